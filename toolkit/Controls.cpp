@@ -1,0 +1,445 @@
+#include "toolkit/Controls.h"
+
+#include <algorithm>
+
+namespace lw {
+
+// ---------------- TControl ----------------
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    bool resized = width != Width || height != Height;
+    Left = left;
+    Top = top;
+    Width = width;
+    Height = height;
+    if (resized && OnResize) OnResize(this);
+}
+
+TForm* TControl::ParentForm() const {
+    for (TComponent* o = Owner; o; o = o->Owner)
+        if (auto* f = dynamic_cast<TForm*>(o)) return f;
+    return nullptr;
+}
+
+void TControl::Click() {
+    if (Enabled && OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (Enabled && OnDblClick) OnDblClick(this);
+}
+
+void TControl::KeyDown(WORD key, TShiftState shift) {
+    TForm* f = ParentForm();
+    if (f && f->KeyPreview && f->OnKeyDown) f->OnKeyDown(f, key, shift);
+    if (key && Enabled && OnKeyDown) OnKeyDown(this, key, shift);
+    if (key == VK_ESCAPE && f) {
+        // The form's Esc handling (abort hook) without running its handler twice.
+        auto saved = std::move(f->OnKeyDown);
+        f->OnKeyDown = nullptr;
+        f->KeyDown(key, shift);
+        f->OnKeyDown = std::move(saved);
+    }
+}
+
+void TControl::KeyPress(char key) {
+    TForm* f = ParentForm();
+    if (f && f->KeyPreview && f->OnKeyPress) f->OnKeyPress(f, key);
+    if (key && Enabled && OnKeyPress) OnKeyPress(this, key);
+}
+
+// ---------------- buttons and boxes ----------------
+
+void TButton::Click() {
+    if (!Enabled) return;
+    if (OnClick) OnClick(this);
+    if (ModalResult != mrNone)
+        if (TForm* f = ParentForm()) f->ModalResult = ModalResult;
+}
+
+void TEdit::SetTextByUser(std::string text) {
+    if (!Enabled || ReadOnly) return;
+    if (MaxLength > 0 && static_cast<int>(text.size()) > MaxLength) text.resize(static_cast<std::size_t>(MaxLength));
+    Text = std::move(text);
+    if (OnChange) OnChange(this);
+}
+
+void TCheckBox::Click() {
+    if (!Enabled) return;
+    Checked = !Checked;
+    if (OnClick) OnClick(this);
+}
+
+void TRadioButton::Click() {
+    if (!Enabled) return;
+    Checked = true;
+    if (OnClick) OnClick(this);
+}
+
+void TRadioGroup::SelectItem(int index) {
+    if (!Enabled || index < -1 || index >= Items.Count()) return;
+    ItemIndex = index;
+    if (OnClick) OnClick(this);
+}
+
+void TComboBox::SelectItem(int index) {
+    if (!Enabled || index < -1 || index >= Items.Count()) return;
+    ItemIndex = index;
+    Text = index >= 0 ? Items[index] : std::string();
+    if (OnChange) OnChange(this);
+    if (OnSelect) OnSelect(this);
+}
+
+void TComboBox::SetTextByUser(std::string text) {
+    if (!Enabled) return;
+    Text = std::move(text);
+    ItemIndex = Items.IndexOf(Text);
+    if (OnChange) OnChange(this);
+}
+
+// ---------------- TListBox ----------------
+
+bool TListBox::Selected(int i) const {
+    if (i < 0 || i >= Items.Count()) return false;
+    if (!MultiSelect) return i == ItemIndex;
+    return static_cast<std::size_t>(i) < selected_.size() && selected_[static_cast<std::size_t>(i)];
+}
+
+void TListBox::SetSelected(int i, bool on) {
+    if (i < 0 || i >= Items.Count()) return;
+    if (!MultiSelect) {
+        if (on)
+            ItemIndex = i;
+        else if (ItemIndex == i)
+            ItemIndex = -1;
+        return;
+    }
+    if (selected_.size() < static_cast<std::size_t>(Items.Count())) selected_.resize(static_cast<std::size_t>(Items.Count()), 0);
+    selected_[static_cast<std::size_t>(i)] = on ? 1 : 0;
+}
+
+int TListBox::SelCount() const {
+    if (!MultiSelect) return -1;
+    int n = 0;
+    for (int i = 0; i < Items.Count(); ++i)
+        if (Selected(i)) ++n;
+    return n;
+}
+
+void TListBox::ClearSelection() {
+    selected_.clear();
+    if (!MultiSelect) ItemIndex = -1;
+}
+
+void TListBox::SelectAll() {
+    if (!MultiSelect) return;
+    selected_.assign(static_cast<std::size_t>(Items.Count()), 1);
+}
+
+void TListBox::DeleteSelected() {
+    for (int i = Items.Count() - 1; i >= 0; --i)
+        if (Selected(i)) {
+            Items.Delete(i);
+            if (static_cast<std::size_t>(i) < selected_.size())
+                selected_.erase(selected_.begin() + i);
+        }
+    if (ItemIndex >= Items.Count()) ItemIndex = Items.Count() - 1;
+    if (!MultiSelect) ItemIndex = -1;
+}
+
+void TListBox::ClickItem(int i) {
+    if (!Enabled || i < 0 || i >= Items.Count()) return;
+    ItemIndex = i;
+    if (MultiSelect) {
+        selected_.assign(static_cast<std::size_t>(Items.Count()), 0);
+        selected_[static_cast<std::size_t>(i)] = 1;
+    }
+    if (OnClick) OnClick(this);
+}
+
+// ---------------- numbers ----------------
+
+void TSpinEdit::SetValueByUser(int v) {
+    if (!Enabled) return;
+    if (MaxValue > MinValue) v = std::clamp(v, MinValue, MaxValue);
+    Value = v;
+    if (OnChange) OnChange(this);
+}
+
+void TProgressBar::StepBy(int delta) {
+    Position += delta;
+    if (Position > Max) Position = Min + (Position - Max);
+    if (Position > Max || Position < Min) Position = Min;
+}
+
+void TTrackBar::SetPositionByUser(int p) {
+    if (!Enabled) return;
+    Position = std::clamp(p, std::min(Min, Max), std::max(Min, Max));
+    if (OnChange) OnChange(this);
+}
+
+void TScrollBar::ScrollByUser(TScrollCode code, int pos) {
+    if (!Enabled) return;
+    if (OnScroll) OnScroll(this, code, pos);
+    pos = std::clamp(pos, std::min(Min, Max), std::max(Min, Max));
+    if (pos != Position) {
+        Position = pos;
+        if (OnChange) OnChange(this);
+    }
+}
+
+TStatusPanel& TStatusPanels::Add() {
+    items_.emplace_back();
+    return items_.back();
+}
+
+// ---------------- pages ----------------
+
+int TTabSheet::PageIndex() const { return pageControl_ ? pageControl_->IndexOf(this) : -1; }
+
+TPageControl::~TPageControl() {
+    for (auto* p : pages_) p->pageControl_ = nullptr;
+}
+
+void TPageControl::AddPage(TTabSheet& page) {
+    if (page.pageControl_) page.pageControl_->RemovePage(page);
+    page.pageControl_ = this;
+    pages_.push_back(&page);
+    if (!active_) active_ = &page;
+}
+
+void TPageControl::RemovePage(TTabSheet& page) {
+    auto it = std::find(pages_.begin(), pages_.end(), &page);
+    if (it == pages_.end()) return;
+    pages_.erase(it);
+    page.pageControl_ = nullptr;
+    if (active_ == &page) active_ = pages_.empty() ? nullptr : pages_.front();
+}
+
+int TPageControl::IndexOf(const TTabSheet* page) const {
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i] == page) return static_cast<int>(i);
+    return -1;
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+    if (page && IndexOf(page) < 0) return;
+    if (page == active_) return;
+    if (active_ && active_->OnHide) active_->OnHide(active_);
+    active_ = page;
+    if (active_ && active_->OnShow) active_->OnShow(active_);
+}
+
+void TPageControl::SetActivePageIndex(int i) {
+    if (i < 0 || i >= PageCount()) {
+        SetActivePage(nullptr);
+        return;
+    }
+    SetActivePage(pages_[static_cast<std::size_t>(i)]);
+}
+
+bool TPageControl::SelectPageByUser(TTabSheet* page) {
+    if (!Enabled || !page || IndexOf(page) < 0 || !page->TabVisible || page == active_) return false;
+    bool allow = true;
+    if (OnChanging) OnChanging(this, allow);
+    if (!allow) return false;
+    SetActivePage(page);
+    if (OnChange) OnChange(this);
+    return true;
+}
+
+// ---------------- menus ----------------
+
+TMenuItem* TMenuItem::Add(TMenuItem& item) {
+    if (item.parent_) item.parent_->Remove(item);
+    item.parent_ = this;
+    items_.push_back(&item);
+    return &item;
+}
+
+void TMenuItem::Remove(TMenuItem& item) {
+    auto it = std::find(items_.begin(), items_.end(), &item);
+    if (it == items_.end()) return;
+    items_.erase(it);
+    item.parent_ = nullptr;
+}
+
+void TMenuItem::Click() {
+    if (!Enabled || !Visible) return;
+    if (AutoCheck) {
+        if (RadioItem) {
+            if (parent_)
+                for (auto* s : parent_->items_)
+                    if (s != this && s->RadioItem && s->GroupIndex == GroupIndex) s->Checked = false;
+            Checked = true;
+        } else {
+            Checked = !Checked;
+        }
+    }
+    if (OnClick) OnClick(this);
+}
+
+// ---------------- timer ----------------
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) { due_ = GetTickCount() + interval_; }
+
+void TTimer::SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    due_ = on ? GetTickCount() + interval_ : -1;
+}
+
+void TTimer::SetInterval(int ms) {
+    interval_ = ms;
+    if (enabled_) due_ = GetTickCount() + interval_;
+}
+
+std::int64_t TTimer::NextDue() const {
+    if (!enabled_ || interval_ <= 0 || !OnTimer) return -1;
+    return due_ < 0 ? GetTickCount() + interval_ : due_;
+}
+
+void TTimer::FireIfDue(std::int64_t now) {
+    if (!enabled_ || interval_ <= 0 || running_) return;
+    if (due_ < 0) {
+        due_ = now + interval_;
+        return;
+    }
+    if (now < due_ || !OnTimer) return;
+    due_ = now + interval_;
+    running_ = true;
+    ++fires_;
+    OnTimer(this);
+    running_ = false;
+}
+
+// ---------------- string grid ----------------
+
+TStringGrid::TStringGrid(TComponent* AOwner) : TControl(AOwner) {
+    colWidths_.assign(static_cast<std::size_t>(colCount_), DefaultColWidth);
+    rowHeights_.assign(static_cast<std::size_t>(rowCount_), DefaultRowHeight);
+}
+
+void TStringGrid::SetColCount(int n) {
+    if (n < 0) n = 0;
+    colCount_ = n;
+    for (auto& r : cells_)
+        if (r.size() > static_cast<std::size_t>(n)) r.resize(static_cast<std::size_t>(n));
+    colWidths_.resize(static_cast<std::size_t>(n), DefaultColWidth);
+    if (FixedCols > n) FixedCols = n;
+    if (Col >= n) Col = std::max(0, n - 1);
+}
+
+void TStringGrid::SetRowCount(int n) {
+    if (n < 0) n = 0;
+    rowCount_ = n;
+    if (cells_.size() > static_cast<std::size_t>(n)) cells_.resize(static_cast<std::size_t>(n));
+    rowHeights_.resize(static_cast<std::size_t>(n), DefaultRowHeight);
+    if (FixedRows > n) FixedRows = n;
+    if (Row >= n) Row = std::max(0, n - 1);
+}
+
+std::string& TStringGrid::Cells(int col, int row) {
+    static std::string sink;
+    if (col < 0 || row < 0) {
+        sink.clear();
+        return sink;
+    }
+    auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
+    if (cells_.size() <= r) cells_.resize(r + 1);
+    auto& line = cells_[r];
+    if (line.size() <= c) line.resize(c + 1);
+    return line[c];
+}
+
+const std::string& TStringGrid::Cells(int col, int row) const {
+    static const std::string empty;
+    if (col < 0 || row < 0) return empty;
+    auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
+    if (r >= cells_.size() || c >= cells_[r].size()) return empty;
+    return cells_[r][c];
+}
+
+TStringList TStringGrid::Rows(int row) const {
+    TStringList l;
+    for (int c = 0; c < colCount_; ++c) l.Add(Cells(c, row));
+    return l;
+}
+
+TStringList TStringGrid::Cols(int col) const {
+    TStringList l;
+    for (int r = 0; r < rowCount_; ++r) l.Add(Cells(col, r));
+    return l;
+}
+
+void TStringGrid::SetRow(int row, const TStringList& values) {
+    for (int c = 0; c < colCount_; ++c) Cells(c, row) = c < values.Count() ? values[c] : std::string();
+}
+
+void TStringGrid::SetCol(int col, const TStringList& values) {
+    for (int r = 0; r < rowCount_; ++r) Cells(col, r) = r < values.Count() ? values[r] : std::string();
+}
+
+void TStringGrid::ClearCells() { cells_.clear(); }
+
+int& TStringGrid::ColWidths(int col) {
+    static int sink;
+    if (col < 0 || col >= colCount_) return sink = DefaultColWidth;
+    return colWidths_[static_cast<std::size_t>(col)];
+}
+
+int& TStringGrid::RowHeights(int row) {
+    static int sink;
+    if (row < 0 || row >= rowCount_) return sink = DefaultRowHeight;
+    return rowHeights_[static_cast<std::size_t>(row)];
+}
+
+int TStringGrid::ColWidths(int col) const {
+    return (col < 0 || col >= colCount_) ? DefaultColWidth : colWidths_[static_cast<std::size_t>(col)];
+}
+
+int TStringGrid::RowHeights(int row) const {
+    return (row < 0 || row >= rowCount_) ? DefaultRowHeight : rowHeights_[static_cast<std::size_t>(row)];
+}
+
+bool TStringGrid::SelectCell(int col, int row) {
+    if (!Enabled || col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return false;
+    bool can = true;
+    if (OnSelectCell) OnSelectCell(this, col, row, can);
+    if (!can) return false;
+    Col = col;
+    Row = row;
+    Selection = (Options & goRowSelect) ? TGridRect{FixedCols, row, colCount_ - 1, row} : TGridRect{col, row, col, row};
+    if (OnClick) OnClick(this);
+    return true;
+}
+
+bool TStringGrid::EditCell(int col, int row, std::string text) {
+    if (!Enabled || !(Options & goEditing) || col < FixedCols || row < FixedRows || col >= colCount_ ||
+        row >= rowCount_)
+        return false;
+    Cells(col, row) = std::move(text);
+    if (OnSetEditText) OnSetEditText(this, col, row, Cells(col, row));
+    return true;
+}
+
+TRect TStringGrid::CellRect(int col, int row) const {
+    TRect r;
+    for (int c = 0; c < col && c < colCount_; ++c) r.Left += ColWidths(c) + 1;
+    for (int i = 0; i < row && i < rowCount_; ++i) r.Top += RowHeights(i) + 1;
+    r.Right = r.Left + ColWidths(col);
+    r.Bottom = r.Top + RowHeights(row);
+    return r;
+}
+
+void TStringGrid::DrawCell(int col, int row) {
+    if (!OnDrawCell) return;
+    TGridDrawState st = 0;
+    if (col < FixedCols || row < FixedRows) st |= gdFixed;
+    if (col >= Selection.Left && col <= Selection.Right && row >= Selection.Top && row <= Selection.Bottom)
+        st |= gdSelected;
+    if (col == Col && row == Row) st |= gdFocused;
+    OnDrawCell(this, col, row, CellRect(col, row), st);
+}
+
+}  // namespace lw

@@ -1,0 +1,90 @@
+// Files: the atomic writer every output goes through, and path helpers for "/" paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lw {
+
+// Writes a file through a temporary file in the target folder; the target is
+// replaced by a rename only when Commit succeeds. Until then the target is untouched.
+//
+//   AtomicFileWriter w;
+//   if (!w.Open(path)) { report(w.ErrorText()); return; }
+//   w.Write(line); w.Write("\r\n");
+//   if (!w.Commit()) report(w.ErrorText());
+//
+// A writer that is destroyed without Commit abandons its temporary file.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file next to path. False when the folder does not
+    // exist or cannot be written, or path names a folder.
+    bool Open(const std::string& path);
+    // Appends bytes. False once any write has failed (the error is kept for Commit).
+    bool Write(std::string_view data);
+    // Writes a line followed by CR LF.
+    bool WriteLine(std::string_view line);
+    // Flushes, closes and renames the temporary file onto the target.
+    // False (and nothing replaced, temporary removed) when any step failed.
+    bool Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Abandon();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return target_; }
+    const std::string& TempPath() const { return temp_; }
+    // errno of the first failure (0 if none) and a readable text for reports.
+    int Error() const { return errno_; }
+    std::string ErrorText() const;
+
+private:
+    bool Flush();
+    int fd_ = -1;
+    int errno_ = 0;
+    std::string target_;
+    std::string temp_;
+    std::string buffer_;
+};
+
+// Writes data to path atomically. False on any failure (the old file is kept).
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+// Reads a whole file as bytes. False when it does not exist or cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& out);
+
+bool FileExists(const std::string& path);       // a regular file (or a link to one)
+bool DirectoryExists(const std::string& path);  // a folder (or a link to one)
+bool DeleteFile(const std::string& path);       // removes a file; false if it failed
+// Renames a file; refuses (false) when newPath exists: a file is never silently replaced.
+bool RenameFile(const std::string& oldPath, const std::string& newPath);
+bool ForceDirectories(const std::string& path);  // creates the folder and its parents
+std::string GetCurrentDir();
+// Absolute form of path (relative to the current folder), "." and ".." resolved
+// textually; links are not followed.
+std::string ExpandFileName(const std::string& path);
+
+// Path helpers, "/" is the only separator.
+// ExtractFilePath("/a/b.txt") == "/a/" (with the delimiter), "" when there is no folder.
+std::string ExtractFilePath(const std::string& path);
+// ExtractFileDir("/a/b.txt") == "/a" (no trailing delimiter, except for the root "/").
+std::string ExtractFileDir(const std::string& path);
+// ExtractFileName("/a/b.txt") == "b.txt".
+std::string ExtractFileName(const std::string& path);
+// ExtractFileExt("/a.d/b.tar.gz") == ".gz"; "" when the last element has no ".".
+std::string ExtractFileExt(const std::string& path);
+// ChangeFileExt("/a/b.txt", ".ini") == "/a/b.ini"; appends when there is no extension.
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+std::string ExcludeTrailingPathDelimiter(const std::string& path);
+
+// Matches a file name against a mask with "*" and "?" (case-sensitive, as file names are).
+bool MatchesMask(std::string_view name, std::string_view mask);
+// The regular files of folder whose names match mask, sorted by name, as full paths.
+std::vector<std::string> FindFiles(const std::string& folder, const std::string& mask = "*");
+
+}  // namespace lw

@@ -1,0 +1,457 @@
+#include "toolkit/Forms.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <thread>
+#include <typeinfo>
+#include <unistd.h>
+
+#include "toolkit/Abort.h"
+#include "toolkit/Shell.h"
+
+namespace lw {
+
+TApplication Application;
+
+namespace {
+
+struct Posted {
+    HWND handle;  // 0 for a queued call
+    unsigned msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::function<void()> call;
+};
+
+// Process-wide state. Never destroyed, so that forms destroyed at exit can still
+// unregister themselves whatever the order of static destruction.
+struct State {
+    HWND nextHandle = 1;
+    std::map<HWND, TForm*> windows;  // handles grow, so map order is creation order
+    std::deque<Posted> queue;
+    std::vector<TDroppedMessage> dropped;
+    std::vector<detail::TimerBase*> timers;
+    std::map<std::string, TModalDriver> drivers;
+    std::vector<TModalRecord> modalRecords;
+    bool testClock = false;
+    std::int64_t testNow = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+void Drop(HWND h, unsigned msg, WPARAM w, LPARAM l) { S().dropped.push_back(TDroppedMessage{h, msg, w, l}); }
+
+std::int64_t NextTimerDue() {
+    std::int64_t best = -1;
+    for (auto* t : S().timers) {
+        std::int64_t d = t->NextDue();
+        if (d >= 0 && (best < 0 || d < best)) best = d;
+    }
+    return best;
+}
+
+}  // namespace
+
+// ---------------- TComponent ----------------
+
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::DestroyComponents() {
+    while (!owned_.empty()) {
+        std::unique_ptr<TComponent> c = std::move(owned_.back());
+        owned_.pop_back();
+        c->BeforeDestruction();
+        c.reset();
+    }
+}
+
+bool TComponent::FreeComponent(TComponent* c) {
+    for (std::size_t i = 0; i < owned_.size(); ++i)
+        if (owned_[i].get() == c) {
+            std::unique_ptr<TComponent> p = std::move(owned_[i]);
+            owned_.erase(owned_.begin() + static_cast<std::ptrdiff_t>(i));
+            p->BeforeDestruction();
+            p.reset();
+            return true;
+        }
+    return false;
+}
+
+bool TComponent::Owns(const TComponent* c) const {
+    for (auto& p : owned_)
+        if (p.get() == c) return true;
+    return false;
+}
+
+// ---------------- TForm ----------------
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
+    handle_ = S().nextHandle++;
+    S().windows[handle_] = this;
+}
+
+void TForm::BeforeDestruction() {
+    if (OnDestroy) OnDestroy(this);
+}
+
+TForm::~TForm() {
+    S().windows.erase(handle_);
+    if (Application.MainForm == this) Application.MainForm = nullptr;
+}
+
+std::string TForm::ClassName() const {
+    if (!className_.empty()) return className_;
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* dem = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && dem) ? dem : mangled;
+    std::free(dem);
+    auto pos = name.rfind("::");
+    if (pos != std::string::npos) name = name.substr(pos + 2);
+    return name;
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    bool resized = width != Width || height != Height;
+    Left = left;
+    Top = top;
+    Width = width;
+    Height = height;
+    if (resized) {
+        if (OnResize) OnResize(this);
+        Invalidate();
+    }
+}
+
+void TForm::Show() {
+    WindowState = WindowState == wsMinimized ? wsNormal : WindowState;
+    if (visible_) return;
+    visible_ = true;
+    needsPaint_ = true;
+    if (OnShow) OnShow(this);
+    if (OnActivate) OnActivate(this);
+}
+
+void TForm::Hide() {
+    if (!visible_) return;
+    visible_ = false;
+    if (OnHide) OnHide(this);
+}
+
+void TForm::Close() {
+    if (modal_) {
+        if (ModalResult == mrNone) ModalResult = mrCancel;
+        return;
+    }
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    if (!canClose) return;
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return;
+    if (Application.MainForm == this) {
+        Hide();
+        Application.Terminate();
+        return;
+    }
+    switch (action) {
+        case caMinimize:
+            WindowState = wsMinimized;
+            break;
+        case caFree:
+            Hide();
+            Release();
+            break;
+        default:
+            Hide();
+            break;
+    }
+}
+
+int TForm::ShowModal() {
+    ModalResult = mrNone;
+    modal_ = true;
+    Show();
+    TModalDriver driver = ModalHandler;
+    if (!driver) {
+        auto& d = S().drivers;
+        auto it = d.find(ClassName());
+        if (it == d.end()) it = d.find(std::string());
+        if (it != d.end()) driver = it->second;
+    }
+    int r = mrCancel;
+    if (driver) {
+        r = driver(*this);
+        if (r == mrNone) r = ModalResult;
+        if (r == mrNone) r = mrCancel;
+    } else {
+        std::cerr << "[modal] " << ClassName() << " \"" << Caption << "\": no answer, Cancel\n";
+    }
+    ModalResult = r;
+    modal_ = false;
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    Hide();
+    S().modalRecords.push_back(TModalRecord{ClassName(), Caption, r});
+    if (action == caFree) Release();
+    return r;
+}
+
+void TForm::Release() {
+    freeRequested_ = true;
+    Hide();
+    HWND h = handle_;
+    PostCallback([h] {
+        TForm* f = FindWindowByHandle(h);
+        if (f && f->Owner && f->Owner->Owns(f)) f->Owner->FreeComponent(f);
+    });
+}
+
+void TForm::InternalMessage(int /*code*/, int /*arg*/) {}
+
+LRESULT TForm::WndProc(unsigned msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == LW_COMMAND_MESSAGE) {
+        InternalMessage(static_cast<int>(wParam & 0xFFFF), static_cast<int>(lParam));
+        return 0;
+    }
+    if (msg == WM_CLOSE) {
+        Close();
+        return 0;
+    }
+    return 0;
+}
+
+void TForm::Repaint() {
+    needsPaint_ = false;
+    ++paintCount_;
+    Paint();
+}
+
+void TForm::Paint() {
+    if (OnPaint) OnPaint(this);
+}
+
+void TForm::KeyDown(WORD key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+    if (key == VK_ESCAPE) RaiseAbort();
+}
+
+void TForm::KeyPress(char key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TForm::DropFiles(const std::vector<std::string>& files) {
+    if (OnDropFiles) OnDropFiles(this, files);
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+
+// ---------------- window table ----------------
+
+TForm* FindWindowByHandle(HWND h) {
+    auto& w = S().windows;
+    auto it = w.find(h);
+    return it == w.end() ? nullptr : it->second;
+}
+
+bool IsWindow(HWND h) { return FindWindowByHandle(h) != nullptr; }
+
+HWND FindWindow(std::string_view className, std::string_view caption) {
+    for (auto& [h, f] : S().windows) {
+        if (!className.empty() && f->ClassName() != className) continue;
+        if (!caption.empty() && f->Caption != caption) continue;
+        return h;
+    }
+    return 0;
+}
+
+std::vector<TForm*> AllWindows() {
+    std::vector<TForm*> out;
+    for (auto& [h, f] : S().windows) out.push_back(f);
+    return out;
+}
+
+// ---------------- messages ----------------
+
+LRESULT SendMessage(HWND h, unsigned msg, WPARAM wParam, LPARAM lParam) {
+    TForm* f = FindWindowByHandle(h);
+    if (!f) {
+        Drop(h, msg, wParam, lParam);
+        return 0;
+    }
+    return f->WndProc(msg, wParam, lParam);
+}
+
+bool PostMessage(HWND h, unsigned msg, WPARAM wParam, LPARAM lParam) {
+    if (!IsWindow(h)) {
+        Drop(h, msg, wParam, lParam);
+        return false;
+    }
+    S().queue.push_back(Posted{h, msg, wParam, lParam, nullptr});
+    return true;
+}
+
+void PostCallback(std::function<void()> fn) { S().queue.push_back(Posted{0, 0, 0, 0, std::move(fn)}); }
+
+const std::vector<TDroppedMessage>& DroppedMessages() { return S().dropped; }
+void ClearDroppedMessages() { S().dropped.clear(); }
+
+bool MessagesPending() {
+    if (!S().queue.empty()) return true;
+    for (auto& [h, f] : S().windows)
+        if (f->Visible() && f->NeedsPaint()) return true;
+    return false;
+}
+
+void ProcessMessages() {
+    PollAbortSignals();
+    ReapChildren();
+    // Only what was queued before this call: a handler that posts again does not
+    // keep this call running.
+    std::size_t n = S().queue.size();
+    for (std::size_t i = 0; i < n && !S().queue.empty(); ++i) {
+        Posted p = std::move(S().queue.front());
+        S().queue.pop_front();
+        if (p.call) {
+            p.call();
+            continue;
+        }
+        TForm* f = FindWindowByHandle(p.handle);
+        if (!f)
+            Drop(p.handle, p.msg, p.wParam, p.lParam);
+        else
+            f->WndProc(p.msg, p.wParam, p.lParam);
+    }
+    // Timers: a snapshot, since handlers may create or destroy timers.
+    std::int64_t now = GetTickCount();
+    std::vector<detail::TimerBase*> timers = S().timers;
+    for (auto* t : timers) {
+        auto& live = S().timers;
+        if (std::find(live.begin(), live.end(), t) == live.end()) continue;
+        t->FireIfDue(now);
+    }
+    // Paints.
+    std::vector<HWND> handles;
+    for (auto& [h, f] : S().windows)
+        if (f->Visible() && f->NeedsPaint()) handles.push_back(h);
+    for (HWND h : handles) {
+        TForm* f = FindWindowByHandle(h);
+        if (f && f->Visible() && f->NeedsPaint()) f->Repaint();
+    }
+}
+
+// ---------------- clock ----------------
+
+std::int64_t GetTickCount() {
+    if (S().testClock) return S().testNow;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - S().start)
+        .count();
+}
+
+void UseTestClock(bool on) {
+    if (on && !S().testClock) {
+        S().testNow = GetTickCount();
+        S().testClock = true;
+    } else if (!on && S().testClock) {
+        // Continue the real clock from where the test clock stands.
+        S().testClock = false;
+        S().start = std::chrono::steady_clock::now() - std::chrono::milliseconds(S().testNow);
+    }
+}
+
+bool TestClockActive() { return S().testClock; }
+
+void AdvanceTestClock(std::int64_t ms) {
+    UseTestClock(true);
+    if (ms > 0) S().testNow += ms;
+}
+
+void SleepMs(std::int64_t ms) {
+    if (ms <= 0) return;
+    if (S().testClock)
+        S().testNow += ms;
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// ---------------- modal drivers ----------------
+
+void SetModalDriver(const std::string& className, TModalDriver driver) {
+    if (driver)
+        S().drivers[className] = std::move(driver);
+    else
+        S().drivers.erase(className);
+}
+
+void ClearModalDrivers() { S().drivers.clear(); }
+const std::vector<TModalRecord>& ModalRecords() { return S().modalRecords; }
+void ClearModalRecords() { S().modalRecords.clear(); }
+
+// ---------------- timers ----------------
+
+namespace detail {
+TimerBase::TimerBase() { S().timers.push_back(this); }
+TimerBase::~TimerBase() {
+    auto& t = S().timers;
+    t.erase(std::remove(t.begin(), t.end(), this), t.end());
+}
+}  // namespace detail
+
+// ---------------- Application ----------------
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() { DestroyForms(); }
+
+std::string TApplication::ExeName() const {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+void TApplication::Run() {
+    if (MainForm && ShowMainForm && !MainForm->Visible() && !Terminated) MainForm->Show();
+    while (!Terminated) {
+        lw::ProcessMessages();
+        if (Terminated || !MainForm) break;
+        if (MessagesPending()) continue;
+        std::int64_t due = NextTimerDue();
+        std::int64_t now = GetTickCount();
+        if (TestClockActive()) {
+            if (due < 0) break;  // nothing can happen any more
+            if (due > now) AdvanceTestClock(due - now);
+            continue;
+        }
+        std::int64_t wait = due < 0 ? 50 : std::min<std::int64_t>(50, std::max<std::int64_t>(0, due - now));
+        if (wait > 0) SleepMs(wait);
+    }
+}
+
+void TApplication::DestroyForms() {
+    DestroyComponents();
+    MainForm = nullptr;
+}
+
+void TApplication::ResetForTest() {
+    DestroyForms();
+    Terminated = false;
+    S().queue.clear();
+    S().dropped.clear();
+    S().drivers.clear();
+    S().modalRecords.clear();
+    UseTestClock(false);
+}
+
+}  // namespace lw

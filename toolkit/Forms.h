@@ -1,0 +1,332 @@
+// Windows without a screen: components, forms, the window table, messages,
+// the message loop with timers and a test clock, and the Application object.
+//
+// Everything runs on one thread. A form is a plain object with a handle (a small
+// integer, never 0, never reused), a class name and a caption; tests and scripts
+// drive it by setting its controls and calling its handlers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/Types.h"
+
+namespace lw {
+
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+// The program's command message: SendMessage(h, LW_COMMAND_MESSAGE, code, arg)
+// calls the window's InternalMessage(code & 0xFFFF, (int)arg).
+constexpr unsigned LW_COMMAND_MESSAGE = 40000;
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_USER = 0x0400;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle { fsNormal, fsStayOnTop };
+
+// Modal results (the component library's values).
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+constexpr int mrAll = 8;
+constexpr int mrNoToAll = 9;
+constexpr int mrYesToAll = 10;
+constexpr int mrClose = 11;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// A component: a name, a tag, an owner. An owner can also own components on the
+// heap (Adopt / CreateForm): it deletes them when it is destroyed. Components that
+// are fields of another object are not adopted; their Owner is only a reference.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* AOwner = nullptr) : Owner(AOwner) {}
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    std::string Name;
+    int Tag = 0;
+    TComponent* Owner = nullptr;
+
+    // Takes ownership of c; returns it.
+    template <class T>
+    T* Adopt(std::unique_ptr<T> c) {
+        T* p = c.get();
+        owned_.push_back(std::move(c));
+        return p;
+    }
+    // Deletes an adopted component now; false if c is not adopted by this owner.
+    bool FreeComponent(TComponent* c);
+    bool Owns(const TComponent* c) const;
+    int ComponentCount() const { return static_cast<int>(owned_.size()); }
+    TComponent* Components(int i) const { return owned_.at(static_cast<std::size_t>(i)).get(); }
+    // Deletes every adopted component, newest first.
+    void DestroyComponents();
+    // Runs before an owner deletes an adopted component, while it is still whole
+    // (forms run OnDestroy here). Forms not adopted call their handler themselves.
+    virtual void BeforeDestruction() {}
+
+private:
+    std::vector<std::unique_ptr<TComponent>> owned_;
+};
+
+class TForm;
+// A modal driver answers ShowModal for a test: it may fill controls, press
+// buttons (which set ModalResult) and returns the result (mrNone: use ModalResult,
+// and mrCancel if that is still mrNone).
+using TModalDriver = std::function<int(TForm& Form)>;
+
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* AOwner = nullptr);
+    ~TForm() override;
+
+    HWND Handle() const { return handle_; }
+    // The window class: the name given with SetClassName, else the C++ class name
+    // (without namespaces), e.g. "TForm1".
+    std::string ClassName() const;
+    void SetClassName(std::string name) { className_ = std::move(name); }
+
+    std::string Caption;
+    int Left = 0;
+    int Top = 0;
+    int Width = 640;
+    int Height = 480;
+    // Headless windows have no frame: the client area is the whole window.
+    int ClientWidth() const { return Width; }
+    int ClientHeight() const { return Height; }
+    void SetClientWidth(int w) { SetBounds(Left, Top, w, Height); }
+    void SetClientHeight(int h) { SetBounds(Left, Top, Width, h); }
+    void SetBounds(int left, int top, int width, int height);  // runs OnResize when the size changed
+
+    bool Enabled = true;
+    bool KeyPreview = false;
+    int ModalResult = mrNone;
+    TWindowState WindowState = wsNormal;
+    TFormStyle FormStyle = fsNormal;
+    std::string Hint;
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v) { v ? Show() : Hide(); }
+    bool Showing() const { return visible_; }
+    bool InModal() const { return modal_; }
+
+    virtual void Show();   // visible, OnShow (when it was hidden), scheduled for painting
+    virtual void Hide();   // hidden, OnHide (when it was visible)
+    // OnCloseQuery, then OnClose with caHide; caNone keeps the window, caHide hides it,
+    // caFree hides it and frees it later (Release). Closing the main form ends the
+    // application. Inside ShowModal it only sets ModalResult to mrCancel.
+    virtual void Close();
+    // Shows the window modally. Headless, the window's modal driver answers: the
+    // form's own ModalHandler, else the driver installed for its class name, else
+    // the general driver (SetModalDriver("")); without any, mrCancel.
+    virtual int ShowModal();
+    std::function<int(TForm&)> ModalHandler;
+
+    // Deletes the window at the next ProcessMessages if an owner adopted it
+    // (CreateForm); otherwise it stays hidden with FreeRequested() set.
+    void Release();
+    bool FreeRequested() const { return freeRequested_; }
+
+    // The command message (LW_COMMAND_MESSAGE); does nothing unless overridden.
+    virtual void InternalMessage(int code, int arg);
+    // Every message sent or posted to this window: the command message goes to
+    // InternalMessage, WM_CLOSE to Close; others return 0.
+    virtual LRESULT WndProc(unsigned msg, WPARAM wParam, LPARAM lParam);
+
+    // Painting: Invalidate asks for a paint at the next ProcessMessages (when visible);
+    // Repaint paints now. Paint runs OnPaint; the drawing half extends it.
+    void Invalidate() { needsPaint_ = true; }
+    void Repaint();
+    void Refresh() { Repaint(); }
+    void Update() {
+        if (needsPaint_ && visible_) Repaint();
+    }
+    bool NeedsPaint() const { return needsPaint_; }
+    int PaintCount() const { return paintCount_; }
+    virtual void Paint();
+
+    // Simulated input. KeyDown runs OnKeyDown; an Esc that the handler did not
+    // clear (Key = 0) then calls the abort handler (toolkit/Abort.h).
+    void KeyDown(WORD key, TShiftState shift = 0);
+    void KeyPress(char key);
+    void DropFiles(const std::vector<std::string>& files);
+
+    void SetFocus() {}
+    void BringToFront() {}
+
+    // Runs OnCreate; CreateForm calls it once the object is complete. Forms made
+    // with new or on the stack call their creation handler themselves.
+    void DoCreate();
+    void BeforeDestruction() override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnPaint;
+    TNotifyEvent OnResize;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TMouseWheelEvent OnMouseWheel;
+    TDropFilesEvent OnDropFiles;
+
+private:
+    friend class TApplication;
+    HWND handle_ = 0;
+    std::string className_;
+    bool visible_ = false;
+    bool modal_ = false;
+    bool needsPaint_ = false;
+    bool freeRequested_ = false;
+    int paintCount_ = 0;
+};
+
+// Makes a T with the given owner (T's constructor takes the owner first), lets
+// the owner adopt it and runs its OnCreate. A null owner means the Application.
+template <class T, class... Args>
+T* CreateForm(TComponent* owner, Args&&... args);
+
+// ---- Window table ----
+TForm* FindWindowByHandle(HWND h);
+bool IsWindow(HWND h);
+// The first window (in creation order) with that class name and caption; an empty
+// text matches any. 0 when there is none.
+HWND FindWindow(std::string_view className, std::string_view caption);
+std::vector<TForm*> AllWindows();  // in creation order
+
+// ---- Messages ----
+// Delivers at once to the window's WndProc. A handle that no window has drops the
+// message (it is recorded, see DroppedMessages) and returns 0.
+LRESULT SendMessage(HWND h, unsigned msg, WPARAM wParam, LPARAM lParam);
+// Queues the message for the next ProcessMessages. False (and recorded as dropped)
+// when the handle is unknown now; a window destroyed before delivery drops it then.
+bool PostMessage(HWND h, unsigned msg, WPARAM wParam, LPARAM lParam);
+// Queues a call for the next ProcessMessages (in order with posted messages).
+void PostCallback(std::function<void()> fn);
+
+struct TDroppedMessage {
+    HWND Handle;
+    unsigned Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+};
+const std::vector<TDroppedMessage>& DroppedMessages();
+void ClearDroppedMessages();
+
+// Runs what is due: signals (toolkit/Abort.h), the posted messages and calls that
+// were queued before this call (in order), due timers, paints of invalidated
+// visible windows, and deferred frees.
+void ProcessMessages();
+// True when posted messages or paints wait.
+bool MessagesPending();
+
+// ---- Clock ----
+// Milliseconds since an arbitrary start. With the test clock on, time stands still
+// except for AdvanceTestClock (and SleepMs).
+std::int64_t GetTickCount();
+void UseTestClock(bool on = true);
+bool TestClockActive();
+// Turns the test clock on (if it is not) and moves it forward.
+void AdvanceTestClock(std::int64_t ms);
+// Waits ms (with the test clock: advances it).
+void SleepMs(std::int64_t ms);
+
+// ---- Modal drivers and the record of modal windows ----
+// Installs (or with an empty function removes) the driver for a class name;
+// the class name "" is the general driver for every class without one.
+void SetModalDriver(const std::string& className, TModalDriver driver);
+void ClearModalDrivers();
+struct TModalRecord {
+    std::string ClassName;
+    std::string Caption;
+    int Result;
+};
+const std::vector<TModalRecord>& ModalRecords();
+void ClearModalRecords();
+
+// ---- Application ----
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    std::string Title = "Ledgerwick";
+    bool Terminated = false;
+    bool ShowMainForm = true;
+    TForm* MainForm = nullptr;
+    std::string ExeName() const;  // the running program's full path
+
+    void Initialize() {}
+    // Makes a form owned by the Application; the first one becomes MainForm.
+    template <class T, class... Args>
+    T* CreateForm(Args&&... args);
+    // Shows the main form and runs the message loop until Terminate() or the main
+    // form is closed or destroyed. With the test clock on, Run returns once nothing
+    // is left to do (no messages, no enabled timer).
+    void Run();
+    void Terminate() { Terminated = true; }
+    void ProcessMessages() { lw::ProcessMessages(); }
+    // A message box (flags and results as toolkit/Dialogs.h: MB_..., ID...).
+    int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // Deletes every form the Application owns (newest first) and clears MainForm.
+    void DestroyForms();
+    // Puts the Application back to its start state for a test: destroys its forms,
+    // clears Terminated, queues, records, drivers and the test clock.
+    void ResetForTest();
+};
+
+extern TApplication Application;
+
+// ---- templates ----
+template <class T, class... Args>
+T* CreateForm(TComponent* owner, Args&&... args) {
+    TComponent* o = owner ? owner : static_cast<TComponent*>(&Application);
+    auto p = std::make_unique<T>(o, std::forward<Args>(args)...);
+    T* f = o->Adopt(std::move(p));
+    f->DoCreate();
+    return f;
+}
+
+template <class T, class... Args>
+T* TApplication::CreateForm(Args&&... args) {
+    T* f = lw::CreateForm<T>(this, std::forward<Args>(args)...);
+    if (!MainForm) MainForm = f;
+    return f;
+}
+
+namespace detail {
+// Timers register here so that ProcessMessages can run them (toolkit/Controls.h).
+class TimerBase {
+public:
+    TimerBase();
+    virtual ~TimerBase();
+    TimerBase(const TimerBase&) = delete;
+    TimerBase& operator=(const TimerBase&) = delete;
+    virtual void FireIfDue(std::int64_t now) = 0;
+    virtual std::int64_t NextDue() const = 0;  // -1 when not enabled
+};
+}  // namespace detail
+
+}  // namespace lw
