@@ -2,7 +2,12 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+
+#include "toolkit/Dialogs.h"
+#include "toolkit/Shell.h"
 
 
 namespace lw {
@@ -42,10 +47,9 @@ bool SplitPair(const std::string& S, int& A, int& B) {
     return true;
 }
 
-struct TSize { int Width; int Height; };
-TSize DesktopSize() { return {1920, 1080}; }
-
 }  // namespace
+
+TDesktopSize DesktopSize() { return {1920, 1080}; }
 
 void FormatPair(int A, int B, std::string& S) { S = std::to_string(A) + "," + std::to_string(B); }
 
@@ -53,7 +57,7 @@ void ParseWindowPos(const std::string& S, int& X, int& Y) {
     X = 1;
     Y = 1;
     if (!SplitPair(S, X, Y)) return;
-    const TSize desk = DesktopSize();
+    const TDesktopSize desk = DesktopSize();
     if (X < 1 || X > desk.Width - 100) X = 1;
     if (Y < 1 || Y > desk.Height - 100) Y = 1;
 }
@@ -62,7 +66,7 @@ void ParseWindowSize(const std::string& S, int& W, int& H) {
     W = 600;
     H = 80;
     if (!SplitPair(S, W, H)) return;
-    const TSize desk = DesktopSize();
+    const TDesktopSize desk = DesktopSize();
     if (W < 100 || (desk.Width >= 640 && W > desk.Width)) W = 600;
     if (H < 50) H = 50;
     if (desk.Height >= 480 && H > desk.Height) H = desk.Height;
@@ -127,6 +131,61 @@ bool HasNonNumericChar(const std::string& S) {
     for (char c : S)
         if (c != ' ' && c != '.' && !(c >= '0' && c <= '9')) return true;
     return false;
+}
+
+bool TextToNumber(const std::string& Text, double& Value) {
+    Value = 0;
+    std::size_t b = 0, e = Text.size();
+    while (b < e && (Text[b] == ' ' || Text[b] == '\t')) ++b;
+    while (e > b && (Text[e - 1] == ' ' || Text[e - 1] == '\t' || Text[e - 1] == '\r')) --e;
+    if (b == e) return false;
+    std::string t = Text.substr(b, e - b);
+    if (t.find('.') == std::string::npos)
+        for (char& c : t)
+            if (c == ',') c = '.';
+    // Only plain decimal numbers: digits, one point, an optional sign and exponent.
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return false;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v)) return false;
+    Value = v;
+    return true;
+}
+
+int RoundToInt(double Value) {
+    if (std::isnan(Value)) return 0;
+    const double r = std::nearbyint(Value);
+    if (r >= 2147483647.0) return INT_MAX;
+    if (r <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(r);
+}
+
+void OpenInBrowser(const std::string& Url) {
+    if (Url.empty()) return;
+    auto start = [&]() {
+        if (BrowserPath.empty()) return ShellOpen(Url);
+        return RunProgram(BrowserPath, {Url});
+    };
+    if (start()) return;
+    // The configured program (or the desktop's opener) failed: ask for a browser
+    // until one starts or the user cancels.
+    for (;;) {
+        std::string answer = BrowserPath;
+        if (InputQuery("Brindlecore - WebHelp",
+                       "Enter full path to your preferred Web browser (e.g. /usr/bin/firefox)", answer)) {
+            BrowserPath = answer;
+            if (!BrowserPath.empty() && RunProgram(BrowserPath, {Url})) return;
+        }
+        if (MessageBox("Invalid file path for web browser !\ntry again or Cancel", "Brindlecore -Web help",
+                       MB_OKCANCEL) != IDOK)
+            return;
+    }
+}
+
+void ShowWebHelp(const std::string& Page) {
+    if (WebHelpBase.empty()) WebHelpBase = DefaultWebHelpBase;
+    OpenInBrowser(WebHelpBase + Page);
 }
 
 }  // namespace lw

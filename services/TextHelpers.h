@@ -14,6 +14,13 @@ extern std::string WebHelpBase;
 // Default web help folder, used when WebHelpBase is empty.
 extern const char* const DefaultWebHelpBase;
 
+// The desktop's size in pixels (1920 x 1080 without a screen).
+struct TDesktopSize {
+    int Width;
+    int Height;
+};
+TDesktopSize DesktopSize();
+
 // S := "A,B" in decimal, no blanks.
 void FormatPair(int A, int B, std::string& S);
 
@@ -47,6 +54,14 @@ std::string LowerCaseAscii(const std::string& S);
 
 // True when S holds any character other than blank, "." and "0".."9".
 bool HasNonNumericChar(const std::string& S);
+
+// Reads a number typed into a dialog: the whole text (blanks around it
+// allowed) must be a decimal number, with "." or "," as the decimal point.
+// False, with Value 0, for anything else (empty text included).
+bool TextToNumber(const std::string& Text, double& Value);
+// Value rounded to the nearest integer, halves to the even neighbour, kept
+// within the 32-bit range (0 for a value that is not a number).
+int RoundToInt(double Value);
 
 // Opens Url in the browser: BrowserPath when set (run with Url as its one
 // argument), else the desktop's opener. When that fails the user is asked for

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "toolkit/Files.h"
+#include "toolkit/IniFiles.h"
+#include "toolkit/Registry.h"
 
 namespace lw {
 
@@ -29,11 +32,18 @@ namespace {
 
 constexpr std::int32_t Grey = 0x999999;
 constexpr std::int32_t Magenta = 0xFF00FF;
+constexpr const char* Section = "Preferences";
 
 // Blue shades of control groups 1..15 (0x00BBGGRR: blue in the high byte).
 std::int32_t ControlDefault(int group) {
     static const std::int32_t first[4] = {0xFF0000, 0xDF0000, 0xBF0000, 0x9F0000};
     return group <= 4 ? first[group - 1] : 0x7F0000;
+}
+
+// A bare name is looked up in the configuration folder.
+std::string ResolveIniName(const std::string& FileName) {
+    if (FileName.find('/') != std::string::npos) return FileName;
+    return IncludeTrailingPathDelimiter(ConfigFolder()) + FileName;
 }
 
 }  // namespace
@@ -49,18 +59,39 @@ void Prefs_ReadIni(tPreferences& P, const std::string& FileName) {
     P.Colour[18] = Magenta;
     if (FileName.empty()) return;
 
-    // The file is not read yet: a missing file gives the class table's colours.
-    for (int g = 1; g <= 15; ++g) P.Colour[2 + g] = ControlDefault(g);
-    for (int q = 1; q <= 5; ++q) P.Colour[18 + q] = 237 + 3 * q;
-    P.Colour[24] = 0x7F0000;
+    TIniFile ini(ResolveIniName(FileName));
+    P.Colour[1] = ini.ReadInteger(Section, "Spot ring colour", Grey);
+    P.Marker[1] = ini.ReadInteger(Section, "Normal spot marker", 1);
+    P.Colour[2] = ini.ReadInteger(Section, "Grid colour", Grey);
+    for (int g = 1; g <= 15; ++g) {
+        const std::string n = std::to_string(g);
+        P.Colour[2 + g] = ini.ReadInteger(Section, "Control " + n + " colour", ControlDefault(g));
+        P.Marker[2 + g] = ini.ReadInteger(Section, "Control " + n + " marker", 1);
+    }
+    P.Colour[18] = ini.ReadInteger(Section, "Selected colour", Magenta);
+    P.Marker[18] = ini.ReadInteger(Section, "Selected spot marker", 1);
+    for (int q = 1; q <= 5; ++q) {
+        const std::string n = std::to_string(q);
+        P.Colour[18 + q] = ini.ReadInteger(Section, "Quality " + n + " colour", 237 + 3 * q);
+        P.Marker[18 + q] = ini.ReadInteger(Section, "Quality " + n + " marker", 1);
+    }
+    P.Colour[24] = ini.ReadInteger(Section, "Spot comments", 0x7F0000);
+
+    // Sizes and names never come from the file.
     for (int i = 0; i <= 30; ++i) {
         P.PenSize[i] = 1;
         P.MarkerSize[i] = 2;
         P.Name[i].clear();
     }
-    P.ViewGrids = P.ViewSpotRings = P.ViewGridNames = P.ViewQualityMarker = true;
-    P.ViewSpotNames = false;
-    P.LogScaling = false;
+
+    // The switches compare case-sensitively.
+    auto yes = [&](const char* key, const char* def) { return ini.ReadString(Section, key, def) == "yes"; };
+    P.ViewGrids = yes("Image view, view grids", "yes");
+    P.ViewSpotRings = yes("Image view, view spot rings", "yes");
+    P.ViewGridNames = yes("Image view, view grid names", "yes");
+    P.ViewQualityMarker = yes("Image view, view quality marker", "yes");
+    P.ViewSpotNames = yes("Image view, view spotnames", "no");
+    P.LogScaling = ini.ReadString(Section, "Image view, scaling", "linear") == "log";
 }
 
 }  // namespace lw

@@ -1,0 +1,51 @@
+#include "services/Progress.h"
+
+#include "services/TextHelpers.h"
+
+namespace lw {
+
+TfProgBar::TfProgBar(TComponent* AOwner)
+    : TForm(AOwner), ProgressBar1(this), L_Start(this), L_Stop(this), L_Present(this), Button_Cancel(this) {
+    Caption = "Progress";
+    FormStyle = fsStayOnTop;
+    Width = 400;
+    Height = 120;
+    // Centred on the desktop.
+    const TDesktopSize desk = DesktopSize();
+    Left = (desk.Width - Width) / 2;
+    Top = (desk.Height - Height) / 2;
+    Button_Cancel.Caption = "Cancel";
+    Button_Cancel.Visible = false;
+    OnShow = [this](TObject* s) { FormShow(s); };
+    Button_Cancel.OnClick = [this](TObject* s) { Button_CancelClick(s); };
+}
+
+void TfProgBar::FormShow(TObject*) {
+    Caption = Title;
+    ProgressBar1.Min = Start;
+    ProgressBar1.Max = Stop;
+    ProgressBar1.Position = Present;
+    L_Start.Caption = std::to_string(Start);
+    L_Stop.Caption = std::to_string(Stop);
+    L_Present.Caption = std::to_string(Present);
+    Button_Cancel.Visible = Mode == -1;
+}
+
+void TfProgBar::Button_CancelClick(TObject*) { aResult = -1; }
+
+void TfProgBar::Progress(int aPresent) {
+    ProgressBar1.Position = aPresent;
+    Present = aPresent;
+    L_Present.Caption = std::to_string(aPresent);
+    Repaint();
+}
+
+void TfProgBar::InternalMessage(int code, int arg) {
+    if (code != 100) return;
+    ProgressBar1.Position = arg;
+    Present = arg;
+    L_Present.Caption = std::to_string(arg);
+    Invalidate();
+}
+
+}  // namespace lw

@@ -1,0 +1,24 @@
+// TBusyBar: "Application Busy" with a thumb that DoBusy moves one step, turning
+// back at the ends of its 0..250 pixel run.
+#pragma once
+
+#include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
+
+namespace lw {
+
+class TBusyBar : public TForm {
+public:
+    explicit TBusyBar(TComponent* AOwner = nullptr);
+
+    int incr = 5;  // the thumb's step
+
+    TLabel Label1;
+    TPanel Panel1;
+    TPanel Thumb;  // blue, 61 pixels wide
+
+    void FormCreate(TObject* Sender);
+    void DoBusy();
+};
+
+}  // namespace lw

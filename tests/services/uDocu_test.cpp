@@ -1,0 +1,208 @@
+#include "services/uDocu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Files.h"
+
+namespace lw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("lw_docu_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ClearAnswers();
+        ClearShownBoxes();
+        SetBoxEcho(false);
+        Clipboard().Clear();
+    }
+    void TearDown() override {
+        ClearAnswers();
+        SetBoxEcho(true);
+        fs::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::string s;
+        ReadFileBytes(path, s);
+        return s;
+    }
+    static int Count(const std::string& s, const std::string& what) {
+        int n = 0;
+        for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+        return n;
+    }
+    fs::path dir_;
+};
+
+TEST_F(DocuTest, InitSetsModeAndTitle) {
+    tDocumentation D;
+    EXPECT_EQ(D.Mode, 0);
+    Docu_Init(D);
+    EXPECT_EQ(D.Mode, -1);
+    EXPECT_TRUE(D.DocumentName.empty());
+    EXPECT_EQ(D.Title, "Brindlecore Evaluation");
+}
+
+// A record never initialised (Mode 0), and one not chosen yet (-1), write
+// nothing and ask for nothing.
+TEST_F(DocuTest, ModesOtherThanOneWriteNothing) {
+    for (int mode : {0, -1, -10, 2}) {
+        tDocumentation D;
+        D.Mode = mode;
+        Docu_WriteLine(D, "x");
+        Docu_PasteClipboard(D);
+        Docu_PageBreak(D);
+        EXPECT_EQ(D.Mode, mode);
+        EXPECT_TRUE(D.DocumentName.empty());
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+// Cancelling the choice turns documentation off; writes then do nothing until a
+// caller sets Mode 1 again, and the next write asks again.
+TEST_F(DocuTest, CancelTurnsOffUntilModeIsSetAgain) {
+    tDocumentation D;
+    Docu_Init(D);
+    D.Mode = 1;
+    PushAnswer(TBoxAnswer::Cancel());
+    Docu_WriteLine(D, "first");
+    EXPECT_EQ(D.Mode, -10);
+    EXPECT_TRUE(D.DocumentName.empty());
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Kind, TBoxKind::OpenDialog);
+
+    Docu_WriteLine(D, "second");
+    Docu_PageBreak(D);
+    EXPECT_EQ(ShownBoxes().size(), 1u);
+
+    D.Mode = 1;
+    const std::string file = Path("again.html");
+    PushAnswer(TBoxAnswer::File(file));
+    Docu_WriteLine(D, "third");
+    EXPECT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_EQ(D.DocumentName, file);
+    const std::string html = Read(file);
+    EXPECT_NE(html.find("third"), std::string::npos);
+    EXPECT_EQ(html.find("first"), std::string::npos);
+}
+
+// A new document: title, the "from" line, two lines, a picture and a page
+// break, all in order inside the body; the chosen name is the saved file.
+TEST_F(DocuTest, WritesTitleLinesImageAndPageBreak) {
+    tDocumentation D;
+    Docu_Init(D);
+    D.Mode = 1;
+    const std::string file = Path("report.html");
+    PushAnswer(TBoxAnswer::File(file));
+    Docu_WriteLine(D, "Mean = 1.5 <all> & more");
+    Docu_WriteLine(D, "second line");
+    Clipboard().SetAsText("clip text");
+    Docu_PasteClipboard(D);
+    Docu_PageBreak(D);
+
+    const std::string html = Read(file);
+    ASSERT_FALSE(html.empty());
+    const std::regex shape(
+        "^<!DOCTYPE html>\\s*<html>\\s*<head>[\\s\\S]*<title>Brindlecore Evaluation</title>[\\s\\S]*</head>\\s*<body>\\s*"
+        "<h1[^>]*>Brindlecore Evaluation</h1>\\s*"
+        "<p[^>]*>from \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</p>\\s*<p[^>]*></p>\\s*"
+        "<p[^>]*>Mean = 1\\.5 &lt;all&gt; &amp; more</p>\\s*"
+        "<p[^>]*>second line</p>\\s*"
+        "<p[^>]*>clip text</p>\\s*"
+        "<div style=\"page-break-after:always[^\"]*\"></div>\\s*"
+        "</body>\\s*</html>\\s*$");
+    EXPECT_TRUE(std::regex_search(html, shape)) << html;
+}
+
+// Choosing an existing document appends after its last content, starting
+// with the title and date paragraphs.
+TEST_F(DocuTest, ExistingDocumentIsAppendedTo) {
+    const std::string file = Path("old.html");
+    {
+        tDocumentation D;
+        Docu_Init(D);
+        D.Mode = 1;
+        PushAnswer(TBoxAnswer::File(file));
+        Docu_WriteLine(D, "run one");
+    }
+    tDocumentation D;
+    Docu_Init(D);
+    D.Title = "Second run";
+    D.Mode = 1;
+    PushAnswer(TBoxAnswer::File(file));
+    Docu_WriteLine(D, "run two");
+    const std::string html = Read(file);
+    EXPECT_EQ(Count(html, "<body>"), 1);
+    EXPECT_EQ(Count(html, "</body>"), 1);
+    const auto one = html.find("run one"), title2 = html.find("Second run"), two = html.find("run two"),
+               end = html.find("</body>");
+    ASSERT_NE(one, std::string::npos);
+    ASSERT_NE(title2, std::string::npos);
+    EXPECT_LT(one, title2);
+    EXPECT_LT(title2, two);
+    EXPECT_LT(two, end);
+}
+
+// A file that is not an HTML document is never overwritten.
+TEST_F(DocuTest, ForeignFileIsLeftAlone) {
+    const std::string file = Path("table.txt");
+    ASSERT_TRUE(WriteFileAtomic(file, "a\tb\r\n"));
+    tDocumentation D;
+    Docu_Init(D);
+    D.Mode = 1;
+    PushAnswer(TBoxAnswer::File(file));
+    Docu_WriteLine(D, "x");
+    EXPECT_EQ(Read(file), "a\tb\r\n");
+    EXPECT_EQ(D.Mode, -10);
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_NE(ShownBoxes()[1].Text.find("not an HTML document"), std::string::npos);
+}
+
+// A document that cannot be written is reported once, and the text is kept:
+// the next write that works holds everything.
+TEST_F(DocuTest, SaveFailureIsReportedAndRetried) {
+    const std::string sub = Path("gone");
+    fs::create_directories(sub);
+    const std::string file = sub + "/doc.html";
+    tDocumentation D;
+    Docu_Init(D);
+    D.Mode = 1;
+    Docu_Open(D, file);
+    fs::remove_all(sub);
+    Docu_WriteLine(D, "lost?");
+    Docu_WriteLine(D, "still lost?");
+    int reports = 0;
+    for (const auto& b : ShownBoxes())
+        if (b.Text.find("could not write") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(D.SaveFailed);
+    fs::create_directories(sub);
+    Docu_WriteLine(D, "back");
+    EXPECT_FALSE(D.SaveFailed);
+    const std::string html = Read(file);
+    EXPECT_NE(html.find("lost?"), std::string::npos);
+    EXPECT_NE(html.find("still lost?"), std::string::npos);
+    EXPECT_NE(html.find("back"), std::string::npos);
+}
+
+TEST(DocuEscape, Escapes) {
+    EXPECT_EQ(Docu_HtmlEscape("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#39;");
+    EXPECT_EQ(Docu_HtmlEscape("one\r\ntwo\nthree"), "one<br>two<br>three");
+}
+
+}  // namespace
+}  // namespace lw
