@@ -1,0 +1,114 @@
+// Page settings files: the operation table tFilter (Row filter, Column filter,
+// Compute, Column CPU, Splice), the column map tDict (Rearrange columns, Build
+// Matrix), their INI-format settings files, and SaveLoadFilter, through which
+// the pages' save and load buttons go.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace lw {
+
+class TOpenDialog;
+class TSaveDialog;
+
+// One operation line of a page's set-up.
+struct tFilterLine {
+  int Int1 = 0, Int2 = 0, Int3 = 0, Int4 = 0, Int5 = 0, Int6 = 0;
+  int IntSpare = 0;  // never stored, used by no page
+  float Float1 = 0, Float2 = 0, Float3 = 0, Float4 = 0, Float5 = 0, Float6 = 0;
+  bool Bool1 = false, Bool2 = false, Bool3 = false, Bool4 = false, Bool5 = false, Bool6 = false;
+  std::string Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9, Col10, Col11, Col12;
+  std::string Par1, Par2, Par3, Par4, Par5, Par6, Par7, Par8, Par9, Par10, Par11, Par12;
+  std::string Operator;
+  std::string FileName;  // never stored; the row filter keeps the file being filtered here
+
+  // The numbered fields by number: IntN(1..6), FloatN(1..6), BoolN(1..6),
+  // ColN(1..12), ParN(1..12). A number out of range is a programming error
+  // (std::out_of_range).
+  int& IntN(int K);
+  float& FloatN(int K);
+  bool& BoolN(int K);
+  std::string& ColN(int K);
+  std::string& ParN(int K);
+  int IntN(int K) const { return const_cast<tFilterLine*>(this)->IntN(K); }
+  float FloatN(int K) const { return const_cast<tFilterLine*>(this)->FloatN(K); }
+  bool BoolN(int K) const { return const_cast<tFilterLine*>(this)->BoolN(K); }
+  const std::string& ColN(int K) const { return const_cast<tFilterLine*>(this)->ColN(K); }
+  const std::string& ParN(int K) const { return const_cast<tFilterLine*>(this)->ParN(K); }
+};
+
+// A page's operation table: lines 1 to FilterNumber are in use, line 0 never.
+struct tFilter {
+  static constexpr int MaxLines = 100;
+  std::array<tFilterLine, MaxLines + 1> Line;
+  int FilterNumber = 0;
+  bool Replace = false;   // write each result over its source file
+  bool MatchAll = false;  // "Match all" (row filter), "Match all files" (column filter)
+  std::string Comment;    // used by no page, never stored
+};
+
+// A column map: Assign[i] (i = 1..10,000) is the 1-based source column of
+// output column i, 0 for none; Assign[0] is never used.
+struct tDict {
+  static constexpr int MaxColumns = 10000;
+  std::array<int, MaxColumns + 1> Assign{};
+  bool Replace = false;  // write each result over its source file (Rearrange columns)
+  int FileFormat = 0;    // 1 simple ASCII, 2 Stanford Cluster, 0 none (Build Matrix)
+};
+
+// Empties the table: every line cleared, FilterNumber 0, both flags false.
+void FilterTable_Clear(tFilter& Table);
+// Resets line LineNumber (0..100; others are ignored) and the table's flags.
+void FilterTable_ClearLine(tFilter& Table, int LineNumber);
+
+// Writes the table as a filter file, replacing any file of that name whole
+// and atomically. An empty name sets ResultText to "No file specified" and
+// writes nothing. A file that cannot be written is reported in a message box
+// naming it, and ResultText gets that text. True when the file was written
+// (ResultText then left as it was).
+bool FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName, std::string& ResultText);
+
+// Reads a filter file into the table over what it holds (callers clear it
+// first); lines beyond the new FilterNumber keep their contents. FilterNumber
+// is kept within 0..100. An empty name sets "No file specified" and reads
+// nothing. A file that does not exist or cannot be read gives the empty
+// set-up, sets ResultText to a text naming it and returns false.
+bool FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName, std::string& ResultText);
+
+// Sets every Assign entry to 0; Replace and FileFormat stay.
+void Dict_Clear(tDict& Map);
+
+// Writes a dictionary file (whole and atomically); ResultText "No file
+// specified" for an empty name, "ok" when written, the reported error text
+// when the file cannot be written (also shown in a message box).
+bool Dict_SaveToFile(const tDict& Map, const std::string& FileName, std::string& ResultText);
+
+// Reads a dictionary file: assigned output columns come back as 1, 2, 3, ...
+// in their order. Source columns outside 0..10,000 are ignored. ResultText
+// "No file specified" for an empty name, "ok" when read; a file that does not
+// exist or cannot be read gives the empty map, a text naming it, and false.
+bool Dict_LoadFromFile(tDict& Map, const std::string& FileName, std::string& ResultText);
+
+// Text without one leading and one trailing double quote, each when present.
+std::string StripQuotes(const std::string& Text);
+
+// The records SaveLoadFilter works on, by mode (the main window's fields).
+struct tPageSetups {
+  tDict* Dictionary = nullptr;         // modes 2, 102
+  tFilter* RowFilter = nullptr;        // 3, 103
+  tFilter* ColFilter = nullptr;        // 4, 104
+  tFilter* Compute = nullptr;          // 5, 105
+  tDict* Matrix_Dictionary = nullptr;  // 6, 106
+  tFilter* ColCPU = nullptr;           // 7, 107
+};
+
+// Saves (Mode 2 to 7) or loads (Mode 102 to 107) the set-up of one page; an
+// empty FN first asks for a name in SaveDialog or OpenDialog (title
+// "Ledgerwack - " and the kind). A saved name always gets the kind's
+// extension; a loaded name is used as it is. True when the record was written
+// or read; false for Cancel, an unknown mode, a missing record or a failure.
+bool SaveLoadFilter(int Mode, const std::string& FN, const tPageSetups& Setups, TOpenDialog& OpenDialog,
+                    TSaveDialog& SaveDialog);
+
+}  // namespace lw
