@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "toolkit/Controls.h"
+
 namespace lw {
 
 // ---------------------------------------------------------------- file names
@@ -131,6 +133,16 @@ void SplitLineAt(std::string_view Line, std::vector<std::string>& List, std::str
   SplitFields(Line, !Delim.empty(), Delim.empty() ? '\0' : Delim[0], List);
 }
 
+void SplitLine(std::string_view Line, std::string_view Delim, TStringList& List) {
+  List.Clear();
+  SplitLine(Line, Delim, List.Lines());
+}
+
+void SplitLineAt(std::string_view Line, TStringList& List, std::string_view Delim) {
+  List.Clear();
+  SplitLineAt(Line, List.Lines(), Delim);
+}
+
 std::string CutToken(std::string& Source, std::string_view Delim) {
   if (Source.empty()) return std::string();
   const std::size_t At = Delim.empty() ? std::string::npos : Source.find(Delim);
@@ -147,6 +159,11 @@ std::string CutToken(std::string& Source, std::string_view Delim) {
 void SplitTokens(std::string Text, std::vector<std::string>& List, std::string_view Delim) {
   List.clear();
   while (!Text.empty()) List.push_back(CutToken(Text, Delim));
+}
+
+void SplitTokens(std::string Text, TStringList& List, std::string_view Delim) {
+  List.Clear();
+  while (!Text.empty()) List.Add(CutToken(Text, Delim));
 }
 
 // ------------------------------------------------------------------- numbers
@@ -178,6 +195,72 @@ bool IsNumericText(std::string_view Text) {
     while (IsDigit(I)) ++I;
   }
   return I == N;
+}
+
+// ------------------------------------------------------ previews and tables
+
+bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid) {
+  constexpr std::size_t MaxBytes = 512000;
+  constexpr int MaxLine = 1000;
+  if (FileName.empty()) return false;
+  const int File = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (File < 0) return false;
+  std::string Bytes(MaxBytes, '\0');
+  std::size_t Got = 0;
+  while (Got < MaxBytes) {
+    const ssize_t R = ::read(File, Bytes.data() + Got, MaxBytes - Got);
+    if (R < 0 && errno == EINTR) continue;
+    if (R <= 0) break;
+    Got += static_cast<std::size_t>(R);
+  }
+  ::close(File);
+  Bytes.resize(Got);
+
+  int LineNo = 0;
+  int MaxPieces = 0;
+  const int OldCols = Grid.ColCount();
+  auto ShowLine = [&](std::string Line) {
+    ++LineNo;
+    for (int C = 0; C < OldCols; ++C) Grid.Cells(C, LineNo).clear();
+    int Piece = 0;
+    do {
+      Grid.Cells(++Piece, LineNo) = CutToken(Line, "\t");
+    } while (!Line.empty());
+    Grid.Cells(0, LineNo) = std::to_string(LineNo);
+    MaxPieces = std::max(MaxPieces, Piece);
+  };
+  std::string Line;
+  for (char C : Bytes) {
+    if (C == '\r') continue;
+    if (C != '\n') {
+      Line += C;
+      continue;
+    }
+    ShowLine(std::move(Line));
+    Line.clear();
+    if (LineNo > MaxLine) break;
+  }
+  if (!Line.empty()) ShowLine(std::move(Line));
+
+  Grid.SetColCount(MaxPieces + 1);
+  Grid.SetRowCount(LineNo + 1);
+  for (int C = 1; C <= MaxPieces; ++C) Grid.Cells(C, 0) = std::to_string(C);
+  Grid.FixedRows = 1;
+  Grid.FixedCols = 1;
+  return true;
+}
+
+void SquareUpTable(TStringList& Lines, int Width) {
+  if (Width == 0) {
+    for (std::string& Line : Lines) {
+      if (!Line.empty()) Line = RemoveTrailingChar(Line, '\t');
+      Width = std::max(Width, CountFields(Line, '\t'));
+    }
+  }
+  for (std::string& Line : Lines) {
+    const int Fields = CountFields(Line, '\t');
+    if (Fields < Width) Line.append(static_cast<std::size_t>(Width - Fields), '\t');
+  }
 }
 
 // ------------------------------------------------------- buffered byte reader

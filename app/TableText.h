@@ -13,7 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/StringList.h"
+
 namespace lw {
+
+class TStringGrid;
 
 // ---------------------------------------------------------------- file names
 
@@ -46,6 +50,10 @@ void SplitLine(std::string_view Line, std::string_view Delim, std::vector<std::s
 // SplitLine at the first character of Delim (the usual call with "\t").
 void SplitLineAt(std::string_view Line, std::vector<std::string>& List, std::string_view Delim);
 
+// The same into a string list.
+void SplitLine(std::string_view Line, std::string_view Delim, TStringList& List);
+void SplitLineAt(std::string_view Line, TStringList& List, std::string_view Delim);
+
 // Cuts the text before the first occurrence of Delim out of Source (no quote
 // handling; Delim may be longer than one character). Without Delim in Source
 // (an empty Delim is never found) the whole Source is the token and Source
@@ -55,6 +63,7 @@ std::string CutToken(std::string& Source, std::string_view Delim);
 // Clears List and adds the tokens of Text cut by CutToken: consecutive
 // delimiters give empty tokens, a trailing delimiter gives no empty last token.
 void SplitTokens(std::string Text, std::vector<std::string>& List, std::string_view Delim);
+void SplitTokens(std::string Text, TStringList& List, std::string_view Delim);
 
 // ------------------------------------------------------------------- numbers
 
@@ -64,6 +73,20 @@ void SplitTokens(std::string Text, std::vector<std::string>& List, std::string_v
 // nothing after. A lone point or "E5" counts (value 0), a sign alone does not.
 // The value is judged by its form only, whatever its magnitude.
 bool IsNumericText(std::string_view Text);
+
+// ------------------------------------------------------ previews and tables
+
+// Shows the head of a file in Grid: at most its first 512,000 bytes and 1,001
+// lines, one line per row from row 1 (line number in column 0), cut at each
+// TAB without quote handling into columns 1, 2, ...; row 0 gets the column
+// numbers; one fixed row and column. A file that cannot be opened (or an
+// empty name) leaves the grid as it was and gives false.
+bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid);
+
+// Pads every line with TABs to Width fields. Width 0 first strips the
+// trailing TABs of every non-empty line and takes the largest field count.
+// An empty line counts as no field and receives Width TABs.
+void SquareUpTable(TStringList& Lines, int Width);
 
 // ------------------------------------------------------- buffered byte reader
 
