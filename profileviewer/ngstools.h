@@ -1,0 +1,38 @@
+// Genome coordinates: the active genome table that turns positions on a
+// genome-linear axis (all chromosomes laid end to end, chromosome 1 first)
+// into chromosomes. The table is filled with the built-in "hg38" genome
+// before any window opens.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lw {
+
+// One row of a genome table. Rows 1 to 25 are chromosomes 1 to 22, X, Y and
+// MT; rows 0 and 26 to 30 stay zero.
+struct tGenomeRow {
+    std::int64_t Reserved1 = 0;    // not read
+    std::int64_t LinearEnd = 0;    // cumulative end on the genome-linear axis
+    std::int64_t LinearStart = 0;  // cumulative start (the previous chromosome's end)
+    std::int64_t Length = 0;       // LinearEnd - LinearStart
+    std::int64_t Centromere = 0;   // centromere position (0: the built-in table carries none)
+    std::int64_t Reserved2 = 0;    // not read
+    bool operator==(const tGenomeRow&) const = default;
+};
+
+constexpr int GenomeRows = 31;
+using tGenomeTable = std::array<tGenomeRow, GenomeRows>;
+
+// The active genome table that the genome-coordinate helpers read.
+tGenomeTable& GenomeTable();
+
+// The built-in table of the genome "hg38".
+const tGenomeTable& Genome_hg38();
+
+// Lower-cases Name; "hg38" copies the built-in table into the active table,
+// any other name leaves the active table unchanged. Never fails.
+void SelectGenome(const std::string& Name);
+
+}  // namespace lw
