@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/Dialogs.h"
+#include "toolkit/Shell.h"
+
 namespace lw {
 namespace {
 
@@ -106,6 +109,54 @@ TEST(TextHelpers, HasNonNumericChar) {
     EXPECT_TRUE(HasNonNumericChar("1e5"));
     EXPECT_TRUE(HasNonNumericChar("1,5"));
     EXPECT_TRUE(HasNonNumericChar("12\t3"));
+}
+
+// Headless, the address is only logged; it goes to the opener as one argument.
+TEST(TextHelpers, WebHelpOpensTheAddressThroughTheShell) {
+    ClearShellRequests();
+    BrowserPath.clear();
+    WebHelpBase.clear();
+    OpenInBrowser("");  // nothing
+    EXPECT_TRUE(ShellRequests().empty());
+    ShowWebHelp("normalisation.htm");
+    EXPECT_EQ(WebHelpBase, DefaultWebHelpBase);
+    EXPECT_NE(WebHelpBase.find("/brindlecore/help/"), std::string::npos);
+    ASSERT_EQ(ShellRequests().size(), 1u);
+    EXPECT_EQ(ShellRequests()[0].Program, "xdg-open");
+    EXPECT_EQ(ShellRequests()[0].Args, (std::vector<std::string>{std::string(DefaultWebHelpBase) + "normalisation.htm"}));
+
+    BrowserPath = "/usr/bin/some-browser";
+    OpenInBrowser("http://x/?a=1;rm -rf /");
+    ASSERT_EQ(ShellRequests().size(), 2u);
+    EXPECT_EQ(ShellRequests()[1].Program, "/usr/bin/some-browser");
+    EXPECT_EQ(ShellRequests()[1].Args, (std::vector<std::string>{"http://x/?a=1;rm -rf /"}));
+    BrowserPath.clear();
+    WebHelpBase.clear();
+    ClearShellRequests();
+}
+
+// A browser that cannot be started: the user is asked for another until one
+// starts or they cancel.
+TEST(TextHelpers, FailingBrowserAsksUntilCancel) {
+    SetHeadless(false);
+    SetBoxEcho(false);
+    ClearShownBoxes();
+    BrowserPath = "/nonexistent/browser";
+    PushAnswer(TBoxAnswer::Input("/also/missing"));
+    PushAnswer(IDOK);  // "try again"
+    PushAnswer(TBoxAnswer::Cancel());  // the input box cancelled
+    PushAnswer(IDCANCEL);
+    OpenInBrowser("http://example.invalid/");
+    SetHeadless(true);
+    SetBoxEcho(true);
+    const auto& boxes = ShownBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].Caption, "Brindlecore - WebHelp");
+    EXPECT_EQ(boxes[1].Caption, "Brindlecore -Web help");
+    EXPECT_EQ(boxes[1].Text, "Invalid file path for web browser !\ntry again or Cancel");
+    EXPECT_EQ(BrowserPath, "/also/missing");
+    BrowserPath.clear();
+    ClearAnswers();
 }
 
 }  // namespace
