@@ -4,8 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <vector>
+#include <cctype>
 
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
@@ -15,6 +16,29 @@ namespace lw {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The top-level elements between <body> and </body>, one per line as written.
+std::vector<std::string> Elements(const std::string& html) {
+    std::vector<std::string> out;
+    const auto b = html.find("<body>");
+    const auto e = html.rfind("</body>");
+    if (b == std::string::npos || e == std::string::npos) return out;
+    std::istringstream in(html.substr(b + 6, e - b - 6));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+// "<p ...>from YYYY-MM-DD hh:mm:ss</p>"
+bool IsFromLine(const std::string& e) {
+    const std::string head = "<p style=\"font-size:10pt\">from ";
+    if (e.rfind(head, 0) != 0 || e.size() != head.size() + 19 + 4) return false;
+    const std::string d = e.substr(head.size(), 19);
+    const std::string shape = "dddd-dd-dd dd:dd:dd";
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(d[i])) : d[i] != shape[i]) return false;
+    return e.substr(e.size() - 4) == "</p>";
+}
 
 class DocuTest : public ::testing::Test {
 protected:
@@ -116,16 +140,18 @@ TEST_F(DocuTest, WritesTitleLinesImageAndPageBreak) {
 
     const std::string html = Read(file);
     ASSERT_FALSE(html.empty());
-    const std::regex shape(
-        "^<!DOCTYPE html>\\s*<html>\\s*<head>[\\s\\S]*<title>Brindlecore Evaluation</title>[\\s\\S]*</head>\\s*<body>\\s*"
-        "<h1[^>]*>Brindlecore Evaluation</h1>\\s*"
-        "<p[^>]*>from \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</p>\\s*<p[^>]*></p>\\s*"
-        "<p[^>]*>Mean = 1\\.5 &lt;all&gt; &amp; more</p>\\s*"
-        "<p[^>]*>second line</p>\\s*"
-        "<p[^>]*>clip text</p>\\s*"
-        "<div style=\"page-break-after:always[^\"]*\"></div>\\s*"
-        "</body>\\s*</html>\\s*$");
-    EXPECT_TRUE(std::regex_search(html, shape)) << html;
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(html.find("<title>Brindlecore Evaluation</title>"), std::string::npos);
+    const std::vector<std::string> body = Elements(html);
+    ASSERT_EQ(body.size(), 7u) << html;
+    EXPECT_EQ(body[0], "<h1 style=\"font-size:14pt\">Brindlecore Evaluation</h1>");
+    EXPECT_TRUE(IsFromLine(body[1])) << body[1];
+    EXPECT_EQ(body[2], "<p style=\"font-size:10pt\"></p>");
+    EXPECT_EQ(body[3], "<p style=\"font-size:10pt\">Mean = 1.5 &lt;all&gt; &amp; more</p>");
+    EXPECT_EQ(body[4], "<p style=\"font-size:10pt\">second line</p>");
+    EXPECT_EQ(body[5], "<p style=\"font-size:10pt\">clip text</p>");
+    EXPECT_EQ(body[6].rfind("<div style=\"page-break-after:always", 0), 0u) << body[6];
+    EXPECT_EQ(html.substr(html.size() - 16), "</body>\n</html>\n");
 }
 
 // Choosing an existing document appends after its last content, starting
