@@ -34,43 +34,6 @@ bool IsPlainFileName(const std::string& Name) {
 
 }  // namespace
 
-void Files_PreviewFile(const std::string& FileName, TStringGrid& Grid) {
-    if (FileName.empty()) return;
-    std::FILE* f = std::fopen(FileName.c_str(), "rb");
-    if (!f) return;
-    std::string bytes(512000, '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    int line = 0, widest = 0;
-    std::string current;
-    auto emit = [&] {
-        ++line;
-        for (int c = 0; c < Grid.ColCount(); ++c) Grid.Cells(c, line).clear();
-        std::string rest = current;
-        int col = 0;
-        do {
-            Grid.Cells(++col, line) = CutToken(rest, "\t");
-        } while (!rest.empty());
-        Grid.Cells(0, line) = std::to_string(line);
-        widest = std::max(widest, col);
-        current.clear();
-    };
-    for (char ch : bytes) {
-        if (line > 1000) break;
-        if (ch == '\r') continue;
-        if (ch == '\n')
-            emit();
-        else
-            current += ch;
-    }
-    if (!current.empty() && line <= 1000) emit();
-    Grid.SetColCount(widest + 1);
-    Grid.SetRowCount(line + 1);
-    for (int c = 1; c <= widest; ++c) Grid.Cells(c, 0) = std::to_string(c);
-    Grid.FixedRows = 1;
-    Grid.FixedCols = 1;
-}
-
 TFilesPage::TFilesPage(TForm1& form)
     : Form(form),
       DriveComboBox1(&form),
@@ -252,7 +215,7 @@ void TFilesPage::FileListBox1Click(TObject* /*Sender*/) {
         std::string info = FileInfoText(path);
         Form.LogLine(std::to_string(info.size()));
         Form.SetStatusText(info);
-        Files_PreviewFile(path, Files_SG_Preview);
+        PreviewFileInGrid(path, Files_SG_Preview);
         Files_GB_Preview.Caption = "File preview: " + path;
     }
     if (File_POM_AvailableList_Singlemouseclick.Checked) AddSelectedFiles();

@@ -14,11 +14,6 @@ namespace lw {
 
 class TForm1;
 
-// Shows the head of a file in a grid (at most 1,001 lines of the first
-// 512,000 bytes, pieces cut at TAB); a file that cannot be opened leaves the
-// grid as it was.
-void Files_PreviewFile(const std::string& FileName, TStringGrid& Grid);
-
 class TFilesPage {
 public:
     explicit TFilesPage(TForm1& form);

@@ -435,7 +435,7 @@ void TForm1::WMDROPFILES(const std::vector<std::string>& Files) {
     for (const std::string& f : Files) {
         if (!onFiles) continue;  // drops on other pages are ignored
         List_Files.Items.Add(f);
-        Files_PreviewFile(f, FilesPage->Files_SG_Preview);
+        PreviewFileInGrid(f, FilesPage->Files_SG_Preview);
     }
     FilesPage->Update_FileCount();
 }
