@@ -12,14 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <random>
 
-#if __has_include("toolkit/Random.h")
 #include "toolkit/Random.h"
-#define LW_HAVE_TOOLKIT_RANDOM 1
-#endif
 
 namespace lw {
 
@@ -522,17 +516,7 @@ float gPinkCoef[21] = {};
 float gPinkHist[21] = {};
 
 // Uniform deviate in [0, 1) from the program's one seedable source.
-#ifdef LW_HAVE_TOOLKIT_RANDOM
 double SourceUniform() { return RandomUniform(); }
-#else
-double SourceUniform() {
-  static std::mt19937_64 gen([] {
-    const char* s = std::getenv("LEDGERWICK_SEED");
-    return s ? std::strtoull(s, nullptr, 10) : std::random_device{}();
-  }());
-  return std::generate_canonical<double, 53>(gen);
-}
-#endif
 
 // Unit initialisation: the factorial table and the generators.
 struct FmathInit {
