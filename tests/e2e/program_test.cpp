@@ -1,0 +1,145 @@
+// The program itself: start with an empty configuration folder, settings
+// written and read back, "/hidetabs=", a missing script file, a bad command
+// line, and SIGTERM closing the main window normally.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        root_ = (std::filesystem::temp_directory_path() /
+                 ("lw-e2e-main-" + std::to_string(rd()) + "-" + std::to_string(rd())))
+                    .string();
+        std::filesystem::create_directories(root_ + "/home");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    // Starts the program with LEDGERWICK_HOME set to the test's folder; its
+    // standard error goes to a file. Returns the process id.
+    pid_t Start(const std::vector<std::string>& args) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("LEDGERWICK_HOME=", 0) != 0) env.emplace_back(*e);
+        env.push_back("LEDGERWICK_HOME=" + root_ + "/home");
+        std::vector<char*> envp;
+        for (auto& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argv_s{LW_PROGRAM};
+        argv_s.insert(argv_s.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& s : argv_s) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        std::string err = root_ + "/stderr.txt";
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        pid_t pid = -1;
+        int rc = posix_spawn(&pid, LW_PROGRAM, &fa, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        EXPECT_EQ(rc, 0);
+        return pid;
+    }
+    // Waits at most 30 s; the exit status, or -1 when the program did not exit normally.
+    static int Wait(pid_t pid) {
+        for (int i = 0; i < 3000; ++i) {
+            int st = 0;
+            pid_t r = waitpid(pid, &st, WNOHANG);
+            if (r == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    int Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+    std::string Registry() const { return Read(root_ + "/home/registry.ini"); }
+    std::string Stderr() const { return Read(root_ + "/stderr.txt"); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    std::string root_;
+};
+
+TEST_F(ProgramTest, FirstStartWritesTheSettingsAndASecondStartReadsThem) {
+    ASSERT_EQ(Run({"/close"}), 0) << Stderr();
+    std::string reg = Registry();
+    for (const char* line : {"Left=10", "Top=10", "Width=620", "Height=460", "Font size=8",
+                             "TS_Mergetables=\"view\"", "TS_Rearrangecolumns=\"hide\"", "TS_Edit=\"view\"",
+                             "TS_Script=\"hide\"", "Select file action=\"Single click\""})
+        EXPECT_TRUE(Has(reg, line)) << line << "\n" << reg;
+    EXPECT_TRUE(Has(reg, "[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\System]"));
+
+    // Changed values survive a second start (read, then written back).
+    std::string changed = reg;
+    changed.replace(changed.find("Width=620"), 9, "Width=700");
+    changed.replace(changed.find("TS_Script=\"hide\""), 16, "TS_Script=\"view\"");
+    std::ofstream(root_ + "/home/registry.ini", std::ios::binary) << changed;
+    ASSERT_EQ(Run({"/close"}), 0) << Stderr();
+    reg = Registry();
+    EXPECT_TRUE(Has(reg, "Width=700")) << reg;
+    EXPECT_TRUE(Has(reg, "TS_Script=\"view\"")) << reg;
+    EXPECT_TRUE(Has(reg, "Height=460"));
+}
+
+TEST_F(ProgramTest, HideTabsOnFirstStart) {
+    ASSERT_EQ(Run({"/hidetabs=scriptsrv", "/close"}), 0) << Stderr();
+    // The View items are not changed by "/hidetabs=".
+    EXPECT_TRUE(Has(Registry(), "TS_Script=\"hide\""));
+    EXPECT_TRUE(Has(Registry(), "TS_Mergetables=\"view\""));
+}
+
+TEST_F(ProgramTest, MissingScriptFileFailsAndBadOptionIsACommandLineError) {
+    EXPECT_EQ(Run({"/macro.load=" + root_ + "/none.lw_bat", "/macro.run", "/close"}), 1);
+    EXPECT_TRUE(Has(Stderr(), "none.lw_bat")) << Stderr();
+    EXPECT_TRUE(Has(Registry(), "Width=620"));  // still closed normally
+    EXPECT_EQ(Run({"/clsoe"}), 2);
+    EXPECT_TRUE(Has(Stderr(), "/clsoe"));
+}
+
+TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
+    pid_t pid = Start({});
+    // Wait until the program catches SIGTERM (its handler is installed before
+    // the main window is made), then ask it to end.
+    bool caught = false;
+    for (int i = 0; i < 3000 && !caught; ++i) {
+        std::ifstream st("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(st, line))
+            if (line.rfind("SigCgt:", 0) == 0) caught = (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        if (!caught) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(caught);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << Stderr();
+    EXPECT_TRUE(Has(Registry(), "Width=620")) << Stderr();
+}
+
+}  // namespace
