@@ -12,6 +12,8 @@
 
 namespace lw {
 
+class TBitmap;
+
 constexpr int CF_TEXT = 1;
 constexpr int CF_BITMAP = 2;
 
@@ -25,6 +27,11 @@ public:
     // Data of other formats, owned by the clipboard.
     void SetData(int format, std::shared_ptr<const void> data);
     std::shared_ptr<const void> GetData(int format) const;
+    // Bitmaps under CF_BITMAP (defined with the canvas, toolkit/Graphics.cpp): the
+    // clipboard keeps a copy; GetBitmap is false and leaves bitmap alone when none.
+    void SetBitmap(const TBitmap& bitmap);
+    bool GetBitmap(TBitmap& bitmap) const;
+    bool HasBitmap() const { return HasFormat(CF_BITMAP); }
 
 private:
     bool hasText_ = false;

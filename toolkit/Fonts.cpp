@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -197,6 +198,18 @@ class FontManager {
       e.Metrics.Ascent = int((m.ascender + 63) >> 6);
       e.Metrics.Descent = int((-m.descender + 63) >> 6);
       e.Metrics.Height = e.Metrics.Ascent + e.Metrics.Descent;
+      const FT_Fixed ys = m.y_scale;
+      auto px = [ys](FT_Long units) { return double(FT_MulFix(units, ys)) / 64.0; };
+      const double ulThick = std::max(1.0, std::round(px(v.Face->underline_thickness)));
+      e.Metrics.UnderlineThickness = int(ulThick);
+      e.Metrics.UnderlineTop = int(std::lround(-px(v.Face->underline_position) - ulThick / 2));
+      if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(v.Face, FT_SFNT_OS2))) {
+        const double soThick = std::max(1.0, std::round(px(os2->yStrikeoutSize)));
+        e.Metrics.StrikeOutThickness = int(soThick);
+        e.Metrics.StrikeOutTop = int(std::lround(px(os2->yStrikeoutPosition) + soThick / 2));
+      } else {
+        e.Metrics.StrikeOutTop = int(std::lround(e.Metrics.Ascent * 0.35));
+      }
       it = v.Sizes.emplace(ppem, e).first;
     }
     if (v.Face->size != it->second.Size) FT_Activate_Size(it->second.Size);
@@ -343,6 +356,8 @@ TFontMetrics EstimatedMetrics(int ppem) {
   m.Ascent = int(std::lround(ppem * 0.93));
   m.Descent = int(std::lround(ppem * 0.24));
   m.Height = m.Ascent + m.Descent;
+  m.UnderlineTop = std::max(1, m.Descent / 2);
+  m.StrikeOutTop = std::max(1, m.Ascent / 3);
   return m;
 }
 

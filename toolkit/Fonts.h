@@ -24,6 +24,12 @@ struct TFontMetrics {
   int Ascent = 0;   // pixels above the baseline
   int Descent = 0;  // pixels below it
   int Height = 0;   // Ascent + Descent: the height of a text cell
+  // The underline and strike-out strokes: first row below (Underline) or
+  // above (StrikeOut) the baseline, and thickness, in pixels.
+  int UnderlineTop = 1;
+  int UnderlineThickness = 1;
+  int StrikeOutTop = 3;
+  int StrikeOutThickness = 1;
 };
 
 // One rendered glyph: an 8-bit coverage bitmap placed Left pixels right of

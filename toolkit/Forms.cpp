@@ -237,6 +237,7 @@ void TForm::Repaint() {
 }
 
 void TForm::Paint() {
+    PrepareCanvas();
     if (OnPaint) OnPaint(this);
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/Graphics.h"
 #include "toolkit/Types.h"
 
 namespace lw {
@@ -160,6 +161,14 @@ public:
     int PaintCount() const { return paintCount_; }
     virtual void Paint();
 
+    // The window colour: every paint starts from the client area filled with it.
+    TColor Color = clBtnFace;
+    // The window's canvas: a bitmap of the client size (toolkit/PaintBox.cpp). Paint
+    // handlers draw on it; what is drawn outside a paint stays until the next paint.
+    TCanvas& Canvas();
+    // The image of the client area: paints the window now and copies its picture.
+    void GetFormImage(TBitmap& image);
+
     // Simulated input. KeyDown runs OnKeyDown; an Esc that the handler did not
     // clear (Key = 0) then calls the abort handler (toolkit/Abort.h).
     void KeyDown(WORD key, TShiftState shift = 0);
@@ -201,6 +210,8 @@ private:
     bool needsPaint_ = false;
     bool freeRequested_ = false;
     int paintCount_ = 0;
+    void PrepareCanvas();
+    TBitmap canvas_;
 };
 
 // Makes a T with the given owner (T's constructor takes the owner first), lets

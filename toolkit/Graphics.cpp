@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
+#include "toolkit/Clipboard.h"
 #include "toolkit/Fonts.h"
 
 namespace lw {
@@ -29,7 +31,7 @@ class Painter {
       : Px_(bmp.Width() > 0 ? bmp.ScanLine(0) : nullptr), W_(bmp.Width()), Clip_(clip), Mode_(mode) {
     if (Mode_ != pmCopy) {
       Clip_ = IntersectRect(Clip_, box);
-      if (!Clip_.IsEmpty()) Mask_.assign(std::size_t(Clip_.Width()) * std::size_t(Clip_.Height()), 0);
+      if (!IsRectEmpty(Clip_)) Mask_.assign(std::size_t(Clip_.Width()) * std::size_t(Clip_.Height()), 0);
     }
   }
   TPenMode Mode() const { return Mode_; }
@@ -351,7 +353,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   TRect clip = ClipRect();
   Painter p(*Owner_, clip, Pen.Mode, outer);
   auto fill = [&] {
-    if (Brush.Style == bsClear || inner.IsEmpty()) return;
+    if (Brush.Style == bsClear || IsRectEmpty(inner)) return;
     p.SetColor(Brush.Color);
     for (int y = std::max(inner.Top, clip.Top); y < std::min(inner.Bottom, clip.Bottom); ++y)
       p.Span(y, inner.Left, inner.Right);
@@ -370,7 +372,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
       return;
     }
     for (int y = std::max(outer.Top, clip.Top); y < std::min(outer.Bottom, clip.Bottom); ++y) {
-      if (y < inner.Top || y >= inner.Bottom || inner.IsEmpty()) {
+      if (y < inner.Top || y >= inner.Bottom || IsRectEmpty(inner)) {
         p.Span(y, outer.Left, outer.Right);
       } else {
         p.Span(y, outer.Left, inner.Left);
@@ -475,7 +477,7 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 void TCanvas::FrameRect(const TRect& r) {
-  if (r.IsEmpty()) return;
+  if (IsRectEmpty(r)) return;
   TRect clip = ClipRect();
   Painter p(*Owner_, clip, pmCopy, r);
   p.SetColor(Brush.Color);
@@ -493,7 +495,7 @@ TColor TCanvas::Pixels(int X, int Y) const {
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor color) {
-  if (!ClipRect().Contains(X, Y)) return;
+  if (!PtInRect(ClipRect(), Point(X, Y))) return;
   Owner_->ScanLine(Y)[X] = color & kColorMask;
 }
 
@@ -506,27 +508,36 @@ int TCanvas::TextHeight(std::string_view) const { return FontMetrics(Font).Heigh
 TSize TCanvas::TextExtent(std::string_view Text) const { return TSize{TextWidth(Text), TextHeight(Text)}; }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Text) {
+  PenPos = Point(X + DrawText(X, Y, Text), Y);
+}
+
+int TCanvas::DrawText(int X, int Y, std::string_view Text) {
   const TFontMetrics m = FontMetrics(Font);
   const int w = FontTextWidth(Font, Text), h = m.Height;
   const int quarter = ((int(std::lround(Font.Orientation / 900.0)) % 4) + 4) % 4;
   const TRect clip = ClipRect();
-  if (Brush.Style != bsClear) {
-    TRect cell;
+  // A rectangle [u0, u1) x [v0, v1) of the unrotated text cell on the canvas.
+  auto turned = [&](int u0, int v0, int u1, int v1) -> TRect {
     switch (quarter) {
-      case 0: cell = TRect{X, Y, X + w, Y + h}; break;
-      case 1: cell = TRect{X, Y - w, X + h, Y}; break;
-      case 2: cell = TRect{X - w, Y - h, X, Y}; break;
-      default: cell = TRect{X - h, Y, X, Y + w}; break;
+      case 0: return TRect{X + u0, Y + v0, X + u1, Y + v1};
+      case 1: return TRect{X + v0, Y - u1, X + v1, Y - u0};
+      case 2: return TRect{X - u1, Y - v1, X - u0, Y - v0};
+      default: return TRect{X - v1, Y + u0, X - v0, Y + u1};
     }
-    cell = IntersectRect(cell, clip);
-    Painter p(*Owner_, cell, pmCopy, cell);
-    p.SetColor(Brush.Color);
-    for (int y = cell.Top; y < cell.Bottom; ++y) p.Span(y, cell.Left, cell.Right);
-  }
+  };
+  auto fillCell = [&](const TRect& r, TColor color) {
+    const TRect c = IntersectRect(r, clip);
+    Painter p(*Owner_, c, pmCopy, c);
+    p.SetColor(color);
+    for (int y = c.Top; y < c.Bottom; ++y) p.Span(y, c.Left, c.Right);
+  };
+  if (Brush.Style != bsClear) fillCell(turned(0, 0, w, h), Brush.Color);
   const TColor fc = Font.Color & kColorMask;
   const unsigned fr = fc & 255, fg = (fc >> 8) & 255, fb = (fc >> 16) & 255;
   TBitmap& bmp = *Owner_;
+  bool drawn = false;  // false when no font is installed
   FontForEachGlyph(Font, Text, [&](const TGlyph& g, int pen) {
+    drawn = true;
     for (int j = 0; j < g.Height; ++j) {
       const std::uint8_t* row = g.Alpha.data() + std::size_t(j) * std::size_t(g.Width);
       const int v = m.Ascent - g.Top + j;
@@ -541,7 +552,7 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text) {
           case 2: x = X - 1 - u, y = Y - 1 - v; break;
           default: x = X - 1 - v, y = Y + u; break;
         }
-        if (!clip.Contains(x, y)) continue;
+        if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) continue;
         TColor& d = bmp.ScanLine(y)[x];
         if (a == 255) {
           d = fc;
@@ -555,19 +566,28 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text) {
       }
     }
   });
-  PenPos = Point(X + w, Y);
+  if (!drawn) return w;
+  if (Font.Style & fsUnderline) {
+    const int top = m.Ascent + m.UnderlineTop;
+    fillCell(turned(0, top, w, top + m.UnderlineThickness), fc);
+  }
+  if (Font.Style & fsStrikeOut) {
+    const int top = m.Ascent - m.StrikeOutTop;
+    fillCell(turned(0, top, w, top + m.StrikeOutThickness), fc);
+  }
+  return w;
 }
 
 // ---------------------------------------------------------------- copying
 
 void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& Src) {
-  if (Dest.IsEmpty() || Src.IsEmpty()) return;
+  if (IsRectEmpty(Dest) || IsRectEmpty(Src)) return;
   const TBitmap& sb = *Source.Owner_;
   // A copy within one bitmap reads from a snapshot of the source area.
   std::vector<TColor> snapshot;
   const bool same = &sb == Owner_;
   const TRect srcArea = IntersectRect(Src, TRect{0, 0, sb.Width(), sb.Height()});
-  if (srcArea.IsEmpty()) return;
+  if (IsRectEmpty(srcArea)) return;
   if (same) {
     snapshot.reserve(std::size_t(srcArea.Width()) * std::size_t(srcArea.Height()));
     for (int y = srcArea.Top; y < srcArea.Bottom; ++y)
@@ -627,6 +647,21 @@ void TBitmap::Assign(const TBitmap& source) {
 
 bool TBitmap::SamePicture(const TBitmap& other) const {
   return Width_ == other.Width_ && Height_ == other.Height_ && Pixels_ == other.Pixels_;
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void TClipboard::SetBitmap(const TBitmap& bitmap) {
+  auto copy = std::make_shared<TBitmap>();
+  copy->Assign(bitmap);
+  SetData(CF_BITMAP, std::shared_ptr<const void>(std::move(copy)));
+}
+
+bool TClipboard::GetBitmap(TBitmap& bitmap) const {
+  std::shared_ptr<const void> data = GetData(CF_BITMAP);
+  if (!data) return false;
+  bitmap.Assign(*static_cast<const TBitmap*>(data.get()));
+  return true;
 }
 
 }  // namespace lw

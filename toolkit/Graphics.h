@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/Types.h"
+
 namespace lw {
 
 using TColor = std::uint32_t;
@@ -82,38 +84,23 @@ constexpr TColor clAppWorkSpace = 0xABABAB;
 // What reading a pixel outside the canvas returns.
 constexpr TColor CLR_INVALID = 0xFFFFFFFF;
 
-struct TPoint {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const TPoint&) const = default;
-};
-
 struct TSize {
   int cx = 0;
   int cy = 0;
   bool operator==(const TSize&) const = default;
 };
 
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  // Whether the pixel (X, Y) lies in [Left, Right) x [Top, Bottom).
-  bool Contains(int X, int Y) const { return X >= Left && X < Right && Y >= Top && Y < Bottom; }
-  bool operator==(const TRect&) const = default;
-};
-
-constexpr TPoint Point(int X, int Y) { return TPoint{X, Y}; }
-constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return TRect{Left, Top, Right, Bottom}; }
-constexpr TRect Bounds(int Left, int Top, int Width, int Height) {
+// TPoint, TRect, Point() and Rect() come from toolkit/Types.h.
+inline TRect Bounds(int Left, int Top, int Width, int Height) {
   return TRect{Left, Top, Left + Width, Top + Height};
 }
 // The common part of two rectangles (empty, with Right = Left or Bottom = Top, when none).
 TRect IntersectRect(const TRect& a, const TRect& b);
+inline bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+// Whether the pixel p lies in [Left, Right) x [Top, Bottom).
+inline bool PtInRect(const TRect& r, const TPoint& p) {
+  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
 
 // Dash patterns apply to pens of width 1; wider pens draw solid.
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
@@ -121,8 +108,8 @@ enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
 // combines the pen (or brush) colour with it bit by bit.
 enum TPenMode { pmCopy, pmNot, pmXor };
 enum TBrushStyle { bsSolid, bsClear };
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2 };
-using TFontStyles = unsigned;  // fsBold | fsItalic
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;  // fsBold | fsItalic | ...
 
 struct TPen {
   TColor Color = clBlack;
@@ -140,7 +127,8 @@ struct TBrush {
 
 // A font by face name and size. Fixed-pitch faces ("Courier", "Courier New",
 // "Lucida Console", ...) are drawn with DejaVu Sans Mono, all others with
-// DejaVu Sans. Size is in points at 96 dots per inch (so 9 points are 12
+// DejaVu Sans (bold and italic with their own faces; underline and
+// strike-out drawn as strokes). Size is in points at 96 dots per inch (so 9 points are 12
 // pixels); Orientation is in tenths of a degree counter-clockwise and is
 // used in steps of 90 degrees.
 struct TFont {
@@ -241,6 +229,7 @@ class TCanvas {
   friend class TBitmap;
   void Rebind(TBitmap& owner) { Owner_ = &owner; }
   void DrawLine(int x0, int y0, int x1, int y1, bool includeEnd);
+  int DrawText(int X, int Y, std::string_view Text);
   TBitmap* Owner_;
   bool HasClip_ = false;
   TRect Clip_;

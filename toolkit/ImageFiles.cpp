@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "toolkit/Files.h"
+
 namespace lw {
 
 namespace {
@@ -112,19 +114,16 @@ bool JpegCompress(JpegJob* job) {
   return true;
 }
 
-// Placeholder until the atomic writer lands: temp file in the target folder, then rename.
+// Writes the whole file through the atomic writer: the target is replaced
+// only when every byte is on disk.
 bool WriteWhole(const std::string& path, const std::string& data, std::string* error) {
-  std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    SetError(error, "cannot write " + path);
+  AtomicFileWriter w;
+  if (!w.Open(path)) {
+    SetError(error, "cannot create " + path + ": " + w.ErrorText());
     return false;
   }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    SetError(error, "cannot write " + path);
+  if (!w.Write(data) || !w.Commit()) {
+    SetError(error, "cannot write " + path + ": " + w.ErrorText());
     return false;
   }
   return true;
@@ -304,18 +303,8 @@ bool TBitmap::SaveToFile(const std::string& path, std::string* error) const {
 }
 
 bool TBitmap::LoadFromFile(const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    SetError(error, "cannot open " + path);
-    return false;
-  }
   std::string data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) {
+  if (!ReadFileBytes(path, data)) {
     SetError(error, "cannot read " + path);
     return false;
   }
@@ -335,8 +324,7 @@ bool DumpFrame(const TBitmap& bitmap, const std::string& name) {
   std::string file = name;
   std::replace(file.begin(), file.end(), '/', '_');
   if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  ForceDirectories(dir);
   std::string error;
   if (!SavePNGFile(bitmap, (std::filesystem::path(dir) / file).string(), &error)) {
     std::fprintf(stderr, "LW_DUMP_PNG: %s\n", error.c_str());

@@ -460,6 +460,33 @@ TEST(CanvasText, TextStaysInsideItsCell) {
   }
 }
 
+TEST(CanvasText, UnderlineAndStrikeOutRunTheWidthOfTheText) {
+  TBitmap plain(200, 40), styled(200, 40);
+  for (TBitmap* b : {&plain, &styled}) {
+    b->Canvas().Font.Name = "Arial";
+    b->Canvas().Font.Size = 12;
+    b->Canvas().Brush.Style = bsClear;
+  }
+  styled.Canvas().Font.Style = fsUnderline | fsStrikeOut;
+  const TSize e = plain.Canvas().TextExtent("a b c");
+  plain.Canvas().TextOut(10, 5, "a b c");
+  styled.Canvas().TextOut(10, 5, "a b c");
+  // Rows that the strokes fill from the first to the last pixel of the text:
+  // one below the baseline, one through the middle of the letters.
+  std::vector<int> full;
+  for (int y = 5; y < 5 + e.cy; ++y) {
+    bool all = true;
+    for (int x = 10; x < 10 + e.cx; ++x) all = all && styled.Canvas().Pixels(x, y) == clBlack;
+    if (all) full.push_back(y);
+  }
+  ASSERT_GE(full.size(), 2u);
+  const int baseline = 5 + FontMetrics(plain.Canvas().Font).Ascent;
+  EXPECT_GE(full.back(), baseline);
+  EXPECT_LT(full.front(), baseline - 2);
+  EXPECT_EQ(IntersectRect(InkBox(styled), Rect(10, 5, 10 + e.cx, 5 + e.cy)), InkBox(styled));
+  EXPECT_GT(CountInk(styled), CountInk(plain));
+}
+
 TEST(CanvasText, RotatedTextTurnsAboutItsOrigin) {
   const std::string text = "W.....";
   TBitmap flat(120, 120);
@@ -565,6 +592,10 @@ TEST(CanvasText, ShowcaseFrame) {
   c.TextOut(310, 70, "Arial 9pt italic");
   c.Font.Style = fsBold | fsItalic;
   c.TextOut(310, 90, "bold italic \xC2\xB5m \xE4\xF6\xFC");
+  c.Font.Style = fsUnderline;
+  c.TextOut(310, 110, "underlined");
+  c.Font.Style = fsStrikeOut;
+  c.TextOut(310, 130, "struck out");
   c.Font.Style = 0;
   c.Font.Orientation = 900;
   for (int i = 0; i < 6; ++i) c.TextOut(320 + 22 * i, 250, "Column " + std::to_string(i + 1));
