@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/Abort.h"
+
 namespace lw {
 
 // ---------------- TControl ----------------
@@ -33,13 +35,7 @@ void TControl::KeyDown(WORD key, TShiftState shift) {
     TForm* f = ParentForm();
     if (f && f->KeyPreview && f->OnKeyDown) f->OnKeyDown(f, key, shift);
     if (key && Enabled && OnKeyDown) OnKeyDown(this, key, shift);
-    if (key == VK_ESCAPE && f) {
-        // The form's Esc handling (abort hook) without running its handler twice.
-        auto saved = std::move(f->OnKeyDown);
-        f->OnKeyDown = nullptr;
-        f->KeyDown(key, shift);
-        f->OnKeyDown = std::move(saved);
-    }
+    if (key == VK_ESCAPE) RaiseAbort();  // Esc that nobody cleared: the abort hook
 }
 
 void TControl::KeyPress(char key) {
@@ -195,6 +191,10 @@ TStatusPanel& TStatusPanels::Add() {
 
 // ---------------- pages ----------------
 
+TTabSheet::~TTabSheet() {
+    if (pageControl_) pageControl_->RemovePage(*this);
+}
+
 int TTabSheet::PageIndex() const { return pageControl_ ? pageControl_->IndexOf(this) : -1; }
 
 TPageControl::~TPageControl() {
@@ -249,6 +249,11 @@ bool TPageControl::SelectPageByUser(TTabSheet* page) {
 }
 
 // ---------------- menus ----------------
+
+TMenuItem::~TMenuItem() {
+    if (parent_) parent_->Remove(*this);
+    for (auto* i : items_) i->parent_ = nullptr;
+}
 
 TMenuItem* TMenuItem::Add(TMenuItem& item) {
     if (item.parent_) item.parent_->Remove(item);

@@ -292,6 +292,7 @@ class TPageControl;
 class TTabSheet : public TControl {
 public:
     using TControl::TControl;
+    ~TTabSheet() override;  // leaves its page control
     bool TabVisible = true;
     TPageControl* PageControl() const { return pageControl_; }
     int PageIndex() const;  // its place in its page control, -1 if none
@@ -336,6 +337,7 @@ private:
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    ~TMenuItem() override;  // leaves its parent; its items lose their parent
     std::string Caption;
     bool Checked = false;
     bool Enabled = true;

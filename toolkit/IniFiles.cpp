@@ -85,6 +85,7 @@ std::string OneLine(std::string_view v) {
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+    sections_.push_back(Section{std::string(), false, {}});  // lines before the first section
     std::string data;
     if (ReadFileBytes(fileName_, data)) {
         loaded_ = true;
@@ -282,6 +283,12 @@ void TIniFile::EraseSection(std::string_view section) {
         if (sections_[i].hasHeader && SameText(sections_[i].name, TrimBlanks(section))) {
             sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
             dirty_ = true;
+            // The blank line that separated a last section goes with it.
+            if (i == sections_.size() && !sections_.empty()) {
+                auto& lines = sections_.back().lines;
+                while (!lines.empty() && !lines.back().isKey && TrimBlanks(lines.back().text).empty())
+                    lines.pop_back();
+            }
         } else {
             ++i;
         }

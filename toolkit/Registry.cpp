@@ -179,7 +179,11 @@ bool TRegistry::WriteBool(std::string_view name, bool value) { return WriteInteg
 bool TRegistry::WriteFloat(std::string_view name, double value) {
     if (!open_) return false;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", value);  // round-trips exactly
+    // The shortest form that reads back exactly.
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
     Store().WriteString(SectionName(current_), name, buf);
     return Save();
 }

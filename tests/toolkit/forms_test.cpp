@@ -82,3 +82,197 @@ TEST_F(FormsTest, PostedMessagesRunInOrderOnProcessMessages) {
     EXPECT_EQ(DroppedMessages()[0].Handle, hb);
     EXPECT_FALSE(PostMessage(hb, LW_COMMAND_MESSAGE, 3, 0));
 }
+
+TEST_F(FormsTest, TimersRunWithTheTestClock) {
+    UseTestClock();
+    std::vector<std::int64_t> fired;
+    TTimer t;
+    t.SetInterval(100);
+    t.OnTimer = [&](TObject*) { fired.push_back(GetTickCount()); };
+    std::int64_t t0 = GetTickCount();
+    ProcessMessages();
+    EXPECT_TRUE(fired.empty());
+    AdvanceTestClock(99);
+    ProcessMessages();
+    EXPECT_TRUE(fired.empty());
+    AdvanceTestClock(1);
+    ProcessMessages();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], t0 + 100);
+    AdvanceTestClock(550);  // fell behind: runs once, next interval from now
+    ProcessMessages();
+    ProcessMessages();
+    EXPECT_EQ(fired.size(), 2u);
+    AdvanceTestClock(100);
+    ProcessMessages();
+    EXPECT_EQ(fired.size(), 3u);
+    t.SetEnabled(false);
+    AdvanceTestClock(1000);
+    ProcessMessages();
+    EXPECT_EQ(fired.size(), 3u);
+    t.SetEnabled(true);  // the interval starts again now
+    AdvanceTestClock(50);
+    ProcessMessages();
+    EXPECT_EQ(fired.size(), 3u);
+    AdvanceTestClock(50);
+    ProcessMessages();
+    EXPECT_EQ(fired.size(), 4u);
+}
+
+TEST_F(FormsTest, TimerHandlerMayDestroyTimersAndProcessMessages) {
+    UseTestClock();
+    auto a = std::make_unique<TTimer>();
+    auto b = std::make_unique<TTimer>();
+    int runsA = 0, runsB = 0;
+    a->SetInterval(10);
+    b->SetInterval(10);
+    a->OnTimer = [&](TObject*) {
+        ++runsA;
+        ProcessMessages();  // nested: a is not run again inside its own handler
+        b.reset();
+    };
+    b->OnTimer = [&](TObject*) { ++runsB; };
+    AdvanceTestClock(10);
+    ProcessMessages();
+    EXPECT_EQ(runsA, 1);
+    EXPECT_LE(runsB, 1);
+    EXPECT_EQ(b, nullptr);
+}
+
+namespace {
+class TDialog : public TForm {
+public:
+    explicit TDialog(TComponent* AOwner = nullptr) : TForm(AOwner) {
+        Button_OK.ModalResult = mrOk;
+        Button_OK.OnClick = [this](TObject*) { accepted = Edit1.Text; };
+    }
+    TEdit Edit1{this};
+    TButton Button_OK{this};
+    std::string accepted;
+};
+}  // namespace
+
+TEST_F(FormsTest, ModalDialogScriptedByATest) {
+    TDialog dlg;
+    int closes = 0;
+    dlg.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    // No driver: Cancel.
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+    SetModalDriver("TDialog", [](TForm& f) {
+        auto& d = dynamic_cast<TDialog&>(f);
+        EXPECT_TRUE(d.Visible());
+        EXPECT_TRUE(d.InModal());
+        d.Edit1.Text = "5";
+        d.Button_OK.Click();
+        return mrNone;  // take the form's ModalResult
+    });
+    EXPECT_EQ(dlg.ShowModal(), mrOk);
+    EXPECT_EQ(dlg.accepted, "5");
+    EXPECT_FALSE(dlg.Visible());
+    EXPECT_EQ(closes, 2);
+    // Close inside the modal show cancels it.
+    dlg.ModalHandler = [](TForm& f) {
+        f.Close();
+        return mrNone;
+    };
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+    // The general driver serves classes without their own.
+    TForm other;
+    SetModalDriver("", [](TForm&) { return mrYes; });
+    EXPECT_EQ(other.ShowModal(), mrYes);
+    ASSERT_EQ(ModalRecords().size(), 4u);
+    EXPECT_EQ(ModalRecords()[1].ClassName, "TDialog");
+    EXPECT_EQ(ModalRecords()[1].Result, mrOk);
+    EXPECT_EQ(ModalRecords()[3].ClassName, "TForm");
+}
+
+TEST_F(FormsTest, CloseActions) {
+    auto* main = Application.CreateForm<TProbe>();
+    EXPECT_EQ(Application.MainForm, main);
+    auto* child = CreateForm<TProbe>(main);
+    bool destroyed = false;
+    child->OnDestroy = [&](TObject*) { destroyed = true; };
+    HWND hc = child->Handle();
+    TCloseAction next = caNone;
+    child->OnClose = [&](TObject*, TCloseAction& a) { a = next; };
+    child->Show();
+    child->Close();  // caNone: stays
+    EXPECT_TRUE(child->Visible());
+    next = caHide;
+    child->Close();
+    EXPECT_FALSE(child->Visible());
+    EXPECT_TRUE(IsWindow(hc));
+    next = caFree;
+    child->Close();
+    EXPECT_TRUE(IsWindow(hc));  // freed later, not inside its own handler
+    ProcessMessages();
+    EXPECT_FALSE(IsWindow(hc));
+    EXPECT_TRUE(destroyed);
+    // A form nobody adopted is only hidden.
+    TProbe loose;
+    loose.OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    loose.Show();
+    loose.Close();
+    ProcessMessages();
+    EXPECT_TRUE(loose.FreeRequested());
+    EXPECT_TRUE(IsWindow(loose.Handle()));
+    // Closing the main form ends the application.
+    bool canClose = false;
+    main->OnCloseQuery = [&](TObject*, bool& c) { c = canClose; };
+    main->Close();
+    EXPECT_FALSE(Application.Terminated);
+    canClose = true;
+    SendMessage(main->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Application.Terminated);
+}
+
+TEST_F(FormsTest, RunPaintsAndEndsWhenTheMainFormCloses) {
+    UseTestClock();
+    auto* main = Application.CreateForm<TProbe>();
+    auto* owned = CreateForm<TProbe>(main);
+    HWND ho = owned->Handle();
+    int paints = 0;
+    main->OnPaint = [&](TObject*) { ++paints; };
+    TTimer closer;
+    closer.SetInterval(5000);
+    closer.OnTimer = [&](TObject*) { main->Close(); };
+    Application.Run();
+    EXPECT_TRUE(Application.Terminated);
+    EXPECT_EQ(paints, 1);  // the first showing paints once
+    EXPECT_GE(GetTickCount(), 5000);
+    Application.DestroyForms();
+    EXPECT_FALSE(IsWindow(ho));  // owned windows go with their owner
+    EXPECT_EQ(Application.MainForm, nullptr);
+}
+
+TEST_F(FormsTest, RunWithNothingToDoReturnsUnderTheTestClock) {
+    UseTestClock();
+    auto* main = Application.CreateForm<TProbe>();
+    Application.Run();
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(Application.Terminated);
+}
+
+TEST_F(FormsTest, EscapeCallsTheAbortHook) {
+    int aborts = 0;
+    SetAbortHandler([&] { ++aborts; });
+    TDialog f;
+    std::vector<WORD> seen;
+    f.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { seen.push_back(key); };
+    f.KeyDown(VK_ESCAPE);
+    EXPECT_EQ(aborts, 1);
+    f.KeyDown('A');
+    EXPECT_EQ(aborts, 1);
+    // A handler that takes the key (Key = 0) keeps the abort hook out.
+    f.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { key = 0; };
+    f.KeyDown(VK_ESCAPE);
+    EXPECT_EQ(aborts, 1);
+    // A key on a control goes to the form first with KeyPreview.
+    f.KeyPreview = true;
+    f.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { seen.push_back(key + 1000); };
+    f.Edit1.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { seen.push_back(key); };
+    f.Edit1.KeyDown(VK_ESCAPE);
+    EXPECT_EQ(aborts, 2);
+    EXPECT_EQ(seen, (std::vector<WORD>{VK_ESCAPE, 'A', 1000 + VK_ESCAPE, VK_ESCAPE}));
+    SetAbortHandler(nullptr);
+}

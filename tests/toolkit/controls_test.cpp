@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/Controls.h"
+
+using namespace lw;
+
+TEST(StringGrid, ResizeKeepsContentInside) {
+    TStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) g.Cells(c, r) = std::to_string(c) + "," + std::to_string(r);
+    g.SetRowCount(10);
+    g.SetColCount(4);
+    EXPECT_EQ(g.Cells(2, 2), "2,2");
+    EXPECT_EQ(g.Cells(3, 9), "");
+    g.SetColCount(2);
+    g.SetRowCount(2);
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    EXPECT_EQ(g.Cells(1, 1), "1,1");
+    EXPECT_EQ(g.Cells(2, 2), "");  // dropped when the grid shrank past it
+    const TStringGrid& cg = g;
+    EXPECT_EQ(cg.Cells(50, 50), "");
+    EXPECT_EQ(g.Rows(0).Lines(), (std::vector<std::string>{"0,0", "1,0", ""}));
+    g.ColWidths(1) = 120;
+    g.SetColCount(5);
+    EXPECT_EQ(g.ColWidths(1), 120);
+    EXPECT_EQ(g.ColWidths(4), g.DefaultColWidth);
+}
+
+TEST(StringGrid, SelectCellAndEdit) {
+    TStringGrid g;
+    std::vector<std::pair<int, int>> asked;
+    g.OnSelectCell = [&](TObject*, int c, int r, bool& can) {
+        asked.push_back({c, r});
+        can = c != 3;
+    };
+    int clicks = 0;
+    g.OnClick = [&](TObject*) { ++clicks; };
+    EXPECT_TRUE(g.SelectCell(2, 4));
+    EXPECT_EQ(g.Col, 2);
+    EXPECT_EQ(g.Row, 4);
+    EXPECT_EQ(g.Selection, (TGridRect{2, 4, 2, 4}));
+    EXPECT_FALSE(g.SelectCell(3, 1));  // refused by the handler
+    EXPECT_EQ(g.Col, 2);
+    EXPECT_FALSE(g.SelectCell(9, 1));  // outside the grid: not even asked
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(clicks, 1);
+    g.Options |= goRowSelect;
+    g.SelectCell(1, 2);
+    EXPECT_EQ(g.Selection, (TGridRect{1, 2, 4, 2}));
+    EXPECT_FALSE(g.EditCell(1, 1, "x"));  // needs goEditing
+    g.Options |= goEditing;
+    EXPECT_TRUE(g.EditCell(1, 1, "x"));
+    EXPECT_FALSE(g.EditCell(0, 1, "x"));  // fixed column
+    EXPECT_EQ(g.Cells(1, 1), "x");
+}
+
+TEST(ListBox, MultiSelect) {
+    TListBox lb;
+    for (auto s : {"a", "b", "c", "d"}) lb.Items.Add(s);
+    EXPECT_EQ(lb.SelCount(), -1);
+    lb.ItemIndex = 2;
+    EXPECT_TRUE(lb.Selected(2));
+    lb.MultiSelect = true;
+    lb.SetSelected(1, true);
+    lb.SetSelected(3, true);
+    EXPECT_EQ(lb.SelCount(), 2);
+    EXPECT_FALSE(lb.Selected(9));
+    lb.DeleteSelected();
+    EXPECT_EQ(lb.Items.Lines(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(lb.SelCount(), 0);
+    lb.SelectAll();
+    EXPECT_EQ(lb.SelCount(), 2);
+    lb.ClickItem(0);
+    EXPECT_EQ(lb.SelCount(), 1);
+    EXPECT_EQ(lb.ItemIndex, 0);
+}
+
+TEST(PageControl, HiddenPagesAndEvents) {
+    TPageControl pc;
+    TTabSheet a, b, c;
+    a.Caption = "Files";
+    pc.AddPage(a);
+    pc.AddPage(b);
+    pc.AddPage(c);
+    EXPECT_EQ(pc.ActivePage(), &a);
+    EXPECT_EQ(c.PageIndex(), 2);
+    int changes = 0;
+    bool allow = true;
+    pc.OnChange = [&](TObject*) { ++changes; };
+    pc.OnChanging = [&](TObject*, bool& ok) { ok = allow; };
+    pc.SetActivePageIndex(1);  // programmatic: no events
+    EXPECT_EQ(pc.ActivePage(), &b);
+    EXPECT_EQ(changes, 0);
+    c.TabVisible = false;
+    EXPECT_FALSE(pc.SelectPageByUser(&c));
+    allow = false;
+    EXPECT_FALSE(pc.SelectPageByUser(&a));
+    allow = true;
+    EXPECT_TRUE(pc.SelectPageByUser(&a));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(pc.ActivePageIndex(), 0);
+    pc.RemovePage(a);
+    EXPECT_EQ(b.PageIndex(), 0);
+    EXPECT_EQ(a.PageIndex(), -1);
+}
+
+TEST(Controls, UserActionsRunEventsFieldsDoNot) {
+    int n = 0;
+    TCheckBox cb;
+    cb.OnClick = [&](TObject*) { ++n; };
+    cb.Checked = true;  // a field: no event
+    EXPECT_EQ(n, 0);
+    cb.Click();
+    EXPECT_FALSE(cb.Checked);
+    EXPECT_EQ(n, 1);
+    cb.Enabled = false;
+    cb.Click();
+    EXPECT_EQ(n, 1);
+
+    TMenuItem parent, r1, r2, plain;
+    r1.AutoCheck = r2.AutoCheck = true;
+    r1.RadioItem = r2.RadioItem = true;
+    parent.Add(r1);
+    parent.Add(r2);
+    parent.Add(plain);
+    r1.Click();
+    r2.Click();
+    EXPECT_FALSE(r1.Checked);
+    EXPECT_TRUE(r2.Checked);
+    plain.Click();
+    EXPECT_FALSE(plain.Checked);  // no AutoCheck
+    EXPECT_EQ(parent.Count(), 3);
+
+    TSpinEdit se;
+    se.MinValue = 1;
+    se.MaxValue = 10;
+    se.SetValueByUser(50);
+    EXPECT_EQ(se.Value, 10);
+
+    TComboBox combo;
+    combo.Items.Add("ASCII");
+    combo.Items.Add("Stanford");
+    combo.SelectItem(1);
+    EXPECT_EQ(combo.Text, "Stanford");
+    combo.SetTextByUser("ASCII");
+    EXPECT_EQ(combo.ItemIndex, 0);
+
+    TProgressBar pb;
+    pb.Max = 25;
+    pb.Step = 10;
+    pb.StepIt();
+    pb.StepIt();
+    EXPECT_EQ(pb.Position, 20);
+
+    TForm form;
+    TButton ok(&form);
+    ok.ModalResult = mrOk;
+    ok.Click();
+    EXPECT_EQ(form.ModalResult, mrOk);
+}
