@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include "numeric/fmath.h"
@@ -42,10 +43,14 @@ bool GreaterNaNLast(float a, float b) {
 
 void SortRange(float* a, int lo, int hi, bool ascending) {
   if (a == nullptr || lo >= hi) return;
+  // NaNs first go to the end in their order; the numbers then sort with a
+  // plain comparison.
+  float* first = a + lo;
+  float* last = std::stable_partition(first, a + hi + 1, [](float v) { return !std::isnan(v); });
   if (ascending)
-    std::stable_sort(a + lo, a + hi + 1, LessNaNLast);
+    std::stable_sort(first, last);
   else
-    std::stable_sort(a + lo, a + hi + 1, GreaterNaNLast);
+    std::stable_sort(first, last, std::greater<float>());
 }
 
 float MedianOfSorted(const float* a, int n) {
@@ -419,6 +424,10 @@ void Stat_GaussKernelText(int /*Mode*/, int WidthCode, std::string& Text, float 
   }
 }
 
+void Stat_GaussKernelText(int Mode, int WidthCode, float Sigma, std::string& Text) {
+  Stat_GaussKernelText(Mode, WidthCode, Text, Sigma);
+}
+
 // ---- Sorts ----------------------------------------------------------------
 
 void Sort_Singles(const pSingleArray& A, int Lo, int Hi, int /*Dir*/) { SortRange(A, Lo, Hi, true); }
@@ -486,7 +495,15 @@ std::string FetchToken(std::string& S, const std::string& Delim) {
 
 std::string FetchTokenA(std::string& S, const std::string& Delim) { return FetchToken(S, Delim); }
 
-void SplitByCharA(std::string& S, char Ch, TStringList& List) {
+void FetchToken(std::string& Source, const std::string& Delimiter, std::string& Token) {
+  Token = FetchToken(Source, Delimiter);
+}
+
+void FetchTokenA(std::string& Source, const std::string& Delimiter, std::string& Token) {
+  Token = FetchToken(Source, Delimiter);
+}
+
+void SplitByCharA(const std::string& S, char Ch, TStringList& List) {
   List.Clear();
   std::size_t start = 0;
   for (;;) {
@@ -688,24 +705,30 @@ double Stat_TSeries(double Q, double I, double J, double B) {
   return sum;
 }
 
-// Whole degrees of freedom up to 1000 by the arctangent series; others
-// (Welch degrees of freedom are fractional) by the incomplete beta function.
+// Whole degrees of freedom up to 1000 by the arctangent series. That series
+// gives the probability as 1 minus a sum near 1, so a small probability is
+// taken from the incomplete beta function instead, as are fractional degrees
+// of freedom (Welch) and large ones.
 double Stat_TProbCore(double T, double DF) {
   if (std::isnan(T) || std::isnan(DF) || DF <= 0) return 1;
   const double at = std::fabs(T);
   if (at == 0) return 1;
   if (std::isinf(at)) return 0;
-  if (DF != std::floor(DF) || DF > 1000) {
-    const double p = Num_BetaInc(DF / 2, 0.5, DF / (DF + at * at));
-    return p;
-  }
+  auto beta = [&] { return Num_BetaInc(DF / 2, 0.5, DF / (DF + at * at)); };
+  if (DF != std::floor(DF) || DF > 1000) return beta();
   const double w = at / std::sqrt(DF);
   const double theta = std::atan(w);
-  if (DF == 1) return 1 - theta / (M_PI / 2);
-  const double s = std::sin(theta), c = std::cos(theta);
-  if (static_cast<long long>(DF) % 2 == 1)
-    return 1 - (theta + s * c * Stat_TSeries(c * c, 2, DF - 3, -1)) / (M_PI / 2);
-  return 1 - s * Stat_TSeries(c * c, 1, DF - 3, -1);
+  double p;
+  if (DF == 1) {
+    p = 1 - theta / (M_PI / 2);
+  } else {
+    const double s = std::sin(theta), c = std::cos(theta);
+    if (static_cast<long long>(DF) % 2 == 1)
+      p = 1 - (theta + s * c * Stat_TSeries(c * c, 2, DF - 3, -1)) / (M_PI / 2);
+    else
+      p = 1 - s * Stat_TSeries(c * c, 1, DF - 3, -1);
+  }
+  return p < 0.01 ? beta() : p;
 }
 
 double Stat_TProb(double T, double DF) { return Stat_TProbCore(T, DF) / 2; }

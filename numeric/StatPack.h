@@ -62,18 +62,24 @@ bool Stat_IsNaN(float X);
 long double Stat_Log10(long double X);
 long double Stat_Log2(long double X);
 float Stat_PowerBase(float Base, float Exponent);
+// Text := one line per offset i = -h..h of a Gaussian kernel of width code
+// WidthCode (h = WidthCode div 2): i, TAB, the weight with 7 decimals, CR LF.
+// Mode has no effect (callers pass 1).
 void Stat_GaussKernelText(int Mode, int WidthCode, std::string& Text, float Sigma);
+// The same with the text last.
+void Stat_GaussKernelText(int Mode, int WidthCode, float Sigma, std::string& Text);
 
 // ---- Sorts (in place, stable: equal keys keep their order) ----------------
 
 // Ascending always; Dir is ignored.
-void Sort_Singles(const pSingleArray& A, int Lo, int Hi, int Dir);
+void Sort_Singles(const pSingleArray& A, int Lo, int Hi, int Dir = 1);
 void Sort_SinglesOf(std::span<float> A, int Lo, int Hi, int Dir);
 // Dir = 1 ascending, any other value descending.
 void Sort_SinglesDir(std::span<float> A, int Lo, int Hi, int Dir);
 void Sort_SinglesDirB(const pSingleArray& A, int Lo, int Hi, int Dir);
 // Records Lo..Hi ordered by column Col (0..3); Dir = 1 ascending, else
-// descending; whole records move.
+// descending; whole records move. Note the order: column, low, high, then
+// the direction.
 void Sort_Records4(const pRecords4& P, int Col, int Lo, int Hi, int Dir);
 void Sort_Records4B(const pRecords4& P, int Col, int Lo, int Hi, int Dir);
 
@@ -88,7 +94,12 @@ std::string StripChar(const std::string& Text, char Ch);
 // without Delim returns all of S and empties S.
 std::string FetchToken(std::string& S, const std::string& Delim);
 std::string FetchTokenA(std::string& S, const std::string& Delim);
-void SplitByCharA(std::string& S, char Ch, TStringList& List);
+// The same with the token in Token.
+void FetchToken(std::string& Source, const std::string& Delimiter, std::string& Token);
+void FetchTokenA(std::string& Source, const std::string& Delimiter, std::string& Token);
+// List := the pieces of S between occurrences of Ch (empty pieces between
+// two delimiters included; the piece after the last one only when not empty).
+void SplitByCharA(const std::string& S, char Ch, TStringList& List);
 
 // ---- Rank tests ------------------------------------------------------------
 

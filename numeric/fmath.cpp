@@ -650,7 +650,7 @@ double Num_GammaP(double A, double X) {
   if (A <= 0 || X <= 0) return Finish(0.0, 0);
   int err = 0;
   const double r = GammaPImpl(A, X, err);
-  return Finish(r, err);
+  return Finish(std::clamp(r, 0.0, 1.0), err);  // an unconverged estimate stays a probability
 }
 
 double Num_GammaQ(double A, double X) {
@@ -658,7 +658,7 @@ double Num_GammaQ(double A, double X) {
   if (A <= 0 || X <= 0) return Finish(1.0, 0);
   int err = 0;
   const double r = GammaQImpl(A, X, err);
-  return Finish(r, err);
+  return Finish(std::clamp(r, 0.0, 1.0), err);
 }
 
 double Num_BetaInc(double A, double B, double X) {

@@ -613,6 +613,17 @@ TEST(SpecialFunctions, IncompleteBetaReportsNoConvergence) {
   EXPECT_LE(v, 1.0);
 }
 
+TEST(SpecialFunctions, IncompleteGammaReportsNoConvergence) {
+  // At X = A = 1e13 the series needs some 3e7 rounds, beyond the bound.
+  const double v = Num_GammaP(1e13, 1e13);
+  EXPECT_EQ(NumError, -6);
+  EXPECT_GE(v, 0.0);
+  EXPECT_LE(v, 1.0);
+  // The next call clears the code.
+  Num_GammaP(2, 1);
+  EXPECT_EQ(NumError, 0);
+}
+
 TEST(SpecialFunctions, PowerClearsAnEarlierCode) {
   Num_Ln(-1);
   ASSERT_EQ(NumError, -1);
