@@ -656,6 +656,40 @@ TEST(Random, MultiplyWithCarryFirstValues) {
   EXPECT_EQ((Rnd_Next32() + 2147483648.0) / 4294967296.0, u1);
 }
 
+// Uses up a Box-Muller deviate that earlier calls may have left pending.
+void FlushPendingGauss() {
+  Rnd_Seed(1802, 9373);
+  const double u1 = Rnd_Uniform(), u2 = Rnd_Uniform();
+  const double first = std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
+  Rnd_Seed(1802, 9373);
+  if (Rnd_GaussStd() == first) {
+    Rnd_GaussStd();  // the second of that pair
+  } else {
+    Rnd_Seed(1802, 9373);
+    Rnd_GaussStd();  // drew a new pair; its second is pending
+    Rnd_GaussStd();
+  }
+}
+
+TEST(Random, StartStateAfterUnitInitialisation) {
+  // The unit starts with Rnd_Seed(1802, 9373) and Rnd_PinkInit(5, 1): five
+  // normal deviates, three Box-Muller pairs, six uniforms. The program's
+  // first own draw is therefore the seventh value of the sequence.
+  std::uint32_t x = 1802, y = 9373, cx = 0, cy = 0, v = 0;
+  for (int i = 0; i < 7; ++i) {
+    const std::uint32_t t = 18000u * x + cx, u = 30903u * y + cy;
+    x = t & 0xFFFFu;
+    cx = t >> 16;
+    y = u & 0xFFFFu;
+    cy = u >> 16;
+    v = (x << 16) + y;
+  }
+  FlushPendingGauss();
+  Rnd_Seed(1802, 9373);
+  Rnd_PinkInit(5, 1.0f);
+  EXPECT_EQ(static_cast<std::uint32_t>(Rnd_Next32()), v);
+}
+
 TEST(Random, BoxMullerPairUsesTwoUniforms) {
   Rnd_Seed(1802, 9373);
   const double u1 = Rnd_Uniform(), u2 = Rnd_Uniform(), u3 = Rnd_Uniform();
