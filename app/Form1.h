@@ -181,7 +181,6 @@ public:
     void SetStatusText(const std::string& Text);
 
     // ---- Pages, in tab order ----
-    TPageControl PageControl1{this};
     TTabSheet TabSheet1{this};    // "Files" 1
     TTabSheet TabSheet2{this};    // "Merge tables" 2
     TTabSheet TabSheet3{this};    // "Rearrange columns" 3
@@ -200,6 +199,8 @@ public:
     TTabSheet Edit_TS{this};      // "Edit_Old" 14
     TTabSheet GenFun_TS{this};    // "Generic Functions" (no number)
     TTabSheet View_TS{this};      // "Edit" 16
+    // Declared after its pages, so that it goes before them.
+    TPageControl PageControl1{this};
 
     // The page table in tab order.
     const std::vector<tPageInfo>& PageTable() const { return pageTable_; }

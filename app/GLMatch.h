@@ -14,9 +14,9 @@ public:
 
     int aResult = -1;  // 0 OK, -1 cancelled
 
-    TPageControl PageControl1{this};
     TTabSheet TS_GeneLists{this};     // "Gene lists"
     TTabSheet TS_Info{this};          // "Info"
+    TPageControl PageControl1{this};  // after its pages, so that it goes first
     TGroupBox GL_GB_Files{this};      // "Selected files"
     TListBox GL_List_Files{this};
     TLabel Options_Label_HC{this};    // "Header columns"
