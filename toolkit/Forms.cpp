@@ -334,15 +334,31 @@ void ProcessMessages() {
         else
             f->WndProc(p.msg, p.wParam, p.lParam);
     }
-    // Timers: a snapshot, since handlers may create or destroy timers.
+    // Timers: a snapshot (handlers may create or destroy timers), taken only when
+    // one is due, so that the many calls of a long run stay cheap.
     std::int64_t now = GetTickCount();
-    std::vector<detail::TimerBase*> timers = S().timers;
-    for (auto* t : timers) {
-        auto& live = S().timers;
-        if (std::find(live.begin(), live.end(), t) == live.end()) continue;
-        t->FireIfDue(now);
+    bool due = false;
+    for (auto* t : S().timers)
+        if (std::int64_t d = t->NextDue(); d >= 0 && d <= now) {
+            due = true;
+            break;
+        }
+    if (due) {
+        std::vector<detail::TimerBase*> timers = S().timers;
+        for (auto* t : timers) {
+            auto& live = S().timers;
+            if (std::find(live.begin(), live.end(), t) == live.end()) continue;
+            t->FireIfDue(now);
+        }
     }
     // Paints.
+    bool paint = false;
+    for (auto& [h, f] : S().windows)
+        if (f->Visible() && f->NeedsPaint()) {
+            paint = true;
+            break;
+        }
+    if (!paint) return;
     std::vector<HWND> handles;
     for (auto& [h, f] : S().windows)
         if (f->Visible() && f->NeedsPaint()) handles.push_back(h);

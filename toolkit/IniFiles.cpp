@@ -84,8 +84,25 @@ std::string OneLine(std::string_view v) {
 
 }  // namespace
 
+static std::string LowerKey(std::string_view s) {
+    std::string out(TrimBlanks(s));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+void TIniFile::Section::Reindex() {
+    keys.clear();
+    lastKey = lines.end();
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        if (!it->isKey) continue;
+        keys.emplace(LowerKey(it->key), it);  // keeps the first of equal keys
+        lastKey = it;
+    }
+}
+
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-    sections_.push_back(Section{std::string(), false, {}});  // lines before the first section
+    AddSection(std::string(), false);  // lines before the first section
     std::string data;
     if (ReadFileBytes(fileName_, data)) {
         loaded_ = true;
@@ -97,18 +114,33 @@ TIniFile::~TIniFile() {
     if (dirty_ && !UpdateFile()) std::cerr << "Cannot write settings file " << fileName_ << "\n";
 }
 
+TIniFile::Section& TIniFile::AddSection(std::string name, bool header) {
+    sections_.push_back(std::make_unique<Section>());
+    Section& s = *sections_.back();
+    s.name = std::move(name);
+    s.hasHeader = header;
+    s.lastKey = s.lines.end();
+    if (header) sectionIndex_.emplace(LowerKey(s.name), &s);
+    return s;
+}
+
+void TIniFile::ReindexSections() {
+    sectionIndex_.clear();
+    for (auto& s : sections_)
+        if (s->hasHeader) sectionIndex_.emplace(LowerKey(s->name), s.get());
+}
+
 void TIniFile::Parse(const std::string& data) {
     TStringList lines;
     lines.SetText(data);
-    sections_.clear();
-    sections_.push_back(Section{std::string(), false, {}});
+    Section* cur = sections_.front().get();
     for (auto& raw : lines) {
         std::string_view t = TrimBlanks(raw);
         if (!t.empty() && t.front() == '[') {
             auto close = t.find(']');
             std::string_view name = close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
-            sections_.push_back(Section{std::string(TrimBlanks(name)), true, {}});
-            sections_.back().lines.push_back(Line{raw, std::string(), false});
+            cur = &AddSection(std::string(TrimBlanks(name)), true);
+            cur->lines.push_back(Line{raw, std::string(), false});
             continue;
         }
         Line l{raw, std::string(), false};
@@ -119,15 +151,18 @@ void TIniFile::Parse(const std::string& data) {
                 l.isKey = true;
             }
         }
-        sections_.back().lines.push_back(std::move(l));
+        cur->lines.push_back(std::move(l));
+        if (cur->lines.back().isKey) {
+            LineIt it = std::prev(cur->lines.end());
+            cur->keys.emplace(LowerKey(it->key), it);
+            cur->lastKey = it;
+        }
     }
 }
 
 TIniFile::Section* TIniFile::FindSection(std::string_view name) {
-    name = TrimBlanks(name);
-    for (auto& s : sections_)
-        if (s.hasHeader && SameText(s.name, name)) return &s;
-    return nullptr;
+    auto it = sectionIndex_.find(LowerKey(name));
+    return it == sectionIndex_.end() ? nullptr : it->second;
 }
 
 const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
@@ -137,10 +172,8 @@ const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
 const TIniFile::Line* TIniFile::FindKey(std::string_view section, std::string_view ident) const {
     const Section* s = FindSection(section);
     if (!s) return nullptr;
-    ident = TrimBlanks(ident);
-    for (auto& l : s->lines)
-        if (l.isKey && SameText(l.key, ident)) return &l;
-    return nullptr;
+    auto it = s->keys.find(LowerKey(ident));
+    return it == s->keys.end() ? nullptr : &*it->second;
 }
 
 bool TIniFile::ReadRaw(std::string_view section, std::string_view ident, std::string& value) const {
@@ -176,44 +209,36 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view ident, dou
 
 void TIniFile::EnsureSection(std::string_view section) {
     if (FindSection(section)) return;
-    bool any = false;
-    const Line* last = nullptr;
-    for (auto& sec : sections_)
-        for (auto& l : sec.lines) {
-            any = true;
-            last = &l;
-        }
     // A blank line before a new section, unless the file is empty or ends with one.
-    if (any && !TrimBlanks(last->text).empty()) sections_.back().lines.push_back(Line{"", "", false});
-    sections_.push_back(Section{std::string(TrimBlanks(section)), true, {}});
-    sections_.back().lines.push_back(Line{"[" + sections_.back().name + "]", "", false});
+    const Line* last = nullptr;
+    for (auto it = sections_.rbegin(); it != sections_.rend() && !last; ++it)
+        if (!(*it)->lines.empty()) last = &(*it)->lines.back();
+    if (last && !TrimBlanks(last->text).empty()) sections_.back()->lines.push_back(Line{"", "", false});
+    Section& s = AddSection(std::string(TrimBlanks(section)), true);
+    s.lines.push_back(Line{"[" + s.name + "]", "", false});
     dirty_ = true;
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
     std::string key(TrimBlanks(ident));
     std::string text = key + "=" + OneLine(value);
+    EnsureSection(section);
     Section* s = FindSection(section);
-    if (!s) {
-        EnsureSection(section);
-        s = FindSection(section);
-    }
-    for (auto& l : s->lines)
-        if (l.isKey && SameText(l.key, key)) {
-            if (l.text != text) {
-                l.text = text;
-                l.key = key;
-                dirty_ = true;
-            }
-            return;
+    auto found = s->keys.find(LowerKey(key));
+    if (found != s->keys.end()) {
+        Line& l = *found->second;
+        if (l.text != text) {
+            l.text = std::move(text);
+            l.key = key;
+            dirty_ = true;
         }
-    // After the last key line (or the header), before trailing blank lines and comments.
-    std::size_t pos = 1;
-    for (std::size_t i = 0; i < s->lines.size(); ++i)
-        if (s->lines[i].isKey) pos = i + 1;
-    if (!s->hasHeader) pos = 0;
-    if (pos > s->lines.size()) pos = s->lines.size();
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(pos), Line{text, key, true});
+        return;
+    }
+    // After the last key (or the header), before trailing blank lines and comments.
+    LineIt pos = s->lastKey != s->lines.end() ? std::next(s->lastKey) : std::next(s->lines.begin());
+    LineIt it = s->lines.insert(pos, Line{std::move(text), key, true});
+    s->keys.emplace(LowerKey(key), it);
+    s->lastKey = it;
     dirty_ = true;
 }
 
@@ -246,13 +271,9 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> out;
     const Section* s = FindSection(section);
     if (!s) return out;
-    for (auto& l : s->lines) {
-        if (!l.isKey) continue;
-        bool seen = false;
-        for (auto& k : out)
-            if (SameText(k, l.key)) seen = true;
-        if (!seen) out.push_back(l.key);
-    }
+    // Equal keys are listed once: the one the index holds.
+    for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
+        if (it->isKey && &*s->keys.at(LowerKey(it->key)) == &*it) out.push_back(it->key);
     return out;
 }
 
@@ -263,13 +284,8 @@ void TIniFile::ReadSections(TStringList& sections) const {
 
 std::vector<std::string> TIniFile::ReadSections() const {
     std::vector<std::string> out;
-    for (auto& s : sections_) {
-        if (!s.hasHeader) continue;
-        bool seen = false;
-        for (auto& n : out)
-            if (SameText(n, s.name)) seen = true;
-        if (!seen) out.push_back(s.name);
-    }
+    for (auto& s : sections_)
+        if (s->hasHeader && FindSection(s->name) == s.get()) out.push_back(s->name);
     return out;
 }
 
@@ -279,38 +295,40 @@ void TIniFile::ReadSectionValues(std::string_view section, TStringList& values) 
 }
 
 void TIniFile::EraseSection(std::string_view section) {
+    std::string key = LowerKey(section);
+    bool erased = false, lastErased = false;
     for (std::size_t i = 0; i < sections_.size();) {
-        if (sections_[i].hasHeader && SameText(sections_[i].name, TrimBlanks(section))) {
+        if (sections_[i]->hasHeader && LowerKey(sections_[i]->name) == key) {
             sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
-            dirty_ = true;
-            // The blank line that separated a last section goes with it.
-            if (i == sections_.size() && !sections_.empty()) {
-                auto& lines = sections_.back().lines;
-                while (!lines.empty() && !lines.back().isKey && TrimBlanks(lines.back().text).empty())
-                    lines.pop_back();
-            }
+            erased = true;
+            lastErased = i == sections_.size();
         } else {
             ++i;
         }
     }
+    if (!erased) return;
+    dirty_ = true;
+    ReindexSections();
+    // The blank line that separated a last section goes with it.
+    auto& lines = sections_.back()->lines;
+    if (lastErased)
+        while (!lines.empty() && !lines.back().isKey && TrimBlanks(lines.back().text).empty()) lines.pop_back();
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
     Section* s = FindSection(section);
     if (!s) return;
-    ident = TrimBlanks(ident);
-    for (std::size_t i = 0; i < s->lines.size(); ++i)
-        if (s->lines[i].isKey && SameText(s->lines[i].key, ident)) {
-            s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(i));
-            dirty_ = true;
-            return;
-        }
+    auto found = s->keys.find(LowerKey(ident));
+    if (found == s->keys.end()) return;
+    s->lines.erase(found->second);
+    s->Reindex();  // a later line with the same key now counts
+    dirty_ = true;
 }
 
 std::string TIniFile::Text() const {
     std::string out;
     for (auto& s : sections_)
-        for (auto& l : s.lines) {
+        for (auto& l : s->lines) {
             out += l.text;
             out += "\r\n";
         }

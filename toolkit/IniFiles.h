@@ -11,8 +11,11 @@
 // - Lines may end with LF or CR LF; the file is written with CR LF.
 #pragma once
 
+#include <list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/StringList.h"
@@ -71,22 +74,31 @@ public:
 
 private:
     struct Line {
-        std::string text;   // the line as read or written
-        std::string key;    // for "key=value" lines: the trimmed key, else empty
+        std::string text;  // the line as read or written
+        std::string key;   // for "key=value" lines: the trimmed key, else empty
         bool isKey = false;
     };
+    using LineIt = std::list<Line>::iterator;
+    // Lines in a list with an index by lower-case key (the first of equal keys),
+    // so that reading or writing a key does not scan the section.
     struct Section {
-        std::string name;  // empty for lines before the first section
+        std::string name;  // empty for the lines before the first section
         bool hasHeader = true;
-        std::vector<Line> lines;
+        std::list<Line> lines;
+        std::unordered_map<std::string, LineIt> keys;
+        LineIt lastKey;  // lines.end() when the section has no key
+        void Reindex();
     };
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
     const Line* FindKey(std::string_view section, std::string_view ident) const;
     void Parse(const std::string& data);
+    Section& AddSection(std::string name, bool header);
+    void ReindexSections();
 
     std::string fileName_;
-    std::vector<Section> sections_;
+    std::vector<std::unique_ptr<Section>> sections_;
+    std::unordered_map<std::string, Section*> sectionIndex_;  // lower-case name -> first section
     bool dirty_ = false;
     bool loaded_ = false;
 };

@@ -132,4 +132,11 @@ TEST(IniFile, DuplicatesUseTheFirst) {
     EXPECT_FALSE(ini.ValueExists("S", "j"));
     EXPECT_EQ(ini.ReadSections().size(), 1u);
     EXPECT_EQ(ini.ReadSection("S").size(), 1u);
+    // Deleting the first of two equal keys uncovers the second, as a fresh read would.
+    ini.DeleteKey("S", "K");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "2");
+    ini.WriteString("S", "k", "5");
+    EXPECT_EQ(ini.Text(), "[S]\r\nk=5\r\n[s]\r\nk=3\r\nj=4\r\n");
+    ini.EraseSection("S");  // every section of that name
+    EXPECT_EQ(ini.Text(), "");
 }
