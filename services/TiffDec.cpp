@@ -43,7 +43,7 @@ std::int32_t ControlDefault(int group) {
 // A bare name is looked up in the configuration folder.
 std::string ResolveIniName(const std::string& FileName) {
     if (FileName.find('/') != std::string::npos) return FileName;
-    return IncludeTrailingPathDelimiter(ConfigFolder()) + FileName;
+    return IncludeTrailingPathDelimiter(ConfigFolder(false)) + FileName;
 }
 
 }  // namespace

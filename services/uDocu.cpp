@@ -8,6 +8,8 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Files.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/ImageFiles.h"
 
 namespace lw {
 
@@ -21,7 +23,14 @@ const char* const FontNormal = "<p style=\"font-size:10pt\">";
 // The clipboard's bitmap as PNG bytes; false when it holds none.
 bool ClipboardBitmapPng(std::string& png) {
     png.clear();
-    return false;
+    TBitmap picture;
+    if (!Clipboard().GetBitmap(picture) || picture.Empty()) return false;
+    std::string error;
+    if (!EncodePNG(picture, png, &error)) {
+        Log_Line("Documentation: the picture could not be encoded (" + error + ")");
+        return false;
+    }
+    return true;
 }
 
 std::string Base64(const std::string& data) {

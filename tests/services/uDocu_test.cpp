@@ -11,6 +11,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Files.h"
+#include "toolkit/Graphics.h"
 
 namespace lw {
 namespace {
@@ -38,6 +39,33 @@ bool IsFromLine(const std::string& e) {
     for (std::size_t i = 0; i < shape.size(); ++i)
         if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(d[i])) : d[i] != shape[i]) return false;
     return e.substr(e.size() - 4) == "</p>";
+}
+
+std::string FromBase64(const std::string& in) {
+    std::string out;
+    unsigned buf = 0;
+    int bits = 0;
+    for (char c : in) {
+        int v;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') v = c - '0' + 52;
+        else if (c == '+') v = 62;
+        else if (c == '/') v = 63;
+        else break;
+        buf = (buf << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((buf >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+unsigned BigEndian32(const std::string& s, std::size_t at) {
+    return (static_cast<unsigned char>(s[at]) << 24) | (static_cast<unsigned char>(s[at + 1]) << 16) |
+           (static_cast<unsigned char>(s[at + 2]) << 8) | static_cast<unsigned char>(s[at + 3]);
 }
 
 class DocuTest : public ::testing::Test {
@@ -223,6 +251,32 @@ TEST_F(DocuTest, SaveFailureIsReportedAndRetried) {
     EXPECT_NE(html.find("lost?"), std::string::npos);
     EXPECT_NE(html.find("still lost?"), std::string::npos);
     EXPECT_NE(html.find("back"), std::string::npos);
+}
+
+// The clipboard's bitmap becomes an embedded PNG of the same size.
+TEST_F(DocuTest, ClipboardBitmapIsEmbeddedAsPng) {
+    TBitmap plot(40, 30);
+    plot.Canvas().Brush.Color = clRed;
+    plot.Canvas().FillRect(Rect(5, 5, 20, 20));
+    Clipboard().SetBitmap(plot);
+    tDocumentation D;
+    Docu_Init(D);
+    D.Mode = 1;
+    const std::string file = Path("plot.html");
+    Docu_Open(D, file);
+    Docu_PasteClipboard(D);
+    Docu_PageBreak(D);
+    const std::vector<std::string> body = Elements(Read(file));
+    ASSERT_EQ(body.size(), 5u);
+    const std::string prefix = "<p style=\"font-size:10pt\"><img alt=\"picture\" src=\"data:image/png;base64,";
+    ASSERT_EQ(body[3].rfind(prefix, 0), 0u) << body[3];
+    const std::string png = FromBase64(body[3].substr(prefix.size()));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndian32(png, 16), 40u);
+    EXPECT_EQ(BigEndian32(png, 20), 30u);
+    EXPECT_EQ(body[4].rfind("<div style=\"page-break-after:always", 0), 0u);
 }
 
 TEST(DocuEscape, Escapes) {

@@ -1,0 +1,25 @@
+// TfBusyCalc: "Working ...." with a grid of cells that change colour at
+// random every 250 milliseconds until the window is closed.
+#pragma once
+
+#include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
+#include "toolkit/PaintBox.h"
+
+namespace lw {
+
+class TfBusyCalc : public TForm {
+public:
+    explicit TfBusyCalc(TComponent* AOwner = nullptr);
+
+    TPanel Panel1;       // colour 202020
+    TPaintBox PaintBox1;
+    TButton Button1;     // "Cancel operation" (no action)
+    TTimer Timer1;       // 250 ms
+
+    void FormShow(TObject* Sender);
+    void PaintBox1Paint(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+};
+
+}  // namespace lw
