@@ -9,7 +9,9 @@
 
 #include "app/FilesPage.h"
 #include "app/LogPage.h"
+#include "app/MergePage.h"
 #include "app/PreviewPage.h"
+#include "app/RearrangePage.h"
 #include "batch/ScriptPage.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
@@ -197,6 +199,8 @@ void TForm1::CreatePages() {
     // One line per page object, in tab order; each page sets up its controls,
     // its grids and its tab sheet's show handler.
     FilesPage = MakePage<TFilesPage>(*this);
+    MergePage = MakePage<TMergePage>(*this);
+    RearrangePage = MakePage<TRearrangePage>(*this);
     PreviewPage = MakePage<TPreviewPage>(*this);
     ScriptPage = MakePage<TScriptPage>(*this);
     LogPage = MakePage<TLogPage>(*this);
@@ -343,6 +347,7 @@ void TForm1::ReadRegistry() {
     if (reg.OpenKey(kKeyRearrange, true)) {
         // "Regular pattern1" .. "Regular pattern10": the Rearrange columns page
         // reads them into Rearrange_Edit_CustomDict here.
+        RearrangePage->ReadSettings(reg);
         reg.CloseKey();
     }
 }
@@ -383,6 +388,7 @@ void TForm1::WriteRegistry() {
     }
     if (reg.OpenKey(kKeyRearrange, true)) {
         // The Rearrange columns page writes "Regular pattern1" .. here.
+        RearrangePage->WriteSettings(reg);
         reg.CloseKey();
     }
     if (reg.OpenKey(kKeyFileSelector, true)) {

@@ -1,8 +1,16 @@
 #include "app/MergePage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include "app/Form1.h"
+#include "app/RearrangePage.h"
+#include "app/TableText.h"
+#include "toolkit/Files.h"
+#include "toolkit/Forms.h"
 
 namespace lw {
 
@@ -11,8 +19,15 @@ namespace lw {
 void MergeSplitFields(std::string_view Line, std::vector<std::string_view>& Fields) {
   Fields.clear();
   if (Line.empty()) return;
-  bool quoted = false;
   std::size_t start = 0;
+  if (Line.find('"') == std::string_view::npos) {
+    // No quotes: every TAB ends a field.
+    for (std::size_t tab; (tab = Line.find('\t', start)) != std::string_view::npos; start = tab + 1)
+      Fields.push_back(Line.substr(start, tab - start));
+    Fields.push_back(Line.substr(start));
+    return;
+  }
+  bool quoted = false;
   for (std::size_t p = 0; p < Line.size(); ++p) {
     const char c = Line[p];
     if (c == '"') {
@@ -23,19 +38,6 @@ void MergeSplitFields(std::string_view Line, std::vector<std::string_view>& Fiel
     }
   }
   Fields.push_back(Line.substr(start));
-}
-
-int MergeCountFields(std::string_view Line) {
-  if (Line.empty()) return 0;
-  int count = 1;
-  bool quoted = false;
-  for (char c : Line) {
-    if (c == '"')
-      quoted = !quoted;
-    else if (c == '\t' && !quoted)
-      ++count;
-  }
-  return count;
 }
 
 std::string MergeLowerCase(std::string_view Text) {
@@ -80,20 +82,41 @@ int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& a
   return widest;
 }
 
+namespace {
+
+// CountFields at TAB, counting quote-free lines with a plain scan.
+int TabFields(std::string_view Line) {
+  if (Line.empty()) return 0;
+  if (Line.find('"') != std::string_view::npos) return CountFields(Line, '\t');
+  return 1 + static_cast<int>(std::count(Line.begin(), Line.end(), '\t'));
+}
+
+std::string_view StripTrailingTabs(std::string_view Line) {
+  std::size_t end = Line.size();
+  while (end > 0 && Line[end - 1] == '\t') --end;
+  return Line.substr(0, end);
+}
+
+void PadLine(std::string& Line, int Width) {
+  const int c = TabFields(Line);
+  if (c < Width) Line.append(static_cast<std::size_t>(Width - c), '\t');
+}
+
+}  // namespace
+
+int MergeStrippedFields(std::string_view Line) { return TabFields(StripTrailingTabs(Line)); }
+
+void MergeSquareLine(std::string& Line, int Width) {
+  Line.resize(StripTrailingTabs(Line).size());
+  PadLine(Line, Width);
+}
+
 void MergeSquareUp(std::vector<std::string>& Lines, int Width) {
   if (Width == 0) {
-    for (auto& line : Lines) {
-      if (line.empty()) continue;
-      std::size_t end = line.size();
-      while (end > 0 && line[end - 1] == '\t') --end;
-      line.resize(end);
-    }
-    for (const auto& line : Lines) Width = std::max(Width, MergeCountFields(line));
+    for (auto& line : Lines) line.resize(StripTrailingTabs(line).size());
+    for (const auto& line : Lines) Width = std::max(Width, TabFields(line));
   }
-  for (auto& line : Lines) {
-    const int c = MergeCountFields(line);
-    if (c < Width) line.append(static_cast<std::size_t>(Width - c), '\t');
-  }
+  for (auto& line : Lines) PadLine(line, Width);
 }
 
 // ------------------------------------------------------------------ sorting
@@ -313,9 +336,9 @@ int SearchKeys(const std::string& Key, int Low, int High, bool Partial, NameFn&&
       return found;
     }
     const int mid = Low + (High - Low) / 2;
-    const std::string& name = NameAt(mid);
-    if (Key == name) return mid;
-    if (Key > name)
+    const int order = Key.compare(NameAt(mid));
+    if (order == 0) return mid;
+    if (order > 0)
       Low = mid;
     else
       High = mid;
@@ -372,8 +395,20 @@ const tMergeLTEntry& TMergeKeyTable::At(int Position) const {
 
 int TMergeKeyTable::Find(const std::string& Key, bool Partial, int& Position) const {
   const std::string key = MergeLowerCase(Key);
+  // While every entry is in the table its answers never change: a walked
+  // table repeats its keys, so each distinct key is searched once.
+  const bool whole = Alive == static_cast<int>(Keys.size());
+  auto& cache = Cache[Partial ? 1 : 0];
+  if (whole) {
+    if (auto hit = cache.find(key); hit != cache.end()) {
+      if (hit->second < 0) return -1;
+      Position = hit->second;
+      return Keys[static_cast<std::size_t>(Position)].ID;
+    }
+  }
   const int pos =
       SearchKeys(key, 0, Alive - 1, Partial, [&](int p) -> const std::string& { return At(p).Name; });
+  if (whole) cache.emplace(key, pos);
   if (pos < 0) return -1;
   Position = pos;
   return At(pos).ID;
@@ -400,17 +435,31 @@ void Tabs(std::string& Out, int Count) {
 int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
                     int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
                     bool& Complete, const tMergeLineProgress& Progress) {
+  std::size_t next = 0;
+  return MergeTableLines(
+      L1,
+      [&](std::string_view& line) {
+        if (next >= L2.size()) return false;
+        line = L2[next++];
+        return true;
+      },
+      Keys, Link2, Fields, Settings, Write, Complete, Progress);
+}
+
+int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, const tMergeLineProgress& Progress) {
   Complete = true;
   int matches = 0;
   // Width of the lookup table's lines (it is squared up); a table of one line
   // has only its first line to go by.
-  const int W = L1.size() >= 2 ? MergeCountFields(L1[1]) : (L1.empty() ? 0 : MergeCountFields(L1[0]));
+  const int W = L1.size() >= 2 ? TabFields(L1[1]) : (L1.empty() ? 0 : TabFields(L1[0]));
   const int lookupLines = static_cast<int>(L1.size());
   std::vector<std::string_view> fields;
   std::string out, filler;
-  for (int i = 1; i <= static_cast<int>(L2.size()); ++i) {
+  std::string_view line;
+  for (int i = 1; NextLine(line); ++i) {
     if (Progress && i % 10 == 0) Progress(i);
-    const std::string& line = L2[static_cast<std::size_t>(i - 1)];
     MergeSplitFields(line, fields);
     const int count = static_cast<int>(fields.size());
     const std::string_view keyText = FieldAt(fields, Link2);
@@ -467,6 +516,55 @@ int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::s
     }
   }
   return matches;
+}
+
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
+                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                                    const tMergeSettings& Settings, const std::function<void(int)>& LineCount,
+                                    const tMergeLineProgress& Progress) {
+  tMergeFileResult result;
+  auto readFailure = [&](int error) {
+    result.ReadFailed = true;
+    result.ErrorText = "Cannot read file \"" + Source + "\": " + std::strerror(error);
+    return result;
+  };
+  // First pass: the width the table squares up to, and its line count.
+  TLineReader reader;
+  if (!reader.Open(Source)) return readFailure(reader.Error);
+  int width = 0, lines = 0;
+  std::string_view line;
+  while (reader.Next(line)) {
+    width = std::max(width, MergeStrippedFields(line));
+    ++lines;
+  }
+  if (reader.Error != 0) return readFailure(reader.Error);
+  if (LineCount) LineCount(lines);
+
+  AtomicFileWriter writer;
+  if (!writer.Open(Target)) {
+    result.ErrorText = "Cannot create file \"" + Target + "\": " + writer.ErrorText();
+    return result;
+  }
+  if (!reader.Open(Source)) return readFailure(reader.Error);
+  std::string squared;
+  bool complete = false;
+  result.Matches = MergeTableLines(
+      L1,
+      [&](std::string_view& next) {
+        if (!reader.Next(next)) return false;
+        squared.assign(next);
+        MergeSquareLine(squared, width);
+        next = squared;
+        return true;
+      },
+      Keys, Link2, Fields, Settings, [&](std::string_view out) { return writer.WriteLine(out); }, complete, Progress);
+  if (reader.Error != 0) return readFailure(reader.Error);
+  if (!complete || !writer.Commit()) {
+    result.ErrorText = "Cannot write file \"" + Target + "\": " + writer.ErrorText();
+    return result;
+  }
+  result.Written = true;
+  return result;
 }
 
 int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::string>& L1,
@@ -546,6 +644,428 @@ int MergeKeys_Screen(const tMergeLT& aMLT, bool Partial, std::vector<std::string
     Lines.push_back("     " + std::string(pos) + ": " + aMLT[static_cast<std::size_t>(at)].Name);
   }
   return found;
+}
+
+
+// =================================================================== the page
+
+namespace {
+
+constexpr const char* ScreeningQuestion =
+    "Do you want to check all data files for multiple keywords?\n\nWhy to do this:\nIn case you have multiple copies of "
+    "the same gene (e.g. GAPDH)\nin your data file, it will ALWAYS get the same data line from the\nFIX file.\nThis "
+    "may be fatal when trying to combine eg. different slide layouts\nof the same array. Whereas it is meaningless "
+    "when adding extended\ngene annotations.\n\nSee help for more details.";
+constexpr const char* MultipleKeysQuestion =
+    "Multiple keys found !\nFor details see Log-Tabsheet.\n\nDo you want to continue?";
+constexpr const char* LinewiseQuestion =
+    "No link column defined!\nFix file will simply be inserted linewise\ninto variable files.\n\nDo you want to "
+    "continue ?";
+
+// Reads a whole table into Lines; false with ErrorText naming the file when
+// it cannot be read.
+bool LoadTable(const std::string& FileName, TStringList& Lines, std::string& ErrorText) {
+  errno = 0;
+  std::string data;
+  if (!FileName.empty() && ReadFileBytes(FileName, data)) {
+    Lines.SetText(data);
+    return true;
+  }
+  Lines.Clear();
+  const int error = errno != 0 ? errno : ENOENT;
+  ErrorText = "Cannot open file \"" + FileName + "\". " + std::strerror(error);
+  return false;
+}
+
+void SetupPreviewGrid(TStringGrid& Grid) {
+  Grid.SetColCount(1001);
+  Grid.SetRowCount(101);
+  Grid.FixedCols = 1;
+  Grid.FixedRows = 1;
+  for (int c = 1; c <= 1000; ++c) Grid.Cells(c, 0) = std::to_string(c);
+  for (int r = 1; r <= 100; ++r) Grid.Cells(0, r) = std::to_string(r);
+}
+
+void NumberHeadings(TStringGrid& Grid, int Last) {
+  for (int c = 1; c <= Last; ++c) Grid.Cells(c, 0) = std::to_string(c);
+}
+
+}  // namespace
+
+TMergePage::TMergePage(TForm1& form)
+    : Form(form),
+      Edit_SourceFile(&form),
+      Button_BrowseSource(&form),
+      SG1(&form),
+      SG2(&form),
+      RadioGroup1(&form),
+      CB_EmptyMatchingLines(&form),
+      Merge_CB_Reverse(&form),
+      Merge_CB_AllInOne(&form),
+      Merge_CB_ReplaceFiles(&form),
+      Merge_CB_PartialMatch(&form),
+      Button_Rebuild(&form),
+      OpenDialog1(&form) {
+  Button_BrowseSource.Caption = "...";
+  Button_Rebuild.Caption = "&Rebuild files";
+  RadioGroup1.Columns = 3;
+  RadioGroup1.Items.Add("Add in front");
+  RadioGroup1.Items.Add("Append at end");
+  RadioGroup1.Items.Add("Replace Link");
+  RadioGroup1.ItemIndex = MergeReplaceLink;
+  CB_EmptyMatchingLines.Caption = "Empty matching lines";
+  Merge_CB_Reverse.Caption = "Reverse mapping";
+  Merge_CB_AllInOne.Caption = "All In One";
+  Merge_CB_ReplaceFiles.Caption = "Replace files";
+  Merge_CB_PartialMatch.Caption = "Partial match";
+  SetupPreviewGrid(SG1);
+  SetupPreviewGrid(SG2);
+
+  Button_BrowseSource.OnClick = [this](TObject* s) { Button_BrowseSourceClick(s); };
+  Button_Rebuild.OnClick = [this](TObject* s) { Button_RebuildClick(s); };
+  SG1.OnClick = [this](TObject* s) { SG1Click(s); };
+  SG2.OnClick = [this](TObject* s) { SG2Click(s); };
+  SG1.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) { SG1DrawCell(s, c, r, rect, st); };
+  SG2.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) { SG2DrawCell(s, c, r, rect, st); };
+  form.TabSheet2.OnShow = [this](TObject* s) { TabSheet2Enter(s); };
+  form.TabSheet2.OnEnter = [this](TObject* s) { TabSheet2Enter(s); };
+  form.RegisterGrid(1, SG1);
+  form.RegisterGrid(2, SG2);
+}
+
+void TMergePage::TabSheet2Enter(TObject* /*Sender*/) {
+  Form.TheTabSheet = 2;
+  PreviewFileInGrid(Edit_SourceFile.Text, SG1);
+  if (Form.List_Files.Items.Count() > 0) PreviewFileInGrid(Form.List_Files.Items[0], SG2);
+}
+
+void TMergePage::SG1Click(TObject* /*Sender*/) {
+  NumberHeadings(SG1, 1001);
+  const int col = SG1.Selection.Left;
+  if (col == FixLink) {
+    FixLink = 0;  // a second click on the link column unsets it
+  } else {
+    FixLink = col;
+    SG1.Cells(col, 0) = "Link";
+  }
+  SG1.Invalidate();
+}
+
+void TMergePage::SG2Click(TObject* /*Sender*/) {
+  NumberHeadings(SG2, 1001);
+  if (FixLink > 0) {
+    VarLink = SG2.Selection.Left;
+    SG2.Cells(VarLink, 0) = "Link";
+  } else {
+    VarLink = 0;  // the variable link column follows the fixed one
+  }
+  SG2.Invalidate();
+}
+
+tMergeCellStyle TMergePage::CellStyle(int ACol, int ARow, int LinkColumn, TGridDrawState State) const {
+  tMergeCellStyle style;
+  if ((State & gdFixed) != 0 || ACol == 0 || ARow == 0) {
+    style.Background = MergeButtonFaceColor;
+  } else if (ACol == LinkColumn) {
+    style.Background = MergeLinkColumnColor;
+  }
+  return style;
+}
+
+// The toolkit's grids have no canvas of their own: the drawing half paints a
+// cell with the style these handlers settle.
+void TMergePage::SG1DrawCell(TObject*, int ACol, int ARow, TRect, TGridDrawState State) {
+  (void)CellStyle(ACol, ARow, FixLink, State);
+}
+void TMergePage::SG2DrawCell(TObject*, int ACol, int ARow, TRect, TGridDrawState State) {
+  (void)CellStyle(ACol, ARow, VarLink, State);
+}
+
+void TMergePage::Button_BrowseSourceClick(TObject* /*Sender*/) {
+  OpenDialog1.Title = "Select fix file";
+  OpenDialog1.Filter = "Any file (*.*)|*.*";
+  if (!OpenDialog1.Execute()) return;
+  Edit_SourceFile.Text = OpenDialog1.FileName;
+  TabSheet2Enter(nullptr);
+}
+
+tMergeSettings TMergePage::Settings() const {
+  tMergeSettings s;
+  s.Mode = RadioGroup1.ItemIndex;
+  s.EmptyLines = CB_EmptyMatchingLines.Checked;
+  s.Partial = Merge_CB_PartialMatch.Checked;
+  s.HeaderLines = Form.HeaderLines;
+  return s;
+}
+
+int TMergePage::Box(const std::string& Text, const std::string& Caption, int Flags, int Default) {
+  if (Form.Silent) return Default;
+  return MessageBox(Text, Caption, Flags);
+}
+
+void TMergePage::ReportFile(const std::string& Text) {
+  Box(Text, "Ledgerwick", MB_OK | MB_ICONERROR, IDOK);
+  Form.ReportFailure("Merge tables: " + Text);
+}
+
+tMergeLineProgress TMergePage::LineProgress(int LineCount) {
+  Form.ProgressBar1.Min = 0;
+  Form.ProgressBar1.Max = LineCount / 10;
+  Form.ProgressBar1.Position = 0;
+  return [this](int Line) {
+    Form.ProgressBar1.Position = Line / 10;
+    ProcessMessages();
+  };
+}
+
+bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT,
+                           int /*Link1*/, int Link2, int Mode, bool EmptyLines, int Fields, int& MAtches) {
+  MAtches = 0;
+  AtomicFileWriter writer;
+  if (!writer.Open(FN)) {
+    ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
+    return false;
+  }
+  tMergeSettings s = Settings();
+  s.Mode = Mode;
+  s.EmptyLines = EmptyLines;
+  bool complete = false;
+  const int matches =
+      MergeTableLines(L1.Lines(), L2.Lines(), aMLT, Link2, Fields, s,
+                      [&](std::string_view line) { return writer.WriteLine(line); }, complete,
+                      LineProgress(L2.Count()));
+  if (!complete || !writer.Commit()) {
+    ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
+    return false;
+  }
+  MAtches = matches;
+  return true;
+}
+
+void TMergePage::Merge_AllInOne(TStringList& AIO, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT,
+                                int /*Link1*/, int Link2, int /*Mode*/, bool EmptyLines, int /*Fields*/,
+                                int& Matches) {
+  tMergeSettings s = Settings();
+  s.EmptyLines = EmptyLines;
+  Matches = MergeAllInOneLines(AIO.Lines(), L1.Lines(), L2.Lines(), aMLT, Link2, Merge_CB_Reverse.Checked, s,
+                               [this](const std::string& line) { Form.LogLine(line); }, LineProgress(L2.Count()));
+}
+
+bool TMergePage::CopyFile(const std::string& FN, TStringList& L1, TStringList& L2, int Mode) {
+  AtomicFileWriter writer;
+  if (!writer.Open(FN)) {
+    ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
+    return false;
+  }
+  const bool complete = MergeLinewise(L1.Lines(), L2.Lines(), Mode,
+                                      [&](std::string_view line) { return writer.WriteLine(line); },
+                                      LineProgress(L2.Count()));
+  if (!complete || !writer.Commit()) {
+    ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
+    return false;
+  }
+  return true;
+}
+
+void TMergePage::ShowResult(int Total, std::int64_t Start) {
+  const std::int64_t seconds = (GetTickCount() - Start) / 1000;
+  Box(std::to_string(Total) + " matches replaced/appended\nElapsed time = " + std::to_string(seconds) + "s",
+      "Fenn marker", MB_OK, IDOK);
+}
+
+void TMergePage::LinewiseJoin() {
+  if (Form.Silent) {
+    // No question can be asked: nothing is written.
+    Form.ReportFailure("Merge tables: no link columns selected; nothing written");
+    return;
+  }
+  if (MessageBox(LinewiseQuestion, "Fenn Marker", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const TStringList files = Form.List_Files.Items;
+  Form.ProgressBar1.Position = 0;
+  Form.ProgressBar3.Position = 0;
+  Form.ProgressBar3.Max = files.Count() + 1;
+  Form.Lines = 0;
+  const std::int64_t start = GetTickCount();
+  std::string error;
+  if (!LoadTable(Edit_SourceFile.Text, Form.Fixed, error)) {
+    ReportFile(error);
+    return;
+  }
+  for (int i = 0; i < files.Count(); ++i) {
+    Form.ProgressBar3.Position = i + 1;
+    if (!LoadTable(files[i], Form.Variable, error)) {
+      ReportFile(error);
+      return;
+    }
+    const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
+    CopyFile(out, Form.Fixed, Form.Variable, RadioGroup1.ItemIndex);
+  }
+  Form.ProgressBar1.Position = 0;
+  Form.ProgressBar3.Position = 0;
+  ShowResult(0, start);
+}
+
+void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
+  const TStringList files = Form.List_Files.Items;
+  auto warn = [&](const std::string& text, const std::string& caption) {
+    Box(text, caption, MB_OK | MB_ICONWARNING, IDOK);
+    Form.ReportFailure("Merge tables: " + text);
+  };
+  // 1 - 4: what the run needs.
+  if (Edit_SourceFile.Text.empty()) {
+    warn("No fixed file selected", "Fenn Marker");
+    Form.ShowPage(Form.TabSheet1);
+    return;
+  }
+  if (files.Count() == 0) {
+    warn("No variable files selected", "Fenn Marker");
+    Form.ShowPage(Form.TabSheet1);
+    return;
+  }
+  Form.HeaderLines = Form.SE_HeaderLines.Value;
+  if (FixLink == 0 && VarLink == 0) {
+    LinewiseJoin();
+    return;
+  }
+  if (FixLink == 0 || VarLink == 0) {
+    warn(FixLink == 0 ? "No link column in fixed file selected" : "No link column for variable files selected",
+         "Fenn Marker");
+    Form.ShowPage(Form.TabSheet2);
+    return;
+  }
+
+  // 5. The fixed file.
+  const std::string fixedName = Edit_SourceFile.Text;
+  std::string error;
+  if (!LoadTable(fixedName, Form.Fixed, error) || Form.Fixed.Count() == 0) {
+    warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
+    return;
+  }
+  SquareUpTable(Form.Fixed, 0);
+
+  const bool reverse = Merge_CB_Reverse.Checked;
+  const bool allInOne = Merge_CB_AllInOne.Checked;
+  const tMergeSettings settings = Settings();
+  auto sortProgress = [this](int v) {
+    Form.ProgressBar2.Position = v;
+    ProcessMessages();
+  };
+  auto buildKeys = [&](TStringList& table, int link, int& fields) {
+    tMergeLT keys;
+    fields = MergeKeys_Build(table.Lines(), link, keys);
+    int counter = 0;
+    MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, sortProgress);
+    return keys;
+  };
+
+  // 6. The key table of the fixed file (with "Reverse mapping" it is only
+  //    screened; each variable file gets its own key table).
+  int fields = 0;
+  Form.SetStatusText("1. Sorting Reference File");
+  Form.ProgressBar2.Min = 0;
+  Form.ProgressBar2.Max = Form.Fixed.Count() / 100;
+  Form.ProgressBar2.Position = 0;
+  TMergeKeyTable fixedKeys(buildKeys(Form.Fixed, FixLink, fields));
+  Form.ProgressBar2.Position = 0;
+  const int fixedFields = fields;
+
+  // 7, 8.
+  Form.ProgressBar1.Position = 0;
+  Form.ProgressBar3.Position = 0;
+  Form.ProgressBar3.Max = files.Count() + 1;
+  Form.Lines = 0;
+  int total = 0;
+  const std::int64_t start = GetTickCount();
+  TStringList AIO;
+  if (allInOne) AIO = Form.Fixed;
+
+  // 9. The multiple-key screening.
+  const int answer = Box(ScreeningQuestion, "Ledgerwick", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO);
+  if (answer == IDCANCEL) return;
+  if (answer == IDYES) {
+    Form.LogLine("");
+    Form.LogLine("Merge Tables: Screening Fix-file for multiple keys");
+    Form.SetStatusText("1a. Screening Fix-file for multiple keys");
+    Form.ProgressBar2.Max = 100;
+    std::vector<std::string> lines;
+    const int found = MergeKeys_Screen(fixedKeys.Entries(), settings.Partial, lines, sortProgress);
+    for (const auto& line : lines) Form.LogLine(line);
+    Form.ProgressBar2.Position = 0;
+    Form.LogLine("     " + std::to_string(found) + " multiple keys found.");
+    if (found > 0 && Box(MultipleKeysQuestion, "Ledgerwick", MB_YESNO | MB_ICONQUESTION, IDYES) == IDNO) {
+      Form.SetStatusText("");
+      return;
+    }
+  }
+
+  // 10. Every selected file.
+  for (int i = 0; i < files.Count(); ++i) {
+    const std::string& name = files[i];
+    if (settings.EmptyLines) fixedKeys.Restore();  // entries used by the previous file are back
+    Form.ProgressBar3.Position = i + 1;
+    const std::string out = Merge_CB_ReplaceFiles.Checked ? name : name + "_mrg";
+    int matches = 0;
+    if (!reverse && !allInOne) {
+      // The common case streams the variable file from disk instead of
+      // holding it whole: read once for its width, once to join.
+      Form.SetStatusText("2. Merging data");
+      tMergeLineProgress progress;
+      const tMergeFileResult r =
+          MergeFile_Streamed(name, out, Form.Fixed.Lines(), fixedKeys, VarLink, fixedFields, settings,
+                             [&](int count) { progress = LineProgress(count); },
+                             [&](int line) { progress(line); });
+      if (r.ReadFailed) {
+        ReportFile(r.ErrorText);
+        return;  // results already written stay
+      }
+      if (!r.Written) {
+        ReportFile(r.ErrorText);
+        continue;
+      }
+      matches = r.Matches;
+    } else {
+      if (!LoadTable(name, Form.Variable, error)) {
+        ReportFile(error);
+        return;
+      }
+      SquareUpTable(Form.Variable, 0);
+      TMergeKeyTable variableKeys;
+      if (reverse) {
+        Form.ProgressBar2.Max = 1000;
+        Form.SetStatusText("1. Sorting Data file");
+        variableKeys = TMergeKeyTable(buildKeys(Form.Variable, VarLink, fields));
+        Form.ProgressBar2.Position = 0;
+      }
+      Form.SetStatusText("2. Merging data");
+      TStringList& lookup = reverse ? Form.Variable : Form.Fixed;
+      TStringList& walked = reverse ? Form.Fixed : Form.Variable;
+      TMergeKeyTable& keys = reverse ? variableKeys : fixedKeys;
+      const int walkedLink = reverse ? FixLink : VarLink;
+      const int lookupLink = reverse ? VarLink : FixLink;
+      if (allInOne) {
+        Merge_AllInOne(AIO, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
+                       fields, matches);
+      } else if (!MergeFile(out, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
+                            fields, matches)) {
+        continue;
+      }
+    }
+    total += matches;
+  }
+
+  // 11. The combined table.
+  Form.ProgressBar1.Position = 0;
+  Form.ProgressBar2.Position = 0;
+  Form.ProgressBar3.Position = 0;
+  Form.SetStatusText("3. Saving merged data");
+  if (allInOne) {
+    const std::string out = files[0] + "_mrg";
+    if (!AIO.SaveToFile(out)) ReportFile("Cannot write file \"" + out + "\". " + std::strerror(errno ? errno : EIO));
+  }
+
+  // 12.
+  Form.SetStatusText("");
+  ShowResult(total, start);
 }
 
 }  // namespace lw

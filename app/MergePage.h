@@ -8,9 +8,16 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/StringList.h"
+
 namespace lw {
+
+class TForm1;
 
 // ------------------------------------------------------------------ key table
 
@@ -83,6 +90,8 @@ class TMergeKeyTable {
  private:
   int Physical(int Position) const;
   tMergeLT Keys;
+  // Answers of searches over the whole table, exact and partial, by key.
+  mutable std::unordered_map<std::string, int> Cache[2];
   std::vector<int> Tree;  // Fenwick tree of the entries still in, 1-based
   int Alive = 0;
   int Step = 1;           // highest power of two not above the entry count
@@ -102,6 +111,8 @@ struct tMergeSettings {
 
 // Receives one output line (without its line end); false stops the join.
 using tMergeLineWriter = std::function<bool(std::string_view Line)>;
+// Gives the next walked line (valid until the next call); false at the end.
+using tMergeLineSource = std::function<bool(std::string_view& Line)>;
 // Called every tenth walked line with the line number.
 using tMergeLineProgress = std::function<void(int Line)>;
 
@@ -114,6 +125,28 @@ int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::s
                     TMergeKeyTable& Keys, int Link2, int Fields, const tMergeSettings& Settings,
                     const tMergeLineWriter& Write, bool& Complete,
                     const tMergeLineProgress& Progress = {});
+// The same with the walked lines streamed from NextLine.
+int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, const tMergeLineProgress& Progress = {});
+
+// How the join of one file ended.
+struct tMergeFileResult {
+  bool Written = false;   // the result is complete and in place
+  bool ReadFailed = false;  // the walked file could not be read (nothing written)
+  int Matches = 0;
+  std::string ErrorText;  // why nothing was written
+};
+
+// The join of one walked file streamed from disk: the file is read once to
+// find the width it squares up to and its line count (passed to LineCount),
+// then again line by line, squared up on the way, joined and written to
+// Target through the atomic writer (Target may be Source itself). The file
+// is never held whole in memory.
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
+                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                                    const tMergeSettings& Settings, const std::function<void(int)>& LineCount = {},
+                                    const tMergeLineProgress& Progress = {});
 
 // All In One: appends the lines of one table to the rows of the combined
 // table AIO (the fixed table squared up, one row per fixed line). Normally
@@ -146,8 +179,83 @@ int MergeKeys_Screen(const tMergeLT& aMLT, bool Partial, std::vector<std::string
 // Pads every line with TABs to the widest line after removing trailing TABs
 // (Width 0), or to Width fields.
 void MergeSquareUp(std::vector<std::string>& Lines, int Width = 0);
+// One line as MergeSquareUp with Width 0 leaves it in a table of that width:
+// trailing TABs removed (a non-empty line), then padded to Width fields.
+void MergeSquareLine(std::string& Line, int Width);
+// The width MergeSquareUp with Width 0 finds for a line: its field count
+// after trailing TABs are removed.
+int MergeStrippedFields(std::string_view Line);
 
-// Field count of a line as CountFields (TAB) gives it.
-int MergeCountFields(std::string_view Line);
+// ------------------------------------------------------------------ the page
+
+// Colours of a grid cell as the page draws it (0x00BBGGRR).
+struct tMergeCellStyle {
+  std::uint32_t Background = 0x00FFFFFF;
+  std::uint32_t Text = 0x00000000;
+  int TextLeft = 2;  // text offset from the cell's left and top edges
+  int TextTop = 2;
+};
+constexpr std::uint32_t MergeLinkColumnColor = 0x00DFDFDF;  // light grey, red, green and blue 223
+constexpr std::uint32_t MergeButtonFaceColor = 0x00F0F0F0;
+
+// The Merge tables page (page 2).
+class TMergePage {
+ public:
+  explicit TMergePage(TForm1& form);
+  TForm1& Form;
+
+  // ---- Controls ----
+  TEdit Edit_SourceFile;           // full name of the fixed file
+  TButton Button_BrowseSource;     // "..."
+  TStringGrid SG1;                 // preview of the fixed file, grid number 1
+  TStringGrid SG2;                 // preview of the first selected file, grid number 2
+  TRadioGroup RadioGroup1;         // layout: "Add in front", "Append at end", "Replace Link"
+  TCheckBox CB_EmptyMatchingLines; // "Empty matching lines"
+  TCheckBox Merge_CB_Reverse;      // "Reverse mapping"
+  TCheckBox Merge_CB_AllInOne;     // "All In One"
+  TCheckBox Merge_CB_ReplaceFiles; // "Replace files"
+  TCheckBox Merge_CB_PartialMatch; // "Partial match"
+  TButton Button_Rebuild;          // "&Rebuild files"
+  TOpenDialog OpenDialog1;
+
+  // 1-based link columns of the fixed and the variable files; 0 = none.
+  int FixLink = 0;
+  int VarLink = 0;
+
+  // ---- Handlers ----
+  void TabSheet2Enter(TObject* Sender);
+  void SG1Click(TObject* Sender);
+  void SG2Click(TObject* Sender);
+  void SG1DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+  void SG2DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+  // How SG1DrawCell and SG2DrawCell colour a cell (the grid's link column on grey).
+  tMergeCellStyle CellStyle(int ACol, int ARow, int LinkColumn, TGridDrawState State) const;
+  void Button_BrowseSourceClick(TObject* Sender);
+  // The run over all selected files.
+  void Button_RebuildClick(TObject* Sender);
+
+  // ---- The joins of the run ----
+  // Writes the result FN of walked table L2 joined with lookup table L1 (aMLT
+  // its sorted key table). False when FN could not be written (reported).
+  bool MergeFile(const std::string& FN, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int Link1, int Link2,
+                 int Mode, bool EmptyLines, int Fields, int& MAtches);
+  // Appends walked table L2 to the combined table AIO; Mode and Fields take no part.
+  void Merge_AllInOne(TStringList& AIO, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int Link1, int Link2,
+                      int Mode, bool EmptyLines, int Fields, int& Matches);
+  // Line-wise join of the fixed table L1 into the variable table L2, written
+  // to FN. False when FN could not be written (reported).
+  bool CopyFile(const std::string& FN, TStringList& L1, TStringList& L2, int Mode);
+
+ private:
+  tMergeSettings Settings() const;
+  // A box of the run; with Silent none is shown and Default is the answer.
+  int Box(const std::string& Text, const std::string& Caption, int Flags, int Default);
+  // Reports a file that could not be read or written (box unless Silent, Log page).
+  void ReportFile(const std::string& Text);
+  void LinewiseJoin();
+  void ShowResult(int Total, std::int64_t Start);
+  // Progress of the walked lines: ProgressBar1 and the window kept responsive.
+  tMergeLineProgress LineProgress(int LineCount);
+};
 
 }  // namespace lw
