@@ -1,0 +1,142 @@
+// Speed of the streaming row filter on a generated table of 1,000,000 data
+// lines and 20 columns (about 140 MB): one filter line of each kind (a
+// single-column comparison, an all-columns rule, a text rule), the three
+// together, and a plain block copy of the same file as the floor set by
+// reading and writing it.
+//
+// The table is generated once into a fresh temporary folder, which is removed
+// at the end. LW_BENCH_FILTER_KEEP=<path> also keeps a copy of it at <path>,
+// so that other tools can be timed on the very same file (bench/README.md).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/RowFilterPage.h"
+#include "app/SettingsFiles.h"
+#include "toolkit/Files.h"
+
+namespace {
+
+constexpr int kDataLines = 1000000;
+constexpr int kColumns = 20;
+
+class tTable {
+ public:
+  tTable() {
+    std::random_device Rd;
+    Dir = (std::filesystem::temp_directory_path() / ("lw-bench-filter-" + std::to_string(Rd()))).string();
+    std::filesystem::create_directories(Dir);
+    Path = Dir + "/table.txt";
+    std::mt19937 Rng(42);
+    std::uniform_int_distribution<int> Milli(-5000, 5000);
+    std::string Text = "ID";
+    for (int c = 2; c <= kColumns; ++c) Text += "\tv" + std::to_string(c);
+    Text += "\n";
+    Text.reserve(150u * kDataLines);
+    char Buf[32];
+    for (int r = 1; r <= kDataLines; ++r) {
+      std::snprintf(Buf, sizeof(Buf), "g%07d", r);
+      Text += Buf;
+      for (int c = 2; c <= kColumns; ++c) {
+        const int M = Milli(Rng);
+        std::snprintf(Buf, sizeof(Buf), "\t%s%d.%03d", M < 0 ? "-" : "", std::abs(M) / 1000, std::abs(M) % 1000);
+        Text += Buf;
+      }
+      Text += "\n";
+    }
+    Bytes = static_cast<std::int64_t>(Text.size());
+    if (!lw::WriteFileAtomic(Path, Text)) std::abort();
+    if (const char* Keep = std::getenv("LW_BENCH_FILTER_KEEP")) lw::WriteFileAtomic(Keep, Text);
+  }
+  ~tTable() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Dir, Ec);
+  }
+  std::string Dir, Path;
+  std::int64_t Bytes = 0;
+};
+
+tTable& Table() {
+  static tTable T;
+  return T;
+}
+
+// Filter lines {column, code, Param1, Param2}.
+struct tSpec {
+  int Column, Code;
+  const char* P1;
+  const char* P2;
+};
+
+lw::tFilter Setup(const std::vector<tSpec>& Specs) {
+  lw::tFilter F;
+  lw::FilterTable_Clear(F);
+  F.FilterNumber = static_cast<int>(Specs.size());
+  for (std::size_t i = 0; i < Specs.size(); ++i) {
+    F.Line[i + 1].Int2 = Specs[i].Column;
+    F.Line[i + 1].Int4 = Specs[i].Code;
+    F.Line[i + 1].Par1 = Specs[i].P1;
+    F.Line[i + 1].Par2 = Specs[i].P2;
+  }
+  return F;
+}
+
+// The three rules: column 2 > 0; the mean of the numbers from column 3 on is
+// at least 0; column 1 contains "7".
+const tSpec kSingle = {2, 2, "0", ""};
+const tSpec kAllColumns = {3, 104, "0", ""};
+const tSpec kText = {1, 200, "7", ""};
+
+void RunFilter(benchmark::State& State, const std::vector<tSpec>& Specs) {
+  tTable& T = Table();
+  lw::tRowFilterEngine Engine;
+  Engine.Prepare(Setup(Specs), false);
+  std::int64_t Written = 0;
+  for (auto _ : State) {
+    const auto R = lw::RowFilter_StreamFile(Engine, T.Path, T.Path + "-rowfilter", 1, false, 0);
+    if (R.Status != lw::tRowFilterFileResult::Ok) State.SkipWithError(R.ErrorText.c_str());
+    Written = R.DataLinesWritten;
+  }
+  State.SetBytesProcessed(State.iterations() * T.Bytes);
+  State.counters["lines_kept"] = static_cast<double>(Written);
+}
+
+void BM_RowFilter_SingleColumn(benchmark::State& State) { RunFilter(State, {kSingle}); }
+void BM_RowFilter_AllColumns(benchmark::State& State) { RunFilter(State, {kAllColumns}); }
+void BM_RowFilter_Text(benchmark::State& State) { RunFilter(State, {kText}); }
+void BM_RowFilter_ThreeLines(benchmark::State& State) { RunFilter(State, {kSingle, kAllColumns, kText}); }
+
+// The floor: the file read in 200,000-byte blocks and written through the
+// atomic writer unchanged.
+void BM_CopyFile(benchmark::State& State) {
+  tTable& T = Table();
+  std::vector<char> Buf(200000);
+  for (auto _ : State) {
+    const int Fd = ::open(T.Path.c_str(), O_RDONLY | O_CLOEXEC);
+    lw::AtomicFileWriter W;
+    if (Fd < 0 || !W.Open(T.Path + "-copy")) State.SkipWithError("cannot open");
+    ssize_t Got;
+    while ((Got = ::read(Fd, Buf.data(), Buf.size())) > 0) W.Write(std::string_view(Buf.data(), static_cast<std::size_t>(Got)));
+    ::close(Fd);
+    if (!W.Commit()) State.SkipWithError("cannot write");
+  }
+  State.SetBytesProcessed(State.iterations() * T.Bytes);
+}
+
+BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilter_SingleColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilter_AllColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilter_Text)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilter_ThreeLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
