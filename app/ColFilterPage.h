@@ -19,6 +19,7 @@
 #include "app/SettingsFiles.h"
 #include "app/TableText.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/StringList.h"
 
 namespace lw {
@@ -134,9 +135,7 @@ class TColFilterPage {
   void ColFilter_BuildFilter();
   void ColFilter_SetFilter();
   void ColFilter_UpDate(int li1);
-  // Applies ColFilter to the table L1 with the main window's header lines,
-  // sData, Flags and progress.
-  tColFilterResult ColFilter_FilterSingle_File(TStringList& L1, bool Common);
+  // (Filtering one table is ColFilter_Apply; Filter_Run drives it.)
 
   void TabSheet6Show(TObject* Sender);
   void SG7Click(TObject* Sender);
@@ -147,6 +146,10 @@ class TColFilterPage {
   void Button_ColFilter_GoClick(TObject* Sender);
   void BBtn_ColFilter_SaveClick(TObject* Sender);
   void BBtn_ColFilter_LoadClick(TObject* Sender);
+
+  // The dialogs of "Save filter" and "Load filter".
+  TOpenDialog OpenDialog;
+  TSaveDialog SaveDialog;
 
  private:
   TEdit* ParamEdit(int k);

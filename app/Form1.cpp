@@ -7,11 +7,13 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
 #include "app/PreviewPage.h"
 #include "app/RearrangePage.h"
+#include "app/RowFilterPage.h"
 #include "batch/ScriptPage.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
@@ -201,6 +203,8 @@ void TForm1::CreatePages() {
     FilesPage = MakePage<TFilesPage>(*this);
     MergePage = MakePage<TMergePage>(*this);
     RearrangePage = MakePage<TRearrangePage>(*this);
+    RowFilterPage = MakePage<TRowFilterPage>(*this);
+    ColFilterPage = MakePage<TColFilterPage>(*this);
     PreviewPage = MakePage<TPreviewPage>(*this);
     ScriptPage = MakePage<TScriptPage>(*this);
     LogPage = MakePage<TLogPage>(*this);

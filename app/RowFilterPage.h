@@ -21,6 +21,7 @@
 
 #include "app/SettingsFiles.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/StringList.h"
 
 namespace lw {
@@ -195,18 +196,13 @@ class TRowFilterPage {
 
   int RowFilter_Column = 0;  // last column clicked in SG5
 
-  // Methods of the page.
+  // Methods of the page. (The per-line verdict is tRowFilterEngine::SingleLine
+  // and the two modes of filtering one file are RowFilter_StreamFile and
+  // RowFilter_EvaluateLines; Filter_Run drives them over the selected files.)
   void RowFilter_BuildFilter();
   void RowFilter_PasteData();
   void RowFilter_UpDate(int li1);
   void RowFilter_LoadDefault(int Mode);
-  // The t-test's Bonferroni factor is TotLines; LN takes no part.
-  int RowFilter_SingleLine(const std::vector<std::string>& SL, const std::vector<std::string>& Data2, int LN,
-                           std::int64_t TotLines);
-  // Filters the file named in RowFilter.Line[1].FileName (Common false) or
-  // evaluates the table L1 for the match-all mode, recording the line choices
-  // in Selected (Common true). False when the run must stop (failure or abort).
-  bool RowFilter_FilterSingle_File(TStringList& L1, bool Common, std::vector<char>* Selected = nullptr);
 
   // Handlers.
   void TabSheet4Show(TObject* Sender);
@@ -227,9 +223,13 @@ class TRowFilterPage {
   // The default filter file number n in the system path.
   std::string DefaultFilterFile(int n) const;
 
+  // The dialogs of "Save filter" and "Load filter".
+  TOpenDialog OpenDialog;
+  TSaveDialog SaveDialog;
+
  private:
+  TButton* DefaultButton(int n);
   TEdit* ParamEdit(int k);
-  bool PrepareEngine(tRowFilterEngine& Engine);
 };
 
 }  // namespace lw
