@@ -63,12 +63,6 @@ std::string_view FieldAt(const std::vector<std::string_view>& Fields, int Column
 
 }  // namespace
 
-std::string MergeKeyOfLine(std::string_view Line, int Link) {
-  std::vector<std::string_view> fields;
-  MergeSplitFields(Line, fields);
-  return std::string(MergeTrim(MergeLowerCase(FieldAt(fields, Link))));
-}
-
 int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT) {
   aMLT.clear();
   aMLT.reserve(Lines.size());

@@ -39,12 +39,9 @@ std::string MergeLowerCase(std::string_view Text);
 // Trims leading and trailing characters with codes up to 32.
 std::string_view MergeTrim(std::string_view Text);
 
-// Normalised key of a line: the field at Link (1-based; empty when the line is
-// shorter), lower-cased (A to Z) and trimmed.
-std::string MergeKeyOfLine(std::string_view Line, int Link);
-
-// Builds a key table of Lines in line order (ID = 0-based line number) and
-// returns the largest field count met (Fields).
+// Builds a key table of Lines in line order (ID = 0-based line number; Name =
+// the field at Link, empty when the line is shorter, lower-cased A to Z and
+// trimmed) and returns the largest field count met (Fields).
 int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT);
 
 // Sorts entries Low..High by Name (byte order), ascending, in the order of

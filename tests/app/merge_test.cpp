@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/Form1.h"
+#include "app/TableText.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Files.h"
 
@@ -212,6 +213,41 @@ TEST(MergeJoin, EmptyMatchingLinesUsesEachEntryOnce) {
   EXPECT_EQ(r[2], "k,c,k,");  // both k entries are used up
   EXPECT_EQ(r[3], "j,d,j,f2");
   EXPECT_EQ(once.matches, 3);
+}
+
+// A header line that is paired without a key of its own found takes no
+// entry out of the key table (here "a" sits at sorted position 0, where a
+// stale position would point).
+TEST(MergeJoin, EmptyMatchingLinesTakesOutOnlyWhatTheSearchFound) {
+  tMergeSettings s;
+  s.Mode = MergeAppendAtEnd;
+  s.EmptyLines = true;
+  s.HeaderLines = 1;
+  EXPECT_EQ(Join("ZZ,N|a,1|b,2", 1, "Key|a|b", 1, s).out, "Key,ZZ,N|a,a,1|b,b,2");
+}
+
+// The streamed join squares each line as SquareUpTable squares the whole table.
+TEST(MergeJoin, SquaringLineByLineMatchesSquareUpTable) {
+  const std::vector<std::vector<std::string>> tables = {
+      {"a\t\t", "b\tc\td", ""},
+      {"\"x\ty\"\t\t", "1", "\t\t\t\t"},
+      {"", ""},
+      {"p\tq\t\"r\t", "s"},
+  };
+  for (const auto& table : tables) {
+    TStringList whole;
+    for (const auto& line : table) whole.Add(line);
+    SquareUpTable(whole, 0);
+    int width = 0;
+    for (const auto& line : table) width = std::max(width, MergeStrippedFields(line));
+    std::vector<std::string> lines = table, squared = table;
+    MergeSquareUp(squared);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      MergeSquareLine(lines[i], width);
+      EXPECT_EQ(lines[i], whole[static_cast<int>(i)]) << i;
+      EXPECT_EQ(squared[i], whole[static_cast<int>(i)]) << i;
+    }
+  }
 }
 
 TEST(MergeJoin, HeaderLinesPairWithTheLookupTablesFirstLines) {
