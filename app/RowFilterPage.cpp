@@ -523,6 +523,9 @@ class tLineReader {
     std::string Carry;    // a line begun in an earlier block
     std::string Cleaned;  // a line with CR bytes taken out
     auto Deliver = [&](std::string_view Line) -> bool {
+      // The usual CR LF end: the CR is cut off the view; CR bytes elsewhere
+      // make a copy without them.
+      if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
       if (std::memchr(Line.data(), '\r', Line.size()) != nullptr) {
         Cleaned.clear();
         for (char C : Line) {

@@ -1,12 +1,13 @@
 // Speed of the streaming row filter on a generated table of 1,000,000 data
 // lines and 20 columns (about 140 MB): one filter line of each kind (a
 // single-column comparison, an all-columns rule, a text rule), the three
-// together, and a plain block copy of the same file as the floor set by
-// reading and writing it.
+// together (also on the table with CR LF line ends), and a plain block copy of
+// the same file as the floor set by reading and writing it.
 //
 // The table is generated once into a fresh temporary folder, which is removed
-// at the end. LW_BENCH_FILTER_KEEP=<path> also keeps a copy of it at <path>,
-// so that other tools can be timed on the very same file (bench/README.md).
+// at the end. LW_BENCH_FILTER_KEEP=<path> also keeps a copy of it at <path>
+// and each filter's last result at <path>-<rule>-rowfilter, so that other
+// tools can be timed and compared on the very same file (bench/README.md).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,13 +56,23 @@ class tTable {
     Bytes = static_cast<std::int64_t>(Text.size());
     if (!lw::WriteFileAtomic(Path, Text)) std::abort();
     if (const char* Keep = std::getenv("LW_BENCH_FILTER_KEEP")) lw::WriteFileAtomic(Keep, Text);
+    // The same table with CR LF line ends, as the program writes its tables.
+    std::string Crlf;
+    Crlf.reserve(Text.size() + kDataLines + 1);
+    for (char C : Text) {
+      if (C == '\n') Crlf += '\r';
+      Crlf += C;
+    }
+    CrlfPath = Dir + "/table-crlf.txt";
+    CrlfBytes = static_cast<std::int64_t>(Crlf.size());
+    if (!lw::WriteFileAtomic(CrlfPath, Crlf)) std::abort();
   }
   ~tTable() {
     std::error_code Ec;
     std::filesystem::remove_all(Dir, Ec);
   }
-  std::string Dir, Path;
-  std::int64_t Bytes = 0;
+  std::string Dir, Path, CrlfPath;
+  std::int64_t Bytes = 0, CrlfBytes = 0;
 };
 
 tTable& Table() {
@@ -95,24 +106,33 @@ const tSpec kSingle = {2, 2, "0", ""};
 const tSpec kAllColumns = {3, 104, "0", ""};
 const tSpec kText = {1, 200, "7", ""};
 
-void RunFilter(benchmark::State& State, const std::vector<tSpec>& Specs) {
+void RunFilter(benchmark::State& State, const char* Rule, const std::vector<tSpec>& Specs, bool Crlf = false) {
   tTable& T = Table();
+  const std::string& In = Crlf ? T.CrlfPath : T.Path;
   lw::tRowFilterEngine Engine;
   Engine.Prepare(Setup(Specs), false);
   std::int64_t Written = 0;
   for (auto _ : State) {
-    const auto R = lw::RowFilter_StreamFile(Engine, T.Path, T.Path + "-rowfilter", 1, false, 0);
+    const auto R = lw::RowFilter_StreamFile(Engine, In, In + "-rowfilter", 1, false, 0);
     if (R.Status != lw::tRowFilterFileResult::Ok) State.SkipWithError(R.ErrorText.c_str());
     Written = R.DataLinesWritten;
   }
-  State.SetBytesProcessed(State.iterations() * T.Bytes);
+  State.SetBytesProcessed(State.iterations() * (Crlf ? T.CrlfBytes : T.Bytes));
   State.counters["lines_kept"] = static_cast<double>(Written);
+  if (const char* Keep = std::getenv("LW_BENCH_FILTER_KEEP")) {
+    std::error_code Ec;
+    std::filesystem::copy_file(In + "-rowfilter", std::string(Keep) + "-" + Rule + "-rowfilter",
+                               std::filesystem::copy_options::overwrite_existing, Ec);
+  }
 }
 
-void BM_RowFilter_SingleColumn(benchmark::State& State) { RunFilter(State, {kSingle}); }
-void BM_RowFilter_AllColumns(benchmark::State& State) { RunFilter(State, {kAllColumns}); }
-void BM_RowFilter_Text(benchmark::State& State) { RunFilter(State, {kText}); }
-void BM_RowFilter_ThreeLines(benchmark::State& State) { RunFilter(State, {kSingle, kAllColumns, kText}); }
+void BM_RowFilter_SingleColumn(benchmark::State& State) { RunFilter(State, "single", {kSingle}); }
+void BM_RowFilter_AllColumns(benchmark::State& State) { RunFilter(State, "allcolumns", {kAllColumns}); }
+void BM_RowFilter_Text(benchmark::State& State) { RunFilter(State, "text", {kText}); }
+void BM_RowFilter_ThreeLines(benchmark::State& State) { RunFilter(State, "three", {kSingle, kAllColumns, kText}); }
+void BM_RowFilter_ThreeLines_CRLF(benchmark::State& State) {
+  RunFilter(State, "three-crlf", {kSingle, kAllColumns, kText}, true);
+}
 
 // The floor: the file read in 200,000-byte blocks and written through the
 // atomic writer unchanged.
@@ -136,6 +156,7 @@ BENCHMARK(BM_RowFilter_SingleColumn)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_RowFilter_AllColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilter_Text)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilter_ThreeLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilter_ThreeLines_CRLF)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
