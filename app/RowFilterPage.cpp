@@ -499,7 +499,8 @@ std::string ErrnoText(int Err) { return std::strerror(Err); }
 // Reads a file block by block and hands every line (CR bytes dropped, LF or
 // the end of the file ending it) to OnLine, empty lines included. False with
 // ErrorText when the file cannot be opened or read; OnLine returning false
-// stops the walk (the result is then true).
+// stops the walk (the result is then true). Lines have no length limit: a line
+// longer than the buffer is gathered whole, never cut or split.
 class tLineReader {
  public:
   static constexpr std::size_t kBufferSize = 200000;
