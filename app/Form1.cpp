@@ -15,6 +15,7 @@
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "batch/ScriptPage.h"
+#include "batch/ServerPage.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Files.h"
@@ -208,6 +209,7 @@ void TForm1::CreatePages() {
     PreviewPage = MakePage<TPreviewPage>(*this);
     ScriptPage = MakePage<TScriptPage>(*this);
     LogPage = MakePage<TLogPage>(*this);
+    ServerPage = MakePage<TServerPage>(*this);
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
@@ -271,9 +273,7 @@ void TForm1::FormShow(TObject* /*Sender*/) {
     for (const std::string& p : params_) {
         if (StartsWith(p, "/macro.load=")) {
             std::string fn = p.substr(p.find('=') + 1);
-            if (!fn.empty() && !FileExists(fn)) ReportFailure("Script file not found: " + fn);
-            Script_LoadFromFile(ScriptPage->Script, fn);
-            ScriptPage->Script_SetScript();
+            ScriptPage->Script_LoadCommandLine(fn);
         }
         if (p.find("/macro.run") != std::string::npos) AutoRun = true;
         if (StartsWith(p, "/hidetabs=")) {

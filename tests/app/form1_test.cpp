@@ -226,7 +226,7 @@ TEST_F(Form1Settings, MacroOptionsReachTheScriptPageAndCloseTheWindow) {
     f.Repaint();  // the first paint runs the script once, then closes
     EXPECT_FALSE(f.AutoRun);
     EXPECT_FALSE(f.Visible());
-    EXPECT_TRUE(f.CommandFailed);  // no interpreter yet: the run counts as failed
+    EXPECT_FALSE(f.CommandFailed);  // an empty script runs and succeeds
     EXPECT_EQ(Value(kSystem, "Width"), "620");  // closed normally: settings written
 }
 

@@ -1,0 +1,521 @@
+// The script language: the command table (case rules, messages, unknown
+// commands, values and keys, index checks, logging mode), script files, the
+// Script page's Run and Step, templates and row editing.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/MergePage.h"
+#include "app/RearrangePage.h"
+#include "app/SettingsFiles.h"
+#include "batch/ScriptPage.h"
+#include "batch/ServerPage.h"
+#include "tests/app/MainWindowFixture.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Files.h"
+#include "toolkit/IniFiles.h"
+
+namespace {
+
+using namespace lw;
+
+class ScriptTest : public lwtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form_ = std::make_unique<TForm1>(nullptr);
+    }
+    void TearDown() override {
+        form_.reset();
+        MainWindowTest::TearDown();
+    }
+    TForm1& Form() { return *form_; }
+    TScriptPage& Page() { return *form_->ScriptPage; }
+    bool Run(const std::string& line, bool debug = false) { return Page().ProcessScriptCommand(line, debug); }
+    std::vector<std::string> Log() const { return form_->Memo1.Lines.Lines(); }
+    std::vector<std::string> ServerLog() const { return form_->ServerPage->Memo_Server.Lines.Lines(); }
+    std::vector<std::string> Files() const { return form_->List_Files.Items.Lines(); }
+    void SetGrid(const std::vector<std::string>& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) Page().SG13.Cells(1, static_cast<int>(i) + 1) = rows[i];
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(ScriptTest, CommandsMatchWhateverTheirCaseAndCommentsDoNothing) {
+    WriteText(WorkFile("a.txt"), "x\r\n");
+    EXPECT_TRUE(Run("Silent"));
+    EXPECT_TRUE(Form().Silent);
+    EXPECT_TRUE(Run("INTERACTIVE"));
+    EXPECT_FALSE(Form().Silent);
+    EXPECT_TRUE(Run("FILE.ADD=" + WorkFile("a.txt")));
+    EXPECT_EQ(Files(), std::vector<std::string>{WorkFile("a.txt")});
+    EXPECT_TRUE(Run("File.Clear"));
+    EXPECT_TRUE(Files().empty());
+    for (const char* nothing : {"", "# note", "; ##### ", ";file.add=x"}) EXPECT_TRUE(Run(nothing)) << nothing;
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FALSE(Form().CommandFailed);
+
+    // "EXIT" closes the main window normally: its settings are written.
+    EXPECT_TRUE(Run("EXIT"));
+    EXPECT_NE(ReadText(Home() + "/registry.ini").find("TS_Mergetables"), std::string::npos);
+}
+
+TEST_F(ScriptTest, MessageBoxesKeepTheCaseAndBreakLinesAtBackslashN) {
+    struct Case {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"message=Step one\\ndone", "Step one\ndone\n"},
+        {"Message=Hello World", "Hello World\n"},
+        {"message=a\\nb\\nc", "a\nb\nc\n"},
+        {"message=", "\n"},
+        {"MESSAGE=x=y.z", "x=y.z\n"},
+    };
+    for (const Case& c : cases) {
+        ClearShownBoxes();
+        EXPECT_TRUE(Run(c.line));
+        ASSERT_EQ(ShownBoxes().size(), 1u) << c.line;
+        EXPECT_EQ(ShownBoxes()[0].Caption, "Ledgerwick - Script message");
+        EXPECT_EQ(ShownBoxes()[0].Text, c.text) << c.line;
+    }
+    // Logging mode shows the box as well.
+    ClearShownBoxes();
+    EXPECT_TRUE(Run("message=Ready", true));
+    EXPECT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ServerLog().empty());
+}
+
+TEST_F(ScriptTest, UnknownCommandsAreLoggedAndFail) {
+    struct Case {
+        const char* line;
+        const char* log;  // "" : nothing logged, and the line does not fail
+    } cases[] = {
+        {" exit", "Unknown command parameter : \" exit\""},
+        {"compute.run", "Unknown command parameter : \"compute\""},
+        {"Merge.Nothing", "Unknown command parameter : \"merge\""},
+        {"File.Remove=x", "Unknown command parameter : \"file\""},
+        {"rowfilter", "Unknown command parameter : \"rowfilter\""},
+        {"Frobnicate.All=1", "Unknown command parameter : \"frobnicate\""},
+        {"exit=now", "Unknown command parameter : \"exit=now\""},
+        {"expressionmatrix.execute ", "Unknown expression matrix command/parameter : \"execute \""},
+        {"expressionmatrix.Bogus=1", "Unknown expression matrix command/parameter : \"Bogus=1\""},
+        {"expressionmatrix.format=XML", "Unknown expression matrix file format : \"XML\""},
+        {"columncpu.nothing", ""},
+    };
+    for (const Case& c : cases) {
+        Form().Memo1.Clear();
+        Form().CommandFailed = false;
+        bool ok = Run(c.line);
+        if (*c.log) {
+            EXPECT_FALSE(ok) << c.line;
+            EXPECT_TRUE(Form().CommandFailed) << c.line;
+            ASSERT_FALSE(Log().empty()) << c.line;
+            EXPECT_EQ(Log()[0], c.log);
+        } else {
+            EXPECT_TRUE(ok) << c.line;
+            EXPECT_TRUE(Log().empty()) << c.line;
+        }
+    }
+    // The window was not closed by " exit".
+    EXPECT_FALSE(FileExists(Home() + "/registry.ini"));
+}
+
+TEST_F(ScriptTest, SubCommandsAreReadBeforeTheValueAndValuesKeepTheirCase) {
+    // A value that holds "clear", "select" or "addall" selects nothing.
+    const std::string mixed = Work() + "/Clear/Select_AddAll.TXT";
+    WriteText(mixed, "x\r\n");
+    EXPECT_TRUE(Run("file.add=" + mixed));
+    EXPECT_EQ(Files(), std::vector<std::string>{mixed});
+
+    // addall: a folder and a mask, subfolders included; case kept.
+    WriteText(Work() + "/In/A.txt", "1");
+    WriteText(Work() + "/In/b.TXT", "2");
+    WriteText(Work() + "/In/Sub/c.txt", "3");
+    EXPECT_TRUE(Run("file.clear"));
+    EXPECT_TRUE(Run("File.AddAll=" + Work() + "/In/*.txt"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{Work() + "/In/Sub/c.txt", Work() + "/In/A.txt"}));
+
+    // A mask without a folder is looked for in the current folder.
+    std::filesystem::current_path(Work() + "/In");
+    EXPECT_TRUE(Run("file.clear"));
+    EXPECT_TRUE(Run("file.addall=*.TXT"));
+    EXPECT_EQ(Files(), std::vector<std::string>{"./b.TXT"});
+
+    // Files and folders that do not exist fail and add nothing.
+    EXPECT_FALSE(Run("file.add=" + Work() + "/none.txt"));
+    EXPECT_FALSE(Run("file.addall=" + Work() + "/NoFolder/*.txt"));
+    EXPECT_EQ(Files(), std::vector<std::string>{"./b.TXT"});
+}
+
+TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
+    TMergePage& m = *Form().MergePage;
+    WriteText(WorkFile("Ref.txt"), "k\tv\r\n");
+    EXPECT_TRUE(Run("merge.fixfile=" + WorkFile("Ref.txt")));
+    EXPECT_EQ(m.Edit_SourceFile.Text, WorkFile("Ref.txt"));
+    EXPECT_TRUE(Run("MERGE.FIXLINK=3"));
+    EXPECT_EQ(m.FixLink, 3);
+    EXPECT_EQ(m.SG1.Cells(3, 0), "Link");
+    EXPECT_TRUE(Run("merge.varlink= 2"));
+    EXPECT_EQ(m.VarLink, 2);
+    EXPECT_EQ(m.SG2.Cells(2, 0), "Link");
+
+    struct Layout {
+        const char* line;
+        int item;
+    } layouts[] = {{"merge.add_at_end", 1}, {"merge.front/end/replace", 0}, {"merge.replace", 2},
+                   {"merge.end", 1}, {"merge.add_in_front", 0}};
+    for (const Layout& l : layouts) {
+        EXPECT_TRUE(Run(l.line));
+        EXPECT_EQ(m.RadioGroup1.ItemIndex, l.item) << l.line;
+    }
+
+    // Bad columns and a missing reference file are reported and change nothing.
+    for (const char* bad : {"merge.fixlink=x", "merge.fixlink=", "merge.fixlink=-1", "merge.varlink=1001",
+                            "merge.fixlink=2.5", "merge.fixfile=/no/such/file.txt"}) {
+        Form().CommandFailed = false;
+        EXPECT_FALSE(Run(bad)) << bad;
+        EXPECT_TRUE(Form().CommandFailed);
+    }
+    EXPECT_EQ(m.FixLink, 3);
+    EXPECT_EQ(m.VarLink, 2);
+    EXPECT_EQ(m.Edit_SourceFile.Text, WorkFile("Ref.txt"));
+    // Column 0 unsets a link.
+    EXPECT_TRUE(Run("merge.varlink=0"));
+    EXPECT_EQ(m.VarLink, 0);
+}
+
+TEST_F(ScriptTest, PagesNotBuiltYetReportTheirCommandsAsFailed) {
+    for (const char* line : {"columncpu.target=Ch1", "columncpu.execute", "expressionmatrix.execute",
+                             "expressionmatrix.format=stanford", "expressionmatrix.loadfilter=x.LW_EMF", "test"}) {
+        Form().Memo1.Clear();
+        Form().CommandFailed = false;
+        EXPECT_FALSE(Run(line)) << line;
+        ASSERT_FALSE(Log().empty());
+        EXPECT_NE(Log()[0].find("page is not available"), std::string::npos) << Log()[0];
+    }
+    // What needs no page is set now.
+    EXPECT_TRUE(Run("expressionmatrix.targetfile=/Out/Matrix.TXT"));
+    EXPECT_EQ(Form().Matrix_TargetFile, "/Out/Matrix.TXT");
+}
+
+TEST_F(ScriptTest, ColumnCpuAndBuildMatrixCommandsReachTheirPagesThroughTheHooks) {
+    TStringGrid sg18;
+    tDict dict;
+    int runs = 0, pastes = 0;
+    std::vector<std::pair<bool, int>> builds;
+    Page().Hooks.ColCPU_Grid = [&] { return &sg18; };
+    Page().Hooks.ColCPU_GOClick = [&] { ++runs; };
+    Page().Hooks.Matrix_Dictionary = [&] { return &dict; };
+    Page().Hooks.Matrix_PasteData = [&] { ++pastes; };
+    Page().Hooks.Matrix_Execute = [&](bool i, int k) { builds.emplace_back(i, k); };
+
+    EXPECT_TRUE(Run("columncpu.target=Ch1 Ratio"));
+    EXPECT_EQ(sg18.Cells(1, 1), "Ch1 Ratio");
+    EXPECT_TRUE(Run("columncpu.operation=Correlation matrix"));
+    EXPECT_EQ(sg18.Cells(2, 1), "Correlation matrix");
+    EXPECT_EQ(runs, 0);
+    // After "operation" the value is tested as the rest.
+    EXPECT_TRUE(Run("columncpu.operation=Execute"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(Run("ColumnCPU.Execute"));
+    EXPECT_EQ(runs, 2);
+
+    EXPECT_TRUE(Run("expressionmatrix.format=Stanford"));
+    EXPECT_EQ(dict.FileFormat, 2);
+    EXPECT_TRUE(Run("expressionmatrix.format=ascii"));
+    EXPECT_EQ(dict.FileFormat, 1);
+    EXPECT_TRUE(Run("expressionmatrix.reporteridcolumn=3"));
+    EXPECT_EQ(dict.Assign[1], 3);
+    EXPECT_TRUE(Run("expressionmatrix.datacolumn3=7"));
+    EXPECT_EQ(dict.Assign[4], 7);
+    EXPECT_EQ(pastes, 4);
+    for (const char* bad : {"expressionmatrix.datacolumn0=1", "expressionmatrix.datacolumn10000=1",
+                            "expressionmatrix.datacolumnX=1", "expressionmatrix.datacolumn2=abc",
+                            "expressionmatrix.reporteridcolumn=10001", "expressionmatrix.format=xml"})
+        EXPECT_FALSE(Run(bad)) << bad;
+    EXPECT_EQ(pastes, 4);
+    EXPECT_EQ(dict.FileFormat, 1);
+
+    EXPECT_TRUE(Run("expressionmatrix.savefilter=" + WorkFile("m.LW_EMF")));
+    tDict back;
+    std::string result;
+    ASSERT_TRUE(Dict_LoadFromFile(back, WorkFile("m.LW_EMF"), result));
+    EXPECT_EQ(back.Assign[1], 3);
+    Dict_Clear(dict);
+    EXPECT_TRUE(Run("expressionmatrix.loadfilter=" + WorkFile("m.LW_EMF")));
+    EXPECT_EQ(dict.Assign[1], 3);
+    EXPECT_FALSE(Run("expressionmatrix.loadfilter=" + WorkFile("none.LW_EMF")));
+
+    EXPECT_TRUE(Run("expressionmatrix.execute"));
+    EXPECT_EQ(builds, (std::vector<std::pair<bool, int>>{{true, 1}}));
+}
+
+TEST_F(ScriptTest, LoggingModeEchoesTheMarkedCommandsAndCarriesOutTheOthers) {
+    tDict dict;
+    TStringGrid sg18;
+    int pastes = 0, runs = 0;
+    Page().Hooks.Matrix_Dictionary = [&] { return &dict; };
+    Page().Hooks.Matrix_PasteData = [&] { ++pastes; };
+    Page().Hooks.Matrix_Execute = [&](bool, int) { ++runs; };
+    Page().Hooks.ColCPU_Grid = [&] { return &sg18; };
+    Page().Hooks.ColCPU_GOClick = [&] { ++runs; };
+    WriteText(WorkFile("a.txt"), "x");
+    Form().List_Files.Items.Add("kept.txt");
+
+    const std::vector<std::string> echoed = {
+        "file.addall=C:\\In\\*.txt", "File.Add=" + WorkFile("a.txt"), "file.clear",
+        "columnfilter.execute=", "columnfilter.load=x.LW_CLF", "compute.execute", "compute.loadfilter=x.LW_CPF",
+        "columncpu.execute", "expressionmatrix.reporteridcolumn=3", "expressionmatrix.datacolumn1=5",
+        "expressionmatrix.execute", "rearrangecolumns.execute", "rearrangecolumns.load=x.LW_SCF",
+        "rowfilter.execute", "rowfilter.load=x.LW_RWF"};
+    for (const std::string& line : echoed) EXPECT_TRUE(Run(line, true)) << line;
+    EXPECT_EQ(ServerLog(), echoed);
+    EXPECT_EQ(Files(), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(dict.Assign[1], 0);
+    EXPECT_EQ(dict.Assign[2], 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(Log().empty());
+
+    // The format is set, its paste echoed; the target file and the Column CPU
+    // cells act; the merge commands and silent act.
+    Form().ServerPage->Memo_Server.Clear();
+    EXPECT_TRUE(Run("expressionmatrix.format=stanford", true));
+    EXPECT_EQ(dict.FileFormat, 2);
+    EXPECT_EQ(pastes, 0);
+    EXPECT_TRUE(Run("expressionmatrix.targetfile=/out/m.txt", true));
+    EXPECT_EQ(Form().Matrix_TargetFile, "/out/m.txt");
+    EXPECT_TRUE(Run("columncpu.target=T", true));
+    EXPECT_EQ(sg18.Cells(1, 1), "T");
+    EXPECT_TRUE(Run("merge.fixlink=4", true));
+    EXPECT_EQ(Form().MergePage->FixLink, 4);
+    EXPECT_TRUE(Run("silent", true));
+    EXPECT_TRUE(Form().Silent);
+    EXPECT_EQ(ServerLog(), std::vector<std::string>{"expressionmatrix.format=stanford"});
+}
+
+TEST_F(ScriptTest, RearrangeCommandsLoadTheDictionaryAndRunIt) {
+    tDict d;
+    d.Assign[1] = 3;
+    d.Assign[2] = 1;
+    std::string result;
+    ASSERT_TRUE(Dict_SaveToFile(d, WorkFile("Dict.LW_SCF"), result));
+    WriteText(WorkFile("t.txt"), "a\tb\tc\r\n1\t2\t3\r\n");
+    EXPECT_TRUE(Run("file.add=" + WorkFile("t.txt")));
+    EXPECT_TRUE(Run("rearrangecolumns.load=" + WorkFile("Dict.LW_SCF")));
+    EXPECT_EQ(Form().RearrangePage->Dictionary.Assign[1], 3);
+    EXPECT_EQ(Form().RearrangePage->SG4.Cells(1, 1), "->3");
+    EXPECT_TRUE(Run("rearrangecolumns.execute"));
+    EXPECT_EQ(ReadText(WorkFile("t.txt_new")), "c\ta\r\n3\t1");
+
+    // A dictionary that cannot be read empties the map and fails.
+    EXPECT_FALSE(Run("rearrangecolumns.load=" + WorkFile("None.LW_SCF")));
+    EXPECT_EQ(Form().RearrangePage->Dictionary.Assign[1], 0);
+}
+
+TEST_F(ScriptTest, ScriptFilesRoundTripAndStaleKeysAboveLinesAreIgnored) {
+    SetGrid({"file.add=a", "", "  indented", "\"quoted\"", "", "exit"});
+    Page().Script_BuildScript();
+    ASSERT_EQ(Page().Script.Count, 4);
+    EXPECT_EQ(Script_SaveToFile(Page().Script, WorkFile("s.lw_bat")), "ok");
+    EXPECT_EQ(Script_SaveToFile(Page().Script, ""), "No target file specified");
+
+    // A shorter script written into the same file keeps the old keys beyond
+    // its count and the file's other sections; "Lines" governs.
+    TIniFile extra(WorkFile("s.lw_bat"));
+    extra.WriteString("Notes", "Author", "me");
+    ASSERT_TRUE(extra.UpdateFile());
+    tSCript shorter;
+    shorter.Count = 2;
+    shorter.Line[1] = "silent";
+    shorter.Line[2] = "message=Hi";
+    EXPECT_EQ(Script_SaveToFile(shorter, WorkFile("s.lw_bat")), "ok");
+    std::string text = ReadText(WorkFile("s.lw_bat"));
+    EXPECT_NE(text.find("[Ledgerwick_Script_V1.00]"), std::string::npos);
+    EXPECT_NE(text.find("Lines=2"), std::string::npos);
+    EXPECT_NE(text.find("4=exit"), std::string::npos);
+    EXPECT_NE(text.find("Author=me"), std::string::npos);
+
+    tSCript back;
+    EXPECT_EQ(Script_LoadFromFile(back, WorkFile("s.lw_bat")), "2");
+    EXPECT_EQ(back.Count, 2);
+    EXPECT_EQ(back.Line[1], "silent");
+    EXPECT_EQ(back.Line[2], "message=Hi");
+
+    // Lines with blanks at an edge or in quotes come back as written.
+    EXPECT_EQ(Script_SaveToFile(Page().Script, WorkFile("t.lw_bat")), "ok");
+    EXPECT_EQ(Script_LoadFromFile(back, WorkFile("t.lw_bat")), "4");
+    EXPECT_EQ(std::vector<std::string>(back.Line.begin() + 1, back.Line.begin() + 5),
+              (std::vector<std::string>{"file.add=a", "  indented", "\"quoted\"", "exit"}));
+
+    // Loading shows the lines packed in rows 1 to N and empties the rest.
+    Page().Script = back;
+    Page().Script_SetScript();
+    EXPECT_EQ(Page().SG13.Cells(1, 2), "  indented");
+    EXPECT_EQ(Page().SG13.Cells(1, 4), "exit");
+    EXPECT_EQ(Page().SG13.Cells(1, 6), "");
+}
+
+TEST_F(ScriptTest, LoadingChecksTheLineCount) {
+    auto write = [&](const std::string& lines) {
+        std::string t = "[Ledgerwick_Script_V1.00]\r\nLines=" + lines + "\r\n1=silent\r\n3=exit\r\n";
+        WriteText(WorkFile("c.lw_bat"), t);
+    };
+    tSCript s;
+    std::string problem;
+    write("3");
+    EXPECT_EQ(Script_LoadFromFile(s, WorkFile("c.lw_bat"), &problem), "3");
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(s.Line[2], "");  // a missing key is an empty line
+    EXPECT_EQ(s.Line[3], "exit");
+    write("1200");
+    EXPECT_EQ(Script_LoadFromFile(s, WorkFile("c.lw_bat"), &problem), "1000");
+    EXPECT_NE(problem.find("1200"), std::string::npos);
+    for (const char* bad : {"-2", "ten"}) {
+        write(bad);
+        EXPECT_EQ(Script_LoadFromFile(s, WorkFile("c.lw_bat"), &problem), "0") << bad;
+        EXPECT_FALSE(problem.empty());
+    }
+    EXPECT_EQ(Script_LoadFromFile(s, WorkFile("none.lw_bat"), &problem), "0");
+    EXPECT_NE(problem.find("not found"), std::string::npos);
+    s.Count = 5;
+    EXPECT_EQ(Script_LoadFromFile(s, ""), "No target file specified");
+    EXPECT_EQ(s.Count, 5);
+}
+
+TEST_F(ScriptTest, RunSkipsEmptyRowsGoesOnAfterFailuresAndPastExit) {
+    std::vector<std::string> targets;
+    Page().Hooks.ColCPU_GOClick = [&] { throw std::runtime_error("boom"); };
+    SetGrid({"silent", "", "bogus.line", "", "exit", "expressionmatrix.targetfile=after-exit", "columncpu.execute",
+             "interactive"});
+    ASSERT_TRUE(Form().Interactive);
+    bool interactiveDuringRun = true;
+    Page().Hooks.Matrix_Dictionary = [&]() -> tDict* {
+        interactiveDuringRun = Form().Interactive;
+        return nullptr;
+    };
+    Page().SG13.Cells(1, 9) = "expressionmatrix.format=ascii";
+    Page().BitBtn_Script_RunClick(nullptr);
+
+    EXPECT_EQ(Form().Matrix_TargetFile, "after-exit");
+    EXPECT_FALSE(Form().Silent);  // the last line ran
+    EXPECT_FALSE(interactiveDuringRun);
+    EXPECT_TRUE(Form().Interactive);  // given back although a page threw
+    EXPECT_EQ(Page().FailedLines(), (std::vector<int>{3, 7, 9}));
+    EXPECT_TRUE(Form().CommandFailed);
+    EXPECT_TRUE(Has(Log(), "Unknown command parameter : \"bogus\""));
+    EXPECT_TRUE(Has(Log(), "Script command \"columncpu.execute\" failed: boom"));
+    EXPECT_TRUE(Has(Log(), "Script: 3 of 7 lines failed (rows 3, 7, 9)"));
+    EXPECT_NE(ReadText(Home() + "/registry.ini").find("TS_Mergetables"), std::string::npos);
+}
+
+TEST_F(ScriptTest, ALongScriptGrowsTheGridAndRunsWhole) {
+    tSCript s;
+    s.Count = 1000;
+    for (int i = 1; i <= 1000; ++i) s.Line[static_cast<std::size_t>(i)] = "expressionmatrix.targetfile=t" + std::to_string(i);
+    ASSERT_EQ(Script_SaveToFile(s, WorkFile("long.lw_bat")), "ok");
+    Page().Script_LoadCommandLine(WorkFile("long.lw_bat"));
+    EXPECT_EQ(Page().SG13.RowCount(), 1001);
+    EXPECT_EQ(Page().SG13.Cells(0, 1000), "1000");
+    Page().BitBtn_Script_RunClick(nullptr);
+    EXPECT_EQ(Form().Matrix_TargetFile, "t1000");
+    EXPECT_FALSE(Form().CommandFailed);
+    // Built back from the grid, all 1,000 lines are kept.
+    Page().Script_BuildScript();
+    EXPECT_EQ(Page().Script.Count, 1000);
+
+    // A missing file named on the command line fails and leaves an empty script.
+    Page().Script_LoadCommandLine(WorkFile("none.lw_bat"));
+    EXPECT_TRUE(Form().CommandFailed);
+    EXPECT_EQ(Page().SG13.Cells(1, 1), "");
+}
+
+TEST_F(ScriptTest, StepRunsTheCurrentRowAndLeavesInteractive) {
+    SetGrid({"silent", "expressionmatrix.targetfile=x"});
+    Page().SG13.SelectCell(1, 2);
+    EXPECT_EQ(Page().Script_Row, 2);
+    Page().BB_Script_Step.Click();
+    EXPECT_EQ(Form().Matrix_TargetFile, "x");
+    EXPECT_FALSE(Form().Silent);
+    EXPECT_TRUE(Form().Interactive);
+}
+
+TEST_F(ScriptTest, PopupTemplatesAndRowEditing) {
+    TStringGrid& g = Page().SG13;
+    // No row clicked yet: a template goes into the header cell, row edits do nothing.
+    Page().PopupItem("Exit")->Click();
+    EXPECT_EQ(g.Cells(1, 0), "exit");
+    g.Cells(1, 0) = "Script command";
+
+    g.SelectCell(1, 1);
+    struct Item {
+        const char* path;
+        const char* text;
+    } items[] = {
+        {"&File/Add a&ll", "file.addall="},
+        {"&File/&Select", "file.select"},
+        {"Merge tables/fixfile=", "merge.fixfile=afilespecification"},
+        {"Merge tables/add_in_front / add_at_end / replace", "merge.front/end/replace"},
+        {"Merge tables/execute", "merge.execute"},
+        {"&Column filter/&Execute", "columnfilter.execute="},
+        {"Com&pute/&Load filter", "compute.loadfilter="},
+        {"Column CPU/Operation/Correlation matrix", "columncpu.operation=Correlation matrix"},
+        {"Build &Matrix/&Format/&Stanford", "expressionmatrix.format=stanford"},
+        {"Build &Matrix/&Data column", "expressionmatrix.datacolumnX="},
+        {"Co&mment", "; ##### "},
+        {"Message", "message="},
+    };
+    for (const Item& it : items) {
+        TMenuItem* m = Page().PopupItem(it.path);
+        ASSERT_NE(m, nullptr) << it.path;
+        m->Click();
+        EXPECT_EQ(g.Cells(1, 1), it.text) << it.path;
+    }
+    TMenuItem untagged;
+    Page().MergeClick(&untagged);
+    EXPECT_EQ(g.Cells(1, 1), "");
+
+    SetGrid({"a", "b", "c"});
+    g.Cells(1, 99) = "last";
+    g.SelectCell(1, 2);
+    Page().PopupItem("&Insert line")->Click();
+    EXPECT_EQ(g.Cells(1, 2), "");
+    EXPECT_EQ(g.Cells(1, 3), "b");
+    EXPECT_EQ(g.Cells(1, 4), "c");
+    EXPECT_EQ(g.Cells(1, 99), "");  // the last row's text is lost
+    Page().PopupItem("&Delete line")->Click();
+    EXPECT_EQ(g.Cells(1, 2), "b");
+    EXPECT_EQ(g.Cells(1, 3), "c");
+    Page().PopupItem("C&lear script")->Click();
+    for (int r = 1; r < g.RowCount(); ++r) EXPECT_EQ(g.Cells(1, r), "");
+    EXPECT_EQ(g.Cells(1, 0), "Script command");
+}
+
+TEST_F(ScriptTest, SaveAndLoadButtonsGoThroughTheirDialogs) {
+    SetGrid({"silent", "", "exit"});
+    PushAnswer(TBoxAnswer::File(WorkFile("b.lw_bat")));
+    Page().Button_Script_Save.Click();
+    tSCript back;
+    EXPECT_EQ(Script_LoadFromFile(back, WorkFile("b.lw_bat")), "2");
+
+    Page().Clearscript1Click(nullptr);
+    PushAnswer(TBoxAnswer::File(WorkFile("b.lw_bat")));
+    Page().Button_Script_Load.Click();
+    EXPECT_EQ(Page().SG13.Cells(1, 1), "silent");
+    EXPECT_EQ(Page().SG13.Cells(1, 2), "exit");
+    ASSERT_GE(ShownBoxes().size(), 2u);
+    EXPECT_EQ(ShownBoxes()[0].Caption, "Save Ledger Wick script");
+
+    // A file that cannot be written is reported.
+    PushAnswer(TBoxAnswer::File(Work() + "/no/such/folder/c.lw_bat"));
+    Page().Button_Script_Save.Click();
+    EXPECT_TRUE(Form().CommandFailed);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The watch-folder runner: start and stop, the timer on the test clock, a
+// scan with a job and a data file, the done rename (also when the done name is
+// taken), erasing, a second scan that runs nothing, the scan limit.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/MergePage.h"
+#include "batch/ScriptPage.h"
+#include "batch/ServerPage.h"
+#include "tests/app/MainWindowFixture.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Files.h"
+#include "toolkit/Forms.h"
+
+namespace {
+
+using namespace lw;
+
+class ServerTest : public lwtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        UseTestClock();
+        form_ = std::make_unique<TForm1>(nullptr);
+        std::filesystem::create_directories(Watch());
+    }
+    void TearDown() override {
+        form_.reset();
+        MainWindowTest::TearDown();
+    }
+    TForm1& Form() { return *form_; }
+    TServerPage& Page() { return *form_->ServerPage; }
+    std::string Watch() const { return Work() + "/watch"; }
+    std::vector<std::string> ServerLog() const { return form_->ServerPage->Memo_Server.Lines.Lines(); }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& l : ServerLog()) n += l.find(part) != std::string::npos;
+        return n;
+    }
+    static std::string Script(const std::vector<std::string>& lines) {
+        std::string t = "[Ledgerwick_Script_V1.00]\r\nLines=" + std::to_string(lines.size()) + "\r\n";
+        for (std::size_t i = 0; i < lines.size(); ++i) t += std::to_string(i + 1) + "=" + lines[i] + "\r\n";
+        return t;
+    }
+    // Starts watching Watch()/*.* every second.
+    void Start(bool erase = false) {
+        Page().SG14.Cells(1, 1) = Watch() + "/*.*";
+        Page().SE_Server_Interval.Value = 1;
+        Page().CB_Server_EraseScript.Checked = erase;
+        Page().BB_Server_Start.Click();
+    }
+    // Lets the timer run one scan.
+    void Tick() {
+        AdvanceTestClock(1000);
+        ProcessMessages();
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(ServerTest, AScanRunsTheJobInLoggingModeAndRenamesIt) {
+    WriteText(Watch() + "/job.txt", Script({"file.add=" + Watch() + "/data.txt", "merge.fixlink=2", "message=Ready"}));
+    WriteText(Watch() + "/data.txt", "ProbeID\tValue\r\nP1\t1.5\r\n");
+    Start();
+    EXPECT_TRUE(Page().Watching());
+    ProcessMessages();
+    EXPECT_EQ(Count("Scanning watchlist"), 0);  // not before the interval
+
+    Tick();
+    EXPECT_EQ(Count("Scanning watchlist"), 1);
+    EXPECT_EQ(Count("          Screening 2 found files."), 1);
+    EXPECT_EQ(Count("          Processing 1 Ledger wick scripts."), 1);
+    EXPECT_EQ(Count("          Processing " + Watch() + "/job.txt"), 1);
+    // The file command only echoes, the merge command and the message act.
+    EXPECT_EQ(Count("file.add=" + Watch() + "/data.txt"), 1);
+    EXPECT_EQ(Form().List_Files.Items.Count(), 0);
+    EXPECT_EQ(Form().MergePage->FixLink, 2);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "Ready\n");
+    EXPECT_FALSE(FileExists(Watch() + "/job.txt"));
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+    EXPECT_EQ(ReadText(Watch() + "/data.txt"), "ProbeID\tValue\r\nP1\t1.5\r\n");
+    // The Script page's grid is not changed by a job.
+    EXPECT_EQ(Page().Form.ScriptPage->SG13.Cells(1, 1), "");
+
+    // The next scan finds both files again and runs nothing.
+    Tick();
+    EXPECT_EQ(Count("Scanning watchlist"), 2);
+    EXPECT_EQ(Count("          Screening 2 found files."), 2);
+    EXPECT_EQ(Count("Ledger wick scripts."), 1);
+    EXPECT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+    EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_lw-srv-done_job.txt"));
+}
+
+TEST_F(ServerTest, ATakenDoneNameGetsANumberAndErasingRemovesTheJob) {
+    WriteText(Watch() + "/lw-srv-done_job.lw_bat", "earlier");
+    WriteText(Watch() + "/lw-srv-done_job_1.lw_bat", "earlier too");
+    WriteText(Watch() + "/job.lw_bat", Script({"silent"}));
+    Start();
+    Tick();
+    EXPECT_TRUE(Form().Silent);
+    EXPECT_EQ(ReadText(Watch() + "/lw-srv-done_job.lw_bat"), "earlier");
+    EXPECT_EQ(ReadText(Watch() + "/lw-srv-done_job_1.lw_bat"), "earlier too");
+    EXPECT_EQ(ReadText(Watch() + "/lw-srv-done_job_2.lw_bat"), Script({"silent"}));
+    EXPECT_FALSE(FileExists(Watch() + "/job.lw_bat"));
+    Page().BB_Server_Stop.Click();
+
+    // With "Erase processed scripts" the job is gone after the scan.
+    WriteText(Watch() + "/second.lw_bat", Script({"interactive"}));
+    Start(true);
+    Tick();
+    EXPECT_FALSE(Form().Silent);
+    EXPECT_FALSE(FileExists(Watch() + "/second.lw_bat"));
+    EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_second.lw_bat"));
+}
+
+// Makes a folder refuse renames and erases inside it (read-only, or for root,
+// which ignores permissions, immutable); false when neither can be done here.
+bool SetImmutable(const std::string& Folder, bool On) {
+    int fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = On ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+bool LockFolder(const std::string& Folder, bool On) {
+    namespace fs = std::filesystem;
+    if (!On) {
+        SetImmutable(Folder, false);
+        fs::permissions(Folder, fs::perms::owner_all);
+        return true;
+    }
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    return access(Folder.c_str(), W_OK) != 0 || SetImmutable(Folder, true);
+}
+
+TEST_F(ServerTest, AJobWhoseRenameOrEraseFailsIsLoggedAndNotRunAgain) {
+    for (bool erase : {false, true}) {
+        ClearShownBoxes();
+        Page().Memo_Server.Clear();
+        const std::string job = Watch() + (erase ? "/erase.lw_bat" : "/rename.lw_bat");
+        WriteText(job, Script({"message=once"}));
+        if (!LockFolder(Watch(), true)) GTEST_SKIP() << "the folder cannot be made read-only here";
+        Start(erase);
+        Tick();
+        Tick();
+        Page().BB_Server_Stop.Click();
+        LockFolder(Watch(), false);
+        EXPECT_EQ(ShownBoxes().size(), 1u) << erase;
+        EXPECT_EQ(Count(erase ? "Could not erase the processed script " + job : "Could not rename the processed script " + job), 1);
+        EXPECT_EQ(Count("Processing 1 Ledger wick scripts."), 1);
+        EXPECT_TRUE(FileExists(job));
+        std::filesystem::remove(job);
+    }
+}
+
+TEST_F(ServerTest, OnlyScriptFilesAreJobsAndTheScanIsLimited) {
+    WriteText(Watch() + "/table.txt", "a\tb\r\n[Ledgerwick_Script_V1.00]\r\n");  // a table, not INI text
+    WriteText(Watch() + "/other.ini", "[Other]\r\nLines=1\r\n1=silent\r\n");
+    WriteText(Watch() + "/.hidden.lw_bat", Script({"silent"}));
+    WriteText(Watch() + "/lw-srv-done_old.lw_bat", Script({"silent"}));
+    std::filesystem::create_directories(Watch() + "/folder.lw_bat");
+    EXPECT_TRUE(TServerPage::IsScriptFile(Watch() + "/lw-srv-done_old.lw_bat"));
+    EXPECT_FALSE(TServerPage::IsScriptFile(Watch() + "/table.txt"));
+    EXPECT_FALSE(TServerPage::IsScriptFile(Watch() + "/other.ini"));
+    WriteText(Watch() + "/spaced.ini", "; comment\r\n\r\n[ ledgerwick_script_v1.00 ]\r\nLines=0\r\n");
+    EXPECT_TRUE(TServerPage::IsScriptFile(Watch() + "/spaced.ini"));
+    std::filesystem::remove(Watch() + "/spaced.ini");
+
+    Start();
+    Tick();
+    EXPECT_EQ(Count("          Screening 3 found files."), 1);
+    EXPECT_EQ(Count("Ledger wick scripts."), 0);
+    EXPECT_FALSE(Form().Silent);
+    Page().BB_Server_Stop.Click();
+
+    // More than 1,000 matches: the first 1,000 are screened, the rest logged.
+    for (int i = 0; i < 1002; ++i) WriteText(Watch() + "/many/f" + std::to_string(1000 + i) + ".dat", "x");
+    Page().SG14.Cells(1, 1) = Watch() + "/many/*.dat";
+    Page().BB_Server_Start.Click();
+    Tick();
+    EXPECT_EQ(Page().Server.FoundCount, 1000);
+    EXPECT_EQ(Count("          More than 1000 files found; 2 files are left for a later scan."), 1);
+    EXPECT_EQ(Count("          Screening 1000 found files."), 1);
+}
+
+TEST_F(ServerTest, StartLocksTheSettingsAndHidesThePagesStopGivesThemBack) {
+    Form().ShowPage(Form().Tabsheet10);
+    EXPECT_EQ(Form().TheTabSheet, 10);
+    EXPECT_EQ(Page().SG14.Cells(1, 1), Page().Server_WatchFolder + "*.*");
+    Page().SG14.Cells(1, 1) = Watch() + "/*.txt";
+    Page().SG14.Cells(1, 3) = Work() + "/other/*.lw_bat";
+    Page().SE_Server_Interval.Value = 5;
+    Page().BB_Server_Start.Click();
+    EXPECT_EQ(Page().Server.MaskCount, 2);
+    EXPECT_EQ(Page().Server.Mask[2], Work() + "/other/*.lw_bat");
+    EXPECT_EQ(Page().Server.Interval, 5000);
+    EXPECT_TRUE(Page().Timer_Server.Enabled());
+    EXPECT_FALSE(Page().SG14.Enabled);
+    EXPECT_FALSE(Page().BB_Server_Start.Visible);
+    EXPECT_TRUE(Page().BB_Server_Stop.Visible);
+    for (TTabSheet* p : {&Form().TabSheet1, &Form().TabSheet5, &Form().TabSheet9, &Form().SimChip})
+        EXPECT_FALSE(p->TabVisible);
+    EXPECT_TRUE(Form().Tabsheet10.TabVisible);
+    ASSERT_EQ(ServerLog().size(), 1u);
+    EXPECT_NE(ServerLog()[0].find(" : Server started."), std::string::npos);
+
+    // A scan with nothing found logs only its heading.
+    AdvanceTestClock(5000);
+    ProcessMessages();
+    EXPECT_EQ(ServerLog().size(), 2u);
+    EXPECT_EQ(ServerLog()[1].rfind(" ", 0), 0u);
+    EXPECT_TRUE(Page().Timer_Server.Enabled());
+
+    Page().BB_Server_Stop.Click();
+    EXPECT_FALSE(Page().Timer_Server.Enabled());
+    EXPECT_TRUE(Page().SG14.Enabled);
+    EXPECT_TRUE(Page().BB_Server_Start.Visible);
+    for (TTabSheet* p : {&Form().TabSheet1, &Form().TabSheet5, &Form().TabSheet9, &Form().SimChip})
+        EXPECT_TRUE(p->TabVisible);
+    EXPECT_NE(ServerLog().back().find(" : Server stopped."), std::string::npos);
+
+    // Showing the page again puts the default mask back into row 1.
+    Form().ShowPage(Form().TabSheet1);
+    Form().ShowPage(Form().Tabsheet10);
+    EXPECT_EQ(Page().SG14.Cells(1, 1), Page().Server_WatchFolder + "*.*");
+}
+
+}  // namespace
