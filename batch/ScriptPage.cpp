@@ -5,10 +5,12 @@
 #include <exception>
 #include <string_view>
 
+#include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "app/Form1.h"
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
+#include "app/RowFilterPage.h"
 #include "app/SettingsFiles.h"
 #include "app/TableText.h"
 #include "batch/ServerPage.h"
@@ -272,7 +274,7 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
         // The row is read when its turn comes: an earlier line may change the grid.
         std::string text = SG13.Cells(1, r);
         if (text.empty()) continue;
-        ++ran;
+        if (text[0] != '#' && text[0] != ';') ++ran;  // comments are not counted
         if (!ProcessScriptCommand(text, false)) failedLines_.push_back(r);
     }
     if (!failedLines_.empty()) {
@@ -614,8 +616,19 @@ void TScriptPage::FileAdd(const std::string& Value) {
 
 // ---------------------------------------------------------------- pages
 
-void TScriptPage::ColumnFilterExecute() { PageMissing("Column filter"); }
-void TScriptPage::ColumnFilterLoad(const std::string&) { PageMissing("Column filter"); }
+void TScriptPage::ColumnFilterExecute() {
+    if (!Form.ColFilterPage) return PageMissing("Column filter");
+    // The record as loaded: it is not rebuilt from the page's grid.
+    const tFilter& f = Form.ColFilterPage->ColFilter;
+    Filter_Run(Form, 2, f.MatchAll, f.Replace);
+}
+
+void TScriptPage::ColumnFilterLoad(const std::string& FileName) {
+    if (!Form.ColFilterPage) return PageMissing("Column filter");
+    std::string result;
+    if (!FilterTable_LoadFromFile(Form.ColFilterPage->ColFilter, FileName, result)) Form.ReportFailure(result);
+    Form.ColFilterPage->ColFilter_SetFilter();
+}
 void TScriptPage::ComputeExecute() { PageMissing("Compute"); }
 void TScriptPage::ComputeLoad(const std::string&) { PageMissing("Compute"); }
 void TScriptPage::MergeFixFile(const std::string& FileName) {
@@ -658,8 +671,20 @@ void TScriptPage::RearrangeLoad(const std::string& FileName) {
     page.Rearrange_PasteData();
 }
 
-void TScriptPage::RowFilterExecute() { PageMissing("Row filter"); }
-void TScriptPage::RowFilterLoad(const std::string&) { PageMissing("Row filter"); }
+void TScriptPage::RowFilterExecute() {
+    if (!Form.RowFilterPage) return PageMissing("Row filter");
+    const tFilter& f = Form.RowFilterPage->RowFilter;
+    Filter_Run(Form, 1, f.MatchAll, f.Replace);
+}
+
+void TScriptPage::RowFilterLoad(const std::string& FileName) {
+    if (!Form.RowFilterPage) return PageMissing("Row filter");
+    TRowFilterPage& page = *Form.RowFilterPage;
+    FilterTable_Clear(page.RowFilter);
+    std::string result;
+    if (!FilterTable_LoadFromFile(page.RowFilter, FileName, result)) Form.ReportFailure(result);
+    page.RowFilter_PasteData();
+}
 
 void TScriptPage::Echo(const std::string& SC) {
     if (Form.ServerPage)
