@@ -16,6 +16,7 @@
 #include "app/RowFilterPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
+#include "compute/ComputePage.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Files.h"
@@ -206,6 +207,7 @@ void TForm1::CreatePages() {
     RearrangePage = MakePage<TRearrangePage>(*this);
     RowFilterPage = MakePage<TRowFilterPage>(*this);
     ColFilterPage = MakePage<TColFilterPage>(*this);
+    ComputePage = MakePage<TComputePage>(*this);
     PreviewPage = MakePage<TPreviewPage>(*this);
     ScriptPage = MakePage<TScriptPage>(*this);
     LogPage = MakePage<TLogPage>(*this);

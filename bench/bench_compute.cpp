@@ -1,0 +1,136 @@
+// Speed of the Compute run on a large table: five per-line operations (two
+// arithmetic, a row mean over a column pattern, a mean centring over the same
+// pattern, a log2) over a generated table of 1,000,000 data lines and 20
+// columns (an id and 19 values), once as the whole run (read, compute, write)
+// and once for the interpreter alone on a table in memory.
+//
+// The table is generated in a fresh temporary folder that is removed at the
+// end. With LW_BENCH_TABLE_DIR set, it is written there and kept (as
+// compute_bench.txt, the result as compute_bench.txt_cpu), so that other
+// tools can be run on the same file (bench/README.md).
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/SettingsFiles.h"
+#include "compute/ComputeLine.h"
+#include "compute/ComputeRun.h"
+#include "toolkit/StringList.h"
+
+namespace {
+
+constexpr int kDataLines = 1000000;
+constexpr int kValueColumns = 19;
+
+class BenchTable {
+public:
+    BenchTable() {
+        if (const char* dir = std::getenv("LW_BENCH_TABLE_DIR"); dir && *dir) {
+            Folder = dir;
+            Keep = true;
+        } else {
+            std::random_device rd;
+            Folder = (std::filesystem::temp_directory_path() / ("lw-bench-compute-" + std::to_string(rd()))).string();
+        }
+        std::filesystem::create_directories(Folder);
+        Path = Folder + "/compute_bench.txt";
+        Generate();
+    }
+    ~BenchTable() {
+        std::error_code ec;
+        if (Keep) return;
+        std::filesystem::remove_all(Folder, ec);
+    }
+    std::string Folder, Path;
+    bool Keep = false;
+
+private:
+    void Generate() {
+        std::mt19937 rng(20240601);
+        std::uniform_real_distribution<double> value(0.001, 1000.0);
+        std::ofstream out(Path, std::ios::binary);
+        std::string line = "ID";
+        for (int c = 1; c <= kValueColumns; ++c) line += "\tS" + std::to_string(c);
+        out << line << '\n';
+        char buf[32];
+        for (int i = 1; i <= kDataLines; ++i) {
+            line = "g" + std::to_string(i);
+            for (int c = 1; c <= kValueColumns; ++c) {
+                const auto r = std::to_chars(buf, buf + sizeof buf, value(rng), std::chars_format::fixed, 3);
+                line += '\t';
+                line.append(buf, r.ptr);
+            }
+            out << line << '\n';
+        }
+    }
+};
+
+const BenchTable& Table() {
+    static const BenchTable table;
+    return table;
+}
+
+// The five operations, as the page's grid would hold them.
+lw::tFilter FiveOperations() {
+    lw::tFilter F;
+    lw::FilterTable_Clear(F);
+    auto add = [&](const char* op, const char* col1, const char* p1) {
+        lw::tFilterLine& L = F.Line[static_cast<std::size_t>(++F.FilterNumber)];
+        L.Operator = op;
+        L.Int2 = 0;  // a new column
+        L.Col1 = col1;
+        L.Par1 = p1;
+    };
+    add("Add constant (Col1 + P1", "2", "1");
+    add("Multiply constant (Col1 * P1", "3", "2");
+    add("Arithmetic mean (Col1..Col12)", "2-20", "0");
+    add("Mean center (Col1..Col12 : values to center", "2-20", "0");
+    add("log2(col1) :  log base 2 from data in colum1", "4", "0");
+    return F;
+}
+
+void BM_ComputeRun_FiveOperations(benchmark::State& State) {
+    const BenchTable& T = Table();
+    lw::TStringList Variable;
+    lw::tComputeHost Host;
+    for (auto _ : State) {
+        lw::tFilter F = FiveOperations();
+        lw::tComputeRunState RunState;
+        RunState.HeaderLines = 1;
+        const lw::tComputeRunResult R = lw::Compute_RunFiles({T.Path}, F, {}, Variable, RunState, Host);
+        if (R.Written != 1) State.SkipWithError("the result was not written");
+        benchmark::DoNotOptimize(R.Written);
+    }
+    State.SetItemsProcessed(State.iterations() * kDataLines);
+}
+BENCHMARK(BM_ComputeRun_FiveOperations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ComputeInterpreter_FiveOperations(benchmark::State& State) {
+    const BenchTable& T = Table();
+    lw::TStringList Source;
+    Source.LoadFromFile(T.Path);
+    lw::tFilter F = FiveOperations();
+    lw::Compute_SetOperatorCodes(F);
+    lw::tComputeHost Host;
+    lw::TStringList Work;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Work = Source;
+        State.ResumeTiming();
+        lw::tComputeRunState RunState;
+        RunState.HeaderLines = 1;
+        benchmark::DoNotOptimize(lw::Compute_Single_File(Work, T.Path, F, RunState, Host));
+    }
+    State.SetItemsProcessed(State.iterations() * kDataLines);
+}
+BENCHMARK(BM_ComputeInterpreter_FiveOperations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
