@@ -405,7 +405,7 @@ std::pair<std::string, std::string> TComputePage::OperationHelp(const std::strin
         const char* Text;
     };
     static const tHelp Helps[] = {
-        {"Round", "Round", "Ordinary rounding to the nearest whole number: a fraction below 0.5 goes down, otherwise up."},
+        {"Round", "Round", "Rounding to the nearest whole number; a half goes to the even neighbour (2.5 gives 2, 3.5 gives 4)."},
         {"Floor", "Floor", "Always the next smaller whole number."},
         {"Ceil", "Ceil", "Always the next larger whole number."},
         {"MC,MR,C,R -> SG,C", "Spot coordinate transformation",
@@ -472,7 +472,8 @@ std::pair<std::string, std::string> TComputePage::OperationHelp(const std::strin
          "with a number, P3 the filter as filter, alpha and correction. Writes the output columns and the "
          "\"_ANOVA_In\" and \"_ANOVA_Out\" files."},
         {"Date-string to number", "Date-string to number",
-         "The number of days from 01.01.1900 to the date of the text; P1 the date layout, such as dd.mm.yy."},
+         "The number of days from 30.12.1899 (day 0) to the date of the text; P1 the date layout, such as "
+         "dd.mm.yy or mm/dd/yyyy (without P1 the text is read as yyyy-mm-dd or dd.mm.yyyy)."},
     };
     static const char* const kImputation =
         "Four imputation methods: a constant P1, a random value of the row, the row average, and the mean of "
