@@ -14,6 +14,7 @@
 #include "app/SettingsFiles.h"
 #include "app/TableText.h"
 #include "batch/ServerPage.h"
+#include "compute/ComputePage.h"
 #include "services/FileList.h"
 #include "services/TextHelpers.h"
 #include "toolkit/Dialogs.h"
@@ -629,8 +630,20 @@ void TScriptPage::ColumnFilterLoad(const std::string& FileName) {
     if (!FilterTable_LoadFromFile(Form.ColFilterPage->ColFilter, FileName, result)) Form.ReportFailure(result);
     Form.ColFilterPage->ColFilter_SetFilter();
 }
-void TScriptPage::ComputeExecute() { PageMissing("Compute"); }
-void TScriptPage::ComputeLoad(const std::string&) { PageMissing("Compute"); }
+void TScriptPage::ComputeExecute() {
+    if (!Form.ComputePage) return PageMissing("Compute");
+    // The record as the last load left it: it is not rebuilt from the grid.
+    Form.ComputePage->Compute_Run(Form.ComputePage->Compute.Replace);
+}
+
+void TScriptPage::ComputeLoad(const std::string& FileName) {
+    if (!Form.ComputePage) return PageMissing("Compute");
+    TComputePage& page = *Form.ComputePage;
+    FilterTable_Clear(page.Compute);
+    std::string result;
+    if (!FilterTable_LoadFromFile(page.Compute, FileName, result)) Form.ReportFailure(result);
+    page.Compute_PasteFilter();
+}
 void TScriptPage::MergeFixFile(const std::string& FileName) {
     if (!Form.MergePage) return PageMissing("Merge tables");
     if (!FileExists(FileName))

@@ -10,9 +10,10 @@ rm -rf "$run_dir"
 cp -r "$root/examples" "$run_dir"
 export LEDGERWICK_HOME="$run_dir/.config"
 cd "$run_dir"
-if [ -f job.lw_bat ]; then
-  "$build_dir/ledgerwick" /macro.load=job.lw_bat /macro.run /close
-else
-  "$build_dir/ledgerwick" /close
+status=0
+"$build_dir/ledgerwick" /macro.load=job.lw_bat /macro.run /close || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "The example job failed (exit status $status); see the messages above." >&2
 fi
 echo "Results are in $run_dir"
+exit "$status"

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ColFilterPage.h"
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
+#include "app/RowFilterPage.h"
 #include "app/SettingsFiles.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
+#include "compute/ComputePage.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Files.h"
@@ -317,6 +320,27 @@ TEST_F(ScriptTest, RearrangeCommandsLoadTheDictionaryAndRunIt) {
     // A dictionary that cannot be read empties the map and fails.
     EXPECT_FALSE(Run("rearrangecolumns.load=" + WorkFile("None.LW_SCF")));
     EXPECT_EQ(Form().RearrangePage->Dictionary.Assign[1], 0);
+}
+
+TEST_F(ScriptTest, FilterAndComputeLoadsFillTheRecordsAndMissingFilesFail) {
+    const std::string examples = std::string(LW_SOURCE_DIR) + "/examples/";
+    EXPECT_TRUE(Run("rowfilter.load=" + examples + "unflagged.LW_RWF"));
+    EXPECT_EQ(Form().RowFilterPage->RowFilter.FilterNumber, 1);
+    EXPECT_EQ(Form().RowFilterPage->RowFilter.Line[1].Int2, 8);
+    EXPECT_TRUE(Run("columnfilter.load=" + examples + "bright.LW_CLF"));
+    EXPECT_EQ(Form().ColFilterPage->ColFilter.Line[1].Operator, "> Average + P1 x SDev");
+    EXPECT_TRUE(Run("Compute.LoadFilter=" + examples + "netlog2.LW_CPF"));
+    EXPECT_EQ(Form().ComputePage->Compute.FilterNumber, 4);
+    EXPECT_EQ(Form().ComputePage->SG10.Cells(2, 3), "log2(col1) :  log base 2 from data in colum1");
+
+    for (const char* line : {"rowfilter.load=", "columnfilter.load=/none.LW_CLF", "compute.load=/none.LW_CPF",
+                             "rearrangecolumns.load=/none.LW_SCF"}) {
+        Form().CommandFailed = false;
+        EXPECT_FALSE(Run(line)) << line;
+        EXPECT_TRUE(Form().CommandFailed) << line;
+    }
+    EXPECT_EQ(Form().RowFilterPage->RowFilter.FilterNumber, 0);
+    EXPECT_EQ(Form().ComputePage->Compute.FilterNumber, 0);
 }
 
 TEST_F(ScriptTest, ScriptFilesRoundTripAndStaleKeysAboveLinesAreIgnored) {
