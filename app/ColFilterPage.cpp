@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/Form1.h"
+#include "app/OperationGrid.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
 
@@ -588,11 +589,9 @@ void TColFilterPage::ColFilter_UpDate(int li1) {
 }
 
 void TColFilterPage::Button_ColFilter_AddClick(TObject* /*Sender*/) {
-  for (int r = 1; r <= 99; ++r) {
-    if (SG8.Cell(1, r).empty()) {
-      ColFilter_UpDate(r);
-      return;
-    }
+  if (const int r = OperationGrid_FreeRow(SG8, 99)) {
+    ColFilter_UpDate(r);
+    return;
   }
   MessageBox("Can not add additional row filter", "Brindlecore - Tablefilter", MB_OK | MB_ICONERROR);
 }
@@ -600,16 +599,11 @@ void TColFilterPage::Button_ColFilter_AddClick(TObject* /*Sender*/) {
 void TColFilterPage::Button_ColFilter_DeleteClick(TObject* /*Sender*/) {
   const int From = Form.ColFilter_FilterLine;
   if (From == 0) return;
-  const int Last = SG8.RowCount() - 1;
-  for (int r = From; r <= Last; ++r) {
-    for (int c = 1; c < SG8.ColCount(); ++c) SG8.Cells(c, r) = r < Last ? SG8.Cell(c, r + 1) : std::string();
-  }
+  OperationGrid_DeleteRow(SG8, From, SG8.RowCount() - 1, SG8.ColCount() - 1);
 }
 
 void TColFilterPage::Button_ColFilter_ClearClick(TObject* /*Sender*/) {
-  for (int r = 1; r < SG8.RowCount(); ++r) {
-    for (int c = 1; c < SG8.ColCount(); ++c) SG8.Cells(c, r).clear();
-  }
+  OperationGrid_Clear(SG8, SG8.RowCount() - 1, SG8.ColCount() - 1);
 }
 
 void TColFilterPage::ColFilter_BuildFilter() {

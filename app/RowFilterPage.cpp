@@ -15,6 +15,7 @@
 
 #include "app/ColFilterPage.h"
 #include "app/Form1.h"
+#include "app/OperationGrid.h"
 #include "app/TableText.h"
 #include "numeric/StatPack.h"
 #include "toolkit/Dialogs.h"
@@ -939,11 +940,9 @@ void TRowFilterPage::RowFilter_UpDate(int li1) {
 }
 
 void TRowFilterPage::Button_RowFilter_AddClick(TObject* /*Sender*/) {
-  for (int r = 1; r <= 99; ++r) {
-    if (SG6.Cell(1, r).empty()) {
-      RowFilter_UpDate(r);
-      return;
-    }
+  if (const int r = OperationGrid_FreeRow(SG6, 99)) {
+    RowFilter_UpDate(r);
+    return;
   }
   MessageBox("Can not add additional row filter", "Brindlecore - Tablefilter", MB_OK | MB_ICONERROR);
 }
@@ -961,9 +960,7 @@ void TRowFilterPage::Button_RowFilter_DeleteClick(TObject* /*Sender*/) {
 }
 
 void TRowFilterPage::Button_RowFilter_ClearClick(TObject* /*Sender*/) {
-  for (int r = 1; r <= 100; ++r) {
-    for (int c = 1; c <= 9; ++c) SG6.Cells(c, r).clear();
-  }
+  OperationGrid_Clear(SG6, 100, 9);
 }
 
 void TRowFilterPage::RowFilter_BuildFilter() {

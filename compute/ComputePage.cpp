@@ -4,6 +4,7 @@
 
 #include "app/Form1.h"
 #include "app/GridFind.h"
+#include "app/OperationGrid.h"
 #include "app/TableText.h"
 #include "compute/ComputeOps.h"
 #include "services/TiffDec.h"
@@ -240,12 +241,10 @@ void TComputePage::Edit_Compute_Col1Change(TObject* /*Sender*/) { SG9.Repaint();
 // ---------------------------------------------------------------- the operation grid
 
 void TComputePage::Button_Compute_AddClick(TObject* /*Sender*/) {
-    for (int r = 1; r <= kLastGridRow; ++r) {
-        if (SG10.Cells(1, r).empty()) {
-            Compute_UpDate(r);
-            Form.Compute_FilterLine = r;
-            return;
-        }
+    if (const int r = OperationGrid_FreeRow(SG10, kLastGridRow)) {
+        Compute_UpDate(r);
+        Form.Compute_FilterLine = r;
+        return;
     }
     MessageBox("Can not add additional Operation", "Brindlecore - Table computer", MB_OK | MB_ICONERROR);
 }
@@ -270,13 +269,11 @@ void TComputePage::Button_Compute_UpdateClick(TObject* /*Sender*/) {
 void TComputePage::Button_Compute_DeleteClick(TObject* /*Sender*/) {
     const int From = Form.Compute_FilterLine;
     if (From < 1 || From > kLastGridRow) return;
-    for (int r = From; r <= kLastGridRow; ++r)
-        for (int c = 1; c <= kGridColumns; ++c) SG10.Cells(c, r) = r < kLastGridRow ? SG10.Cells(c, r + 1) : std::string();
+    OperationGrid_DeleteRow(SG10, From, kLastGridRow, kGridColumns);
 }
 
 void TComputePage::Button_Compute_ClearClick(TObject* /*Sender*/) {
-    for (int r = 1; r <= kLastGridRow; ++r)
-        for (int c = 1; c <= kGridColumns; ++c) SG10.Cells(c, r).clear();
+    OperationGrid_Clear(SG10, kLastGridRow, kGridColumns);
 }
 
 void TComputePage::Compute_BuildFilter() {
