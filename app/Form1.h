@@ -10,7 +10,7 @@
 //     public:
 //         explicit TMergePage(TForm1& form);   // builds the page's controls
 //         TForm1& Form;
-//         ...controls and the handlers the design names on the main window...
+//         ...controls and the handlers the main window names for it...
 //     };
 //
 // 1. The page class reaches the shared fields through Form (Form.List_Files,

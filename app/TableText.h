@@ -3,8 +3,8 @@
 // buffered byte reader and the value/line-number pairs with their statistics
 // and sort.
 //
-// Texts are byte strings: table bytes pass through unchanged, so the 8-bit and
-// the wide texts of the design are both std::string here.
+// Texts are byte strings: table bytes pass through unchanged, so wide and 8-bit
+// texts are both std::string here.
 #pragma once
 
 #include <cstdint>

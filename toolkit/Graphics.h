@@ -60,7 +60,7 @@ constexpr TColor clMoneyGreen = 0xC0DCC0;
 constexpr TColor clSkyBlue = 0xF0CAA6;
 constexpr TColor clCream = 0xF0FBFF;
 constexpr TColor clMedGray = 0xA4A0A0;
-// "No colour" markers of the design; drawing with them draws white.
+// "No colour" markers; drawing with them draws white.
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 // The system colours, fixed to the values of a default desktop theme.
@@ -139,7 +139,7 @@ struct TFont {
   int Orientation = 0;
 
   // The em height in pixels (the character height without the line gap),
-  // as the design gives font sizes in pixels.
+  // where font sizes are given in pixels.
   int Height() const;
   void SetHeight(int Pixels) { Size = Pixels * 72.0 / 96.0; }
   bool Bold() const { return (Style & fsBold) != 0; }

@@ -1,4 +1,4 @@
-// The one seedable uniform source for every generator that the design seeds from
+// The one seedable uniform source for every generator that would otherwise seed from
 // the clock. LEDGERWICK_SEED (a decimal integer) fixes the seed; otherwise the seed
 // comes from the clock. The source seeds itself on first use.
 #pragma once
