@@ -63,6 +63,19 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // Writes a table into the work folder and puts it on the form's selected-file list.
+    std::string AddFile(lw::TForm1& form, const std::string& name, const std::string& text) const {
+        const std::string path = WorkFile(name);
+        WriteText(path, text);
+        form.List_Files.Items.Add(path);
+        return path;
+    }
+    // True when a message box with this caption and text was shown.
+    static bool BoxShown(const std::string& caption, const std::string& text) {
+        for (const auto& b : lw::ShownBoxes())
+            if (b.Caption == caption && b.Text == text) return true;
+        return false;
+    }
 
 private:
     std::string root_;

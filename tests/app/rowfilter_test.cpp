@@ -413,17 +413,7 @@ class RowFilterPageTest : public lwtest::MainWindowTest {
     }
     Page->Button_RowFilter_Add.Click();
   }
-  std::string AddFile(const std::string& Name, const std::string& Text) {
-    const std::string P = WorkFile(Name);
-    WriteText(P, Text);
-    Form->List_Files.Items.Add(P);
-    return P;
-  }
-  bool BoxShown(const std::string& Caption, const std::string& Text) {
-    for (const auto& B : ShownBoxes())
-      if (B.Caption == Caption && B.Text == Text) return true;
-    return false;
-  }
+  std::string AddFile(const std::string& Name, const std::string& Text) { return MainWindowTest::AddFile(*Form, Name, Text); }
   std::unique_ptr<TForm1> Form;
   TRowFilterPage* Page = nullptr;
 };
