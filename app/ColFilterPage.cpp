@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/Form1.h"
+#include "app/Form1Shared.h"
 #include "app/OperationGrid.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
@@ -408,7 +408,7 @@ tFilterRunResult Filter_RunFiles(int Mode, bool Common, bool Replace, const tFil
 
 // ========================================================== the main window
 
-void Filter_Run(TForm1& Form, int Mode, bool Common, bool Replace) {
+void Filter_Run(TForm1Shared& Form, int Mode, bool Common, bool Replace) {
   tFilterHost Host;
   for (const std::string& F : Form.List_Files.Items) Host.Files.push_back(F);
   Form.HeaderLines = Form.SE_HeaderLines.Value;
@@ -480,7 +480,7 @@ int CellNumber(const std::string& Text) {
 
 }  // namespace
 
-TColFilterPage::TColFilterPage(TForm1& form)
+TColFilterPage::TColFilterPage(TForm1Shared& form)
     : Form(form),
       SG7(&form),
       Edit_ColFilter_Column(&form),

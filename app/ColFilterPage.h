@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "app/RowFilterPage.h"
-#include "app/SettingsFiles.h"
-#include "app/TableText.h"
+#include "table/SettingsFiles.h"
+#include "table/TableText.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/StringList.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 // ---------------------------------------------------------------- operators
 
@@ -103,14 +103,14 @@ std::string ColFilter_StatusText(std::int64_t Kept, std::int64_t Read);
 
 // Runs Filter_RunFiles for the main window: builds the host from Form, shows
 // "No files selected" (and the Files page), "Done." or the abort in the status.
-void Filter_Run(TForm1& Form, int Mode, bool Common, bool Replace);
+void Filter_Run(TForm1Shared& Form, int Mode, bool Common, bool Replace);
 
 // ---------------------------------------------------------------------- page
 
 class TColFilterPage {
  public:
-  explicit TColFilterPage(TForm1& form);
-  TForm1& Form;
+  explicit TColFilterPage(TForm1Shared& form);
+  TForm1Shared& Form;
 
   // The page's set-up, rebuilt from the grid by "Go !", "Save filter" and
   // "Load filter" (also loaded by the script's "columnfilter.load").

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 namespace fs = std::filesystem;
 

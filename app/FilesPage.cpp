@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Form1.h"
-#include "app/TableText.h"
+#include "app/Form1Shared.h"
+#include "table/TableText.h"
 #include "services/dInput1.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +34,7 @@ bool IsPlainFileName(const std::string& Name) {
 
 }  // namespace
 
-TFilesPage::TFilesPage(TForm1& form)
+TFilesPage::TFilesPage(TForm1Shared& form)
     : Form(form),
       DriveComboBox1(&form),
       DirectoryListBox1(&form),

@@ -12,12 +12,12 @@
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 class TFilesPage {
 public:
-    explicit TFilesPage(TForm1& form);
-    TForm1& Form;
+    explicit TFilesPage(TForm1Shared& form);
+    TForm1Shared& Form;
 
     // ---- Controls (List_Files and SE_HeaderLines are fields of TForm1) ----
     TDriveComboBox DriveComboBox1;

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/TableText.h"
+#include "app/Form1Shared.h"
+#include "table/TableText.h"
 #include "services/dInput1.h"
 
 namespace lw {
@@ -17,7 +17,7 @@ std::string Upper(std::string s) {
 }
 
 // The key dialog of the Compute searches; false when cancelled.
-bool AskKey(TForm1& Form, const std::string& Proposed, std::string& Key) {
+bool AskKey(TForm1Shared& Form, const std::string& Proposed, std::string& Key) {
     TInputDialog1 dlg(&Form);
     dlg.aTitle = "Search columns";
     dlg.aInfo = "Enter key to search for";
@@ -62,7 +62,7 @@ std::string Grid_MatchingColumns(const TStringGrid& Grid, const std::string& Key
     return out;
 }
 
-void Compute_Find(TForm1& Form, TStringGrid& Grid, std::string& FindKey) {
+void Compute_Find(TForm1Shared& Form, TStringGrid& Grid, std::string& FindKey) {
     std::string key;
     if (!AskKey(Form, FindKey, key)) return;
     FindKey = key;
@@ -74,7 +74,7 @@ void Compute_Find(TForm1& Form, TStringGrid& Grid, std::string& FindKey) {
     }
 }
 
-void Compute_FindAgain(TForm1& Form, TStringGrid& Grid, std::string& FindKey) {
+void Compute_FindAgain(TForm1Shared& Form, TStringGrid& Grid, std::string& FindKey) {
     if (FindKey.empty()) {
         Compute_Find(Form, Grid, FindKey);
         return;
@@ -86,7 +86,7 @@ void Compute_FindAgain(TForm1& Form, TStringGrid& Grid, std::string& FindKey) {
     }
 }
 
-void Compute_FindAndSelect(TForm1& Form, TStringGrid& Grid, int Row, int Col, TEdit& ColumnList) {
+void Compute_FindAndSelect(TForm1Shared& Form, TStringGrid& Grid, int Row, int Col, TEdit& ColumnList) {
     std::string key;
     if (!AskKey(Form, "", key)) return;
     ColumnList.Text = Grid_MatchingColumns(Grid, key, Row, Col);

@@ -11,7 +11,7 @@
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 // Cells match when their text contains Key, both taken in upper case. An
 // empty key matches nothing.
@@ -26,13 +26,13 @@ std::string Grid_MatchingColumns(const TStringGrid& Grid, const std::string& Key
 // "Find": asks for the key (proposing FindKey); OK keeps it in FindKey and
 // makes the first matching cell current. Cancel, no match or an empty key
 // change nothing.
-void Compute_Find(TForm1& Form, TStringGrid& Grid, std::string& FindKey);
+void Compute_Find(TForm1Shared& Form, TStringGrid& Grid, std::string& FindKey);
 // "Find again": as "Find" when FindKey is empty; otherwise the next match in
 // the current row right of the current cell becomes current.
-void Compute_FindAgain(TForm1& Form, TStringGrid& Grid, std::string& FindKey);
+void Compute_FindAgain(TForm1Shared& Form, TStringGrid& Grid, std::string& FindKey);
 // "Find and select found": asks for a key (not kept); OK sets ColumnList to
 // the matching columns of Row from Col on, each followed by ",".
-void Compute_FindAndSelect(TForm1& Form, TStringGrid& Grid, int Row, int Col, TEdit& ColumnList);
+void Compute_FindAndSelect(TForm1Shared& Form, TStringGrid& Grid, int Row, int Col, TEdit& ColumnList);
 
 // The column list after a Ctrl+double-click on column N: an empty list becomes
 // N; a listed N is removed (its last occurrence); otherwise N is appended.

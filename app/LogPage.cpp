@@ -1,13 +1,13 @@
 #include "app/LogPage.h"
 
-#include "app/Form1.h"
+#include "app/Form1Shared.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 
-TLogPage::TLogPage(TForm1& form)
+TLogPage::TLogPage(TForm1Shared& form)
     : Form(form), Log_Button_Clear(&form), Log_Button_Copy(&form), Log_Button_SaveAs(&form) {
     Log_Button_Clear.Caption = "&Clear";
     Log_Button_Copy.Caption = "&Copy";

@@ -7,12 +7,12 @@
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 class TLogPage {
 public:
-    explicit TLogPage(TForm1& form);
-    TForm1& Form;
+    explicit TLogPage(TForm1Shared& form);
+    TForm1Shared& Form;
 
     TButton Log_Button_Clear;   // "&Clear"
     TButton Log_Button_Copy;    // "&Copy"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "app/Form1.h"
+#include "app/Form1Shared.h"
 #include "app/RearrangePage.h"
-#include "app/TableText.h"
-#include "toolkit/Files.h"
+#include "table/TableText.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
 
 namespace lw {
@@ -686,7 +686,7 @@ void NumberHeadings(TStringGrid& Grid, int Last) {
 
 }  // namespace
 
-TMergePage::TMergePage(TForm1& form)
+TMergePage::TMergePage(TForm1Shared& form)
     : Form(form),
       Edit_SourceFile(&form),
       Button_BrowseSource(&form),

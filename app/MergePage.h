@@ -13,11 +13,11 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/StringList.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 // ------------------------------------------------------------------ key table
 
@@ -198,8 +198,8 @@ constexpr std::uint32_t MergeButtonFaceColor = 0x00F0F0F0;
 // The Merge tables page (page 2).
 class TMergePage {
  public:
-  explicit TMergePage(TForm1& form);
-  TForm1& Form;
+  explicit TMergePage(TForm1Shared& form);
+  TForm1Shared& Form;
 
   // ---- Controls ----
   TEdit Edit_SourceFile;           // full name of the fixed file

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/TableText.h"
+#include "app/Form1Shared.h"
+#include "table/TableText.h"
 #include "toolkit/Dialogs.h"
 
 namespace lw {
@@ -43,7 +43,7 @@ bool ReadFirstLines(const std::string& FileName, int Count, std::vector<std::str
 
 }  // namespace
 
-TPreviewPage::TPreviewPage(TForm1& form)
+TPreviewPage::TPreviewPage(TForm1Shared& form)
     : Form(form), Preview_List1(&form), Preview_Edit_P1(&form), Preview_Label_P1(&form), SG19(&form) {
     Preview_Label_P1.Caption = "P1";
     SG19.SetColCount(100);

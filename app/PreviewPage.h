@@ -6,12 +6,12 @@
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 class TPreviewPage {
 public:
-    explicit TPreviewPage(TForm1& form);
-    TForm1& Form;
+    explicit TPreviewPage(TForm1Shared& form);
+    TForm1Shared& Form;
 
     TListBox Preview_List1;   // the available previews
     TEdit Preview_Edit_P1;    // P1: lines per file

@@ -11,15 +11,15 @@
 #include <set>
 #include <string_view>
 
-#include "app/ColumnPattern.h"
-#include "app/Form1.h"
-#include "app/TableText.h"
+#include "table/ColumnPattern.h"
+#include "app/Form1Shared.h"
+#include "table/TableText.h"
 #include "services/TiffDec.h"
 #include "services/dInput1.h"
 #include "toolkit/Clipboard.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 
@@ -296,7 +296,7 @@ std::vector<int> Rearrange_PatternColumns(const std::string& Text, const TString
 
 // ---------------------------------------------------------------- the page
 
-TRearrangePage::TRearrangePage(TForm1& form)
+TRearrangePage::TRearrangePage(TForm1Shared& form)
     : Form(form),
       SG3(&form),
       SG4(&form),

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/SettingsFiles.h"
+#include "table/SettingsFiles.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 class TRegistry;
 
 // Reads a table file line by line in large blocks, so that a file of any
@@ -120,8 +120,8 @@ struct tRearrangeCellStyle {
 // The Rearrange columns page (page 3).
 class TRearrangePage {
  public:
-  explicit TRearrangePage(TForm1& form);
-  TForm1& Form;
+  explicit TRearrangePage(TForm1Shared& form);
+  TForm1Shared& Form;
 
   // ---- Controls ----
   TStringGrid SG3;  // "Source preview", grid number 3

@@ -14,13 +14,13 @@
 #include <cstring>
 
 #include "app/ColFilterPage.h"
-#include "app/Form1.h"
+#include "app/Form1Shared.h"
 #include "app/OperationGrid.h"
-#include "app/TableText.h"
+#include "table/TableText.h"
 #include "numeric/StatPack.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
 
 namespace lw {
 
@@ -776,7 +776,7 @@ std::string OperatorHelp(int Entry) {
 
 }  // namespace
 
-TRowFilterPage::TRowFilterPage(TForm1& form)
+TRowFilterPage::TRowFilterPage(TForm1Shared& form)
     : Form(form),
       SG5(&form),
       Edit_RowFilter_Column(&form),

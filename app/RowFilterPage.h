@@ -19,14 +19,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/SettingsFiles.h"
+#include "table/SettingsFiles.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/StringList.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 // ------------------------------------------------------------ number readers
 
@@ -167,8 +167,8 @@ std::string RowFilter_LogLine(const std::string& FileName, const tRowFilterFileR
 
 class TRowFilterPage {
  public:
-  explicit TRowFilterPage(TForm1& form);
-  TForm1& Form;
+  explicit TRowFilterPage(TForm1Shared& form);
+  TForm1Shared& Form;
 
   // The page's set-up: rebuilt from the grid by "Go !" and "Save filter",
   // replaced by loads (also the script's "rowfilter.load").

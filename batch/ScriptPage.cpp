@@ -7,19 +7,19 @@
 
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
-#include "app/Form1.h"
+#include "app/Form1Shared.h"
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
-#include "app/SettingsFiles.h"
-#include "app/TableText.h"
+#include "table/SettingsFiles.h"
+#include "table/TableText.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "services/FileList.h"
 #include "services/TextHelpers.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
 
 namespace lw {
 
@@ -107,7 +107,7 @@ std::string Script_SaveToFile(const tSCript& S, const std::string& FileName) {
 
 // ---------------------------------------------------------------- the page
 
-TScriptPage::TScriptPage(TForm1& form)
+TScriptPage::TScriptPage(TForm1Shared& form)
     : Form(form),
       SG13(&form),
       BB_Script_Step(&form),
@@ -264,7 +264,7 @@ void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) {
 void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
     // Interactive is cleared for the run and given back however it ends.
     struct Restore {
-        TForm1& F;
+        TForm1Shared& F;
         bool Old;
         ~Restore() { F.Interactive = Old; }
     } restore{Form, Form.Interactive};

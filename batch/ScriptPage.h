@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "toolkit/Controls.h"
-#include "toolkit/Types.h"
+#include "toolkit/core/Types.h"
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 struct tDict;
 
 // A script: line slots 1 to 1,000 and the line count.
@@ -66,8 +66,8 @@ constexpr int MergeMaxColumn = 1000;
 
 class TScriptPage {
 public:
-    explicit TScriptPage(TForm1& form);
-    TForm1& Form;
+    explicit TScriptPage(TForm1Shared& form);
+    TForm1Shared& Form;
 
     // The main window's script record.
     tSCript Script;

@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "app/FileControls.h"
-#include "app/Form1.h"
-#include "app/TableText.h"
+#include "app/Form1Shared.h"
+#include "table/TableText.h"
 #include "batch/ScriptPage.h"
-#include "toolkit/Files.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 
@@ -50,7 +50,7 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TServerPage::TServerPage(TForm1& form)
+TServerPage::TServerPage(TForm1Shared& form)
     : Form(form),
       SG14(&form),
       SE_Server_Interval(&form),

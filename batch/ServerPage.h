@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "toolkit/Controls.h"
-#include "toolkit/Types.h"
+#include "toolkit/core/Types.h"
 
 namespace lw {
 
-class TForm1;
+class TForm1Shared;
 
 constexpr int ServerMaxMasks = 100;
 constexpr int ServerMaxFound = 1000;
@@ -32,8 +32,8 @@ struct tServer {
 
 class TServerPage {
 public:
-    explicit TServerPage(TForm1& form);
-    TForm1& Form;
+    explicit TServerPage(TForm1Shared& form);
+    TForm1Shared& Form;
 
     tServer Server;
 

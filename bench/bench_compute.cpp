@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsFiles.h"
-#include "compute/ComputeLine.h"
-#include "compute/ComputeRun.h"
-#include "toolkit/StringList.h"
+#include "table/SettingsFiles.h"
+#include "engines/compute/ComputeLine.h"
+#include "engines/compute/ComputeRun.h"
+#include "toolkit/core/StringList.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "app/RowFilterPage.h"
-#include "app/SettingsFiles.h"
-#include "toolkit/Files.h"
+#include "table/SettingsFiles.h"
+#include "toolkit/core/Files.h"
 
 namespace {
 

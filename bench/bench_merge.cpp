@@ -22,8 +22,8 @@
 
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
-#include "toolkit/Files.h"
-#include "toolkit/StringList.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/StringList.h"
 
 namespace {
 

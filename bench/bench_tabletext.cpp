@@ -1,7 +1,7 @@
 // Speed of the table text routines on the sizes the pages meet: splitting
 // table lines, the numeric test, and sorting 200,000 value/line pairs that
 // are all equal, reversed, sorted or random.
-#include "app/TableText.h"
+#include "table/TableText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/IniFiles.h"
 
 using namespace lw;
 

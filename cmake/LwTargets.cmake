@@ -1,44 +1,62 @@
-# Helpers that give every library of the project the same shape:
-# one static library per folder, built from every .cpp in that folder.
+# Helpers that give every library of the project the same shape: a static
+# library from an explicit list of sources, with the libraries it may use.
+# The layers and what each may include are in ARCHITECTURE.md;
+# scripts/check-layers.sh checks the includes.
+
+option(LW_WERROR "Treat compiler warnings as errors (CI and the project's scripts turn it on)" OFF)
 
 function(lw_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports out-of-bounds and overlapping copies inside libstdc++'s
+    # own string code once it inlines it (GCC bugs 105329, 105651); they say
+    # nothing about our code.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+  if(LW_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
-# lw_library(<name> [DEPS lib...] [EXCLUDE file...])
-# Creates lw_<name> from <name>/*.cpp. The project root is the include root,
-# so headers are included as "toolkit/IniFile.h".
+# lw_library(<name> SOURCES file... [DEPS lib...])
+# Creates lw_<name> from the sources (relative to the calling folder). The
+# project root is the include root, so headers are included as
+# "toolkit/core/IniFiles.h".
 function(lw_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(ex IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
-  endforeach()
-  if(NOT sources)
-    # A folder that has no units yet still yields a library, so that
-    # the others can name it.
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A library that has no units yet still exists, so that others can name it.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/lw_${name}_empty.cpp)
     file(WRITE ${stub} "namespace lw { void lw_${name}_empty_unit() {} }\n")
-    set(sources ${stub})
+    set(ARG_SOURCES ${stub})
   endif()
-  add_library(lw_${name} STATIC ${sources})
+  add_library(lw_${name} STATIC ${ARG_SOURCES})
   target_include_directories(lw_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(lw_${name} PUBLIC ${ARG_DEPS})
   lw_warnings(lw_${name})
 endfunction()
 
-# lw_test(<name> [DEPS lib...]) builds tests/<name>/*.cpp into test_<name>.
+# lw_test(<name> DEPS lib... [DIRS folder...]) builds tests/<name>/*.cpp (and
+# the tests of the other folders named) into test_<name>, which links only
+# the libraries named (its layer and those below).
 function(lw_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;DIRS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS name ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} lw_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Test files are compiled for speed of compiling, whatever the build type.
+  target_compile_options(test_${name} PRIVATE -O1)
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   lw_warnings(test_${name})
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

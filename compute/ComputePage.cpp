@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/Form1.h"
+#include "app/Form1Shared.h"
 #include "app/GridFind.h"
 #include "app/OperationGrid.h"
-#include "app/TableText.h"
-#include "compute/ComputeOps.h"
+#include "table/TableText.h"
+#include "engines/compute/ComputeOps.h"
 #include "services/TiffDec.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/IniFiles.h"
 
 namespace lw {
 
@@ -33,7 +33,7 @@ bool StartsWith(const std::string& S, const char* Prefix) { return S.rfind(Prefi
 // The main window's bars, status panel, log and message loop.
 class TPageHost : public tComputeHost {
 public:
-    explicit TPageHost(TForm1& Form) : Form_(Form) {}
+    explicit TPageHost(TForm1Shared& Form) : Form_(Form) {}
     void LogLine(const std::string& Line) override { Form_.LogLine(Line); }
     void ReportFailure(const std::string& Text) override { Form_.ReportFailure(Text); }
     void SetStatusText(const std::string& Text) override { Form_.SetStatusText(Text); }
@@ -54,7 +54,7 @@ private:
             default: return nullptr;
         }
     }
-    TForm1& Form_;
+    TForm1Shared& Form_;
 };
 
 }  // namespace
@@ -73,7 +73,7 @@ std::string Compute_GroupList(const std::vector<std::string>& Samples, int Group
 
 // ---------------------------------------------------------------- creation
 
-TComputePage::TComputePage(TForm1& form) : Form(form) {
+TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
     cols_ = {nullptr, &Edit_Compute_Col1, &Edit_Compute_Col2, &Edit_Compute_Col3, &Edit_Compute_Col4,
              &Edit_Compute_Col5, &Edit_Compute_Col6, &Edit_Compute_Col7, &Edit_Compute_Col8,
              &Edit_Compute_Col9, &Edit_Compute_Col10, &Edit_Compute_Col11, &Edit_Compute_Col12};

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/SettingsFiles.h"
-#include "compute/ComputeRun.h"
+#include "app/Form1Shared.h"
+#include "table/SettingsFiles.h"
+#include "engines/compute/ComputeRun.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
 
@@ -32,7 +32,7 @@ struct tComputeGroupSetup {
     std::string Filter;
 };
 // Shows the group set-up dialog for Setup modally; returns when it is closed.
-using tComputeGroupSetupDialog = std::function<void(TForm1& Form, tComputeGroupSetup& Setup)>;
+using tComputeGroupSetupDialog = std::function<void(TForm1Shared& Form, tComputeGroupSetup& Setup)>;
 
 // Group g's sample list: the numbers j (ascending) whose Samples entry holds
 // exactly the number g after its first "||", each but the last followed by ",".
@@ -40,8 +40,8 @@ std::string Compute_GroupList(const std::vector<std::string>& Samples, int Group
 
 class TComputePage {
 public:
-    explicit TComputePage(TForm1& form);
-    TForm1& Form;
+    explicit TComputePage(TForm1Shared& form);
+    TForm1Shared& Form;
 
     // The page's operation table (the main window's record "Compute").
     tFilter Compute;

@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "numeric/fmath.h"
-#include "toolkit/StringList.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "toolkit/Random.h"
+#include "toolkit/core/Random.h"
 
 namespace lw {
 

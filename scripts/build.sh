@@ -12,5 +12,5 @@ if [ "${LW_SANITIZE:-0}" = "1" ]; then
 fi
 build_dir=${BUILD_DIR:-$default_dir}
 jobs=${LW_JOBS:-$(nproc)}
-cmake -S "$root" -B "$build_dir" -G Ninja -DLW_SANITIZE=$sanitize -DLW_BUILD_BENCH=${LW_BUILD_BENCH:-1} -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build_dir" -G Ninja -DLW_SANITIZE=$sanitize -DLW_WERROR=ON -DLW_BUILD_BENCH=${LW_BUILD_BENCH:-1} -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j "$jobs"

@@ -1,6 +1,6 @@
 #include "services/BusyCalc.h"
 
-#include "toolkit/Random.h"
+#include "toolkit/core/Random.h"
 
 namespace lw {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "toolkit/Dialogs.h"
-#include "toolkit/Shell.h"
+#include "toolkit/core/Shell.h"
 
 
 namespace lw {

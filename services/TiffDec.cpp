@@ -4,16 +4,15 @@
 #include <cstring>
 #include <memory>
 
-#include "toolkit/Files.h"
-#include "toolkit/IniFiles.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 
 tPreferences Preferences;
 std::array<tScriptSet, 6> ScriptStore;
 tTiffs Tiffs;
-std::atomic<bool> AbortRequested{false};
 
 std::string ViewerIniFileName;
 std::string ViewImageFileName;

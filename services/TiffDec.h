@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "services/TextHelpers.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -100,9 +101,7 @@ struct tGrids {
     std::vector<float> SpotValue;
 };
 
-// The shared abort flag: set by Esc in the main window, Ctrl+Esc in the script
-// editor and Ctrl+C in a headless run; atomic so a signal handler may set it.
-extern std::atomic<bool> AbortRequested;
+// The shared abort flag AbortRequested lives in toolkit/core/AbortFlag.h.
 
 // Shared setting strings, all empty at start.
 extern std::string ViewerIniFileName;   // never set: those viewers keep no settings

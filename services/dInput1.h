@@ -8,7 +8,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
-#include "toolkit/StringList.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 

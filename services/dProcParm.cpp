@@ -5,7 +5,7 @@
 #include "services/TextHelpers.h"
 #include "services/fLogwin.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 

@@ -6,9 +6,9 @@
 
 #include "services/TextHelpers.h"
 #include "toolkit/Clipboard.h"
-#include "toolkit/Files.h"
-#include "toolkit/IniFiles.h"
-#include "toolkit/Shell.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Shell.h"
 
 namespace lw {
 

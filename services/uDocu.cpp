@@ -6,7 +6,7 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/ImageFiles.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "toolkit/Forms.h"
-#include "toolkit/StringList.h"
-#include "toolkit/Types.h"
+#include "toolkit/core/StringList.h"
+#include "toolkit/core/Types.h"
 
 namespace lw {
 

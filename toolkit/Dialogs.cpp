@@ -4,7 +4,7 @@
 #include <deque>
 #include <iostream>
 
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 
@@ -60,16 +60,6 @@ int DefaultDlgResult(TMsgDlgButtons b) {
     return mrOk;
 }
 
-int DefaultBoxResult(int flags) {
-    static const std::vector<std::vector<int>> buttons = {
-        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO},
-        {IDRETRY, IDCANCEL}};
-    std::size_t set = static_cast<std::size_t>(flags & 0xF);
-    if (set >= buttons.size()) set = 0;
-    std::size_t def = static_cast<std::size_t>((flags >> 8) & 0xF);
-    const auto& b = buttons[set];
-    return b[def < b.size() ? def : 0];
-}
 
 }  // namespace
 
@@ -92,7 +82,7 @@ void ShowMessage(const std::string& text) {
 }
 
 int MessageBox(const std::string& text, const std::string& caption, int flags) {
-    TBoxRequest r{TBoxKind::MessageBox, caption, text, flags, 0, DefaultBoxResult(flags), {}, nullptr};
+    TBoxRequest r{TBoxKind::MessageBox, caption, text, flags, 0, DefaultBoxAnswer(flags), {}, nullptr};
     return Ask(r, TBoxAnswer::Button(r.DefaultResult)).Result;
 }
 

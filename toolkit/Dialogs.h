@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "toolkit/Forms.h"
-#include "toolkit/StringList.h"
+#include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 
@@ -56,30 +57,7 @@ int MessageDlgCaption(const std::string& caption, const std::string& text, TMsgD
 void ShowMessage(const std::string& text);
 
 // ---- MessageBox (Windows flags and results) ----
-constexpr int MB_OK = 0x0;
-constexpr int MB_OKCANCEL = 0x1;
-constexpr int MB_ABORTRETRYIGNORE = 0x2;
-constexpr int MB_YESNOCANCEL = 0x3;
-constexpr int MB_YESNO = 0x4;
-constexpr int MB_RETRYCANCEL = 0x5;
-constexpr int MB_ICONERROR = 0x10;
-constexpr int MB_ICONSTOP = 0x10;
-constexpr int MB_ICONHAND = 0x10;
-constexpr int MB_ICONQUESTION = 0x20;
-constexpr int MB_ICONWARNING = 0x30;
-constexpr int MB_ICONEXCLAMATION = 0x30;
-constexpr int MB_ICONINFORMATION = 0x40;
-constexpr int MB_ICONASTERISK = 0x40;
-constexpr int MB_DEFBUTTON1 = 0x000;
-constexpr int MB_DEFBUTTON2 = 0x100;
-constexpr int MB_DEFBUTTON3 = 0x200;
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+// The flags and results are in toolkit/core/BoxCodes.h.
 // The default button is the one MB_DEFBUTTONn names (the first when there is none).
 int MessageBox(const std::string& text, const std::string& caption, int flags);
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "toolkit/Abort.h"
-#include "toolkit/Shell.h"
+#include "toolkit/core/Shell.h"
 
 namespace lw {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "toolkit/Graphics.h"
-#include "toolkit/Types.h"
+#include "toolkit/core/Types.h"
 
 namespace lw {
 

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/Types.h"
+#include "toolkit/core/Types.h"
 
 namespace lw {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 

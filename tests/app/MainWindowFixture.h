@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "app/Form1.h"
+#include "root/Form1.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Registry.h"
 
 namespace lwtest {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
-#include "app/Form1.h"
+#include "root/Form1.h"
 #include "services/TiffDec.h"
-#include "tests/toolkit/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/FilesPage.h"
 #include "app/PreviewPage.h"
 #include "services/TiffDec.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Registry.h"
 
 using namespace lw;
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "MainWindowFixture.h"
-#include "app/Form1.h"
-#include "app/TableText.h"
+#include "root/Form1.h"
+#include "table/TableText.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 #include <random>
 #include <string>

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "MainWindowFixture.h"
-#include "app/Form1.h"
+#include "root/Form1.h"
 #include "services/TiffDec.h"
 #include "services/dInput1.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 namespace {

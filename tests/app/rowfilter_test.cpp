@@ -12,13 +12,13 @@
 
 #include "MainWindowFixture.h"
 #include "app/ColFilterPage.h"
-#include "app/Form1.h"
-#include "app/TableText.h"
+#include "root/Form1.h"
+#include "table/TableText.h"
 #include "services/TiffDec.h"
-#include "tests/toolkit/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
 
 namespace lw {
 namespace {

@@ -11,14 +11,14 @@
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
-#include "app/SettingsFiles.h"
+#include "table/SettingsFiles.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "batch/ServerPage.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
 
 namespace {

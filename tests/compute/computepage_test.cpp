@@ -10,7 +10,7 @@
 #include "services/dInput1.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/IniFiles.h"
 
 using namespace lw;
 
@@ -243,7 +243,7 @@ TEST_F(ComputePageTest, GroupSetUpPutsExactGroupListsIntoTheEdits) {
     }
     int shown = 0;
     bool ok = true;
-    P->ShowGroupSetup = [&](TForm1&, tComputeGroupSetup& S) {
+    P->ShowGroupSetup = [&](TForm1Shared&, tComputeGroupSetup& S) {
         ++shown;
         EXPECT_EQ(S.Mode, 3);
         EXPECT_EQ(S.Samples[1], "s1|x");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/StringList.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 namespace {

@@ -10,7 +10,7 @@
 #include "services/TextHelpers.h"
 #include "services/dProcParm.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Registry.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 namespace {

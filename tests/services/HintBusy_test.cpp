@@ -7,7 +7,7 @@
 #include "services/bcHint.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/ImageFiles.h"
-#include "toolkit/Random.h"
+#include "toolkit/core/Random.h"
 
 namespace lw {
 namespace {

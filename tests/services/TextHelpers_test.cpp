@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/Dialogs.h"
-#include "toolkit/Shell.h"
+#include "toolkit/core/Shell.h"
 
 namespace lw {
 namespace {

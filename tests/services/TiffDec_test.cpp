@@ -52,7 +52,7 @@ TEST(TiffDec, PrefsDefaultsWithoutFile) {
 #include <cstdlib>
 #include <filesystem>
 
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
-#include "toolkit/IniFiles.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
 
 namespace lw {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Files.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/Graphics.h"
 
 namespace lw {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "toolkit/Clipboard.h"
-#include "toolkit/Random.h"
-#include "toolkit/Shell.h"
+#include "toolkit/core/Random.h"
+#include "toolkit/core/Shell.h"
 
 using namespace lw;
 

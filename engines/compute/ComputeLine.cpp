@@ -1,0 +1,714 @@
+#include "engines/compute/ComputeLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "table/ColumnPattern.h"
+#include "table/SettingsFiles.h"
+#include "table/TableText.h"
+#include "numeric/StatPack.h"
+#include "numeric/fmath.h"
+#include "toolkit/Forms.h"
+#include "toolkit/core/StringList.h"
+
+namespace lw {
+
+namespace {
+
+constexpr std::size_t kMaxOperands = 10001;
+
+// Result texts of these codes become F(10, 3) of the result value when placed.
+bool PlacesFixed(int Code) {
+    return (Code >= 2 && Code <= 14) || Code == 16 || Code == 17 || (Code >= 22 && Code <= 27) || Code == 32 ||
+           Code == 33 || Code == 35 || (Code >= 40 && Code <= 59) || (Code >= 61 && Code <= 99);
+}
+
+// ... and these the integer of the operation.
+bool PlacesInteger(int Code) { return Code == 20 || Code == 37 || Code == 38 || Code == 39; }
+
+bool IsPerColumnCode(int Code) {
+    switch (Code) {
+        case 1: case 2: case 3: case 7: case 8: case 9: case 11: case 16: case 20:
+        case 25: case 26: case 34: case 35: case 36: case 37: case 38: case 39: case 40:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The name a per-column transform gives its column (line 1).
+const char* PerColumnName(int Code) {
+    switch (Code) {
+        case 1: return "Constant";
+        case 2: return "Add const";
+        case 3: return "Multiply_const";
+        case 40: return "Divide_const";
+        case 7: return "Ratio";
+        case 8: return "Inverse";
+        case 9: return "Sign-flipped";
+        case 11: return "Log2";
+        case 35: return "exp2";
+        case 36: return "log10=>Log2";
+        case 16: return "Abolute value";
+        case 20: return "Gauss Klammer";
+        case 25: return "Add column";
+        case 26: return "Subtract column";
+        case 37: return "Round";
+        case 38: return "Ceil";
+        case 39: return "Floor";
+        case 34: return "Days";
+        default: return "";
+    }
+}
+
+void Trim(std::string& S) {
+    std::size_t B = 0, N = S.size();
+    while (B < N && S[B] == ' ') ++B;
+    while (N > B && S[N - 1] == ' ') --N;
+    if (B > 0 || N < S.size()) S = S.substr(B, N - B);
+}
+
+// Mean and sample standard deviation (divisor n - 1); no value: 0 and 0; one
+// value: the value and 0.
+void MeanAndSD(const std::vector<double>& V, double& Mean, double& SD) {
+    const std::size_t N = V.size();
+    Mean = 0;
+    SD = 0;
+    if (N == 0) return;
+    double Sum = 0;
+    for (double X : V) Sum += X;
+    Mean = Sum / static_cast<double>(N);
+    if (N < 2) return;
+    double SS = 0;
+    for (double X : V) SS += (X - Mean) * (X - Mean);
+    SD = std::sqrt(SS / static_cast<double>(N - 1));
+}
+
+// ---- dates ----
+
+std::int64_t DaysFromCivil(std::int64_t Y, int M, int D) {
+    Y -= M <= 2;
+    const std::int64_t Era = (Y >= 0 ? Y : Y - 399) / 400;
+    const std::int64_t YoE = Y - Era * 400;
+    const std::int64_t DoY = (153 * (M + (M > 2 ? -3 : 9)) + 2) / 5 + D - 1;
+    const std::int64_t DoE = YoE * 365 + YoE / 4 - YoE / 100 + DoY;
+    return Era * 146097 + DoE - 719468;
+}
+
+bool IsLeap(int Y) { return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0; }
+
+int DaysInMonth(int Y, int M) {
+    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return M == 2 && IsLeap(Y) ? 29 : Days[M - 1];
+}
+
+// A part of a date: digits only (blanks around them allowed); Digits gets
+// their count.
+bool DatePart(std::string Part, int& Value, int& Digits) {
+    Trim(Part);
+    if (Part.empty() || Part.size() > 4) return false;
+    Value = 0;
+    for (char C : Part) {
+        if (C < '0' || C > '9') return false;
+        Value = Value * 10 + (C - '0');
+    }
+    Digits = static_cast<int>(Part.size());
+    return true;
+}
+
+bool DaysOf(int D, int M, int Y, int YearDigits, std::int64_t& Days) {
+    if (YearDigits <= 2) Y += Y < 50 ? 2000 : 1900;
+    if (Y < 1 || Y > 9999 || M < 1 || M > 12 || D < 1 || D > DaysInMonth(Y, M)) return false;
+    Days = DaysFromCivil(Y, M, D) - DaysFromCivil(1899, 12, 30);
+    return true;
+}
+
+// day<Sep>month<Sep>year, exactly three parts.
+bool ReadDayMonthYear(const std::string& Text, char Sep, std::int64_t& Days) {
+    std::vector<std::string> Parts;
+    SplitTokens(Text, Parts, std::string(1, Sep));
+    if (Parts.size() != 3 || Text.back() == Sep) return false;
+    int D, M, Y, Dd, Md, Yd;
+    if (!DatePart(Parts[0], D, Dd) || !DatePart(Parts[1], M, Md) || !DatePart(Parts[2], Y, Yd)) return false;
+    return DaysOf(D, M, Y, Yd, Days);
+}
+
+// yyyy-mm-dd.
+bool ReadIsoDate(const std::string& Text, std::int64_t& Days) {
+    std::vector<std::string> Parts;
+    SplitTokens(Text, Parts, "-");
+    if (Parts.size() != 3 || Text.back() == '-') return false;
+    int D, M, Y, Dd, Md, Yd;
+    if (!DatePart(Parts[0], Y, Yd) || Yd != 4 || !DatePart(Parts[1], M, Md) || !DatePart(Parts[2], D, Dd)) return false;
+    return DaysOf(D, M, Y, Yd, Days);
+}
+
+}  // namespace
+
+bool Compute_DateToDays(const std::string& Cell, const std::string& Layout, std::string& DateText,
+                        std::int64_t& Days) {
+    Days = 0;
+    if (Layout.empty()) {
+        DateText = Cell;
+        if (Cell.empty()) return false;
+        if (ReadIsoDate(Cell, Days)) return true;
+        return ReadDayMonthYear(Cell, '.', Days);
+    }
+    char Sep = '.';
+    if (Layout.find('.') != std::string::npos) Sep = '.';
+    if (Layout.find('/') != std::string::npos) Sep = '/';
+    if (Layout.find('-') != std::string::npos) Sep = '-';
+    // Positions counted from 1, 0 when missing.
+    auto Pos = [&](const char* What) {
+        const std::size_t P = Layout.find(What);
+        return P == std::string::npos ? std::size_t{0} : P + 1;
+    };
+    const bool DayFirst = Pos("dd") < Pos("mm");
+    std::string Rest = Cell;
+    const std::string Sd(1, Sep);
+    const std::string P1 = CutToken(Rest, Sd);
+    const std::string P2 = CutToken(Rest, Sd);
+    const std::string& P3 = Rest;
+    DateText = DayFirst ? P1 + "." + P2 + "." + P3 : P2 + "." + P1 + "." + P3;
+    return ReadDayMonthYear(DateText, '.', Days);
+}
+
+// ------------------------------------------------------------- the frame
+
+TComputeInterpreter::TComputeInterpreter(const tFilter& Compute, tComputeRunState& State, tComputeHost& Host)
+    : Compute_(Compute), State_(State), Host_(Host) {
+    Operands.reserve(kMaxOperands);
+}
+
+tComputeStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
+                                   tComputeRunState& State, tComputeHost& Host) {
+    TComputeInterpreter I(Compute, State, Host);
+    return I.Compute_Single_File(L1, FN);
+}
+
+void TComputeInterpreter::Compile() {
+    Ops_.clear();
+    ColumnSelectionActive = false;
+    const int N = std::clamp(Compute_.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) {
+        const tFilterLine& L = Compute_.Line[static_cast<std::size_t>(i)];
+        tComputeOp Op;
+        Op.Line = &L;
+        Op.Number = i;
+        Op.Code = L.Int1;
+        Op.t = L.Int2 == INT32_MIN ? -2 : L.Int2 - 1;
+        for (int k = 1; k <= 12; ++k) {
+            const int R = Compute_RoundToInt(Compute_ReadValue(L.ColN(k)));
+            Op.c[static_cast<std::size_t>(k)] = R == INT32_MIN ? -1 : R - 1;
+        }
+        // The pattern sets the program-wide selection, as every operation line does.
+        Op.M = ParseColumnPattern(L.Col1);
+        Op.PatternActive = ColumnSelectionActive;
+        if (Op.PatternActive)
+            for (int j = 1; j <= ColumnSelectionSize; ++j)
+                if (ColumnSelection[static_cast<std::size_t>(j)] == 1) Op.Columns.push_back(j);
+        for (int k = 1; k <= 6; ++k) Op.p[static_cast<std::size_t>(k)] = Compute_ReadValue(L.ParN(k));
+        Ops_.push_back(std::move(Op));
+    }
+    Line1Code_ = Ops_.empty() ? 0 : Ops_.front().Code;
+}
+
+tComputeStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::string& FN) {
+    // 1. Start time, progress, the column selection.
+    const std::int64_t Start = GetTickCount();
+    FN_ = FN;
+    H = State_.HeaderLines;
+    Compile();
+    for (const tComputeOp& Op : Ops_)
+        if (!Compute_LineCodeBuilt(Op.Code, Op.Number)) return tComputeStatus::NotAvailable;
+    std::vector<std::string>& Lines = L1.Lines();
+    const int Count = static_cast<int>(Lines.size());
+    Host_.SetProgressMax(1, Count / 10);
+    Host_.SetProgress(1, 0);
+    ResultName.clear();
+
+    // 2. Pre-passes of whole-table operators on line 1 (replicate averaging,
+    //    tag accumulation, t-test) come here when they are built.
+
+    // 3. The line loop.
+    for (K = 1; K <= Count; ++K) {
+        std::string& Line = Lines[static_cast<std::size_t>(K - 1)];
+        SplitLineAt(Line, Fields, "\t");
+        E = static_cast<int>(Fields.size());
+        if (K % 1000 == 0) {
+            Host_.SetProgress(1, K / 10);
+            Host_.ProcessMessages();
+            if (Host_.AbortRequested()) return tComputeStatus::Aborted;
+        }
+        bool Applied = false;
+        for (const tComputeOp& Op : Ops_) {
+            if (Op.t < -1) continue;  // a target below 0 skips the operation line
+            ++State_.Lines;
+            ResultText.clear();
+            NoOperand = false;
+            ApplyOperator(Op);
+            if (ResultText != Compute_NoAction) Place(Op);
+            Applied = true;
+        }
+        if (!Applied) continue;  // the line is as it was
+        // 4. Join the fields, TAB between them.
+        Join_.clear();
+        for (std::size_t i = 0; i < Fields.size(); ++i) {
+            if (i > 0) Join_ += '\t';
+            Join_ += Fields[i];
+        }
+        Line = std::string(Join_);  // an exact-size copy; Join_ keeps its buffer for the next line
+    }
+
+    // 4. Post-passes of the whole-table operators come here when they are built.
+
+    // 5. The elapsed time.
+    const double Seconds = static_cast<double>(GetTickCount() - Start) / 1000.0;
+    Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
+    Host_.LogLine("");
+    return tComputeStatus::Done;
+}
+
+void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {
+    TagText.clear();
+    const std::size_t Have = Fields.size();
+    if (Op.PatternActive) {
+        for (int j : Op.Columns) {
+            if (static_cast<std::size_t>(j) > Have) break;
+            Compute_AddOperand(Fields[static_cast<std::size_t>(j - 1)]);
+        }
+    } else {
+        for (int k = 1; k <= 12; ++k) {
+            const int C = Op.c[static_cast<std::size_t>(k)];
+            if (C >= 0 && static_cast<std::size_t>(C) < Have) Compute_AddOperand(Fields[static_cast<std::size_t>(C)]);
+        }
+    }
+}
+
+void TComputeInterpreter::Compute_AddOperand(const std::string& Text) {
+    if (Line1Code_ == 41) {
+        TagText += Text;
+        TagText += ',';
+        return;
+    }
+    double V = 0;
+    if (Compute_NumericValue(Text, V) && Operands.size() < kMaxOperands) Operands.push_back(V);
+}
+
+void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
+    const int Code = Op.Code;
+    if (IsPerColumnCode(Code)) {
+        PerColumn(Op);
+        return;
+    }
+    switch (Code) {
+        case 4: case 6: case 12: case 13: case 14: case 22: case 23: case 24: case 33:
+            RowStatistic(Op);
+            return;
+        case 28: case 29: case 30: case 31:
+            Centre(Op);
+            return;
+        case 15:
+            OutlierCleanedAverage(Op);
+            return;
+        case 17:
+            ZeroCleanedAverage(Op);
+            return;
+        case 27:
+            RatioOfColumns(Op);
+            return;
+        case 5:
+        case 10:
+            // No operator text yields these codes, and they compute nothing.
+            ResultText = Compute_NoAction;
+            return;
+        default:
+            if (!Compute_LineCodeBuilt(Code, Op.Number)) {
+                // Not carried out yet (refused before the line loop).
+                ResultText = Compute_NoAction;
+                return;
+            }
+            NoTransform(Op);
+            return;
+    }
+}
+
+// Placement of the result text into the line.
+void TComputeInterpreter::Place(const tComputeOp& Op) {
+    if (!NoOperand) {
+        if (PlacesFixed(Op.Code))
+            Compute_AssignFixed(ResultText, ResultValue, 10, 3);
+        else if (PlacesInteger(Op.Code))
+            ResultText = Compute_FormatInt(ResultValue);
+    }
+    if (K == 1 && !ResultName.empty()) ResultText = ResultName;
+    if (Op.t == -1) {
+        Fields.push_back(ResultText);
+    } else if (Op.t >= 0 && Op.t <= E - 1) {
+        std::string& F = Fields[static_cast<std::size_t>(Op.t)];
+        if (K == 1) {
+            F += '_';
+            F += ResultName;
+        } else if (K > H) {
+            F = RemoveTrailingChar(ResultText, ' ');
+        }
+    }
+}
+
+double TComputeInterpreter::FieldValue(int Index) const {
+    if (Index < 0 || Index >= E) return 0;
+    return Compute_ReadValue(Fields[static_cast<std::size_t>(Index)]);
+}
+
+void TComputeInterpreter::SetNumber(double Value) {
+    ResultValue = Value;
+    // F(20, 3) trimmed of blanks is the number without padding.
+    Compute_AssignFixed(ResultText, Value, 0, 3);
+}
+
+// ---------------------------------------------------- per-column transforms
+
+void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
+    if (K >= 2 && K <= H) {  // further header lines: nothing computed or written
+        ResultText = Compute_NoAction;
+        return;
+    }
+    ResultName = PerColumnName(Op.Code);
+    if (Op.PatternActive) {
+        for (int J : Op.Columns) {
+            if (J > E) break;
+            ColumnTransform(Op, J);
+            std::string& F = Fields[static_cast<std::size_t>(J - 1)];
+            if (K == 1) {
+                F += '_';
+                F += ResultName;
+            } else {
+                F = ResultText;
+            }
+        }
+        ResultText = Compute_NoAction;
+        return;
+    }
+    const int J = Op.c[1] + 1;
+    if (J >= 1 && J <= E) {
+        ColumnTransform(Op, J);
+    } else {
+        // The line has no such cell: its result is empty (not the value of
+        // an earlier line).
+        ResultText.clear();
+        NoOperand = true;
+    }
+}
+
+void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
+    ResultText = Fields[static_cast<std::size_t>(J - 1)];
+    const double X = Compute_ReadValue(ResultText);
+    ResultValue = X;
+    const double P1 = Op.p[1];
+    switch (Op.Code) {
+        case 1:
+            ResultText = Op.Line->Par1;
+            break;
+        case 2:
+            SetNumber(X + P1);
+            break;
+        case 3:
+            if (P1 != 0) SetNumber(X * P1);
+            break;
+        case 40:
+            if (P1 != 0) SetNumber(X / P1);
+            break;
+        case 7: {
+            const double Y = FieldValue(Op.c[2]);
+            SetNumber(Y != 0 ? X / Y : 0.0);
+            break;
+        }
+        case 8:
+            if (X != 0) SetNumber(1.0 / X);
+            break;
+        case 9:
+            SetNumber(-X);
+            break;
+        case 11:
+            SetNumber(X > 0 ? std::log(X) / std::log(2.0) : 0.0);
+            break;
+        case 35:
+            SetNumber(Num_Exp2(X));
+            break;
+        case 36:
+            // log2(10^x) = x * log2(10), in double precision (no overflow of 10^x).
+            SetNumber(X * (std::log(10.0) / std::log(2.0)));
+            break;
+        case 16:
+            SetNumber(std::fabs(X));
+            break;
+        case 20:
+            ResultValue = X > 1e-7 ? 1.0 : (X < -1e-7 ? -1.0 : 0.0);
+            ResultText = Compute_FormatInt(ResultValue);
+            break;
+        case 25:
+        case 26: {
+            double V = X;
+            for (int k = 2; k <= 12; ++k) {
+                const int C = Op.c[static_cast<std::size_t>(k)];
+                if (C < 0 || C > E - 1) continue;
+                V += (Op.Code == 25 ? 1.0 : -1.0) * FieldValue(C);
+            }
+            SetNumber(V);
+            break;
+        }
+        case 37:
+            ResultValue = std::nearbyint(X);  // halves to the even neighbour
+            ResultText = Compute_FormatInt(ResultValue);
+            break;
+        case 38:
+            ResultValue = std::ceil(X);
+            ResultText = Compute_FormatInt(ResultValue);
+            break;
+        case 39:
+            ResultValue = std::floor(X);
+            ResultText = Compute_FormatInt(ResultValue);
+            break;
+        case 34:
+            DateToNumber(Op, J);
+            break;
+        default:
+            break;
+    }
+    Trim(ResultText);
+}
+
+void TComputeInterpreter::DateToNumber(const tComputeOp& Op, int J) {
+    // Data lines only (line 1 carries the names), and only non-empty cells.
+    if (K <= std::max(H, 1) || ResultText.empty()) return;
+    std::string DateText;
+    std::int64_t Days = 0;
+    if (!Compute_DateToDays(ResultText, Op.Line->Par1, DateText, Days)) {
+        if (!State_.DateErrorReported) {
+            State_.DateErrorReported = true;
+            Host_.LogLine("Date-string to number: \"" + ResultText + "\" (line " + std::to_string(K) + " of " + FN_ +
+                          ") is not a date" + (Op.Line->Par1.empty() ? "" : " in the layout \"" + Op.Line->Par1 + "\"") +
+                          "; such cells give an empty result (reported once per run).");
+        }
+        ResultText.clear();
+        return;
+    }
+    if (!Op.PatternActive) Fields[static_cast<std::size_t>(J - 1)] = DateText;
+    ResultValue = static_cast<double>(Days);
+    ResultText = Compute_FormatInt(ResultValue);
+}
+
+// ------------------------------------------------------------ row statistics
+
+void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
+    Operands.clear();
+    Compute_CollectOperands(Op);
+    ResultValue = 0;
+    const std::size_t N = Operands.size();
+    const double Dn = static_cast<double>(N);
+    switch (Op.Code) {
+        case 4: {
+            double S = 0;
+            for (double X : Operands) S += X;
+            ResultValue = S;
+            ResultName = "Sum";
+            break;
+        }
+        case 6: {
+            double P = 1;
+            for (double X : Operands) P *= X;
+            ResultValue = N == 0 ? 0.0 : P;
+            ResultName = "Product";
+            break;
+        }
+        case 12: {
+            double S = 0;
+            for (double X : Operands) S += X;
+            ResultValue = N == 0 ? 0.0 : S / Dn;
+            ResultName = "Mean";
+            break;
+        }
+        case 13: {
+            double S = 0;
+            for (double X : Operands) S += X * X;
+            ResultValue = N == 0 ? 0.0 : std::sqrt(S / Dn);
+            ResultName = "Squared-Mean";
+            break;
+        }
+        case 14: {
+            double Mean = 0, SD = 0;
+            MeanAndSD(Operands, Mean, SD);
+            ResultValue = SD;
+            ResultName = "SDev";
+            break;
+        }
+        case 22: {
+            double V = 9999999999.0;
+            for (double X : Operands)
+                if (X < V) V = X;
+            ResultValue = V;
+            ResultName = "Min";
+            break;
+        }
+        case 23: {
+            double V = -9999999999.0;
+            for (double X : Operands)
+                if (X > V) V = X;
+            ResultValue = V;
+            ResultName = "Max";
+            break;
+        }
+        case 24: {
+            Singles_.assign(N + 1, 0.0f);
+            for (std::size_t i = 0; i < N; ++i) Singles_[i + 1] = static_cast<float>(Operands[i]);
+            pSingleArray A = Singles_.data();
+            ResultValue = Stat_Median(A, static_cast<int>(N));
+            ResultName = "Median";
+            break;
+        }
+        case 33: {
+            double S = 0;
+            int M = 0;
+            for (double X : Operands)
+                if (X > 0) {
+                    S += std::log(X);
+                    ++M;
+                }
+            ResultValue = M == 0 ? 0.0 : std::exp(S / M);
+            ResultName = "Geo-Mean";
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TComputeInterpreter::Centre(const tComputeOp& Op) {
+    Operands.clear();
+    // With a pattern the numeric cells are read once: the operands are the
+    // pattern's numeric cells (the line's current fields), the cells
+    // rewritten are those of them within the field count E.
+    const bool OneReading = Op.PatternActive && Line1Code_ != 41;
+    Numeric_.clear();
+    if (OneReading) {
+        TagText.clear();
+        for (int J : Op.Columns) {
+            if (static_cast<std::size_t>(J) > Fields.size()) break;
+            double X = 0;
+            if (!Compute_NumericValue(Fields[static_cast<std::size_t>(J - 1)], X)) continue;
+            if (Operands.size() < kMaxOperands) Operands.push_back(X);
+            if (J <= E) Numeric_.emplace_back(J, X);
+        }
+    } else {
+        Compute_CollectOperands(Op);
+    }
+    const int N = static_cast<int>(Operands.size());
+    Singles_.assign(static_cast<std::size_t>(N) + 1, 0.0f);
+    for (int i = 0; i < N; ++i) Singles_[static_cast<std::size_t>(i) + 1] = static_cast<float>(Operands[static_cast<std::size_t>(i)]);
+    pSingleArray A = Singles_.data();
+    const bool ByMean = Op.Code == 28 || Op.Code == 31;
+    const double Centre = ByMean ? Stat_Mean(A, N) : Stat_Median(A, N);
+    const bool Subtract = Op.Code == 28 || Op.Code == 29;
+    auto Rewrite = [&](int J, double X) {
+        const double V = Subtract ? X - Centre : (Centre > 0 ? X / Centre : X);
+        Compute_AssignFixed(Fields[static_cast<std::size_t>(J - 1)], V, 0, 3);
+    };
+    if (OneReading) {
+        for (const auto& [J, X] : Numeric_) Rewrite(J, X);
+    } else if (Op.PatternActive) {
+        for (int J : Op.Columns) {
+            if (J > E) break;
+            double X = 0;
+            if (Compute_NumericValue(Fields[static_cast<std::size_t>(J - 1)], X)) Rewrite(J, X);
+        }
+    }
+    ResultText = Compute_NoAction;
+}
+
+// Outputs of the operators that place several fields: the names on line 1,
+// the values on every other line; appended with target 0, otherwise into the
+// fields from the target on that the line has.
+void TComputeInterpreter::PutOutputs(const tComputeOp& Op, const std::vector<std::string>& Names,
+                                     const std::vector<std::string>& Values) {
+    const std::vector<std::string>& Texts = K == 1 ? Names : Values;
+    for (std::size_t i = 0; i < Texts.size(); ++i) {
+        if (Op.t == -1) {
+            Fields.push_back(Texts[i]);
+        } else {
+            const int Index = Op.t + static_cast<int>(i);
+            if (Index >= 0 && Index <= E - 1) Fields[static_cast<std::size_t>(Index)] = Texts[i];
+        }
+    }
+    ResultText = Compute_NoAction;
+}
+
+void TComputeInterpreter::OutlierCleanedAverage(const tComputeOp& Op) {
+    Operands.clear();
+    Compute_CollectOperands(Op);
+    ResultName = "Outlier-Cleaned-Average";
+    std::vector<double> V = Operands;
+    int R = 0;
+    std::string Removed;
+    double Mean = 0, SD = 0;
+    MeanAndSD(V, Mean, SD);
+    if (V.size() >= 4) {
+        const double K0 = static_cast<double>(V.size());
+        const double P1 = Op.p[1];
+        const double P2 = Op.p[2] == 0 ? 25.0 : Op.p[2];
+        const double P3 = Op.p[3] == 0 ? 1.0 : Op.p[3];
+        while (!V.empty()) {
+            if (static_cast<double>(R) / K0 * 100.0 > P2) break;
+            std::size_t Far = 0;
+            double Dist = std::fabs(Mean - V[0]);
+            for (std::size_t i = 1; i < V.size(); ++i)
+                if (std::fabs(Mean - V[i]) > Dist) {
+                    Dist = std::fabs(Mean - V[i]);
+                    Far = i;
+                }
+            if (!(Dist > std::fabs(Mean + P1 * SD))) break;
+            Removed += std::to_string(Far) + "," + Compute_FormatGeneral(V[Far]) + ";";
+            ++R;
+            V.erase(V.begin() + static_cast<std::ptrdiff_t>(Far));
+            const double OldSD = SD;
+            MeanAndSD(V, Mean, SD);
+            if (SD == 0) break;
+            if (P3 >= OldSD / SD) continue;
+            R = -R;
+            Removed += "rep";
+            break;
+        }
+    }
+    PutOutputs(Op, {"Average", "SDev", "# of removed Cols", "Removed Cols"},
+               {Compute_FormatFixed(Mean, 10, 2), Compute_FormatFixed(SD, 10, 2), std::to_string(R),
+                Removed.empty() ? std::string("--") : Removed});
+}
+
+void TComputeInterpreter::ZeroCleanedAverage(const tComputeOp& Op) {
+    Operands.clear();
+    Compute_CollectOperands(Op);
+    ResultName = "\"0\"-Cleaned-Average";
+    std::vector<double> V;
+    V.reserve(Operands.size());
+    for (double X : Operands)
+        if (X != 0) V.push_back(X);  // zeros are left out
+    double Mean = 0, SD = 0;
+    MeanAndSD(V, Mean, SD);
+    PutOutputs(Op, {"Average", "SDev"}, {Compute_FormatFixed(Mean, 10, 2), Compute_FormatFixed(SD, 10, 2)});
+}
+
+void TComputeInterpreter::RatioOfColumns(const tComputeOp& Op) {
+    const double X = FieldValue(Op.c[1]);
+    const double Y = FieldValue(Op.c[2]);
+    ResultValue = Y != 0 ? X / Y : 0.0;
+    ResultName = "Ratio";
+}
+
+void TComputeInterpreter::NoTransform(const tComputeOp& Op) {
+    ResultName = "Notransform";
+    if (Op.t >= 0 && Op.t <= E - 1)
+        ResultText = Fields[static_cast<std::size_t>(Op.t)];
+    else
+        ResultText.clear();
+}
+
+}  // namespace lw

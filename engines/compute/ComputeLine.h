@@ -1,0 +1,123 @@
+// The per-line interpreter of the Compute page (Compute_Single_File): every
+// operation line of the set-up is applied to every line of one table held in
+// a string list, which is changed in place. Each table line is split once,
+// its fields are computed in place and the line is joined once.
+//
+// This unit carries the interpreter's frame (operation lines, operand
+// collection, result formatting and placement, the log) and the numeric
+// operators: the per-column transforms, the row statistics, the centring and
+// normalisation, the outlier-cleaned and the zero-cleaned average and the
+// date conversion.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engines/compute/ComputeOps.h"
+
+namespace lw {
+
+class TStringList;
+struct tFilter;
+struct tFilterLine;
+
+// State that lasts over one run of several files.
+struct tComputeRunState {
+    int HeaderLines = 0;             // H: header lines of every table
+    int Lines = 0;                   // operation lines applied to table lines
+    bool DateErrorReported = false;  // an unreadable date is reported once per run
+};
+
+// The marker result text of an operator that has placed its output itself
+// (or has none): the placement step leaves the line alone.
+inline constexpr const char* Compute_NoAction = "##noaction##";
+
+// One operation line as the interpreter applies it. Everything here follows
+// from the line's texts alone, so it is derived once per file.
+struct tComputeOp {
+    const tFilterLine* Line = nullptr;
+    int Number = 0;             // operation line number, 1-based
+    int Code = 0;               // operator code (Int1)
+    int t = -1;                 // target field index; -1 appends a new field
+    std::array<int, 13> c{};    // c[1]..c[12]: field indexes of Col1..Col12 (-1: none)
+    std::array<double, 7> p{};  // p[1]..p[6]: Par1..Par6 read as numbers
+    bool PatternActive = false; // Col1 holds a column pattern
+    int M = 0;                  // the pattern's lowest column (0 for none)
+    std::vector<int> Columns;   // the pattern's columns (1-based), ascending
+};
+
+class TComputeInterpreter {
+public:
+    TComputeInterpreter(const tFilter& Compute, tComputeRunState& State, tComputeHost& Host);
+
+    // Applies every operation line to every line of L1 (FN: the source file's
+    // full name). Done, or Aborted (L1 then partly computed: not to be
+    // written), or NotAvailable when an operation line carries a code the
+    // interpreter does not carry out yet (L1 untouched).
+    tComputeStatus Compute_Single_File(TStringList& L1, const std::string& FN);
+
+    // Operand collection of the current table line: the numeric cells of the
+    // pattern's columns, or of Col1..Col12 (a column named twice counts
+    // twice), against the line's current number of fields.
+    void Compute_CollectOperands(const tComputeOp& Op);
+    void Compute_AddOperand(const std::string& Text);
+
+    // ---- State of the current table line (for the operators) ----
+    std::vector<std::string> Fields;  // the line's fields (operators may append)
+    int E = 0;                        // field count when the line was split
+    int K = 0;                        // line number, 1-based
+    int H = 0;                        // header-line count
+    std::vector<double> Operands;     // the collected operands
+    std::string TagText;              // tag text of tag accumulation
+    double ResultValue = 0;           // carried over between operation lines
+    std::string ResultText;           // cleared before each operation line
+    std::string ResultName;           // carried over within a file
+    bool NoOperand = false;           // the operator found no cell: empty result
+
+private:
+    void Compile();
+    void ApplyOperator(const tComputeOp& Op);
+    void Place(const tComputeOp& Op);
+    void PerColumn(const tComputeOp& Op);
+    void ColumnTransform(const tComputeOp& Op, int J);
+    void DateToNumber(const tComputeOp& Op, int J);
+    void RowStatistic(const tComputeOp& Op);
+    void Centre(const tComputeOp& Op);
+    void OutlierCleanedAverage(const tComputeOp& Op);
+    void ZeroCleanedAverage(const tComputeOp& Op);
+    void RatioOfColumns(const tComputeOp& Op);
+    void NoTransform(const tComputeOp& Op);
+    void PutOutputs(const tComputeOp& Op, const std::vector<std::string>& Names,
+                    const std::vector<std::string>& Values);
+    void SetNumber(double Value);
+    double FieldValue(int Index) const;
+
+    const tFilter& Compute_;
+    tComputeRunState& State_;
+    tComputeHost& Host_;
+    std::vector<tComputeOp> Ops_;
+    int Line1Code_ = 0;
+    std::string FN_;
+    std::string Join_;
+    std::vector<float> Singles_;
+    std::vector<std::pair<int, double>> Numeric_;  // centring: numeric cells and their values
+};
+
+// One call of the interpreter on one table.
+tComputeStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
+                                   tComputeRunState& State, tComputeHost& Host);
+
+// Date text to day number (whole days from 30 December 1899). With a Layout
+// (such as "dd.mm.yy" or "mm/dd/yyyy": its ".", "/" or "-" is the separator,
+// the order of "dd" and "mm" the order of the parts) the cell's three parts
+// are put into day.month.year order first; DateText receives that text (the
+// unchanged cell without a Layout, which is then read as yyyy-mm-dd, the
+// program's short date form, or as day.month.year). Two-digit years 00..49
+// are 2000..2049, 50..99 are 1950..1999. False when the text is no valid date.
+bool Compute_DateToDays(const std::string& Cell, const std::string& Layout, std::string& DateText,
+                        std::int64_t& Days);
+
+}  // namespace lw

@@ -1,0 +1,430 @@
+#include "engines/compute/ComputeOps.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+
+#include "table/SettingsFiles.h"
+#include "table/TableText.h"
+#include "services/TiffDec.h"
+
+namespace lw {
+
+// ------------------------------------------------------------ operator codes
+
+const std::vector<std::string>& Compute_OperatorList() {
+    static const std::vector<std::string> List = {
+        "----- Basic Arithmetics -----",
+        "Add constant (Col1 + P1",
+        "Multiply constant (Col1 * P1",
+        "Divide constant (Col1 * P1",
+        "Constant (Col1 = P1; P1 number or text",
+        "1/Col1 :  inverse from column",
+        "-Col1 :  change signum",
+        "| Col1 | : absolute value from Col1",
+        "log2(col1) :  log base 2 from data in colum1",
+        "exp2(col1) :  inverse from log2(col1)",
+        "Log10 => Log2",
+        "Gauss Klammer",
+        "Add column (Col1 + Col2...)",
+        "Subtract column (Col1 - Col2 - Col2...)",
+        "Ratio Col1/Col1 :  Col1 / Col2",
+        "Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6",
+        "Round",
+        "Ceil",
+        "Floor",
+        " ",
+        "----- Data imputation -----",
+        "Impute P1",
+        "Impute random value from row",
+        "Impute row average",
+        "Most similar, P1=# of similar",
+        " ",
+        "----- Data adjustment ----- ",
+        "Mean center (Col1..Col12 : values to center",
+        "Median center (Col1..Col12 : values to center",
+        "Mean normalize (Col1..Col12 : values to center",
+        "Median normalize (Col1..Col12 : values to center",
+        " ",
+        "----- Basic Statistics ----- ",
+        "Min (Col1..Col12 )",
+        "Max (Col1..Col12 )",
+        "Produkt (Col1 * Col2 * Col3 * Col4 * Col5 * Col6",
+        "Arithmetic mean (Col1..Col12)",
+        "Geometric mean (Col1..Col12)",
+        "Median (Col1..Col12)",
+        "Standard Deviation (Col1..Col6)",
+        "Squared Mean (Col1..Col2 : Sqrt( (Col1**2 + Col2**2 ...) / n)",
+        "Average, excluding outliers (Col1..Col12 : values to average; P1=Threshold;P2=% outliers",
+        "Average, excluding \"0\" (Col1..Col12 : values to average",
+        " ",
+        "----- Divisive statistics -----",
+        "t-Test (Col1..Col6)",
+        "Multiclass t-Test (double click for setup)",
+        "SAM",
+        "Single factor ANOVA (double click for setup)",
+        " ",
+        "----- Row Arithmetics -----",
+        "Replica averaging",
+        "Multi column replica averaging",
+        "Replica tag accumulation",
+        " ",
+        "----- Conditional operations ----- ",
+        "Numeric: IF C1 Log_Op=P1 P2 then Target=P3",
+        "Select column value: If Source-Col Log_Op P1, Col-P2 else Col-P3",
+        " ",
+        "----- Text manipulation -----",
+        "Split string (in Col1, P1=Divider, P2=substring number)",
+        "Copy substring (in Col1, P1=First Char, P2=number of char to copy)",
+        "Replace string (in Col1, P1=Find, P2=Replace)",
+        "Replace string in whole line (P1=Find, P2=Replace)",
+        "Replace substring (in Col1, P1=Find, P2=Replace)",
+        "Replace substring in whole line (P1=Find, P2=Replace)",
+        "Replace empty tab by P1",
+        "Remove tailing characters, P1= character to remove",
+        "Concat strings (->Target, C1+C2+..+C12, Divider=P1)",
+        "Force column number (Column Number=P1)",
+        "Text to column (Columns to process in Col1..Col12; P1=divider)",
+        "Tagged text to columns (Col1,P1,P2,P3)",
+        "Count identical/different cells in row; Col1=cell range",
+        " ",
+        "----- Spot Coordinate Transformation -----",
+        "SG,C,R -> MC,MR,C,R (Col1:SG->MC,Col2:C->MC;COl3:R->C,Col4=R; P1=Max MC,P2= Max MR",
+        "MC,MR,C,R -> SG,C,R (Col1:MC->SG,Col2:MR->C;COl3:C->R,Col4=R; P1=Max MC,P2= Max MR",
+        "",
+        "----- Time functions -----",
+        "Date-string to number",
+    };
+    return List;
+}
+
+namespace {
+
+struct tCodeTest {
+    const char* Literal;
+    bool AtStart;  // false: anywhere in the text
+    int Code;
+};
+
+// In the order in which they are tried; the first that succeeds wins.
+constexpr tCodeTest kCodeTests[] = {
+    {"Ratio", false, 7},
+    {"1/Col1", false, 8},
+    {"-Col1", false, 9},
+    {"log2(col1)", true, 11},
+    {"exp2(col1)", true, 35},
+    {"Arithmetic mean (", true, 12},
+    {"Geometric mean (", true, 33},
+    {"Gauss Klammer", true, 20},
+    {"Standard Deviatio", true, 14},
+    {"Squared mean", true, 13},
+    {"Squared Mean", true, 13},
+    {"Average, excluding outliers", true, 15},
+    {"| Col1 | : absolute value from", true, 16},
+    {"Average, excluding \"0\" (Col1..", true, 17},
+    {"Min (", true, 22},
+    {"Max (", true, 23},
+    {"Median (", true, 24},
+    {"Add column", true, 25},
+    {"Subtract column", true, 26},
+    {"Mean center", true, 28},
+    {"Median center", true, 29},
+    {"Mean normalize", true, 31},
+    {"Median normalize", true, 30},
+    {"t-Test (Col1..Col6)", true, 32},
+    {"Log10 => Log2", true, 36},
+    {"Round", true, 37},
+    {"Ceil", true, 38},
+    {"Floor", true, 39},
+    {"Multiclass t-Test", true, 320},
+    {"Single factor ANOVA", true, 321},
+    {"SAM", true, 322},
+    {"Replicate averaging", true, 18},
+    {"Replica averaging", true, 18},
+    {"Multi column replicate averaging", true, 19},
+    {"Multi column replica averaging", true, 19},
+    {"Replica tag accumulation", true, 41},
+    {"Sum", true, 4},
+    {"Produkt", true, 6},
+    {"Add constant", false, 2},
+    {"Multiply constant", false, 3},
+    {"Divide constant", false, 40},
+    {"Constant", false, 1},
+    {"Numeric: IF C1 Log_Op=P1 P2", false, 21},
+    {"Select column value: If Source", false, 60},
+    {"Copy substring (i", false, 104},
+    {"Split string (in Col1, P1=", false, 101},
+    {"Replace string in whole line", false, 108},
+    {"Replace string", false, 102},
+    {"Replace substring in whole lin", false, 107},
+    {"Replace substring", false, 103},
+    {"Replace empty tab by P1", false, 111},
+    {"Remove tailing characters", false, 110},
+    {"Concat strings", false, 105},
+    {"Force column number", false, 106},
+    {"Text to column (Columns to", false, 109},
+    {"Tagged text to columns", false, 331},
+    {"Count identical/different cell", false, 332},
+    {"SG,C,R -> MC,MR,C", false, 201},
+    {"MC,MR,C,R -> SG,C", false, 202},
+    {"Impute P1", false, 301},
+    {"Impute random value from row", false, 304},
+    {"Impute row average", false, 302},
+    {"Most similar, P1=# of similar", false, 303},
+    {"Date-string to number", false, 34},
+};
+
+}  // namespace
+
+int Compute_OperatorCode(const std::string& Operator) {
+    for (const tCodeTest& T : kCodeTests) {
+        const bool Found = T.AtStart ? Operator.rfind(T.Literal, 0) == 0 : Operator.find(T.Literal) != std::string::npos;
+        if (Found) return T.Code;
+    }
+    return 0;
+}
+
+void Compute_SetOperatorCodes(tFilter& Compute) {
+    const int N = std::min(Compute.FilterNumber, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) Compute.Line[static_cast<std::size_t>(i)].Int1 = Compute_OperatorCode(Compute.Line[static_cast<std::size_t>(i)].Operator);
+}
+
+bool Compute_IsFileEngineCode(int Code) {
+    return (Code >= 301 && Code <= 304) || Code == 320 || Code == 321 || Code == 322 || Code == 331;
+}
+
+bool Compute_LineCodeBuilt(int Code, int Number) {
+    // On line 1 these codes hand the whole table to their engine instead.
+    if (Number == 1 && Compute_IsFileEngineCode(Code)) return false;
+    switch (Code) {
+        // Text, conditional and coordinate operators; the row consistency check.
+        case 21:
+        case 60:
+        case 101:
+        case 102:
+        case 103:
+        case 104:
+        case 105:
+        case 106:
+        case 107:
+        case 108:
+        case 109:
+        case 110:
+        case 111:
+        case 201:
+        case 202:
+        case 332:
+        // Per-line imputation.
+        case 301:
+        case 302:
+        case 304:
+        // Replicate averaging, multi-column replicate averaging, tag
+        // accumulation and the per-line t-test.
+        case 18:
+        case 19:
+        case 41:
+        case 32:
+            return false;
+        default:
+            // On later lines the whole-file engines' codes name no operation
+            // of their own (except the per-line imputation above).
+            return true;
+    }
+}
+
+// ------------------------------------------------------------------ numbers
+
+namespace {
+
+// The common cell "[blanks][sign]digits[.digits]" with at most 15 digits: the
+// digits form an exact integer and the power of ten is exact, so one division
+// gives the correctly rounded value, as the general reader does. False for
+// any other form (the caller then takes the general way).
+bool SimpleDecimal(std::string_view Text, double& Value) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t I = 0;
+    const std::size_t N = Text.size();
+    while (I < N && Text[I] == ' ') ++I;
+    bool Negative = false;
+    if (I < N && (Text[I] == '+' || Text[I] == '-')) Negative = Text[I++] == '-';
+    std::uint64_t M = 0;
+    int Digits = 0, Fraction = 0;
+    bool Point = false;
+    for (; I < N; ++I) {
+        const char C = Text[I];
+        if (C >= '0' && C <= '9') {
+            if (++Digits > 15) return false;
+            M = M * 10 + static_cast<std::uint64_t>(C - '0');
+            if (Point) ++Fraction;
+        } else if ((C == '.' || C == ',') && !Point) {
+            Point = true;
+        } else {
+            return false;
+        }
+    }
+    if (Digits == 0) return false;
+    const double V = static_cast<double>(M) / kPow10[Fraction];
+    Value = Negative ? -V : V;
+    return true;
+}
+
+}  // namespace
+
+bool Compute_NumericValue(std::string_view Text, double& Value) {
+    Value = 0;
+    if (SimpleDecimal(Text, Value)) return true;
+    if (!IsNumericText(Text)) return false;
+    // The accepted form is short: blanks, sign, digits, one point, exponent.
+    char Buf[128];
+    std::string Long;
+    char* P = Buf;
+    std::size_t I = 0;
+    while (I < Text.size() && Text[I] == ' ') ++I;
+    const std::size_t Len = Text.size() - I;
+    if (Len + 1 > sizeof Buf) {
+        Long.resize(Len + 1);
+        P = Long.data();
+    }
+    std::size_t N = 0;
+    for (; I < Text.size(); ++I) {
+        char C = Text[I];
+        if (C == ',') C = '.';
+        if (C == '+' && N == 0) continue;  // from_chars takes no "+"
+        P[N++] = C;
+    }
+    P[N] = '\0';
+    double V = 0;
+    const auto R = std::from_chars(P, P + N, V);
+    if (R.ec == std::errc()) {
+        Value = V;
+    } else if (R.ec == std::errc::result_out_of_range) {
+        Value = std::strtod(P, nullptr);  // the overflow or underflow value
+    } else {
+        Value = 0;  // "." alone, "E5": numeric in form, value 0
+    }
+    return true;
+}
+
+double Compute_ReadValue(std::string_view Text) {
+    double V = 0;
+    Compute_NumericValue(Text, V);
+    return V;
+}
+
+int Compute_ReadWholeNumber(std::string_view Text) {
+    std::size_t I = 0, N = Text.size();
+    while (I < N && Text[I] == ' ') ++I;
+    while (N > I && Text[N - 1] == ' ') --N;
+    bool Negative = false;
+    if (I < N && (Text[I] == '+' || Text[I] == '-')) Negative = Text[I++] == '-';
+    if (I >= N) return 0;
+    long long V = 0;
+    for (; I < N; ++I) {
+        if (Text[I] < '0' || Text[I] > '9') return 0;
+        if (V < 10000000000LL) V = V * 10 + (Text[I] - '0');
+    }
+    if (Negative) V = -V;
+    if (V > INT_MAX) return INT_MAX;
+    if (V < INT_MIN) return INT_MIN;
+    return static_cast<int>(V);
+}
+
+int Compute_RoundToInt(double Value) {
+    if (!(Value == Value)) return 0;
+    const double R = std::nearbyint(Value);
+    if (R >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (R <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(R);
+}
+
+namespace {
+
+// "-0.000" becomes "0.000".
+std::size_t DropNegativeZero(char* Buf, std::size_t Len) {
+    if (Len > 1 && Buf[0] == '-') {
+        bool Zero = true;
+        for (std::size_t I = 1; I < Len && Zero; ++I) Zero = Buf[I] == '0' || Buf[I] == '.';
+        if (Zero) {
+            for (std::size_t I = 1; I < Len; ++I) Buf[I - 1] = Buf[I];
+            --Len;
+        }
+    }
+    return Len;
+}
+
+// The common case of FixedDigits: |Value| below 1e9 and up to 6 decimals.
+// Value x 10^Decimals is exact to far better than 2^-10 there, so unless its
+// fraction lies within 2^-10 of one half (where the exact decimal expansion
+// must decide), rounding it to the nearest integer gives the digits the
+// exact conversion gives. 0 when the case does not apply.
+std::size_t FastFixedDigits(char* Buf, double Value, int Decimals) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (Decimals < 0 || Decimals > 6 || !(std::fabs(Value) < 1e9)) return 0;
+    const double Scaled = std::fabs(Value) * kPow10[Decimals];
+    const double Floor = std::floor(Scaled);
+    const double Fraction = Scaled - Floor;
+    if (std::fabs(Fraction - 0.5) < 1.0 / 1024) return 0;
+    std::uint64_t N = static_cast<std::uint64_t>(Floor) + (Fraction > 0.5 ? 1 : 0);
+    char Digits[32];
+    int D = 0;
+    do {
+        Digits[D++] = static_cast<char>('0' + N % 10);
+        N /= 10;
+    } while (N > 0);
+    while (D <= Decimals) Digits[D++] = '0';  // at least one digit before the point
+    std::size_t Len = 0;
+    if (Value < 0) Buf[Len++] = '-';  // dropped later when all digits are 0
+    for (int I = D - 1; I >= 0; --I) {
+        Buf[Len++] = Digits[I];
+        if (I == Decimals && Decimals > 0) Buf[Len++] = '.';
+    }
+    return Len;
+}
+
+// Writes Value in fixed notation into Buf; returns the length. A result made
+// of zeros only loses its minus sign.
+std::size_t FixedDigits(char* Buf, std::size_t Size, double Value, int Decimals) {
+    if (const std::size_t Fast = FastFixedDigits(Buf, Value, Decimals)) return DropNegativeZero(Buf, Fast);
+    const auto R = std::to_chars(Buf, Buf + Size, Value, std::chars_format::fixed, Decimals);
+    std::size_t Len = R.ec == std::errc() ? static_cast<std::size_t>(R.ptr - Buf) : 0;
+    if (Len == 0) {
+        // Too long for the buffer (beyond about 1e300): printf's form.
+        Len = static_cast<std::size_t>(std::snprintf(Buf, Size, "%.*e", Decimals, Value));
+        if (Len >= Size) Len = Size - 1;
+    }
+    return DropNegativeZero(Buf, Len);
+}
+
+}  // namespace
+
+void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals) {
+    char Buf[400];
+    const std::size_t Len = FixedDigits(Buf, sizeof Buf, Value, Decimals);
+    Out.clear();
+    if (Width > 0 && Len < static_cast<std::size_t>(Width)) Out.append(static_cast<std::size_t>(Width) - Len, ' ');
+    Out.append(Buf, Len);
+}
+
+std::string Compute_FormatFixed(double Value, int Width, int Decimals) {
+    std::string S;
+    Compute_AssignFixed(S, Value, Width, Decimals);
+    return S;
+}
+
+std::string Compute_FormatInt(double Value) { return Compute_FormatFixed(Value, 0, 0); }
+
+std::string Compute_FormatGeneral(double Value) {
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "%.15g", Value);
+    return Buf;
+}
+
+// ------------------------------------------------------------------ the host
+
+
+}  // namespace lw

@@ -1,0 +1,88 @@
+// The Compute run: the operation table applied to every selected file, one
+// result table written per file. Operation line 1 chooses, per file, a
+// whole-file engine (imputation, multiclass t-test, single-factor ANOVA,
+// significance analysis, tagged text to columns) or the per-line interpreter.
+// Results go through the atomic writer: a source is replaced only by a
+// complete result, and a file that cannot be read or written is reported and
+// the run goes on with the next one.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engines/compute/ComputeLine.h"
+#include "engines/compute/ComputeOps.h"
+
+namespace lw {
+
+class TStringList;
+struct tFilter;
+struct tFilterLine;
+
+// What a whole-file engine is given: the table (changed in place), the source
+// file's full name, the code and texts of operation line 1 and the header-line
+// count.
+struct tComputeEngineCall {
+    TStringList& Table;
+    const std::string& FileName;
+    int Code;
+    const tFilterLine& Line;
+    int HeaderLines;
+    tComputeHost& Host;
+};
+// Done when the table is ready to be written; any other status writes nothing
+// (the engine has reported why).
+using tComputeEngine = std::function<tComputeStatus(tComputeEngineCall& Call)>;
+
+// The whole-file engines by code. An empty entry is an engine that is not
+// available yet: a run that needs it says so and writes nothing.
+struct tComputeEngines {
+    tComputeEngine Impute;               // 301 to 304
+    tComputeEngine MulticlassTTest;      // 320
+    tComputeEngine ANOVA;                // 321
+    tComputeEngine SAM;                  // 322
+    tComputeEngine TaggedTextToColumns;  // 331
+    // The entry of a code (nullptr for codes of the per-line interpreter).
+    const tComputeEngine* ForCode(int Code) const;
+};
+
+// The engines this program has.
+const tComputeEngines& Compute_StandardEngines();
+
+struct tComputeRunOptions {
+    bool Replace = false;         // results over their sources; else name + "_cpu"
+    bool SkipEmptyLines = false;  // "Skip empty lines": empty lines are dropped
+    bool Interactive = false;     // progress while writing, and the "Done." box
+};
+
+struct tComputeRunResult {
+    int Files = 0;              // files in the list
+    int Written = 0;            // results written
+    int Failed = 0;             // files not read, not computed or not written
+    tComputeStatus Status = tComputeStatus::Done;  // Done only when every file was written
+    std::vector<std::string> Results;  // the result names written, in order
+};
+
+// The result name of a source: the source itself with Replace, else its full
+// name with "_cpu" appended.
+std::string Compute_ResultName(const std::string& Source, bool Replace);
+
+// Runs the operation table Compute over Files (in order), with Variable as
+// the table buffer (it holds the last table afterwards) and State.HeaderLines
+// as the header-line count; State.Lines is reset. The operator codes of the
+// table are set first. Reports on Host; shows "Done." when Interactive and
+// every file was written.
+tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilter& Compute,
+                                   const tComputeRunOptions& Options, TStringList& Variable,
+                                   tComputeRunState& State, tComputeHost& Host,
+                                   const tComputeEngines& Engines = Compute_StandardEngines());
+
+// Writes Table to FileName (each line ended by CR LF) through the atomic
+// writer; progress on bar 2 every 1000 lines when Interactive. False, with
+// ErrorText, when the file cannot be created or written (the target is then
+// as it was).
+bool Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
+                        tComputeHost& Host, std::string& ErrorText);
+
+}  // namespace lw

@@ -1,0 +1,77 @@
+// The program: unit initialisation, the main window and the windows created
+// hidden at start-up, then the message loop until the main window closes (or
+// SIGINT / SIGTERM close it). Exit status: 0 when every command succeeded,
+// 1 when a command failed, 2 for a bad command line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "root/Form1.h"
+#include "app/GLMatch.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/dParaDial.h"
+#include "profileviewer/dUMWW.h"
+#include "profileviewer/ngstools.h"
+#include "services/TiffDec.h"
+#include "toolkit/Abort.h"
+#include "toolkit/Forms.h"
+#include "viewers/MCA.h"
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The options of the command line. A parameter that looks like an option
+// ("/..." or "-...") but is none of them makes the command line bad; other
+// parameters are ignored.
+bool IsBadParameter(const std::string& p) {
+    if (StartsWith(p, "/ini=") || StartsWith(p, "/systempath=") || StartsWith(p, "/macro.load=") ||
+        StartsWith(p, "/hidetabs=") || StartsWith(p, "/close") || p.find("/macro.run") != std::string::npos)
+        return false;
+    return !p.empty() && (p[0] == '/' || p[0] == '-');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace lw;
+    std::vector<std::string> params(argv + 1, argv + argc);
+    for (const std::string& p : params) {
+        if (IsBadParameter(p)) {
+            std::fprintf(stderr, "ledgerwick: unknown option %s\n", p.c_str());
+            std::fprintf(stderr,
+                         "usage: ledgerwick [/ini=FILE] [/systempath=FOLDER] [/macro.load=SCRIPT] [/macro.run] "
+                         "[/hidetabs=KEYS] [/close]\n");
+            return 2;
+        }
+    }
+
+    // 1. Unit initialisations: the genome-coordinate unit has selected "hg38"
+    //    (this reads its table, so the unit is part of the program); Esc and
+    //    the first Ctrl+C set the shared abort flag, a second Ctrl+C or SIGTERM
+    //    closes the main window normally.
+    (void)GenomeTable();
+    SetAbortHandler([] { AbortRequested = true; });
+    InstallSignalHandlers();
+
+    // 2. - 4.
+    Application.Initialize();
+    Application.Title = "Ledgerwick";
+    Form1 = Application.CreateForm<TForm1>(params);
+    dGL_Match = Application.CreateForm<TdGL_Match>();
+    Brindle_MCA = Application.CreateForm<TBrindle_MCA>();
+    ProfileViewer = Application.CreateForm<TProfileViewer>();
+    fParameterDialog = Application.CreateForm<TfParameterDialog>();
+    dUMannWhitneyWilcoxon = Application.CreateForm<TdUMannWhitneyWilcoxon>();
+
+    // 5. The message loop; then every window is destroyed with the program.
+    Application.Run();
+    int status = Form1 && Form1->CommandFailed ? 1 : 0;
+    Application.DestroyForms();
+    dGL_Match = nullptr;
+    Brindle_MCA = nullptr;
+    ProfileViewer = nullptr;
+    fParameterDialog = nullptr;
+    dUMannWhitneyWilcoxon = nullptr;
+    return status;
+}

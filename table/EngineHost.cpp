@@ -1,0 +1,42 @@
+#include "table/EngineHost.h"
+
+#include "toolkit/core/AbortFlag.h"
+
+namespace lw {
+
+const char* StatusCodeName(tStatusCode Code) {
+    switch (Code) {
+        case tStatusCode::Ok: return "Ok";
+        case tStatusCode::Aborted: return "Aborted";
+        case tStatusCode::Cancelled: return "Cancelled";
+        case tStatusCode::NotAvailable: return "NotAvailable";
+        case tStatusCode::ReadError: return "ReadError";
+        case tStatusCode::WriteError: return "WriteError";
+        case tStatusCode::BadInput: return "BadInput";
+        case tStatusCode::Failed: return "Failed";
+    }
+    return "?";
+}
+
+void tEngineHost::LogLine(const std::string& /*Line*/) {}
+void tEngineHost::ReportFailure(const std::string& Text) { LogLine(Text); }
+void tEngineHost::SetStatusText(const std::string& /*Text*/) {}
+void tEngineHost::SetProgressMax(int /*Bar*/, int /*Max*/) {}
+void tEngineHost::SetProgress(int /*Bar*/, int /*Position*/) {}
+void tEngineHost::ProcessMessages() {}
+bool tEngineHost::AbortRequested() { return lw::AbortRequested.load(); }
+int tEngineHost::AnswerBox(const std::string& /*Text*/, const std::string& /*Caption*/, int Flags) {
+    return DefaultBoxAnswer(Flags);
+}
+
+int tEngineHost::Box(const std::string& Text, const std::string& Caption, int Flags) {
+    if (IsSilent()) return DefaultBoxAnswer(Flags);
+    return AnswerBox(Text, Caption, Flags);
+}
+
+void tEngineHost::Fail(const tStatus& Status, bool ShowBox) {
+    if (ShowBox) Box(Status.Text, "Ledgerwick", MB_OK | MB_ICONERROR);
+    ReportFailure(Status.Text);
+}
+
+}  // namespace lw

@@ -1,0 +1,77 @@
+// What every engine reports through, and how every engine and file-format
+// unit says how it ended.
+//
+// Engines (merge, rearrangement, filters, compute, ...) are plain functions of
+// files and set-ups. They never show a window: they log, report failures,
+// show progress, poll the abort flag and ask questions through a tEngineHost.
+// The main window implements it once; tests use a recording host.
+#pragma once
+
+#include <string>
+
+#include "toolkit/core/BoxCodes.h"
+
+namespace lw {
+
+// How an engine run or a file-format operation ended.
+enum class tStatusCode {
+    Ok,            // completed
+    Aborted,       // stopped on the user's request (Esc, Ctrl+C); nothing written
+    Cancelled,     // the user cancelled a question or dialog
+    NotAvailable,  // the operation is not available in this program yet
+    ReadError,     // a file could not be opened or read
+    WriteError,    // a file could not be created or written
+    BadInput,      // a set-up, a value or a file's content is unusable
+    Failed,        // any other failure (already reported in Text)
+};
+
+struct tStatus {
+    tStatusCode Code = tStatusCode::Ok;
+    std::string Text;  // what went wrong, for the user (empty when Ok)
+
+    tStatus() = default;
+    tStatus(tStatusCode C, std::string T = {}) : Code(C), Text(std::move(T)) {}
+    static tStatus Done() { return {}; }
+    bool Ok() const { return Code == tStatusCode::Ok; }
+    explicit operator bool() const { return Ok(); }
+    bool operator==(tStatusCode C) const { return Code == C; }
+};
+
+// The name of a status code ("Ok", "ReadError", ...), for logs and tests.
+const char* StatusCodeName(tStatusCode Code);
+
+class tEngineHost {
+public:
+    virtual ~tEngineHost() = default;
+
+    // A line for the Log page (and standard error).
+    virtual void LogLine(const std::string& Line);
+    // A failure of the run (a file not read or not written, an operation not
+    // available): logged, and the command counts as failed.
+    virtual void ReportFailure(const std::string& Text);
+    virtual void SetStatusText(const std::string& Text);
+    // Bar 1: lines of the current file; 2: a sub-step (sorting, writing);
+    // 3: files.
+    virtual void SetProgressMax(int Bar, int Max);
+    virtual void SetProgress(int Bar, int Position);
+    // Lets the windows repaint and timers run during a long run.
+    virtual void ProcessMessages();
+    // The shared abort flag (Esc, Ctrl+C, SIGTERM).
+    virtual bool AbortRequested();
+    // "Silent": questions and boxes give their default answer unasked.
+    virtual bool IsSilent() const { return false; }
+
+    // A message box (flags and results of toolkit/core/BoxCodes.h): its
+    // default answer when IsSilent(), else what AnswerBox gives.
+    int Box(const std::string& Text, const std::string& Caption, int Flags);
+    // The one place a failure becomes a box (unless silent or ShowBox is
+    // false), a Log line and a failed command.
+    void Fail(const tStatus& Status, bool ShowBox = true);
+    void Fail(const std::string& Text, bool ShowBox = true) { Fail(tStatus(tStatusCode::Failed, Text), ShowBox); }
+
+protected:
+    // Shows the box and returns the button pressed; the default answers it.
+    virtual int AnswerBox(const std::string& Text, const std::string& Caption, int Flags);
+};
+
+}  // namespace lw

@@ -1,0 +1,382 @@
+// Page settings files: see SettingsFiles.h.
+#include "table/SettingsFiles.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+#include "table/TableText.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/IniFiles.h"
+#include "toolkit/core/StringList.h"
+
+namespace lw {
+
+// ------------------------------------------------------------ line fields
+
+int& tFilterLine::IntN(int K) {
+  switch (K) {
+    case 1: return Int1;
+    case 2: return Int2;
+    case 3: return Int3;
+    case 4: return Int4;
+    case 5: return Int5;
+    case 6: return Int6;
+  }
+  throw std::out_of_range("tFilterLine::IntN");
+}
+
+float& tFilterLine::FloatN(int K) {
+  switch (K) {
+    case 1: return Float1;
+    case 2: return Float2;
+    case 3: return Float3;
+    case 4: return Float4;
+    case 5: return Float5;
+    case 6: return Float6;
+  }
+  throw std::out_of_range("tFilterLine::FloatN");
+}
+
+bool& tFilterLine::BoolN(int K) {
+  switch (K) {
+    case 1: return Bool1;
+    case 2: return Bool2;
+    case 3: return Bool3;
+    case 4: return Bool4;
+    case 5: return Bool5;
+    case 6: return Bool6;
+  }
+  throw std::out_of_range("tFilterLine::BoolN");
+}
+
+std::string& tFilterLine::ColN(int K) {
+  std::string* const Cols[] = {&Col1, &Col2, &Col3, &Col4, &Col5, &Col6,
+                               &Col7, &Col8, &Col9, &Col10, &Col11, &Col12};
+  if (K < 1 || K > 12) throw std::out_of_range("tFilterLine::ColN");
+  return *Cols[K - 1];
+}
+
+std::string& tFilterLine::ParN(int K) {
+  std::string* const Pars[] = {&Par1, &Par2, &Par3, &Par4, &Par5, &Par6,
+                               &Par7, &Par8, &Par9, &Par10, &Par11, &Par12};
+  if (K < 1 || K > 12) throw std::out_of_range("tFilterLine::ParN");
+  return *Pars[K - 1];
+}
+
+// ------------------------------------------------------------ clearing
+
+void FilterTable_ClearLine(tFilter& Table, int LineNumber) {
+  if (LineNumber >= 0 && LineNumber <= tFilter::MaxLines) Table.Line[static_cast<std::size_t>(LineNumber)] = tFilterLine{};
+  Table.Replace = false;
+  Table.MatchAll = false;
+}
+
+void FilterTable_Clear(tFilter& Table) {
+  for (int N = 0; N <= tFilter::MaxLines; ++N) FilterTable_ClearLine(Table, N);
+  Table.FilterNumber = 0;
+  Table.Replace = false;
+  Table.MatchAll = false;
+}
+
+void Dict_Clear(tDict& Map) { Map.Assign.fill(0); }
+
+std::string StripQuotes(const std::string& Text) {
+  std::string_view T = Text;
+  if (!T.empty() && T.front() == '"') T.remove_prefix(1);
+  if (!T.empty() && T.back() == '"') T.remove_suffix(1);
+  return std::string(T);
+}
+
+namespace {
+
+const char* const NoFileText = "No file specified";
+const char* const DictSection = "Fennmarker dictionary V1.00";
+
+// ------------------------------------------------------------ writing
+
+// A settings file under construction: "[section]" and "key=value" lines with
+// CR LF. A value cannot open lines of its own: line breaks become blanks.
+class tIniText {
+ public:
+  void Section(std::string_view Name) {
+    Text += '[';
+    Text += Name;
+    Text += "]\r\n";
+  }
+  void Key(std::string_view Name, std::string_view Value) {
+    Text += Name;
+    Text += '=';
+    for (char C : Value) Text += (C == '\r' || C == '\n') ? ' ' : C;
+    Text += "\r\n";
+  }
+  std::string Text;
+};
+
+// Writes Text over FileName through a temporary file; on failure shows a box
+// naming the file and returns false with the text in ErrorText.
+bool WriteSettingsFile(const std::string& FileName, const std::string& Text, std::string& ErrorText) {
+  AtomicFileWriter Writer;
+  if (Writer.Open(FileName) && Writer.Write(Text) && Writer.Commit()) return true;
+  ErrorText = "Cannot write the settings file " + FileName + ": " + Writer.ErrorText();
+  Writer.Abandon();
+  MessageBox(ErrorText, "Ledgerwick", MB_OK | MB_ICONERROR);
+  return false;
+}
+
+// A parameter text as stored: in double quotes, so that blanks around it
+// survive the reader's trimming. The reader removes one pair of quotes and
+// then StripQuotes one leading and one trailing quote; a text that itself
+// begins or ends with a quote therefore gets a second pair, so that it too
+// comes back unchanged.
+std::string QuoteParameter(const std::string& Par) {
+  const bool Quoted = !Par.empty() && (Par.front() == '"' || Par.back() == '"');
+  return Quoted ? "\"\"" + Par + "\"\"" : "\"" + Par + "\"";
+}
+
+std::string FormatFloat(float Value) {
+  char Buffer[64];
+  std::snprintf(Buffer, sizeof Buffer, "%18.6f", static_cast<double>(Value));
+  return Buffer;
+}
+
+// ------------------------------------------------------------ reading
+
+// A decimal integer with an optional sign (the reader has trimmed blanks);
+// anything else, or a value beyond 32 bits, gives Default.
+int ParseInt(std::string_view Text, int Default) {
+  if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+  int Value = 0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size()) return Default;
+  return Value;
+}
+
+// A number with "." as the decimal point, an exponent allowed, NaN and
+// infinity as written; anything else gives 0.
+float ParseFloat(std::string_view Text) {
+  if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+  double Value = 0.0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Text.empty() || End != Text.data() + Text.size()) return 0.0f;
+  if (Error == std::errc::result_out_of_range) {
+    // Too large in magnitude for a double: keep the sign, as an infinity.
+    return Text.front() == '-' ? -INFINITY : INFINITY;
+  }
+  if (Error != std::errc()) return 0.0f;
+  return static_cast<float>(Value);
+}
+
+std::string LowerAscii(std::string_view Text) {
+  std::string Lower(Text);
+  for (char& C : Lower) {
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  }
+  return Lower;
+}
+
+// The keys and values of the first section named Section, read in one pass
+// by the rules of the INI reader (names without regard to ASCII case and
+// trimmed, values trimmed and one pair of surrounding quotes removed, the
+// first of equal keys wins, lines starting with ";" or "#" are comments).
+// Keys are lower-cased. Used for the dictionary, whose up to 10,000 keys
+// would take quadratic time when looked up one by one.
+std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& Data, std::string_view Section) {
+  std::unordered_map<std::string, std::string> Values;
+  const std::string Wanted = LowerAscii(TrimBlanks(Section));
+  bool Inside = false, Done = false;
+  std::size_t Start = 0;
+  while (Start <= Data.size() && !Done) {
+    std::size_t End = Data.find('\n', Start);
+    if (End == std::string::npos) End = Data.size();
+    const std::string_view Line = TrimBlanks(std::string_view(Data).substr(Start, End - Start));
+    Start = End + 1;
+    if (!Line.empty() && Line.front() == '[') {
+      const std::size_t Close = Line.find(']');
+      const std::string_view Name = Close == std::string_view::npos ? Line.substr(1) : Line.substr(1, Close - 1);
+      if (Inside) Done = true;
+      Inside = LowerAscii(TrimBlanks(Name)) == Wanted;
+      continue;
+    }
+    if (!Inside || Line.empty() || Line.front() == ';' || Line.front() == '#') continue;
+    const std::size_t Eq = Line.find('=');
+    if (Eq == std::string_view::npos) continue;
+    std::string_view Value = TrimBlanks(Line.substr(Eq + 1));
+    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
+    Values.emplace(LowerAscii(TrimBlanks(Line.substr(0, Eq))), std::string(Value));
+  }
+  return Values;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ filter files
+
+bool FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName, std::string& ResultText) {
+  if (FileName.empty()) {
+    ResultText = NoFileText;
+    return false;
+  }
+  const int Count = std::clamp(Table.FilterNumber, 0, tFilter::MaxLines);
+  tIniText Ini;
+  Ini.Section("General");
+  Ini.Key("Replace", Table.Replace ? "yes" : "no");
+  Ini.Key("MatchAll", Table.MatchAll ? "yes" : "no");
+  Ini.Key("FilterNumber", std::to_string(Count));
+  for (int N = 1; N <= Count; ++N) {
+    const tFilterLine& L = Table.Line[static_cast<std::size_t>(N)];
+    Ini.Section("Filter " + std::to_string(N));
+    if (!L.Operator.empty()) Ini.Key("Operator", L.Operator);
+    for (int K = 1; K <= 12; ++K) {
+      if (!L.ColN(K).empty()) Ini.Key("Col" + std::to_string(K), L.ColN(K));
+    }
+    for (int K = 1; K <= 12; ++K) {
+      if (!L.ParN(K).empty()) Ini.Key("Par" + std::to_string(K), QuoteParameter(L.ParN(K)));
+    }
+    for (int K = 1; K <= 6; ++K) {
+      if (L.BoolN(K)) Ini.Key("Bool" + std::to_string(K), "true");
+    }
+    for (int K = 1; K <= 6; ++K) {
+      if (L.IntN(K) != 0) Ini.Key("Int" + std::to_string(K), std::to_string(L.IntN(K)));
+    }
+    for (int K = 1; K <= 6; ++K) {
+      if (L.FloatN(K) != 0.0f) Ini.Key("Float" + std::to_string(K), FormatFloat(L.FloatN(K)));
+    }
+  }
+  return WriteSettingsFile(FileName, Ini.Text, ResultText);
+}
+
+bool FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName, std::string& ResultText) {
+  if (FileName.empty()) {
+    ResultText = NoFileText;
+    return false;
+  }
+  // A file that is missing or unreadable reads as empty: every key its default.
+  const TIniFile Ini(FileName);
+  Table.Replace = Ini.ReadString("General", "Replace", "no") == "yes";
+  Table.MatchAll = Ini.ReadString("General", "MatchAll", "no") == "yes";
+  Table.FilterNumber = std::clamp(Ini.ReadInteger("General", "FilterNumber", 0), 0, tFilter::MaxLines);
+  for (int N = 1; N <= Table.FilterNumber; ++N) {
+    tFilterLine& L = Table.Line[static_cast<std::size_t>(N)];
+    const std::string Section = "Filter " + std::to_string(N);
+    L.Operator = Ini.ReadString(Section, "Operator", "");
+    for (int K = 1; K <= 12; ++K) L.ColN(K) = Ini.ReadString(Section, "Col" + std::to_string(K), "");
+    for (int K = 1; K <= 12; ++K) L.ParN(K) = StripQuotes(Ini.ReadString(Section, "Par" + std::to_string(K), ""));
+    for (int K = 1; K <= 6; ++K) L.BoolN(K) = Ini.ReadString(Section, "Bool" + std::to_string(K), "") == "true";
+    for (int K = 1; K <= 6; ++K) L.IntN(K) = ParseInt(Ini.ReadString(Section, "Int" + std::to_string(K), ""), 0);
+    for (int K = 1; K <= 6; ++K) L.FloatN(K) = ParseFloat(Ini.ReadString(Section, "Float" + std::to_string(K), ""));
+  }
+  if (!Ini.Loaded()) {
+    ResultText = "Cannot read the settings file " + FileName;
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------ dictionary files
+
+bool Dict_SaveToFile(const tDict& Map, const std::string& FileName, std::string& ResultText) {
+  if (FileName.empty()) {
+    ResultText = NoFileText;
+    return false;
+  }
+  tIniText Ini;
+  Ini.Section(DictSection);
+  Ini.Key("Replace", Map.Replace ? "yes" : "no");
+  if (Map.FileFormat == 1) Ini.Key("FileFormat", "ASCII");
+  if (Map.FileFormat == 2) Ini.Key("FileFormat", "Stanford");
+  int K = 0;
+  for (int I = 1; I <= tDict::MaxColumns; ++I) {
+    const int Source = Map.Assign[static_cast<std::size_t>(I)];
+    if (Source > 0) Ini.Key("Assign " + std::to_string(++K), std::to_string(Source));
+  }
+  if (!WriteSettingsFile(FileName, Ini.Text, ResultText)) return false;
+  ResultText = "ok";
+  return true;
+}
+
+bool Dict_LoadFromFile(tDict& Map, const std::string& FileName, std::string& ResultText) {
+  if (FileName.empty()) {
+    ResultText = NoFileText;
+    return false;
+  }
+  // A file that is missing or unreadable reads as empty: every key its default.
+  std::string Data;
+  const bool Read = ReadFileBytes(FileName, Data);
+  if (!Read) Data.clear();
+  const auto Values = ReadSectionMap(Data, DictSection);
+  auto Value = [&](const std::string& Key) -> const std::string* {
+    const auto It = Values.find(LowerAscii(Key));
+    return It == Values.end() ? nullptr : &It->second;
+  };
+  const std::string* Format = Value("FileFormat");
+  Map.FileFormat = !Format ? 0 : *Format == "ASCII" ? 1 : *Format == "Stanford" ? 2 : 0;
+  const std::string* Replace = Value("Replace");
+  Map.Replace = Replace && *Replace == "yes";
+  for (int I = 1; I <= tDict::MaxColumns; ++I) {
+    const std::string* Text = Value("Assign " + std::to_string(I));
+    const int Source = Text ? ParseInt(*Text, 0) : 0;
+    // A source column the program cannot address is left out.
+    Map.Assign[static_cast<std::size_t>(I)] = Source >= 0 && Source <= tDict::MaxColumns ? Source : 0;
+  }
+  if (!Read) {
+    ResultText = "Cannot read the settings file " + FileName;
+    return false;
+  }
+  ResultText = "ok";
+  return true;
+}
+
+// ------------------------------------------------------------ the page buttons
+
+bool SaveLoadFilter(int Mode, const std::string& FN, const tPageSetups& Setups, TOpenDialog& OpenDialog,
+                    TSaveDialog& SaveDialog) {
+  struct tKind {
+    const char* Kind;
+    const char* Filter;
+    const char* Ext;
+  };
+  static const tKind Kinds[] = {
+      {"Sort columns", "Sort column (*.LW_SCF)|*.LW_SCF", ".LW_SCF"},
+      {"Row filter", "Row filter (*.LW_RWF)|*.LW_RWF", ".LW_RWF"},
+      {"Column filter", "Column filter (*.LW_CLF)|*.LW_CLF", ".LW_CLF"},
+      {"Compute filter", "Compute filter (*.LW_CPF)|*.LW_CPF", ".LW_CPF"},
+      {"Expression matrix filter", "Expression matrix (*.LW_EMF)|*.LW_EMF", ".LW_EMF"},
+      {"Column-CPU filter", "Column_CPU (*.LW_CCF)|*.LW_CCF", ".LW_CCF"},
+  };
+  const bool Save = Mode >= 2 && Mode <= 7;
+  const bool Load = Mode >= 102 && Mode <= 107;
+  if (!Save && !Load) return false;
+  const int Slot = (Save ? Mode : Mode - 100) - 2;
+  const tKind& K = Kinds[Slot];
+  tDict* const Dict = Slot == 0 ? Setups.Dictionary : Slot == 4 ? Setups.Matrix_Dictionary : nullptr;
+  tFilter* const Filters[] = {nullptr, Setups.RowFilter, Setups.ColFilter, Setups.Compute, nullptr, Setups.ColCPU};
+  tFilter* const Filter = Filters[Slot];
+  if (!Dict && !Filter) return false;
+
+  std::string FileName = FN;
+  if (FileName.empty()) {
+    TOpenDialog& Dialog = Save ? static_cast<TOpenDialog&>(SaveDialog) : OpenDialog;
+    Dialog.Title = std::string("Ledgerwack - ") + K.Kind;
+    Dialog.Filter = K.Filter;
+    Dialog.FilterIndex = 1;
+    if (!Dialog.Execute()) return false;
+    FileName = Dialog.FileName;
+  }
+  // The reader's and writer's result texts are not shown.
+  std::string ResultText;
+  if (Save) {
+    std::string Dir, Name, Ext;
+    SplitFileName(FileName, Dir, Name, Ext);
+    FileName = Dir + Name + K.Ext;
+    return Dict ? Dict_SaveToFile(*Dict, FileName, ResultText) : FilterTable_SaveToFile(*Filter, FileName, ResultText);
+  }
+  return Dict ? Dict_LoadFromFile(*Dict, FileName, ResultText) : FilterTable_LoadFromFile(*Filter, FileName, ResultText);
+}
+
+}  // namespace lw

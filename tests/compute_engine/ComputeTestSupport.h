@@ -1,0 +1,117 @@
+// Helpers of the Compute tests: operation tables from a short description,
+// tables written with "|" in place of TAB, a host that records what the
+// engine reports, and a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "table/SettingsFiles.h"
+#include "engines/compute/ComputeLine.h"
+#include "engines/compute/ComputeOps.h"
+#include "toolkit/core/StringList.h"
+
+namespace lwtest {
+
+// "a|b|c" -> "a<TAB>b<TAB>c".
+inline std::string T(std::string s) {
+    for (char& c : s)
+        if (c == '|') c = '\t';
+    return s;
+}
+inline std::string Bars(std::string s) {
+    for (char& c : s)
+        if (c == '\t') c = '|';
+    return s;
+}
+
+struct OpDef {
+    OpDef(std::string Op, int Tgt = 0, std::vector<std::string> C = {}, std::vector<std::string> P = {})
+        : Operator(std::move(Op)), Target(Tgt), Cols(std::move(C)), Pars(std::move(P)) {}
+    std::string Operator;
+    int Target = 0;                 // Int2: 0 appends a new column
+    std::vector<std::string> Cols;  // Col1, Col2, ...
+    std::vector<std::string> Pars;  // Par1, Par2, ...
+};
+
+// An operation table with its codes set, as the run sets them.
+inline lw::tFilter MakeFilter(const std::vector<OpDef>& Ops) {
+    lw::tFilter F;
+    lw::FilterTable_Clear(F);
+    int n = 0;
+    for (const OpDef& d : Ops) {
+        lw::tFilterLine& L = F.Line[static_cast<std::size_t>(++n)];
+        L.Operator = d.Operator;
+        L.Int2 = d.Target;
+        for (std::size_t i = 0; i < d.Cols.size(); ++i) L.ColN(static_cast<int>(i) + 1) = d.Cols[i];
+        for (std::size_t i = 0; i < d.Pars.size(); ++i) L.ParN(static_cast<int>(i) + 1) = d.Pars[i];
+    }
+    F.FilterNumber = n;
+    lw::Compute_SetOperatorCodes(F);
+    return F;
+}
+
+// A host that keeps the log, failures, status texts and progress calls.
+class RecordingHost : public lw::tComputeHost {
+public:
+    std::vector<std::string> Log;
+    std::vector<std::string> Failures;
+    std::vector<std::string> Status;
+    std::vector<std::pair<int, int>> Progress;  // (bar, position)
+    int MessageLoops = 0;
+    bool Abort = false;
+    void LogLine(const std::string& Line) override { Log.push_back(Line); }
+    void ReportFailure(const std::string& Text) override {
+        Failures.push_back(Text);
+        Log.push_back(Text);
+    }
+    void SetStatusText(const std::string& Text) override { Status.push_back(Text); }
+    void SetProgress(int Bar, int Position) override { Progress.emplace_back(Bar, Position); }
+    void ProcessMessages() override { ++MessageLoops; }
+    bool AbortRequested() override { return Abort; }
+};
+
+// Runs the interpreter on Rows ("|" for TAB) and returns the rows, "|" again.
+inline std::vector<std::string> RunTable(const lw::tFilter& F, const std::vector<std::string>& Rows, int H = 1,
+                                         RecordingHost* Host = nullptr, lw::tComputeRunState* State = nullptr) {
+    lw::TStringList L;
+    for (const std::string& r : Rows) L.Add(T(r));
+    RecordingHost Own;
+    lw::tComputeRunState OwnState;
+    lw::tComputeRunState& S = State ? *State : OwnState;
+    S.HeaderLines = H;
+    EXPECT_EQ(lw::Compute_Single_File(L, "/tmp/table.txt", F, S, Host ? *Host : Own), lw::tComputeStatus::Done);
+    std::vector<std::string> Out;
+    for (const std::string& l : L) Out.push_back(Bars(l));
+    return Out;
+}
+
+// A fresh temporary folder, removed at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device rd;
+        Path = (std::filesystem::temp_directory_path() /
+                ("lw-compute-" + std::to_string(rd()) + "-" + std::to_string(rd())))
+                   .string();
+        std::filesystem::create_directories(Path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+    std::string File(const std::string& Name) const { return Path + "/" + Name; }
+    static void Write(const std::string& P, const std::string& Text) { std::ofstream(P, std::ios::binary) << Text; }
+    static std::string Read(const std::string& P) {
+        std::ifstream in(P, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string Path;
+};
+
+}  // namespace lwtest

@@ -1,0 +1,165 @@
+// Operator list, operator codes, number reading and the number formats.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <set>
+
+#include "engines/compute/ComputeOps.h"
+
+using namespace lw;
+
+TEST(ComputeOperatorCodes, ListHas80EntriesAndEveryOperatorYieldsACode) {
+    const auto& list = Compute_OperatorList();
+    ASSERT_EQ(list.size(), 80u);
+    EXPECT_EQ(list[0], "----- Basic Arithmetics -----");
+    EXPECT_EQ(list[19], " ");
+    EXPECT_EQ(list[77], "");
+    EXPECT_EQ(list[79], "Date-string to number");
+    int operators = 0, headings = 0, separators = 0;
+    std::set<int> codes;
+    for (const std::string& e : list) {
+        const int code = Compute_OperatorCode(e);
+        if (e.rfind("-----", 0) == 0) {
+            ++headings;
+            EXPECT_EQ(code, 0) << e;
+        } else if (e.empty() || e == " ") {
+            ++separators;
+            EXPECT_EQ(code, 0) << '"' << e << '"';
+        } else {
+            ++operators;
+            EXPECT_NE(code, 0) << e;
+            EXPECT_TRUE(codes.insert(code).second) << "code " << code << " twice: " << e;
+        }
+    }
+    EXPECT_EQ(operators, 61);
+    EXPECT_EQ(headings, 10);
+    EXPECT_EQ(separators, 9);
+}
+
+TEST(ComputeOperatorCodes, OrderOfTheTestsDecides) {
+    struct Case {
+        const char* text;
+        int code;
+    };
+    const Case cases[] = {
+        {"exp2(col1) :  inverse from log2(col1)", 35},  // log2(col1) stands in it, not at the start
+        {"log2(col1) :  log base 2 from data in colum1", 11},
+        {"Subtract column (Col1 - Col2 - Col2...)", 26},  // "- Col2", not "-Col1"
+        {"sum (Col1 + Col2)", 0},
+        {"Sum (Col1 + Col2)", 4},
+        {"Median normalize and Ratio", 7},  // "Ratio" anywhere wins
+        {"Ratio Col1/Col1 :  Col1 / Col2", 7},
+        {"Squared Mean (Col1..Col2 : Sqrt( (Col1**2 + Col2**2 ...) / n)", 13},
+        {"Squared mean", 13},
+        {"Replica averaging", 18},
+        {"Replicate averaging", 18},
+        {"Multi column replica averaging", 19},
+        {"Multi column replicate averaging", 19},
+        {"Constant (Col1 = P1; P1 number or text", 1},
+        {"Add constant (Col1 + P1", 2},       // before "Constant"
+        {"Divide constant (Col1 * P1", 40},
+        {"Replace string in whole line (P1=Find, P2=Replace)", 108},
+        {"Replace string (in Col1, P1=Find, P2=Replace)", 102},
+        {"Replace substring in whole line (P1=Find, P2=Replace)", 107},
+        {"Replace substring (in Col1, P1=Find, P2=Replace)", 103},
+        {"Median (Col1..Col12)", 24},
+        {"Median center (Col1..Col12 : values to center", 29},
+        {"Mean normalize (Col1..Col12 : values to center", 31},
+        {"Median normalize (Col1..Col12 : values to center", 30},
+        {"Average, excluding \"0\" (Col1..Col12 : values to average", 17},
+        {"SAM", 322},
+        {"Floor", 39},
+        {"  Round", 0},  // a literal "at the start" must start the text
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Compute_OperatorCode(c.text), c.code) << c.text;
+}
+
+TEST(ComputeOperatorCodes, FileEnginesAndBuiltLineCodes) {
+    for (int code : {301, 302, 303, 304, 320, 321, 322, 331}) {
+        EXPECT_TRUE(Compute_IsFileEngineCode(code)) << code;
+        EXPECT_FALSE(Compute_LineCodeBuilt(code, 1)) << code;
+    }
+    // On later lines the engines' codes name no operation, except per-line imputation.
+    for (int code : {303, 320, 321, 322, 331}) EXPECT_TRUE(Compute_LineCodeBuilt(code, 2)) << code;
+    for (int code : {301, 302, 304, 21, 60, 101, 111, 201, 202, 332, 18, 19, 41, 32})
+        EXPECT_FALSE(Compute_LineCodeBuilt(code, 2)) << code;
+    for (int code : {0, 1, 2, 4, 15, 17, 22, 28, 34, 36, 39, 40}) EXPECT_TRUE(Compute_LineCodeBuilt(code, 1)) << code;
+}
+
+TEST(ComputeNumbers, ReadingCellsAndParameters) {
+    struct Case {
+        const char* text;
+        bool numeric;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5},   {"  -2", true, -2},   {"+3", true, 3},      {"1,5", true, 1.5},
+        {"1e3", true, 1000},  {"2.5E-1", true, 0.25}, {".5", true, 0.5},  {"5.", true, 5},
+        {".", true, 0},       {"E5", true, 0},      {"", false, 0},       {"-", false, 0},
+        {"12abc", false, 0},  {"1.5 ", false, 0},   {"0x1A", false, 0},   {"inf", false, 0},
+        {"1,2,3", false, 0},  {"new", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(Compute_NumericValue(c.text, v), c.numeric) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        EXPECT_DOUBLE_EQ(Compute_ReadValue(c.text), c.value) << c.text;
+    }
+    EXPECT_TRUE(std::isinf(Compute_ReadValue("1e999")));
+    EXPECT_EQ(Compute_ReadWholeNumber(" 3 "), 3);
+    EXPECT_EQ(Compute_ReadWholeNumber("-2"), -2);
+    EXPECT_EQ(Compute_ReadWholeNumber("new"), 0);
+    EXPECT_EQ(Compute_ReadWholeNumber("2.5"), 0);
+    EXPECT_EQ(Compute_ReadWholeNumber("99999999999"), 2147483647);
+    EXPECT_EQ(Compute_RoundToInt(2.5), 2);
+    EXPECT_EQ(Compute_RoundToInt(3.5), 4);
+    EXPECT_EQ(Compute_RoundToInt(-0.5), 0);
+}
+
+TEST(ComputeNumbers, FixedWidthFormats) {
+    EXPECT_EQ(Compute_FormatFixed(2.5, 10, 3), "     2.500");
+    EXPECT_EQ(Compute_FormatFixed(-1234.5678, 10, 3), " -1234.568");
+    EXPECT_EQ(Compute_FormatFixed(9999999999.0, 10, 3), "9999999999.000");  // never cut
+    EXPECT_EQ(Compute_FormatFixed(26.5, 10, 2), "     26.50");
+    EXPECT_EQ(Compute_FormatFixed(1.0005, 0, 3), "1.000");  // the binary value lies below the half
+    EXPECT_EQ(Compute_FormatFixed(0.0625, 0, 3), "0.062");  // an exact half goes to the even digit
+    EXPECT_EQ(Compute_FormatFixed(-0.0004, 10, 3), "     0.000");
+    EXPECT_EQ(Compute_FormatFixed(-0.0, 0, 3), "0.000");
+    EXPECT_EQ(Compute_FormatInt(-3.0), "-3");
+    EXPECT_EQ(Compute_FormatInt(-0.0), "0");
+    EXPECT_EQ(Compute_FormatInt(1e20), "100000000000000000000");
+    EXPECT_EQ(Compute_FormatGeneral(100.0), "100");
+    EXPECT_EQ(Compute_FormatGeneral(0.1), "0.1");
+    const std::string huge = Compute_FormatFixed(1e305, 0, 3);  // no buffer cut-off
+    EXPECT_GE(huge.size(), 309u);
+    EXPECT_EQ(huge.substr(huge.size() - 4), ".000");
+}
+
+// The fast path of the fixed format against the exact conversion of the
+// standard library, on random values, values near and at halves, and large ones.
+TEST(ComputeNumbers, FixedFormatMatchesTheExactConversion) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    auto exact = [](double v, int d) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
+        std::string s(buf, r.ptr);
+        if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+        return s;
+    };
+    int checked = 0;
+    for (int i = 0; i < 50000; ++i) {
+        const double scale = std::pow(10.0, static_cast<int>(rng() % 13) - 3);  // 1e-3 .. 1e9
+        std::vector<double> values = {unit(rng) * scale, std::round(unit(rng) * 1e6) / 1000.0 + 0.0005,
+                                      std::round(unit(rng) * 1e4) / 8.0, std::round(unit(rng) * 1e7) / 100.0 + 0.005};
+        for (double v : values)
+            for (int d : {0, 2, 3, 6}) {
+                ASSERT_EQ(Compute_FormatFixed(v, 0, d), exact(v, d)) << std::hexfloat << v << " " << d;
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, 800000);
+}

@@ -1,0 +1,260 @@
+// The run over the selected files: result names, Replace, failures, skipped
+// empty lines, the engines' dispatch and the tagged-text question.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ComputeTestSupport.h"
+#include "engines/compute/ComputeRun.h"
+#include "toolkit/Dialogs.h"
+
+using namespace lw;
+using namespace lwtest;
+
+namespace {
+
+class ComputeRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearAnswers();
+        ClearShownBoxes();
+        SetBoxEcho(false);
+    }
+    void TearDown() override {
+        ClearAnswers();
+        ClearShownBoxes();
+    }
+    // Three small tables a.txt, b.txt, c.txt (LF line ends).
+    std::vector<std::string> ThreeFiles() {
+        std::vector<std::string> files;
+        int n = 1;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            const std::string path = Dir.File(name);
+            TempFolder::Write(path, "id\tv\nx\t" + std::to_string(n++) + "\n");
+            files.push_back(path);
+        }
+        return files;
+    }
+    tComputeRunResult Run(const std::vector<std::string>& files, tFilter& F, tComputeRunOptions opt = {},
+                          const tComputeEngines& engines = Compute_StandardEngines()) {
+        State.HeaderLines = 1;
+        return Compute_RunFiles(files, F, opt, Variable, State, Host, engines);
+    }
+    bool ShownBox(const std::string& text) const {
+        for (const TBoxRecord& b : ShownBoxes())
+            if (b.Text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    TempFolder Dir;
+    TStringList Variable;
+    tComputeRunState State;
+    RecordingHost Host;
+};
+
+}  // namespace
+
+TEST_F(ComputeRunTest, ThreeFilesGetCpuResultsAndReplaceWritesOverTheSources) {
+    const auto files = ThreeFiles();
+    tFilter F = MakeFilter({{"Add constant (Col1 + P1", 0, {"2"}, {"10"}}});
+    tComputeRunOptions opt;
+    opt.Interactive = true;
+    const tComputeRunResult r = Run(files, F, opt);
+    EXPECT_EQ(r.Status, tComputeStatus::Done);
+    EXPECT_EQ(r.Written, 3);
+    EXPECT_EQ(F.Line[1].Int1, 2);  // the codes are set by the run
+    EXPECT_EQ(TempFolder::Read(files[1] + "_cpu"), "id\tv\tAdd const\r\nx\t2\t    12.000\r\n");
+    EXPECT_EQ(TempFolder::Read(files[1]), "id\tv\nx\t2\n");  // the source is untouched
+    EXPECT_EQ(Host.Log[0], "Computing");
+    EXPECT_EQ(Host.Log[1], "=========");
+    EXPECT_EQ(Host.Log[2], files[0]);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "Done.");
+    EXPECT_EQ(ShownBoxes()[0].Caption, "Fenn marker");
+    EXPECT_EQ(State.Lines, 6);
+
+    // Again: the same "_cpu" files are written again.
+    const tComputeRunResult again = Run(files, F);
+    EXPECT_EQ(again.Results, (std::vector<std::string>{files[0] + "_cpu", files[1] + "_cpu", files[2] + "_cpu"}));
+
+    tComputeRunOptions replace;
+    replace.Replace = true;
+    Run(files, F, replace);
+    EXPECT_EQ(TempFolder::Read(files[2]), "id\tv\tAdd const\r\nx\t3\t    13.000\r\n");
+    EXPECT_EQ(ShownBoxes().size(), 1u);  // no "Done." box without Interactive
+}
+
+TEST_F(ComputeRunTest, UnreadableSourcesAndUnwritableResultsAreReportedAndTheRunGoesOn) {
+    auto files = ThreeFiles();
+    files.insert(files.begin() + 1, Dir.File("missing.txt"));
+    std::filesystem::create_directories(files[2] + "_cpu");  // b.txt_cpu is a folder: cannot be written
+    tFilter F = MakeFilter({{"Sum", 0, {"2"}}});
+    tComputeRunOptions opt;
+    opt.Interactive = true;
+    const tComputeRunResult r = Run(files, F, opt);
+    EXPECT_EQ(r.Status, tComputeStatus::Failed);
+    EXPECT_EQ(r.Written, 2);
+    EXPECT_EQ(r.Failed, 2);
+    EXPECT_TRUE(std::filesystem::exists(files[0] + "_cpu"));
+    EXPECT_TRUE(std::filesystem::exists(files[3] + "_cpu"));
+    ASSERT_EQ(Host.Failures.size(), 2u);
+    EXPECT_NE(Host.Failures[0].find("missing.txt (file not found)"), std::string::npos);
+    EXPECT_NE(Host.Failures[1].find("Cannot write " + files[2] + "_cpu"), std::string::npos);
+    EXPECT_FALSE(ShownBox("Done."));
+    EXPECT_TRUE(ShownBox("Cannot write"));
+
+    // With Replace a source that cannot be replaced stays as it was.
+    tComputeRunOptions replace;
+    replace.Replace = true;
+    const std::string folder = Dir.File("sub");
+    std::filesystem::create_directories(folder);
+    TempFolder::Write(folder + "/t.txt", "id\tv\nx\t1\n");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool canWrite = ::access(folder.c_str(), W_OK) == 0;  // root writes anyway
+    const tComputeRunResult r2 = Run({folder + "/t.txt"}, F, replace);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    if (!canWrite) {
+        EXPECT_EQ(r2.Status, tComputeStatus::Failed);
+        EXPECT_EQ(TempFolder::Read(folder + "/t.txt"), "id\tv\nx\t1\n");
+    }
+}
+
+TEST_F(ComputeRunTest, SkipEmptyLinesDropsOnlyEmptyLines) {
+    const std::string f = Dir.File("e.txt");
+    TempFolder::Write(f, "id\tv\n\nx\t1\n \n\n\n");
+    tFilter F = MakeFilter({});
+    tComputeRunOptions opt;
+    opt.SkipEmptyLines = true;
+    EXPECT_EQ(Run({f}, F, opt).Status, tComputeStatus::Done);
+    EXPECT_EQ(TempFolder::Read(f + "_cpu"), "id\tv\r\nx\t1\r\n \r\n");
+    opt.SkipEmptyLines = false;
+    Run({f}, F, opt);
+    EXPECT_EQ(TempFolder::Read(f + "_cpu"), "id\tv\r\n\r\nx\t1\r\n \r\n\r\n\r\n");
+}
+
+TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
+    const auto files = ThreeFiles();
+    for (const char* op : {"Replica averaging", "Impute row average", "SAM", "Concat strings (->Target, C1+C2+..+C12, Divider=P1)"}) {
+        ClearShownBoxes();
+        Host.Failures.clear();
+        tFilter F = MakeFilter({{"Sum", 0, {"2"}}, {op, 0, {"2"}}});
+        if (std::string(op) == "SAM" || std::string(op) == "Impute row average") F = MakeFilter({{op, 0, {"2"}}});
+        tComputeRunOptions opt;
+        opt.Interactive = true;
+        const tComputeRunResult r = Run(files, F, opt);
+        EXPECT_EQ(r.Status, tComputeStatus::NotAvailable) << op;
+        EXPECT_EQ(r.Written, 0) << op;
+        ASSERT_EQ(Host.Failures.size(), 1u) << op;
+        EXPECT_NE(Host.Failures[0].find(std::string("\"") + op + "\" is not available yet"), std::string::npos);
+        EXPECT_FALSE(ShownBox("Done.")) << op;
+    }
+    for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
+    // A whole-file engine's code on a later line names no operation there.
+    tFilter G = MakeFilter({{"Sum", 0, {"2"}}, {"SAM", 0, {"2"}}});
+    EXPECT_EQ(Run(files, G).Status, tComputeStatus::Done);
+    EXPECT_EQ(TempFolder::Read(files[0] + "_cpu"), "id\tv\tSum\tNotransform\r\nx\t1\t     1.000\t\r\n");
+}
+
+TEST_F(ComputeRunTest, LineOneChoosesTheEngineForEveryFile) {
+    const auto files = ThreeFiles();
+    tComputeEngines engines;
+    std::vector<std::string> seen;
+    engines.SAM = [&](tComputeEngineCall& call) {
+        seen.push_back(call.FileName);
+        EXPECT_EQ(call.Code, 322);
+        EXPECT_EQ(call.HeaderLines, 1);
+        call.Table.Add("sam");
+        return tComputeStatus::Done;
+    };
+    engines.Impute = [&](tComputeEngineCall& call) {
+        seen.push_back("impute " + std::to_string(call.Code) + " " + call.Line.Par1);
+        return call.FileName == files[1] ? tComputeStatus::Failed : tComputeStatus::Done;
+    };
+    tFilter F = MakeFilter({{"SAM", 0, {"2"}}, {"Add constant (Col1 + P1", 0, {"2"}, {"1"}}});
+    EXPECT_EQ(Run(files, F, {}, engines).Status, tComputeStatus::Done);
+    EXPECT_EQ(seen, files);
+    EXPECT_EQ(TempFolder::Read(files[0] + "_cpu"), "id\tv\r\nx\t1\r\nsam\r\n");  // line 2 not applied
+
+    seen.clear();
+    tFilter G = MakeFilter({{"Impute row average", 0, {"2"}, {"7"}}});
+    const tComputeRunResult r = Run(files, G, {}, engines);
+    EXPECT_EQ(seen, std::vector<std::string>(3, "impute 302 7"));
+    EXPECT_EQ(r.Written, 2);  // the engine's failure writes nothing for that file
+    EXPECT_EQ(r.Status, tComputeStatus::Failed);
+}
+
+TEST_F(ComputeRunTest, TaggedTextSeparatorQuestion) {
+    const auto files = ThreeFiles();
+    tComputeEngines engines;
+    std::vector<std::string> par2;
+    engines.TaggedTextToColumns = [&](tComputeEngineCall& call) {
+        par2.push_back(call.Line.Par2);
+        return tComputeStatus::Done;
+    };
+    const OpDef tagged{"Tagged text to columns (Col1,P1,P2,P3)", 0, {"2"}, {"=", "0"}};
+    auto questions = [] {
+        int n = 0;
+        for (const TBoxRecord& b : ShownBoxes()) n += b.Text.rfind("Do you want to use\n\n    P2=\"0\"", 0) == 0;
+        return n;
+    };
+
+    // No: the key/value separator for the rest of the run, asked once.
+    tFilter F = MakeFilter({tagged});
+    PushAnswer(IDNO);
+    EXPECT_EQ(Run(files, F, {}, engines).Status, tComputeStatus::Done);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(par2, (std::vector<std::string>{"", "", ""}));
+
+    // Yes: "0" stays, asked for every file.
+    ClearShownBoxes();
+    par2.clear();
+    F = MakeFilter({tagged});
+    for (int i = 0; i < 3; ++i) PushAnswer(IDYES);
+    Run(files, F, {}, engines);
+    EXPECT_EQ(questions(), 3);
+    EXPECT_EQ(par2, (std::vector<std::string>(3, "0")));
+
+    // Cancel on the first file: nothing written and no "Done.".
+    for (const std::string& f : files) std::filesystem::remove(f + "_cpu");
+    ClearShownBoxes();
+    F = MakeFilter({tagged});
+    PushAnswer(IDCANCEL);
+    tComputeRunOptions opt;
+    opt.Interactive = true;
+    EXPECT_EQ(Run(files, F, opt, engines).Status, tComputeStatus::Cancelled);
+    for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
+    EXPECT_FALSE(ShownBox("Done."));
+}
+
+TEST_F(ComputeRunTest, WritingProgressEveryThousandLinesWhenInteractive) {
+    const std::string f = Dir.File("big.txt");
+    std::string text;
+    for (int i = 0; i < 2500; ++i) text += "1\n";
+    TempFolder::Write(f, text);
+    tFilter F = MakeFilter({});
+    tComputeRunOptions opt;
+    opt.Interactive = true;
+    Run({f}, F, opt);
+    std::vector<int> bar2;
+    for (const auto& [bar, pos] : Host.Progress)
+        if (bar == 2) bar2.push_back(pos);
+    EXPECT_EQ(bar2, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(Host.Status, (std::vector<std::string>{"Writing data to \"" + f + "_cpu\" ...", ""}));
+
+    Host.Progress.clear();
+    Run({f}, F);
+    bar2.clear();
+    for (const auto& [bar, pos] : Host.Progress)
+        if (bar == 2) bar2.push_back(pos);
+    EXPECT_EQ(bar2, (std::vector<int>{0}));
+}
+
+TEST_F(ComputeRunTest, AbortStopsWithoutWriting) {
+    const auto files = ThreeFiles();
+    Host.Abort = true;
+    tFilter F = MakeFilter({{"Sum", 0, {"2"}}});
+    EXPECT_EQ(Run(files, F).Status, tComputeStatus::Aborted);
+    for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
+    EXPECT_EQ(Host.Failures.size(), 1u);
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/TempDir.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/StringList.h"
+
+using namespace lw;
+using lwtest::TempDir;
+
+TEST(AtomicFileWriter, TargetUntouchedUntilCommit) {
+    TempDir d;
+    std::string p = d / "out.txt";
+    ASSERT_TRUE(WriteFileAtomic(p, "old"));
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(p));
+    EXPECT_TRUE(w.Write("new content"));
+    EXPECT_EQ(TempDir::Read(p), "old");
+    EXPECT_EQ(d.EntryCount(), 2u);  // target and the temporary file beside it
+    EXPECT_EQ(ExtractFilePath(w.TempPath()), ExtractFilePath(p));
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(TempDir::Read(p), "new content");
+    EXPECT_EQ(d.EntryCount(), 1u);
+}
+
+TEST(AtomicFileWriter, AbandonAndDestructorLeaveNoTempFile) {
+    TempDir d;
+    std::string p = d / "out.txt";
+    ASSERT_TRUE(WriteFileAtomic(p, "keep"));
+    {
+        AtomicFileWriter w;
+        ASSERT_TRUE(w.Open(p));
+        w.Write("partial");
+        w.Abandon();
+        EXPECT_FALSE(w.Commit());  // nothing left to commit
+    }
+    {
+        AtomicFileWriter w;
+        ASSERT_TRUE(w.Open(d / "other.txt"));
+        w.Write("partial");
+    }  // destroyed without Commit
+    EXPECT_EQ(d.EntryCount(), 1u);
+    EXPECT_EQ(TempDir::Read(p), "keep");
+    EXPECT_FALSE(FileExists(d / "other.txt"));
+}
+
+TEST(AtomicFileWriter, FailuresAreReported) {
+    TempDir d;
+    AtomicFileWriter w;
+    EXPECT_FALSE(w.Open(d / "missing-folder/x.txt"));
+    EXPECT_NE(w.Error(), 0);
+    EXPECT_FALSE(w.ErrorText().empty());
+    EXPECT_FALSE(w.Open(d.Path()));  // a folder
+    EXPECT_FALSE(w.Write("x"));
+    EXPECT_FALSE(w.Commit());
+    EXPECT_FALSE(WriteFileAtomic(d / "missing-folder/x.txt", "x"));
+}
+
+TEST(AtomicFileWriter, KeepsModeOfReplacedFile) {
+    TempDir d;
+    std::string p = d / "m.txt";
+    ASSERT_TRUE(WriteFileAtomic(p, "a"));
+    ::chmod(p.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomic(p, "b"));
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(Paths, Helpers) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"/a/b.txt", "/a/", "b.txt", ".txt"},
+        {"/a.d/b", "/a.d/", "b", ""},
+        {"b.tar.gz", "", "b.tar.gz", ".gz"},
+        {"/a/.hidden", "/a/", ".hidden", ".hidden"},
+        {"/a/b.TXT", "/a/", "b.TXT", ".TXT"},
+        {"/", "/", "", ""},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+        EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    }
+    EXPECT_EQ(ChangeFileExt("/a.d/b", ".ini"), "/a.d/b.ini");
+    EXPECT_EQ(ChangeFileExt("/a/b.txt", ".ini"), "/a/b.ini");
+    EXPECT_EQ(ChangeFileExt("/a/b.txt", ""), "/a/b");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), "/a/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/a/"), "/a/");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), "/a");
+    EXPECT_EQ(ExtractFileDir("/a/b.txt"), "/a");
+    EXPECT_EQ(ExpandFileName("/a/./b/../c.txt"), "/a/c.txt");
+}
+
+TEST(Paths, MaskAndFind) {
+    EXPECT_TRUE(MatchesMask("x_mrg.txt", "*.txt"));
+    EXPECT_TRUE(MatchesMask("abc", "a?c"));
+    EXPECT_TRUE(MatchesMask("a.b.c", "*.*"));
+    EXPECT_FALSE(MatchesMask("x.TXT", "*.txt"));  // names are compared exactly
+    EXPECT_FALSE(MatchesMask("ab", "a?c"));
+    TempDir d;
+    WriteFileAtomic(d / "b.txt", "");
+    WriteFileAtomic(d / "a.txt", "");
+    WriteFileAtomic(d / "c.csv", "");
+    ForceDirectories(d / "sub.txt");
+    auto f = FindFiles(d.Path(), "*.txt");
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0], d / "a.txt");
+    EXPECT_EQ(f[1], d / "b.txt");
+}
+
+TEST(Files, RenameNeverReplaces) {
+    TempDir d;
+    WriteFileAtomic(d / "a", "A");
+    WriteFileAtomic(d / "b", "B");
+    EXPECT_FALSE(RenameFile(d / "a", d / "b"));
+    EXPECT_EQ(TempDir::Read(d / "b"), "B");
+    EXPECT_TRUE(RenameFile(d / "a", d / "c"));
+    EXPECT_FALSE(FileExists(d / "a"));
+    EXPECT_EQ(TempDir::Read(d / "c"), "A");
+}
+
+TEST(StringList, LoadLineEnds) {
+    TempDir d;
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"", {}},
+        {"\n", {""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"x\ry\n", {"x\ry"}},          // a lone CR is data
+        {"\xe4\xf6\t1\r\n", {"\xe4\xf6\t1"}},  // bytes unchanged
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(WriteFileAtomic(d / "t.txt", c.bytes));
+        TStringList l;
+        l.Add("stale");
+        ASSERT_TRUE(l.LoadFromFile(d / "t.txt"));
+        EXPECT_EQ(l.Lines(), c.lines) << c.bytes;
+    }
+    TStringList l;
+    l.Add("stale");
+    EXPECT_FALSE(l.LoadFromFile(d / "missing.txt"));
+    EXPECT_EQ(l.Count(), 0);
+}
+
+TEST(StringList, SaveWritesCrLfAtomically) {
+    TempDir d;
+    TStringList l{"a", "", "b\tc"};
+    ASSERT_TRUE(l.SaveToFile(d / "o.txt"));
+    EXPECT_EQ(TempDir::Read(d / "o.txt"), "a\r\n\r\nb\tc\r\n");
+    TStringList back;
+    ASSERT_TRUE(back.LoadFromFile(d / "o.txt"));
+    EXPECT_EQ(back.Lines(), l.Lines());
+    EXPECT_TRUE(TStringList().SaveToFile(d / "empty.txt"));
+    EXPECT_EQ(TempDir::Read(d / "empty.txt"), "");
+    EXPECT_FALSE(l.SaveToFile(d / "no/such/folder.txt"));
+    EXPECT_EQ(d.EntryCount(), 2u);
+}
+
+TEST(StringList, EditingAndSearch) {
+    TStringList l;
+    l.Add("b");
+    l.AddObject("A", 7);
+    l.Insert(0, "c");
+    EXPECT_EQ(l.Lines(), (std::vector<std::string>{"c", "b", "A"}));
+    EXPECT_EQ(l.Objects(2), 7);
+    EXPECT_EQ(l.IndexOf("a"), -1);  // exact by default
+    l.CaseSensitive = false;
+    EXPECT_EQ(l.IndexOf("a"), 2);
+    l.Sort();
+    EXPECT_EQ(l.Lines(), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(l.Objects(0), 7);  // tags move with their lines
+    l.Delete(0);
+    EXPECT_EQ(l.Objects(0), 0);
+    EXPECT_THROW(l[5], std::out_of_range);
+    TStringList kv;
+    kv.SetText("x=1\ny=2=3\n");
+    EXPECT_EQ(kv.Values("y"), "2=3");
+    EXPECT_EQ(kv.Names(0), "x");
+    kv.SetValue("x", "9");
+    EXPECT_EQ(kv.Text(), "x=9\r\ny=2=3\r\n");
+}

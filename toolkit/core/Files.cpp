@@ -1,0 +1,294 @@
+#include "toolkit/core/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBufferLimit = 1 << 16;
+
+// Mode for a new file: what the target has now, else 0666 less the umask.
+mode_t TargetMode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+bool AtomicFileWriter::Open(const std::string& path) {
+    Abandon();
+    errno_ = 0;
+    target_ = path;
+    if (path.empty() || path.back() == '/' || DirectoryExists(path)) {
+        errno_ = EISDIR;
+        return false;
+    }
+    std::string dir = ExtractFilePath(path);
+    std::string name = ExtractFileName(path);
+    std::string tmpl = dir + "." + name + ".tmp-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) {
+        errno_ = errno;
+        return false;
+    }
+    temp_.assign(buf.data());
+    fd_ = fd;
+    if (::fchmod(fd_, TargetMode(path)) != 0) {
+        // Not fatal: the file keeps the private mode mkstemp gave it.
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            errno_ = errno;
+            buffer_.clear();
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view data) {
+    if (fd_ < 0) {
+        if (errno_ == 0) errno_ = EBADF;
+        return false;
+    }
+    if (errno_ != 0) return false;
+    buffer_.append(data);
+    if (buffer_.size() >= kBufferLimit) return Flush();
+    return true;
+}
+
+bool AtomicFileWriter::WriteLine(std::string_view line) {
+    bool ok = Write(line);
+    return Write("\r\n") && ok;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (fd_ < 0) {
+        if (errno_ == 0) errno_ = EBADF;
+        return false;
+    }
+    bool ok = errno_ == 0 && Flush();
+    if (::close(fd_) != 0 && ok) {
+        errno_ = errno;
+        ok = false;
+    }
+    fd_ = -1;
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        errno_ = errno;
+        ok = false;
+    }
+    if (!ok) ::unlink(temp_.c_str());
+    temp_.clear();
+    return ok;
+}
+
+void AtomicFileWriter::Abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    buffer_.clear();
+}
+
+std::string AtomicFileWriter::ErrorText() const {
+    if (errno_ == 0) return std::string();
+    return std::string(std::strerror(errno_)) + " (" + std::to_string(errno_) + ")";
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    AtomicFileWriter w;
+    if (!w.Open(path)) return false;
+    w.Write(data);
+    return w.Commit();
+}
+
+bool ReadFileBytes(const std::string& path, std::string& out) {
+    out.clear();
+    if (!FileExists(path)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const std::string& path) {
+    if (!FileExists(path)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameFile(const std::string& oldPath, const std::string& newPath) {
+    struct stat st {};
+    if (::lstat(oldPath.c_str(), &st) != 0) return false;
+    if (::lstat(newPath.c_str(), &st) == 0) return false;  // never replace silently
+    // link + unlink refuses an existing target even if one appears meanwhile.
+    if (::link(oldPath.c_str(), newPath.c_str()) == 0) {
+        ::unlink(oldPath.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    return ::rename(oldPath.c_str(), newPath.c_str()) == 0;
+}
+
+bool ForceDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return DirectoryExists(path);
+}
+
+std::string GetCurrentDir() {
+    std::error_code ec;
+    auto p = fs::current_path(ec);
+    return ec ? std::string() : p.string();
+}
+
+std::string ExpandFileName(const std::string& path) {
+    std::string full = (!path.empty() && path[0] == '/') ? path : IncludeTrailingPathDelimiter(GetCurrentDir()) + path;
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= full.size()) {
+        std::size_t j = full.find('/', i);
+        if (j == std::string::npos) j = full.size();
+        std::string part = full.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (auto& p : parts) out += "/" + p;
+    if (out.empty()) out = "/";
+    if (full.size() > 1 && full.back() == '/' && out != "/") out += "/";
+    return out;
+}
+
+std::string ExtractFilePath(const std::string& path) {
+    auto pos = path.rfind('/');
+    return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+}
+
+std::string ExtractFileDir(const std::string& path) {
+    auto pos = path.rfind('/');
+    if (pos == std::string::npos) return std::string();
+    if (pos == 0) return "/";
+    return path.substr(0, pos);
+}
+
+std::string ExtractFileName(const std::string& path) {
+    auto pos = path.rfind('/');
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    return path.substr(dot);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+    std::string old = ExtractFileExt(path);
+    return path.substr(0, path.size() - old.size()) + ext;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+    if (!path.empty() && path.back() == '/') return path;
+    return path + "/";
+}
+
+std::string ExcludeTrailingPathDelimiter(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    // Iterative glob with back-tracking on the last "*".
+    std::size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starM = m++;
+            starN = n;
+        } else if (starM != std::string_view::npos) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+std::vector<std::string> FindFiles(const std::string& folder, const std::string& mask) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    std::string base = IncludeTrailingPathDelimiter(folder.empty() ? std::string(".") : folder);
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code ec2;
+        if (!it->is_regular_file(ec2)) continue;
+        if (MatchesMask(name, mask)) out.push_back(base + name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace lw
