@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 
+#include "toolkit/core/Strings.h"
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "app/Form1Shared.h"
@@ -38,7 +39,6 @@ std::string AsciiLower(std::string_view s) {
     return r;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool Contains(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
 
 // An integer, blanks around it allowed; false for anything else.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/core/Strings.h"
 #include "app/Form1Shared.h"
 #include "app/GridFind.h"
 #include "app/OperationGrid.h"
@@ -28,7 +29,6 @@ constexpr const char* kPageHelp =
     "table over every selected file. With \"Replace source\" the results overwrite their "
     "sources; otherwise a new file is written with \"_cpu\" appended to the full name.";
 
-bool StartsWith(const std::string& S, const char* Prefix) { return S.rfind(Prefix, 0) == 0; }
 
 // The main window's bars, status panel, log and message loop.
 class TPageHost : public tComputeHost {

@@ -21,6 +21,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -33,7 +34,6 @@ constexpr const char* kKeyFileSelector = "SOFTWARE\\Ledgerwick\\File selector";
 constexpr const char* kKeyOptions = "SOFTWARE\\Ledgerwick\\Options";
 constexpr const char* kKeyRearrange = "SOFTWARE\\Ledgerwick\\Rearrange columns";
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The grids whose default row height follows the font (SG1 .. SG12,
 // SG15 .. SG20 and Edit_SG).

@@ -115,18 +115,6 @@ std::string RemoveChar(const std::string& S, char C) {
     return R;
 }
 
-void LowerCaseAscii(const std::string& S, std::string& R) {
-    R = S;
-    for (char& c : R)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
-
-std::string LowerCaseAscii(const std::string& S) {
-    std::string R;
-    LowerCaseAscii(S, R);
-    return R;
-}
-
 bool HasNonNumericChar(const std::string& S) {
     for (char c : S)
         if (c != ' ' && c != '.' && !(c >= '0' && c <= '9')) return true;

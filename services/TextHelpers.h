@@ -2,6 +2,8 @@
 // character clean-up, a number-like test and opening web help in a browser.
 #pragma once
 
+#include "toolkit/core/Strings.h"
+
 #include <string>
 
 namespace lw {
@@ -48,9 +50,7 @@ std::string CommaToDot(const std::string& S);
 void RemoveChar(const std::string& S, char C, std::string& R);
 std::string RemoveChar(const std::string& S, char C);
 
-// R := S with the letters A..Z lower-cased; other bytes unchanged.
-void LowerCaseAscii(const std::string& S, std::string& R);
-std::string LowerCaseAscii(const std::string& S);
+// LowerCaseAscii (the letters A..Z lower-cased) lives in toolkit/core/Strings.h.
 
 // True when S holds any character other than blank, "." and "0".."9".
 bool HasNonNumericChar(const std::string& S);
