@@ -98,7 +98,7 @@ lw::tFilter FiveOperations() {
 void BM_ComputeRun_FiveOperations(benchmark::State& State) {
     const BenchTable& T = Table();
     lw::TStringList Variable;
-    lw::tComputeHost Host;
+    lw::tEngineHost Host;
     for (auto _ : State) {
         lw::tFilter F = FiveOperations();
         lw::tComputeRunState RunState;
@@ -117,7 +117,7 @@ void BM_ComputeInterpreter_FiveOperations(benchmark::State& State) {
     Source.LoadFromFile(T.Path);
     lw::tFilter F = FiveOperations();
     lw::Compute_SetOperatorCodes(F);
-    lw::tComputeHost Host;
+    lw::tEngineHost Host;
     lw::TStringList Work;
     for (auto _ : State) {
         State.PauseTiming();

@@ -31,7 +31,7 @@ constexpr const char* kPageHelp =
 
 
 // The main window's bars, status panel, log and message loop.
-class TPageHost : public tComputeHost {
+class TPageHost : public tEngineHost {
 public:
     explicit TPageHost(TForm1Shared& Form) : Form_(Form) {}
     void LogLine(const std::string& Line) override { Form_.LogLine(Line); }

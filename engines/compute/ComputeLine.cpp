@@ -175,13 +175,13 @@ bool Compute_DateToDays(const std::string& Cell, const std::string& Layout, std:
 
 // ------------------------------------------------------------- the frame
 
-TComputeInterpreter::TComputeInterpreter(const tFilter& Compute, tComputeRunState& State, tComputeHost& Host)
+TComputeInterpreter::TComputeInterpreter(const tFilter& Compute, tComputeRunState& State, tEngineHost& Host)
     : Compute_(Compute), State_(State), Host_(Host) {
     Operands.reserve(kMaxOperands);
 }
 
-tComputeStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
-                                   tComputeRunState& State, tComputeHost& Host) {
+tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
+                                   tComputeRunState& State, tEngineHost& Host) {
     TComputeInterpreter I(Compute, State, Host);
     return I.Compute_Single_File(L1, FN);
 }
@@ -213,14 +213,14 @@ void TComputeInterpreter::Compile() {
     Line1Code_ = Ops_.empty() ? 0 : Ops_.front().Code;
 }
 
-tComputeStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::string& FN) {
+tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::string& FN) {
     // 1. Start time, progress, the column selection.
     const std::int64_t Start = GetTickCount();
     FN_ = FN;
     H = State_.HeaderLines;
     Compile();
     for (const tComputeOp& Op : Ops_)
-        if (!Compute_LineCodeBuilt(Op.Code, Op.Number)) return tComputeStatus::NotAvailable;
+        if (!Compute_LineCodeBuilt(Op.Code, Op.Number)) return tStatusCode::NotAvailable;
     std::vector<std::string>& Lines = L1.Lines();
     const int Count = static_cast<int>(Lines.size());
     Host_.SetProgressMax(1, Count / 10);
@@ -238,7 +238,7 @@ tComputeStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const s
         if (K % 1000 == 0) {
             Host_.SetProgress(1, K / 10);
             Host_.ProcessMessages();
-            if (Host_.AbortRequested()) return tComputeStatus::Aborted;
+            if (Host_.AbortRequested()) return tStatusCode::Aborted;
         }
         bool Applied = false;
         for (const tComputeOp& Op : Ops_) {
@@ -266,7 +266,7 @@ tComputeStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const s
     const double Seconds = static_cast<double>(GetTickCount() - Start) / 1000.0;
     Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
     Host_.LogLine("");
-    return tComputeStatus::Done;
+    return tStatusCode::Ok;
 }
 
 void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {

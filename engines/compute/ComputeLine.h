@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engines/compute/ComputeOps.h"
+#include "table/EngineHost.h"
 
 namespace lw {
 
@@ -51,13 +52,13 @@ struct tComputeOp {
 
 class TComputeInterpreter {
 public:
-    TComputeInterpreter(const tFilter& Compute, tComputeRunState& State, tComputeHost& Host);
+    TComputeInterpreter(const tFilter& Compute, tComputeRunState& State, tEngineHost& Host);
 
     // Applies every operation line to every line of L1 (FN: the source file's
-    // full name). Done, or Aborted (L1 then partly computed: not to be
+    // full name). Ok, or Aborted (L1 then partly computed: not to be
     // written), or NotAvailable when an operation line carries a code the
     // interpreter does not carry out yet (L1 untouched).
-    tComputeStatus Compute_Single_File(TStringList& L1, const std::string& FN);
+    tStatus Compute_Single_File(TStringList& L1, const std::string& FN);
 
     // Operand collection of the current table line: the numeric cells of the
     // pattern's columns, or of Col1..Col12 (a column named twice counts
@@ -97,7 +98,7 @@ private:
 
     const tFilter& Compute_;
     tComputeRunState& State_;
-    tComputeHost& Host_;
+    tEngineHost& Host_;
     std::vector<tComputeOp> Ops_;
     int Line1Code_ = 0;
     std::string FN_;
@@ -107,8 +108,8 @@ private:
 };
 
 // One call of the interpreter on one table.
-tComputeStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
-                                   tComputeRunState& State, tComputeHost& Host);
+tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
+                                   tComputeRunState& State, tEngineHost& Host);
 
 // Date text to day number (whole days from 30 December 1899). With a Layout
 // (such as "dd.mm.yy" or "mm/dd/yyyy": its ".", "/" or "-" is the separator,

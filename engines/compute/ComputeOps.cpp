@@ -424,7 +424,4 @@ std::string Compute_FormatGeneral(double Value) {
     return Buf;
 }
 
-// ------------------------------------------------------------------ the host
-
-
 }  // namespace lw

@@ -1,10 +1,7 @@
 // The Compute page's operators: the operator list of the page, the operator
-// code that each operator text yields, the number reading and number formats
-// of the Compute engine, and the host through which the engine reports (Log
-// page, status panel, progress bars, pending messages) without a window.
+// code that each operator text yields, and the number reading and number
+// formats of the Compute engine.
 #pragma once
-
-#include "table/EngineHost.h"
 
 #include <string>
 #include <string_view>
@@ -67,20 +64,5 @@ void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals
 std::string Compute_FormatInt(double Value);
 // General notation with up to 15 significant digits.
 std::string Compute_FormatGeneral(double Value);
-
-// ------------------------------------------------------------------ the host
-
-// Where the engine reports while it runs: the one engine host (the main
-// window, or in tests the default, which keeps nothing, or a host of their own).
-using tComputeHost = tEngineHost;
-
-// How one file or one run ended.
-enum class tComputeStatus {
-    Done,          // completed
-    NotAvailable,  // the operation is not available yet; nothing written
-    Aborted,       // stopped on the user's request; nothing written
-    Failed,        // an engine or a file failed (reported); nothing written
-    Cancelled,     // the user cancelled; nothing more written
-};
 
 }  // namespace lw

@@ -31,7 +31,7 @@ std::string Compute_ResultName(const std::string& Source, bool Replace) {
 }
 
 bool Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
-                        tComputeHost& Host, std::string& ErrorText) {
+                        tEngineHost& Host, std::string& ErrorText) {
     AtomicFileWriter W;
     if (!W.Open(FileName)) {
         ErrorText = W.ErrorText();
@@ -58,7 +58,7 @@ bool Compute_WriteTable(const TStringList& Table, const std::string& FileName, b
 namespace {
 
 // A failure of the run: a message box and the Log page; the run counts as failed.
-void Report(tComputeHost& Host, const std::string& Text) {
+void Report(tEngineHost& Host, const std::string& Text) {
     MessageBox(Text, "Ledgerwick", MB_OK | MB_ICONERROR);
     Host.ReportFailure(Text);
 }
@@ -94,7 +94,7 @@ int AskTaggedSeparator(const std::string& Par2) {
 
 tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilter& Compute,
                                    const tComputeRunOptions& Options, TStringList& Variable,
-                                   tComputeRunState& State, tComputeHost& Host, const tComputeEngines& Engines) {
+                                   tComputeRunState& State, tEngineHost& Host, const tComputeEngines& Engines) {
     tComputeRunResult R;
     R.Files = static_cast<int>(Files.size());
     Host.LogLine("Computing");
@@ -104,7 +104,7 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
     if (const tFilterLine* L = UnavailableOperation(Compute, Engines)) {
         const std::string Text = "The operation \"" + L->Operator + "\" is not available yet; nothing was computed.";
         Report(Host, Text);
-        R.Status = tComputeStatus::NotAvailable;
+        R.Status = tStatusCode::NotAvailable;
         R.Failed = R.Files;
         return R;
     }
@@ -121,7 +121,7 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
         Host.ProcessMessages();
         if (Host.AbortRequested()) {
             Host.ReportFailure("Computing aborted: " + std::to_string(R.Files - i) + " file(s) not computed.");
-            R.Status = tComputeStatus::Aborted;
+            R.Status = tStatusCode::Aborted;
             break;
         }
 
@@ -139,13 +139,13 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
             const int Answer = AskTaggedSeparator(Compute.Line[1].Par2);
             if (Answer == IDCANCEL) {
                 Host.LogLine("Computing cancelled.");
-                R.Status = tComputeStatus::Cancelled;
+                R.Status = tStatusCode::Cancelled;
                 break;
             }
             if (Answer == IDNO) Compute.Line[1].Par2.clear();
         }
 
-        tComputeStatus S;
+        tStatus S;
         const tComputeEngine* Engine = Engines.ForCode(Code1);
         if (Engine && *Engine) {
             tComputeEngineCall Call{Variable, Source, Code1, Compute.Line[1], State.HeaderLines, Host};
@@ -153,18 +153,18 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
         } else {
             S = Compute_Single_File(Variable, Source, Compute, State, Host);
         }
-        if (S == tComputeStatus::Aborted) {
+        if (S == tStatusCode::Aborted) {
             Host.ReportFailure("Computing aborted: " + Source + " was not written.");
-            R.Status = tComputeStatus::Aborted;
+            R.Status = tStatusCode::Aborted;
             break;
         }
-        if (S == tComputeStatus::Cancelled) {
+        if (S == tStatusCode::Cancelled) {
             Host.LogLine("Computing cancelled.");
-            R.Status = tComputeStatus::Cancelled;
+            R.Status = tStatusCode::Cancelled;
             break;
         }
-        if (S != tComputeStatus::Done) {
-            if (S == tComputeStatus::NotAvailable) Report(Host, "The operation is not available yet: " + Source + " was not written.");
+        if (S != tStatusCode::Ok) {
+            if (S == tStatusCode::NotAvailable) Report(Host, "The operation is not available yet: " + Source + " was not written.");
             ++R.Failed;
             continue;
         }
@@ -192,12 +192,12 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
     Host.SetProgress(1, 0);
     Host.SetProgress(2, 0);
     Host.SetProgress(3, 0);
-    if (R.Status == tComputeStatus::Done && R.Failed > 0) {
-        R.Status = tComputeStatus::Failed;
+    if (R.Status == tStatusCode::Ok && R.Failed > 0) {
+        R.Status = tStatusCode::Failed;
         Host.LogLine("Computing finished: " + std::to_string(R.Failed) + " of " + std::to_string(R.Files) +
                      " file(s) not written.");
     }
-    if (R.Status == tComputeStatus::Done && Options.Interactive) MessageBox("Done.", "Fenn marker", MB_OK);
+    if (R.Status == tStatusCode::Ok && Options.Interactive) MessageBox("Done.", "Fenn marker", MB_OK);
     return R;
 }
 

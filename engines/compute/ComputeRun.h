@@ -29,11 +29,11 @@ struct tComputeEngineCall {
     int Code;
     const tFilterLine& Line;
     int HeaderLines;
-    tComputeHost& Host;
+    tEngineHost& Host;
 };
-// Done when the table is ready to be written; any other status writes nothing
+// Ok when the table is ready to be written; any other status writes nothing
 // (the engine has reported why).
-using tComputeEngine = std::function<tComputeStatus(tComputeEngineCall& Call)>;
+using tComputeEngine = std::function<tStatus(tComputeEngineCall& Call)>;
 
 // The whole-file engines by code. An empty entry is an engine that is not
 // available yet: a run that needs it says so and writes nothing.
@@ -60,7 +60,7 @@ struct tComputeRunResult {
     int Files = 0;              // files in the list
     int Written = 0;            // results written
     int Failed = 0;             // files not read, not computed or not written
-    tComputeStatus Status = tComputeStatus::Done;  // Done only when every file was written
+    tStatus Status = tStatusCode::Ok;  // Ok only when every file was written
     std::vector<std::string> Results;  // the result names written, in order
 };
 
@@ -75,7 +75,7 @@ std::string Compute_ResultName(const std::string& Source, bool Replace);
 // every file was written.
 tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilter& Compute,
                                    const tComputeRunOptions& Options, TStringList& Variable,
-                                   tComputeRunState& State, tComputeHost& Host,
+                                   tComputeRunState& State, tEngineHost& Host,
                                    const tComputeEngines& Engines = Compute_StandardEngines());
 
 // Writes Table to FileName (each line ended by CR LF) through the atomic
@@ -83,6 +83,6 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
 // ErrorText, when the file cannot be created or written (the target is then
 // as it was).
 bool Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
-                        tComputeHost& Host, std::string& ErrorText);
+                        tEngineHost& Host, std::string& ErrorText);
 
 }  // namespace lw

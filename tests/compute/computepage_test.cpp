@@ -328,7 +328,7 @@ TEST_F(ComputePageTest, RunThroughThePage) {
     int inner = 0;
     engines.SAM = [&](tComputeEngineCall&) {
         if (inner++ == 0) P->Compute_Run(false);
-        return tComputeStatus::Done;
+        return tStatusCode::Ok;
     };
     P->Engines = &engines;
     form->List_Files.Items.Delete(2);

@@ -57,7 +57,7 @@ inline lw::tFilter MakeFilter(const std::vector<OpDef>& Ops) {
 }
 
 // A host that keeps the log, failures, status texts and progress calls.
-class RecordingHost : public lw::tComputeHost {
+class RecordingHost : public lw::tEngineHost {
 public:
     std::vector<std::string> Log;
     std::vector<std::string> Failures;
@@ -85,7 +85,7 @@ inline std::vector<std::string> RunTable(const lw::tFilter& F, const std::vector
     lw::tComputeRunState OwnState;
     lw::tComputeRunState& S = State ? *State : OwnState;
     S.HeaderLines = H;
-    EXPECT_EQ(lw::Compute_Single_File(L, "/tmp/table.txt", F, S, Host ? *Host : Own), lw::tComputeStatus::Done);
+    EXPECT_EQ(lw::Compute_Single_File(L, "/tmp/table.txt", F, S, Host ? *Host : Own).Code, lw::tStatusCode::Ok);
     std::vector<std::string> Out;
     for (const std::string& l : L) Out.push_back(Bars(l));
     return Out;

@@ -268,7 +268,7 @@ TEST(ComputeLine, ElapsedTimeIsLoggedAndUnbuiltCodesAreRefused) {
     const tFilter G = MakeFilter({{"Sum", 0, {"1"}}, {"Replace empty tab by P1", 0, {}, {"0"}}});
     TStringList L{"a", "1"};
     tComputeRunState State;
-    EXPECT_EQ(Compute_Single_File(L, "t", G, State, Host), tComputeStatus::NotAvailable);
+    EXPECT_EQ(Compute_Single_File(L, "t", G, State, Host).Code, tStatusCode::NotAvailable);
     EXPECT_EQ(L[1], "1");
 }
 
@@ -279,7 +279,7 @@ TEST(ComputeLine, ProgressAndAbortEveryThousandLines) {
     TStringList L;
     for (int i = 0; i < 2500; ++i) L.Add("1");
     tComputeRunState State;
-    EXPECT_EQ(Compute_Single_File(L, "t", F, State, Host), tComputeStatus::Aborted);
+    EXPECT_EQ(Compute_Single_File(L, "t", F, State, Host).Code, tStatusCode::Aborted);
     EXPECT_EQ(Host.MessageLoops, 1);
     EXPECT_EQ(Host.Progress.back(), std::make_pair(1, 100));
 }

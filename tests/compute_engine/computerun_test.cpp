@@ -61,7 +61,7 @@ TEST_F(ComputeRunTest, ThreeFilesGetCpuResultsAndReplaceWritesOverTheSources) {
     tComputeRunOptions opt;
     opt.Interactive = true;
     const tComputeRunResult r = Run(files, F, opt);
-    EXPECT_EQ(r.Status, tComputeStatus::Done);
+    EXPECT_EQ(r.Status.Code, tStatusCode::Ok);
     EXPECT_EQ(r.Written, 3);
     EXPECT_EQ(F.Line[1].Int1, 2);  // the codes are set by the run
     EXPECT_EQ(TempFolder::Read(files[1] + "_cpu"), "id\tv\tAdd const\r\nx\t2\t    12.000\r\n");
@@ -93,7 +93,7 @@ TEST_F(ComputeRunTest, UnreadableSourcesAndUnwritableResultsAreReportedAndTheRun
     tComputeRunOptions opt;
     opt.Interactive = true;
     const tComputeRunResult r = Run(files, F, opt);
-    EXPECT_EQ(r.Status, tComputeStatus::Failed);
+    EXPECT_EQ(r.Status.Code, tStatusCode::Failed);
     EXPECT_EQ(r.Written, 2);
     EXPECT_EQ(r.Failed, 2);
     EXPECT_TRUE(std::filesystem::exists(files[0] + "_cpu"));
@@ -115,7 +115,7 @@ TEST_F(ComputeRunTest, UnreadableSourcesAndUnwritableResultsAreReportedAndTheRun
     const tComputeRunResult r2 = Run({folder + "/t.txt"}, F, replace);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     if (!canWrite) {
-        EXPECT_EQ(r2.Status, tComputeStatus::Failed);
+        EXPECT_EQ(r2.Status.Code, tStatusCode::Failed);
         EXPECT_EQ(TempFolder::Read(folder + "/t.txt"), "id\tv\nx\t1\n");
     }
 }
@@ -126,7 +126,7 @@ TEST_F(ComputeRunTest, SkipEmptyLinesDropsOnlyEmptyLines) {
     tFilter F = MakeFilter({});
     tComputeRunOptions opt;
     opt.SkipEmptyLines = true;
-    EXPECT_EQ(Run({f}, F, opt).Status, tComputeStatus::Done);
+    EXPECT_EQ(Run({f}, F, opt).Status.Code, tStatusCode::Ok);
     EXPECT_EQ(TempFolder::Read(f + "_cpu"), "id\tv\r\nx\t1\r\n \r\n");
     opt.SkipEmptyLines = false;
     Run({f}, F, opt);
@@ -143,7 +143,7 @@ TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
         tComputeRunOptions opt;
         opt.Interactive = true;
         const tComputeRunResult r = Run(files, F, opt);
-        EXPECT_EQ(r.Status, tComputeStatus::NotAvailable) << op;
+        EXPECT_EQ(r.Status.Code, tStatusCode::NotAvailable) << op;
         EXPECT_EQ(r.Written, 0) << op;
         ASSERT_EQ(Host.Failures.size(), 1u) << op;
         EXPECT_NE(Host.Failures[0].find(std::string("\"") + op + "\" is not available yet"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
     for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
     // A whole-file engine's code on a later line names no operation there.
     tFilter G = MakeFilter({{"Sum", 0, {"2"}}, {"SAM", 0, {"2"}}});
-    EXPECT_EQ(Run(files, G).Status, tComputeStatus::Done);
+    EXPECT_EQ(Run(files, G).Status.Code, tStatusCode::Ok);
     EXPECT_EQ(TempFolder::Read(files[0] + "_cpu"), "id\tv\tSum\tNotransform\r\nx\t1\t     1.000\t\r\n");
 }
 
@@ -165,14 +165,14 @@ TEST_F(ComputeRunTest, LineOneChoosesTheEngineForEveryFile) {
         EXPECT_EQ(call.Code, 322);
         EXPECT_EQ(call.HeaderLines, 1);
         call.Table.Add("sam");
-        return tComputeStatus::Done;
+        return tStatusCode::Ok;
     };
     engines.Impute = [&](tComputeEngineCall& call) {
         seen.push_back("impute " + std::to_string(call.Code) + " " + call.Line.Par1);
-        return call.FileName == files[1] ? tComputeStatus::Failed : tComputeStatus::Done;
+        return call.FileName == files[1] ? tStatusCode::Failed : tStatusCode::Ok;
     };
     tFilter F = MakeFilter({{"SAM", 0, {"2"}}, {"Add constant (Col1 + P1", 0, {"2"}, {"1"}}});
-    EXPECT_EQ(Run(files, F, {}, engines).Status, tComputeStatus::Done);
+    EXPECT_EQ(Run(files, F, {}, engines).Status.Code, tStatusCode::Ok);
     EXPECT_EQ(seen, files);
     EXPECT_EQ(TempFolder::Read(files[0] + "_cpu"), "id\tv\r\nx\t1\r\nsam\r\n");  // line 2 not applied
 
@@ -181,7 +181,7 @@ TEST_F(ComputeRunTest, LineOneChoosesTheEngineForEveryFile) {
     const tComputeRunResult r = Run(files, G, {}, engines);
     EXPECT_EQ(seen, std::vector<std::string>(3, "impute 302 7"));
     EXPECT_EQ(r.Written, 2);  // the engine's failure writes nothing for that file
-    EXPECT_EQ(r.Status, tComputeStatus::Failed);
+    EXPECT_EQ(r.Status.Code, tStatusCode::Failed);
 }
 
 TEST_F(ComputeRunTest, TaggedTextSeparatorQuestion) {
@@ -190,7 +190,7 @@ TEST_F(ComputeRunTest, TaggedTextSeparatorQuestion) {
     std::vector<std::string> par2;
     engines.TaggedTextToColumns = [&](tComputeEngineCall& call) {
         par2.push_back(call.Line.Par2);
-        return tComputeStatus::Done;
+        return tStatusCode::Ok;
     };
     const OpDef tagged{"Tagged text to columns (Col1,P1,P2,P3)", 0, {"2"}, {"=", "0"}};
     auto questions = [] {
@@ -202,7 +202,7 @@ TEST_F(ComputeRunTest, TaggedTextSeparatorQuestion) {
     // No: the key/value separator for the rest of the run, asked once.
     tFilter F = MakeFilter({tagged});
     PushAnswer(IDNO);
-    EXPECT_EQ(Run(files, F, {}, engines).Status, tComputeStatus::Done);
+    EXPECT_EQ(Run(files, F, {}, engines).Status.Code, tStatusCode::Ok);
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(par2, (std::vector<std::string>{"", "", ""}));
 
@@ -222,7 +222,7 @@ TEST_F(ComputeRunTest, TaggedTextSeparatorQuestion) {
     PushAnswer(IDCANCEL);
     tComputeRunOptions opt;
     opt.Interactive = true;
-    EXPECT_EQ(Run(files, F, opt, engines).Status, tComputeStatus::Cancelled);
+    EXPECT_EQ(Run(files, F, opt, engines).Status.Code, tStatusCode::Cancelled);
     for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
     EXPECT_FALSE(ShownBox("Done."));
 }
@@ -254,7 +254,7 @@ TEST_F(ComputeRunTest, AbortStopsWithoutWriting) {
     const auto files = ThreeFiles();
     Host.Abort = true;
     tFilter F = MakeFilter({{"Sum", 0, {"2"}}});
-    EXPECT_EQ(Run(files, F).Status, tComputeStatus::Aborted);
+    EXPECT_EQ(Run(files, F).Status.Code, tStatusCode::Aborted);
     for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
     EXPECT_EQ(Host.Failures.size(), 1u);
 }
