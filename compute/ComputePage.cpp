@@ -8,7 +8,7 @@
 #include "app/OperationGrid.h"
 #include "table/TableText.h"
 #include "engines/compute/ComputeOps.h"
-#include "services/TiffDec.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/core/IniFiles.h"
@@ -30,30 +30,27 @@ constexpr const char* kPageHelp =
     "sources; otherwise a new file is written with \"_cpu\" appended to the full name.";
 
 
-// The main window's bars, status panel, log and message loop.
-class TPageHost : public tEngineHost {
+// The run's host: the main window (its bars 1 to 3, status panel, Log page,
+// message loop and abort flag, as every engine has them), except that
+// Silent, which belongs to the merge run, plays no part here: the Compute
+// run shows its boxes whatever Silent says.
+class TBoxesShownHost final : public tEngineHost {
 public:
-    explicit TPageHost(TForm1Shared& Form) : Form_(Form) {}
+    explicit TBoxesShownHost(TForm1Shared& Form) : Form_(Form) {}
     void LogLine(const std::string& Line) override { Form_.LogLine(Line); }
     void ReportFailure(const std::string& Text) override { Form_.ReportFailure(Text); }
     void SetStatusText(const std::string& Text) override { Form_.SetStatusText(Text); }
-    void SetProgressMax(int Bar, int Max) override {
-        if (TProgressBar* B = ProgressBar(Bar)) B->Max = Max;
+    void SetProgressMax(int Bar, int Max) override { Form_.SetProgressMax(Bar, Max); }
+    void SetProgress(int Bar, int Position) override { Form_.SetProgress(Bar, Position); }
+    void ProcessMessages() override { Form_.ProcessMessages(); }
+    bool AbortRequested() override { return Form_.AbortRequested(); }
+
+protected:
+    int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
+        return MessageBox(Text, Caption, Flags);
     }
-    void SetProgress(int Bar, int Position) override {
-        if (TProgressBar* B = ProgressBar(Bar)) B->Position = Position;
-    }
-    void ProcessMessages() override { lw::ProcessMessages(); }
 
 private:
-    TProgressBar* ProgressBar(int Bar) {
-        switch (Bar) {
-            case 1: return &Form_.ProgressBar1;
-            case 2: return &Form_.ProgressBar2;
-            case 3: return &Form_.ProgressBar3;
-            default: return nullptr;
-        }
-    }
     TForm1Shared& Form_;
 };
 
@@ -388,7 +385,7 @@ void TComputePage::Compute_Run(bool Replace) {
     Options.SkipEmptyLines = Compute_CB_Empty.Checked;
     Options.Interactive = Form.Interactive;
     const std::vector<std::string> Files(Form.List_Files.Items.begin(), Form.List_Files.Items.end());
-    TPageHost Host(Form);
+    TBoxesShownHost Host(Form);
     LastRun = Compute_RunFiles(Files, Compute, Options, Form.Variable, State, Host, *Engines);
     Form.Lines = State.Lines;
 }

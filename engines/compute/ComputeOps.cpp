@@ -10,7 +10,6 @@
 
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
-#include "services/TiffDec.h"
 
 namespace lw {
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "table/SettingsFiles.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -30,13 +31,10 @@ std::string Compute_ResultName(const std::string& Source, bool Replace) {
     return Replace ? Source : Source + "_cpu";
 }
 
-bool Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
-                        tEngineHost& Host, std::string& ErrorText) {
+tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
+                           tEngineHost& Host) {
     AtomicFileWriter W;
-    if (!W.Open(FileName)) {
-        ErrorText = W.ErrorText();
-        return false;
-    }
+    if (!W.Open(FileName)) return {tStatusCode::WriteError, W.ErrorText()};
     const int Count = Table.Count();
     Host.SetProgressMax(2, Count / 1000 + 1);
     int Item = 0;
@@ -48,20 +46,11 @@ bool Compute_WriteTable(const TStringList& Table, const std::string& FileName, b
             Host.ProcessMessages();
         }
     }
-    if (!W.Commit()) {
-        ErrorText = W.ErrorText();
-        return false;
-    }
-    return true;
+    if (!W.Commit()) return {tStatusCode::WriteError, W.ErrorText()};
+    return tStatus::Done();
 }
 
 namespace {
-
-// A failure of the run: a message box and the Log page; the run counts as failed.
-void Report(tEngineHost& Host, const std::string& Text) {
-    MessageBox(Text, "Ledgerwick", MB_OK | MB_ICONERROR);
-    Host.ReportFailure(Text);
-}
 
 // The operation of the table that cannot be carried out yet, or nullptr.
 const tFilterLine* UnavailableOperation(const tFilter& Compute, const tComputeEngines& Engines) {
@@ -73,7 +62,7 @@ const tFilterLine* UnavailableOperation(const tFilter& Compute, const tComputeEn
         return E && *E ? nullptr : &First;  // the engine alone works on the table
     }
     for (int i = 1; i <= N; ++i) {
-        const tFilterLine& L = Compute.Line[static_cast<std::size_t>(i)];
+        const tFilterLine& L = at(Compute.Line, i);
         if (L.Int2 - 1 < -1) continue;  // a line with a target below 0 is never applied
         if (!Compute_LineCodeBuilt(L.Int1, i)) return &L;
     }
@@ -82,12 +71,73 @@ const tFilterLine* UnavailableOperation(const tFilter& Compute, const tComputeEn
 
 // Tagged text to columns with "0" as its field separator: Yes keeps it, No
 // uses the key/value separator, Cancel ends the run.
-int AskTaggedSeparator(const std::string& Par2) {
+int AskTaggedSeparator(tEngineHost& Host, const std::string& Par2) {
     const std::string Text = "Do you want to use\n\n    P2=\"" + Par2 +
                              "\"\n\nas field separating character (Yes),\n"
                              "or use same char as for Key/Value separator (No),\n"
                              "or cancel operation (Cancel) ?";
-    return MessageBox(Text, "Ledgerwick", MB_YESNOCANCEL | MB_ICONQUESTION);
+    return Host.Box(Text, "Ledgerwick", MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+// The table of one file through the whole-file engine of line 1, or through
+// the per-line interpreter.
+tStatus ComputeTable(TStringList& Table, const std::string& Source, tFilter& Compute, tComputeRunState& State,
+                     tEngineHost& Host, const tComputeEngines& Engines) {
+    const int Code1 = Compute.FilterNumber >= 1 ? Compute.Line[1].Int1 : 0;
+    const tComputeEngine* Engine = Engines.ForCode(Code1);
+    if (Engine && *Engine) {
+        tComputeEngineCall Call{Table, Source, Code1, Compute.Line[1], State.HeaderLines, Host};
+        return (*Engine)(Call);
+    }
+    return Compute_Single_File(Table, Source, Compute, State, Host);
+}
+
+// One file of the run: read into Variable, computed, written to Target. Ok
+// when the result was written; Aborted and Cancelled end the run; any other
+// code: this file failed (reported) and the run goes on.
+tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& Compute,
+                const tComputeRunOptions& Options, TStringList& Variable, tComputeRunState& State,
+                tEngineHost& Host, const tComputeEngines& Engines) {
+    Variable.Clear();
+    if (!Variable.LoadFromFile(Source)) {
+        const tStatus S(tStatusCode::ReadError, "Cannot read " + Source + (FileExists(Source) ? "" : " (file not found)") +
+                                                    "; nothing was written for it.");
+        Host.Fail(S);
+        return S;
+    }
+    Host.LogLine(Source);
+
+    tFilterLine& First = Compute.Line[1];
+    if (Compute.FilterNumber >= 1 && First.Int1 == 331 && First.Par2 == "0") {
+        const int Answer = AskTaggedSeparator(Host, First.Par2);
+        if (Answer == IDCANCEL) return {tStatusCode::Cancelled, "Computing cancelled."};
+        if (Answer == IDNO) First.Par2.clear();
+    }
+
+    tStatus S = ComputeTable(Variable, Source, Compute, State, Host, Engines);
+    if (S == tStatusCode::Aborted) return {tStatusCode::Aborted, "Computing aborted: " + Source + " was not written."};
+    if (S == tStatusCode::Cancelled) return {tStatusCode::Cancelled, "Computing cancelled."};
+    if (S == tStatusCode::NotAvailable) {
+        S.Text = "The operation is not available yet: " + Source + " was not written.";
+        Host.Fail(S);
+    }
+    if (!S) return S;  // an engine's own failure is reported by the engine
+
+    if (Options.SkipEmptyLines) {
+        std::vector<std::string>& Lines = Variable.Lines();
+        Lines.erase(std::remove_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.empty(); }),
+                    Lines.end());
+    }
+    Host.SetStatusText("Writing data to \"" + Target + "\" ...");
+    Host.ProcessMessages();
+    tStatus W = Compute_WriteTable(Variable, Target, Options.Interactive, Host);
+    if (!W) {
+        W.Text = "Cannot write " + Target + ": " + W.Text + (Options.Replace ? "; the source is unchanged." : ".");
+        Host.Fail(W);
+    }
+    Host.SetStatusText("");
+    Host.ProcessMessages();
+    return W;
 }
 
 }  // namespace
@@ -96,15 +146,15 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
                                    const tComputeRunOptions& Options, TStringList& Variable,
                                    tComputeRunState& State, tEngineHost& Host, const tComputeEngines& Engines) {
     tComputeRunResult R;
-    R.Files = static_cast<int>(Files.size());
+    R.Files = isize(Files);
     Host.LogLine("Computing");
     Host.LogLine("=========");
     Compute_SetOperatorCodes(Compute);
 
     if (const tFilterLine* L = UnavailableOperation(Compute, Engines)) {
-        const std::string Text = "The operation \"" + L->Operator + "\" is not available yet; nothing was computed.";
-        Report(Host, Text);
-        R.Status = tStatusCode::NotAvailable;
+        R.Status = {tStatusCode::NotAvailable,
+                    "The operation \"" + L->Operator + "\" is not available yet; nothing was computed."};
+        Host.Fail(R.Status);
         R.Failed = R.Files;
         return R;
     }
@@ -116,88 +166,42 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
     State.DateErrorReported = false;
 
     for (int i = 0; i < R.Files; ++i) {
-        const std::string& Source = Files[static_cast<std::size_t>(i)];
+        const std::string& Source = at(Files, i);
         Host.SetProgress(3, i + 1);
         Host.ProcessMessages();
         if (Host.AbortRequested()) {
-            Host.ReportFailure("Computing aborted: " + std::to_string(R.Files - i) + " file(s) not computed.");
-            R.Status = tStatusCode::Aborted;
+            R.Status = {tStatusCode::Aborted,
+                        "Computing aborted: " + std::to_string(R.Files - i) + " file(s) not computed."};
+            Host.ReportFailure(R.Status.Text);
             break;
         }
-
-        Variable.Clear();
-        if (!Variable.LoadFromFile(Source)) {
-            Report(Host, "Cannot read " + Source + (FileExists(Source) ? "" : " (file not found)") +
-                             "; nothing was written for it.");
-            ++R.Failed;
-            continue;
-        }
-        Host.LogLine(Source);
-
-        const int Code1 = Compute.FilterNumber >= 1 ? Compute.Line[1].Int1 : 0;
-        if (Code1 == 331 && Compute.Line[1].Par2 == "0") {
-            const int Answer = AskTaggedSeparator(Compute.Line[1].Par2);
-            if (Answer == IDCANCEL) {
-                Host.LogLine("Computing cancelled.");
-                R.Status = tStatusCode::Cancelled;
-                break;
-            }
-            if (Answer == IDNO) Compute.Line[1].Par2.clear();
-        }
-
-        tStatus S;
-        const tComputeEngine* Engine = Engines.ForCode(Code1);
-        if (Engine && *Engine) {
-            tComputeEngineCall Call{Variable, Source, Code1, Compute.Line[1], State.HeaderLines, Host};
-            S = (*Engine)(Call);
-        } else {
-            S = Compute_Single_File(Variable, Source, Compute, State, Host);
-        }
-        if (S == tStatusCode::Aborted) {
-            Host.ReportFailure("Computing aborted: " + Source + " was not written.");
-            R.Status = tStatusCode::Aborted;
-            break;
-        }
-        if (S == tStatusCode::Cancelled) {
-            Host.LogLine("Computing cancelled.");
-            R.Status = tStatusCode::Cancelled;
-            break;
-        }
-        if (S != tStatusCode::Ok) {
-            if (S == tStatusCode::NotAvailable) Report(Host, "The operation is not available yet: " + Source + " was not written.");
-            ++R.Failed;
-            continue;
-        }
-
         const std::string Target = Compute_ResultName(Source, Options.Replace);
-        if (Options.SkipEmptyLines) {
-            std::vector<std::string>& Lines = Variable.Lines();
-            Lines.erase(std::remove_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.empty(); }),
-                        Lines.end());
+        const tStatus S = RunFile(Source, Target, Compute, Options, Variable, State, Host, Engines);
+        if (S == tStatusCode::Aborted || S == tStatusCode::Cancelled) {
+            R.Status = S;
+            if (S == tStatusCode::Aborted)
+                Host.ReportFailure(S.Text);
+            else
+                Host.LogLine(S.Text);
+            break;
         }
-        Host.SetStatusText("Writing data to \"" + Target + "\" ...");
-        Host.ProcessMessages();
-        std::string Error;
-        if (Compute_WriteTable(Variable, Target, Options.Interactive, Host, Error)) {
+        if (S) {
             ++R.Written;
             R.Results.push_back(Target);
         } else {
-            Report(Host, "Cannot write " + Target + ": " + Error + (Options.Replace ? "; the source is unchanged." : "."));
             ++R.Failed;
         }
-        Host.SetStatusText("");
-        Host.ProcessMessages();
     }
 
     Host.SetProgress(1, 0);
     Host.SetProgress(2, 0);
     Host.SetProgress(3, 0);
-    if (R.Status == tStatusCode::Ok && R.Failed > 0) {
-        R.Status = tStatusCode::Failed;
-        Host.LogLine("Computing finished: " + std::to_string(R.Failed) + " of " + std::to_string(R.Files) +
-                     " file(s) not written.");
+    if (R.Status.Ok() && R.Failed > 0) {
+        R.Status = {tStatusCode::Failed, "Computing finished: " + std::to_string(R.Failed) + " of " +
+                                             std::to_string(R.Files) + " file(s) not written."};
+        Host.LogLine(R.Status.Text);
     }
-    if (R.Status == tStatusCode::Ok && Options.Interactive) MessageBox("Done.", "Fenn marker", MB_OK);
+    if (R.Status.Ok() && Options.Interactive) Host.Box("Done.", "Fenn marker", MB_OK);
     return R;
 }
 

@@ -71,18 +71,21 @@ std::string Compute_ResultName(const std::string& Source, bool Replace);
 // Runs the operation table Compute over Files (in order), with Variable as
 // the table buffer (it holds the last table afterwards) and State.HeaderLines
 // as the header-line count; State.Lines is reset. The operator codes of the
-// table are set first. Reports on Host; shows "Done." when Interactive and
-// every file was written.
+// table are set first. Reports on Host: a file not read or not written, or
+// an operation not available, is a failure box (Host.Fail) and the run goes
+// on; the "Done." box (Host.Box) comes when Interactive and every file was
+// written. The result's Status is Ok, Aborted, Cancelled, NotAvailable or
+// Failed (some file not written), with its text.
 tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilter& Compute,
                                    const tComputeRunOptions& Options, TStringList& Variable,
                                    tComputeRunState& State, tEngineHost& Host,
                                    const tComputeEngines& Engines = Compute_StandardEngines());
 
 // Writes Table to FileName (each line ended by CR LF) through the atomic
-// writer; progress on bar 2 every 1000 lines when Interactive. False, with
-// ErrorText, when the file cannot be created or written (the target is then
-// as it was).
-bool Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
-                        tEngineHost& Host, std::string& ErrorText);
+// writer; progress on bar 2 every 1000 lines when Interactive. WriteError,
+// with the system's reason as its text, when the file cannot be created or
+// written (the target is then as it was).
+tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
+                           tEngineHost& Host);
 
 }  // namespace lw

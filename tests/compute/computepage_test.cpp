@@ -343,6 +343,37 @@ TEST_F(ComputePageTest, RunThroughThePage) {
     EXPECT_FALSE(P->Running());
 }
 
+// Silent belongs to the merge run: the Compute run shows its boxes and asks
+// its question whatever Silent says.
+TEST_F(ComputePageTest, SilentPlaysNoPartInTheRun) {
+    form->Silent = true;
+    WriteText(WorkFile("a.txt"), "id\tv\nx\t1\n");
+    form->List_Files.Items.Add(WorkFile("a.txt"));
+    form->List_Files.Items.Add(WorkFile("gone.txt"));
+    AddLine("Add constant", "2", "1");
+    P->Button_Compute_Go.Click();
+    ASSERT_NE(LastBox(), nullptr);
+    EXPECT_EQ(LastBox()->Text.rfind("Cannot read " + WorkFile("gone.txt"), 0), 0u);
+    EXPECT_EQ(LastBox()->Caption, "Ledgerwick");
+    form->List_Files.Items.Delete(1);
+    P->Button_Compute_Go.Click();
+    EXPECT_EQ(LastBox()->Text, "Done.");
+
+    // The tagged-text question is asked: Cancel ends the run unwritten.
+    tComputeEngines engines;
+    engines.TaggedTextToColumns = [](tComputeEngineCall&) { return tStatusCode::Ok; };
+    P->Engines = &engines;
+    std::filesystem::remove(WorkFile("a.txt_cpu"));
+    P->Button_Compute_Clear.Click();
+    Select("Tagged text to columns");
+    P->Edit_Compute_P2.Text = "0";
+    AddLine("Tagged text to columns", "2", "=");
+    PushAnswer(TBoxAnswer::Button(IDCANCEL));
+    P->Button_Compute_Go.Click();
+    EXPECT_EQ(P->LastRun.Status.Code, tStatusCode::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(WorkFile("a.txt_cpu")));
+}
+
 TEST_F(ComputePageTest, FindButtonsSearchThePreview) {
     P->SG9.Cells(2, 1) = "ratio A";
     P->SG9.Cells(4, 1) = "Ratio B";

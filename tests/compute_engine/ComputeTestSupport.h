@@ -1,10 +1,11 @@
 // Helpers of the Compute tests: operation tables from a short description,
 // tables written with "|" in place of TAB, a host that records what the
-// engine reports, and a temporary folder.
+// engine reports and answers its boxes, and a temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -56,9 +57,20 @@ inline lw::tFilter MakeFilter(const std::vector<OpDef>& Ops) {
     return F;
 }
 
-// A host that keeps the log, failures, status texts and progress calls.
+// A box the engine asked its host for.
+struct BoxAsked {
+    std::string Text;
+    std::string Caption;
+    int Flags = 0;
+    int Result = 0;
+};
+
+// A host that keeps the log, failures, status texts, progress calls and the
+// boxes asked for; a box takes the next of Answers, or its default answer.
 class RecordingHost : public lw::tEngineHost {
 public:
+    std::vector<BoxAsked> Boxes;
+    std::deque<int> Answers;
     std::vector<std::string> Log;
     std::vector<std::string> Failures;
     std::vector<std::string> Status;
@@ -74,6 +86,24 @@ public:
     void SetProgress(int Bar, int Position) override { Progress.emplace_back(Bar, Position); }
     void ProcessMessages() override { ++MessageLoops; }
     bool AbortRequested() override { return Abort; }
+
+    // True when a box was asked for whose text contains Text.
+    bool Asked(const std::string& Text) const {
+        for (const BoxAsked& b : Boxes)
+            if (b.Text.find(Text) != std::string::npos) return true;
+        return false;
+    }
+
+protected:
+    int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
+        int Result = lw::DefaultBoxAnswer(Flags);
+        if (!Answers.empty()) {
+            Result = Answers.front();
+            Answers.pop_front();
+        }
+        Boxes.push_back({Text, Caption, Flags, Result});
+        return Result;
+    }
 };
 
 // Runs the interpreter on Rows ("|" for TAB) and returns the rows, "|" again.

@@ -8,7 +8,6 @@
 
 #include "ComputeTestSupport.h"
 #include "engines/compute/ComputeRun.h"
-#include "toolkit/Dialogs.h"
 
 using namespace lw;
 using namespace lwtest;
@@ -17,15 +16,6 @@ namespace {
 
 class ComputeRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
-    }
-    void TearDown() override {
-        ClearAnswers();
-        ClearShownBoxes();
-    }
     // Three small tables a.txt, b.txt, c.txt (LF line ends).
     std::vector<std::string> ThreeFiles() {
         std::vector<std::string> files;
@@ -42,11 +32,7 @@ protected:
         State.HeaderLines = 1;
         return Compute_RunFiles(files, F, opt, Variable, State, Host, engines);
     }
-    bool ShownBox(const std::string& text) const {
-        for (const TBoxRecord& b : ShownBoxes())
-            if (b.Text.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool ShownBox(const std::string& text) const { return Host.Asked(text); }
     TempFolder Dir;
     TStringList Variable;
     tComputeRunState State;
@@ -69,9 +55,10 @@ TEST_F(ComputeRunTest, ThreeFilesGetCpuResultsAndReplaceWritesOverTheSources) {
     EXPECT_EQ(Host.Log[0], "Computing");
     EXPECT_EQ(Host.Log[1], "=========");
     EXPECT_EQ(Host.Log[2], files[0]);
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Text, "Done.");
-    EXPECT_EQ(ShownBoxes()[0].Caption, "Fenn marker");
+    ASSERT_EQ(Host.Boxes.size(), 1u);
+    EXPECT_EQ(Host.Boxes[0].Text, "Done.");
+    EXPECT_EQ(Host.Boxes[0].Caption, "Fenn marker");
+    EXPECT_EQ(Host.Boxes[0].Flags, MB_OK);
     EXPECT_EQ(State.Lines, 6);
 
     // Again: the same "_cpu" files are written again.
@@ -82,7 +69,7 @@ TEST_F(ComputeRunTest, ThreeFilesGetCpuResultsAndReplaceWritesOverTheSources) {
     replace.Replace = true;
     Run(files, F, replace);
     EXPECT_EQ(TempFolder::Read(files[2]), "id\tv\tAdd const\r\nx\t3\t    13.000\r\n");
-    EXPECT_EQ(ShownBoxes().size(), 1u);  // no "Done." box without Interactive
+    EXPECT_EQ(Host.Boxes.size(), 1u);  // no "Done." box without Interactive
 }
 
 TEST_F(ComputeRunTest, UnreadableSourcesAndUnwritableResultsAreReportedAndTheRunGoesOn) {
@@ -102,7 +89,13 @@ TEST_F(ComputeRunTest, UnreadableSourcesAndUnwritableResultsAreReportedAndTheRun
     EXPECT_NE(Host.Failures[0].find("missing.txt (file not found)"), std::string::npos);
     EXPECT_NE(Host.Failures[1].find("Cannot write " + files[2] + "_cpu"), std::string::npos);
     EXPECT_FALSE(ShownBox("Done."));
-    EXPECT_TRUE(ShownBox("Cannot write"));
+    ASSERT_EQ(Host.Boxes.size(), 2u);  // one failure box per file, as on the Log page
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Host.Boxes[i].Text, Host.Failures[i]);
+        EXPECT_EQ(Host.Boxes[i].Caption, "Ledgerwick");
+        EXPECT_EQ(Host.Boxes[i].Flags, MB_OK | MB_ICONERROR);
+    }
+    EXPECT_EQ(r.Status.Text, "Computing finished: 2 of 4 file(s) not written.");
 
     // With Replace a source that cannot be replaced stays as it was.
     tComputeRunOptions replace;
@@ -136,7 +129,7 @@ TEST_F(ComputeRunTest, SkipEmptyLinesDropsOnlyEmptyLines) {
 TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
     const auto files = ThreeFiles();
     for (const char* op : {"Replica averaging", "Impute row average", "SAM", "Concat strings (->Target, C1+C2+..+C12, Divider=P1)"}) {
-        ClearShownBoxes();
+        Host.Boxes.clear();
         Host.Failures.clear();
         tFilter F = MakeFilter({{"Sum", 0, {"2"}}, {op, 0, {"2"}}});
         if (std::string(op) == "SAM" || std::string(op) == "Impute row average") F = MakeFilter({{op, 0, {"2"}}});
@@ -193,33 +186,35 @@ TEST_F(ComputeRunTest, TaggedTextSeparatorQuestion) {
         return tStatusCode::Ok;
     };
     const OpDef tagged{"Tagged text to columns (Col1,P1,P2,P3)", 0, {"2"}, {"=", "0"}};
-    auto questions = [] {
+    auto questions = [this] {
         int n = 0;
-        for (const TBoxRecord& b : ShownBoxes()) n += b.Text.rfind("Do you want to use\n\n    P2=\"0\"", 0) == 0;
+        for (const BoxAsked& b : Host.Boxes) n += b.Text.rfind("Do you want to use\n\n    P2=\"0\"", 0) == 0;
         return n;
     };
 
     // No: the key/value separator for the rest of the run, asked once.
     tFilter F = MakeFilter({tagged});
-    PushAnswer(IDNO);
+    Host.Answers = {IDNO};
     EXPECT_EQ(Run(files, F, {}, engines).Status.Code, tStatusCode::Ok);
     EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(Host.Boxes[0].Caption, "Ledgerwick");
+    EXPECT_EQ(Host.Boxes[0].Flags, MB_YESNOCANCEL | MB_ICONQUESTION);
     EXPECT_EQ(par2, (std::vector<std::string>{"", "", ""}));
 
     // Yes: "0" stays, asked for every file.
-    ClearShownBoxes();
+    Host.Boxes.clear();
     par2.clear();
     F = MakeFilter({tagged});
-    for (int i = 0; i < 3; ++i) PushAnswer(IDYES);
+    Host.Answers = {IDYES, IDYES, IDYES};
     Run(files, F, {}, engines);
     EXPECT_EQ(questions(), 3);
     EXPECT_EQ(par2, (std::vector<std::string>(3, "0")));
 
     // Cancel on the first file: nothing written and no "Done.".
     for (const std::string& f : files) std::filesystem::remove(f + "_cpu");
-    ClearShownBoxes();
+    Host.Boxes.clear();
     F = MakeFilter({tagged});
-    PushAnswer(IDCANCEL);
+    Host.Answers = {IDCANCEL};
     tComputeRunOptions opt;
     opt.Interactive = true;
     EXPECT_EQ(Run(files, F, opt, engines).Status.Code, tStatusCode::Cancelled);
