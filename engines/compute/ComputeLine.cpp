@@ -1,6 +1,7 @@
 #include "engines/compute/ComputeLine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "table/ColumnPattern.h"
@@ -8,7 +9,6 @@
 #include "table/TableText.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
-#include "toolkit/Forms.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -215,7 +215,7 @@ void TComputeInterpreter::Compile() {
 
 tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::string& FN) {
     // 1. Start time, progress, the column selection.
-    const std::int64_t Start = GetTickCount();
+    const auto Start = std::chrono::steady_clock::now();
     FN_ = FN;
     H = State_.HeaderLines;
     Compile();
@@ -263,7 +263,8 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
     // 4. Post-passes of the whole-table operators come here when they are built.
 
     // 5. The elapsed time.
-    const double Seconds = static_cast<double>(GetTickCount() - Start) / 1000.0;
+    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
+    const double Seconds = static_cast<double>(Ms.count()) / 1000.0;  // whole milliseconds
     Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
     Host_.LogLine("");
     return tStatusCode::Ok;
