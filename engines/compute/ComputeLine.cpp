@@ -9,6 +9,7 @@
 #include "table/TableText.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -188,10 +189,9 @@ tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilte
 
 void TComputeInterpreter::Compile() {
     Ops_.clear();
-    ColumnSelectionActive = false;
     const int N = std::clamp(Compute_.FilterNumber, 0, tFilter::MaxLines);
     for (int i = 1; i <= N; ++i) {
-        const tFilterLine& L = Compute_.Line[static_cast<std::size_t>(i)];
+        const tFilterLine& L = at(Compute_.Line, i);
         tComputeOp Op;
         Op.Line = &L;
         Op.Number = i;
@@ -199,15 +199,15 @@ void TComputeInterpreter::Compile() {
         Op.t = L.Int2 == INT32_MIN ? -2 : L.Int2 - 1;
         for (int k = 1; k <= 12; ++k) {
             const int R = Compute_RoundToInt(Compute_ReadValue(L.ColN(k)));
-            Op.c[static_cast<std::size_t>(k)] = R == INT32_MIN ? -1 : R - 1;
+            at(Op.c, k) = R == INT32_MIN ? -1 : R - 1;
         }
-        // The pattern sets the program-wide selection, as every operation line does.
-        Op.M = ParseColumnPattern(L.Col1);
-        Op.PatternActive = ColumnSelectionActive;
+        // Col1's pattern is parsed into the interpreter's own selection; the
+        // program-wide one (table/ColumnPattern.h) is left alone.
+        Op.M = ParseColumnPattern(L.Col1, Selection_, Op.PatternActive);
         if (Op.PatternActive)
             for (int j = 1; j <= ColumnSelectionSize; ++j)
-                if (ColumnSelection[static_cast<std::size_t>(j)] == 1) Op.Columns.push_back(j);
-        for (int k = 1; k <= 6; ++k) Op.p[static_cast<std::size_t>(k)] = Compute_ReadValue(L.ParN(k));
+                if (at(Selection_, j) == 1) Op.Columns.push_back(j);
+        for (int k = 1; k <= 6; ++k) at(Op.p, k) = Compute_ReadValue(L.ParN(k));
         Ops_.push_back(std::move(Op));
     }
     Line1Code_ = Ops_.empty() ? 0 : Ops_.front().Code;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engines/compute/ComputeOps.h"
+#include "table/ColumnPattern.h"
 #include "table/EngineHost.h"
 
 namespace lw {
@@ -105,6 +106,7 @@ private:
     std::string Join_;
     std::vector<float> Singles_;
     std::vector<std::pair<int, double>> Numeric_;  // centring: numeric cells and their values
+    tColumnSelection Selection_{};                 // the column pattern being compiled
 };
 
 // One call of the interpreter on one table.

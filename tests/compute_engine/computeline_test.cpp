@@ -80,6 +80,19 @@ TEST(ComputeLine, PatternRewritesTheSelectedCellsAndIgnoresTheTarget) {
     EXPECT_EQ(RunTable(G, {"n|a|b", "x|1|2.5"})[1], "x|3.322|8");  // R: 2.5 * log2(10) = 8.304820
 }
 
+// The interpreter keeps its own column selection: a run leaves the
+// program-wide one (that a page parsed last) as it was.
+TEST(ComputeLine, TheProgramWideColumnSelectionIsLeftAlone) {
+    ParseColumnPattern("7..8");
+    const tFilter F = MakeFilter({{"Add constant (Col1 + P1", 2, {"3-5"}, {"1"}}, {"Sum", 0, {"2"}}});
+    EXPECT_EQ(RunTable(F, {"a|b|c|d", "x|1|2|3"}),
+              (std::vector<std::string>{"a|b|c_Add const|d_Add const|Sum", "x|1|3.000|4.000|     1.000"}));
+    EXPECT_TRUE(ColumnSelectionActive);
+    tColumnSelection expected{};
+    expected[7] = expected[8] = 1;
+    EXPECT_EQ(ColumnSelection, expected);
+}
+
 TEST(ComputeLine, HeaderLinesTargetsAndShortLines) {
     // H = 2: the second header line gets nothing from a per-column transform;
     // a row statistic with target 0 is appended there too.
