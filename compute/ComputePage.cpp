@@ -11,6 +11,7 @@
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/IniFiles.h"
 
 namespace lw {
@@ -175,9 +176,9 @@ TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
     form.RegisterGrid(10, SG10);
 }
 
-TEdit& TComputePage::Edit_Compute_Col(int I) { return *cols_.at(static_cast<std::size_t>(I)); }
-TEdit& TComputePage::Edit_Compute_P(int I) { return *pars_.at(static_cast<std::size_t>(I)); }
-TButton& TComputePage::Compute_Button_DefFil(int I) { return *defFil_.at(static_cast<std::size_t>(I)); }
+TEdit& TComputePage::Edit_Compute_Col(int I) { return *cols_.at(ix(I)); }
+TEdit& TComputePage::Edit_Compute_P(int I) { return *pars_.at(ix(I)); }
+TButton& TComputePage::Compute_Button_DefFil(int I) { return *defFil_.at(ix(I)); }
 
 // ---------------------------------------------------------------- showing, clicks
 
@@ -277,7 +278,7 @@ void TComputePage::Compute_BuildFilter() {
     FilterTable_Clear(Compute);
     int N = 0;
     for (int r = 1; r <= kLastGridRow && !SG10.Cells(1, r).empty(); ++r) {
-        tFilterLine& L = Compute.Line[static_cast<std::size_t>(r)];
+        tFilterLine& L = at(Compute.Line, r);
         L.Int2 = Compute_ReadWholeNumber(SG10.Cells(1, r));
         L.Operator = SG10.Cells(2, r);
         for (int k = 1; k <= 12; ++k) L.ColN(k) = SG10.Cells(2 + k, r);
@@ -297,7 +298,7 @@ void TComputePage::Compute_PasteFilter() {
         Form.LogLine("Compute: the set-up has " + std::to_string(N) + " operations; the grid shows the first " +
                      std::to_string(kLastGridRow) + ".");
     for (int i = 1; i <= std::min(N, kLastGridRow); ++i) {
-        const tFilterLine& L = Compute.Line[static_cast<std::size_t>(i)];
+        const tFilterLine& L = at(Compute.Line, i);
         SG10.Cells(1, i) = std::to_string(L.Int2);
         SG10.Cells(2, i) = L.Operator;
         for (int k = 1; k <= 12; ++k) SG10.Cells(2 + k, i) = L.ColN(k);
@@ -521,7 +522,7 @@ void TComputePage::List_Compute_OperationsDblClick(TObject* /*Sender*/) {
             if (!Name.empty()) Name += '|';
             Name += Part;
         }
-        Setup.Samples[static_cast<std::size_t>(c)] = Name;
+        at(Setup.Samples, c) = Name;
     }
     ShowGroupSetup(Form, Setup);
     // Cancel leaves the edits and the operation table as they were.

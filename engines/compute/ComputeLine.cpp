@@ -113,7 +113,7 @@ bool DatePart(std::string Part, int& Value, int& Digits) {
         if (C < '0' || C > '9') return false;
         Value = Value * 10 + (C - '0');
     }
-    Digits = static_cast<int>(Part.size());
+    Digits = isize(Part);
     return true;
 }
 
@@ -222,7 +222,7 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
     for (const tComputeOp& Op : Ops_)
         if (!Compute_LineCodeBuilt(Op.Code, Op.Number)) return tStatusCode::NotAvailable;
     std::vector<std::string>& Lines = L1.Lines();
-    const int Count = static_cast<int>(Lines.size());
+    const int Count = isize(Lines);
     Host_.SetProgressMax(1, Count / 10);
     Host_.SetProgress(1, 0);
     ResultName.clear();
@@ -232,9 +232,9 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
 
     // 3. The line loop.
     for (K = 1; K <= Count; ++K) {
-        std::string& Line = Lines[static_cast<std::size_t>(K - 1)];
+        std::string& Line = at(Lines, K - 1);
         SplitLineAt(Line, Fields, "\t");
-        E = static_cast<int>(Fields.size());
+        E = isize(Fields);
         if (K % 1000 == 0) {
             Host_.SetProgress(1, K / 10);
             Host_.ProcessMessages();
@@ -272,16 +272,16 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
 
 void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {
     TagText.clear();
-    const std::size_t Have = Fields.size();
+    const int Have = isize(Fields);
     if (Op.PatternActive) {
         for (int j : Op.Columns) {
-            if (static_cast<std::size_t>(j) > Have) break;
-            Compute_AddOperand(Fields[static_cast<std::size_t>(j - 1)]);
+            if (j > Have) break;
+            Compute_AddOperand(at(Fields, j - 1));
         }
     } else {
         for (int k = 1; k <= 12; ++k) {
-            const int C = Op.c[static_cast<std::size_t>(k)];
-            if (C >= 0 && static_cast<std::size_t>(C) < Have) Compute_AddOperand(Fields[static_cast<std::size_t>(C)]);
+            const int C = at(Op.c, k);
+            if (C >= 0 && C < Have) Compute_AddOperand(at(Fields, C));
         }
     }
 }
@@ -346,7 +346,7 @@ void TComputeInterpreter::Place(const tComputeOp& Op) {
     if (Op.t == -1) {
         Fields.push_back(ResultText);
     } else if (Op.t >= 0 && Op.t <= E - 1) {
-        std::string& F = Fields[static_cast<std::size_t>(Op.t)];
+        std::string& F = at(Fields, Op.t);
         if (K == 1) {
             F += '_';
             F += ResultName;
@@ -358,7 +358,7 @@ void TComputeInterpreter::Place(const tComputeOp& Op) {
 
 double TComputeInterpreter::FieldValue(int Index) const {
     if (Index < 0 || Index >= E) return 0;
-    return Compute_ReadValue(Fields[static_cast<std::size_t>(Index)]);
+    return Compute_ReadValue(at(Fields, Index));
 }
 
 void TComputeInterpreter::SetNumber(double Value) {
@@ -379,7 +379,7 @@ void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
         for (int J : Op.Columns) {
             if (J > E) break;
             ColumnTransform(Op, J);
-            std::string& F = Fields[static_cast<std::size_t>(J - 1)];
+            std::string& F = at(Fields, J - 1);
             if (K == 1) {
                 F += '_';
                 F += ResultName;
@@ -402,7 +402,7 @@ void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
 }
 
 void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
-    ResultText = Fields[static_cast<std::size_t>(J - 1)];
+    ResultText = at(Fields, J - 1);
     const double X = Compute_ReadValue(ResultText);
     ResultValue = X;
     const double P1 = Op.p[1];
@@ -451,7 +451,7 @@ void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
         case 26: {
             double V = X;
             for (int k = 2; k <= 12; ++k) {
-                const int C = Op.c[static_cast<std::size_t>(k)];
+                const int C = at(Op.c, k);
                 if (C < 0 || C > E - 1) continue;
                 V += (Op.Code == 25 ? 1.0 : -1.0) * FieldValue(C);
             }
@@ -494,7 +494,7 @@ void TComputeInterpreter::DateToNumber(const tComputeOp& Op, int J) {
         ResultText.clear();
         return;
     }
-    if (!Op.PatternActive) Fields[static_cast<std::size_t>(J - 1)] = DateText;
+    if (!Op.PatternActive) at(Fields, J - 1) = DateText;
     ResultValue = static_cast<double>(Days);
     ResultText = Compute_FormatInt(ResultValue);
 }
@@ -594,25 +594,25 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
     if (OneReading) {
         TagText.clear();
         for (int J : Op.Columns) {
-            if (static_cast<std::size_t>(J) > Fields.size()) break;
+            if (J > isize(Fields)) break;
             double X = 0;
-            if (!Compute_NumericValue(Fields[static_cast<std::size_t>(J - 1)], X)) continue;
+            if (!Compute_NumericValue(at(Fields, J - 1), X)) continue;
             if (Operands.size() < kMaxOperands) Operands.push_back(X);
             if (J <= E) Numeric_.emplace_back(J, X);
         }
     } else {
         Compute_CollectOperands(Op);
     }
-    const int N = static_cast<int>(Operands.size());
-    Singles_.assign(static_cast<std::size_t>(N) + 1, 0.0f);
-    for (int i = 0; i < N; ++i) Singles_[static_cast<std::size_t>(i) + 1] = static_cast<float>(Operands[static_cast<std::size_t>(i)]);
+    const int N = isize(Operands);
+    Singles_.assign(ix(N) + 1, 0.0f);
+    for (int i = 0; i < N; ++i) at(Singles_, i + 1) = static_cast<float>(at(Operands, i));
     pSingleArray A = Singles_.data();
     const bool ByMean = Op.Code == 28 || Op.Code == 31;
     const double Centre = ByMean ? Stat_Mean(A, N) : Stat_Median(A, N);
     const bool Subtract = Op.Code == 28 || Op.Code == 29;
     auto Rewrite = [&](int J, double X) {
         const double V = Subtract ? X - Centre : (Centre > 0 ? X / Centre : X);
-        Compute_AssignFixed(Fields[static_cast<std::size_t>(J - 1)], V, 0, 3);
+        Compute_AssignFixed(at(Fields, J - 1), V, 0, 3);
     };
     if (OneReading) {
         for (const auto& [J, X] : Numeric_) Rewrite(J, X);
@@ -620,7 +620,7 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
         for (int J : Op.Columns) {
             if (J > E) break;
             double X = 0;
-            if (Compute_NumericValue(Fields[static_cast<std::size_t>(J - 1)], X)) Rewrite(J, X);
+            if (Compute_NumericValue(at(Fields, J - 1), X)) Rewrite(J, X);
         }
     }
     ResultText = Compute_NoAction;
@@ -637,7 +637,7 @@ void TComputeInterpreter::PutOutputs(const tComputeOp& Op, const std::vector<std
             Fields.push_back(Texts[i]);
         } else {
             const int Index = Op.t + static_cast<int>(i);
-            if (Index >= 0 && Index <= E - 1) Fields[static_cast<std::size_t>(Index)] = Texts[i];
+            if (Index >= 0 && Index <= E - 1) at(Fields, Index) = Texts[i];
         }
     }
     ResultText = Compute_NoAction;
@@ -707,7 +707,7 @@ void TComputeInterpreter::RatioOfColumns(const tComputeOp& Op) {
 void TComputeInterpreter::NoTransform(const tComputeOp& Op) {
     ResultName = "Notransform";
     if (Op.t >= 0 && Op.t <= E - 1)
-        ResultText = Fields[static_cast<std::size_t>(Op.t)];
+        ResultText = at(Fields, Op.t);
     else
         ResultText.clear();
 }

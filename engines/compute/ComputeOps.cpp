@@ -10,6 +10,7 @@
 
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
+#include "toolkit/core/Index.h"
 
 namespace lw {
 
@@ -189,7 +190,10 @@ int Compute_OperatorCode(const std::string& Operator) {
 
 void Compute_SetOperatorCodes(tFilter& Compute) {
     const int N = std::min(Compute.FilterNumber, tFilter::MaxLines);
-    for (int i = 1; i <= N; ++i) Compute.Line[static_cast<std::size_t>(i)].Int1 = Compute_OperatorCode(Compute.Line[static_cast<std::size_t>(i)].Operator);
+    for (int i = 1; i <= N; ++i) {
+        tFilterLine& L = at(Compute.Line, i);
+        L.Int1 = Compute_OperatorCode(L.Operator);
+    }
 }
 
 bool Compute_IsFileEngineCode(int Code) {
@@ -405,7 +409,7 @@ void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals
     char Buf[400];
     const std::size_t Len = FixedDigits(Buf, sizeof Buf, Value, Decimals);
     Out.clear();
-    if (Width > 0 && Len < static_cast<std::size_t>(Width)) Out.append(static_cast<std::size_t>(Width) - Len, ' ');
+    if (Width > 0 && Len < ix(Width)) Out.append(ix(Width) - Len, ' ');
     Out.append(Buf, Len);
 }
 
