@@ -86,9 +86,15 @@ TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
         "List of available operators. Scroll down to see all. For brief information click \"???\" button or Help";
     for (const std::string& Entry : Compute_OperatorList()) List_Compute_Operations.Items.Add(Entry);
     List_Compute_Operations.OnDblClick = [this](TObject* s) { List_Compute_OperationsDblClick(s); };
-    Button_Compute_OperationHelp.Caption = "???";
-    Button_Compute_OperationHelp.OnClick = [this](TObject* s) { Button_Compute_OperationHelpClick(s); };
 
+    SetUpEdits();
+    SetUpButtons();
+    SetUpPreview();
+    SetUpOperationGrid();
+    RegisterWithMainWindow();
+}
+
+void TComputePage::SetUpEdits() {
     // Source columns, parameters and the target.
     for (int i = 1; i <= 12; ++i) {
         TEdit& E = Edit_Compute_Col(i);
@@ -99,18 +105,50 @@ TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
     for (int i = 1; i <= 6; ++i) Edit_Compute_P(i).Text = "0";
     Edit_Compute_Target.Text = "new";
     Edit_Compute_Target.OnEnter = [this](TObject* s) { Edit_Compute_TargetEnter(s); };
+}
 
-    // Editing the operation grid.
-    Button_Compute_Add.Caption = "Add";
-    Button_Compute_Add.OnClick = [this](TObject* s) { Button_Compute_AddClick(s); };
-    Button_Compute_Update.Caption = "Update";
-    Button_Compute_Update.OnClick = [this](TObject* s) { Button_Compute_UpdateClick(s); };
-    Button_Compute_Delete.Caption = "Delete";
-    Button_Compute_Delete.OnClick = [this](TObject* s) { Button_Compute_DeleteClick(s); };
-    Button_Compute_Clear.Caption = "Clear";
-    Button_Compute_Clear.OnClick = [this](TObject* s) { Button_Compute_ClearClick(s); };
+void TComputePage::SetUpButtons() {
+    using tHandler = void (TComputePage::*)(TObject*);
+    struct tControlSpec {
+        TControl& Control;
+        const char* Caption;  // nullptr: none
+        const char* Hint;     // nullptr: none
+        tHandler OnClick;     // nullptr: none
+    };
+    const tControlSpec Controls[] = {
+        {Button_Compute_OperationHelp, "???", nullptr, &TComputePage::Button_Compute_OperationHelpClick},
+        // Editing the operation grid.
+        {Button_Compute_Add, "Add", nullptr, &TComputePage::Button_Compute_AddClick},
+        {Button_Compute_Update, "Update", nullptr, &TComputePage::Button_Compute_UpdateClick},
+        {Button_Compute_Delete, "Delete", nullptr, &TComputePage::Button_Compute_DeleteClick},
+        {Button_Compute_Clear, "Clear", nullptr, &TComputePage::Button_Compute_ClearClick},
+        // Run, options, settings files, default filters.
+        {Button_Compute_Go, "Go !", nullptr, &TComputePage::Button_Compute_GoClick},
+        {ColCPU_Replace, "Replace source", nullptr, nullptr},
+        {Compute_CB_Empty, "Skip empty lines", nullptr, nullptr},
+        {BB_Compute_SaveFilter, "Save filter", nullptr, &TComputePage::BB_Compute_SaveFilterClick},
+        {BB_Compute_LoadFilter, "Load filter", nullptr, &TComputePage::BB_Compute_LoadFilterClick},
+        {Compute_Button_DefFil_Help, "???", nullptr, &TComputePage::Compute_Button_DefFil_HelpClick},
+        // Find in the preview.
+        {Compute_Button_Find, nullptr, "Find", &TComputePage::Compute_Button_FindClick},
+        {Compute_BB_FindAgain, nullptr, "Find again", &TComputePage::Compute_BB_FindAgainClick},
+        {Compute_BB_Find_And_Select, nullptr, "Find and select found", &TComputePage::Compute_BB_Find_And_SelectClick},
+    };
+    for (const tControlSpec& C : Controls) {
+        if (C.Caption) C.Control.Caption = C.Caption;
+        if (C.Hint) C.Control.Hint = C.Hint;
+        if (C.OnClick) C.Control.OnClick = [this, Handler = C.OnClick](TObject* s) { (this->*Handler)(s); };
+    }
+    for (int i = 1; i <= 5; ++i) {
+        TButton& B = Compute_Button_DefFil(i);
+        B.Caption = "Filter " + std::to_string(i);
+        B.Tag = i;
+        B.OnClick = [this](TObject* s) { Compute_Button_DefFilClick(s); };
+    }
+}
 
-    // The preview: column numbers in row 0, row numbers in column 0.
+void TComputePage::SetUpPreview() {
+    // Column numbers in row 0, row numbers in column 0.
     SG9.SetColCount(100);
     SG9.SetRowCount(100);
     SG9.Options |= goEditing;
@@ -119,8 +157,9 @@ TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
     for (int r = 1; r <= 100; ++r) SG9.Cells(0, r) = std::to_string(r);
     SG9.OnClick = [this](TObject* s) { SG9Click(s); };
     SG9.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) { SG9DrawCell(s, c, r, rect, st); };
+}
 
-    // The operation grid.
+void TComputePage::SetUpOperationGrid() {
     SG10.SetColCount(100);
     SG10.SetRowCount(100);
     SG10.Options |= goEditing;
@@ -134,37 +173,13 @@ TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
     SG10.ColWidths(2) = 300;
     for (int c = 3; c <= kGridColumns; ++c) SG10.ColWidths(c) = 60;
     SG10.OnClick = [this](TObject* s) { SG10Click(s); };
+}
 
-    // Run, options, settings files, default filters.
-    Button_Compute_Go.Caption = "Go !";
-    Button_Compute_Go.OnClick = [this](TObject* s) { Button_Compute_GoClick(s); };
-    ColCPU_Replace.Caption = "Replace source";
-    Compute_CB_Empty.Caption = "Skip empty lines";
-    BB_Compute_SaveFilter.Caption = "Save filter";
-    BB_Compute_SaveFilter.OnClick = [this](TObject* s) { BB_Compute_SaveFilterClick(s); };
-    BB_Compute_LoadFilter.Caption = "Load filter";
-    BB_Compute_LoadFilter.OnClick = [this](TObject* s) { BB_Compute_LoadFilterClick(s); };
-    for (int i = 1; i <= 5; ++i) {
-        TButton& B = Compute_Button_DefFil(i);
-        B.Caption = "Filter " + std::to_string(i);
-        B.Tag = i;
-        B.OnClick = [this](TObject* s) { Compute_Button_DefFilClick(s); };
-    }
-    Compute_Button_DefFil_Help.Caption = "???";
-    Compute_Button_DefFil_Help.OnClick = [this](TObject* s) { Compute_Button_DefFil_HelpClick(s); };
-
-    // Find in the preview.
-    Compute_Button_Find.Hint = "Find";
-    Compute_Button_Find.OnClick = [this](TObject* s) { Compute_Button_FindClick(s); };
-    Compute_BB_FindAgain.Hint = "Find again";
-    Compute_BB_FindAgain.OnClick = [this](TObject* s) { Compute_BB_FindAgainClick(s); };
-    Compute_BB_Find_And_Select.Hint = "Find and select found";
-    Compute_BB_Find_And_Select.OnClick = [this](TObject* s) { Compute_BB_Find_And_SelectClick(s); };
-
+void TComputePage::RegisterWithMainWindow() {
     // The page and its grids in the main window.
-    form.TabSheet7.OnShow = [this](TObject* s) { TabSheet7Show(s); };
-    form.TabSheet7.OnEnter = [this](TObject* s) { TabSheet7Show(s); };
-    form.RegisterGrid(9, SG9, [this](const TGridClick& Click) {
+    Form.TabSheet7.OnShow = [this](TObject* s) { TabSheet7Show(s); };
+    Form.TabSheet7.OnEnter = [this](TObject* s) { TabSheet7Show(s); };
+    Form.RegisterGrid(9, SG9, [this](const TGridClick& Click) {
         // The clicked column into Col1; with Ctrl it is toggled in the list there.
         if (Click.ACol < 0) return;
         if (Click.Shift & ssCtrl)
@@ -173,7 +188,7 @@ TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
             Edit_Compute_Col1.Text = std::to_string(Click.ACol);
         SG9.Repaint();
     });
-    form.RegisterGrid(10, SG10);
+    Form.RegisterGrid(10, SG10);
 }
 
 TEdit& TComputePage::Edit_Compute_Col(int I) { return *cols_.at(ix(I)); }
@@ -510,10 +525,17 @@ void TComputePage::List_Compute_OperationsDblClick(TObject* /*Sender*/) {
     tComputeGroupSetup Setup;
     Setup.Mode = Mode;
     Setup.IniFileName = Form.IniFileName;
+    PreviewSampleNames(Setup.Samples);
+    ShowGroupSetup(Form, Setup);
+    // Cancel leaves the edits and the operation table as they were.
+    if (Setup.aResult == 0) ApplyGroupSetup(Setup);
+}
+
+void TComputePage::PreviewSampleNames(std::vector<std::string>& Samples) const {
     // The names of the preview's columns from its header rows; the empty
     // parts are left out, so that a name never holds the group mark "||".
     const int H = Form.SE_HeaderLines.Value;
-    const int LastColumn = std::min(SG9.ColCount() - 1, 3000);
+    const int LastColumn = std::min({SG9.ColCount() - 1, 3000, isize(Samples) - 1});
     for (int c = 1; c <= LastColumn; ++c) {
         std::string Name;
         for (int r = 1; r <= H; ++r) {
@@ -522,12 +544,11 @@ void TComputePage::List_Compute_OperationsDblClick(TObject* /*Sender*/) {
             if (!Name.empty()) Name += '|';
             Name += Part;
         }
-        at(Setup.Samples, c) = Name;
+        at(Samples, c) = Name;
     }
-    ShowGroupSetup(Form, Setup);
-    // Cancel leaves the edits and the operation table as they were.
-    if (Setup.aResult != 0) return;
+}
 
+void TComputePage::ApplyGroupSetup(const tComputeGroupSetup& Setup) {
     for (int g = 1; g <= Setup.GroupNumber; ++g) {
         const std::string List = Compute_GroupList(Setup.Samples, g);
         Form.LogLine(List);

@@ -135,6 +135,18 @@ public:
     tComputeRunResult LastRun;
 
 private:
+    // The parts of the constructor.
+    void SetUpEdits();
+    void SetUpButtons();
+    void SetUpPreview();
+    void SetUpOperationGrid();
+    void RegisterWithMainWindow();
+    // The group set-up: the preview's column names (header rows joined by
+    // "|") into Samples 1..3000, and the groups of an accepted set-up into
+    // the edits and a new operation table.
+    void PreviewSampleNames(std::vector<std::string>& Samples) const;
+    void ApplyGroupSetup(const tComputeGroupSetup& Setup);
+
     std::array<TEdit*, 13> cols_{};
     std::array<TEdit*, 7> pars_{};
     std::array<TButton*, 6> defFil_{};

@@ -67,6 +67,11 @@ TEST_F(ComputePageTest, PageIsBuiltAsTheMainWindowGivesIt) {
     EXPECT_EQ(P->Edit_Compute_Target.Text, "new");
     EXPECT_EQ(P->Edit_Compute_Col12.Text, "0");
     EXPECT_EQ(P->Compute_Button_DefFil4.Tag, 4);
+    EXPECT_EQ(P->Compute_Button_DefFil4.Caption, "Filter 4");
+    EXPECT_EQ(P->Button_Compute_Go.Caption, "Go !");
+    EXPECT_EQ(P->Compute_CB_Empty.Caption, "Skip empty lines");
+    EXPECT_EQ(P->Compute_BB_Find_And_Select.Hint, "Find and select found");
+    EXPECT_EQ(P->Compute_BB_Find_And_Select.Caption, "");
     EXPECT_EQ(form->GridByNumber(9), &P->SG9);
     EXPECT_EQ(form->GridByNumber(10), &P->SG10);
     form->ShowPage(form->TabSheet7);
