@@ -240,24 +240,7 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
             Host_.ProcessMessages();
             if (Host_.AbortRequested()) return tStatusCode::Aborted;
         }
-        bool Applied = false;
-        for (const tComputeOp& Op : Ops_) {
-            if (Op.t < -1) continue;  // a target below 0 skips the operation line
-            ++State_.Lines;
-            ResultText.clear();
-            NoOperand = false;
-            ApplyOperator(Op);
-            if (ResultText != Compute_NoAction) Place(Op);
-            Applied = true;
-        }
-        if (!Applied) continue;  // the line is as it was
-        // 4. Join the fields, TAB between them.
-        Join_.clear();
-        for (std::size_t i = 0; i < Fields.size(); ++i) {
-            if (i > 0) Join_ += '\t';
-            Join_ += Fields[i];
-        }
-        Line = std::string(Join_);  // an exact-size copy; Join_ keeps its buffer for the next line
+        ComputeTableLine(Line);
     }
 
     // 4. Post-passes of the whole-table operators come here when they are built.
@@ -268,6 +251,27 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
     Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
     Host_.LogLine("");
     return tStatusCode::Ok;
+}
+
+void TComputeInterpreter::ComputeTableLine(std::string& Line) {
+    bool Applied = false;
+    for (const tComputeOp& Op : Ops_) {
+        if (Op.t < -1) continue;  // a target below 0 skips the operation line
+        ++State_.Lines;
+        ResultText.clear();
+        NoOperand = false;
+        ApplyOperator(Op);
+        if (ResultText != Compute_NoAction) Place(Op);
+        Applied = true;
+    }
+    if (!Applied) return;  // the line is as it was
+    // Join the fields, TAB between them.
+    Join_.clear();
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        if (i > 0) Join_ += '\t';
+        Join_ += Fields[i];
+    }
+    Line = std::string(Join_);  // an exact-size copy; Join_ keeps its buffer for the next line
 }
 
 void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {

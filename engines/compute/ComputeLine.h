@@ -81,6 +81,9 @@ public:
 
 private:
     void Compile();
+    // Every operation line on the current table line (K, Fields split from
+    // Line); Line is joined again when any of them applied.
+    void ComputeTableLine(std::string& Line);
     void ApplyOperator(const tComputeOp& Op);
     void Place(const tComputeOp& Op);
     void PerColumn(const tComputeOp& Op);
