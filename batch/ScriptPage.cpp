@@ -224,7 +224,7 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
         // The row is read when its turn comes: an earlier line may change the grid.
         std::string text = SG13.Cells(1, r);
         if (text.empty()) continue;
-        if (text[0] != '#' && text[0] != ';') ++ran;  // comments are not counted
+        if (!Script_IsComment(text)) ++ran;  // comments are not counted
         if (!ProcessScriptCommand(text, false)) failedLines_.push_back(r);
     }
     if (!failedLines_.empty()) {
@@ -299,7 +299,7 @@ void TScriptPage::Clearscript1Click(TObject* /*Sender*/) {
 // ---------------------------------------------------------------- the interpreter
 
 bool TScriptPage::ProcessScriptCommand(const std::string& SC, bool Debug) {
-    if (SC.empty() || SC[0] == '#' || SC[0] == ';') return true;
+    if (Script_IsComment(SC)) return true;
     // Whether this line failed is told by CommandFailed, which every page sets
     // through ReportFailure; it is collected afresh for the line and then
     // added to what earlier lines left.
