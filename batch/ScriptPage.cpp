@@ -1,10 +1,10 @@
 #include "batch/ScriptPage.h"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <string_view>
 
+#include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
@@ -20,7 +20,6 @@
 #include "services/TextHelpers.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
-#include "toolkit/core/IniFiles.h"
 
 namespace lw {
 
@@ -31,79 +30,7 @@ constexpr const char* kMessageCaption = "Ledgerwick - Script message";
 constexpr const char* kDialogTitle = "Save Ledger Wick script";
 constexpr const char* kDialogFilter = "Script (*.LW_BAT) | *.lw_bat";
 
-// Lower-cases A to Z only, so that byte positions stay those of the raw line.
-std::string AsciiLower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-bool Contains(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
-
-// An integer, blanks around it allowed; false for anything else.
-bool ReadInt(std::string_view s, int& v) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-// A line as a value of the script file: values are trimmed and lose one pair
-// of surrounding double quotes when read, so a line that would change on the
-// way back is written inside a pair of quotes.
-std::string IniValue(const std::string& Line) {
-    bool blankEdge = !Line.empty() && (Line.front() == ' ' || Line.front() == '\t' || Line.back() == ' ' ||
-                                       Line.back() == '\t');
-    bool quoted = Line.size() >= 2 && Line.front() == '"' && Line.back() == '"';
-    return blankEdge || quoted ? "\"" + Line + "\"" : Line;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- script files
-
-std::string Script_LoadFromFile(tSCript& S, const std::string& FileName, std::string* Problem) {
-    if (FileName.empty()) return "No target file specified";
-    if (Problem) Problem->clear();
-    std::string bytes;
-    if (!FileExists(FileName)) {
-        if (Problem) *Problem = "Script file not found: " + FileName;
-    } else if (!ReadFileBytes(FileName, bytes)) {
-        if (Problem) *Problem = "Cannot read the script file " + FileName;
-    }
-    TIniFile ini(FileName);
-    std::string text = ini.ReadString(ScriptFileSection, "Lines", "");
-    int n = 0;
-    if (!text.empty() && !ReadInt(text, n)) {
-        if (Problem) *Problem = "Script file " + FileName + ": the line count \"" + text + "\" is not a number";
-        n = 0;
-    } else if (n < 0) {
-        if (Problem) *Problem = "Script file " + FileName + ": the line count " + text + " is negative";
-        n = 0;
-    } else if (n > ScriptMaxLines) {
-        if (Problem)
-            *Problem = "Script file " + FileName + " holds " + std::to_string(n) + " lines; only the first " +
-                       std::to_string(ScriptMaxLines) + " are taken";
-        n = ScriptMaxLines;
-    }
-    S.Count = n;
-    for (int i = 1; i <= n; ++i) S.Line[static_cast<std::size_t>(i)] = ini.ReadString(ScriptFileSection, std::to_string(i), "");
-    return std::to_string(n);
-}
-
-std::string Script_SaveToFile(const tSCript& S, const std::string& FileName) {
-    if (FileName.empty()) return "No target file specified";
-    TIniFile ini(FileName);
-    int n = std::clamp(S.Count, 0, ScriptMaxLines);
-    ini.WriteInteger(ScriptFileSection, "Lines", n);
-    for (int i = 1; i <= n; ++i)
-        ini.WriteString(ScriptFileSection, std::to_string(i), IniValue(S.Line[static_cast<std::size_t>(i)]));
-    if (!ini.UpdateFile()) return "Cannot write the script file " + FileName;
-    return "ok";
-}
 
 // ---------------------------------------------------------------- the page
 
@@ -116,6 +43,14 @@ TScriptPage::TScriptPage(TForm1Shared& form)
       Button_Script_Save(&form),
       Button2(&form),
       POM_Script(&form) {
+    BuildGrid();
+    BuildButtons();
+    form.TabSheet9.OnShow = [this](TObject* s) { TabSheet9Show(s); };
+    form.TabSheet9.OnEnter = [this](TObject* s) { TabSheet9Show(s); };
+    BuildPopupMenu();
+}
+
+void TScriptPage::BuildGrid() {
     SG13.SetColCount(2);
     SG13.SetRowCount(kGridRows);
     SG13.FixedCols = 1;
@@ -125,7 +60,9 @@ TScriptPage::TScriptPage(TForm1Shared& form)
     SG13.ColWidths(1) = 1000;
     for (int r = 1; r < kGridRows; ++r) SG13.Cells(0, r) = std::to_string(r);
     SG13.OnClick = [this](TObject* s) { SG13Click(s); };
+}
 
+void TScriptPage::BuildButtons() {
     BB_Script_Step.Caption = "Step";
     BitBtn_Script_Run.Caption = "Run";
     Button_Script_Load.Caption = "...";
@@ -136,58 +73,72 @@ TScriptPage::TScriptPage(TForm1Shared& form)
     Button_Script_Load.OnClick = [this](TObject* s) { Button_Script_LoadClick(s); };
     Button_Script_Save.OnClick = [this](TObject* s) { Button_Script_SaveClick(s); };
     Button2.OnClick = [this](TObject* s) { Button2Click(s); };
+}
 
-    form.TabSheet9.OnShow = [this](TObject* s) { TabSheet9Show(s); };
-    form.TabSheet9.OnEnter = [this](TObject* s) { TabSheet9Show(s); };
+void TScriptPage::BuildPopupMenu() {
+    // The popup menu in its order: templates written into the current row, and
+    // row editing. Menu is the path of an item's submenu ("" the top level); a
+    // submenu is made where its path first appears. An item with a Text inserts
+    // it; the others call their handler with their tag.
+    struct tEntry {
+        const char* Menu;
+        const char* Caption;
+        const char* Text = nullptr;
+        void (TScriptPage::*Click)(TObject*) = nullptr;
+        int Tag = 0;
+    };
+    static const tEntry kMenu[] = {
+        {"&File", "&Add", "file.add="},
+        {"&File", "Add a&ll", "file.addall="},
+        {"&File", "&Clear", "file.clear="},
+        {"&File", "&Select", "file.select"},
+        {"Merge tables", "fixfile=", nullptr, &TScriptPage::MergeClick, 1},
+        {"Merge tables", "fixlink=", nullptr, &TScriptPage::MergeClick, 2},
+        {"Merge tables", "varlink=", nullptr, &TScriptPage::MergeClick, 3},
+        {"Merge tables", "add_in_front / add_at_end / replace", nullptr, &TScriptPage::MergeClick, 4},
+        {"Merge tables", "execute", nullptr, &TScriptPage::MergeClick, 5},
+        {"&Sort columns", "&Load dictionary", "rearrangecolumns.load="},
+        {"&Sort columns", "&Execute", "rearrangecolumns.execute"},
+        {"&Row filter", "&Load filter", "rowfilter.load="},
+        {"&Row filter", "&Execute", "rowfilter.execute"},
+        {"&Column filter", "&Load filter", "columnfilter.load="},
+        {"&Column filter", "&Execute", "columnfilter.execute="},
+        {"Com&pute", "&Load filter", "compute.loadfilter="},
+        {"Com&pute", "&Execute", "compute.execute"},
+        {"Column CPU", "Target column", "columncpu.target="},
+        {"Column CPU/Operation", "Correlation matrix", "columncpu.operation=Correlation matrix"},
+        {"Column CPU", "Execute", "columncpu.execute"},
+        {"Build &Matrix", "&Load dictionary", "expressionmatrix.loadfilter="},
+        {"Build &Matrix", "&Save dictionary", "expressionmatrix.savefilter="},
+        {"Build &Matrix", "&Execute", "expressionmatrix.execute"},
+        {"Build &Matrix", "Targetfile", "expressionmatrix.targetfile="},
+        {"Build &Matrix/&Format", "&Stanford", "expressionmatrix.format=stanford"},
+        {"Build &Matrix/&Format", "&ASCII", "expressionmatrix.format=ascii"},
+        {"Build &Matrix", "&Reporter id column", "expressionmatrix.reporteridcolumn="},
+        {"Build &Matrix", "&Data column", "expressionmatrix.datacolumnX="},
+        {"", "Co&mment", nullptr, &TScriptPage::Comment1Click},
+        {"", "Message", "message="},
+        {"", "Exit", "exit"},
+        {"", "&Insert line", nullptr, &TScriptPage::Insertline1Click},
+        {"", "&Delete line", nullptr, &TScriptPage::Deleteline1Click},
+        {"", "C&lear script", nullptr, &TScriptPage::Clearscript1Click},
+    };
+    for (const tEntry& e : kMenu) {
+        TNotifyEvent click;
+        if (e.Text)
+            click = [this, text = e.Text](TObject*) { InsertTemplate(text); };
+        else
+            click = [this, handler = e.Click](TObject* s) { (this->*handler)(s); };
+        AddItem(Submenu(e.Menu), e.Caption, std::move(click), e.Tag);
+    }
+}
 
-    // The popup menu: templates written into the current row, and row editing.
-    TMenuItem& top = POM_Script.Items;
-    auto insert = [this](const char* text) { return [this, text](TObject*) { InsertTemplate(text); }; };
-    TMenuItem& file = AddItem(top, "&File");
-    AddItem(file, "&Add", insert("file.add="));
-    AddItem(file, "Add a&ll", insert("file.addall="));
-    AddItem(file, "&Clear", insert("file.clear="));
-    AddItem(file, "&Select", insert("file.select"));
-    TMenuItem& merge = AddItem(top, "Merge tables");
-    auto mergeClick = [this](TObject* s) { MergeClick(s); };
-    AddItem(merge, "fixfile=", mergeClick, 1);
-    AddItem(merge, "fixlink=", mergeClick, 2);
-    AddItem(merge, "varlink=", mergeClick, 3);
-    AddItem(merge, "add_in_front / add_at_end / replace", mergeClick, 4);
-    AddItem(merge, "execute", mergeClick, 5);
-    TMenuItem& sort = AddItem(top, "&Sort columns");
-    AddItem(sort, "&Load dictionary", insert("rearrangecolumns.load="));
-    AddItem(sort, "&Execute", insert("rearrangecolumns.execute"));
-    TMenuItem& row = AddItem(top, "&Row filter");
-    AddItem(row, "&Load filter", insert("rowfilter.load="));
-    AddItem(row, "&Execute", insert("rowfilter.execute"));
-    TMenuItem& col = AddItem(top, "&Column filter");
-    AddItem(col, "&Load filter", insert("columnfilter.load="));
-    AddItem(col, "&Execute", insert("columnfilter.execute="));
-    TMenuItem& compute = AddItem(top, "Com&pute");
-    AddItem(compute, "&Load filter", insert("compute.loadfilter="));
-    AddItem(compute, "&Execute", insert("compute.execute"));
-    TMenuItem& cpu = AddItem(top, "Column CPU");
-    AddItem(cpu, "Target column", insert("columncpu.target="));
-    TMenuItem& op = AddItem(cpu, "Operation");
-    AddItem(op, "Correlation matrix", insert("columncpu.operation=Correlation matrix"));
-    AddItem(cpu, "Execute", insert("columncpu.execute"));
-    TMenuItem& matrix = AddItem(top, "Build &Matrix");
-    AddItem(matrix, "&Load dictionary", insert("expressionmatrix.loadfilter="));
-    AddItem(matrix, "&Save dictionary", insert("expressionmatrix.savefilter="));
-    AddItem(matrix, "&Execute", insert("expressionmatrix.execute"));
-    AddItem(matrix, "Targetfile", insert("expressionmatrix.targetfile="));
-    TMenuItem& format = AddItem(matrix, "&Format");
-    AddItem(format, "&Stanford", insert("expressionmatrix.format=stanford"));
-    AddItem(format, "&ASCII", insert("expressionmatrix.format=ascii"));
-    AddItem(matrix, "&Reporter id column", insert("expressionmatrix.reporteridcolumn="));
-    AddItem(matrix, "&Data column", insert("expressionmatrix.datacolumnX="));
-    AddItem(top, "Co&mment", [this](TObject* s) { Comment1Click(s); });
-    AddItem(top, "Message", insert("message="));
-    AddItem(top, "Exit", insert("exit"));
-    AddItem(top, "&Insert line", [this](TObject* s) { Insertline1Click(s); });
-    AddItem(top, "&Delete line", [this](TObject* s) { Deleteline1Click(s); });
-    AddItem(top, "C&lear script", [this](TObject* s) { Clearscript1Click(s); });
+TMenuItem& TScriptPage::Submenu(const std::string& Path) {
+    if (Path.empty()) return POM_Script.Items;
+    if (TMenuItem* found = PopupItem(Path)) return *found;
+    const std::size_t slash = Path.rfind('/');
+    if (slash == std::string::npos) return AddItem(POM_Script.Items, Path);
+    return AddItem(Submenu(Path.substr(0, slash)), Path.substr(slash + 1));
 }
 
 TMenuItem& TScriptPage::AddItem(TMenuItem& Parent, const std::string& Caption, TNotifyEvent Click, int Tag) {
@@ -228,7 +179,7 @@ void TScriptPage::Script_BuildScript() {
     for (int r = 1; r <= ScriptRows(); ++r) {
         const std::string& text = SG13.Cells(1, r);
         if (text.empty()) continue;
-        Script.Line[static_cast<std::size_t>(++Script.Count)] = text;
+        at(Script.Line, ++Script.Count) = text;
     }
 }
 
@@ -243,14 +194,12 @@ void TScriptPage::Script_SetScript() {
     }
     for (int r = 1; r < SG13.RowCount(); ++r) SG13.Cells(1, r).clear();
     for (int i = 1; i <= std::min(Script.Count, ScriptMaxLines); ++i)
-        SG13.Cells(1, i) = Script.Line[static_cast<std::size_t>(i)];
+        SG13.Cells(1, i) = at(Script.Line, i);
 }
 
 void TScriptPage::Script_LoadCommandLine(const std::string& FileName) {
     if (!FileName.empty()) {
-        std::string problem;
-        Script_LoadFromFile(Script, FileName, &problem);
-        if (!problem.empty()) Form.ReportFailure(problem);
+        if (tStatus s = Script_LoadFromFile(Script, FileName); !s) Form.ReportFailure(s.Text);
     }
     Script_SetScript();
 }
@@ -275,7 +224,7 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
         // The row is read when its turn comes: an earlier line may change the grid.
         std::string text = SG13.Cells(1, r);
         if (text.empty()) continue;
-        if (text[0] != '#' && text[0] != ';') ++ran;  // comments are not counted
+        if (!Script_IsComment(text)) ++ran;  // comments are not counted
         if (!ProcessScriptCommand(text, false)) failedLines_.push_back(r);
     }
     if (!failedLines_.empty()) {
@@ -293,12 +242,8 @@ void TScriptPage::Button_Script_SaveClick(TObject* /*Sender*/) {
     dlg.FilterIndex = 1;
     if (!dlg.Execute()) return;
     Script_BuildScript();
-    std::string result = Script_SaveToFile(Script, dlg.FileName);
-    if (result != "ok") {
-        // A script that was not saved is never passed over in silence.
-        Form.ReportFailure(result);
-        MessageBox(result, "Ledgerwick", MB_OK | MB_ICONERROR);
-    }
+    // A script that was not saved is never passed over in silence.
+    if (tStatus s = Script_SaveToFile(Script, dlg.FileName); !s) Form.Fail(s);
 }
 
 void TScriptPage::Button_Script_LoadClick(TObject* /*Sender*/) {
@@ -307,12 +252,7 @@ void TScriptPage::Button_Script_LoadClick(TObject* /*Sender*/) {
     dlg.Filter = kDialogFilter;
     dlg.FilterIndex = 0;
     if (!dlg.Execute()) return;
-    std::string problem;
-    Script_LoadFromFile(Script, dlg.FileName, &problem);
-    if (!problem.empty()) {
-        Form.ReportFailure(problem);
-        MessageBox(problem, "Ledgerwick", MB_OK | MB_ICONERROR);
-    }
+    if (tStatus s = Script_LoadFromFile(Script, dlg.FileName); !s) Form.Fail(s);
     Script_SetScript();
 }
 
@@ -359,7 +299,7 @@ void TScriptPage::Clearscript1Click(TObject* /*Sender*/) {
 // ---------------------------------------------------------------- the interpreter
 
 bool TScriptPage::ProcessScriptCommand(const std::string& SC, bool Debug) {
-    if (SC.empty() || SC[0] == '#' || SC[0] == ';') return true;
+    if (Script_IsComment(SC)) return true;
     // Whether this line failed is told by CommandFailed, which every page sets
     // through ReportFailure; it is collected afresh for the line and then
     // added to what earlier lines left.
@@ -377,217 +317,277 @@ bool TScriptPage::ProcessScriptCommand(const std::string& SC, bool Debug) {
     return !failed;
 }
 
-// The command table, in the order in which groups and sub-commands are tested.
-// The group is the text before the first "." and is compared whole; the
-// sub-command tests read the key, the text of the rest before its first "="
-// (so that a value, a path above all, never selects a command), and the value
-// is the raw text after that "=" with its case kept.
+// The group table, in the order in which the groups are tested: a group that
+// contains "message" is a message command and nothing else is tested; the
+// other groups are compared whole. A group's handler tests its sub-commands
+// (RunSubCommand); the sub-command tests read the key, the text of the rest
+// before its first "=" (so that a value, a path above all, never selects a
+// command), and the value is the raw text after that "=" with its case kept.
 void TScriptPage::Execute(const std::string& SC, bool Debug) {
-    const std::string lc = AsciiLower(SC);
-    const std::size_t dot = lc.find('.');
-    const std::string group = dot == std::string::npos ? lc : lc.substr(0, dot);
-    if (Contains(group, "message")) {
-        // The raw text after the first "="; each piece cut at a "\n" ends with a line break.
-        std::size_t eq = SC.find('=');
-        std::string text = eq == std::string::npos ? std::string() : SC.substr(eq + 1);
-        std::string shown;
-        for (std::size_t at = 0;;) {
-            std::size_t nl = text.find("\\n", at);
-            shown += text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-            shown += '\n';
-            if (nl == std::string::npos) break;
-            at = nl + 2;
-        }
-        MessageBox(shown, kMessageCaption, MB_OK);
-        return;
-    }
-    const std::string rawRest = dot == std::string::npos ? std::string() : SC.substr(dot + 1);
-    const std::string rest = dot == std::string::npos ? std::string() : lc.substr(dot + 1);
-    const std::size_t eq = rest.find('=');
-    const std::string key = rest.substr(0, eq);
-    const std::string value = eq == std::string::npos ? std::string() : rawRest.substr(eq + 1);
-    auto badNumber = [&](const std::string& what) {
-        Form.ReportFailure("Script: " + what + " in \"" + SC + "\"; nothing changed");
+    static constexpr tGroupHandler kGroups[] = {
+        {tScriptMatch::Contains, "message", &TScriptPage::Group_Message},
+        {tScriptMatch::Is, "exit", &TScriptPage::Group_Exit},
+        {tScriptMatch::Is, "silent", &TScriptPage::Group_Silent},
+        {tScriptMatch::Is, "interactive", &TScriptPage::Group_Interactive},
+        {tScriptMatch::Is, "file", &TScriptPage::Group_File},
+        {tScriptMatch::Is, "columnfilter", &TScriptPage::Group_ColumnFilter},
+        {tScriptMatch::Is, "compute", &TScriptPage::Group_Compute},
+        {tScriptMatch::Is, "columncpu", &TScriptPage::Group_ColumnCPU},
+        {tScriptMatch::Is, "expressionmatrix", &TScriptPage::Group_ExpressionMatrix},
+        {tScriptMatch::Is, "merge", &TScriptPage::Group_Merge},
+        {tScriptMatch::Is, "rearrangecolumns", &TScriptPage::Group_RearrangeColumns},
+        {tScriptMatch::Is, "rowfilter", &TScriptPage::Group_RowFilter},
+        {tScriptMatch::Is, "test", &TScriptPage::Group_Test},
     };
-
-    if (group == "exit") {
-        // The normal close; the lines after this one still run, and the
-        // program ends when control is back in the message loop.
-        Form.Close();
-    } else if (group == "silent") {
-        Form.Silent = true;
-    } else if (group == "interactive") {
-        Form.Silent = false;
-    } else if (group == "file") {
-        if (StartsWith(key, "addall")) {
-            if (Debug) return Echo(SC);
-            FileAddAll(value);
-        } else if (StartsWith(key, "add")) {
-            if (Debug) return Echo(SC);
-            FileAdd(value);
-        } else if (Contains(key, "clear")) {
-            if (Debug) return Echo(SC);
-            Form.List_Files.Clear();
-            if (Form.FilesPage) Form.FilesPage->Update_FileCount();
-        } else if (Contains(key, "select")) {
-            TdFileList dlg(&Form);
-            dlg.FormCreate(&dlg);
-            dlg.ShowModal();
-            if (dlg.aResult == 0) {
-                for (const std::string& f : dlg.List_Files.Items) Form.List_Files.Items.Add(f);
-                if (Form.FilesPage) Form.FilesPage->Update_FileCount();
-            }
-        } else {
-            Unknown(group);
-        }
-    } else if (group == "columnfilter") {
-        if (StartsWith(key, "execute")) {
-            if (Debug) return Echo(SC);
-            ColumnFilterExecute();
-        } else if (StartsWith(key, "load")) {
-            if (Debug) return Echo(SC);
-            ColumnFilterLoad(value);
-        } else {
-            Unknown(group);
-        }
-    } else if (group == "compute") {
-        if (StartsWith(key, "execute")) {
-            if (Debug) return Echo(SC);
-            ComputeExecute();
-        } else if (StartsWith(key, "load")) {
-            if (Debug) return Echo(SC);
-            ComputeLoad(value);
-        } else {
-            Unknown(group);
-        }
-    } else if (group == "columncpu") {
-        std::string k = key;
-        if (Contains(k, "target")) {
-            ColCPUCell(1, value);
-            return;
-        }
-        if (Contains(k, "operation")) {
-            ColCPUCell(2, value);
-            // The value takes the place of the rest for the next test.
-            k = AsciiLower(value.substr(0, value.find('=')));
-        }
-        if (StartsWith(k, "execute")) {
-            if (Debug) return Echo(SC);
-            if (!Hooks.ColCPU_GOClick) return PageMissing("Column CPU");
-            Hooks.ColCPU_GOClick();
-        }
-        // Anything else: nothing, and nothing is logged.
-    } else if (group == "expressionmatrix") {
-        ExpressionMatrix(SC, key, rawRest, value, Debug);
-    } else if (group == "merge") {
-        if (key == "fixfile") {
-            MergeFixFile(value);
-        } else if (key == "fixlink" || key == "varlink") {
-            int n = 0;
-            if (!ReadInt(value, n)) return badNumber("\"" + value + "\" is not a column number");
-            if (n < 0 || n > MergeMaxColumn) return badNumber("the column " + value + " is outside 0 to " + std::to_string(MergeMaxColumn));
-            MergeLink(key == "fixlink", n);
-        } else if (Contains(key, "front")) {
-            MergeLayout(0);
-        } else if (Contains(key, "end")) {
-            MergeLayout(1);
-        } else if (Contains(key, "replace")) {
-            MergeLayout(2);
-        } else if (key == "execute") {
-            MergeExecute();
-        } else {
-            Unknown(group);
-        }
-    } else if (group == "rearrangecolumns") {
-        if (StartsWith(key, "execute")) {
-            if (Debug) return Echo(SC);
-            RearrangeExecute();
-        } else if (StartsWith(key, "load")) {
-            if (Debug) return Echo(SC);
-            RearrangeLoad(value);
-        } else {
-            Unknown(group);
-        }
-    } else if (group == "rowfilter") {
-        if (StartsWith(key, "execute")) {
-            if (Debug) return Echo(SC);
-            RowFilterExecute();
-        } else if (StartsWith(key, "load")) {
-            if (Debug) return Echo(SC);
-            RowFilterLoad(value);
-        } else {
-            Unknown(group);
-        }
-    } else if (group == "test") {
-        if (!Hooks.CorrelationHtmlFile) return PageMissing("Column CPU");
-        std::string html = Hooks.CorrelationHtmlFile();
-        if (html.empty()) return Form.ReportFailure("Script: no correlation report file is set");
-        OpenInBrowser(html);
-    } else {
-        Unknown(group);
+    const tScriptLine line = Script_SplitLine(SC);
+    for (const tGroupHandler& g : kGroups) {
+        if (Script_Matches(g.Match, line.Group, g.Group)) return (this->*g.Run)(line, Debug);
     }
+    Unknown(line.Group);
 }
 
-void TScriptPage::ExpressionMatrix(const std::string& SC, const std::string& Key, const std::string& RawRest,
-                                   const std::string& Value, bool Debug) {
-    auto paste = [&] {
-        if (Debug) return Echo(SC);
-        if (Hooks.Matrix_PasteData) Hooks.Matrix_PasteData();
-    };
-    auto badNumber = [&](const std::string& what) {
-        Form.ReportFailure("Script: " + what + " in \"" + SC + "\"; nothing changed");
-    };
-    tDict* dict = Hooks.Matrix_Dictionary ? Hooks.Matrix_Dictionary() : nullptr;
-    if (StartsWith(Key, "format")) {
-        std::string v = AsciiLower(Value);
-        if (v != "stanford" && v != "ascii")
-            return Form.ReportFailure("Unknown expression matrix file format : \"" + Value + "\"");
-        if (!dict) return PageMissing("Build Matrix");
-        dict->FileFormat = v == "stanford" ? 2 : 1;
-        paste();
-    } else if (StartsWith(Key, "reporteridcolumn")) {
-        if (Debug) return Echo(SC);
-        int n = 0;
-        if (!ReadInt(Value, n)) return badNumber("\"" + Value + "\" is not a column number");
-        if (n < 0 || n > tDict::MaxColumns) return badNumber("the column " + Value + " is outside 0 to 10000");
-        if (!dict) return PageMissing("Build Matrix");
-        dict->Assign[1] = n;
-        paste();
-    } else if (StartsWith(Key, "datacolumn")) {
-        if (Debug) return Echo(SC);
-        int i = 0, n = 0;
-        std::string index = Key.substr(std::string("datacolumn").size());
-        if (!ReadInt(index, i)) return badNumber("\"" + index + "\" is not a data column number");
-        if (i < 1 || i > tDict::MaxColumns - 1) return badNumber("the data column " + index + " is outside 1 to 9999");
-        if (!ReadInt(Value, n)) return badNumber("\"" + Value + "\" is not a column number");
-        if (n < 0 || n > tDict::MaxColumns) return badNumber("the column " + Value + " is outside 0 to 10000");
-        if (!dict) return PageMissing("Build Matrix");
-        dict->Assign[static_cast<std::size_t>(i + 1)] = n;
-        paste();
-    } else if (StartsWith(Key, "loadfilter")) {
-        if (!dict) return PageMissing("Build Matrix");
-        std::string result;
-        if (!Dict_LoadFromFile(*dict, Value, result)) Form.ReportFailure(result);
-        paste();
-    } else if (StartsWith(Key, "savefilter")) {
-        if (!dict) return PageMissing("Build Matrix");
-        std::string result;
-        if (!Dict_SaveToFile(*dict, Value, result)) Form.ReportFailure(result);
-    } else if (StartsWith(Key, "targetfile")) {
-        Form.Matrix_TargetFile = Value;
-    } else if (Key == "execute") {
-        if (Debug) return Echo(SC);
-        if (!Hooks.Matrix_Execute) return PageMissing("Build Matrix");
-        Hooks.Matrix_Execute(true, 1);
-    } else {
-        Form.ReportFailure("Unknown expression matrix command/parameter : \"" + RawRest + "\"");
+bool TScriptPage::RunSubCommand(const tScriptLine& Line, bool Debug, std::span<const tSubCommand> Commands) {
+    std::string key = Line.Key;
+    bool matched = false;
+    for (const tSubCommand& c : Commands) {
+        if (!Script_Matches(c.Match, key, c.Word)) continue;
+        matched = true;
+        if (Debug && c.Logging == tInLogging::Echo) {
+            Echo(Line.Raw);
+            break;
+        }
+        c.Run(*this, Line, Debug);
+        if (!c.ValueAsKey) break;
+        key = LowerCaseAscii(std::string_view(Line.Value).substr(0, Line.Value.find('=')));
     }
+    return matched;
 }
+
+// ---------------------------------------------------------------- the groups
+
+void TScriptPage::Group_Message(const tScriptLine& Line, bool /*Debug*/) {
+    // Logging mode shows the box as well.
+    MessageBox(Script_MessageText(Line.Raw), kMessageCaption, MB_OK);
+}
+
+void TScriptPage::Group_Exit(const tScriptLine& /*Line*/, bool /*Debug*/) {
+    // The normal close; the lines after this one still run, and the program
+    // ends when control is back in the message loop.
+    Form.Close();
+}
+
+void TScriptPage::Group_Silent(const tScriptLine& /*Line*/, bool /*Debug*/) { Form.Silent = true; }
+
+void TScriptPage::Group_Interactive(const tScriptLine& /*Line*/, bool /*Debug*/) { Form.Silent = false; }
+
+void TScriptPage::Group_File(const tScriptLine& Line, bool Debug) {
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::BeginsWith, "addall", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.FileAddAll(l.Value); }},
+        {tScriptMatch::BeginsWith, "add", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.FileAdd(l.Value); }},
+        {tScriptMatch::Contains, "clear", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.FileClear(); }},
+        {tScriptMatch::Contains, "select", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.FileSelect(); }},
+    };
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+}
+
+void TScriptPage::Group_ColumnFilter(const tScriptLine& Line, bool Debug) {
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::BeginsWith, "execute", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.ColumnFilterExecute(); }},
+        {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.ColumnFilterLoad(l.Value); }},
+    };
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+}
+
+void TScriptPage::Group_Compute(const tScriptLine& Line, bool Debug) {
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::BeginsWith, "execute", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.ComputeExecute(); }},
+        // "compute.loadfilter=" serves too.
+        {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.ComputeLoad(l.Value); }},
+    };
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+}
+
+void TScriptPage::Group_ColumnCPU(const tScriptLine& Line, bool Debug) {
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::Contains, "target", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.ColCPUCell(1, l.Value); }},
+        // The value then takes the place of the rest for the next test.
+        {tScriptMatch::Contains, "operation", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.ColCPUCell(2, l.Value); }, true},
+        {tScriptMatch::BeginsWith, "execute", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.ColCPUExecute(); }},
+    };
+    // Anything else: nothing, and nothing is logged.
+    RunSubCommand(Line, Debug, kCommands);
+}
+
+void TScriptPage::Group_ExpressionMatrix(const tScriptLine& Line, bool Debug) {
+    // "format" and "loadfilter" act in logging mode, and echo in place of the
+    // paste that shows the dictionary.
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::BeginsWith, "format", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool d) { p.MatrixFormat(l, d); }},
+        {tScriptMatch::BeginsWith, "reporteridcolumn", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.MatrixReporterIdColumn(l); }},
+        {tScriptMatch::BeginsWith, "datacolumn", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.MatrixDataColumn(l); }},
+        {tScriptMatch::BeginsWith, "loadfilter", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool d) { p.MatrixLoadFilter(l, d); }},
+        {tScriptMatch::BeginsWith, "savefilter", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.MatrixSaveFilter(l); }},
+        {tScriptMatch::BeginsWith, "targetfile", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.Form.Matrix_TargetFile = l.Value; }},
+        {tScriptMatch::Is, "execute", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.MatrixExecute(); }},
+    };
+    if (!RunSubCommand(Line, Debug, kCommands))
+        Form.ReportFailure("Unknown expression matrix command/parameter : \"" + Line.RawRest + "\"");
+}
+
+void TScriptPage::Group_Merge(const tScriptLine& Line, bool Debug) {
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::Is, "fixfile", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.MergeFixFile(l.Value); }},
+        {tScriptMatch::Is, "fixlink", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.MergeLinkCommand(l, true); }},
+        {tScriptMatch::Is, "varlink", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.MergeLinkCommand(l, false); }},
+        {tScriptMatch::Contains, "front", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.MergeLayout(0); }},
+        {tScriptMatch::Contains, "end", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.MergeLayout(1); }},
+        {tScriptMatch::Contains, "replace", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.MergeLayout(2); }},
+        {tScriptMatch::Is, "execute", tInLogging::Acts,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.MergeExecute(); }},
+    };
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+}
+
+void TScriptPage::Group_RearrangeColumns(const tScriptLine& Line, bool Debug) {
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::BeginsWith, "execute", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.RearrangeExecute(); }},
+        {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.RearrangeLoad(l.Value); }},
+    };
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+}
+
+void TScriptPage::Group_RowFilter(const tScriptLine& Line, bool Debug) {
+    static constexpr tSubCommand kCommands[] = {
+        {tScriptMatch::BeginsWith, "execute", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine&, bool) { p.RowFilterExecute(); }},
+        {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
+         [](TScriptPage& p, const tScriptLine& l, bool) { p.RowFilterLoad(l.Value); }},
+    };
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+}
+
+void TScriptPage::Group_Test(const tScriptLine& /*Line*/, bool /*Debug*/) {
+    if (!Hooks.CorrelationHtmlFile) return PageMissing("Column CPU");
+    std::string html = Hooks.CorrelationHtmlFile();
+    if (html.empty()) return Form.ReportFailure("Script: no correlation report file is set");
+    OpenInBrowser(html);
+}
+
+void TScriptPage::BadNumber(const tScriptLine& Line, const std::string& What) {
+    Form.ReportFailure("Script: " + What + " in \"" + Line.Raw + "\"; nothing changed");
+}
+
+bool TScriptPage::ReadColumn(const tScriptLine& Line, const std::string& Text, int Max, int& Column) {
+    if (!Script_ReadInt(Text, Column)) {
+        BadNumber(Line, "\"" + Text + "\" is not a column number");
+        return false;
+    }
+    if (Column < 0 || Column > Max) {
+        BadNumber(Line, "the column " + Text + " is outside 0 to " + std::to_string(Max));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- Build Matrix
+
+tDict* TScriptPage::MatrixDictionary() { return Hooks.Matrix_Dictionary ? Hooks.Matrix_Dictionary() : nullptr; }
+
+void TScriptPage::MatrixPaste(const tScriptLine& Line, bool Debug) {
+    if (Debug) return Echo(Line.Raw);
+    if (Hooks.Matrix_PasteData) Hooks.Matrix_PasteData();
+}
+
+void TScriptPage::MatrixFormat(const tScriptLine& Line, bool Debug) {
+    std::string v = LowerCaseAscii(Line.Value);
+    if (v != "stanford" && v != "ascii")
+        return Form.ReportFailure("Unknown expression matrix file format : \"" + Line.Value + "\"");
+    tDict* dict = MatrixDictionary();
+    if (!dict) return PageMissing("Build Matrix");
+    dict->FileFormat = v == "stanford" ? 2 : 1;
+    MatrixPaste(Line, Debug);
+}
+
+void TScriptPage::MatrixReporterIdColumn(const tScriptLine& Line) {
+    int n = 0;
+    if (!ReadColumn(Line, Line.Value, tDict::MaxColumns, n)) return;
+    tDict* dict = MatrixDictionary();
+    if (!dict) return PageMissing("Build Matrix");
+    dict->Assign[1] = n;
+    MatrixPaste(Line, false);
+}
+
+void TScriptPage::MatrixDataColumn(const tScriptLine& Line) {
+    // The text between "datacolumn" and "=" is the data column: entry i + 1.
+    int i = 0, n = 0;
+    std::string index = Line.Key.substr(std::string_view("datacolumn").size());
+    if (!Script_ReadInt(index, i)) return BadNumber(Line, "\"" + index + "\" is not a data column number");
+    if (i < 1 || i > tDict::MaxColumns - 1)
+        return BadNumber(Line, "the data column " + index + " is outside 1 to " + std::to_string(tDict::MaxColumns - 1));
+    if (!ReadColumn(Line, Line.Value, tDict::MaxColumns, n)) return;
+    tDict* dict = MatrixDictionary();
+    if (!dict) return PageMissing("Build Matrix");
+    at(dict->Assign, i + 1) = n;
+    MatrixPaste(Line, false);
+}
+
+void TScriptPage::MatrixLoadFilter(const tScriptLine& Line, bool Debug) {
+    tDict* dict = MatrixDictionary();
+    if (!dict) return PageMissing("Build Matrix");
+    std::string result;
+    if (!Dict_LoadFromFile(*dict, Line.Value, result)) Form.ReportFailure(result);
+    MatrixPaste(Line, Debug);
+}
+
+void TScriptPage::MatrixSaveFilter(const tScriptLine& Line) {
+    tDict* dict = MatrixDictionary();
+    if (!dict) return PageMissing("Build Matrix");
+    std::string result;
+    if (!Dict_SaveToFile(*dict, Line.Value, result)) Form.ReportFailure(result);
+}
+
+void TScriptPage::MatrixExecute() {
+    if (!Hooks.Matrix_Execute) return PageMissing("Build Matrix");
+    Hooks.Matrix_Execute(true, 1);
+}
+
+// ---------------------------------------------------------------- Column CPU
 
 void TScriptPage::ColCPUCell(int Col, const std::string& Value) {
     TStringGrid* grid = Hooks.ColCPU_Grid ? Hooks.ColCPU_Grid() : nullptr;
     if (!grid) return PageMissing("Column CPU");
     grid->Cells(Col, 1) = Value;
+}
+
+void TScriptPage::ColCPUExecute() {
+    if (!Hooks.ColCPU_GOClick) return PageMissing("Column CPU");
+    Hooks.ColCPU_GOClick();
 }
 
 void TScriptPage::PageMissing(const std::string& Page) {
@@ -613,6 +613,21 @@ void TScriptPage::FileAdd(const std::string& Value) {
     if (!FileExists(Value)) return Form.ReportFailure("File not found: " + Value + "; it was not added");
     Form.List_Files.Items.Add(Value);
     if (Form.FilesPage) Form.FilesPage->Update_FileCount();
+}
+
+void TScriptPage::FileClear() {
+    Form.List_Files.Clear();
+    if (Form.FilesPage) Form.FilesPage->Update_FileCount();
+}
+
+void TScriptPage::FileSelect() {
+    TdFileList dlg(&Form);
+    dlg.FormCreate(&dlg);
+    dlg.ShowModal();
+    if (dlg.aResult == 0) {
+        for (const std::string& f : dlg.List_Files.Items) Form.List_Files.Items.Add(f);
+        if (Form.FilesPage) Form.FilesPage->Update_FileCount();
+    }
 }
 
 // ---------------------------------------------------------------- pages
@@ -649,6 +664,11 @@ void TScriptPage::MergeFixFile(const std::string& FileName) {
     if (!FileExists(FileName))
         return Form.ReportFailure("Reference file not found: " + FileName + " (merge.fixfile); nothing changed");
     Form.MergePage->Edit_SourceFile.Text = FileName;
+}
+
+void TScriptPage::MergeLinkCommand(const tScriptLine& Line, bool Fixed) {
+    int n = 0;
+    if (ReadColumn(Line, Line.Value, MergeMaxColumn, n)) MergeLink(Fixed, n);
 }
 
 void TScriptPage::MergeLink(bool Fixed, int Column) {

@@ -1,14 +1,17 @@
-// The Script page (page 9) and the script language: the script record, script
-// files (".lw_bat"), the interpreter ProcessScriptCommand that the Script page,
-// the command line ("/macro.load=", "/macro.run") and the watch-folder runner
-// pass their lines to, and the page's grid, buttons and popup menu.
+// The Script page (page 9): the interpreter ProcessScriptCommand that the
+// Script page, the command line ("/macro.load=", "/macro.run") and the
+// watch-folder runner pass their lines to, and the page's grid, buttons and
+// popup menu. The script record, script files and the cutting of a line into
+// its parts are the script language's (engines/batch/ScriptLanguage.h).
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engines/batch/ScriptLanguage.h"
 #include "toolkit/Controls.h"
 #include "toolkit/core/Types.h"
 
@@ -16,31 +19,6 @@ namespace lw {
 
 class TForm1Shared;
 struct tDict;
-
-// A script: line slots 1 to 1,000 and the line count.
-constexpr int ScriptMaxLines = 1000;
-struct tSCript {
-    std::vector<std::string> Line = std::vector<std::string>(ScriptMaxLines + 1);
-    int Count = 0;
-};
-
-// The section of a script file.
-inline constexpr const char* ScriptFileSection = "Ledgerwick_Script_V1.00";
-
-// Reads a script file into S: "Lines" (0 when missing) and keys "1" to "Lines"
-// (a missing key gives an empty line); returns the count as decimal text. An
-// empty FileName returns "No target file specified" and leaves S alone; a file
-// that does not exist reads as 0 lines. A "Lines" value that is not a count
-// from 0 to 1,000 is described in Problem (when given): above 1,000 the record
-// holds the first 1,000 lines, otherwise none. A missing or unreadable file is
-// described there as well.
-std::string Script_LoadFromFile(tSCript& S, const std::string& FileName, std::string* Problem = nullptr);
-
-// Writes S as a script file: "Lines" and keys "1" to the count, other keys and
-// sections of an existing file kept; the file is replaced atomically. Returns
-// "ok", "No target file specified" for an empty FileName (nothing written), or
-// a text saying that the file could not be written.
-std::string Script_SaveToFile(const tSCript& S, const std::string& FileName);
 
 // What the script commands reach on pages that are built elsewhere and may be
 // absent: each page fills in its entries when it is created. A command whose
@@ -129,19 +107,73 @@ public:
     const std::vector<int>& FailedLines() const { return failedLines_; }
 
 private:
+    // ---- The command tables (ScriptPage.cpp) ----
+    // What a command does in logging mode: echo the raw line into the Server
+    // log instead of carrying it out, or act as without logging mode.
+    enum class tInLogging { Echo, Acts };
+    using tAction = void (*)(TScriptPage& Page, const tScriptLine& Line, bool Debug);
+    // One sub-command of a group, in the order in which they are tested.
+    struct tSubCommand {
+        tScriptMatch Match;  // how the line's key is compared with Word
+        const char* Word;
+        tInLogging Logging;
+        tAction Run;
+        // After acting, the value (up to its own "=") takes the place of the
+        // key for the sub-commands that follow.
+        bool ValueAsKey = false;
+    };
+    // One group: how the line's group is compared with Group, and its handler.
+    struct tGroupHandler {
+        tScriptMatch Match;
+        const char* Group;
+        void (TScriptPage::*Run)(const tScriptLine& Line, bool Debug);
+    };
+    // Carries out the first entry of Commands whose word the line's key
+    // matches; false when none does.
+    bool RunSubCommand(const tScriptLine& Line, bool Debug, std::span<const tSubCommand> Commands);
+
     void Execute(const std::string& SC, bool Debug);
-    void ExpressionMatrix(const std::string& SC, const std::string& Key, const std::string& RawRest,
-                          const std::string& Value, bool Debug);
+    // The group handlers.
+    void Group_Message(const tScriptLine& Line, bool Debug);
+    void Group_Exit(const tScriptLine& Line, bool Debug);
+    void Group_Silent(const tScriptLine& Line, bool Debug);
+    void Group_Interactive(const tScriptLine& Line, bool Debug);
+    void Group_File(const tScriptLine& Line, bool Debug);
+    void Group_ColumnFilter(const tScriptLine& Line, bool Debug);
+    void Group_Compute(const tScriptLine& Line, bool Debug);
+    void Group_ColumnCPU(const tScriptLine& Line, bool Debug);
+    void Group_ExpressionMatrix(const tScriptLine& Line, bool Debug);
+    void Group_Merge(const tScriptLine& Line, bool Debug);
+    void Group_RearrangeColumns(const tScriptLine& Line, bool Debug);
+    void Group_RowFilter(const tScriptLine& Line, bool Debug);
+    void Group_Test(const tScriptLine& Line, bool Debug);
+
+    // Reports a bad number of Line: nothing is changed.
+    void BadNumber(const tScriptLine& Line, const std::string& What);
+    // Reads a column number from 0 to Max out of Text; a bad one is reported.
+    bool ReadColumn(const tScriptLine& Line, const std::string& Text, int Max, int& Column);
     void PageMissing(const std::string& Page);
     // The commands' calls into the pages.
     void FileAddAll(const std::string& Value);
     void FileAdd(const std::string& Value);
+    void FileClear();
+    void FileSelect();
     void ColumnFilterExecute();
     void ColumnFilterLoad(const std::string& FileName);
     void ComputeExecute();
     void ComputeLoad(const std::string& FileName);
     void ColCPUCell(int Col, const std::string& Value);
+    void ColCPUExecute();
+    tDict* MatrixDictionary();
+    void MatrixPaste(const tScriptLine& Line, bool Debug);
+    void MatrixFormat(const tScriptLine& Line, bool Debug);
+    void MatrixReporterIdColumn(const tScriptLine& Line);
+    void MatrixDataColumn(const tScriptLine& Line);
+    void MatrixLoadFilter(const tScriptLine& Line, bool Debug);
+    void MatrixSaveFilter(const tScriptLine& Line);
+    void MatrixExecute();
     void MergeFixFile(const std::string& FileName);
+    void MergeLinkCommand(const tScriptLine& Line, bool Fixed);
     void MergeLink(bool Fixed, int Column);
     void MergeLayout(int Item);
     void MergeExecute();
@@ -152,6 +184,14 @@ private:
     void InsertTemplate(const std::string& Text);
     void Echo(const std::string& SC);
     void Unknown(const std::string& Group);
+
+    // ---- The page ----
+    void BuildGrid();
+    void BuildButtons();
+    void BuildPopupMenu();
+    // The popup submenu of a path of captions ("" the menu itself), made
+    // (with the submenus above it) when there is none yet.
+    TMenuItem& Submenu(const std::string& Path);
     // Script rows of the grid (1 .. last row).
     int ScriptRows() const;
     TMenuItem& AddItem(TMenuItem& Parent, const std::string& Caption, TNotifyEvent Click = {}, int Tag = 0);

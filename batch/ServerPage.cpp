@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 
 #include "app/FileControls.h"
 #include "app/Form1Shared.h"
-#include "table/TableText.h"
 #include "batch/ScriptPage.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,24 +24,6 @@ std::string DateTimeText() {
     char buf[64];
     std::strftime(buf, sizeof buf, "%Y-%m-%d; %H:%M:%S", &tm);
     return buf;
-}
-
-std::string TrimLine(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return s.substr(i);
-}
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -112,7 +90,7 @@ void TServerPage::BB_Server_StartClick(TObject* /*Sender*/) {
     Server.MaskCount = 0;
     for (int r = 1; r < SG14.RowCount() && Server.MaskCount < ServerMaxMasks; ++r) {
         const std::string& mask = SG14.Cells(1, r);
-        if (!mask.empty()) Server.Mask[static_cast<std::size_t>(++Server.MaskCount)] = mask;
+        if (!mask.empty()) at(Server.Mask, ++Server.MaskCount) = mask;
     }
     Server.EraseScript = CB_Server_EraseScript.Checked;
     Server.Interval = std::clamp(SE_Server_Interval.Value, 1, 10000) * 1000;
@@ -140,50 +118,14 @@ void TServerPage::Timer_ServerTimer(TObject* /*Sender*/) {
 
 void TServerPage::Scan() {
     Log(" " + DateTimeText() + " : Scanning watchlist :");
-    Server.FoundCount = 0;
-    int leftOver = 0;
-    for (int m = 1; m <= Server.MaskCount; ++m) {
-        std::string dir, name, ext;
-        SplitFileName(Server.Mask[static_cast<std::size_t>(m)], dir, name, ext);
-        std::string folder = dir.empty() ? std::string("./") : dir;
-        std::string pattern = name + ext;
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ec2;
-            // Plain files only; names beginning with "." are hidden (the
-            // atomic writer's temporary files among them).
-            if (!it->is_regular_file(ec2)) continue;
-            std::string n = it->path().filename().string();
-            if (n.empty() || n[0] == '.') continue;
-            if (MatchesFileMask(n, pattern)) names.push_back(n);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string& n : names) {
-            if (Server.FoundCount >= ServerMaxFound) {
-                ++leftOver;
-                continue;
-            }
-            Server.Found[static_cast<std::size_t>(++Server.FoundCount)] = dir + n;
-        }
-    }
+    const int leftOver = Server_FindFiles(Server, MatchesFileMask);
     if (leftOver > 0)
         Log(std::string(kIndent) + "More than " + std::to_string(ServerMaxFound) + " files found; " +
             std::to_string(leftOver) + " files are left for a later scan.");
     if (Server.FoundCount == 0) return;
 
     Log(std::string(kIndent) + "Screening " + std::to_string(Server.FoundCount) + " found files.");
-    std::vector<std::string> jobs;
-    for (int i = 1; i <= Server.FoundCount; ++i) {
-        std::string& f = Server.Found[static_cast<std::size_t>(i)];
-        std::string dir, name, ext;
-        SplitFileName(f, dir, name, ext);
-        if (name.rfind(ServerDonePrefix, 0) == 0 || stuck_.count(f) || !IsScriptFile(f)) {
-            f.clear();
-            continue;
-        }
-        jobs.push_back(f);
-    }
+    const std::vector<std::string> jobs = Server_SelectJobs(Server, stuck_);
     if (jobs.empty()) return;
     Log(std::string(kIndent) + "Processing " + std::to_string(jobs.size()) + " Ledger wick scripts.");
     for (const std::string& job : jobs) ProcessJob(job);
@@ -193,66 +135,18 @@ void TServerPage::ProcessJob(const std::string& Job) {
     Log(std::string(kIndent) + "Processing " + Job);
     if (!Form.ScriptPage) return;
     tSCript& script = Form.ScriptPage->Script;
-    std::string problem;
-    Script_LoadFromFile(script, Job, &problem);
-    if (!problem.empty()) {
-        Log(std::string(kIndent) + problem);
-        Form.ReportFailure(problem);
+    if (tStatus s = Script_LoadFromFile(script, Job); !s) {
+        Log(std::string(kIndent) + s.Text);
+        Form.ReportFailure(s.Text);
     }
-    for (int i = 1; i <= script.Count; ++i)
-        Form.ScriptPage->ProcessScriptCommand(script.Line[static_cast<std::size_t>(i)], true);
+    for (int i = 1; i <= script.Count; ++i) Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);
 
-    if (Server.EraseScript) {
-        if (!DeleteFile(Job)) {
-            stuck_.insert(Job);
-            std::string text = "Could not erase the processed script " + Job + "; it is not taken again";
-            Log(std::string(kIndent) + text);
-            Form.LogLine(text);
-        }
-        return;
-    }
-    std::string done = DoneFileName(Job);
-    if (done.empty() || !RenameFile(Job, done)) {
+    // A job that cannot be put out of the way is not taken again in this session.
+    if (tStatus s = Server_FinishJob(Job, Server.EraseScript); !s) {
         stuck_.insert(Job);
-        std::string text = "Could not rename the processed script " + Job + "; it is not taken again";
-        Log(std::string(kIndent) + text);
-        Form.LogLine(text);
+        Log(std::string(kIndent) + s.Text);
+        Form.LogLine(s.Text);
     }
-}
-
-std::string TServerPage::DoneFileName(const std::string& FileName) {
-    std::string dir, name, ext;
-    SplitFileName(FileName, dir, name, ext);
-    std::string base = dir + ServerDonePrefix + name;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(base + ext, ec))) return base + ext;
-    for (int n = 1; n <= 100000; ++n) {
-        std::string candidate = base + "_" + std::to_string(n) + ext;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
-    }
-    return {};
-}
-
-bool TServerPage::IsScriptFile(const std::string& FileName) {
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find('\0') != std::string::npos) return false;
-        std::string t = TrimLine(line);
-        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-        if (t[0] == '[') {
-            // The section name as the INI reader takes it: up to "]", trimmed.
-            std::size_t close = t.find(']');
-            if (SameTextAscii(TrimLine(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)),
-                              ScriptFileSection))
-                return true;
-            continue;
-        }
-        // A line that is neither a section, a key nor a comment: not INI text.
-        if (t.find('=') == std::string::npos) return false;
-    }
-    return false;
 }
 
 }  // namespace lw

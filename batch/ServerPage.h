@@ -2,33 +2,20 @@
 // looks for files matching a list of folder masks, passes every script file it
 // finds to the script interpreter in logging mode, and then renames the job
 // with the "lw-srv-done_" prefix or erases it, so that it is never run twice.
+// What a scan finds and which files are jobs is the watch-folder engine's
+// (engines/batch/WatchFolder.h); the page keeps the timer, the log and the runs.
 #pragma once
 
 #include <set>
 #include <string>
-#include <vector>
 
+#include "engines/batch/WatchFolder.h"
 #include "toolkit/Controls.h"
 #include "toolkit/core/Types.h"
 
 namespace lw {
 
 class TForm1Shared;
-
-constexpr int ServerMaxMasks = 100;
-constexpr int ServerMaxFound = 1000;
-// The name prefix of a processed job; such files are never taken as jobs.
-inline constexpr const char* ServerDonePrefix = "lw-srv-done_";
-
-// The watch-folder record (main-window field Server).
-struct tServer {
-    std::vector<std::string> Mask = std::vector<std::string>(ServerMaxMasks + 1);    // 1..MaskCount
-    int MaskCount = 0;
-    std::vector<std::string> Found = std::vector<std::string>(ServerMaxFound + 1);  // 1..FoundCount
-    int FoundCount = 0;
-    bool EraseScript = false;  // "Erase processed scripts"
-    int Interval = 30000;      // milliseconds
-};
 
 class TServerPage {
 public:
@@ -60,14 +47,9 @@ public:
     // True while watching (between Start and Stop).
     bool Watching() const { return watching_; }
 
-    // Whether FileName is a script file: an INI file with the section
-    // "Ledgerwick_Script_V1.00". A table is told apart at its first line that
-    // cannot be INI text, so a large data file is not read whole.
-    static bool IsScriptFile(const std::string& FileName);
-    // The name a processed job is renamed to: its folder, "lw-srv-done_" and
-    // its name; when that file exists, "_1", "_2", ... before the extension
-    // until the name is free. Empty when no free name is found.
-    static std::string DoneFileName(const std::string& FileName);
+    // The scan's tests under the page's names (engines/batch/WatchFolder.h).
+    static bool IsScriptFile(const std::string& FileName) { return Server_IsScriptFile(FileName); }
+    static std::string DoneFileName(const std::string& FileName) { return Server_DoneFileName(FileName); }
 
 private:
     void Log(const std::string& Line);

@@ -347,8 +347,8 @@ TEST_F(ScriptTest, ScriptFilesRoundTripAndStaleKeysAboveLinesAreIgnored) {
     SetGrid({"file.add=a", "", "  indented", "\"quoted\"", "", "exit"});
     Page().Script_BuildScript();
     ASSERT_EQ(Page().Script.Count, 4);
-    EXPECT_EQ(Script_SaveToFile(Page().Script, WorkFile("s.lw_bat")), "ok");
-    EXPECT_EQ(Script_SaveToFile(Page().Script, ""), "No target file specified");
+    EXPECT_TRUE(Script_SaveToFile(Page().Script, WorkFile("s.lw_bat")).Ok());
+    EXPECT_EQ(Script_SaveToFile(Page().Script, "").Text, "No target file specified");
 
     // A shorter script written into the same file keeps the old keys beyond
     // its count and the file's other sections; "Lines" governs.
@@ -359,7 +359,7 @@ TEST_F(ScriptTest, ScriptFilesRoundTripAndStaleKeysAboveLinesAreIgnored) {
     shorter.Count = 2;
     shorter.Line[1] = "silent";
     shorter.Line[2] = "message=Hi";
-    EXPECT_EQ(Script_SaveToFile(shorter, WorkFile("s.lw_bat")), "ok");
+    EXPECT_TRUE(Script_SaveToFile(shorter, WorkFile("s.lw_bat")).Ok());
     std::string text = ReadText(WorkFile("s.lw_bat"));
     EXPECT_NE(text.find("[Ledgerwick_Script_V1.00]"), std::string::npos);
     EXPECT_NE(text.find("Lines=2"), std::string::npos);
@@ -367,14 +367,15 @@ TEST_F(ScriptTest, ScriptFilesRoundTripAndStaleKeysAboveLinesAreIgnored) {
     EXPECT_NE(text.find("Author=me"), std::string::npos);
 
     tSCript back;
-    EXPECT_EQ(Script_LoadFromFile(back, WorkFile("s.lw_bat")), "2");
+    EXPECT_TRUE(Script_LoadFromFile(back, WorkFile("s.lw_bat")).Ok());
     EXPECT_EQ(back.Count, 2);
     EXPECT_EQ(back.Line[1], "silent");
     EXPECT_EQ(back.Line[2], "message=Hi");
 
     // Lines with blanks at an edge or in quotes come back as written.
-    EXPECT_EQ(Script_SaveToFile(Page().Script, WorkFile("t.lw_bat")), "ok");
-    EXPECT_EQ(Script_LoadFromFile(back, WorkFile("t.lw_bat")), "4");
+    EXPECT_TRUE(Script_SaveToFile(Page().Script, WorkFile("t.lw_bat")).Ok());
+    EXPECT_TRUE(Script_LoadFromFile(back, WorkFile("t.lw_bat")).Ok());
+    EXPECT_EQ(back.Count, 4);
     EXPECT_EQ(std::vector<std::string>(back.Line.begin() + 1, back.Line.begin() + 5),
               (std::vector<std::string>{"file.add=a", "  indented", "\"quoted\"", "exit"}));
 
@@ -392,24 +393,28 @@ TEST_F(ScriptTest, LoadingChecksTheLineCount) {
         WriteText(WorkFile("c.lw_bat"), t);
     };
     tSCript s;
-    std::string problem;
     write("3");
-    EXPECT_EQ(Script_LoadFromFile(s, WorkFile("c.lw_bat"), &problem), "3");
-    EXPECT_EQ(problem, "");
+    tStatus st = Script_LoadFromFile(s, WorkFile("c.lw_bat"));
+    EXPECT_TRUE(st.Ok());
+    EXPECT_EQ(st.Text, "");
+    EXPECT_EQ(s.Count, 3);
     EXPECT_EQ(s.Line[2], "");  // a missing key is an empty line
     EXPECT_EQ(s.Line[3], "exit");
     write("1200");
-    EXPECT_EQ(Script_LoadFromFile(s, WorkFile("c.lw_bat"), &problem), "1000");
-    EXPECT_NE(problem.find("1200"), std::string::npos);
+    st = Script_LoadFromFile(s, WorkFile("c.lw_bat"));
+    EXPECT_EQ(s.Count, 1000);
+    EXPECT_NE(st.Text.find("1200"), std::string::npos);
     for (const char* bad : {"-2", "ten"}) {
         write(bad);
-        EXPECT_EQ(Script_LoadFromFile(s, WorkFile("c.lw_bat"), &problem), "0") << bad;
-        EXPECT_FALSE(problem.empty());
+        st = Script_LoadFromFile(s, WorkFile("c.lw_bat"));
+        EXPECT_EQ(s.Count, 0) << bad;
+        EXPECT_FALSE(st.Text.empty());
     }
-    EXPECT_EQ(Script_LoadFromFile(s, WorkFile("none.lw_bat"), &problem), "0");
-    EXPECT_NE(problem.find("not found"), std::string::npos);
+    st = Script_LoadFromFile(s, WorkFile("none.lw_bat"));
+    EXPECT_EQ(s.Count, 0);
+    EXPECT_NE(st.Text.find("not found"), std::string::npos);
     s.Count = 5;
-    EXPECT_EQ(Script_LoadFromFile(s, ""), "No target file specified");
+    EXPECT_EQ(Script_LoadFromFile(s, "").Text, "No target file specified");
     EXPECT_EQ(s.Count, 5);
 }
 
@@ -443,7 +448,7 @@ TEST_F(ScriptTest, ALongScriptGrowsTheGridAndRunsWhole) {
     tSCript s;
     s.Count = 1000;
     for (int i = 1; i <= 1000; ++i) s.Line[static_cast<std::size_t>(i)] = "expressionmatrix.targetfile=t" + std::to_string(i);
-    ASSERT_EQ(Script_SaveToFile(s, WorkFile("long.lw_bat")), "ok");
+    ASSERT_TRUE(Script_SaveToFile(s, WorkFile("long.lw_bat")).Ok());
     Page().Script_LoadCommandLine(WorkFile("long.lw_bat"));
     EXPECT_EQ(Page().SG13.RowCount(), 1001);
     EXPECT_EQ(Page().SG13.Cells(0, 1000), "1000");
@@ -526,7 +531,8 @@ TEST_F(ScriptTest, SaveAndLoadButtonsGoThroughTheirDialogs) {
     PushAnswer(TBoxAnswer::File(WorkFile("b.lw_bat")));
     Page().Button_Script_Save.Click();
     tSCript back;
-    EXPECT_EQ(Script_LoadFromFile(back, WorkFile("b.lw_bat")), "2");
+    EXPECT_TRUE(Script_LoadFromFile(back, WorkFile("b.lw_bat")).Ok());
+    EXPECT_EQ(back.Count, 2);
 
     Page().Clearscript1Click(nullptr);
     PushAnswer(TBoxAnswer::File(WorkFile("b.lw_bat")));

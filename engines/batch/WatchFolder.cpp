@@ -1,0 +1,122 @@
+#include "engines/batch/WatchFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engines/batch/ScriptLanguage.h"
+#include "table/TableText.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
+
+namespace lw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TrimLine(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
+// The plain, not hidden files of Folder whose names Match takes for Pattern, sorted.
+std::vector<std::string> MatchingNames(const std::string& Folder, const std::string& Pattern,
+                                       tFileMaskMatch Match) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ec2;
+        if (!it->is_regular_file(ec2)) continue;
+        std::string n = it->path().filename().string();
+        if (n.empty() || n[0] == '.') continue;
+        if (Match(n, Pattern)) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+int Server_FindFiles(tServer& S, tFileMaskMatch Match) {
+    S.FoundCount = 0;
+    int leftOver = 0;
+    for (int m = 1; m <= S.MaskCount; ++m) {
+        std::string dir, name, ext;
+        SplitFileName(at(S.Mask, m), dir, name, ext);
+        const std::string folder = dir.empty() ? std::string("./") : dir;
+        for (const std::string& n : MatchingNames(folder, name + ext, Match)) {
+            if (S.FoundCount >= ServerMaxFound) {
+                ++leftOver;
+                continue;
+            }
+            at(S.Found, ++S.FoundCount) = dir + n;
+        }
+    }
+    return leftOver;
+}
+
+std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip) {
+    std::vector<std::string> jobs;
+    for (int i = 1; i <= S.FoundCount; ++i) {
+        std::string& f = at(S.Found, i);
+        std::string dir, name, ext;
+        SplitFileName(f, dir, name, ext);
+        if (StartsWith(name, ServerDonePrefix) || Skip.count(f) || !Server_IsScriptFile(f)) {
+            f.clear();
+            continue;
+        }
+        jobs.push_back(f);
+    }
+    return jobs;
+}
+
+bool Server_IsScriptFile(const std::string& FileName) {
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) return false;
+    const std::string section = LowerCaseAscii(ScriptFileSection);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find('\0') != std::string::npos) return false;
+        std::string t = TrimLine(line);
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+        if (t[0] == '[') {
+            // The section name as the INI reader takes it: up to "]", trimmed.
+            std::size_t close = t.find(']');
+            std::string name = TrimLine(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            if (LowerCaseAscii(name) == section) return true;
+            continue;
+        }
+        // A line that is neither a section, a key nor a comment: not INI text.
+        if (t.find('=') == std::string::npos) return false;
+    }
+    return false;
+}
+
+std::string Server_DoneFileName(const std::string& FileName) {
+    std::string dir, name, ext;
+    SplitFileName(FileName, dir, name, ext);
+    const std::string base = dir + ServerDonePrefix + name;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(base + ext, ec))) return base + ext;
+    for (int n = 1; n <= 100000; ++n) {
+        std::string candidate = base + "_" + std::to_string(n) + ext;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+    }
+    return {};
+}
+
+tStatus Server_FinishJob(const std::string& Job, bool Erase) {
+    if (Erase) {
+        if (DeleteFile(Job)) return tStatus::Done();
+        return {tStatusCode::WriteError, "Could not erase the processed script " + Job + "; it is not taken again"};
+    }
+    const std::string done = Server_DoneFileName(Job);
+    if (!done.empty() && RenameFile(Job, done)) return tStatus::Done();
+    return {tStatusCode::WriteError, "Could not rename the processed script " + Job + "; it is not taken again"};
+}
+
+}  // namespace lw

@@ -1,0 +1,64 @@
+// The watch-folder scan without its page: the watch record, which files of
+// the watched folders a scan finds, which of them are jobs (script files not
+// yet done), and how a processed job is put out of the way (erased, or
+// renamed with the "lw-srv-done_" prefix to a name that is free). The Server
+// page (batch/ServerPage.h) keeps the timer, the log and the runs.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "table/EngineHost.h"
+
+namespace lw {
+
+constexpr int ServerMaxMasks = 100;
+constexpr int ServerMaxFound = 1000;
+// The name prefix of a processed job; such files are never taken as jobs.
+inline constexpr const char* ServerDonePrefix = "lw-srv-done_";
+
+// The watch-folder record (main-window field Server).
+struct tServer {
+    std::vector<std::string> Mask = std::vector<std::string>(ServerMaxMasks + 1);    // 1..MaskCount
+    int MaskCount = 0;
+    std::vector<std::string> Found = std::vector<std::string>(ServerMaxFound + 1);  // 1..FoundCount
+    int FoundCount = 0;
+    bool EraseScript = false;  // "Erase processed scripts"
+    int Interval = 30000;      // milliseconds
+};
+
+// Whether a file name matches the file-mask part of a watch mask.
+using tFileMaskMatch = bool (*)(const std::string& Name, const std::string& Mask);
+
+// Fills S.Found afresh from the masks S.Mask[1..MaskCount]: for each mask in
+// order, the plain files of its folder (a mask without a folder: the current
+// one) whose names Match takes, sorted by name, each as the mask's folder plus
+// the name. Names beginning with "." are hidden and left out (the atomic
+// writer's temporary files among them); a folder that does not exist gives
+// nothing. At most ServerMaxFound names are taken; returns how many further
+// matches were left for a later scan.
+int Server_FindFiles(tServer& S, tFileMaskMatch Match);
+
+// The jobs among S.Found[1..FoundCount], in order: script files whose name
+// does not begin with the done prefix and that are not in Skip (jobs that
+// could not be put out of the way). The other entries of S.Found are emptied.
+std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip);
+
+// Whether FileName is a script file: an INI file with the section
+// "Ledgerwick_Script_V1.00". A table is told apart at its first line that
+// cannot be INI text, so a large data file is not read whole.
+bool Server_IsScriptFile(const std::string& FileName);
+
+// The name a processed job is renamed to: its folder, "lw-srv-done_" and its
+// name; when that file exists, "_1", "_2", ... before the extension until the
+// name is free. Empty when no free name is found.
+std::string Server_DoneFileName(const std::string& FileName);
+
+// Puts a processed job out of the way so that it is never run twice: erased
+// when Erase is set, else renamed to its done name (an existing file is never
+// replaced). A failure is a WriteError with the text for the logs; the job
+// then belongs in the Skip set of the later scans.
+tStatus Server_FinishJob(const std::string& Job, bool Erase);
+
+}  // namespace lw
