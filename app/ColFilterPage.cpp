@@ -9,6 +9,8 @@
 
 #include "app/Form1Shared.h"
 #include "app/OperationGrid.h"
+#include "app/PreviewGrid.h"
+#include "app/SetupDialogs.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/Form1Shared.h"
+#include "app/PreviewGrid.h"
 #include "table/TableText.h"
 #include "services/dInput1.h"
 #include "toolkit/Clipboard.h"

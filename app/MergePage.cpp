@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/Form1Shared.h"
+#include "app/PreviewGrid.h"
 #include "app/RearrangePage.h"
 #include "table/TableText.h"
 #include "toolkit/core/Files.h"

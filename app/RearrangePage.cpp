@@ -13,6 +13,8 @@
 
 #include "table/ColumnPattern.h"
 #include "app/Form1Shared.h"
+#include "app/PreviewGrid.h"
+#include "app/SetupDialogs.h"
 #include "table/TableText.h"
 #include "services/TiffDec.h"
 #include "services/dInput1.h"

@@ -16,6 +16,8 @@
 #include "app/ColFilterPage.h"
 #include "app/Form1Shared.h"
 #include "app/OperationGrid.h"
+#include "app/PreviewGrid.h"
+#include "app/SetupDialogs.h"
 #include "table/TableText.h"
 #include "numeric/StatPack.h"
 #include "toolkit/Dialogs.h"

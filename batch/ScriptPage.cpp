@@ -12,6 +12,7 @@
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
+#include "app/SetupDialogs.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "batch/ServerPage.h"
@@ -566,13 +567,11 @@ void TScriptPage::ExpressionMatrix(const std::string& SC, const std::string& Key
         paste();
     } else if (StartsWith(Key, "loadfilter")) {
         if (!dict) return PageMissing("Build Matrix");
-        std::string result;
-        if (!Dict_LoadFromFile(*dict, Value, result)) Form.ReportFailure(result);
+        if (const tStatus s = Dict_LoadFromFile(*dict, Value); !s) ReportSetupFailure(Form, s);
         paste();
     } else if (StartsWith(Key, "savefilter")) {
         if (!dict) return PageMissing("Build Matrix");
-        std::string result;
-        if (!Dict_SaveToFile(*dict, Value, result)) Form.ReportFailure(result);
+        if (const tStatus s = Dict_SaveToFile(*dict, Value); !s) ReportSetupFailure(Form, s);
     } else if (StartsWith(Key, "targetfile")) {
         Form.Matrix_TargetFile = Value;
     } else if (Key == "execute") {
@@ -626,8 +625,8 @@ void TScriptPage::ColumnFilterExecute() {
 
 void TScriptPage::ColumnFilterLoad(const std::string& FileName) {
     if (!Form.ColFilterPage) return PageMissing("Column filter");
-    std::string result;
-    if (!FilterTable_LoadFromFile(Form.ColFilterPage->ColFilter, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = FilterTable_LoadFromFile(Form.ColFilterPage->ColFilter, FileName); !s)
+        ReportSetupFailure(Form, s);
     Form.ColFilterPage->ColFilter_SetFilter();
 }
 void TScriptPage::ComputeExecute() {
@@ -640,8 +639,7 @@ void TScriptPage::ComputeLoad(const std::string& FileName) {
     if (!Form.ComputePage) return PageMissing("Compute");
     TComputePage& page = *Form.ComputePage;
     FilterTable_Clear(page.Compute);
-    std::string result;
-    if (!FilterTable_LoadFromFile(page.Compute, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = FilterTable_LoadFromFile(page.Compute, FileName); !s) ReportSetupFailure(Form, s);
     page.Compute_PasteFilter();
 }
 void TScriptPage::MergeFixFile(const std::string& FileName) {
@@ -679,8 +677,7 @@ void TScriptPage::RearrangeLoad(const std::string& FileName) {
     if (!Form.RearrangePage) return PageMissing("Rearrange columns");
     TRearrangePage& page = *Form.RearrangePage;
     Dict_Clear(page.Dictionary);
-    std::string result;
-    if (!Dict_LoadFromFile(page.Dictionary, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = Dict_LoadFromFile(page.Dictionary, FileName); !s) ReportSetupFailure(Form, s);
     page.Rearrange_PasteData();
 }
 
@@ -694,8 +691,7 @@ void TScriptPage::RowFilterLoad(const std::string& FileName) {
     if (!Form.RowFilterPage) return PageMissing("Row filter");
     TRowFilterPage& page = *Form.RowFilterPage;
     FilterTable_Clear(page.RowFilter);
-    std::string result;
-    if (!FilterTable_LoadFromFile(page.RowFilter, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = FilterTable_LoadFromFile(page.RowFilter, FileName); !s) ReportSetupFailure(Form, s);
     page.RowFilter_PasteData();
 }
 
