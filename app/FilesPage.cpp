@@ -11,7 +11,6 @@
 
 #include "app/Form1Shared.h"
 #include "app/PreviewGrid.h"
-#include "table/TableText.h"
 #include "services/dInput1.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"

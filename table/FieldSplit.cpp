@@ -79,8 +79,7 @@ void PadLine(std::string& Line, int Width) {
 
 }  // namespace
 
-void SplitFieldViews(std::string_view Line, std::vector<std::string_view>& Fields, std::size_t MaxFields,
-                     char Delim) {
+void SplitFieldViews(std::string_view Line, std::vector<std::string_view>& Fields, std::size_t MaxFields, char Delim) {
     Fields.clear();
     ScanFields(Line, Delim, MaxFields, [&](std::string_view field) { Fields.push_back(field); });
 }

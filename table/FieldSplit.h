@@ -19,8 +19,8 @@ namespace lw {
 // Stops after MaxFields fields: the last one then holds only its own text and
 // the fields after it are not produced. The readers of large tables use it:
 // no field is copied, and a line without quotes is cut in one plain scan.
-void SplitFieldViews(std::string_view Line, std::vector<std::string_view>& Fields,
-                     std::size_t MaxFields = SIZE_MAX, char Delim = '\t');
+void SplitFieldViews(std::string_view Line, std::vector<std::string_view>& Fields, std::size_t MaxFields = SIZE_MAX,
+                     char Delim = '\t');
 
 // Clears List and adds copies of the fields of Line split at Delim (a
 // one-character text; any other length never matches, giving one field).

@@ -62,8 +62,8 @@ tStatus StreamRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engi
             const tStatus counted = RowFilter_CountDataLines(file, Run.HeaderLines, totLines);
             if (!counted) return Failed(Host, counted);
         }
-        const tRowFilterFileResult r = RowFilter_StreamFile(Engine, file, file + "-rowfilter", Run.HeaderLines,
-                                                            Run.Choice.Remove, totLines, Host);
+        const tRowFilterFileResult r =
+            RowFilter_StreamFile(Engine, file, file + "-rowfilter", Run.HeaderLines, Run.Choice.Remove, totLines, Host);
         if (r.Status == tStatusCode::Aborted) return Aborted(Host, file);
         if (!r.Status) return Failed(Host, r.Status);
         Host.LogLine(RowFilter_LogLine(file, r));

@@ -417,12 +417,8 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
             ++matches;
             const std::string& lookup = at(L1, j);
             switch (Settings.Mode) {
-                case MergeAddInFront:
-                    out.append(lookup).append(1, '\t').append(line);
-                    break;
-                case MergeAppendAtEnd:
-                    out.append(line).append(1, '\t').append(lookup);
-                    break;
+                case MergeAddInFront: out.append(lookup).append(1, '\t').append(line); break;
+                case MergeAppendAtEnd: out.append(line).append(1, '\t').append(lookup); break;
                 default:
                     for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
                     out.append(lookup).append(1, '\t');
@@ -437,9 +433,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
                     out.append(filler).append(1, '\t').append(line);
                     Tabs(out, padding);
                     break;
-                case MergeAppendAtEnd:
-                    out.append(line).append(1, '\t').append(filler);
-                    break;
+                case MergeAppendAtEnd: out.append(line).append(1, '\t').append(filler); break;
                 default:
                     for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
                     out.append(filler).append(1, '\t');

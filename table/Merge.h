@@ -44,8 +44,7 @@ void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost
 // (the later one wins); an empty key never occurs inside a name. Returns the
 // entry's ID and sets Position, or returns -1 and leaves Position unchanged.
 // An empty range (High < Low) finds nothing.
-int MergeKeys_Find(const std::string& Key, const tMergeLT& aMLT, int Low, int High, bool Partial,
-                   int& Position);
+int MergeKeys_Find(const std::string& Key, const tMergeLT& aMLT, int Low, int High, bool Partial, int& Position);
 
 // A sorted key table from which entries can be taken out for the rest of a
 // file ("Empty matching lines") and put back for the next one; positions are
@@ -78,7 +77,7 @@ private:
     mutable std::unordered_map<std::string, int> cache_[2];
     std::vector<int> tree_;  // Fenwick tree of the entries still in, 1-based
     int alive_ = 0;
-    int step_ = 1;           // highest power of two not above the entry count
+    int step_ = 1;  // highest power of two not above the entry count
 };
 
 // ----------------------------------------------------------------- the joins
@@ -106,9 +105,9 @@ using tMergeLineSource = std::function<bool(std::string_view& Line)>;
 // table with its link column Link2, Fields the largest field count of L1.
 // Returns the number of joined lines; Complete is false when Write refused a
 // line (the join stopped there).
-int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2,
-                    TMergeKeyTable& Keys, int Link2, int Fields, const tMergeSettings& Settings,
-                    const tMergeLineWriter& Write, bool& Complete, tEngineHost& Host);
+int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, tEngineHost& Host);
 // The same with the walked lines streamed from NextLine.
 int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
                     int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,

@@ -81,8 +81,8 @@ double NumberDotOrZero(std::string_view Text) {
 bool IsNumericText(std::string_view Text) {
     if (Text.empty()) return false;
     for (char c : Text) {
-        const bool allowed = c == ' ' || c == '+' || c == '-' || c == '.' || c == ',' || IsDigitChar(c) ||
-                             c == 'E' || c == 'e';
+        const bool allowed =
+            c == ' ' || c == '+' || c == '-' || c == '.' || c == ',' || IsDigitChar(c) || c == 'E' || c == 'e';
         if (!allowed) return false;
     }
     // The form of a decimal number, "," read as ".".
@@ -161,7 +161,7 @@ bool ReadNumberCommaOrDot(std::string_view Text, double& Value) {
     int significant = 0;  // digits in mantissa from the first non-zero one
     int scale = 0;        // decimals taken into mantissa
     bool anyDigit = false;
-    bool exact = true;    // the fast path applies
+    bool exact = true;  // the fast path applies
     while (i < n && IsDigitChar(Text[i])) {
         anyDigit = true;
         if (significant < 18) {

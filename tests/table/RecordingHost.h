@@ -18,9 +18,9 @@ public:
     std::map<int, int> Moves;          // SetProgress calls by bar
     int Pumps = 0;
     int AbortQueries = 0;
-    bool Abort = false;                   // what AbortRequested() answers...
-    std::function<bool()> AbortAnswer;    // ...unless this is set
-    std::function<void()> OnPump;         // runs at every ProcessMessages()
+    bool Abort = false;                 // what AbortRequested() answers...
+    std::function<bool()> AbortAnswer;  // ...unless this is set
+    std::function<void()> OnPump;       // runs at every ProcessMessages()
 
     void LogLine(const std::string& Line) override { Log.push_back(Line); }
     void ReportFailure(const std::string& Text) override { Failures.push_back(Text); }
