@@ -328,6 +328,15 @@ TEST(MergeKeys, TakingEntriesOutMatchesShrinkingTheArray) {
   }
 }
 
+// The searches rely on sorted keys: a debug build stops on unsorted ones
+// (a release build just finds nothing useful).
+TEST(MergeKeysDeathTest, UnsortedKeysStopADebugBuild) {
+  const tMergeLT unsorted = {{0, "c"}, {1, "a"}, {2, "b"}};
+  int pos = -1;
+  EXPECT_DEBUG_DEATH(MergeKeys_Find("b", unsorted, 0, 2, false, pos), "not sorted");
+  EXPECT_DEBUG_DEATH({ TMergeKeyTable table(unsorted); }, "sorted keys");
+}
+
 TEST(MergeKeys, ScreeningReportsEveryRepeatedKey) {
   tMergeLT keys;
   MergeKeys_Build(Table("a|b|a|c|b|b||"), 1, keys);
