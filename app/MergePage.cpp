@@ -7,9 +7,9 @@
 #include "app/Form1Shared.h"
 #include "app/PreviewGrid.h"
 #include "table/FieldSplit.h"
-#include "toolkit/core/Index.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
 
 namespace lw {
 
