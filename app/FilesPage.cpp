@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "app/Form1Shared.h"
-#include "table/TableText.h"
+#include "app/PreviewGrid.h"
 #include "services/dInput1.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Form1Shared.h"
-#include "table/TableText.h"
+#include "table/FieldSplit.h"
 #include "services/dInput1.h"
 
 namespace lw {

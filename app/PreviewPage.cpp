@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Form1Shared.h"
-#include "table/TableText.h"
+#include "table/FieldSplit.h"
 #include "toolkit/Dialogs.h"
 
 namespace lw {

@@ -1,134 +1,25 @@
 #include "app/RearrangePage.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <set>
 #include <string_view>
 
-#include "table/ColumnPattern.h"
 #include "app/Form1Shared.h"
-#include "table/TableText.h"
-#include "services/TiffDec.h"
+#include "app/PreviewGrid.h"
+#include "app/SetupDialogs.h"
 #include "services/dInput1.h"
+#include "table/ColumnPattern.h"
 #include "toolkit/Clipboard.h"
-#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
+#include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
-
-std::vector<int> Rearrange_CompileColumns(const int* Assign, int Entries) {
-  std::vector<int> columns;
-  for (int i = 1; i <= Entries; ++i)
-    if (Assign[i] > 0) columns.push_back(Assign[i]);
-  return columns;
-}
-
-TLineReader::~TLineReader() {
-  if (Fd >= 0) ::close(Fd);
-}
-
-bool TLineReader::Open(const std::string& Path) {
-  if (Fd >= 0) ::close(Fd);
-  Buffer.clear();
-  Start = 0;
-  AtEnd = false;
-  Error = 0;
-  Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) Error = errno;
-  return Fd >= 0;
-}
-
-bool TLineReader::Next(std::string_view& Line) {
-  if (Fd < 0) return false;
-  while (true) {
-    const std::size_t lf = Buffer.find('\n', Start);
-    if (lf != std::string::npos) {
-      std::size_t end = lf;
-      if (end > Start && Buffer[end - 1] == '\r') --end;
-      Line = std::string_view(Buffer).substr(Start, end - Start);
-      Start = lf + 1;
-      return true;
-    }
-    if (AtEnd) {
-      if (Start >= Buffer.size()) return false;
-      Line = std::string_view(Buffer).substr(Start);  // the last line has no line end
-      Start = Buffer.size();
-      return true;
-    }
-    Fill();
-  }
-}
-
-void TLineReader::Fill() {
-  constexpr std::size_t BlockSize = 1 << 20;
-  Buffer.erase(0, Start);
-  Start = 0;
-  const std::size_t have = Buffer.size();
-  Buffer.resize(have + BlockSize);
-  ssize_t got;
-  do got = ::read(Fd, Buffer.data() + have, BlockSize);
-  while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    Error = errno;
-    got = 0;
-  }
-  Buffer.resize(have + static_cast<std::size_t>(got));
-  if (got == 0) AtEnd = true;
-}
-
-tRearrangeResult Rearrange_File(const std::string& Source, const std::string& Target, const std::vector<int>& Columns,
-                                int& Lines, const tRearrangeCheck& Check, std::string& ErrorText) {
-  TLineReader reader;
-  if (!reader.Open(Source)) {
-    ErrorText = "Cannot open file \"" + Source + "\": " + std::strerror(reader.Error);
-    return tRearrangeResult::CannotRead;
-  }
-  AtomicFileWriter writer;
-  if (!writer.Open(Target)) {
-    ErrorText = "Cannot create file \"" + Target + "\": " + writer.ErrorText();
-    return tRearrangeResult::CannotCreate;
-  }
-  std::vector<std::string> fields;
-  std::string out;
-  std::string_view line;
-  bool first = true;
-  while (reader.Next(line)) {
-    SplitLine(line, "\t", fields);
-    ++Lines;
-    if (Lines % 100 == 0 && Check && Check(Lines)) {
-      writer.Abandon();
-      return tRearrangeResult::Aborted;
-    }
-    if (!first) out.append("\r\n");
-    first = false;
-    const std::size_t lineStart = out.size();
-    for (int c : Columns)
-      if (c <= static_cast<int>(fields.size())) out.append(fields[static_cast<std::size_t>(c - 1)]).append(1, '\t');
-    if (out.size() > lineStart) out.pop_back();
-    if (out.size() > 100000) {
-      writer.Write(out);
-      out.clear();
-    }
-  }
-  if (reader.Error != 0) {
-    writer.Abandon();
-    ErrorText = "Cannot read file \"" + Source + "\": " + std::strerror(reader.Error);
-    return tRearrangeResult::CannotRead;
-  }
-  writer.Write(out);
-  if (!writer.Commit()) {
-    ErrorText = "Cannot write file \"" + Target + "\": " + writer.ErrorText();
-    return tRearrangeResult::CannotWrite;
-  }
-  return tRearrangeResult::Done;
-}
 
 // ---------------------------------------------------- dictionary grids
 
@@ -136,12 +27,6 @@ namespace {
 
 constexpr int LastTargetRow = RearrangePreviewRows + 1;  // rows 1 .. 101 of an output column
 constexpr const char* RegistryPattern = "Regular pattern";
-
-std::string Lower(std::string Text) {
-  for (char& c : Text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return Text;
-}
 
 // The whole text as an integer, 0 when it is none.
 int WholeNumber(std::string_view Text) {
@@ -258,7 +143,7 @@ std::string Rearrange_CleanPattern(const std::string& Text) {
 std::vector<int> Rearrange_PatternColumns(const std::string& Text, const TStringGrid& SourceGrid) {
   std::vector<int> columns;
   static constexpr std::string_view ByName = "byname:";
-  if (Text.compare(0, ByName.size(), ByName) == 0) {
+  if (StartsWith(Text, ByName)) {
     // Options before the first "::", the names after it; without "::" the
     // whole rest is the names.
     std::string options, names;
@@ -266,7 +151,7 @@ std::vector<int> Rearrange_PatternColumns(const std::string& Text, const TString
     if (cut == std::string::npos) {
       names = Text.substr(ByName.size());
     } else {
-      options = Lower(Text.substr(0, cut));
+      options = LowerCaseAscii(Text.substr(0, cut));
       names = Text.substr(cut + 2);
     }
     const bool contains = options.find("contains") != std::string::npos;
@@ -277,11 +162,11 @@ std::vector<int> Rearrange_PatternColumns(const std::string& Text, const TString
     while (start < names.size()) {
       std::size_t end = names.find(' ', start);
       if (end == std::string::npos) end = names.size();
-      const std::string name = Lower(names.substr(start, end - start));
+      const std::string name = LowerCaseAscii(names.substr(start, end - start));
       start = end + 1;
       if (name.empty()) continue;
       for (int c = 1; c < SourceGrid.ColCount(); ++c) {
-        const std::string cell = Lower(SourceGrid.Cells(c, row));
+        const std::string cell = LowerCaseAscii(SourceGrid.Cells(c, row));
         if (contains ? cell.find(name) != std::string::npos : cell == name) columns.push_back(c);
       }
     }
@@ -290,7 +175,7 @@ std::vector<int> Rearrange_PatternColumns(const std::string& Text, const TString
   ParseColumnPattern(Text);
   if (!ColumnSelectionActive) return columns;  // a single number selects nothing here
   for (int c = 1; c <= ColumnSelectionSize; ++c)
-    if (ColumnSelection[static_cast<std::size_t>(c)]) columns.push_back(c);
+    if (ColumnSelection[ix(c)]) columns.push_back(c);
   return columns;
 }
 
@@ -485,12 +370,12 @@ void TRearrangePage::Find(TStringGrid& Grid, int FirstRow, int& HitRow, int& Hit
     Beep();
     return;
   }
-  const std::string key = Lower(Text);
+  const std::string key = LowerCaseAscii(Text);
   int row = Again ? HitRow : FirstRow;
   int col = Again ? HitCol + 1 : 1;
   for (; row < Grid.RowCount(); ++row, col = 1) {
     for (; col < Grid.ColCount(); ++col) {
-      if (Lower(Grid.Cells(col, row)).find(key) == std::string::npos) continue;
+      if (LowerCaseAscii(Grid.Cells(col, row)).find(key) == std::string::npos) continue;
       Grid.Col = col;
       Grid.Row = row;
       Grid.Selection = TGridRect{col, row, col, row};
@@ -567,7 +452,7 @@ void TRearrangePage::Rearrange_BuildDict() {
   const TStringGrid& grid = SG4;
   for (int i = 1; i <= tDict::MaxColumns; ++i) {
     const std::string& cell = grid.Cells(i, 1);
-    Dictionary.Assign[static_cast<std::size_t>(i)] = cell.size() > 2 ? WholeNumber(std::string_view(cell).substr(2)) : 0;
+    Dictionary.Assign[ix(i)] = cell.size() > 2 ? WholeNumber(std::string_view(cell).substr(2)) : 0;
   }
   Dictionary.Replace = CB_RearrangeReplace.Checked;
 }
@@ -575,7 +460,7 @@ void TRearrangePage::Rearrange_BuildDict() {
 void TRearrangePage::Rearrange_PasteData() {
   const TStringGrid& grid = SG4;
   for (int i = 1; i <= tDict::MaxColumns; ++i) {
-    const int source = Dictionary.Assign[static_cast<std::size_t>(i)];
+    const int source = Dictionary.Assign[ix(i)];
     if (source != 0) {
       Rearrange_AssignColumn(SG3, SG4, source, i);
     } else if (i < SG4.ColCount() || !grid.Cells(i, 1).empty()) {
@@ -586,31 +471,50 @@ void TRearrangePage::Rearrange_PasteData() {
   CB_RearrangeReplace.Checked = Dictionary.Replace;
 }
 
-tRearrangeResult TRearrangePage::SortColumns(const std::string& FN, std::vector<std::string>& /*L1*/, tDict& aDict,
-                                             const std::string& Target) {
-  Form.ProgressBar1.Min = 0;
-  Form.ProgressBar1.Max = 10000;
-  Form.ProgressBar1.Position = 0;
-  const std::vector<int> columns = Rearrange_CompileColumns(aDict.Assign.data(), tDict::MaxColumns);
-  auto check = [this](int lines) {
-    if (AbortRequested) {
-      AbortRequested = false;
-      if (MessageBox("Do you really want to abort operation??", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        return true;
+namespace {
+
+// The host of a rearrangement: the main window, except that an abort request
+// (Esc) is first confirmed: the flag is cleared and only Yes stops the run.
+class TConfirmAbortHost : public tEngineHost {
+public:
+    explicit TConfirmAbortHost(TForm1Shared& Form) : form_(Form) {}
+    void LogLine(const std::string& Line) override { form_.LogLine(Line); }
+    void ReportFailure(const std::string& Text) override { form_.ReportFailure(Text); }
+    void SetStatusText(const std::string& Text) override { form_.SetStatusText(Text); }
+    void SetProgressMax(int Bar, int Max) override { form_.SetProgressMax(Bar, Max); }
+    void SetProgress(int Bar, int Position) override { form_.SetProgress(Bar, Position); }
+    void ProcessMessages() override { form_.ProcessMessages(); }
+    bool IsSilent() const override { return form_.IsSilent(); }
+    bool AbortRequested() override {
+        if (!form_.AbortRequested()) return false;
+        lw::AbortRequested = false;
+        return MessageBox("Do you really want to abort operation??", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) ==
+               IDYES;
     }
-    Form.ProgressBar1.Position = lines / 100;
-    Form.SetStatusText("Processing line " + std::to_string(lines));
-    ProcessMessages();
-    return false;
-  };
-  std::string error;
-  const tRearrangeResult result =
-      Rearrange_File(FN, Target.empty() ? FN + "_new" : Target, columns, Form.Lines, check, error);
+
+protected:
+    int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
+        return form_.Box(Text, Caption, Flags);
+    }
+
+private:
+    TForm1Shared& form_;
+};
+
+}  // namespace
+
+tStatus TRearrangePage::SortColumns(const std::string& FN, std::vector<std::string>& /*L1*/, tDict& aDict,
+                                    const std::string& Target) {
+  Form.SetProgressMax(1, 10000);
+  Form.SetProgress(1, 0);
+  const std::vector<int> columns = Rearrange_CompileColumns(aDict.Assign.data(), tDict::MaxColumns);
+  TConfirmAbortHost host(Form);
+  const tStatus result = Rearrange_File(FN, Target.empty() ? FN + "_new" : Target, columns, Form.Lines, host);
   Form.SetStatusText("");
-  Form.ProgressBar1.Position = 0;
-  if (!error.empty()) {
-    MessageBox(error, "Ledgerwick", MB_OK | MB_ICONERROR);
-    Form.ReportFailure("Rearrange columns: " + error);
+  Form.SetProgress(1, 0);
+  if (!result && result.Code != tStatusCode::Aborted) {
+    MessageBox(result.Text, "Ledgerwick", MB_OK | MB_ICONERROR);
+    Form.ReportFailure("Rearrange columns: " + result.Text);
   }
   return result;
 }
@@ -630,17 +534,17 @@ bool TRearrangePage::Rearrange_Columns() {
     const std::int64_t start = GetTickCount();
     // With "Replace source files" the result goes straight over the source,
     // which the atomic writer replaces only by a complete result.
-    const tRearrangeResult result = SortColumns(name, fields, Dictionary, Dictionary.Replace ? name : "");
-    if (result == tRearrangeResult::Done) {
+    const tStatus result = SortColumns(name, fields, Dictionary, Dictionary.Replace ? name : "");
+    if (result) {
       Form.LogLine(name + "; Elapsed time=" + std::to_string((GetTickCount() - start) / 1000) + "s");
       continue;
     }
     complete = false;
-    if (result == tRearrangeResult::Aborted) {
+    if (result == tStatusCode::Aborted) {
       Form.ReportFailure("Rearrange columns: aborted at " + name + ", which is left unchanged");
       break;
     }
-    if (result == tRearrangeResult::CannotRead) break;  // reported; results already written stay
+    if (result == tStatusCode::ReadError) break;  // reported; results already written stay
   }
   Form.ProgressBar1.Position = 0;
   Form.ProgressBar2.Position = 0;

@@ -1,16 +1,17 @@
 // Rearrange columns: writes every selected file again with its columns in the
 // order of a column dictionary (output column i takes source column n). The
-// engine streams one file through the compiled dictionary and needs no
-// window; TRearrangePage holds the page's grids and handlers.
+// engine (table/Rearrange.h) streams one file through the compiled
+// dictionary; TRearrangePage holds the page's grids and handlers.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "table/EngineHost.h"
+#include "table/Rearrange.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
@@ -19,58 +20,6 @@ namespace lw {
 
 class TForm1Shared;
 class TRegistry;
-
-// Reads a table file line by line in large blocks, so that a file of any
-// size streams through a fixed buffer. LF or CR LF end a line; a final line
-// end gives no extra empty line; bytes are passed on unchanged.
-class TLineReader {
- public:
-  TLineReader() = default;
-  TLineReader(const TLineReader&) = delete;
-  TLineReader& operator=(const TLineReader&) = delete;
-  ~TLineReader();
-  // Opens the file read-only; false (Error set) when it cannot be opened.
-  bool Open(const std::string& Path);
-  // The next line without its line end, valid until the next call; false at
-  // the end of the file or after a read error (Error set).
-  bool Next(std::string_view& Line);
-  // errno of the failure, 0 when none.
-  int Error = 0;
-
- private:
-  void Fill();
-  int Fd = -1;
-  std::string Buffer;
-  std::size_t Start = 0;
-  bool AtEnd = false;
-};
-
-// How a rearrangement of one file ended.
-enum class tRearrangeResult {
-  Done,          // the result is complete and in place
-  Aborted,       // stopped on the user's request; nothing written
-  CannotRead,    // the source could not be opened or read; nothing written
-  CannotCreate,  // the result could not be created; nothing written
-  CannotWrite,   // writing or renaming the result failed; nothing written
-};
-
-// The source columns of a dictionary's assignments (entries 1..10,000 of
-// Assign, in order), those above 0 only: the list a line is rebuilt from.
-std::vector<int> Rearrange_CompileColumns(const int* Assign, int Entries);
-
-// Called every 100th line with the running line count; true stops the file.
-using tRearrangeCheck = std::function<bool(int Lines)>;
-
-// Streams Source (LF or CR LF line ends) to Target, each line split at TAB
-// (double quotes protect a TAB) and rebuilt from Columns: field n and a TAB
-// for every listed column n that the line has, the final TAB removed. Lines
-// are separated by CR LF; the last line has no line end; an empty source
-// gives an empty result. The result goes through the atomic writer, so
-// Target (which may be Source itself) is replaced only by a complete result.
-// Lines is increased by one per line read. ErrorText says why a file could
-// not be read or written.
-tRearrangeResult Rearrange_File(const std::string& Source, const std::string& Target, const std::vector<int>& Columns,
-                                int& Lines, const tRearrangeCheck& Check, std::string& ErrorText);
 
 // ---------------------------------------------------- dictionary grids
 
@@ -185,9 +134,10 @@ class TRearrangePage {
   // Dictionary to grid SG4.
   void Rearrange_PasteData();
   // Rearranges FN by aDict into Target (FN + "_new" when empty). L1 is the
-  // work list for a line's fields. Done, or how it failed or was aborted.
-  tRearrangeResult SortColumns(const std::string& FN, std::vector<std::string>& L1, tDict& aDict,
-                               const std::string& Target = "");
+  // work list for a line's fields. Ok, or how it failed or was aborted (a
+  // failure is shown in a box and reported).
+  tStatus SortColumns(const std::string& FN, std::vector<std::string>& L1, tDict& aDict,
+                      const std::string& Target = "");
   // The run over all selected files; true when every file was rearranged.
   bool Rearrange_Columns();
 

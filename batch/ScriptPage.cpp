@@ -12,6 +12,7 @@
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
+#include "app/SetupDialogs.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "batch/ServerPage.h"
@@ -560,16 +561,14 @@ void TScriptPage::MatrixDataColumn(const tScriptLine& Line) {
 void TScriptPage::MatrixLoadFilter(const tScriptLine& Line, bool Debug) {
     tDict* dict = MatrixDictionary();
     if (!dict) return PageMissing("Build Matrix");
-    std::string result;
-    if (!Dict_LoadFromFile(*dict, Line.Value, result)) Form.ReportFailure(result);
+    if (const tStatus s = Dict_LoadFromFile(*dict, Line.Value); !s) ReportSetupFailure(Form, s);
     MatrixPaste(Line, Debug);
 }
 
 void TScriptPage::MatrixSaveFilter(const tScriptLine& Line) {
     tDict* dict = MatrixDictionary();
     if (!dict) return PageMissing("Build Matrix");
-    std::string result;
-    if (!Dict_SaveToFile(*dict, Line.Value, result)) Form.ReportFailure(result);
+    if (const tStatus s = Dict_SaveToFile(*dict, Line.Value); !s) ReportSetupFailure(Form, s);
 }
 
 void TScriptPage::MatrixExecute() {
@@ -641,8 +640,8 @@ void TScriptPage::ColumnFilterExecute() {
 
 void TScriptPage::ColumnFilterLoad(const std::string& FileName) {
     if (!Form.ColFilterPage) return PageMissing("Column filter");
-    std::string result;
-    if (!FilterTable_LoadFromFile(Form.ColFilterPage->ColFilter, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = FilterTable_LoadFromFile(Form.ColFilterPage->ColFilter, FileName); !s)
+        ReportSetupFailure(Form, s);
     Form.ColFilterPage->ColFilter_SetFilter();
 }
 void TScriptPage::ComputeExecute() {
@@ -655,8 +654,7 @@ void TScriptPage::ComputeLoad(const std::string& FileName) {
     if (!Form.ComputePage) return PageMissing("Compute");
     TComputePage& page = *Form.ComputePage;
     FilterTable_Clear(page.Compute);
-    std::string result;
-    if (!FilterTable_LoadFromFile(page.Compute, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = FilterTable_LoadFromFile(page.Compute, FileName); !s) ReportSetupFailure(Form, s);
     page.Compute_PasteFilter();
 }
 void TScriptPage::MergeFixFile(const std::string& FileName) {
@@ -699,8 +697,7 @@ void TScriptPage::RearrangeLoad(const std::string& FileName) {
     if (!Form.RearrangePage) return PageMissing("Rearrange columns");
     TRearrangePage& page = *Form.RearrangePage;
     Dict_Clear(page.Dictionary);
-    std::string result;
-    if (!Dict_LoadFromFile(page.Dictionary, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = Dict_LoadFromFile(page.Dictionary, FileName); !s) ReportSetupFailure(Form, s);
     page.Rearrange_PasteData();
 }
 
@@ -714,8 +711,7 @@ void TScriptPage::RowFilterLoad(const std::string& FileName) {
     if (!Form.RowFilterPage) return PageMissing("Row filter");
     TRowFilterPage& page = *Form.RowFilterPage;
     FilterTable_Clear(page.RowFilter);
-    std::string result;
-    if (!FilterTable_LoadFromFile(page.RowFilter, FileName, result)) Form.ReportFailure(result);
+    if (const tStatus s = FilterTable_LoadFromFile(page.RowFilter, FileName); !s) ReportSetupFailure(Form, s);
     page.RowFilter_PasteData();
 }
 

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RowFilterPage.h"
+#include "table/EngineHost.h"
+#include "table/RowFilter.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/core/Files.h"
 
@@ -112,9 +113,10 @@ void RunFilter(benchmark::State& State, const char* Rule, const std::vector<tSpe
   lw::tRowFilterEngine Engine;
   Engine.Prepare(Setup(Specs), false);
   std::int64_t Written = 0;
+  lw::tEngineHost Host;
   for (auto _ : State) {
-    const auto R = lw::RowFilter_StreamFile(Engine, In, In + "-rowfilter", 1, false, 0);
-    if (R.Status != lw::tRowFilterFileResult::Ok) State.SkipWithError(R.ErrorText.c_str());
+    const auto R = lw::RowFilter_StreamFile(Engine, In, In + "-rowfilter", 1, false, 0, Host);
+    if (!R.Status) State.SkipWithError(R.Status.Text.c_str());
     Written = R.DataLinesWritten;
   }
   State.SetBytesProcessed(State.iterations() * (Crlf ? T.CrlfBytes : T.Bytes));

@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MergePage.h"
-#include "app/RearrangePage.h"
+#include "table/EngineHost.h"
+#include "table/FieldSplit.h"
+#include "table/Merge.h"
+#include "table/Rearrange.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/StringList.h"
 
@@ -119,15 +121,16 @@ void BM_MergeTable(benchmark::State& State) {
   for (auto _ : State) {
     lw::TStringList fixed;
     fixed.LoadFromFile(f.Reference);
-    lw::MergeSquareUp(fixed.Lines());
+    lw::SquareUpTable(fixed.Lines());
     lw::tMergeLT keys;
     const int fields = lw::MergeKeys_Build(fixed.Lines(), 1, keys);
     int counter = 0;
-    lw::MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter);
+    lw::tEngineHost host;
+    lw::MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, host);
     lw::TMergeKeyTable table(std::move(keys));
     const lw::tMergeFileResult r =
-        lw::MergeFile_Streamed(f.Table, f.Merged, fixed.Lines(), table, 1, fields, settings);
-    if (!r.Written) State.SkipWithError(r.ErrorText.c_str());
+        lw::MergeFile_Streamed(f.Table, f.Merged, fixed.Lines(), table, 1, fields, settings, host);
+    if (!r.Status) State.SkipWithError(r.Status.Text.c_str());
     matches = r.Matches;
   }
   State.counters["matches"] = matches;
@@ -148,9 +151,9 @@ void BM_RearrangeMerged(benchmark::State& State) {
   for (int c = 2; c <= 6; ++c) columns.push_back(c);
   for (auto _ : State) {
     int lines = 0;
-    std::string error;
-    if (lw::Rearrange_File(f.Merged, f.Rearranged, columns, lines, {}, error) != lw::tRearrangeResult::Done)
-      State.SkipWithError(error.c_str());
+    lw::tEngineHost host;
+    const lw::tStatus done = lw::Rearrange_File(f.Merged, f.Rearranged, columns, lines, host);
+    if (!done) State.SkipWithError(done.Text.c_str());
   }
   State.SetItemsProcessed(State.iterations() * (TableLines + 1));
 }

@@ -6,6 +6,8 @@
 #include "app/Form1Shared.h"
 #include "app/GridFind.h"
 #include "app/OperationGrid.h"
+#include "app/PreviewGrid.h"
+#include "app/SetupDialogs.h"
 #include "table/TableText.h"
 #include "engines/compute/ComputeOps.h"
 #include "toolkit/core/AbortFlag.h"

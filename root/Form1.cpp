@@ -12,6 +12,7 @@
 #include "app/LogPage.h"
 #include "app/MergePage.h"
 #include "app/PreviewPage.h"
+#include "app/PreviewGrid.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "batch/ScriptPage.h"

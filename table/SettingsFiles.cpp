@@ -9,11 +9,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "table/NumberRead.h"
 #include "table/TableText.h"
-#include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/StringList.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -118,15 +119,19 @@ class tIniText {
   std::string Text;
 };
 
-// Writes Text over FileName through a temporary file; on failure shows a box
-// naming the file and returns false with the text in ErrorText.
-bool WriteSettingsFile(const std::string& FileName, const std::string& Text, std::string& ErrorText) {
+// Writes Text over FileName through a temporary file; WriteError naming the
+// file when that fails.
+tStatus WriteSettingsFile(const std::string& FileName, const std::string& Text) {
   AtomicFileWriter Writer;
-  if (Writer.Open(FileName) && Writer.Write(Text) && Writer.Commit()) return true;
-  ErrorText = "Cannot write the settings file " + FileName + ": " + Writer.ErrorText();
+  if (Writer.Open(FileName) && Writer.Write(Text) && Writer.Commit()) return tStatus::Done();
+  tStatus Failure(tStatusCode::WriteError, "Cannot write the settings file " + FileName + ": " + Writer.ErrorText());
   Writer.Abandon();
-  MessageBox(ErrorText, "Ledgerwick", MB_OK | MB_ICONERROR);
-  return false;
+  return Failure;
+}
+
+tStatus NoFileName() { return tStatus(tStatusCode::BadInput, NoFileText); }
+tStatus CannotRead(const std::string& FileName) {
+  return tStatus(tStatusCode::ReadError, "Cannot read the settings file " + FileName);
 }
 
 // A parameter text as stored: in double quotes, so that blanks around it
@@ -148,13 +153,10 @@ std::string FormatFloat(float Value) {
 // ------------------------------------------------------------ reading
 
 // A decimal integer with an optional sign (the reader has trimmed blanks);
-// anything else, or a value beyond 32 bits, gives Default.
-int ParseInt(std::string_view Text, int Default) {
-  if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+// anything else, or a value beyond 32 bits, gives 0.
+int ParseInt(std::string_view Text) {
   int Value = 0;
-  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size()) return Default;
-  return Value;
+  return ReadWholeNumber(Text, Value) ? Value : 0;
 }
 
 // A number with "." as the decimal point, an exponent allowed, NaN and
@@ -172,14 +174,6 @@ float ParseFloat(std::string_view Text) {
   return static_cast<float>(Value);
 }
 
-std::string LowerAscii(std::string_view Text) {
-  std::string Lower(Text);
-  for (char& C : Lower) {
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  }
-  return Lower;
-}
-
 // The keys and values of the first section named Section, read in one pass
 // by the rules of the INI reader (names without regard to ASCII case and
 // trimmed, values trimmed and one pair of surrounding quotes removed, the
@@ -188,7 +182,7 @@ std::string LowerAscii(std::string_view Text) {
 // would take quadratic time when looked up one by one.
 std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& Data, std::string_view Section) {
   std::unordered_map<std::string, std::string> Values;
-  const std::string Wanted = LowerAscii(TrimBlanks(Section));
+  const std::string Wanted = LowerCaseAscii(TrimBlanks(Section));
   bool Inside = false, Done = false;
   std::size_t Start = 0;
   while (Start <= Data.size() && !Done) {
@@ -200,7 +194,7 @@ std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& D
       const std::size_t Close = Line.find(']');
       const std::string_view Name = Close == std::string_view::npos ? Line.substr(1) : Line.substr(1, Close - 1);
       if (Inside) Done = true;
-      Inside = LowerAscii(TrimBlanks(Name)) == Wanted;
+      Inside = LowerCaseAscii(TrimBlanks(Name)) == Wanted;
       continue;
     }
     if (!Inside || Line.empty() || Line.front() == ';' || Line.front() == '#') continue;
@@ -208,7 +202,7 @@ std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& D
     if (Eq == std::string_view::npos) continue;
     std::string_view Value = TrimBlanks(Line.substr(Eq + 1));
     if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
-    Values.emplace(LowerAscii(TrimBlanks(Line.substr(0, Eq))), std::string(Value));
+    Values.emplace(LowerCaseAscii(TrimBlanks(Line.substr(0, Eq))), std::string(Value));
   }
   return Values;
 }
@@ -217,11 +211,8 @@ std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& D
 
 // ------------------------------------------------------------ filter files
 
-bool FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName, std::string& ResultText) {
-  if (FileName.empty()) {
-    ResultText = NoFileText;
-    return false;
-  }
+tStatus FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName) {
+  if (FileName.empty()) return NoFileName();
   const int Count = std::clamp(Table.FilterNumber, 0, tFilter::MaxLines);
   tIniText Ini;
   Ini.Section("General");
@@ -248,14 +239,11 @@ bool FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName, s
       if (L.FloatN(K) != 0.0f) Ini.Key("Float" + std::to_string(K), FormatFloat(L.FloatN(K)));
     }
   }
-  return WriteSettingsFile(FileName, Ini.Text, ResultText);
+  return WriteSettingsFile(FileName, Ini.Text);
 }
 
-bool FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName, std::string& ResultText) {
-  if (FileName.empty()) {
-    ResultText = NoFileText;
-    return false;
-  }
+tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
+  if (FileName.empty()) return NoFileName();
   // A file that is missing or unreadable reads as empty: every key its default.
   const TIniFile Ini(FileName);
   Table.Replace = Ini.ReadString("General", "Replace", "no") == "yes";
@@ -268,23 +256,17 @@ bool FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName, std::
     for (int K = 1; K <= 12; ++K) L.ColN(K) = Ini.ReadString(Section, "Col" + std::to_string(K), "");
     for (int K = 1; K <= 12; ++K) L.ParN(K) = StripQuotes(Ini.ReadString(Section, "Par" + std::to_string(K), ""));
     for (int K = 1; K <= 6; ++K) L.BoolN(K) = Ini.ReadString(Section, "Bool" + std::to_string(K), "") == "true";
-    for (int K = 1; K <= 6; ++K) L.IntN(K) = ParseInt(Ini.ReadString(Section, "Int" + std::to_string(K), ""), 0);
+    for (int K = 1; K <= 6; ++K) L.IntN(K) = ParseInt(Ini.ReadString(Section, "Int" + std::to_string(K), ""));
     for (int K = 1; K <= 6; ++K) L.FloatN(K) = ParseFloat(Ini.ReadString(Section, "Float" + std::to_string(K), ""));
   }
-  if (!Ini.Loaded()) {
-    ResultText = "Cannot read the settings file " + FileName;
-    return false;
-  }
-  return true;
+  if (!Ini.Loaded()) return CannotRead(FileName);
+  return tStatus::Done();
 }
 
 // ------------------------------------------------------------ dictionary files
 
-bool Dict_SaveToFile(const tDict& Map, const std::string& FileName, std::string& ResultText) {
-  if (FileName.empty()) {
-    ResultText = NoFileText;
-    return false;
-  }
+tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName) {
+  if (FileName.empty()) return NoFileName();
   tIniText Ini;
   Ini.Section(DictSection);
   Ini.Key("Replace", Map.Replace ? "yes" : "no");
@@ -295,23 +277,18 @@ bool Dict_SaveToFile(const tDict& Map, const std::string& FileName, std::string&
     const int Source = Map.Assign[static_cast<std::size_t>(I)];
     if (Source > 0) Ini.Key("Assign " + std::to_string(++K), std::to_string(Source));
   }
-  if (!WriteSettingsFile(FileName, Ini.Text, ResultText)) return false;
-  ResultText = "ok";
-  return true;
+  return WriteSettingsFile(FileName, Ini.Text);
 }
 
-bool Dict_LoadFromFile(tDict& Map, const std::string& FileName, std::string& ResultText) {
-  if (FileName.empty()) {
-    ResultText = NoFileText;
-    return false;
-  }
+tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName) {
+  if (FileName.empty()) return NoFileName();
   // A file that is missing or unreadable reads as empty: every key its default.
   std::string Data;
   const bool Read = ReadFileBytes(FileName, Data);
   if (!Read) Data.clear();
   const auto Values = ReadSectionMap(Data, DictSection);
   auto Value = [&](const std::string& Key) -> const std::string* {
-    const auto It = Values.find(LowerAscii(Key));
+    const auto It = Values.find(LowerCaseAscii(Key));
     return It == Values.end() ? nullptr : &It->second;
   };
   const std::string* Format = Value("FileFormat");
@@ -320,63 +297,64 @@ bool Dict_LoadFromFile(tDict& Map, const std::string& FileName, std::string& Res
   Map.Replace = Replace && *Replace == "yes";
   for (int I = 1; I <= tDict::MaxColumns; ++I) {
     const std::string* Text = Value("Assign " + std::to_string(I));
-    const int Source = Text ? ParseInt(*Text, 0) : 0;
+    const int Source = Text ? ParseInt(*Text) : 0;
     // A source column the program cannot address is left out.
     Map.Assign[static_cast<std::size_t>(I)] = Source >= 0 && Source <= tDict::MaxColumns ? Source : 0;
   }
-  if (!Read) {
-    ResultText = "Cannot read the settings file " + FileName;
-    return false;
-  }
-  ResultText = "ok";
-  return true;
+  if (!Read) return CannotRead(FileName);
+  return tStatus::Done();
 }
 
 // ------------------------------------------------------------ the page buttons
 
-bool SaveLoadFilter(int Mode, const std::string& FN, const tPageSetups& Setups, TOpenDialog& OpenDialog,
-                    TSaveDialog& SaveDialog) {
-  struct tKind {
-    const char* Kind;
-    const char* Filter;
-    const char* Ext;
-  };
-  static const tKind Kinds[] = {
-      {"Sort columns", "Sort column (*.LW_SCF)|*.LW_SCF", ".LW_SCF"},
-      {"Row filter", "Row filter (*.LW_RWF)|*.LW_RWF", ".LW_RWF"},
-      {"Column filter", "Column filter (*.LW_CLF)|*.LW_CLF", ".LW_CLF"},
-      {"Compute filter", "Compute filter (*.LW_CPF)|*.LW_CPF", ".LW_CPF"},
-      {"Expression matrix filter", "Expression matrix (*.LW_EMF)|*.LW_EMF", ".LW_EMF"},
-      {"Column-CPU filter", "Column_CPU (*.LW_CCF)|*.LW_CCF", ".LW_CCF"},
-  };
-  const bool Save = Mode >= 2 && Mode <= 7;
-  const bool Load = Mode >= 102 && Mode <= 107;
-  if (!Save && !Load) return false;
-  const int Slot = (Save ? Mode : Mode - 100) - 2;
-  const tKind& K = Kinds[Slot];
-  tDict* const Dict = Slot == 0 ? Setups.Dictionary : Slot == 4 ? Setups.Matrix_Dictionary : nullptr;
-  tFilter* const Filters[] = {nullptr, Setups.RowFilter, Setups.ColFilter, Setups.Compute, nullptr, Setups.ColCPU};
-  tFilter* const Filter = Filters[Slot];
-  if (!Dict && !Filter) return false;
+namespace {
 
-  std::string FileName = FN;
-  if (FileName.empty()) {
-    TOpenDialog& Dialog = Save ? static_cast<TOpenDialog&>(SaveDialog) : OpenDialog;
-    Dialog.Title = std::string("Ledgerwack - ") + K.Kind;
-    Dialog.Filter = K.Filter;
-    Dialog.FilterIndex = 1;
-    if (!Dialog.Execute()) return false;
-    FileName = Dialog.FileName;
-  }
-  // The reader's and writer's result texts are not shown.
-  std::string ResultText;
-  if (Save) {
+const tSetupKind SetupKinds[] = {
+    {"Sort columns", "Sort column (*.LW_SCF)|*.LW_SCF", ".LW_SCF"},
+    {"Row filter", "Row filter (*.LW_RWF)|*.LW_RWF", ".LW_RWF"},
+    {"Column filter", "Column filter (*.LW_CLF)|*.LW_CLF", ".LW_CLF"},
+    {"Compute filter", "Compute filter (*.LW_CPF)|*.LW_CPF", ".LW_CPF"},
+    {"Expression matrix filter", "Expression matrix (*.LW_EMF)|*.LW_EMF", ".LW_EMF"},
+    {"Column-CPU filter", "Column_CPU (*.LW_CCF)|*.LW_CCF", ".LW_CCF"},
+};
+
+// The kind slot of a mode (0 to 5), -1 for a mode that is neither a save nor a load.
+int SetupSlot(int Mode) {
+  if (Mode >= 2 && Mode <= 7) return Mode - 2;
+  if (Mode >= 102 && Mode <= 107) return Mode - 102;
+  return -1;
+}
+
+tDict* DictOfSlot(int Slot, const tPageSetups& Setups) {
+  return Slot == 0 ? Setups.Dictionary : Slot == 4 ? Setups.Matrix_Dictionary : nullptr;
+}
+
+tFilter* FilterOfSlot(int Slot, const tPageSetups& Setups) {
+  tFilter* const Filters[] = {nullptr, Setups.RowFilter, Setups.ColFilter, Setups.Compute, nullptr, Setups.ColCPU};
+  return Filters[Slot];
+}
+
+}  // namespace
+
+const tSetupKind* SetupKindOfMode(int Mode, const tPageSetups& Setups) {
+  const int Slot = SetupSlot(Mode);
+  if (Slot < 0 || (!DictOfSlot(Slot, Setups) && !FilterOfSlot(Slot, Setups))) return nullptr;
+  return &SetupKinds[Slot];
+}
+
+tStatus SaveLoadSetup(int Mode, const std::string& FileName, const tPageSetups& Setups) {
+  const tSetupKind* Kind = SetupKindOfMode(Mode, Setups);
+  if (!Kind) return tStatus(tStatusCode::BadInput, "No set-up for mode " + std::to_string(Mode));
+  const int Slot = SetupSlot(Mode);
+  tDict* const Dict = DictOfSlot(Slot, Setups);
+  tFilter* const Filter = FilterOfSlot(Slot, Setups);
+  if (Mode < 100) {
     std::string Dir, Name, Ext;
     SplitFileName(FileName, Dir, Name, Ext);
-    FileName = Dir + Name + K.Ext;
-    return Dict ? Dict_SaveToFile(*Dict, FileName, ResultText) : FilterTable_SaveToFile(*Filter, FileName, ResultText);
+    const std::string Saved = Dir + Name + Kind->Ext;
+    return Dict ? Dict_SaveToFile(*Dict, Saved) : FilterTable_SaveToFile(*Filter, Saved);
   }
-  return Dict ? Dict_LoadFromFile(*Dict, FileName, ResultText) : FilterTable_LoadFromFile(*Filter, FileName, ResultText);
+  return Dict ? Dict_LoadFromFile(*Dict, FileName) : FilterTable_LoadFromFile(*Filter, FileName);
 }
 
 }  // namespace lw

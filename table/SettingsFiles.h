@@ -1,16 +1,18 @@
 // Page settings files: the operation table tFilter (Row filter, Column filter,
 // Compute, Column CPU, Splice), the column map tDict (Rearrange columns, Build
-// Matrix), their INI-format settings files, and SaveLoadFilter, through which
-// the pages' save and load buttons go.
+// Matrix), their INI-format settings files, and SaveLoadSetup, the part of the
+// pages' save and load buttons after the file dialog (app/SetupDialogs.h).
+//
+// These units show no box: a load or save says how it ended in its tStatus,
+// and the caller shows a failure.
 #pragma once
 
 #include <array>
 #include <string>
 
-namespace lw {
+#include "table/EngineHost.h"
 
-class TOpenDialog;
-class TSaveDialog;
+namespace lw {
 
 // One operation line of a page's set-up.
 struct tFilterLine {
@@ -63,32 +65,31 @@ void FilterTable_Clear(tFilter& Table);
 void FilterTable_ClearLine(tFilter& Table, int LineNumber);
 
 // Writes the table as a filter file, replacing any file of that name whole
-// and atomically. An empty name sets ResultText to "No file specified" and
-// writes nothing. A file that cannot be written is reported in a message box
-// naming it, and ResultText gets that text. True when the file was written
-// (ResultText then left as it was).
-bool FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName, std::string& ResultText);
+// and atomically. An empty name gives BadInput "No file specified" and writes
+// nothing; a file that cannot be written gives WriteError with a text naming
+// it (the old file stays).
+tStatus FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName);
 
 // Reads a filter file into the table over what it holds (callers clear it
 // first); lines beyond the new FilterNumber keep their contents. FilterNumber
-// is kept within 0..100. An empty name sets "No file specified" and reads
-// nothing. A file that does not exist or cannot be read gives the empty
-// set-up, sets ResultText to a text naming it and returns false.
-bool FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName, std::string& ResultText);
+// is kept within 0..100. An empty name gives BadInput "No file specified" and
+// reads nothing. A file that does not exist or cannot be read gives the empty
+// set-up and ReadError with a text naming it.
+tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName);
 
 // Sets every Assign entry to 0; Replace and FileFormat stay.
 void Dict_Clear(tDict& Map);
 
-// Writes a dictionary file (whole and atomically); ResultText "No file
-// specified" for an empty name, "ok" when written, the reported error text
-// when the file cannot be written (also shown in a message box).
-bool Dict_SaveToFile(const tDict& Map, const std::string& FileName, std::string& ResultText);
+// Writes a dictionary file (whole and atomically); BadInput "No file
+// specified" for an empty name, WriteError naming the file when it cannot be
+// written.
+tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName);
 
 // Reads a dictionary file: assigned output columns come back as 1, 2, 3, ...
-// in their order. Source columns outside 0..10,000 are ignored. ResultText
-// "No file specified" for an empty name, "ok" when read; a file that does not
-// exist or cannot be read gives the empty map, a text naming it, and false.
-bool Dict_LoadFromFile(tDict& Map, const std::string& FileName, std::string& ResultText);
+// in their order. Source columns outside 0..10,000 are ignored. BadInput "No
+// file specified" for an empty name; a file that does not exist or cannot be
+// read gives the empty map and ReadError with a text naming it.
+tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName);
 
 // Text without one leading and one trailing double quote, each when present.
 std::string StripQuotes(const std::string& Text);
@@ -103,12 +104,22 @@ struct tPageSetups {
   tFilter* ColCPU = nullptr;           // 7, 107
 };
 
-// Saves (Mode 2 to 7) or loads (Mode 102 to 107) the set-up of one page; an
-// empty FN first asks for a name in SaveDialog or OpenDialog (title
-// "Ledgerwack - " and the kind). A saved name always gets the kind's
-// extension; a loaded name is used as it is. True when the record was written
-// or read; false for Cancel, an unknown mode, a missing record or a failure.
-bool SaveLoadFilter(int Mode, const std::string& FN, const tPageSetups& Setups, TOpenDialog& OpenDialog,
-                    TSaveDialog& SaveDialog);
+// The kind of set-up a save (Mode 2 to 7) or load (Mode 102 to 107) works
+// on: its name for the dialog title, the dialog's filter and the extension.
+struct tSetupKind {
+  const char* Kind;    // "Row filter", ...
+  const char* Filter;  // "Row filter (*.LW_RWF)|*.LW_RWF"
+  const char* Ext;     // ".LW_RWF"
+};
+
+// The kind of Mode when Setups holds its record; nullptr for an unknown mode
+// or a missing record.
+const tSetupKind* SetupKindOfMode(int Mode, const tPageSetups& Setups);
+
+// Saves (Mode 2 to 7) or loads (Mode 102 to 107) the set-up of one page from
+// or to FileName. A saved name always gets the kind's extension; a loaded
+// name is used as it is. BadInput for an unknown mode or a missing record;
+// otherwise how the save or load ended.
+tStatus SaveLoadSetup(int Mode, const std::string& FileName, const tPageSetups& Setups);
 
 }  // namespace lw

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <limits>
 
-#include "toolkit/Controls.h"
-
 namespace lw {
 
 // ---------------------------------------------------------------- file names
@@ -50,20 +48,6 @@ std::string RemoveTrailingChar(const std::string& Text, char Ch) {
 
 // ------------------------------------------------------------ fields of a line
 
-int CountFields(std::string_view Line, char Delim) {
-  if (Line.empty()) return 0;
-  int Fields = 1;
-  bool Quoted = false;
-  for (char C : Line) {
-    if (C == '"') {
-      Quoted = !Quoted;
-    } else if (!Quoted && C == Delim) {
-      ++Fields;
-    }
-  }
-  return Fields;
-}
-
 std::string InsertField(const std::string& Line, const std::string& Delim, const std::string& Value, int N) {
   if (Line.empty()) return Value;
   if (N == 0) return Value + Delim + Line;
@@ -91,58 +75,6 @@ std::string InsertField(const std::string& Line, const std::string& Delim, const
   return Line + Delim + Value;
 }
 
-namespace {
-
-// Fills List with the fields of Line, reusing the strings List already holds
-// so that splitting line after line allocates only when a field grows.
-void SplitFields(std::string_view Line, bool HasDelim, char Delim, std::vector<std::string>& List) {
-  std::size_t Used = 0;
-  auto Add = [&](std::string_view Field) {
-    if (Used < List.size()) {
-      List[Used].assign(Field);
-    } else {
-      List.emplace_back(Field);
-    }
-    ++Used;
-  };
-  if (!Line.empty()) {
-    bool Quoted = false;
-    std::size_t Start = 0;
-    for (std::size_t I = 0; I < Line.size(); ++I) {
-      const char C = Line[I];
-      if (C == '"') {
-        Quoted = !Quoted;
-      } else if (HasDelim && !Quoted && C == Delim) {
-        Add(Line.substr(Start, I - Start));
-        Start = I + 1;
-      }
-    }
-    Add(Line.substr(Start));
-  }
-  List.resize(Used);
-}
-
-}  // namespace
-
-void SplitLine(std::string_view Line, std::string_view Delim, std::vector<std::string>& List) {
-  SplitFields(Line, Delim.size() == 1, Delim.empty() ? '\0' : Delim[0], List);
-}
-
-void SplitLineAt(std::string_view Line, std::vector<std::string>& List, std::string_view Delim) {
-  // The callers always pass a delimiter; an empty one splits nothing.
-  SplitFields(Line, !Delim.empty(), Delim.empty() ? '\0' : Delim[0], List);
-}
-
-void SplitLine(std::string_view Line, std::string_view Delim, TStringList& List) {
-  List.Clear();
-  SplitLine(Line, Delim, List.Lines());
-}
-
-void SplitLineAt(std::string_view Line, TStringList& List, std::string_view Delim) {
-  List.Clear();
-  SplitLineAt(Line, List.Lines(), Delim);
-}
-
 std::string CutToken(std::string& Source, std::string_view Delim) {
   if (Source.empty()) return std::string();
   const std::size_t At = Delim.empty() ? std::string::npos : Source.find(Delim);
@@ -164,103 +96,6 @@ void SplitTokens(std::string Text, std::vector<std::string>& List, std::string_v
 void SplitTokens(std::string Text, TStringList& List, std::string_view Delim) {
   List.Clear();
   while (!Text.empty()) List.Add(CutToken(Text, Delim));
-}
-
-// ------------------------------------------------------------------- numbers
-
-bool IsNumericText(std::string_view Text) {
-  if (Text.empty()) return false;
-  for (char C : Text) {
-    const bool Allowed = C == ' ' || C == '+' || C == '-' || C == '.' || C == ',' || (C >= '0' && C <= '9') ||
-                         C == 'E' || C == 'e';
-    if (!Allowed) return false;
-  }
-  // The form of a decimal number, "," read as ".".
-  std::size_t I = 0;
-  const std::size_t N = Text.size();
-  auto IsDigit = [&](std::size_t K) { return K < N && Text[K] >= '0' && Text[K] <= '9'; };
-  auto IsPoint = [&](std::size_t K) { return K < N && (Text[K] == '.' || Text[K] == ','); };
-  while (I < N && Text[I] == ' ') ++I;
-  if (I < N && (Text[I] == '+' || Text[I] == '-')) ++I;
-  if (I >= N) return false;  // blanks or a sign alone
-  while (IsDigit(I)) ++I;
-  if (IsPoint(I)) {
-    ++I;
-    while (IsDigit(I)) ++I;
-  }
-  if (I < N && (Text[I] == 'E' || Text[I] == 'e')) {
-    ++I;
-    if (I < N && (Text[I] == '+' || Text[I] == '-')) ++I;
-    if (!IsDigit(I)) return false;
-    while (IsDigit(I)) ++I;
-  }
-  return I == N;
-}
-
-// ------------------------------------------------------ previews and tables
-
-bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid) {
-  constexpr std::size_t MaxBytes = 512000;
-  constexpr int MaxLine = 1000;
-  if (FileName.empty()) return false;
-  const int File = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (File < 0) return false;
-  std::string Bytes(MaxBytes, '\0');
-  std::size_t Got = 0;
-  while (Got < MaxBytes) {
-    const ssize_t R = ::read(File, Bytes.data() + Got, MaxBytes - Got);
-    if (R < 0 && errno == EINTR) continue;
-    if (R <= 0) break;
-    Got += static_cast<std::size_t>(R);
-  }
-  ::close(File);
-  Bytes.resize(Got);
-
-  int LineNo = 0;
-  int MaxPieces = 0;
-  const int OldCols = Grid.ColCount();
-  auto ShowLine = [&](std::string Line) {
-    ++LineNo;
-    for (int C = 0; C < OldCols; ++C) Grid.Cells(C, LineNo).clear();
-    int Piece = 0;
-    do {
-      Grid.Cells(++Piece, LineNo) = CutToken(Line, "\t");
-    } while (!Line.empty());
-    Grid.Cells(0, LineNo) = std::to_string(LineNo);
-    MaxPieces = std::max(MaxPieces, Piece);
-  };
-  std::string Line;
-  for (char C : Bytes) {
-    if (C == '\r') continue;
-    if (C != '\n') {
-      Line += C;
-      continue;
-    }
-    ShowLine(std::move(Line));
-    Line.clear();
-    if (LineNo > MaxLine) break;
-  }
-  if (!Line.empty()) ShowLine(std::move(Line));
-
-  Grid.SetColCount(MaxPieces + 1);
-  Grid.SetRowCount(LineNo + 1);
-  for (int C = 1; C <= MaxPieces; ++C) Grid.Cells(C, 0) = std::to_string(C);
-  Grid.FixedRows = 1;
-  Grid.FixedCols = 1;
-  return true;
-}
-
-void SquareUpTable(TStringList& Lines, int Width) {
-  if (Width == 0) {
-    for (std::string& Line : Lines) {
-      if (!Line.empty()) Line = RemoveTrailingChar(Line, '\t');
-      Width = std::max(Width, CountFields(Line, '\t'));
-    }
-  }
-  for (std::string& Line : Lines) {
-    const int Fields = CountFields(Line, '\t');
-    if (Fields < Width) Line.append(static_cast<std::size_t>(Width - Fields), '\t');
-  }
 }
 
 // ------------------------------------------------------- buffered byte reader

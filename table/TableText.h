@@ -1,7 +1,8 @@
-// Table text utilities shared by every page of the main window: cutting file
-// names and table lines apart, the numeric-cell test, inserting fields, the
-// buffered byte reader and the value/line-number pairs with their statistics
-// and sort.
+// Table text utilities shared by the engines and pages: cutting file names
+// and texts apart, inserting fields, the buffered byte reader and the
+// value/line-number pairs with their statistics and sort. (Splitting table
+// lines and squaring tables up are in FieldSplit.h, the number readers and
+// the numeric-cell test in NumberRead.h; both come with this header.)
 //
 // Texts are byte strings: table bytes pass through unchanged, so wide and 8-bit
 // texts are both std::string here.
@@ -13,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "table/FieldSplit.h"
+#include "table/NumberRead.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
-
-class TStringGrid;
 
 // ---------------------------------------------------------------- file names
 
@@ -32,27 +33,10 @@ std::string RemoveTrailingChar(const std::string& Text, char Ch);
 
 // ------------------------------------------------------------ fields of a line
 
-// 0 for an empty line, otherwise 1 + the delimiters met outside double quotes.
-int CountFields(std::string_view Line, char Delim);
-
 // Value made field N + 1 of Line (after field N); N = 0 puts it first, an N
 // beyond the line's delimiters appends it. Only a one-character Delim matches
 // inside the line. Double quotes protect delimiters.
 std::string InsertField(const std::string& Line, const std::string& Delim, const std::string& Value, int N);
-
-// Clears List and adds the fields of Line split at Delim (a one-character
-// text; any other length never matches, giving one field). A double quote
-// toggles the quoted state and stays in the field; a delimiter in quotes does
-// not split. An empty line gives no field; a trailing delimiter gives an empty
-// last field.
-void SplitLine(std::string_view Line, std::string_view Delim, std::vector<std::string>& List);
-
-// SplitLine at the first character of Delim (the usual call with "\t").
-void SplitLineAt(std::string_view Line, std::vector<std::string>& List, std::string_view Delim);
-
-// The same into a string list.
-void SplitLine(std::string_view Line, std::string_view Delim, TStringList& List);
-void SplitLineAt(std::string_view Line, TStringList& List, std::string_view Delim);
 
 // Cuts the text before the first occurrence of Delim out of Source (no quote
 // handling; Delim may be longer than one character). Without Delim in Source
@@ -64,29 +48,6 @@ std::string CutToken(std::string& Source, std::string_view Delim);
 // delimiters give empty tokens, a trailing delimiter gives no empty last token.
 void SplitTokens(std::string Text, std::vector<std::string>& List, std::string_view Delim);
 void SplitTokens(std::string Text, TStringList& List, std::string_view Delim);
-
-// ------------------------------------------------------------------- numbers
-
-// True when Text is a decimal number: only blanks, "+", "-", ".", ",", digits,
-// "E" and "e"; leading blanks, optional sign, digits with an optional point
-// ("," counts as the point), an optional exponent with at least one digit,
-// nothing after. A lone point or "E5" counts (value 0), a sign alone does not.
-// The value is judged by its form only, whatever its magnitude.
-bool IsNumericText(std::string_view Text);
-
-// ------------------------------------------------------ previews and tables
-
-// Shows the head of a file in Grid: at most its first 512,000 bytes and 1,001
-// lines, one line per row from row 1 (line number in column 0), cut at each
-// TAB without quote handling into columns 1, 2, ...; row 0 gets the column
-// numbers; one fixed row and column. A file that cannot be opened (or an
-// empty name) leaves the grid as it was and gives false.
-bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid);
-
-// Pads every line with TABs to Width fields. Width 0 first strips the
-// trailing TABs of every non-empty line and takes the largest field count.
-// An empty line counts as no field and receives Width TABs.
-void SquareUpTable(TStringList& Lines, int Width);
 
 // ------------------------------------------------------- buffered byte reader
 

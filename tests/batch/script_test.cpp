@@ -248,8 +248,7 @@ TEST_F(ScriptTest, ColumnCpuAndBuildMatrixCommandsReachTheirPagesThroughTheHooks
 
     EXPECT_TRUE(Run("expressionmatrix.savefilter=" + WorkFile("m.LW_EMF")));
     tDict back;
-    std::string result;
-    ASSERT_TRUE(Dict_LoadFromFile(back, WorkFile("m.LW_EMF"), result));
+    ASSERT_TRUE(Dict_LoadFromFile(back, WorkFile("m.LW_EMF")));
     EXPECT_EQ(back.Assign[1], 3);
     Dict_Clear(dict);
     EXPECT_TRUE(Run("expressionmatrix.loadfilter=" + WorkFile("m.LW_EMF")));
@@ -307,8 +306,7 @@ TEST_F(ScriptTest, RearrangeCommandsLoadTheDictionaryAndRunIt) {
     tDict d;
     d.Assign[1] = 3;
     d.Assign[2] = 1;
-    std::string result;
-    ASSERT_TRUE(Dict_SaveToFile(d, WorkFile("Dict.LW_SCF"), result));
+    ASSERT_TRUE(Dict_SaveToFile(d, WorkFile("Dict.LW_SCF")));
     WriteText(WorkFile("t.txt"), "a\tb\tc\r\n1\t2\t3\r\n");
     EXPECT_TRUE(Run("file.add=" + WorkFile("t.txt")));
     EXPECT_TRUE(Run("rearrangecolumns.load=" + WorkFile("Dict.LW_SCF")));

@@ -1,6 +1,6 @@
 // Tests of the page settings files: filter tables and dictionaries written and
 // read back, the file layout, the limits applied on reading, failures, and
-// the save/load buttons' routine with its dialogs.
+// the save/load routine behind the pages' buttons.
 #include "table/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include "toolkit/Dialogs.h"
 
 namespace lw {
 namespace {
@@ -46,19 +45,8 @@ std::string ReadText(const std::string& File) {
   return S.str();
 }
 
-// The boxes a test shows are answered by the test and not echoed.
 class SettingsFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearAnswers();
-    ClearShownBoxes();
-    SetBoxEcho(false);
-  }
-  void TearDown() override {
-    ClearAnswers();
-    ClearShownBoxes();
-    SetBoxEcho(true);
-  }
   TempFolder Folder;
 };
 
@@ -113,13 +101,13 @@ tFilter SampleTable() {
 TEST_F(SettingsFilesTest, FilterTableRoundTrip) {
   const tFilter Saved = SampleTable();
   const std::string File = Folder.File("setup.LW_CPF");
-  std::string Result = "unchanged";
-  ASSERT_TRUE(FilterTable_SaveToFile(Saved, File, Result));
-  EXPECT_EQ(Result, "unchanged");
+  const tStatus Written = FilterTable_SaveToFile(Saved, File);
+  ASSERT_TRUE(Written);
+  EXPECT_EQ(Written.Text, "");
 
   tFilter Loaded;
   FilterTable_Clear(Loaded);
-  ASSERT_TRUE(FilterTable_LoadFromFile(Loaded, File, Result));
+  ASSERT_TRUE(FilterTable_LoadFromFile(Loaded, File));
   EXPECT_EQ(Loaded.FilterNumber, 3);
   EXPECT_TRUE(Loaded.Replace);
   EXPECT_FALSE(Loaded.MatchAll);
@@ -131,8 +119,7 @@ TEST_F(SettingsFilesTest, FilterTableRoundTrip) {
 
 TEST_F(SettingsFilesTest, FilterFileLayout) {
   const std::string File = Folder.File("layout.LW_RWF");
-  std::string Result;
-  ASSERT_TRUE(FilterTable_SaveToFile(SampleTable(), File, Result));
+  ASSERT_TRUE(FilterTable_SaveToFile(SampleTable(), File));
   const std::string Expected =
       "[General]\r\n"
       "Replace=yes\r\n"
@@ -180,8 +167,7 @@ TEST_F(SettingsFilesTest, FilterFileReadingRules) {
                                         "Col1=  padded  \n");
   tFilter T;
   T.Line[3].Operator = "kept";
-  std::string Result;
-  ASSERT_TRUE(FilterTable_LoadFromFile(T, File, Result));
+  ASSERT_TRUE(FilterTable_LoadFromFile(T, File));
   EXPECT_FALSE(T.Replace);
   EXPECT_TRUE(T.MatchAll);
   EXPECT_EQ(T.FilterNumber, 2);
@@ -203,13 +189,12 @@ TEST_F(SettingsFilesTest, SmallValuesAndEmptyLines) {
   T.Line[1].Float1 = 0.0000001f;
   T.Line[1].Float2 = 0.0f;
   const std::string File = Folder.File("small.LW_CPF");
-  std::string Result;
-  ASSERT_TRUE(FilterTable_SaveToFile(T, File, Result));
+  ASSERT_TRUE(FilterTable_SaveToFile(T, File));
   const std::string Text = ReadText(File);
   EXPECT_NE(Text.find("Float1=          0.000000\r\n"), std::string::npos);
   EXPECT_EQ(Text.find("Float2"), std::string::npos);
   tFilter Loaded;
-  ASSERT_TRUE(FilterTable_LoadFromFile(Loaded, File, Result));
+  ASSERT_TRUE(FilterTable_LoadFromFile(Loaded, File));
   EXPECT_EQ(Loaded.Line[1].Float1, 0.0f);
   ExpectSameStoredLine(Loaded.Line[2], tFilterLine{}, 2);
 }
@@ -219,8 +204,7 @@ TEST_F(SettingsFilesTest, FilterNumberIsKeptWithinItsRange) {
            {"-5", 0}, {"0", 0}, {"100", 100}, {"150", 100}, {"99999999999", 0}}) {
     const std::string File = Folder.Write("n.LW_RWF", "[General]\r\nFilterNumber=" + Written + "\r\n");
     tFilter T;
-    std::string Result;
-    ASSERT_TRUE(FilterTable_LoadFromFile(T, File, Result));
+    ASSERT_TRUE(FilterTable_LoadFromFile(T, File));
     EXPECT_EQ(T.FilterNumber, Expected) << Written;
   }
 }
@@ -233,22 +217,21 @@ TEST_F(SettingsFilesTest, SmallerSaveLeavesNothingOfTheLargerFile) {
     Large.Line[N].Operator = "op" + std::to_string(N);
     Large.Line[N].Par7 = "p";
   }
-  std::string Result;
-  ASSERT_TRUE(FilterTable_SaveToFile(Large, File, Result));
+  ASSERT_TRUE(FilterTable_SaveToFile(Large, File));
   tFilter Small;
   Small.FilterNumber = 1;
   Small.Line[1].Int1 = 2;
-  ASSERT_TRUE(FilterTable_SaveToFile(Small, File, Result));
+  ASSERT_TRUE(FilterTable_SaveToFile(Small, File));
   EXPECT_EQ(ReadText(File), "[General]\r\nReplace=no\r\nMatchAll=no\r\nFilterNumber=1\r\n[Filter 1]\r\nInt1=2\r\n");
 
   const std::string DictFile = Folder.File("shrink.LW_SCF");
   tDict Wide;
   for (int I = 1; I <= 50; ++I) Wide.Assign[I] = I + 1;
   Wide.FileFormat = 2;
-  ASSERT_TRUE(Dict_SaveToFile(Wide, DictFile, Result));
+  ASSERT_TRUE(Dict_SaveToFile(Wide, DictFile));
   tDict Narrow;
   Narrow.Assign[4] = 9;
-  ASSERT_TRUE(Dict_SaveToFile(Narrow, DictFile, Result));
+  ASSERT_TRUE(Dict_SaveToFile(Narrow, DictFile));
   EXPECT_EQ(ReadText(DictFile), "[Fennmarker dictionary V1.00]\r\nReplace=no\r\nAssign 1=9\r\n");
   // No temporary files are left beside them.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), std::filesystem::directory_iterator()), 2);
@@ -262,16 +245,13 @@ TEST_F(SettingsFilesTest, DictionaryRoundTrip) {
   Saved.Replace = true;
   Saved.FileFormat = 1;
   const std::string File = Folder.File("map.LW_SCF");
-  std::string Result;
-  ASSERT_TRUE(Dict_SaveToFile(Saved, File, Result));
-  EXPECT_EQ(Result, "ok");
+  ASSERT_TRUE(Dict_SaveToFile(Saved, File));
   EXPECT_EQ(ReadText(File),
             "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nFileFormat=ASCII\r\n"
             "Assign 1=5\r\nAssign 2=2\r\nAssign 3=10000\r\n");
   tDict Loaded;
   Loaded.Assign[7] = 1;
-  ASSERT_TRUE(Dict_LoadFromFile(Loaded, File, Result));
-  EXPECT_EQ(Result, "ok");
+  ASSERT_TRUE(Dict_LoadFromFile(Loaded, File));
   EXPECT_TRUE(Loaded.Replace);
   EXPECT_EQ(Loaded.FileFormat, 1);
   // The assigned output columns move together to 1, 2, 3.
@@ -282,11 +262,11 @@ TEST_F(SettingsFilesTest, DictionaryRoundTrip) {
   EXPECT_EQ(Loaded.Assign, Expected.Assign);
 
   Saved.FileFormat = 2;
-  ASSERT_TRUE(Dict_SaveToFile(Saved, File, Result));
-  ASSERT_TRUE(Dict_LoadFromFile(Loaded, File, Result));
+  ASSERT_TRUE(Dict_SaveToFile(Saved, File));
+  ASSERT_TRUE(Dict_LoadFromFile(Loaded, File));
   EXPECT_EQ(Loaded.FileFormat, 2);
   Saved.FileFormat = 3;
-  ASSERT_TRUE(Dict_SaveToFile(Saved, File, Result));
+  ASSERT_TRUE(Dict_SaveToFile(Saved, File));
   EXPECT_EQ(ReadText(File).find("FileFormat"), std::string::npos);
 }
 
@@ -294,10 +274,9 @@ TEST_F(SettingsFilesTest, FullDictionaryRoundTrip) {
   tDict Saved;
   for (int I = 1; I <= tDict::MaxColumns; ++I) Saved.Assign[I] = tDict::MaxColumns + 1 - I;
   const std::string File = Folder.File("full.LW_EMF");
-  std::string Result;
-  ASSERT_TRUE(Dict_SaveToFile(Saved, File, Result));
+  ASSERT_TRUE(Dict_SaveToFile(Saved, File));
   tDict Loaded;
-  ASSERT_TRUE(Dict_LoadFromFile(Loaded, File, Result));
+  ASSERT_TRUE(Dict_LoadFromFile(Loaded, File));
   EXPECT_EQ(Loaded.Assign, Saved.Assign);
 }
 
@@ -318,8 +297,7 @@ TEST_F(SettingsFilesTest, DictionaryReadingRules) {
                                         "Assign 7=9\r\n");
   tDict Map;
   Map.Assign[9] = 3;
-  std::string Result;
-  ASSERT_TRUE(Dict_LoadFromFile(Map, File, Result));
+  ASSERT_TRUE(Dict_LoadFromFile(Map, File));
   EXPECT_FALSE(Map.Replace);
   EXPECT_EQ(Map.FileFormat, 0);
   EXPECT_EQ(Map.Assign[1], 4);
@@ -334,57 +312,51 @@ TEST_F(SettingsFilesTest, DictionaryReadingRules) {
 
 TEST_F(SettingsFilesTest, EmptyNamesAndMissingFiles) {
   tFilter T = SampleTable();
-  std::string Result;
-  EXPECT_FALSE(FilterTable_SaveToFile(T, "", Result));
-  EXPECT_EQ(Result, "No file specified");
-  Result.clear();
-  EXPECT_FALSE(FilterTable_LoadFromFile(T, "", Result));
-  EXPECT_EQ(Result, "No file specified");
+  const auto ExpectNoName = [](const tStatus& S) {
+    EXPECT_EQ(S.Code, tStatusCode::BadInput);
+    EXPECT_EQ(S.Text, "No file specified");
+  };
+  ExpectNoName(FilterTable_SaveToFile(T, ""));
+  ExpectNoName(FilterTable_LoadFromFile(T, ""));
   EXPECT_EQ(T.FilterNumber, 3);
   tDict D;
   D.Assign[1] = 2;
-  Result.clear();
-  EXPECT_FALSE(Dict_SaveToFile(D, "", Result));
-  EXPECT_EQ(Result, "No file specified");
-  Result.clear();
-  EXPECT_FALSE(Dict_LoadFromFile(D, "", Result));
-  EXPECT_EQ(Result, "No file specified");
+  ExpectNoName(Dict_SaveToFile(D, ""));
+  ExpectNoName(Dict_LoadFromFile(D, ""));
   EXPECT_EQ(D.Assign[1], 2);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), std::filesystem::directory_iterator()), 0);
 
   // A missing file reads as the empty set-up and is reported.
   const std::string Missing = Folder.File("missing.LW_RWF");
-  EXPECT_FALSE(FilterTable_LoadFromFile(T, Missing, Result));
-  EXPECT_NE(Result.find(Missing), std::string::npos);
+  tStatus S = FilterTable_LoadFromFile(T, Missing);
+  EXPECT_EQ(S.Code, tStatusCode::ReadError);
+  EXPECT_EQ(S.Text, "Cannot read the settings file " + Missing);
   EXPECT_EQ(T.FilterNumber, 0);
   EXPECT_FALSE(T.Replace);
   D.Replace = true;
   D.FileFormat = 2;
-  EXPECT_FALSE(Dict_LoadFromFile(D, Missing, Result));
-  EXPECT_NE(Result.find(Missing), std::string::npos);
+  S = Dict_LoadFromFile(D, Missing);
+  EXPECT_EQ(S.Code, tStatusCode::ReadError);
+  EXPECT_EQ(S.Text, "Cannot read the settings file " + Missing);
   EXPECT_EQ(D.Assign[1], 0);
   EXPECT_FALSE(D.Replace);
   EXPECT_EQ(D.FileFormat, 0);
-  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(SettingsFilesTest, UnwritableFileIsReportedAndOldFileKept) {
   const std::string NoFolder = Folder.File("no/such/folder/setup.LW_RWF");
-  std::string Result;
-  EXPECT_FALSE(FilterTable_SaveToFile(SampleTable(), NoFolder, Result));
-  EXPECT_NE(Result.find(NoFolder), std::string::npos);
-  ASSERT_EQ(ShownBoxes().size(), 1u);
-  EXPECT_EQ(ShownBoxes()[0].Caption, "Ledgerwick");
-  EXPECT_NE(ShownBoxes()[0].Text.find(NoFolder), std::string::npos);
+  tStatus S = FilterTable_SaveToFile(SampleTable(), NoFolder);
+  EXPECT_EQ(S.Code, tStatusCode::WriteError);
+  EXPECT_EQ(S.Text.rfind("Cannot write the settings file " + NoFolder + ": ", 0), 0u) << S.Text;
 
   // A folder in the way of the target: the save fails, the folder stays.
   const std::string Blocked = Folder.File("blocked.LW_SCF");
   std::filesystem::create_directory(Blocked);
   tDict D;
-  EXPECT_FALSE(Dict_SaveToFile(D, Blocked, Result));
-  EXPECT_NE(Result, "ok");
+  S = Dict_SaveToFile(D, Blocked);
+  EXPECT_EQ(S.Code, tStatusCode::WriteError);
+  EXPECT_NE(S.Text.find(Blocked), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(Blocked));
-  EXPECT_EQ(ShownBoxes().size(), 2u);
 }
 
 struct Setups {
@@ -395,51 +367,13 @@ struct Setups {
   }
 };
 
-TEST_F(SettingsFilesTest, SaveLoadFilterThroughDialogs) {
+TEST_F(SettingsFilesTest, SaveLoadSetupModesWithNames) {
   Setups S;
-  TOpenDialog Open;
-  TSaveDialog Save;
-  S.RowFilter.FilterNumber = 1;
-  S.RowFilter.Line[1].Par1 = "gene";
-  // The typed extension is replaced; a dot in a folder name stays.
-  std::filesystem::create_directory(Folder.Path / "run.1");
-  PushAnswer(TBoxAnswer::File(Folder.File("run.1/mine.txt")));
-  ASSERT_TRUE(SaveLoadFilter(3, "", S.Pointers(), Open, Save));
-  ASSERT_EQ(ShownBoxes().size(), 1u);
-  EXPECT_EQ(ShownBoxes()[0].Kind, TBoxKind::SaveDialog);
-  EXPECT_EQ(ShownBoxes()[0].Caption, "Ledgerwack - Row filter");
-  EXPECT_EQ(ShownBoxes()[0].Text, "Row filter (*.LW_RWF)|*.LW_RWF");
-  const std::string Written = Folder.File("run.1/mine.LW_RWF");
-  EXPECT_TRUE(std::filesystem::exists(Written));
-  EXPECT_FALSE(std::filesystem::exists(Folder.File("run.1/mine.txt")));
-  EXPECT_FALSE(std::filesystem::exists(Folder.File("run.LW_RWF")));
-
-  // Loading uses the chosen name as it is, whatever its extension.
-  const std::string Renamed = Folder.File("copy.any");
-  std::filesystem::copy_file(Written, Renamed);
-  PushAnswer(TBoxAnswer::File(Renamed));
-  ASSERT_TRUE(SaveLoadFilter(103, "", S.Pointers(), Open, Save));
-  EXPECT_EQ(ShownBoxes().back().Kind, TBoxKind::OpenDialog);
-  EXPECT_EQ(ShownBoxes().back().Caption, "Ledgerwack - Row filter");
-  EXPECT_EQ(S.RowFilter.Line[1].Par1, "gene");
-
-  // Cancel leaves records and files as they were.
-  S.ColFilter.FilterNumber = 4;
-  PushAnswer(TBoxAnswer::Cancel());
-  EXPECT_FALSE(SaveLoadFilter(104, "", S.Pointers(), Open, Save));
-  EXPECT_EQ(S.ColFilter.FilterNumber, 4);
-  PushAnswer(TBoxAnswer::Cancel());
-  EXPECT_FALSE(SaveLoadFilter(5, "", S.Pointers(), Open, Save));
-  EXPECT_EQ(ShownBoxes().back().Caption, "Ledgerwack - Compute filter");
-}
-
-TEST_F(SettingsFilesTest, SaveLoadFilterModesWithNames) {
-  Setups S;
-  TOpenDialog Open;
-  TSaveDialog Save;
   S.Dictionary.Assign[1] = 3;
   S.Matrix_Dictionary.Assign[1] = 4;
   S.Matrix_Dictionary.FileFormat = 2;
+  S.RowFilter.FilterNumber = 1;
+  S.RowFilter.Line[1].Par1 = "gene";
   S.ColFilter.FilterNumber = 1;
   S.ColFilter.Line[1].Operator = "col";
   S.Compute.FilterNumber = 1;
@@ -448,25 +382,39 @@ TEST_F(SettingsFilesTest, SaveLoadFilterModesWithNames) {
   S.ColCPU.Line[1].Operator = "cpu";
   const std::string Base = Folder.File("set");
   const std::vector<std::pair<int, std::string>> Modes = {
-      {2, ".LW_SCF"}, {4, ".LW_CLF"}, {5, ".LW_CPF"}, {6, ".LW_EMF"}, {7, ".LW_CCF"}};
+      {2, ".LW_SCF"}, {3, ".LW_RWF"}, {4, ".LW_CLF"}, {5, ".LW_CPF"}, {6, ".LW_EMF"}, {7, ".LW_CCF"}};
+  // A saved name gets the kind's extension in place of its own.
   for (const auto& [Mode, Ext] : Modes) {
-    ASSERT_TRUE(SaveLoadFilter(Mode, Base + ".old", S.Pointers(), Open, Save)) << Mode;
+    ASSERT_TRUE(SaveLoadSetup(Mode, Base + ".old", S.Pointers())) << Mode;
     EXPECT_TRUE(std::filesystem::exists(Base + Ext)) << Mode;
   }
-  EXPECT_TRUE(ShownBoxes().empty());
+  EXPECT_FALSE(std::filesystem::exists(Base + ".old"));
+  // A loaded name is used as it is, whatever its extension.
+  std::filesystem::copy_file(Base + ".LW_RWF", Base + ".any");
   Setups L;
-  for (const auto& [Mode, Ext] : Modes) ASSERT_TRUE(SaveLoadFilter(Mode + 100, Base + Ext, L.Pointers(), Open, Save));
+  for (const auto& [Mode, Ext] : Modes)
+    ASSERT_TRUE(SaveLoadSetup(Mode + 100, Base + (Mode == 3 ? ".any" : Ext), L.Pointers())) << Mode;
   EXPECT_EQ(L.Dictionary.Assign[1], 3);
   EXPECT_EQ(L.Matrix_Dictionary.Assign[1], 4);
   EXPECT_EQ(L.Matrix_Dictionary.FileFormat, 2);
+  EXPECT_EQ(L.RowFilter.Line[1].Par1, "gene");
   EXPECT_EQ(L.ColFilter.Line[1].Operator, "col");
   EXPECT_EQ(L.Compute.Line[1].Operator, "cmp");
   EXPECT_EQ(L.ColCPU.Line[1].Operator, "cpu");
-  // Unknown modes and a missing file do nothing and say so.
-  EXPECT_FALSE(SaveLoadFilter(8, Base, S.Pointers(), Open, Save));
-  EXPECT_FALSE(SaveLoadFilter(101, Base, S.Pointers(), Open, Save));
-  EXPECT_FALSE(SaveLoadFilter(103, Folder.File("none.LW_RWF"), L.Pointers(), Open, Save));
-  EXPECT_FALSE(SaveLoadFilter(3, Base, tPageSetups{}, Open, Save));
+  // The kinds the dialogs name.
+  const tSetupKind* Kind = SetupKindOfMode(103, S.Pointers());
+  ASSERT_NE(Kind, nullptr);
+  EXPECT_STREQ(Kind->Kind, "Row filter");
+  EXPECT_STREQ(Kind->Filter, "Row filter (*.LW_RWF)|*.LW_RWF");
+  EXPECT_STREQ(SetupKindOfMode(6, S.Pointers())->Kind, "Expression matrix filter");
+  // Unknown modes, a missing record and a missing file do nothing and say so.
+  for (int Mode : {1, 8, 101, 108}) {
+    EXPECT_EQ(SetupKindOfMode(Mode, S.Pointers()), nullptr) << Mode;
+    EXPECT_EQ(SaveLoadSetup(Mode, Base, S.Pointers()).Code, tStatusCode::BadInput) << Mode;
+  }
+  EXPECT_EQ(SetupKindOfMode(3, tPageSetups{}), nullptr);
+  EXPECT_EQ(SaveLoadSetup(3, Base, tPageSetups{}).Code, tStatusCode::BadInput);
+  EXPECT_EQ(SaveLoadSetup(103, Folder.File("none.LW_RWF"), L.Pointers()).Code, tStatusCode::ReadError);
 }
 
 TEST(SettingsFiles, StripQuotesAndClearing) {

@@ -1,0 +1,141 @@
+// Field splitting and squaring up: see FieldSplit.h.
+#include "table/FieldSplit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+bool HasQuote(std::string_view Line) { return std::memchr(Line.data(), '"', Line.size()) != nullptr; }
+
+// The one field scanner: calls Add(field) for every field of Line, at most
+// MaxFields of them. Without a double quote in the line the fields are the
+// pieces between delimiters (table fields are short: a plain byte loop beats
+// a library search per field).
+template <class AddFn>
+void ScanFields(std::string_view Line, char Delim, std::size_t MaxFields, AddFn&& Add) {
+    if (Line.empty() || MaxFields == 0) return;
+    const char* data = Line.data();
+    const std::size_t n = Line.size();
+    std::size_t start = 0, count = 0;
+    if (!HasQuote(Line)) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (data[i] != Delim) continue;
+            Add(std::string_view(data + start, i - start));
+            if (++count >= MaxFields) return;
+            start = i + 1;
+        }
+        Add(std::string_view(data + start, n - start));
+        return;
+    }
+    bool quoted = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == Delim) {
+            Add(std::string_view(data + start, i - start));
+            if (++count >= MaxFields) return;
+            start = i + 1;
+        }
+    }
+    Add(std::string_view(data + start, n - start));
+}
+
+// Copies the fields into List, reusing the strings it holds. Without a
+// delimiter the whole (non-empty) line is the one field.
+void CopyFields(std::string_view Line, bool HasDelim, char Delim, std::vector<std::string>& List) {
+    std::size_t used = 0;
+    auto add = [&](std::string_view field) {
+        if (used < List.size()) {
+            List[used].assign(field);
+        } else {
+            List.emplace_back(field);
+        }
+        ++used;
+    };
+    if (HasDelim) {
+        ScanFields(Line, Delim, SIZE_MAX, add);
+    } else if (!Line.empty()) {
+        add(Line);
+    }
+    List.resize(used);
+}
+
+std::string_view StripTrailingTabs(std::string_view Line) {
+    std::size_t end = Line.size();
+    while (end > 0 && Line[end - 1] == '\t') --end;
+    return Line.substr(0, end);
+}
+
+void PadLine(std::string& Line, int Width) {
+    const int fields = CountFields(Line, '\t');
+    if (fields < Width) Line.append(ix(Width - fields), '\t');
+}
+
+}  // namespace
+
+void SplitFieldViews(std::string_view Line, std::vector<std::string_view>& Fields, std::size_t MaxFields, char Delim) {
+    Fields.clear();
+    ScanFields(Line, Delim, MaxFields, [&](std::string_view field) { Fields.push_back(field); });
+}
+
+void SplitLine(std::string_view Line, std::string_view Delim, std::vector<std::string>& List) {
+    CopyFields(Line, Delim.size() == 1, Delim.empty() ? '\0' : Delim[0], List);
+}
+
+void SplitLineAt(std::string_view Line, std::vector<std::string>& List, std::string_view Delim) {
+    CopyFields(Line, !Delim.empty(), Delim.empty() ? '\0' : Delim[0], List);
+}
+
+void SplitLine(std::string_view Line, std::string_view Delim, TStringList& List) {
+    List.Clear();
+    SplitLine(Line, Delim, List.Lines());
+}
+
+void SplitLineAt(std::string_view Line, TStringList& List, std::string_view Delim) {
+    List.Clear();
+    SplitLineAt(Line, List.Lines(), Delim);
+}
+
+int CountFields(std::string_view Line, char Delim) {
+    if (Line.empty()) return 0;
+    if (!HasQuote(Line)) return 1 + static_cast<int>(std::count(Line.begin(), Line.end(), Delim));
+    int fields = 1;
+    bool quoted = false;
+    for (char c : Line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == Delim) {
+            ++fields;
+        }
+    }
+    return fields;
+}
+
+// ------------------------------------------------------------- squaring up
+
+void SquareUpTable(std::vector<std::string>& Lines, int Width) {
+    if (Width == 0) {
+        for (std::string& line : Lines) {
+            line.resize(StripTrailingTabs(line).size());
+            Width = std::max(Width, CountFields(line, '\t'));
+        }
+    }
+    for (std::string& line : Lines) PadLine(line, Width);
+}
+
+void SquareUpTable(TStringList& Lines, int Width) { SquareUpTable(Lines.Lines(), Width); }
+
+int SquareUpWidth(std::string_view Line) { return CountFields(StripTrailingTabs(Line), '\t'); }
+
+void SquareUpLine(std::string& Line, int Width) {
+    Line.resize(StripTrailingTabs(Line).size());
+    PadLine(Line, Width);
+}
+
+}  // namespace lw

@@ -1,0 +1,195 @@
+// The filter runner: see FilterRun.h.
+#include "table/FilterRun.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+void ResetBars(tEngineHost& Host) {
+    Host.SetProgress(1, 0);
+    Host.SetProgress(3, 0);
+}
+
+tStatus Failed(tEngineHost& Host, tStatus Status) {
+    ResetBars(Host);
+    return Status;
+}
+
+tStatus Aborted(tEngineHost& Host, const std::string& Where) {
+    const std::string text = "Filter run aborted by the user" + (Where.empty() ? std::string() : " at " + Where) +
+                             "; the file was left without a result.";
+    Host.LogLine(text);
+    Host.SetStatusText("Filter run aborted.");
+    ResetBars(Host);
+    return tStatus(tStatusCode::Aborted, text);
+}
+
+// Before file number Index (0-based): the files bar moves and the windows
+// repaint; true when the user asked to stop.
+bool StopBefore(tEngineHost& Host, int Index) {
+    Host.SetProgress(3, Index + 1);
+    Host.ProcessMessages();
+    return Host.AbortRequested();
+}
+
+tStatus CannotRead(const std::string& File) { return tStatus(tStatusCode::ReadError, "Cannot read " + File); }
+tStatus CannotWrite(const std::string& File) { return tStatus(tStatusCode::WriteError, "Cannot write " + File); }
+
+// The row filter's lines prepared, with the text list of its first line when
+// that line asks for one.
+tStatus PrepareRowFilter(const tFilter& RowFilter, bool OrMode, tRowFilterEngine& Engine) {
+    Engine.Prepare(RowFilter, OrMode);
+    const tFilterLine& first = RowFilter.Line[1];
+    if (RowFilter.FilterNumber < 1 || first.Int3 != 2) return tStatus::Done();
+    std::vector<std::string> entries;
+    const tStatus read = RowFilter_LoadTextList(first.Par1, entries);
+    if (read) Engine.SetTextList(entries);
+    return read;
+}
+
+// The row filter without "Match all": every file streamed into "<file>-rowfilter".
+tStatus StreamRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine, tEngineHost& Host) {
+    for (int fi = 0; fi < isize(Run.Files); ++fi) {
+        const std::string& file = at(Run.Files, fi);
+        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        std::int64_t totLines = 0;
+        if (Engine.NeedsTotalLines()) {
+            const tStatus counted = RowFilter_CountDataLines(file, Run.HeaderLines, totLines);
+            if (!counted) return Failed(Host, counted);
+        }
+        const tRowFilterFileResult r =
+            RowFilter_StreamFile(Engine, file, file + "-rowfilter", Run.HeaderLines, Run.Choice.Remove, totLines, Host);
+        if (r.Status == tStatusCode::Aborted) return Aborted(Host, file);
+        if (!r.Status) return Failed(Host, r.Status);
+        Host.LogLine(RowFilter_LogLine(file, r));
+    }
+    return tStatus::Done();
+}
+
+// The row filter's first pass of "Match all": Flags[i] counts the files in
+// which line i is present and not selected.
+tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine, const tFilterBuffers& Buffers,
+                      tEngineHost& Host) {
+    for (int fi = 0; fi < isize(Run.Files); ++fi) {
+        const std::string& file = at(Run.Files, fi);
+        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        if (!Buffers.Variable.LoadFromFile(file)) return Failed(Host, CannotRead(file));
+        const int count = Buffers.Variable.Count();
+        Host.SetProgressMax(1, count / 10);
+        Host.SetProgress(1, 0);
+        const int first = std::clamp(Run.HeaderLines, 0, count);
+        std::vector<char> selected;
+        const std::int64_t matching = RowFilter_EvaluateLines(Engine, Buffers.Variable, Run.HeaderLines,
+                                                              Run.Choice.Remove, selected, Buffers.Lines, Host);
+        std::vector<int>& flags = Buffers.Flags;
+        if (flags.size() < ix(count)) flags.resize(ix(count), 0);
+        for (int r = first; r < count; ++r) {
+            if (!at(selected, r)) ++at(flags, r);
+        }
+        Host.LogLine(std::to_string(count - first) + " lines analysed, " + std::to_string(matching) +
+                     " matching lines processed.");
+    }
+    return tStatus::Done();
+}
+
+// The column filter over every file: without "Match all" each result is
+// written to "<file>_colfilter" (or over the file with Replace); with it the
+// marks are counted in Flags.
+tStatus ApplyColFilter(const tFilterRunSetup& Run, const tFilter& ColFilter, const tFilterBuffers& Buffers,
+                       tEngineHost& Host) {
+    for (int fi = 0; fi < isize(Run.Files); ++fi) {
+        const std::string& file = at(Run.Files, fi);
+        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        if (!Buffers.Variable.LoadFromFile(file)) return Failed(Host, CannotRead(file));
+        const tColFilterResult r = ColFilter_Apply(ColFilter, Buffers.Variable, Run.HeaderLines, Run.Common,
+                                                   Buffers.sData, Buffers.Flags, Buffers.Lines, Host);
+        if (Run.Common) continue;
+        const std::string target = Run.Replace ? file : file + "_colfilter";
+        if (!Buffers.Variable.SaveToFile(target)) return Failed(Host, CannotWrite(target));
+        Host.SetStatusText(ColFilter_StatusText(r.Kept, r.DataLines));
+    }
+    return tStatus::Done();
+}
+
+// "Match all": a line stays when it was selected in at least Match % of the
+// files (0 counts as 100): 100 x (files - files that did not select it) >=
+// Match x files. With 100 % every file that has the line must select it.
+tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix, const tFilterBuffers& Buffers,
+                      tEngineHost& Host) {
+    if (Match <= 0 || Match > 100) Match = 100;
+    const std::int64_t fileCount = isize(Run.Files);
+    for (int fi = 0; fi < isize(Run.Files); ++fi) {
+        const std::string& file = at(Run.Files, fi);
+        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        Host.LogLine("Filtering " + file);
+        TStringList& table = Buffers.Variable;
+        if (!table.LoadFromFile(file)) return Failed(Host, CannotRead(file));
+        const int count = table.Count();
+        const int first = std::clamp(Run.HeaderLines, 0, count);
+        std::vector<std::string>& source = table.Lines();
+        TStringList kept;
+        for (int r = 0; r < count; ++r) {
+            bool keep = r < first;
+            if (!keep) {
+                const std::int64_t against = r < isize(Buffers.Flags) ? at(Buffers.Flags, r) : 0;
+                keep = (fileCount - against) * 100 >= static_cast<std::int64_t>(Match) * fileCount;
+            }
+            if (keep) kept.Add(std::move(at(source, r)));
+        }
+        table = std::move(kept);
+        const std::string target = Run.Replace ? file : file + Suffix;
+        if (!table.SaveToFile(target)) return Failed(Host, CannotWrite(target));
+    }
+    return tStatus::Done();
+}
+
+}  // namespace
+
+tStatus Filter_RunFiles(const tFilterRunSetup& Run, const tFilter& RowFilter, tFilter& ColFilter,
+                        const tFilterBuffers& Buffers, tEngineHost& Host) {
+    if (Run.Files.empty()) return tStatus(tStatusCode::BadInput, "No files selected");
+    if (Run.Mode != 1 && Run.Mode != 2) return tStatus::Done();
+
+    tRowFilterEngine engine;
+    if (Run.Mode == 1) {
+        Host.LogLine("Running Row filter");
+        Host.LogLine("==================");
+        if (const tStatus prepared = PrepareRowFilter(RowFilter, Run.Choice.OrMode, engine); !prepared)
+            return Failed(Host, prepared);
+    } else {
+        const int n = std::clamp(ColFilter.FilterNumber, 0, tFilter::MaxLines);
+        for (int i = 1; i <= n; ++i) {
+            tFilterLine& line = ColFilter.Line[ix(i)];
+            line.Int1 = ColFilter_OperatorCode(line.Operator);
+        }
+        Host.LogLine("Running column filter");
+        Host.LogLine("=====================");
+    }
+
+    Host.SetProgress(1, 0);
+    Host.SetProgressMax(3, isize(Run.Files));
+    Host.SetProgress(3, 0);
+    Buffers.Lines = 0;
+    if (Run.Common) std::fill(Buffers.Flags.begin(), Buffers.Flags.end(), 0);
+
+    tStatus status;
+    if (Run.Mode == 1) {
+        status = Run.Common ? MarkRowFilter(Run, engine, Buffers, Host) : StreamRowFilter(Run, engine, Host);
+    } else {
+        status = ApplyColFilter(Run, ColFilter, Buffers, Host);
+    }
+    if (status && Run.Common) {
+        const int match = Run.Mode == 1 ? RowFilter.Line[1].Int5 : ColFilter.Line[1].Int4;
+        status = WriteMatchAll(Run, match, Run.Mode == 1 ? "_rowfilter" : "_colfilter", Buffers, Host);
+    }
+    if (!status) return status;
+    ResetBars(Host);
+    return tStatus::Done();
+}
+
+}  // namespace lw

@@ -1,0 +1,35 @@
+// A table file read line by line in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lw {
+
+// Reads a table file line by line in large blocks, so that a file of any
+// size streams through a fixed buffer. LF or CR LF end a line; a final line
+// end gives no extra empty line; bytes are passed on unchanged.
+class TLineReader {
+public:
+    TLineReader() = default;
+    TLineReader(const TLineReader&) = delete;
+    TLineReader& operator=(const TLineReader&) = delete;
+    ~TLineReader();
+    // Opens the file read-only; false (Error set) when it cannot be opened.
+    bool Open(const std::string& Path);
+    // The next line without its line end, valid until the next call; false at
+    // the end of the file or after a read error (Error set).
+    bool Next(std::string_view& Line);
+    // errno of the failure, 0 when none.
+    int Error = 0;
+
+private:
+    void Fill();
+    int fd_ = -1;
+    std::string buffer_;
+    std::size_t start_ = 0;
+    bool atEnd_ = false;
+};
+
+}  // namespace lw

@@ -1,0 +1,577 @@
+// The Merge tables engine: see Merge.h.
+#include "table/Merge.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "table/FieldSplit.h"
+#include "table/LineReader.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
+
+namespace lw {
+
+std::string_view MergeTrim(std::string_view Text) {
+    std::size_t b = 0, e = Text.size();
+    while (b < e && static_cast<unsigned char>(Text[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(Text[e - 1]) <= 32) --e;
+    return Text.substr(b, e - b);
+}
+
+namespace {
+
+std::string_view FieldAt(const std::vector<std::string_view>& Fields, int Column) {
+    if (Column < 1 || Column > isize(Fields)) return {};
+    return at(Fields, Column - 1);
+}
+
+// Progress of the walked lines: every tenth line moves bar 1.
+void LineProgress(tEngineHost& Host, int Line) {
+    if (Line % 10 != 0) return;
+    Host.SetProgress(1, Line / 10);
+    Host.ProcessMessages();
+}
+
+}  // namespace
+
+int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT) {
+    aMLT.clear();
+    aMLT.reserve(Lines.size());
+    std::vector<std::string_view> fields;
+    int widest = 0;
+    for (int i = 0; i < isize(Lines); ++i) {
+        SplitFieldViews(at(Lines, i), fields);
+        widest = std::max(widest, isize(fields));
+        aMLT.push_back({i, std::string(MergeTrim(LowerCaseAscii(FieldAt(fields, Link))))});
+    }
+    return widest;
+}
+
+// ------------------------------------------------------------------ sorting
+
+namespace {
+
+// The key sort partitions like this, on entry Low as pivot:
+//   i := Low; j := High;
+//   repeat
+//     while (i < j) and (entry j sorts after the pivot) do j := j - 1;
+//     entry i := entry j;
+//     while (i < j) and not (entry i sorts after the pivot) do i := i + 1;
+//     entry j := entry i;
+//   until i = j;
+//   entry i := pivot;
+// and goes on with Low..i-1 and i+1..High. Which of several equal keys a
+// later search finds depends on the order this leaves them in, so that order
+// is kept. The plain scans cost O(n^2) on sorted input or runs of equal keys;
+// here they jump straight to the element that stops them, found in a min/max
+// tree over the keys, so that a partition costs O(log n) per element moved,
+// and every partition moves at most about twice its smaller side.
+class TKeySorter {
+public:
+    TKeySorter(tMergeLT& A, int Low, int High, int& Counter, tEngineHost& Host)
+        : a_(A), low_(Low), high_(High), counter_(Counter), host_(Host) {}
+
+    void Run() {
+        if (low_ >= high_) {
+            Tick();
+            return;
+        }
+        const int n = high_ - low_ + 1;
+        if (n > SmallRange) BuildTree();
+        std::vector<std::pair<int, int>> stack, small;
+        stack.emplace_back(low_, high_);
+        while (!stack.empty()) {
+            auto [lo, hi] = stack.back();
+            stack.pop_back();
+            while (lo < hi) {
+                Tick();
+                if (hi - lo < SmallRange) {
+                    // Sorted at the end, so that every change before goes through the tree.
+                    small.emplace_back(lo, hi);
+                    break;
+                }
+                const int p = Partition(lo, hi);
+                // The smaller part is sorted first so that the stack stays short.
+                if (p - lo < hi - p) {
+                    if (p + 1 < hi) stack.emplace_back(p + 1, hi);
+                    hi = p - 1;
+                } else {
+                    if (lo < p - 1) stack.emplace_back(lo, p - 1);
+                    lo = p + 1;
+                }
+            }
+        }
+        for (auto [lo, hi] : small) SortSmall(lo, hi);
+    }
+
+private:
+    static constexpr int SmallRange = 16;
+
+    tMergeLT& a_;
+    const int low_, high_;
+    int& counter_;
+    tEngineHost& host_;
+    int leaves_ = 1;
+    // Per tree node the position of its smallest and largest key (-1: none);
+    // leaf k stands for position low_ + k.
+    std::vector<int> minPos_, maxPos_;
+
+    void Tick() {
+        ++counter_;
+        if (counter_ % 100 == 0) {
+            host_.SetProgress(2, counter_ / 100);
+            host_.ProcessMessages();
+        }
+    }
+
+    static bool After(const std::string& a, const std::string& pivot) { return a > pivot; }
+
+    void SortSmall(int lo, int hi) {
+        while (lo < hi) {
+            tMergeLTEntry pivot = std::move(at(a_, lo));
+            int i = lo, j = hi;
+            while (i < j) {
+                while (i < j && After(at(a_, j).Name, pivot.Name)) --j;
+                if (i != j) at(a_, i) = std::move(at(a_, j));
+                while (i < j && !After(at(a_, i).Name, pivot.Name)) ++i;
+                if (i != j) at(a_, j) = std::move(at(a_, i));
+            }
+            at(a_, i) = std::move(pivot);
+            SortSmall(lo, i - 1);  // at most SmallRange levels deep
+            lo = i + 1;
+        }
+    }
+
+    const std::string& NameAt(int pos) const { return at(a_, pos).Name; }
+
+    int MinOf(int a, int b) const {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        return NameAt(b) < NameAt(a) ? b : a;
+    }
+    int MaxOf(int a, int b) const {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        return NameAt(a) < NameAt(b) ? b : a;
+    }
+
+    void BuildTree() {
+        const int n = high_ - low_ + 1;
+        while (leaves_ < n) leaves_ *= 2;
+        minPos_.assign(2 * ix(leaves_), -1);
+        maxPos_.assign(2 * ix(leaves_), -1);
+        for (int k = 0; k < n; ++k) {
+            at(minPos_, leaves_ + k) = low_ + k;
+            at(maxPos_, leaves_ + k) = low_ + k;
+        }
+        for (int node = leaves_ - 1; node >= 1; --node) Pull(ix(node));
+    }
+
+    void Pull(std::size_t node) {
+        minPos_[node] = MinOf(minPos_[2 * node], minPos_[2 * node + 1]);
+        maxPos_[node] = MaxOf(maxPos_[2 * node], maxPos_[2 * node + 1]);
+    }
+
+    // Entry pos := E, keeping the tree up to date.
+    void Put(int pos, tMergeLTEntry E) {
+        at(a_, pos) = std::move(E);
+        for (std::size_t node = ix(leaves_ + pos - low_) / 2; node >= 1; node /= 2) Pull(node);
+    }
+
+    // Rightmost position in [from, to] whose key does not sort after pivot, or -1.
+    int RightmostStay(std::size_t node, int nlo, int nhi, int from, int to, const std::string& pivot) const {
+        if (nhi < from || nlo > to) return -1;
+        const int m = minPos_[node];
+        if (m < 0 || After(NameAt(m), pivot)) return -1;
+        if (nlo == nhi) return nlo;
+        const int mid = nlo + (nhi - nlo) / 2;
+        const int r = RightmostStay(2 * node + 1, mid + 1, nhi, from, to, pivot);
+        return r >= 0 ? r : RightmostStay(2 * node, nlo, mid, from, to, pivot);
+    }
+
+    // Leftmost position in [from, to] whose key sorts after pivot, or -1.
+    int LeftmostAfter(std::size_t node, int nlo, int nhi, int from, int to, const std::string& pivot) const {
+        if (nhi < from || nlo > to) return -1;
+        const int m = maxPos_[node];
+        if (m < 0 || !After(NameAt(m), pivot)) return -1;
+        if (nlo == nhi) return nlo;
+        const int mid = nlo + (nhi - nlo) / 2;
+        const int l = LeftmostAfter(2 * node, nlo, mid, from, to, pivot);
+        return l >= 0 ? l : LeftmostAfter(2 * node + 1, mid + 1, nhi, from, to, pivot);
+    }
+
+    // Tree searches work on positions relative to low_.
+    int RightmostStayAt(int from, int to, const std::string& pivot) const {
+        const int r = RightmostStay(1, 0, leaves_ - 1, from - low_, to - low_, pivot);
+        return r < 0 ? -1 : r + low_;
+    }
+    int LeftmostAfterAt(int from, int to, const std::string& pivot) const {
+        const int l = LeftmostAfter(1, 0, leaves_ - 1, from - low_, to - low_, pivot);
+        return l < 0 ? -1 : l + low_;
+    }
+
+    int Partition(int lo, int hi) {
+        const tMergeLTEntry pivot = at(a_, lo);
+        int i = lo, j = hi;
+        while (i < j) {
+            const int k = RightmostStayAt(i + 1, j, pivot.Name);
+            j = k < 0 ? i : k;
+            if (i != j) Put(i, at(a_, j));
+            if (i < j) {
+                const int l = LeftmostAfterAt(i, j - 1, pivot.Name);
+                i = l < 0 ? j : l;
+            }
+            if (i != j) Put(j, at(a_, i));
+        }
+        Put(i, pivot);
+        return i;
+    }
+};
+
+}  // namespace
+
+void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host) {
+    Low = std::max(Low, 0);
+    High = std::min(High, isize(aMLT) - 1);
+    TKeySorter(aMLT, Low, High, Counter, Host).Run();
+}
+
+// ------------------------------------------------------------------ search
+
+namespace {
+
+bool Contains(const std::string& Name, const std::string& Key) {
+    return !Key.empty() && Name.find(Key) != std::string::npos;
+}
+
+// The search of MergeKeys_Find over positions Low..High, reading the names
+// through NameAt(position). Returns the position found or -1. The names must
+// be in ascending order; each step checks that its three names are.
+template <typename NameFn>
+int SearchKeys(const std::string& Key, int Low, int High, bool Partial, NameFn&& NameAt) {
+    while (Low <= High) {
+        if (Low == High) {
+            // One candidate (also a table of one line): equal, or with partial
+            // matching containing the key, as for the last two candidates below.
+            const std::string& name = NameAt(Low);
+            return (Key == name || (Partial && Contains(name, Key))) ? Low : -1;
+        }
+        if (Low + 1 == High) {
+            assert(NameAt(Low) <= NameAt(High) && "key table not sorted");
+            int found = -1;
+            if (Partial) {
+                if (Contains(NameAt(Low), Key)) found = Low;
+                if (Contains(NameAt(High), Key)) found = High;
+            } else {
+                if (Key == NameAt(Low)) found = Low;
+                if (Key == NameAt(High)) found = High;
+            }
+            return found;
+        }
+        const int mid = Low + (High - Low) / 2;
+        assert(NameAt(Low) <= NameAt(mid) && NameAt(mid) <= NameAt(High) && "key table not sorted");
+        const int order = Key.compare(NameAt(mid));
+        if (order == 0) return mid;
+        if (order > 0)
+            Low = mid;
+        else
+            High = mid;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int MergeKeys_Find(const std::string& Key, const tMergeLT& aMLT, int Low, int High, bool Partial, int& Position) {
+    Low = std::max(Low, 0);
+    High = std::min(High, isize(aMLT) - 1);
+    const std::string key = LowerCaseAscii(Key);
+    const int pos = SearchKeys(key, Low, High, Partial, [&](int p) -> const std::string& { return at(aMLT, p).Name; });
+    if (pos < 0) return -1;
+    Position = pos;
+    return at(aMLT, pos).ID;
+}
+
+// ------------------------------------------------------------ key table
+
+TMergeKeyTable::TMergeKeyTable(tMergeLT Sorted) : keys_(std::move(Sorted)) {
+    assert(std::is_sorted(keys_.begin(), keys_.end(),
+                          [](const tMergeLTEntry& a, const tMergeLTEntry& b) { return a.Name < b.Name; }) &&
+           "a key table is built from sorted keys");
+    while (step_ * 2 <= isize(keys_)) step_ *= 2;
+    Restore();
+}
+
+void TMergeKeyTable::Restore() {
+    const int n = isize(keys_);
+    alive_ = n;
+    // Every entry present: node k covers k - lowbit(k) + 1 .. k.
+    tree_.assign(ix(n) + 1, 0);
+    for (int k = 1; k <= n; ++k) at(tree_, k) = k & -k;
+}
+
+int TMergeKeyTable::Physical(int Position) const {
+    assert(Position >= 0 && Position < alive_);
+    if (alive_ == isize(keys_)) return Position;  // nothing taken out
+    // The (Position + 1)-th entry still present.
+    int remaining = Position + 1, k = 0;
+    const int n = isize(keys_);
+    for (int step = step_; step > 0; step /= 2) {
+        const int next = k + step;
+        if (next <= n && at(tree_, next) < remaining) {
+            k = next;
+            remaining -= at(tree_, next);
+        }
+    }
+    assert(k < n);
+    return k;  // 0-based index of the entry
+}
+
+const tMergeLTEntry& TMergeKeyTable::At(int Position) const { return at(keys_, Physical(Position)); }
+
+int TMergeKeyTable::Find(const std::string& Key, bool Partial, int& Position) const {
+    const std::string key = LowerCaseAscii(Key);
+    // While every entry is in the table its answers never change: a walked
+    // table repeats its keys, so each distinct key is searched once.
+    const bool whole = alive_ == isize(keys_);
+    auto& cache = cache_[Partial ? 1 : 0];
+    if (whole) {
+        if (auto hit = cache.find(key); hit != cache.end()) {
+            if (hit->second < 0) return -1;
+            Position = hit->second;
+            return at(keys_, Position).ID;
+        }
+    }
+    const int pos = SearchKeys(key, 0, alive_ - 1, Partial, [&](int p) -> const std::string& { return At(p).Name; });
+    if (whole) cache.emplace(key, pos);
+    if (pos < 0) return -1;
+    Position = pos;
+    return At(pos).ID;
+}
+
+void TMergeKeyTable::Remove(int Position) {
+    if (Position < 0 || Position >= alive_) return;
+    const int n = isize(keys_);
+    for (int k = Physical(Position) + 1; k <= n; k += k & -k) --at(tree_, k);
+    --alive_;
+}
+
+// ------------------------------------------------------------------ joins
+
+namespace {
+
+// Appends Count TABs.
+void Tabs(std::string& Out, int Count) {
+    if (Count > 0) Out.append(ix(Count), '\t');
+}
+
+}  // namespace
+
+int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, tEngineHost& Host) {
+    std::size_t next = 0;
+    return MergeTableLines(
+        L1,
+        [&](std::string_view& line) {
+            if (next >= L2.size()) return false;
+            line = L2[next++];
+            return true;
+        },
+        Keys, Link2, Fields, Settings, Write, Complete, Host);
+}
+
+int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, tEngineHost& Host) {
+    Complete = true;
+    int matches = 0;
+    // Width of the lookup table's lines (it is squared up); a table of one line
+    // has only its first line to go by.
+    const int W = L1.size() >= 2 ? CountFields(L1[1], '\t') : (L1.empty() ? 0 : CountFields(L1[0], '\t'));
+    const int lookupLines = isize(L1);
+    std::vector<std::string_view> fields;
+    std::string out, filler;
+    std::string_view line;
+    for (int i = 1; NextLine(line); ++i) {
+        LineProgress(Host, i);
+        SplitFieldViews(line, fields);
+        const int count = isize(fields);
+        const std::string_view keyText = FieldAt(fields, Link2);
+        filler.assign(keyText);
+        Tabs(filler, std::max(W - 1, 1));
+
+        int position = -1;
+        const int found = Keys.Find(std::string(MergeTrim(keyText)), Settings.Partial, position);
+        int j = found;
+        if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
+
+        out.clear();
+        const bool joined = j >= 0 && j < lookupLines;
+        if (joined) {
+            if (Settings.EmptyLines && found >= 0) Keys.Remove(position);
+            ++matches;
+            const std::string& lookup = at(L1, j);
+            switch (Settings.Mode) {
+                case MergeAddInFront: out.append(lookup).append(1, '\t').append(line); break;
+                case MergeAppendAtEnd: out.append(line).append(1, '\t').append(lookup); break;
+                default:
+                    for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                    out.append(lookup).append(1, '\t');
+                    for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                    out.pop_back();
+                    break;
+            }
+        } else {
+            const int padding = count < Fields ? Fields - count : 0;
+            switch (Settings.Mode) {
+                case MergeAddInFront:
+                    out.append(filler).append(1, '\t').append(line);
+                    Tabs(out, padding);
+                    break;
+                case MergeAppendAtEnd: out.append(line).append(1, '\t').append(filler); break;
+                default:
+                    for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                    out.append(filler).append(1, '\t');
+                    Tabs(out, padding);
+                    for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                    out.pop_back();
+                    break;
+            }
+        }
+        if (!Write(out)) {
+            Complete = false;
+            break;
+        }
+    }
+    return matches;
+}
+
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
+                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                                    const tMergeSettings& Settings, tEngineHost& Host) {
+    tMergeFileResult result;
+    auto failure = [&](tStatusCode code, std::string text) {
+        result.Status = tStatus(code, std::move(text));
+        return result;
+    };
+    auto readFailure = [&](int error) {
+        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(error));
+    };
+    // First pass: the width the table squares up to, and its line count.
+    TLineReader reader;
+    if (!reader.Open(Source)) return readFailure(reader.Error);
+    int width = 0, lines = 0;
+    std::string_view line;
+    while (reader.Next(line)) {
+        width = std::max(width, SquareUpWidth(line));
+        ++lines;
+    }
+    if (reader.Error != 0) return readFailure(reader.Error);
+    Host.SetProgressMax(1, lines / 10);
+    Host.SetProgress(1, 0);
+
+    AtomicFileWriter writer;
+    if (!writer.Open(Target))
+        return failure(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
+    if (!reader.Open(Source)) return readFailure(reader.Error);
+    std::string squared;
+    bool complete = false;
+    result.Matches = MergeTableLines(
+        L1,
+        [&](std::string_view& next) {
+            if (!reader.Next(next)) return false;
+            squared.assign(next);
+            SquareUpLine(squared, width);
+            next = squared;
+            return true;
+        },
+        Keys, Link2, Fields, Settings, [&](std::string_view out) { return writer.WriteLine(out); }, complete, Host);
+    if (reader.Error != 0) return readFailure(reader.Error);
+    if (!complete || !writer.Commit())
+        return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
+    return result;
+}
+
+int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::string>& L1,
+                       const std::vector<std::string>& L2, TMergeKeyTable& Keys, int Link2, bool Reverse,
+                       const tMergeSettings& Settings, tEngineHost& Host) {
+    int matches = 0;
+    std::vector<std::string_view> fields;
+    // Rows of the combined table already given a line from this file.
+    std::vector<char> taken(AIO.size(), 0);
+    const int lookupLines = isize(L1);
+    for (int i = 1; i <= isize(L2); ++i) {
+        LineProgress(Host, i);
+        const std::string& line = at(L2, i - 1);
+        SplitFieldViews(line, fields);
+        int position = -1;
+        const int found = Keys.Find(LowerCaseAscii(FieldAt(fields, Link2)), Settings.Partial, position);
+        int j = found;
+        if (i <= Settings.HeaderLines) j = i - 1;
+        if (j < 0 || j >= lookupLines) continue;
+        // The row that receives the line, and the line it receives.
+        const int row = Reverse ? i - 1 : j;
+        if (row >= isize(AIO)) continue;
+        const std::string& appended = Reverse ? at(L1, j) : line;
+        if (at(taken, row)) {
+            Host.LogLine("All In One: line " + std::to_string(i) + " repeats the key of fixed line " +
+                         std::to_string(row + 1) + " and was left out");
+            continue;
+        }
+        at(taken, row) = 1;
+        if (Settings.EmptyLines && found >= 0) Keys.Remove(position);
+        ++matches;
+        at(AIO, row).append(1, '\t').append(appended);
+    }
+    Host.LogLine("matches=" + std::to_string(matches));
+    SquareUpTable(AIO, 0);
+    return matches;
+}
+
+bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std::string>& Variable, int Mode,
+                   const tMergeLineWriter& Write, tEngineHost& Host) {
+    std::string out;
+    static const std::string empty;
+    for (int i = 0; i < isize(Variable); ++i) {
+        LineProgress(Host, i + 1);
+        const std::string& fixed = i < isize(Fixed) ? at(Fixed, i) : empty;
+        out.clear();
+        if (Mode == MergeAppendAtEnd)
+            out.append(at(Variable, i)).append(1, '\t').append(fixed);
+        else
+            out.append(fixed).append(1, '\t').append(at(Variable, i));
+        if (!Write(out)) return false;
+    }
+    return true;
+}
+
+int MergeKeys_Screen(const tMergeLT& aMLT, bool Partial, std::vector<std::string>& Lines, tEngineHost& Host) {
+    const int last = isize(aMLT) - 1;
+    const int every = isize(aMLT) / 100 + 1;
+    int found = 0, bar = 0;
+    for (int p = 0; p <= last; ++p) {
+        if (p % every == 0) {
+            Host.SetProgress(2, ++bar);
+            Host.ProcessMessages();
+        }
+        const std::string& name = at(aMLT, p).Name;
+        if (name.empty()) continue;
+        int pos = -1;
+        if (MergeKeys_Find(name, aMLT, 0, last, Partial, pos) < 0) continue;
+        const bool before = pos >= 1 && at(aMLT, pos - 1).Name == name;
+        const bool after = pos + 1 <= last && at(aMLT, pos + 1).Name == name;
+        if (!before && !after) continue;
+        ++found;
+        char number[32];
+        std::snprintf(number, sizeof number, "%6d", p);
+        Lines.push_back("     " + std::string(number) + ": " + at(aMLT, pos).Name);
+    }
+    return found;
+}
+
+}  // namespace lw

@@ -1,0 +1,160 @@
+// The Merge tables engine: joins a lookup table to a walked table by a link
+// column. The key table (the lookup table's keys, sorted), its search, the
+// three joins and the multiple-key screening work on line lists and files;
+// they report progress through a tEngineHost and show no window.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "table/EngineHost.h"
+
+namespace lw {
+
+// ------------------------------------------------------------------ key table
+
+// One line of the lookup table: its 0-based line number and normalised key.
+struct tMergeLTEntry {
+    int ID = 0;
+    std::string Name;
+};
+using tMergeLT = std::vector<tMergeLTEntry>;
+
+// Trims leading and trailing characters with codes up to 32.
+std::string_view MergeTrim(std::string_view Text);
+
+// Builds a key table of Lines in line order (ID = 0-based line number; Name =
+// the field at Link, empty when the line is shorter, lower-cased A to Z and
+// trimmed) and returns the largest field count met (Fields).
+int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT);
+
+// Sorts entries Low..High by Name (byte order), ascending, in the order of
+// equal keys that the first-element-pivot scheme with hole filling gives,
+// without deep recursion and in O(n log^2 n) also on sorted input and runs of
+// equal keys. Counter counts the partitions; every hundredth moves bar 2 of
+// Host to Counter div 100 and lets the windows repaint.
+void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host);
+
+// Binary search of a sorted key table between Low and High for Key (which is
+// lower-cased first). Exact: the entry whose Name equals Key. Partial: the
+// last two candidates of the search also match when their Name contains Key
+// (the later one wins); an empty key never occurs inside a name. Returns the
+// entry's ID and sets Position, or returns -1 and leaves Position unchanged.
+// An empty range (High < Low) finds nothing.
+int MergeKeys_Find(const std::string& Key, const tMergeLT& aMLT, int Low, int High, bool Partial, int& Position);
+
+// A sorted key table from which entries can be taken out for the rest of a
+// file ("Empty matching lines") and put back for the next one; positions are
+// those of the entries still in the table, as if the others had been removed
+// and the rest moved up.
+class TMergeKeyTable {
+public:
+    TMergeKeyTable() = default;
+    // Takes a sorted key table.
+    explicit TMergeKeyTable(tMergeLT Sorted);
+
+    const tMergeLT& Entries() const { return keys_; }
+    // Entries still in the table.
+    int Count() const { return alive_; }
+    // The entry at Position (0 .. Count() - 1) among those still in the table.
+    const tMergeLTEntry& At(int Position) const;
+
+    // MergeKeys_Find over all entries still in the table.
+    int Find(const std::string& Key, bool Partial, int& Position) const;
+    // Takes the entry at Position out of the table (a position outside the
+    // table is ignored).
+    void Remove(int Position);
+    // Puts every entry back.
+    void Restore();
+
+private:
+    int Physical(int Position) const;
+    tMergeLT keys_;
+    // Answers of searches over the whole table, exact and partial, by key.
+    mutable std::unordered_map<std::string, int> cache_[2];
+    std::vector<int> tree_;  // Fenwick tree of the entries still in, 1-based
+    int alive_ = 0;
+    int step_ = 1;  // highest power of two not above the entry count
+};
+
+// ----------------------------------------------------------------- the joins
+
+// Layouts of a joined line (RadioGroup1).
+enum : int { MergeAddInFront = 0, MergeAppendAtEnd = 1, MergeReplaceLink = 2 };
+
+struct tMergeSettings {
+    int Mode = MergeReplaceLink;  // layout
+    bool EmptyLines = false;      // each key entry joins at most one walked line per file
+    bool Partial = false;         // partial key matching
+    int HeaderLines = 0;          // the first lines pair with the lookup table's first lines
+};
+
+// Receives one output line (without its line end); false stops the join.
+using tMergeLineWriter = std::function<bool(std::string_view Line)>;
+// Gives the next walked line (valid until the next call); false at the end.
+using tMergeLineSource = std::function<bool(std::string_view& Line)>;
+
+// The joins move bar 1 of Host every tenth walked line to the line number
+// div 10 and let the windows repaint; the caller sets the bar's maximum.
+
+// One walked table joined with a lookup table: one output line per walked
+// line. L1 is the lookup table, Keys its sorted key table, L2 the walked
+// table with its link column Link2, Fields the largest field count of L1.
+// Returns the number of joined lines; Complete is false when Write refused a
+// line (the join stopped there).
+int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, tEngineHost& Host);
+// The same with the walked lines streamed from NextLine.
+int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, tEngineHost& Host);
+
+// How the join of one file ended: Ok (the result is complete and in place),
+// ReadError (the walked file could not be read; nothing written) or
+// WriteError (the result could not be created or written; nothing written),
+// with the text naming the file.
+struct tMergeFileResult {
+    tStatus Status;
+    int Matches = 0;
+};
+
+// The join of one walked file streamed from disk: the file is read once to
+// find the width it squares up to and its line count (bar 1 of Host then runs
+// to the line count div 10), then again line by line, squared up on the way,
+// joined and written to Target through the atomic writer (Target may be
+// Source itself). The file is never held whole in memory.
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
+                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                                    const tMergeSettings& Settings, tEngineHost& Host);
+
+// All In One: appends the lines of one table to the rows of the combined
+// table AIO (the fixed table squared up, one row per fixed line). Normally
+// the walked table L2 is the variable file and each of its lines is appended
+// to the row of the fixed line it matches; a row matched a second time in the
+// same file is left as it is and the repeat is logged through Host. With
+// Reverse the walked table L2 is the fixed table and each row i gets the line
+// of the variable file (lookup table L1) that its key matches. Keys are
+// lower-cased, not trimmed. Afterwards AIO is squared up. Returns the matches.
+int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::string>& L1,
+                       const std::vector<std::string>& L2, TMergeKeyTable& Keys, int Link2, bool Reverse,
+                       const tMergeSettings& Settings, tEngineHost& Host);
+
+// Line-wise join without link columns: line i of the output is fixed line i,
+// TAB, variable line i (layouts 0 and 2) or variable line i, TAB, fixed line i
+// (layout 1); the fixed part is empty past the fixed table's end. False when
+// Write refused a line.
+bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std::string>& Variable, int Mode,
+                   const tMergeLineWriter& Write, tEngineHost& Host);
+
+// The multiple-key screening of a sorted key table: every non-empty key whose
+// search (with the given partial setting) finds an entry that has a direct
+// neighbour of exactly that name. Adds one line per such key to Lines (five
+// blanks, the sorted position right-aligned in six, ": ", the name found) and
+// returns their number. Bar 2 of Host runs to 100 on the way.
+int MergeKeys_Screen(const tMergeLT& aMLT, bool Partial, std::vector<std::string>& Lines, tEngineHost& Host);
+
+}  // namespace lw

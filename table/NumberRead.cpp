@@ -1,0 +1,239 @@
+// The number readers: see NumberRead.h.
+#include "table/NumberRead.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace lw {
+
+namespace {
+
+bool IsDigitChar(char C) { return C >= '0' && C <= '9'; }
+
+// Parses Text (already checked for its form, no blanks, no leading "+") with
+// "." as the point. Numbers beyond the double range give false.
+bool ParseChecked(std::string_view Text, double& Value) {
+    double v = 0;
+    const auto r = std::from_chars(Text.data(), Text.data() + Text.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Underflow reads as 0 (as a conversion rounds it); overflow is no number.
+        std::string copy(Text);
+        errno = 0;
+        const double s = std::strtod(copy.c_str(), nullptr);
+        if (std::isinf(s)) return false;
+        Value = s;
+        return true;
+    }
+    if (r.ec != std::errc() || r.ptr != Text.data() + Text.size()) return false;
+    Value = v;
+    return true;
+}
+
+std::string_view TrimSpaces(std::string_view Text) {
+    std::size_t b = 0, e = Text.size();
+    while (b < e && Text[b] == ' ') ++b;
+    while (e > b && Text[e - 1] == ' ') --e;
+    return Text.substr(b, e - b);
+}
+
+}  // namespace
+
+bool ReadNumberDot(std::string_view Text, double& Value) {
+    const std::string_view t = TrimSpaces(Text);
+    if (t.empty()) return false;
+    std::size_t i = 0;
+    bool negative = false;
+    if (t[0] == '+' || t[0] == '-') {
+        negative = t[0] == '-';
+        ++i;
+    }
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    while (i < t.size() && IsDigitChar(t[i])) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && IsDigitChar(t[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < t.size() && IsDigitChar(t[i])) ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (i != t.size()) return false;
+    double v = 0;
+    if (!ParseChecked(t.substr(start), v)) return false;
+    Value = negative ? -v : v;
+    return true;
+}
+
+double NumberDotOrZero(std::string_view Text) {
+    double v = 0;
+    return ReadNumberDot(Text, v) ? v : 0.0;
+}
+
+bool IsNumericText(std::string_view Text) {
+    if (Text.empty()) return false;
+    for (char c : Text) {
+        const bool allowed =
+            c == ' ' || c == '+' || c == '-' || c == '.' || c == ',' || IsDigitChar(c) || c == 'E' || c == 'e';
+        if (!allowed) return false;
+    }
+    // The form of a decimal number, "," read as ".".
+    std::size_t i = 0;
+    const std::size_t n = Text.size();
+    auto isDigit = [&](std::size_t k) { return k < n && IsDigitChar(Text[k]); };
+    auto isPoint = [&](std::size_t k) { return k < n && (Text[k] == '.' || Text[k] == ','); };
+    while (i < n && Text[i] == ' ') ++i;
+    if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
+    if (i >= n) return false;  // blanks or a sign alone
+    while (isDigit(i)) ++i;
+    if (isPoint(i)) {
+        ++i;
+        while (isDigit(i)) ++i;
+    }
+    if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
+        ++i;
+        if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
+        if (!isDigit(i)) return false;
+        while (isDigit(i)) ++i;
+    }
+    return i == n;
+}
+
+double NumberCommaOrDotValue(std::string_view Text) {
+    // The text has the form IsNumericText accepts: blanks, a sign, digits with
+    // one optional "." or ",", an optional exponent.
+    char buf[128];
+    std::string longText;
+    char* p = buf;
+    if (Text.size() >= sizeof(buf)) {
+        longText.resize(Text.size());
+        p = longText.data();
+    }
+    std::size_t n = 0;
+    bool negative = false;
+    bool mantissa = false;  // a digit before the exponent
+    bool inExponent = false;
+    std::size_t i = 0;
+    while (i < Text.size() && Text[i] == ' ') ++i;
+    if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) {
+        negative = Text[i] == '-';
+        ++i;
+    }
+    for (; i < Text.size(); ++i) {
+        char c = Text[i];
+        if (c == ',') c = '.';
+        if (c == 'e' || c == 'E') inExponent = true;
+        if (!inExponent && IsDigitChar(c)) mantissa = true;
+        if (c == ' ') continue;
+        p[n++] = c;
+    }
+    if (!mantissa) return 0.0;
+    double v = 0;
+    if (!ParseChecked(std::string_view(p, n), v)) {
+        // Only a value beyond the double range gets here.
+        v = HUGE_VAL;
+    }
+    return negative ? -v : v;
+}
+
+bool ReadNumberCommaOrDot(std::string_view Text, double& Value) {
+    // The form IsNumericText accepts: leading blanks, an optional sign, digits
+    // with one optional "." or ",", an optional exponent with at least one
+    // digit, nothing after.
+    const std::size_t n = Text.size();
+    std::size_t i = 0;
+    while (i < n && Text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (Text[i] == '+' || Text[i] == '-')) {
+        negative = Text[i] == '-';
+        ++i;
+    }
+    if (i >= n) return false;
+    std::uint64_t mantissa = 0;
+    int significant = 0;  // digits in mantissa from the first non-zero one
+    int scale = 0;        // decimals taken into mantissa
+    bool anyDigit = false;
+    bool exact = true;  // the fast path applies
+    while (i < n && IsDigitChar(Text[i])) {
+        anyDigit = true;
+        if (significant < 18) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(Text[i] - '0');
+            if (mantissa != 0) ++significant;
+        } else {
+            exact = false;
+        }
+        ++i;
+    }
+    if (i < n && (Text[i] == '.' || Text[i] == ',')) {
+        ++i;
+        while (i < n && IsDigitChar(Text[i])) {
+            anyDigit = true;
+            if (significant < 18) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(Text[i] - '0');
+                if (mantissa != 0) ++significant;
+                ++scale;
+            } else {
+                exact = false;
+            }
+            ++i;
+        }
+    }
+    int exponent = 0;
+    if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (Text[i] == '+' || Text[i] == '-')) {
+            expNegative = Text[i] == '-';
+            ++i;
+        }
+        if (i >= n || !IsDigitChar(Text[i])) return false;
+        while (i < n && IsDigitChar(Text[i])) {
+            if (exponent < 100000) exponent = exponent * 10 + (Text[i] - '0');
+            ++i;
+        }
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != n) return false;
+    if (!anyDigit) {
+        Value = 0.0;
+        return true;
+    }
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int e10 = exponent - scale;
+    // An integer below 2^53 and a power of ten up to 1e22 are exact doubles, so
+    // one multiplication or division rounds correctly, as a full conversion does.
+    if (exact && significant <= 15 && e10 >= -22 && e10 <= 22) {
+        const double m = static_cast<double>(mantissa);
+        const double v = e10 < 0 ? m / kPow10[-e10] : m * kPow10[e10];
+        Value = negative ? -v : v;
+        return true;
+    }
+    Value = NumberCommaOrDotValue(Text);
+    return true;
+}
+
+bool ReadWholeNumber(std::string_view Text, int& Value) {
+    if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+    if (Text.empty()) return false;
+    int v = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), v);
+    if (error != std::errc() || end != Text.data() + Text.size()) return false;
+    Value = v;
+    return true;
+}
+
+int WholeNumberOrZero(std::string_view Text) {
+    int v = 0;
+    return ReadWholeNumber(TrimSpaces(Text), v) ? v : 0;
+}
+
+}  // namespace lw

@@ -1,0 +1,66 @@
+// The Rearrange columns engine: see Rearrange.h.
+#include "table/Rearrange.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "table/FieldSplit.h"
+#include "table/LineReader.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+std::vector<int> Rearrange_CompileColumns(const int* Assign, int Entries) {
+    std::vector<int> columns;
+    for (int i = 1; i <= Entries; ++i)
+        if (Assign[i] > 0) columns.push_back(Assign[i]);
+    return columns;
+}
+
+tStatus Rearrange_File(const std::string& Source, const std::string& Target, const std::vector<int>& Columns,
+                       int& Lines, tEngineHost& Host) {
+    TLineReader reader;
+    if (!reader.Open(Source))
+        return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + std::strerror(reader.Error));
+    AtomicFileWriter writer;
+    if (!writer.Open(Target))
+        return tStatus(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
+    std::vector<std::string> fields;
+    std::string out;
+    std::string_view line;
+    bool first = true;
+    while (reader.Next(line)) {
+        SplitLine(line, "\t", fields);
+        ++Lines;
+        if (Lines % 100 == 0) {
+            if (Host.AbortRequested()) {
+                writer.Abandon();
+                return tStatus(tStatusCode::Aborted);
+            }
+            Host.SetProgress(1, Lines / 100);
+            Host.SetStatusText("Processing line " + std::to_string(Lines));
+            Host.ProcessMessages();
+        }
+        if (!first) out.append("\r\n");
+        first = false;
+        const std::size_t lineStart = out.size();
+        for (int c : Columns)
+            if (c <= isize(fields)) out.append(at(fields, c - 1)).append(1, '\t');
+        if (out.size() > lineStart) out.pop_back();
+        if (out.size() > 100000) {
+            writer.Write(out);
+            out.clear();
+        }
+    }
+    if (reader.Error != 0) {
+        writer.Abandon();
+        return tStatus(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(reader.Error));
+    }
+    writer.Write(out);
+    if (!writer.Commit())
+        return tStatus(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
+    return tStatus::Done();
+}
+
+}  // namespace lw

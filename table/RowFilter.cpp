@@ -1,0 +1,500 @@
+// The row filter engine: see RowFilter.h.
+#include "table/RowFilter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "numeric/StatPack.h"
+#include "table/FieldSplit.h"
+#include "table/NumberRead.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
+
+namespace lw {
+
+// ================================================================ operators
+
+const std::vector<std::string>& RowFilter_OperatorList() {
+    static const std::vector<std::string> List = {
+        "Single column filter",
+        "====================",
+        "=Param1 : equal",
+        ">Param1 : larger",
+        "<Param1 : smaller",
+        ">Param1 and <Param2 : within thresholds",
+        "<Param1 or >Param2 : outside thesholds",
+        "|Col1| >= |Col2| : Use Param1,Param2 for respective columns",
+        "|Col1| <= |Col2| : Use Param1,Param2 for respective columns",
+        "Column contains string Param1",
+        "Column is equal Param1",
+        "Column is empty",
+        " ",
+        "All column  filter",
+        "==================",
+        "Col >= Param1 true in > Param2 % cases",
+        "Col <= Param1 true in > Param2 % cases",
+        "|Col| >= Param1 true in > Param2 % cases",
+        "Spread >= Param1",
+        "Mean >= Param1",
+        "|Mean| >= Param1",
+        "SDev >= Param1",
+        "|Mean| / SDev >= Param1",
+        "tTest < Param1",
+    };
+    return List;
+}
+
+namespace {
+
+struct tCodeText {
+    const char* Text;
+    int Code;
+};
+
+// Tested in this order; the first text a condition begins with gives its code.
+const tCodeText kCodeTexts[] = {
+    {"=Param1 :", 1},
+    {">Param1 :", 2},
+    {"<Param1 :", 3},
+    {">Param1 and <Param2 :", 4},
+    {"<Param1 or >Param2 :", 5},
+    {"|Col1| >= |Col2|", 6},
+    {"|Col1| <= |Col2|", 7},
+    {"Col >= Param1 true in > Param2 % cases", 102},
+    {"Col <= Param1 true in > Param2 % cases", 107},
+    {"|Col| >= Param1 true in > Param2 % cases", 100},
+    {"Spread >= Param1", 101},
+    {"SDev >= Param1", 103},
+    {"Mean >= Param1", 104},
+    {"|Mean| >= Param1", 106},
+    {"|Mean| / SDev >= Param1", 105},
+    {"tTest < Param1", 108},
+    {"Column contains", 200},
+    {"Column is equal", 201},
+    {"Column is empty", 202},
+};
+
+}  // namespace
+
+int RowFilter_OperatorCode(std::string_view Condition) {
+    for (const tCodeText& C : kCodeTexts) {
+        if (StartsWith(Condition, C.Text)) return C.Code;
+    }
+    return 0;
+}
+
+std::string RowFilter_ConditionText(int Code) {
+    for (const tCodeText& C : kCodeTexts) {
+        if (C.Code == Code) return C.Text;
+    }
+    return std::string();
+}
+
+// =================================================================== engine
+
+void tRowFilterEngine::Prepare(const tFilter& Setup, bool OrMode) {
+    orMode_ = OrMode;
+    lines_.clear();
+    fieldsNeeded_ = 0;
+    const int N = std::clamp(Setup.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) {
+        const tFilterLine& S = Setup.Line[ix(i)];
+        tLine L;
+        L.Code = S.Int4;
+        L.Column = S.Int2;
+        for (int k = 0; k < 6; ++k) L.P[k] = NumberDotOrZero(S.ParN(k + 1));
+        L.Par1 = S.Par1;
+        L.Bonferroni = S.Par4 == "b" || S.Par4 == "B";
+        // Columns named by parameters: rounded, halves to the even number.
+        auto ColumnOf = [](double P) -> std::size_t {
+            const double R = std::nearbyint(P);
+            return (R >= 1 && R <= 1e9) ? static_cast<std::size_t>(R) : 0;
+        };
+        if (L.Code == 6 || L.Code == 7) {
+            L.ColA = ColumnOf(L.P[0]);
+            L.ColB = ColumnOf(L.P[1]);
+        }
+        std::size_t Need = L.Column > 0 ? ix(L.Column) : 0;
+        if (L.Code >= 100 && L.Code <= 108) Need = SIZE_MAX;
+        if (L.Code == 6 || L.Code == 7) Need = std::max({Need, L.ColA, L.ColB});
+        fieldsNeeded_ = std::max(fieldsNeeded_, Need);
+        lines_.push_back(std::move(L));
+    }
+    values_.reserve(1000);
+}
+
+void tRowFilterEngine::SetTextList(const std::vector<std::string>& Entries) {
+    textList_.clear();
+    for (const std::string& E : Entries) {
+        if (!E.empty()) textList_.insert(LowerCaseAscii(E));
+    }
+}
+
+bool tRowFilterEngine::NeedsTotalLines() const {
+    for (const tLine& L : lines_) {
+        if (L.Code == 108 && L.Bonferroni) return true;
+    }
+    return false;
+}
+
+bool tRowFilterEngine::SingleLine(const std::vector<std::string>& SL, std::int64_t TotLines) const {
+    std::vector<std::string_view> Views(SL.begin(), SL.end());
+    return SingleLine(Views, TotLines);
+}
+
+bool tRowFilterEngine::SingleLine(const std::vector<std::string_view>& SL, std::int64_t TotLines) const {
+    if (orMode_) {
+        for (const tLine& L : lines_) {
+            if (LineMatches(L, SL, TotLines)) return true;
+        }
+        return false;
+    }
+    for (const tLine& L : lines_) {
+        if (!LineMatches(L, SL, TotLines)) return false;
+    }
+    return true;
+}
+
+bool tRowFilterEngine::LineMatches(const tLine& L, const std::vector<std::string_view>& SL,
+                                   std::int64_t TotLines) const {
+    if (L.Column < 1 || ix(L.Column) > SL.size()) return false;
+    if (L.Code >= 1 && L.Code <= 7) return NumberMatches(L, SL);
+    if (L.Code >= 100 && L.Code <= 199) return ValuesMatch(L, SL, TotLines);
+    if (L.Code == 200 || L.Code == 201 || L.Code == 202 || L.Code == 400) return TextMatches(L, SL[ix(L.Column - 1)]);
+    return false;
+}
+
+// Codes 1 to 7: the field read as a number. A field that is no number
+// (empty, a text, "NA") cannot be compared and does not match.
+bool tRowFilterEngine::NumberMatches(const tLine& L, const std::vector<std::string_view>& SL) const {
+    const double* P = L.P;
+    if (L.Code == 6 || L.Code == 7) {
+        if (L.ColA == 0 || L.ColB == 0 || L.ColA > SL.size() || L.ColB > SL.size()) return false;
+        double A = 0, B = 0;
+        if (!ReadNumberDot(SL[L.ColA - 1], A) || !ReadNumberDot(SL[L.ColB - 1], B)) return false;
+        A = std::fabs(A);
+        B = std::fabs(B);
+        return L.Code == 6 ? A >= B : A <= B;
+    }
+    double V = 0;
+    if (!ReadNumberDot(SL[ix(L.Column - 1)], V)) return false;
+    switch (L.Code) {
+        case 1: return V == P[0];
+        case 2: return V > P[0];
+        case 3: return V < P[0];
+        case 4: return P[0] < V && V < P[1];
+        case 5: return V < P[0] || V > P[1];
+    }
+    return false;
+}
+
+// Codes 100 to 108: the numeric fields from the column on (at most 1,000).
+bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL,
+                                   std::int64_t TotLines) const {
+    if (L.Code > 108) return false;
+    const double* P = L.P;
+    values_.clear();
+    for (std::size_t i = ix(L.Column - 1); i < SL.size() && values_.size() < 1000; ++i) {
+        double V;
+        if (ReadNumberCommaOrDot(SL[i], V)) values_.push_back(V);
+    }
+    const std::size_t N = values_.size();
+    if (N == 0) return false;
+    double Sum = 0;
+    for (double V : values_) Sum += V;
+    const double Mean = Sum / static_cast<double>(N);
+    // Sample standard deviation (denominator N - 1; 0 for one value).
+    auto SDev = [&]() {
+        if (N < 2) return 0.0;
+        double SS = 0;
+        for (double V : values_) SS += (V - Mean) * (V - Mean);
+        return std::sqrt(SS / static_cast<double>(N - 1));
+    };
+    auto SharePercent = [&](auto Pred) {
+        std::size_t Count = 0;
+        for (double V : values_) Count += Pred(V) ? 1 : 0;
+        return static_cast<double>(Count) / static_cast<double>(N) * 100.0;
+    };
+    switch (L.Code) {
+        case 100: return SharePercent([&](double V) { return std::fabs(V) >= P[0]; }) >= P[1];
+        case 101: {
+            const auto [Lo, Hi] = std::minmax_element(values_.begin(), values_.end());
+            return *Hi - *Lo >= P[0];
+        }
+        case 102: return SharePercent([&](double V) { return V >= P[0]; }) >= P[1];
+        case 103: return SDev() >= P[0];
+        case 104: return Mean >= P[0];
+        case 105: {
+            const double SD = SDev();
+            return SD == 0 || Mean / SD >= P[0];
+        }
+        case 106: return std::fabs(Mean) >= P[0];
+        // "Col <= Param1 true in > Param2 % cases": the mirror of code 102 -
+        // the share of values at most Param1, in percent, is at least Param2.
+        case 107: return SharePercent([&](double V) { return V <= P[0]; }) >= P[1];
+        case 108: {
+            // One-sample t-test of the values against Param1. One value, or values
+            // without spread, give no test statistic: the line does not match.
+            const double SD = SDev();
+            if (N < 2 || SD == 0) return false;
+            float T = 0, Pv = 1, DF = 0;
+            Stat_WelchTTest(1, T, Pv, static_cast<float>(N), static_cast<float>(Mean), static_cast<float>(SD), 1.0f,
+                            static_cast<float>(P[0]), 0.0f, DF);
+            double Prob = Pv;
+            if (L.Bonferroni) Prob *= static_cast<double>(TotLines);
+            if (P[1] > 0) return T < P[1];
+            if (P[2] > 0) return Prob < P[2];
+            return Prob < 0.01;
+        }
+    }
+    return false;
+}
+
+// Codes 200 to 202 and 400: the field lower-cased, compared as text.
+bool tRowFilterEngine::TextMatches(const tLine& L, std::string_view Field) const {
+    if (L.Code == 202) return Field.empty();
+    LowerCaseAscii(Field, lower_);
+    switch (L.Code) {
+        case 200: return !L.Par1.empty() && lower_.find(L.Par1) != std::string::npos;
+        case 201: return lower_ == L.Par1;
+        // The text list: the line matches when the field equals one of its
+        // entries (both lower-cased).
+        case 400: return textList_.count(lower_) != 0;
+    }
+    return false;
+}
+
+// ============================================================ file helpers
+
+namespace {
+
+std::string ErrnoText(int Err) { return std::strerror(Err); }
+
+// Reads a file block by block and hands every line (CR bytes dropped, LF or
+// the end of the file ending it) to OnLine, empty lines included. False with
+// ErrorText when the file cannot be opened or read; OnLine returning false
+// stops the walk (the result is then true). Lines have no length limit: a line
+// longer than the buffer is gathered whole, never cut or split.
+class TLineWalker {
+public:
+    static constexpr std::size_t kBufferSize = 200000;
+
+    bool Open(const std::string& FileName, std::string& ErrorText) {
+        fd_ = FileName.empty() ? -1 : ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            ErrorText = "Cannot open " + FileName + ": " + (FileName.empty() ? "no file name" : ErrnoText(errno));
+            return false;
+        }
+        name_ = FileName;
+        buffer_.resize(kBufferSize);
+        return true;
+    }
+    ~TLineWalker() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    template <class F>
+    bool ForEachLine(F&& OnLine, std::string& ErrorText) {
+        std::string Carry;    // a line begun in an earlier block
+        std::string Cleaned;  // a line with CR bytes taken out
+        auto Deliver = [&](std::string_view Line) -> bool {
+            // The usual CR LF end: the CR is cut off the view; CR bytes elsewhere
+            // make a copy without them.
+            if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+            if (std::memchr(Line.data(), '\r', Line.size()) != nullptr) {
+                Cleaned.clear();
+                for (char C : Line) {
+                    if (C != '\r') Cleaned.push_back(C);
+                }
+                return OnLine(std::string_view(Cleaned));
+            }
+            return OnLine(Line);
+        };
+        while (true) {
+            ssize_t Got;
+            do {
+                Got = ::read(fd_, buffer_.data(), buffer_.size());
+            } while (Got < 0 && errno == EINTR);
+            if (Got < 0) {
+                ErrorText = "Cannot read " + name_ + ": " + ErrnoText(errno);
+                return false;
+            }
+            if (Got == 0) break;
+            const char* Data = buffer_.data();
+            const std::size_t N = static_cast<std::size_t>(Got);
+            std::size_t Start = 0;
+            while (Start < N) {
+                const void* Hit = std::memchr(Data + Start, '\n', N - Start);
+                if (Hit == nullptr) {
+                    Carry.append(Data + Start, N - Start);
+                    break;
+                }
+                const std::size_t At = static_cast<std::size_t>(static_cast<const char*>(Hit) - Data);
+                bool Go;
+                if (!Carry.empty()) {
+                    Carry.append(Data + Start, At - Start);
+                    Go = Deliver(Carry);
+                    Carry.clear();
+                } else {
+                    Go = Deliver(std::string_view(Data + Start, At - Start));
+                }
+                if (!Go) return true;
+                Start = At + 1;
+            }
+        }
+        if (!Carry.empty()) Deliver(Carry);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+    std::vector<char> buffer_;
+};
+
+}  // namespace
+
+tStatus RowFilter_LoadTextList(const std::string& FileName, std::vector<std::string>& Entries) {
+    Entries.clear();
+    TStringList L;
+    if (FileName.empty() || !L.LoadFromFile(FileName))
+        return tStatus(tStatusCode::ReadError,
+                       "Cannot read the text list " + (FileName.empty() ? std::string("(no file name)") : FileName));
+    Entries.assign(L.begin(), L.end());
+    return tStatus::Done();
+}
+
+tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, std::int64_t& Count) {
+    Count = 0;
+    std::string ErrorText;
+    TLineWalker R;
+    if (!R.Open(FileName, ErrorText)) return tStatus(tStatusCode::ReadError, ErrorText);
+    std::int64_t NonEmpty = 0;
+    if (!R.ForEachLine(
+            [&](std::string_view Line) {
+                if (!Line.empty()) ++NonEmpty;
+                return true;
+            },
+            ErrorText))
+        return tStatus(tStatusCode::ReadError, ErrorText);
+    Count = std::max<std::int64_t>(0, NonEmpty - std::max(0, HeaderLines));
+    return tStatus::Done();
+}
+
+tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const std::string& InFile,
+                                          const std::string& OutFile, int HeaderLines, bool Remove,
+                                          std::int64_t TotLines, tEngineHost& Host) {
+    tRowFilterFileResult Res;
+    const auto Start = std::chrono::steady_clock::now();
+    std::string ErrorText;
+    TLineWalker Reader;
+    if (!Reader.Open(InFile, ErrorText)) {
+        Res.Status = tStatus(tStatusCode::ReadError, ErrorText);
+        return Res;
+    }
+    AtomicFileWriter Out;
+    if (!Out.Open(OutFile)) {
+        Res.Status = tStatus(tStatusCode::WriteError, "Cannot create " + OutFile + ": " + Out.ErrorText());
+        return Res;
+    }
+    const std::size_t Need = Engine.FieldsNeeded();
+    std::vector<std::string_view> Fields;
+    std::string Block;  // written lines collected, written out beyond 10,000 bytes
+    Block.reserve(16384);
+    bool WriteFailed = false;
+    bool Stopped = false;
+    auto Emit = [&](std::string_view Line) {
+        Block.append(Line);
+        Block.append("\r\n");
+        ++Res.LinesWritten;
+        if (Block.size() > 10000) {
+            if (!Out.Write(Block)) WriteFailed = true;
+            Block.clear();
+        }
+    };
+    const bool ReadOk = Reader.ForEachLine(
+        [&](std::string_view Line) {
+            if (Line.empty()) return true;
+            ++Res.LinesCounted;
+            if (Res.LinesCounted <= HeaderLines) {
+                Emit(Line);
+            } else {
+                SplitFieldViews(Line, Fields, Need);
+                const bool Match = Engine.SingleLine(Fields, TotLines);
+                if (Match != Remove) {
+                    Emit(Line);
+                    ++Res.DataLinesWritten;
+                }
+            }
+            if (WriteFailed) return false;
+            if (Res.LinesCounted % 100000 == 0) {
+                Host.SetStatusText(std::to_string(Res.LinesCounted) + ", " + std::to_string(Res.LinesWritten));
+                Host.ProcessMessages();
+                if (Host.AbortRequested()) {
+                    Stopped = true;
+                    return false;
+                }
+            }
+            return true;
+        },
+        ErrorText);
+    if (!Block.empty() && !WriteFailed && ReadOk && !Stopped) {
+        if (!Out.Write(Block)) WriteFailed = true;
+    }
+    if (!ReadOk) {
+        Res.Status = tStatus(tStatusCode::ReadError, ErrorText);
+        Out.Abandon();
+    } else if (WriteFailed) {
+        Res.Status = tStatus(tStatusCode::WriteError, "Cannot write " + OutFile + ": " + Out.ErrorText());
+        Out.Abandon();
+    } else if (Stopped) {
+        // An aborted file leaves no partial result in place of an earlier one.
+        Res.Status = tStatus(tStatusCode::Aborted);
+        Out.Abandon();
+    } else if (!Out.Commit()) {
+        Res.Status = tStatus(tStatusCode::WriteError, "Cannot write " + OutFile + ": " + Out.ErrorText());
+    }
+    Res.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    return Res;
+}
+
+std::int64_t RowFilter_EvaluateLines(const tRowFilterEngine& Engine, const TStringList& L1, int HeaderLines,
+                                     bool Remove, std::vector<char>& Selected, int& Lines, tEngineHost& Host) {
+    const int Count = L1.Count();
+    const int First = std::clamp(HeaderLines, 0, Count);
+    Selected.assign(ix(Count), 0);
+    const std::int64_t TotLines = Count - First;
+    const std::size_t Need = Engine.FieldsNeeded();
+    std::vector<std::string_view> Fields;
+    std::int64_t Matching = 0;
+    for (int i = First; i < Count; ++i) {
+        SplitFieldViews(L1[i], Fields, Need);
+        const bool Match = Engine.SingleLine(Fields, TotLines);
+        if (Match) ++Matching;
+        at(Selected, i) = (Match != Remove) ? 1 : 0;
+        ++Lines;
+        const int DataNo = i - First + 1;
+        if (DataNo % 1000 == 0) {
+            Host.SetProgress(1, (DataNo + First) / 10);
+            Host.ProcessMessages();
+        }
+    }
+    return Matching;
+}
+
+std::string RowFilter_LogLine(const std::string& FileName, const tRowFilterFileResult& R) {
+    char Secs[64];
+    std::snprintf(Secs, sizeof(Secs), "%20.2f", R.Seconds);
+    return FileName + "\t" + std::to_string(R.LinesCounted) + "\t lines analysed,\t" +
+           std::to_string(R.DataLinesWritten) + "\t lines filtered.\t" + Secs + "s";
+}
+
+}  // namespace lw
