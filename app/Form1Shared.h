@@ -251,7 +251,22 @@ public:
     void SetProgress(int Bar, int Position) override;
     void ProcessMessages() override;
     bool AbortRequested() override;
-    bool IsSilent() const override { return Silent; }
+    // Silent belongs to the merge run alone ("silent" in a script): its boxes
+    // are then not shown and its questions take the answer that lets the run
+    // go on. The other pages show their boxes whatever Silent says, so the
+    // host is silent only inside a merge run's SilentScope.
+    bool IsSilent() const override { return silentScope_; }
+    class SilentScope {
+    public:
+        SilentScope(TForm1Shared& Form, bool On) : form_(Form), old_(Form.silentScope_) { Form.silentScope_ = On; }
+        ~SilentScope() { form_.silentScope_ = old_; }
+        SilentScope(const SilentScope&) = delete;
+        SilentScope& operator=(const SilentScope&) = delete;
+
+    private:
+        TForm1Shared& form_;
+        bool old_;
+    };
 
 protected:
     int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override;
@@ -264,6 +279,7 @@ protected:
     };
     std::map<int, tGridEntry> grids_;
     std::vector<std::string> params_;
+    bool silentScope_ = false;
 };
 
 class TRegistry;

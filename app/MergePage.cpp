@@ -261,6 +261,8 @@ void TMergePage::LinewiseJoin() {
 }
 
 void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
+  // "silent" reaches this run's boxes and questions only.
+  const TForm1Shared::SilentScope quiet(Form, Form.Silent);
   const TStringList files = Form.List_Files.Items;
   auto warn = [&](const std::string& text, const std::string& caption) {
     Form.Box(text, caption, MB_OK | MB_ICONWARNING);

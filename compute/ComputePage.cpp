@@ -32,31 +32,6 @@ constexpr const char* kPageHelp =
     "table over every selected file. With \"Replace source\" the results overwrite their "
     "sources; otherwise a new file is written with \"_cpu\" appended to the full name.";
 
-
-// The run's host: the main window (its bars 1 to 3, status panel, Log page,
-// message loop and abort flag, as every engine has them), except that
-// Silent, which belongs to the merge run, plays no part here: the Compute
-// run shows its boxes whatever Silent says.
-class TBoxesShownHost final : public tEngineHost {
-public:
-    explicit TBoxesShownHost(TForm1Shared& Form) : Form_(Form) {}
-    void LogLine(const std::string& Line) override { Form_.LogLine(Line); }
-    void ReportFailure(const std::string& Text) override { Form_.ReportFailure(Text); }
-    void SetStatusText(const std::string& Text) override { Form_.SetStatusText(Text); }
-    void SetProgressMax(int Bar, int Max) override { Form_.SetProgressMax(Bar, Max); }
-    void SetProgress(int Bar, int Position) override { Form_.SetProgress(Bar, Position); }
-    void ProcessMessages() override { Form_.ProcessMessages(); }
-    bool AbortRequested() override { return Form_.AbortRequested(); }
-
-protected:
-    int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
-        return MessageBox(Text, Caption, Flags);
-    }
-
-private:
-    TForm1Shared& Form_;
-};
-
 }  // namespace
 
 std::string Compute_GroupList(const std::vector<std::string>& Samples, int Group) {
@@ -403,8 +378,7 @@ void TComputePage::Compute_Run(bool Replace) {
     Options.SkipEmptyLines = Compute_CB_Empty.Checked;
     Options.Interactive = Form.Interactive;
     const std::vector<std::string> Files(Form.List_Files.Items.begin(), Form.List_Files.Items.end());
-    TBoxesShownHost Host(Form);
-    LastRun = Compute_RunFiles(Files, Compute, Options, Form.Variable, State, Host, *Engines);
+    LastRun = Compute_RunFiles(Files, Compute, Options, Form.Variable, State, Form, *Engines);
     Form.Lines = State.Lines;
 }
 
