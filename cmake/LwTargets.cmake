@@ -50,13 +50,12 @@ function(lw_test name)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} lw_test_support GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(test_${name} PRIVATE
-    LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    LW_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Test files are compiled for speed of compiling, whatever the build type.
-  target_compile_options(test_${name} PRIVATE -O1)
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # lw_test_support (tests/CMakeLists.txt) brings the test framework,
+  # LW_SOURCE_DIR and LW_BINARY_DIR, -O1 and the framework's precompiled
+  # header, which is made once for all programs: one per program cost more
+  # to make than it saved.
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} lw_test_support GTest::gtest_main)
+  target_precompile_headers(test_${name} REUSE_FROM lw_test_support)
   lw_warnings(test_${name})
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -26,7 +26,6 @@ namespace lw {
 
 namespace {
 
-constexpr int kMaxPixelSize = 1000;
 constexpr std::size_t kMaxCachedGlyphs = 50000;
 
 const std::vector<std::string>& DefaultDirectories() {
@@ -372,13 +371,7 @@ bool IsFixedPitchFace(std::string_view name) {
   return n.find("mono") != std::string::npos || n.find("courier") != std::string::npos;
 }
 
-int FontPixelSize(const TFont& font) {
-  double px = std::fabs(font.Size) * 96.0 / 72.0;
-  if (!(px < kMaxPixelSize)) return kMaxPixelSize;
-  return std::max(1, int(std::lround(px)));
-}
-
-int TFont::Height() const { return FontPixelSize(*this); }
+int FontPixelSize(const TFont& font) { return font.Height(); }
 
 bool FontsAvailable(std::string* error) {
   FontManager& m = Manager();

@@ -237,7 +237,10 @@ void TForm::Repaint() {
 }
 
 void TForm::Paint() {
-    PrepareCanvas();
+    if (surface_)
+        surface_->Clear(ClientWidth(), ClientHeight(), Color);
+    else
+        pendingClear_ = TPaintStart{true, ClientWidth(), ClientHeight(), Color};
     if (OnPaint) OnPaint(this);
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/Graphics.h"
+#include "toolkit/GraphicsTypes.h"
 #include "toolkit/core/Types.h"
 
 namespace lw {
@@ -45,6 +45,20 @@ constexpr int mrAll = 8;
 constexpr int mrNoToAll = 9;
 constexpr int mrYesToAll = 10;
 constexpr int mrClose = 11;
+
+class TBitmap;
+class TCanvas;
+
+// What holds a window's picture once something draws on it: the canvas
+// library makes one on the first TForm::Canvas() (toolkit/PaintBox.cpp), so
+// that windows which never paint carry no bitmap.
+class TFormSurface {
+public:
+    virtual ~TFormSurface() = default;
+    // The start of a paint: the picture sized to the client area and filled
+    // with the window colour.
+    virtual void Clear(int width, int height, TColor color) = 0;
+};
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -163,8 +177,9 @@ public:
 
     // The window colour: every paint starts from the client area filled with it.
     TColor Color = clBtnFace;
-    // The window's canvas: a bitmap of the client size (toolkit/PaintBox.cpp). Paint
-    // handlers draw on it; what is drawn outside a paint stays until the next paint.
+    // The window's canvas: a bitmap of the client size, made on first use
+    // (toolkit/PaintBox.cpp, in the canvas library). Paint handlers draw on it;
+    // what is drawn outside a paint stays until the next paint.
     TCanvas& Canvas();
     // The image of the client area: paints the window now and copies its picture.
     void GetFormImage(TBitmap& image);
@@ -210,8 +225,17 @@ private:
     bool needsPaint_ = false;
     bool freeRequested_ = false;
     int paintCount_ = 0;
-    void PrepareCanvas();
-    TBitmap canvas_;
+    // The picture, once Canvas() has been asked for. A paint before that
+    // leaves its start here, so that the picture, when made, starts as that
+    // paint left it.
+    std::unique_ptr<TFormSurface> surface_;
+    TBitmap& Picture();  // makes the surface when there is none (toolkit/PaintBox.cpp)
+    struct TPaintStart {
+        bool painted = false;
+        int width = 0;
+        int height = 0;
+        TColor color = clBtnFace;
+    } pendingClear_;
 };
 
 // Makes a T with the given owner (T's constructor takes the owner first), lets

@@ -198,13 +198,6 @@ bool EllipseRow(double cx, double cy, double rx, double ry, int y, int& a, int& 
 
 }  // namespace
 
-TRect IntersectRect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-  if (r.Right < r.Left) r.Right = r.Left;
-  if (r.Bottom < r.Top) r.Bottom = r.Top;
-  return r;
-}
-
 // ---------------------------------------------------------------- TPixelRef
 
 TPixelRef::operator TColor() const { return static_cast<const TCanvas&>(Canvas_).Pixels(X_, Y_); }

@@ -1,6 +1,7 @@
 #include "toolkit/PaintBox.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "toolkit/Forms.h"
 
@@ -61,17 +62,35 @@ void TPaintBox::GetImage(TBitmap& image) {
 
 // ---------------------------------------------------------------- the window's canvas
 
-TCanvas& TForm::Canvas() {
-  if (canvas_.Width() != std::max(0, ClientWidth()) || canvas_.Height() != std::max(0, ClientHeight()))
-    canvas_.SetSize(std::max(0, ClientWidth()), std::max(0, ClientHeight()));
-  return canvas_.Canvas();
+namespace {
+
+class TFormBitmap : public TFormSurface {
+ public:
+  void Clear(int width, int height, TColor color) override { ClearForPaint(Picture, width, height, color); }
+  TBitmap Picture;
+};
+
+}  // namespace
+
+TBitmap& TForm::Picture() {
+  if (!surface_) {
+    auto made = std::make_unique<TFormBitmap>();
+    if (pendingClear_.painted) made->Clear(pendingClear_.width, pendingClear_.height, pendingClear_.color);
+    surface_ = std::move(made);
+  }
+  return static_cast<TFormBitmap&>(*surface_).Picture;
 }
 
-void TForm::PrepareCanvas() { ClearForPaint(canvas_, ClientWidth(), ClientHeight(), Color); }
+TCanvas& TForm::Canvas() {
+  TBitmap& picture = Picture();
+  if (picture.Width() != std::max(0, ClientWidth()) || picture.Height() != std::max(0, ClientHeight()))
+    picture.SetSize(std::max(0, ClientWidth()), std::max(0, ClientHeight()));
+  return picture.Canvas();
+}
 
 void TForm::GetFormImage(TBitmap& image) {
   Repaint();
-  image.Assign(canvas_);
+  image.Assign(Picture());
 }
 
 }  // namespace lw

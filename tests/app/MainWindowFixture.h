@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "root/Form1.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/Registry.h"
@@ -21,14 +24,10 @@ namespace lwtest {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = (std::filesystem::temp_directory_path() /
-                 ("lw-mainwin-" + std::to_string(rd()) + "-" + std::to_string(rd())))
-                    .string();
-        std::filesystem::create_directories(root_ + "/home");
-        std::filesystem::create_directories(root_ + "/work");
-        if (const char* old = std::getenv("LEDGERWICK_HOME")) savedHome_ = old, hadHome_ = true;
-        setenv("LEDGERWICK_HOME", (root_ + "/home").c_str(), 1);
+        root_ = std::make_unique<TempDir>("lw-mainwin");
+        std::filesystem::create_directories(Home());
+        std::filesystem::create_directories(Work());
+        home_ = std::make_unique<HomeGuard>(Home());
         savedCwd_ = std::filesystem::current_path().string();
         lw::ReloadRegistry();
         lw::Application.ResetForTest();
@@ -43,26 +42,17 @@ protected:
         lw::ClearModalDrivers();
         std::error_code ec;
         std::filesystem::current_path(savedCwd_, ec);
-        if (hadHome_)
-            setenv("LEDGERWICK_HOME", savedHome_.c_str(), 1);
-        else
-            unsetenv("LEDGERWICK_HOME");
+        home_.reset();
         lw::ReloadRegistry();
-        std::filesystem::remove_all(root_, ec);
+        root_.reset();
     }
 
     // The temporary work folder (files of a test go here).
-    std::string Work() const { return root_ + "/work"; }
-    std::string Home() const { return root_ + "/home"; }
+    std::string Work() const { return root_->File("work"); }
+    std::string Home() const { return root_->File("home"); }
     std::string WorkFile(const std::string& name) const { return Work() + "/" + name; }
-    static void WriteText(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string ReadText(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static void WriteText(const std::string& path, const std::string& text) { TempDir::Write(path, text); }
+    static std::string ReadText(const std::string& path) { return TempDir::Read(path); }
     // Writes a table into the work folder and puts it on the form's selected-file list.
     std::string AddFile(lw::TForm1& form, const std::string& name, const std::string& text) const {
         const std::string path = WorkFile(name);
@@ -78,9 +68,8 @@ protected:
     }
 
 private:
-    std::string root_;
-    std::string savedHome_;
-    bool hadHome_ = false;
+    std::unique_ptr<TempDir> root_;
+    std::unique_ptr<HomeGuard> home_;
     std::string savedCwd_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "table/SettingsFiles.h"
+#include "tests/support/TempDir.h"
 #include "engines/compute/ComputeLine.h"
 #include "engines/compute/ComputeOps.h"
 #include "toolkit/core/StringList.h"
@@ -124,24 +125,15 @@ inline std::vector<std::string> RunTable(const lw::tFilter& F, const std::vector
 // A fresh temporary folder, removed at the end.
 class TempFolder {
 public:
-    TempFolder() {
-        std::random_device rd;
-        Path = (std::filesystem::temp_directory_path() /
-                ("lw-compute-" + std::to_string(rd()) + "-" + std::to_string(rd())))
-                   .string();
-        std::filesystem::create_directories(Path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    std::string File(const std::string& Name) const { return Path + "/" + Name; }
-    static void Write(const std::string& P, const std::string& Text) { std::ofstream(P, std::ios::binary) << Text; }
-    static std::string Read(const std::string& P) {
-        std::ifstream in(P, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string Path;
+    std::string File(const std::string& Name) const { return Dir_.File(Name); }
+    static void Write(const std::string& P, const std::string& Text) { TempDir::Write(P, Text); }
+    static std::string Read(const std::string& P) { return TempDir::Read(P); }
+
+private:
+    TempDir Dir_{"lw-compute"};
+
+public:
+    std::string Path = Dir_.Path();
 };
 
 }  // namespace lwtest

@@ -1,9 +1,10 @@
-// A fresh temporary folder per test, removed afterwards.
+// A fresh temporary folder per test, removed with everything in it when the
+// object goes; and the file helpers the tests read and write with.
 #pragma once
 
-#include <filesystem>
-#include <random>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "toolkit/core/Files.h"
 
@@ -11,30 +12,23 @@ namespace lwtest {
 
 class TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("lw-toolkit-" + std::to_string(rd()) + "-" + std::to_string(rd())))
-                    .string();
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    // The folder is <temp>/<prefix>-XXXXXX, made atomically (mkdtemp).
+    explicit TempDir(std::string_view prefix = "lw-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
     const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    // Names of everything in the folder (to see stray temporary files).
-    std::size_t EntryCount() const {
-        std::size_t n = 0;
-        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(path_)) ++n;
-        return n;
-    }
-    static std::string Read(const std::string& p) {
-        std::string s;
-        lw::ReadFileBytes(p, s);
-        return s;
-    }
+    // The path of a file or folder in the temporary folder.
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string operator/(const std::string& name) const { return File(name); }
+    // How many entries the folder holds (to see stray temporary files).
+    std::size_t EntryCount() const;
+
+    // The whole file, byte for byte ("" when it cannot be read).
+    static std::string Read(const std::string& path);
+    // Writes the text byte for byte, making the parent folders first.
+    static void Write(const std::string& path, const std::string& text);
 
 private:
     std::string path_;

@@ -107,6 +107,31 @@ TEST(PaintBox, WindowCanvasAndImage) {
   form.Hide();
 }
 
+TEST(PaintBox, WindowCanvasIsMadeOnFirstUse) {
+  // Asked for before any paint: white, of the client size.
+  TForm fresh;
+  fresh.SetBounds(0, 0, 40, 30);
+  EXPECT_EQ(fresh.Canvas().Width(), 40);
+  EXPECT_EQ(fresh.Canvas().Pixels(3, 3), clWhite);
+
+  // Asked for after paints that did not draw: it shows the last of them.
+  TForm form;
+  form.SetBounds(0, 0, 40, 30);
+  form.Color = clBlue;
+  form.Repaint();
+  form.Color = clRed;
+  form.Repaint();
+  form.Color = clBtnFace;
+  EXPECT_EQ(form.Canvas().Pixels(3, 3), clRed);
+  EXPECT_EQ(form.PaintCount(), 2);
+
+  // A window without a paint handler still gives its colour as its image.
+  TBitmap img;
+  form.GetFormImage(img);
+  EXPECT_EQ(img.Width(), 40);
+  EXPECT_EQ(img.Canvas().Pixels(39, 29), clBtnFace);
+}
+
 TEST(PaintBox, BitmapsOnTheClipboard) {
   TBitmap view(30, 20);
   view.Canvas().Brush.Color = clRed;
