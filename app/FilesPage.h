@@ -43,13 +43,13 @@ public:
     TGroupBox Files_GB_DriveDir;
     TGroupBox Files_GB_Selected;
     TPopupMenu File_POM_AvailableList;
-    TMenuItem File_POM_AvailableList_Delete;             // "&Delete"
-    TMenuItem File_POM_AvailableList_Rename;             // "Rename"
-    TMenuItem File_POM_AvailableList_Selectwith;         // "&Select with"
-    TMenuItem File_POM_AvailableList_Singlemouseclick;   // "&Single mouse click"
-    TMenuItem File_POM_AvailableListDoublemouseclick;    // "&Double mouse click"
+    TMenuItem File_POM_AvailableList_Delete;            // "&Delete"
+    TMenuItem File_POM_AvailableList_Rename;            // "Rename"
+    TMenuItem File_POM_AvailableList_Selectwith;        // "&Select with"
+    TMenuItem File_POM_AvailableList_Singlemouseclick;  // "&Single mouse click"
+    TMenuItem File_POM_AvailableListDoublemouseclick;   // "&Double mouse click"
     TPopupMenu POM_FolderHistory;
-    TMenuItem POM_FolderHistory_ClearHistory;            // "Clear history"
+    TMenuItem POM_FolderHistory_ClearHistory;  // "Clear history"
 
     // ---- Handlers ----
     void TabSheet1Enter(TObject* Sender);

@@ -142,7 +142,8 @@ TStringGrid* TForm1Shared::GridByNumber(int Number) const {
 void TForm1Shared::Grid_AutoColumnSize(TStringGrid& aGrid, int aCol) {
     int widest = 0;
     for (int r = 0; r < aGrid.RowCount(); ++r) {
-        int w = GridTextWidth ? GridTextWidth(aGrid.Cells(aCol, r)) : GridTextWidthEstimate(aGrid.Cells(aCol, r), FontSize);
+        int w =
+            GridTextWidth ? GridTextWidth(aGrid.Cells(aCol, r)) : GridTextWidthEstimate(aGrid.Cells(aCol, r), FontSize);
         widest = std::max(widest, w);
         if (widest > 400) {
             widest = 400;

@@ -41,10 +41,10 @@
 #include <string>
 #include <vector>
 
+#include "table/EngineHost.h"
 #include "table/TableText.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
-#include "table/EngineHost.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -67,24 +67,24 @@ TPagePtr<T> MakePage(Args&&... args) {
 }
 
 // Page objects; each is declared in its own header and created in root/Form1.cpp.
-class TFilesPage;       // app/FilesPage.h
-class TMergePage;       // app/MergePage.h
-class TRearrangePage;   // app/RearrangePage.h
-class TRowFilterPage;   // app/RowFilterPage.h
-class TColFilterPage;   // app/ColFilterPage.h
-class TComputePage;     // compute/ComputePage.h
-class TBuildMatrixPage; // batch/BuildMatrixPage.h
-class TSplicePage;      // batch/SplicePage.h
-class TColCPUPage;      // batch/ColCPUPage.h
-class TPreviewPage;     // app/PreviewPage.h
-class TDataViewPage;    // batch/DataViewPage.h
-class TScriptPage;      // batch/ScriptPage.h
-class TLogPage;         // app/LogPage.h
-class TServerPage;      // batch/ServerPage.h
-class TSimChipPage;     // batch/SimChipPage.h
-class TEditOldPage;     // batch/EditOldPage.h
-class TGenFunPage;      // batch/GenFunPage.h
-class TEditPage;        // batch/EditPage.h
+class TFilesPage;        // app/FilesPage.h
+class TMergePage;        // app/MergePage.h
+class TRearrangePage;    // app/RearrangePage.h
+class TRowFilterPage;    // app/RowFilterPage.h
+class TColFilterPage;    // app/ColFilterPage.h
+class TComputePage;      // compute/ComputePage.h
+class TBuildMatrixPage;  // batch/BuildMatrixPage.h
+class TSplicePage;       // batch/SplicePage.h
+class TColCPUPage;       // batch/ColCPUPage.h
+class TPreviewPage;      // app/PreviewPage.h
+class TDataViewPage;     // batch/DataViewPage.h
+class TScriptPage;       // batch/ScriptPage.h
+class TLogPage;          // app/LogPage.h
+class TServerPage;       // batch/ServerPage.h
+class TSimChipPage;      // batch/SimChipPage.h
+class TEditOldPage;      // batch/EditOldPage.h
+class TGenFunPage;       // batch/GenFunPage.h
+class TEditPage;         // batch/EditPage.h
 
 // Find state of the Rearrange columns page: last hit and search text of the
 // rearranged grid SG4 (R) and of the source grid SG3 (S).
@@ -100,13 +100,12 @@ struct tRearrangeTab {
 // One double-click on a grid that shares TForm1Shared::Grid_DblClick.
 struct TGridClick {
     TStringGrid* Grid = nullptr;
-    int Number = 0;          // the grid's number (its tag)
-    int ACol = 0;            // the cell under the mouse
+    int Number = 0;  // the grid's number (its tag)
+    int ACol = 0;    // the cell under the mouse
     int ARow = 0;
-    TShiftState Shift = 0;   // ssCtrl, ssShift, ssAlt held
+    TShiftState Shift = 0;  // ssCtrl, ssShift, ssAlt held
 };
 using TGridAction = std::function<void(const TGridClick& Click)>;
-
 
 class TForm1Shared : public TForm, public tEngineHost {
 public:
@@ -114,23 +113,23 @@ public:
     ~TForm1Shared() override;
 
     // ---- Shared fields ----
-    int TheTabSheet = 0;          // number of the current page (page table)
-    bool Silent = false;          // "silent": the merge run shows no boxes
-    bool Interactive = true;      // pages show their completion box only when set
-    bool AutoRun = false;         // "/macro.run": the first paint runs the script
-    bool AutoClose = false;       // "/close": a paint closes the window
-    std::string SystemPath;       // folder of the default filter files, ends with "/"
-    std::string IniFileName;      // the program INI file
-    int HeaderLines = 0;          // copy of SE_HeaderLines taken by the runs
-    int Lines = 0;                // running line counter of the current run
-    TStringList Fixed;            // table buffers of the pages
-    TStringList Variable;         // (Variable holds the current table in most runs)
+    int TheTabSheet = 0;      // number of the current page (page table)
+    bool Silent = false;      // "silent": the merge run shows no boxes
+    bool Interactive = true;  // pages show their completion box only when set
+    bool AutoRun = false;     // "/macro.run": the first paint runs the script
+    bool AutoClose = false;   // "/close": a paint closes the window
+    std::string SystemPath;   // folder of the default filter files, ends with "/"
+    std::string IniFileName;  // the program INI file
+    int HeaderLines = 0;      // copy of SE_HeaderLines taken by the runs
+    int Lines = 0;            // running line counter of the current run
+    TStringList Fixed;        // table buffers of the pages
+    TStringList Variable;     // (Variable holds the current table in most runs)
     TStringList VarFiles;
-    tmySingleArray sData;         // value/line-number pairs (grows)
-    std::vector<int> Flags;       // per-line marks of "Match all" (grows)
-    int Files_Select_Click = 0;   // 1 single click, 2 double click, 0 neither
+    tmySingleArray sData;        // value/line-number pairs (grows)
+    std::vector<int> Flags;      // per-line marks of "Match all" (grows)
+    int Files_Select_Click = 0;  // 1 single click, 2 double click, 0 neither
     tRearrangeTab RearrangeTab;
-    std::string Edit_FindText;    // Edit pages
+    std::string Edit_FindText;  // Edit pages
     int Edit_FindRow = 1;
     int Edit_FindCol = 1;
     std::string Edit_FileName;
@@ -149,14 +148,14 @@ public:
     void ReportFailure(const std::string& Text) override;
 
     // ---- Shared controls ----
-    TListBox List_Files{this};          // the selected-file list (Files page)
-    TSpinEdit SE_HeaderLines{this};     // header-line count (Files page), 1 at start
-    TMemo Memo1{this};                  // the Log page
-    TStatusBar StatusBar1{this};        // five panels; panel 4 carries the status text
-    TProgressBar ProgressBar2{this};    // sub-step (sorting, permutations), max 1000
-    TProgressBar ProgressBar1{this};    // lines of the current file, max 100
-    TProgressBar ProgressBar3{this};    // files, max 1000
-    TButton Button_Close{this};         // "&Close"
+    TListBox List_Files{this};        // the selected-file list (Files page)
+    TSpinEdit SE_HeaderLines{this};   // header-line count (Files page), 1 at start
+    TMemo Memo1{this};                // the Log page
+    TStatusBar StatusBar1{this};      // five panels; panel 4 carries the status text
+    TProgressBar ProgressBar2{this};  // sub-step (sorting, permutations), max 1000
+    TProgressBar ProgressBar1{this};  // lines of the current file, max 100
+    TProgressBar ProgressBar3{this};  // files, max 1000
+    TButton Button_Close{this};       // "&Close"
 
     // Appends a line to the Log page (Memo1) and to standard error.
     void LogLine(const std::string& Line) override;

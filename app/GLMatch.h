@@ -19,13 +19,13 @@ public:
     TPageControl PageControl1{this};  // after its pages, so that it goes first
     TGroupBox GL_GB_Files{this};      // "Selected files"
     TListBox GL_List_Files{this};
-    TLabel Options_Label_HC{this};    // "Header columns"
+    TLabel Options_Label_HC{this};  // "Header columns"
     TEdit Options_Edit_HC{this};
-    TLabel Options_Label_LC{this};    // "Link column"
+    TLabel Options_Label_LC{this};  // "Link column"
     TEdit Options_Edit_LC{this};
-    TButton BB_Help{this};            // "&Help"
-    TButton BB_Cancel{this};          // "&Cancel"
-    TButton BB_OK{this};              // "&OK"
+    TButton BB_Help{this};    // "&Help"
+    TButton BB_Cancel{this};  // "&Cancel"
+    TButton BB_OK{this};      // "&OK"
 
     void FormCreate(TObject* Sender);
     void BB_HelpClick(TObject* Sender);

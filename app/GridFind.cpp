@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/Form1Shared.h"
-#include "table/FieldSplit.h"
 #include "services/dInput1.h"
+#include "table/FieldSplit.h"
 
 namespace lw {
 

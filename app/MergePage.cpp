@@ -18,7 +18,8 @@ namespace lw {
 namespace {
 
 constexpr const char* ScreeningQuestion =
-    "Do you want to check all data files for multiple keywords?\n\nWhy to do this:\nIn case you have multiple copies of "
+    "Do you want to check all data files for multiple keywords?\n\nWhy to do this:\nIn case you have multiple copies "
+    "of "
     "the same gene (e.g. GAPDH)\nin your data file, it will ALWAYS get the same data line from the\nFIX file.\nThis "
     "may be fatal when trying to combine eg. different slide layouts\nof the same array. Whereas it is meaningless "
     "when adding extended\ngene annotations.\n\nSee help for more details.";
@@ -31,29 +32,29 @@ constexpr const char* LinewiseQuestion =
 // Reads a whole table into Lines; false with ErrorText naming the file when
 // it cannot be read.
 bool LoadTable(const std::string& FileName, TStringList& Lines, std::string& ErrorText) {
-  errno = 0;
-  std::string data;
-  if (!FileName.empty() && ReadFileBytes(FileName, data)) {
-    Lines.SetText(data);
-    return true;
-  }
-  Lines.Clear();
-  const int error = errno != 0 ? errno : ENOENT;
-  ErrorText = "Cannot open file \"" + FileName + "\". " + std::strerror(error);
-  return false;
+    errno = 0;
+    std::string data;
+    if (!FileName.empty() && ReadFileBytes(FileName, data)) {
+        Lines.SetText(data);
+        return true;
+    }
+    Lines.Clear();
+    const int error = errno != 0 ? errno : ENOENT;
+    ErrorText = "Cannot open file \"" + FileName + "\". " + std::strerror(error);
+    return false;
 }
 
 void SetupPreviewGrid(TStringGrid& Grid) {
-  Grid.SetColCount(1001);
-  Grid.SetRowCount(101);
-  Grid.FixedCols = 1;
-  Grid.FixedRows = 1;
-  for (int c = 1; c <= 1000; ++c) Grid.Cells(c, 0) = std::to_string(c);
-  for (int r = 1; r <= 100; ++r) Grid.Cells(0, r) = std::to_string(r);
+    Grid.SetColCount(1001);
+    Grid.SetRowCount(101);
+    Grid.FixedCols = 1;
+    Grid.FixedRows = 1;
+    for (int c = 1; c <= 1000; ++c) Grid.Cells(c, 0) = std::to_string(c);
+    for (int r = 1; r <= 100; ++r) Grid.Cells(0, r) = std::to_string(r);
 }
 
 void NumberHeadings(TStringGrid& Grid, int Last) {
-  for (int c = 1; c <= Last; ++c) Grid.Cells(c, 0) = std::to_string(c);
+    for (int c = 1; c <= Last; ++c) Grid.Cells(c, 0) = std::to_string(c);
 }
 
 }  // namespace
@@ -72,349 +73,354 @@ TMergePage::TMergePage(TForm1Shared& form)
       Merge_CB_PartialMatch(&form),
       Button_Rebuild(&form),
       OpenDialog1(&form) {
-  Button_BrowseSource.Caption = "...";
-  Button_Rebuild.Caption = "&Rebuild files";
-  RadioGroup1.Columns = 3;
-  RadioGroup1.Items.Add("Add in front");
-  RadioGroup1.Items.Add("Append at end");
-  RadioGroup1.Items.Add("Replace Link");
-  RadioGroup1.ItemIndex = MergeReplaceLink;
-  CB_EmptyMatchingLines.Caption = "Empty matching lines";
-  Merge_CB_Reverse.Caption = "Reverse mapping";
-  Merge_CB_AllInOne.Caption = "All In One";
-  Merge_CB_ReplaceFiles.Caption = "Replace files";
-  Merge_CB_PartialMatch.Caption = "Partial match";
-  SetupPreviewGrid(SG1);
-  SetupPreviewGrid(SG2);
+    Button_BrowseSource.Caption = "...";
+    Button_Rebuild.Caption = "&Rebuild files";
+    RadioGroup1.Columns = 3;
+    RadioGroup1.Items.Add("Add in front");
+    RadioGroup1.Items.Add("Append at end");
+    RadioGroup1.Items.Add("Replace Link");
+    RadioGroup1.ItemIndex = MergeReplaceLink;
+    CB_EmptyMatchingLines.Caption = "Empty matching lines";
+    Merge_CB_Reverse.Caption = "Reverse mapping";
+    Merge_CB_AllInOne.Caption = "All In One";
+    Merge_CB_ReplaceFiles.Caption = "Replace files";
+    Merge_CB_PartialMatch.Caption = "Partial match";
+    SetupPreviewGrid(SG1);
+    SetupPreviewGrid(SG2);
 
-  Button_BrowseSource.OnClick = [this](TObject* s) { Button_BrowseSourceClick(s); };
-  Button_Rebuild.OnClick = [this](TObject* s) { Button_RebuildClick(s); };
-  SG1.OnClick = [this](TObject* s) { SG1Click(s); };
-  SG2.OnClick = [this](TObject* s) { SG2Click(s); };
-  SG1.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) { SG1DrawCell(s, c, r, rect, st); };
-  SG2.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) { SG2DrawCell(s, c, r, rect, st); };
-  form.TabSheet2.OnShow = [this](TObject* s) { TabSheet2Enter(s); };
-  form.TabSheet2.OnEnter = [this](TObject* s) { TabSheet2Enter(s); };
-  form.RegisterGrid(1, SG1);
-  form.RegisterGrid(2, SG2);
+    Button_BrowseSource.OnClick = [this](TObject* s) { Button_BrowseSourceClick(s); };
+    Button_Rebuild.OnClick = [this](TObject* s) { Button_RebuildClick(s); };
+    SG1.OnClick = [this](TObject* s) { SG1Click(s); };
+    SG2.OnClick = [this](TObject* s) { SG2Click(s); };
+    SG1.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) {
+        SG1DrawCell(s, c, r, rect, st);
+    };
+    SG2.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) {
+        SG2DrawCell(s, c, r, rect, st);
+    };
+    form.TabSheet2.OnShow = [this](TObject* s) { TabSheet2Enter(s); };
+    form.TabSheet2.OnEnter = [this](TObject* s) { TabSheet2Enter(s); };
+    form.RegisterGrid(1, SG1);
+    form.RegisterGrid(2, SG2);
 }
 
 void TMergePage::TabSheet2Enter(TObject* /*Sender*/) {
-  Form.TheTabSheet = 2;
-  PreviewFileInGrid(Edit_SourceFile.Text, SG1);
-  if (Form.List_Files.Items.Count() > 0) PreviewFileInGrid(Form.List_Files.Items[0], SG2);
+    Form.TheTabSheet = 2;
+    PreviewFileInGrid(Edit_SourceFile.Text, SG1);
+    if (Form.List_Files.Items.Count() > 0) PreviewFileInGrid(Form.List_Files.Items[0], SG2);
 }
 
 void TMergePage::SG1Click(TObject* /*Sender*/) {
-  NumberHeadings(SG1, 1001);
-  const int col = SG1.Selection.Left;
-  if (col == FixLink) {
-    FixLink = 0;  // a second click on the link column unsets it
-  } else {
-    FixLink = col;
-    SG1.Cells(col, 0) = "Link";
-  }
-  SG1.Invalidate();
+    NumberHeadings(SG1, 1001);
+    const int col = SG1.Selection.Left;
+    if (col == FixLink) {
+        FixLink = 0;  // a second click on the link column unsets it
+    } else {
+        FixLink = col;
+        SG1.Cells(col, 0) = "Link";
+    }
+    SG1.Invalidate();
 }
 
 void TMergePage::SG2Click(TObject* /*Sender*/) {
-  NumberHeadings(SG2, 1001);
-  if (FixLink > 0) {
-    VarLink = SG2.Selection.Left;
-    SG2.Cells(VarLink, 0) = "Link";
-  } else {
-    VarLink = 0;  // the variable link column follows the fixed one
-  }
-  SG2.Invalidate();
+    NumberHeadings(SG2, 1001);
+    if (FixLink > 0) {
+        VarLink = SG2.Selection.Left;
+        SG2.Cells(VarLink, 0) = "Link";
+    } else {
+        VarLink = 0;  // the variable link column follows the fixed one
+    }
+    SG2.Invalidate();
 }
 
 tMergeCellStyle TMergePage::CellStyle(int ACol, int ARow, int LinkColumn, TGridDrawState State) const {
-  tMergeCellStyle style;
-  if ((State & gdFixed) != 0 || ACol == 0 || ARow == 0) {
-    style.Background = MergeButtonFaceColor;
-  } else if (ACol == LinkColumn) {
-    style.Background = MergeLinkColumnColor;
-  }
-  return style;
+    tMergeCellStyle style;
+    if ((State & gdFixed) != 0 || ACol == 0 || ARow == 0) {
+        style.Background = MergeButtonFaceColor;
+    } else if (ACol == LinkColumn) {
+        style.Background = MergeLinkColumnColor;
+    }
+    return style;
 }
 
 // The toolkit's grids have no canvas of their own: the drawing half paints a
 // cell with the style these handlers settle.
 void TMergePage::SG1DrawCell(TObject*, int ACol, int ARow, TRect, TGridDrawState State) {
-  (void)CellStyle(ACol, ARow, FixLink, State);
+    (void)CellStyle(ACol, ARow, FixLink, State);
 }
 void TMergePage::SG2DrawCell(TObject*, int ACol, int ARow, TRect, TGridDrawState State) {
-  (void)CellStyle(ACol, ARow, VarLink, State);
+    (void)CellStyle(ACol, ARow, VarLink, State);
 }
 
 void TMergePage::Button_BrowseSourceClick(TObject* /*Sender*/) {
-  OpenDialog1.Title = "Select fix file";
-  OpenDialog1.Filter = "Any file (*.*)|*.*";
-  if (!OpenDialog1.Execute()) return;
-  Edit_SourceFile.Text = OpenDialog1.FileName;
-  TabSheet2Enter(nullptr);
+    OpenDialog1.Title = "Select fix file";
+    OpenDialog1.Filter = "Any file (*.*)|*.*";
+    if (!OpenDialog1.Execute()) return;
+    Edit_SourceFile.Text = OpenDialog1.FileName;
+    TabSheet2Enter(nullptr);
 }
 
 tMergeSettings TMergePage::Settings() const {
-  tMergeSettings s;
-  s.Mode = RadioGroup1.ItemIndex;
-  s.EmptyLines = CB_EmptyMatchingLines.Checked;
-  s.Partial = Merge_CB_PartialMatch.Checked;
-  s.HeaderLines = Form.HeaderLines;
-  return s;
+    tMergeSettings s;
+    s.Mode = RadioGroup1.ItemIndex;
+    s.EmptyLines = CB_EmptyMatchingLines.Checked;
+    s.Partial = Merge_CB_PartialMatch.Checked;
+    s.HeaderLines = Form.HeaderLines;
+    return s;
 }
 
 void TMergePage::ReportFile(const std::string& Text) {
-  Form.Box(Text, "Ledgerwick", MB_OK | MB_ICONERROR);
-  Form.ReportFailure("Merge tables: " + Text);
+    Form.Box(Text, "Ledgerwick", MB_OK | MB_ICONERROR);
+    Form.ReportFailure("Merge tables: " + Text);
 }
 
 void TMergePage::StartLineProgress(int LineCount) {
-  Form.SetProgressMax(1, LineCount / 10);
-  Form.SetProgress(1, 0);
+    Form.SetProgressMax(1, LineCount / 10);
+    Form.SetProgress(1, 0);
 }
 
-bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT,
-                           int /*Link1*/, int Link2, int Mode, bool EmptyLines, int Fields, int& MAtches) {
-  MAtches = 0;
-  AtomicFileWriter writer;
-  if (!writer.Open(FN)) {
-    ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
-    return false;
-  }
-  tMergeSettings s = Settings();
-  s.Mode = Mode;
-  s.EmptyLines = EmptyLines;
-  bool complete = false;
-  StartLineProgress(L2.Count());
-  const int matches = MergeTableLines(L1.Lines(), L2.Lines(), aMLT, Link2, Fields, s,
-                                      [&](std::string_view line) { return writer.WriteLine(line); }, complete, Form);
-  if (!complete || !writer.Commit()) {
-    ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
-    return false;
-  }
-  MAtches = matches;
-  return true;
+bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int /*Link1*/,
+                           int Link2, int Mode, bool EmptyLines, int Fields, int& MAtches) {
+    MAtches = 0;
+    AtomicFileWriter writer;
+    if (!writer.Open(FN)) {
+        ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
+        return false;
+    }
+    tMergeSettings s = Settings();
+    s.Mode = Mode;
+    s.EmptyLines = EmptyLines;
+    bool complete = false;
+    StartLineProgress(L2.Count());
+    const int matches = MergeTableLines(
+        L1.Lines(), L2.Lines(), aMLT, Link2, Fields, s, [&](std::string_view line) { return writer.WriteLine(line); },
+        complete, Form);
+    if (!complete || !writer.Commit()) {
+        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
+        return false;
+    }
+    MAtches = matches;
+    return true;
 }
 
-void TMergePage::Merge_AllInOne(TStringList& AIO, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT,
-                                int /*Link1*/, int Link2, int /*Mode*/, bool EmptyLines, int /*Fields*/,
-                                int& Matches) {
-  tMergeSettings s = Settings();
-  s.EmptyLines = EmptyLines;
-  StartLineProgress(L2.Count());
-  Matches = MergeAllInOneLines(AIO.Lines(), L1.Lines(), L2.Lines(), aMLT, Link2, Merge_CB_Reverse.Checked, s, Form);
+void TMergePage::Merge_AllInOne(TStringList& AIO, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int /*Link1*/,
+                                int Link2, int /*Mode*/, bool EmptyLines, int /*Fields*/, int& Matches) {
+    tMergeSettings s = Settings();
+    s.EmptyLines = EmptyLines;
+    StartLineProgress(L2.Count());
+    Matches = MergeAllInOneLines(AIO.Lines(), L1.Lines(), L2.Lines(), aMLT, Link2, Merge_CB_Reverse.Checked, s, Form);
 }
 
 bool TMergePage::CopyFile(const std::string& FN, TStringList& L1, TStringList& L2, int Mode) {
-  AtomicFileWriter writer;
-  if (!writer.Open(FN)) {
-    ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
-    return false;
-  }
-  StartLineProgress(L2.Count());
-  const bool complete =
-      MergeLinewise(L1.Lines(), L2.Lines(), Mode, [&](std::string_view line) { return writer.WriteLine(line); }, Form);
-  if (!complete || !writer.Commit()) {
-    ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
-    return false;
-  }
-  return true;
+    AtomicFileWriter writer;
+    if (!writer.Open(FN)) {
+        ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
+        return false;
+    }
+    StartLineProgress(L2.Count());
+    const bool complete = MergeLinewise(
+        L1.Lines(), L2.Lines(), Mode, [&](std::string_view line) { return writer.WriteLine(line); }, Form);
+    if (!complete || !writer.Commit()) {
+        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
+        return false;
+    }
+    return true;
 }
 
 void TMergePage::ShowResult(int Total, std::int64_t Start) {
-  const std::int64_t seconds = (GetTickCount() - Start) / 1000;
-  Form.Box(std::to_string(Total) + " matches replaced/appended\nElapsed time = " + std::to_string(seconds) + "s",
-           "Fenn marker", MB_OK);
+    const std::int64_t seconds = (GetTickCount() - Start) / 1000;
+    Form.Box(std::to_string(Total) + " matches replaced/appended\nElapsed time = " + std::to_string(seconds) + "s",
+             "Fenn marker", MB_OK);
 }
 
 void TMergePage::LinewiseJoin() {
-  if (Form.Silent) {
-    // No question can be asked: nothing is written.
-    Form.ReportFailure("Merge tables: no link columns selected; nothing written");
-    return;
-  }
-  if (MessageBox(LinewiseQuestion, "Fenn Marker", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  const TStringList files = Form.List_Files.Items;
-  Form.ProgressBar1.Position = 0;
-  Form.ProgressBar3.Position = 0;
-  Form.ProgressBar3.Max = files.Count() + 1;
-  Form.Lines = 0;
-  const std::int64_t start = GetTickCount();
-  std::string error;
-  if (!LoadTable(Edit_SourceFile.Text, Form.Fixed, error)) {
-    ReportFile(error);
-    return;
-  }
-  for (int i = 0; i < files.Count(); ++i) {
-    Form.ProgressBar3.Position = i + 1;
-    if (!LoadTable(files[i], Form.Variable, error)) {
-      ReportFile(error);
-      return;
+    if (Form.Silent) {
+        // No question can be asked: nothing is written.
+        Form.ReportFailure("Merge tables: no link columns selected; nothing written");
+        return;
     }
-    const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
-    CopyFile(out, Form.Fixed, Form.Variable, RadioGroup1.ItemIndex);
-  }
-  Form.ProgressBar1.Position = 0;
-  Form.ProgressBar3.Position = 0;
-  ShowResult(0, start);
+    if (MessageBox(LinewiseQuestion, "Fenn Marker", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    const TStringList files = Form.List_Files.Items;
+    Form.ProgressBar1.Position = 0;
+    Form.ProgressBar3.Position = 0;
+    Form.ProgressBar3.Max = files.Count() + 1;
+    Form.Lines = 0;
+    const std::int64_t start = GetTickCount();
+    std::string error;
+    if (!LoadTable(Edit_SourceFile.Text, Form.Fixed, error)) {
+        ReportFile(error);
+        return;
+    }
+    for (int i = 0; i < files.Count(); ++i) {
+        Form.ProgressBar3.Position = i + 1;
+        if (!LoadTable(files[i], Form.Variable, error)) {
+            ReportFile(error);
+            return;
+        }
+        const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
+        CopyFile(out, Form.Fixed, Form.Variable, RadioGroup1.ItemIndex);
+    }
+    Form.ProgressBar1.Position = 0;
+    Form.ProgressBar3.Position = 0;
+    ShowResult(0, start);
 }
 
 void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
-  // "silent" reaches this run's boxes and questions only.
-  const TForm1Shared::SilentScope quiet(Form, Form.Silent);
-  const TStringList files = Form.List_Files.Items;
-  auto warn = [&](const std::string& text, const std::string& caption) {
-    Form.Box(text, caption, MB_OK | MB_ICONWARNING);
-    Form.ReportFailure("Merge tables: " + text);
-  };
-  // 1 - 4: what the run needs.
-  if (Edit_SourceFile.Text.empty()) {
-    warn("No fixed file selected", "Fenn Marker");
-    Form.ShowPage(Form.TabSheet1);
-    return;
-  }
-  if (files.Count() == 0) {
-    warn("No variable files selected", "Fenn Marker");
-    Form.ShowPage(Form.TabSheet1);
-    return;
-  }
-  Form.HeaderLines = Form.SE_HeaderLines.Value;
-  if (FixLink == 0 && VarLink == 0) {
-    LinewiseJoin();
-    return;
-  }
-  if (FixLink == 0 || VarLink == 0) {
-    warn(FixLink == 0 ? "No link column in fixed file selected" : "No link column for variable files selected",
-         "Fenn Marker");
-    Form.ShowPage(Form.TabSheet2);
-    return;
-  }
-
-  // 5. The fixed file.
-  const std::string fixedName = Edit_SourceFile.Text;
-  std::string error;
-  if (!LoadTable(fixedName, Form.Fixed, error) || Form.Fixed.Count() == 0) {
-    warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
-    return;
-  }
-  SquareUpTable(Form.Fixed, 0);
-
-  const bool reverse = Merge_CB_Reverse.Checked;
-  const bool allInOne = Merge_CB_AllInOne.Checked;
-  const tMergeSettings settings = Settings();
-  auto buildKeys = [&](TStringList& table, int link, int& fields) {
-    tMergeLT keys;
-    fields = MergeKeys_Build(table.Lines(), link, keys);
-    int counter = 0;
-    MergeKeys_Sort(keys, 0, isize(keys) - 1, counter, Form);
-    return keys;
-  };
-
-  // 6. The key table of the fixed file (with "Reverse mapping" it is only
-  //    screened; each variable file gets its own key table).
-  int fields = 0;
-  Form.SetStatusText("1. Sorting Reference File");
-  Form.SetProgressMax(2, Form.Fixed.Count() / 100);
-  Form.SetProgress(2, 0);
-  TMergeKeyTable fixedKeys(buildKeys(Form.Fixed, FixLink, fields));
-  Form.ProgressBar2.Position = 0;
-  const int fixedFields = fields;
-
-  // 7, 8.
-  Form.ProgressBar1.Position = 0;
-  Form.ProgressBar3.Position = 0;
-  Form.ProgressBar3.Max = files.Count() + 1;
-  Form.Lines = 0;
-  int total = 0;
-  const std::int64_t start = GetTickCount();
-  TStringList AIO;
-  if (allInOne) AIO = Form.Fixed;
-
-  // 9. The multiple-key screening.
-  const int answer = Form.Box(ScreeningQuestion, "Ledgerwick", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
-  if (answer == IDCANCEL) return;
-  if (answer == IDYES) {
-    Form.LogLine("");
-    Form.LogLine("Merge Tables: Screening Fix-file for multiple keys");
-    Form.SetStatusText("1a. Screening Fix-file for multiple keys");
-    Form.ProgressBar2.Max = 100;
-    std::vector<std::string> lines;
-    const int found = MergeKeys_Screen(fixedKeys.Entries(), settings.Partial, lines, Form);
-    for (const auto& line : lines) Form.LogLine(line);
-    Form.ProgressBar2.Position = 0;
-    Form.LogLine("     " + std::to_string(found) + " multiple keys found.");
-    if (found > 0 && Form.Box(MultipleKeysQuestion, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDNO) {
-      Form.SetStatusText("");
-      return;
-    }
-  }
-
-  // 10. Every selected file.
-  for (int i = 0; i < files.Count(); ++i) {
-    const std::string& name = files[i];
-    if (settings.EmptyLines) fixedKeys.Restore();  // entries used by the previous file are back
-    Form.ProgressBar3.Position = i + 1;
-    const std::string out = Merge_CB_ReplaceFiles.Checked ? name : name + "_mrg";
-    int matches = 0;
-    if (!reverse && !allInOne) {
-      // The common case streams the variable file from disk instead of
-      // holding it whole: read once for its width, once to join.
-      Form.SetStatusText("2. Merging data");
-      const tMergeFileResult r =
-          MergeFile_Streamed(name, out, Form.Fixed.Lines(), fixedKeys, VarLink, fixedFields, settings, Form);
-      if (r.Status == tStatusCode::ReadError) {
-        ReportFile(r.Status.Text);
-        return;  // results already written stay
-      }
-      if (!r.Status) {
-        ReportFile(r.Status.Text);
-        continue;
-      }
-      matches = r.Matches;
-    } else {
-      if (!LoadTable(name, Form.Variable, error)) {
-        ReportFile(error);
+    // "silent" reaches this run's boxes and questions only.
+    const TForm1Shared::SilentScope quiet(Form, Form.Silent);
+    const TStringList files = Form.List_Files.Items;
+    auto warn = [&](const std::string& text, const std::string& caption) {
+        Form.Box(text, caption, MB_OK | MB_ICONWARNING);
+        Form.ReportFailure("Merge tables: " + text);
+    };
+    // 1 - 4: what the run needs.
+    if (Edit_SourceFile.Text.empty()) {
+        warn("No fixed file selected", "Fenn Marker");
+        Form.ShowPage(Form.TabSheet1);
         return;
-      }
-      SquareUpTable(Form.Variable, 0);
-      TMergeKeyTable variableKeys;
-      if (reverse) {
-        Form.ProgressBar2.Max = 1000;
-        Form.SetStatusText("1. Sorting Data file");
-        variableKeys = TMergeKeyTable(buildKeys(Form.Variable, VarLink, fields));
-        Form.ProgressBar2.Position = 0;
-      }
-      Form.SetStatusText("2. Merging data");
-      TStringList& lookup = reverse ? Form.Variable : Form.Fixed;
-      TStringList& walked = reverse ? Form.Fixed : Form.Variable;
-      TMergeKeyTable& keys = reverse ? variableKeys : fixedKeys;
-      const int walkedLink = reverse ? FixLink : VarLink;
-      const int lookupLink = reverse ? VarLink : FixLink;
-      if (allInOne) {
-        Merge_AllInOne(AIO, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
-                       fields, matches);
-      } else if (!MergeFile(out, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
-                            fields, matches)) {
-        continue;
-      }
     }
-    total += matches;
-  }
+    if (files.Count() == 0) {
+        warn("No variable files selected", "Fenn Marker");
+        Form.ShowPage(Form.TabSheet1);
+        return;
+    }
+    Form.HeaderLines = Form.SE_HeaderLines.Value;
+    if (FixLink == 0 && VarLink == 0) {
+        LinewiseJoin();
+        return;
+    }
+    if (FixLink == 0 || VarLink == 0) {
+        warn(FixLink == 0 ? "No link column in fixed file selected" : "No link column for variable files selected",
+             "Fenn Marker");
+        Form.ShowPage(Form.TabSheet2);
+        return;
+    }
 
-  // 11. The combined table.
-  Form.ProgressBar1.Position = 0;
-  Form.ProgressBar2.Position = 0;
-  Form.ProgressBar3.Position = 0;
-  Form.SetStatusText("3. Saving merged data");
-  if (allInOne) {
-    const std::string out = files[0] + "_mrg";
-    if (!AIO.SaveToFile(out)) ReportFile("Cannot write file \"" + out + "\". " + std::strerror(errno ? errno : EIO));
-  }
+    // 5. The fixed file.
+    const std::string fixedName = Edit_SourceFile.Text;
+    std::string error;
+    if (!LoadTable(fixedName, Form.Fixed, error) || Form.Fixed.Count() == 0) {
+        warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
+        return;
+    }
+    SquareUpTable(Form.Fixed, 0);
 
-  // 12.
-  Form.SetStatusText("");
-  ShowResult(total, start);
+    const bool reverse = Merge_CB_Reverse.Checked;
+    const bool allInOne = Merge_CB_AllInOne.Checked;
+    const tMergeSettings settings = Settings();
+    auto buildKeys = [&](TStringList& table, int link, int& fields) {
+        tMergeLT keys;
+        fields = MergeKeys_Build(table.Lines(), link, keys);
+        int counter = 0;
+        MergeKeys_Sort(keys, 0, isize(keys) - 1, counter, Form);
+        return keys;
+    };
+
+    // 6. The key table of the fixed file (with "Reverse mapping" it is only
+    //    screened; each variable file gets its own key table).
+    int fields = 0;
+    Form.SetStatusText("1. Sorting Reference File");
+    Form.SetProgressMax(2, Form.Fixed.Count() / 100);
+    Form.SetProgress(2, 0);
+    TMergeKeyTable fixedKeys(buildKeys(Form.Fixed, FixLink, fields));
+    Form.ProgressBar2.Position = 0;
+    const int fixedFields = fields;
+
+    // 7, 8.
+    Form.ProgressBar1.Position = 0;
+    Form.ProgressBar3.Position = 0;
+    Form.ProgressBar3.Max = files.Count() + 1;
+    Form.Lines = 0;
+    int total = 0;
+    const std::int64_t start = GetTickCount();
+    TStringList AIO;
+    if (allInOne) AIO = Form.Fixed;
+
+    // 9. The multiple-key screening.
+    const int answer = Form.Box(ScreeningQuestion, "Ledgerwick", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES) {
+        Form.LogLine("");
+        Form.LogLine("Merge Tables: Screening Fix-file for multiple keys");
+        Form.SetStatusText("1a. Screening Fix-file for multiple keys");
+        Form.ProgressBar2.Max = 100;
+        std::vector<std::string> lines;
+        const int found = MergeKeys_Screen(fixedKeys.Entries(), settings.Partial, lines, Form);
+        for (const auto& line : lines) Form.LogLine(line);
+        Form.ProgressBar2.Position = 0;
+        Form.LogLine("     " + std::to_string(found) + " multiple keys found.");
+        if (found > 0 && Form.Box(MultipleKeysQuestion, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDNO) {
+            Form.SetStatusText("");
+            return;
+        }
+    }
+
+    // 10. Every selected file.
+    for (int i = 0; i < files.Count(); ++i) {
+        const std::string& name = files[i];
+        if (settings.EmptyLines) fixedKeys.Restore();  // entries used by the previous file are back
+        Form.ProgressBar3.Position = i + 1;
+        const std::string out = Merge_CB_ReplaceFiles.Checked ? name : name + "_mrg";
+        int matches = 0;
+        if (!reverse && !allInOne) {
+            // The common case streams the variable file from disk instead of
+            // holding it whole: read once for its width, once to join.
+            Form.SetStatusText("2. Merging data");
+            const tMergeFileResult r =
+                MergeFile_Streamed(name, out, Form.Fixed.Lines(), fixedKeys, VarLink, fixedFields, settings, Form);
+            if (r.Status == tStatusCode::ReadError) {
+                ReportFile(r.Status.Text);
+                return;  // results already written stay
+            }
+            if (!r.Status) {
+                ReportFile(r.Status.Text);
+                continue;
+            }
+            matches = r.Matches;
+        } else {
+            if (!LoadTable(name, Form.Variable, error)) {
+                ReportFile(error);
+                return;
+            }
+            SquareUpTable(Form.Variable, 0);
+            TMergeKeyTable variableKeys;
+            if (reverse) {
+                Form.ProgressBar2.Max = 1000;
+                Form.SetStatusText("1. Sorting Data file");
+                variableKeys = TMergeKeyTable(buildKeys(Form.Variable, VarLink, fields));
+                Form.ProgressBar2.Position = 0;
+            }
+            Form.SetStatusText("2. Merging data");
+            TStringList& lookup = reverse ? Form.Variable : Form.Fixed;
+            TStringList& walked = reverse ? Form.Fixed : Form.Variable;
+            TMergeKeyTable& keys = reverse ? variableKeys : fixedKeys;
+            const int walkedLink = reverse ? FixLink : VarLink;
+            const int lookupLink = reverse ? VarLink : FixLink;
+            if (allInOne) {
+                Merge_AllInOne(AIO, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
+                               fields, matches);
+            } else if (!MergeFile(out, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
+                                  fields, matches)) {
+                continue;
+            }
+        }
+        total += matches;
+    }
+
+    // 11. The combined table.
+    Form.ProgressBar1.Position = 0;
+    Form.ProgressBar2.Position = 0;
+    Form.ProgressBar3.Position = 0;
+    Form.SetStatusText("3. Saving merged data");
+    if (allInOne) {
+        const std::string out = files[0] + "_mrg";
+        if (!AIO.SaveToFile(out))
+            ReportFile("Cannot write file \"" + out + "\". " + std::strerror(errno ? errno : EIO));
+    }
+
+    // 12.
+    Form.SetStatusText("");
+    ShowResult(total, start);
 }
 
 }  // namespace lw

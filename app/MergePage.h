@@ -20,70 +20,70 @@ class TForm1Shared;
 
 // Colours of a grid cell as the page draws it (0x00BBGGRR).
 struct tMergeCellStyle {
-  std::uint32_t Background = 0x00FFFFFF;
-  std::uint32_t Text = 0x00000000;
-  int TextLeft = 2;  // text offset from the cell's left and top edges
-  int TextTop = 2;
+    std::uint32_t Background = 0x00FFFFFF;
+    std::uint32_t Text = 0x00000000;
+    int TextLeft = 2;  // text offset from the cell's left and top edges
+    int TextTop = 2;
 };
 constexpr std::uint32_t MergeLinkColumnColor = 0x00DFDFDF;  // light grey, red, green and blue 223
 constexpr std::uint32_t MergeButtonFaceColor = 0x00F0F0F0;
 
 // The Merge tables page (page 2).
 class TMergePage {
- public:
-  explicit TMergePage(TForm1Shared& form);
-  TForm1Shared& Form;
+public:
+    explicit TMergePage(TForm1Shared& form);
+    TForm1Shared& Form;
 
-  // ---- Controls ----
-  TEdit Edit_SourceFile;           // full name of the fixed file
-  TButton Button_BrowseSource;     // "..."
-  TStringGrid SG1;                 // preview of the fixed file, grid number 1
-  TStringGrid SG2;                 // preview of the first selected file, grid number 2
-  TRadioGroup RadioGroup1;         // layout: "Add in front", "Append at end", "Replace Link"
-  TCheckBox CB_EmptyMatchingLines; // "Empty matching lines"
-  TCheckBox Merge_CB_Reverse;      // "Reverse mapping"
-  TCheckBox Merge_CB_AllInOne;     // "All In One"
-  TCheckBox Merge_CB_ReplaceFiles; // "Replace files"
-  TCheckBox Merge_CB_PartialMatch; // "Partial match"
-  TButton Button_Rebuild;          // "&Rebuild files"
-  TOpenDialog OpenDialog1;
+    // ---- Controls ----
+    TEdit Edit_SourceFile;            // full name of the fixed file
+    TButton Button_BrowseSource;      // "..."
+    TStringGrid SG1;                  // preview of the fixed file, grid number 1
+    TStringGrid SG2;                  // preview of the first selected file, grid number 2
+    TRadioGroup RadioGroup1;          // layout: "Add in front", "Append at end", "Replace Link"
+    TCheckBox CB_EmptyMatchingLines;  // "Empty matching lines"
+    TCheckBox Merge_CB_Reverse;       // "Reverse mapping"
+    TCheckBox Merge_CB_AllInOne;      // "All In One"
+    TCheckBox Merge_CB_ReplaceFiles;  // "Replace files"
+    TCheckBox Merge_CB_PartialMatch;  // "Partial match"
+    TButton Button_Rebuild;           // "&Rebuild files"
+    TOpenDialog OpenDialog1;
 
-  // 1-based link columns of the fixed and the variable files; 0 = none.
-  int FixLink = 0;
-  int VarLink = 0;
+    // 1-based link columns of the fixed and the variable files; 0 = none.
+    int FixLink = 0;
+    int VarLink = 0;
 
-  // ---- Handlers ----
-  void TabSheet2Enter(TObject* Sender);
-  void SG1Click(TObject* Sender);
-  void SG2Click(TObject* Sender);
-  void SG1DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
-  void SG2DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
-  // How SG1DrawCell and SG2DrawCell colour a cell (the grid's link column on grey).
-  tMergeCellStyle CellStyle(int ACol, int ARow, int LinkColumn, TGridDrawState State) const;
-  void Button_BrowseSourceClick(TObject* Sender);
-  // The run over all selected files.
-  void Button_RebuildClick(TObject* Sender);
+    // ---- Handlers ----
+    void TabSheet2Enter(TObject* Sender);
+    void SG1Click(TObject* Sender);
+    void SG2Click(TObject* Sender);
+    void SG1DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    void SG2DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    // How SG1DrawCell and SG2DrawCell colour a cell (the grid's link column on grey).
+    tMergeCellStyle CellStyle(int ACol, int ARow, int LinkColumn, TGridDrawState State) const;
+    void Button_BrowseSourceClick(TObject* Sender);
+    // The run over all selected files.
+    void Button_RebuildClick(TObject* Sender);
 
-  // ---- The joins of the run ----
-  // Writes the result FN of walked table L2 joined with lookup table L1 (aMLT
-  // its sorted key table). False when FN could not be written (reported).
-  bool MergeFile(const std::string& FN, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int Link1, int Link2,
-                 int Mode, bool EmptyLines, int Fields, int& MAtches);
-  // Appends walked table L2 to the combined table AIO; Mode and Fields take no part.
-  void Merge_AllInOne(TStringList& AIO, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int Link1, int Link2,
-                      int Mode, bool EmptyLines, int Fields, int& Matches);
-  // Line-wise join of the fixed table L1 into the variable table L2, written
-  // to FN. False when FN could not be written (reported).
-  bool CopyFile(const std::string& FN, TStringList& L1, TStringList& L2, int Mode);
+    // ---- The joins of the run ----
+    // Writes the result FN of walked table L2 joined with lookup table L1 (aMLT
+    // its sorted key table). False when FN could not be written (reported).
+    bool MergeFile(const std::string& FN, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int Link1, int Link2,
+                   int Mode, bool EmptyLines, int Fields, int& MAtches);
+    // Appends walked table L2 to the combined table AIO; Mode and Fields take no part.
+    void Merge_AllInOne(TStringList& AIO, TStringList& L1, TStringList& L2, TMergeKeyTable& aMLT, int Link1, int Link2,
+                        int Mode, bool EmptyLines, int Fields, int& Matches);
+    // Line-wise join of the fixed table L1 into the variable table L2, written
+    // to FN. False when FN could not be written (reported).
+    bool CopyFile(const std::string& FN, TStringList& L1, TStringList& L2, int Mode);
 
- private:
-  tMergeSettings Settings() const;
-  // Reports a file that could not be read or written (box unless Silent, Log page).
-  void ReportFile(const std::string& Text);
-  void LinewiseJoin();
-  void ShowResult(int Total, std::int64_t Start);
-  // Bar 1 made ready for the walked lines of a table of LineCount lines.
-  void StartLineProgress(int LineCount);
+private:
+    tMergeSettings Settings() const;
+    // Reports a file that could not be read or written (box unless Silent, Log page).
+    void ReportFile(const std::string& Text);
+    void LinewiseJoin();
+    void ShowResult(int Total, std::int64_t Start);
+    // Bar 1 made ready for the walked lines of a table of LineCount lines.
+    void StartLineProgress(int LineCount);
 };
 
 }  // namespace lw

@@ -104,7 +104,8 @@ void TPreviewPage::Preview_Process(int /*Mode*/) {
             SG19.Cells(0, row).clear();
             SG19.Cells(1, row) = k == 1 ? std::to_string(i + 1) + ") " + files[static_cast<int>(i)] : std::string();
             fields.clear();
-            if (k <= static_cast<int>(heads[i].size())) SplitLineAt(heads[i][static_cast<std::size_t>(k - 1)], fields, "\t");
+            if (k <= static_cast<int>(heads[i].size()))
+                SplitLineAt(heads[i][static_cast<std::size_t>(k - 1)], fields, "\t");
             for (std::size_t f = 0; f < fields.size(); ++f) SG19.Cells(static_cast<int>(f) + 2, row) = fields[f];
             SG19.Cells(0, row) = std::to_string(row);
         }

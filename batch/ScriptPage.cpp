@@ -4,8 +4,6 @@
 #include <exception>
 #include <string_view>
 
-#include "toolkit/core/Index.h"
-#include "toolkit/core/Strings.h"
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "app/Form1Shared.h"
@@ -13,14 +11,16 @@
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "app/SetupDialogs.h"
-#include "table/SettingsFiles.h"
-#include "table/TableText.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "services/FileList.h"
 #include "services/TextHelpers.h"
+#include "table/SettingsFiles.h"
+#include "table/TableText.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -194,8 +194,7 @@ void TScriptPage::Script_SetScript() {
         for (int r = old; r < rows; ++r) SG13.Cells(0, r) = std::to_string(r);
     }
     for (int r = 1; r < SG13.RowCount(); ++r) SG13.Cells(1, r).clear();
-    for (int i = 1; i <= std::min(Script.Count, ScriptMaxLines); ++i)
-        SG13.Cells(1, i) = at(Script.Line, i);
+    for (int i = 1; i <= std::min(Script.Count, ScriptMaxLines); ++i) SG13.Cells(1, i) = at(Script.Line, i);
 }
 
 void TScriptPage::Script_LoadCommandLine(const std::string& FileName) {
@@ -207,9 +206,7 @@ void TScriptPage::Script_LoadCommandLine(const std::string& FileName) {
 
 // ---------------------------------------------------------------- buttons
 
-void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) {
-    ProcessScriptCommand(SG13.Cells(1, Script_Row), false);
-}
+void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) { ProcessScriptCommand(SG13.Cells(1, Script_Row), false); }
 
 void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
     // Interactive is cleared for the run and given back however it ends.
@@ -550,7 +547,8 @@ void TScriptPage::MatrixDataColumn(const tScriptLine& Line) {
     std::string index = Line.Key.substr(std::string_view("datacolumn").size());
     if (!Script_ReadInt(index, i)) return BadNumber(Line, "\"" + index + "\" is not a data column number");
     if (i < 1 || i > tDict::MaxColumns - 1)
-        return BadNumber(Line, "the data column " + index + " is outside 1 to " + std::to_string(tDict::MaxColumns - 1));
+        return BadNumber(Line,
+                         "the data column " + index + " is outside 1 to " + std::to_string(tDict::MaxColumns - 1));
     if (!ReadColumn(Line, Line.Value, tDict::MaxColumns, n)) return;
     tDict* dict = MatrixDictionary();
     if (!dict) return PageMissing("Build Matrix");
@@ -600,7 +598,8 @@ void TScriptPage::FileAddAll(const std::string& Value) {
     SplitFileName(Value, dir, name, ext);
     // A mask without a folder is looked for in the current folder.
     std::string folder = dir.empty() ? std::string("./") : dir;
-    if (!DirectoryExists(folder)) return Form.ReportFailure("Folder not found: " + folder + " (file.addall=" + Value + ")");
+    if (!DirectoryExists(folder))
+        return Form.ReportFailure("Folder not found: " + folder + " (file.addall=" + Value + ")");
     int before = Form.List_Files.Items.Count();
     if (!Form.FilesPage) return PageMissing("Files");
     Form.FilesPage->GetFiles(folder, name + ext);

@@ -54,12 +54,12 @@ public:
     // SG13: column 0 the row numbers, column 1 the script lines (editable);
     // 100 rows, grown when a longer script is put into it (at most 1,000 lines).
     TStringGrid SG13;
-    int Script_Row = 0;           // grid row last clicked (0: the header row)
-    TBitBtn BB_Script_Step;       // "Step"
-    TBitBtn BitBtn_Script_Run;    // "Run"
-    TButton Button_Script_Load;   // "..."
-    TButton Button_Script_Save;   // "..."
-    TButton Button2;              // "Button2"
+    int Script_Row = 0;          // grid row last clicked (0: the header row)
+    TBitBtn BB_Script_Step;      // "Step"
+    TBitBtn BitBtn_Script_Run;   // "Run"
+    TButton Button_Script_Load;  // "..."
+    TButton Button_Script_Save;  // "..."
+    TButton Button2;             // "Button2"
     TPopupMenu POM_Script;
 
     tScriptHooks Hooks;

@@ -25,14 +25,14 @@ public:
     tServer Server;
 
     // ---- Controls ----
-    TStringGrid SG14;                  // "Directories to watch": one mask per row 1..99
-    TSpinEdit SE_Server_Interval;      // "Update Interval (sec)", 1..10,000
-    TCheckBox CB_Server_EraseScript;   // "Erase processed scripts"
-    TCheckBox CB_Server_EraseSource;   // "Erase source files after processing" (no effect)
-    TBitBtn BB_Server_Start;           // "Start server"
-    TBitBtn BB_Server_Stop;            // "Stop server", hidden at start
-    TMemo Memo_Server;                 // "Server log"
-    TTimer Timer_Server;               // disabled at start
+    TStringGrid SG14;                 // "Directories to watch": one mask per row 1..99
+    TSpinEdit SE_Server_Interval;     // "Update Interval (sec)", 1..10,000
+    TCheckBox CB_Server_EraseScript;  // "Erase processed scripts"
+    TCheckBox CB_Server_EraseSource;  // "Erase source files after processing" (no effect)
+    TBitBtn BB_Server_Start;          // "Start server"
+    TBitBtn BB_Server_Stop;           // "Stop server", hidden at start
+    TMemo Memo_Server;                // "Server log"
+    TTimer Timer_Server;              // disabled at start
 
     // The folder of the default watch mask that showing the page puts into
     // row 1 (followed by "*.*"): the "watch" folder of the configuration folder.

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "table/SettingsFiles.h"
 #include "engines/compute/ComputeLine.h"
 #include "engines/compute/ComputeRun.h"
+#include "table/SettingsFiles.h"
 #include "toolkit/core/StringList.h"
 
 namespace {

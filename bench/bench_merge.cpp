@@ -36,126 +36,127 @@ constexpr int TableColumns = 20;
 constexpr int ReferenceLines = 100000;
 
 struct TBenchFiles {
-  fs::path Folder;
-  bool Keep = false;
-  std::string Reference, Table, Merged, Rearranged;
+    fs::path Folder;
+    bool Keep = false;
+    std::string Reference, Table, Merged, Rearranged;
 
-  TBenchFiles() {
-    if (const char* dir = std::getenv("LW_BENCH_MERGE_DIR"); dir && *dir) {
-      Folder = dir;
-      Keep = true;
-    } else {
-      std::random_device rd;
-      Folder = fs::temp_directory_path() / ("lw-bench-merge-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    TBenchFiles() {
+        if (const char* dir = std::getenv("LW_BENCH_MERGE_DIR"); dir && *dir) {
+            Folder = dir;
+            Keep = true;
+        } else {
+            std::random_device rd;
+            Folder = fs::temp_directory_path() /
+                     ("lw-bench-merge-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        }
+        fs::create_directories(Folder);
+        Reference = (Folder / "reference.txt").string();
+        Table = (Folder / "table.txt").string();
+        Merged = (Folder / "table.txt_mrg").string();
+        Rearranged = (Folder / "table.txt_mrg_new").string();
+        Generate();
     }
-    fs::create_directories(Folder);
-    Reference = (Folder / "reference.txt").string();
-    Table = (Folder / "table.txt").string();
-    Merged = (Folder / "table.txt_mrg").string();
-    Rearranged = (Folder / "table.txt_mrg_new").string();
-    Generate();
-  }
-  ~TBenchFiles() {
-    if (!Keep) fs::remove_all(Folder);
-  }
-
-  static std::string Key(int i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "G%06d", i);
-    return buf;
-  }
-
-  // Reference: a header and 100,000 keys in shuffled order with five
-  // annotation columns. Table: a header and 1,000,000 lines whose first
-  // column names a reference key (one in twenty names none), then 19 values.
-  void Generate() {
-    std::mt19937 rng(20240601);
-    std::vector<int> order(ReferenceLines);
-    for (int i = 0; i < ReferenceLines; ++i) order[static_cast<std::size_t>(i)] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    lw::AtomicFileWriter ref;
-    ref.Open(Reference);
-    ref.WriteLine("ID\tSymbol\tDescription\tChromosome\tStart\tEnd");
-    for (int i : order) {
-      ref.WriteLine(Key(i) + "\tSYM" + std::to_string(i) + "\tprotein " + std::to_string(i % 977) + " of family " +
-                    std::to_string(i % 31) + "\tchr" + std::to_string(i % 22 + 1) + "\t" + std::to_string(i * 1000) +
-                    "\t" + std::to_string(i * 1000 + 850));
+    ~TBenchFiles() {
+        if (!Keep) fs::remove_all(Folder);
     }
-    ref.Commit();
 
-    lw::AtomicFileWriter tab;
-    tab.Open(Table);
-    std::string line = "ID";
-    for (int c = 2; c <= TableColumns; ++c) line += "\tV" + std::to_string(c);
-    tab.WriteLine(line);
-    std::uniform_int_distribution<int> key(0, ReferenceLines * 21 / 20);
-    std::uniform_int_distribution<int> value(0, 999999);
-    char num[16];
-    for (int i = 0; i < TableLines; ++i) {
-      const int k = key(rng);
-      line = k < ReferenceLines ? Key(k) : "X" + std::to_string(k);
-      for (int c = 2; c <= TableColumns; ++c) {
-        std::snprintf(num, sizeof num, "\t%d.%03d", value(rng) / 1000, value(rng) % 1000);
-        line += num;
-      }
-      tab.WriteLine(line);
+    static std::string Key(int i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "G%06d", i);
+        return buf;
     }
-    tab.Commit();
-  }
+
+    // Reference: a header and 100,000 keys in shuffled order with five
+    // annotation columns. Table: a header and 1,000,000 lines whose first
+    // column names a reference key (one in twenty names none), then 19 values.
+    void Generate() {
+        std::mt19937 rng(20240601);
+        std::vector<int> order(ReferenceLines);
+        for (int i = 0; i < ReferenceLines; ++i) order[static_cast<std::size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), rng);
+        lw::AtomicFileWriter ref;
+        ref.Open(Reference);
+        ref.WriteLine("ID\tSymbol\tDescription\tChromosome\tStart\tEnd");
+        for (int i : order) {
+            ref.WriteLine(Key(i) + "\tSYM" + std::to_string(i) + "\tprotein " + std::to_string(i % 977) +
+                          " of family " + std::to_string(i % 31) + "\tchr" + std::to_string(i % 22 + 1) + "\t" +
+                          std::to_string(i * 1000) + "\t" + std::to_string(i * 1000 + 850));
+        }
+        ref.Commit();
+
+        lw::AtomicFileWriter tab;
+        tab.Open(Table);
+        std::string line = "ID";
+        for (int c = 2; c <= TableColumns; ++c) line += "\tV" + std::to_string(c);
+        tab.WriteLine(line);
+        std::uniform_int_distribution<int> key(0, ReferenceLines * 21 / 20);
+        std::uniform_int_distribution<int> value(0, 999999);
+        char num[16];
+        for (int i = 0; i < TableLines; ++i) {
+            const int k = key(rng);
+            line = k < ReferenceLines ? Key(k) : "X" + std::to_string(k);
+            for (int c = 2; c <= TableColumns; ++c) {
+                std::snprintf(num, sizeof num, "\t%d.%03d", value(rng) / 1000, value(rng) % 1000);
+                line += num;
+            }
+            tab.WriteLine(line);
+        }
+        tab.Commit();
+    }
 };
 
 TBenchFiles& Files() {
-  static TBenchFiles files;
-  return files;
+    static TBenchFiles files;
+    return files;
 }
 
 // One merge of the table against the reference (layout "Replace Link", one
 // header line); range(0) = 1 with "Empty matching lines".
 void BM_MergeTable(benchmark::State& State) {
-  TBenchFiles& f = Files();
-  lw::tMergeSettings settings;
-  settings.Mode = lw::MergeReplaceLink;
-  settings.HeaderLines = 1;
-  settings.EmptyLines = State.range(0) == 1;
-  int matches = 0;
-  for (auto _ : State) {
-    lw::TStringList fixed;
-    fixed.LoadFromFile(f.Reference);
-    lw::SquareUpTable(fixed.Lines());
-    lw::tMergeLT keys;
-    const int fields = lw::MergeKeys_Build(fixed.Lines(), 1, keys);
-    int counter = 0;
-    lw::tEngineHost host;
-    lw::MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, host);
-    lw::TMergeKeyTable table(std::move(keys));
-    const lw::tMergeFileResult r =
-        lw::MergeFile_Streamed(f.Table, f.Merged, fixed.Lines(), table, 1, fields, settings, host);
-    if (!r.Status) State.SkipWithError(r.Status.Text.c_str());
-    matches = r.Matches;
-  }
-  State.counters["matches"] = matches;
-  State.SetItemsProcessed(State.iterations() * TableLines);
+    TBenchFiles& f = Files();
+    lw::tMergeSettings settings;
+    settings.Mode = lw::MergeReplaceLink;
+    settings.HeaderLines = 1;
+    settings.EmptyLines = State.range(0) == 1;
+    int matches = 0;
+    for (auto _ : State) {
+        lw::TStringList fixed;
+        fixed.LoadFromFile(f.Reference);
+        lw::SquareUpTable(fixed.Lines());
+        lw::tMergeLT keys;
+        const int fields = lw::MergeKeys_Build(fixed.Lines(), 1, keys);
+        int counter = 0;
+        lw::tEngineHost host;
+        lw::MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, host);
+        lw::TMergeKeyTable table(std::move(keys));
+        const lw::tMergeFileResult r =
+            lw::MergeFile_Streamed(f.Table, f.Merged, fixed.Lines(), table, 1, fields, settings, host);
+        if (!r.Status) State.SkipWithError(r.Status.Text.c_str());
+        matches = r.Matches;
+    }
+    State.counters["matches"] = matches;
+    State.SetItemsProcessed(State.iterations() * TableLines);
 }
 BENCHMARK(BM_MergeTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Rearranges the merged result (25 columns): the ID, the 19 values, then the
 // five annotation columns; the dictionary as the pattern "1,7..25,2..6" gives it.
 void BM_RearrangeMerged(benchmark::State& State) {
-  TBenchFiles& f = Files();
-  if (!lw::FileExists(f.Merged)) {
-    State.SkipWithError("run BM_MergeTable first");
-    return;
-  }
-  std::vector<int> columns = {1};
-  for (int c = 7; c <= 25; ++c) columns.push_back(c);
-  for (int c = 2; c <= 6; ++c) columns.push_back(c);
-  for (auto _ : State) {
-    int lines = 0;
-    lw::tEngineHost host;
-    const lw::tStatus done = lw::Rearrange_File(f.Merged, f.Rearranged, columns, lines, host);
-    if (!done) State.SkipWithError(done.Text.c_str());
-  }
-  State.SetItemsProcessed(State.iterations() * (TableLines + 1));
+    TBenchFiles& f = Files();
+    if (!lw::FileExists(f.Merged)) {
+        State.SkipWithError("run BM_MergeTable first");
+        return;
+    }
+    std::vector<int> columns = {1};
+    for (int c = 7; c <= 25; ++c) columns.push_back(c);
+    for (int c = 2; c <= 6; ++c) columns.push_back(c);
+    for (auto _ : State) {
+        int lines = 0;
+        lw::tEngineHost host;
+        const lw::tStatus done = lw::Rearrange_File(f.Merged, f.Rearranged, columns, lines, host);
+        if (!done) State.SkipWithError(done.Text.c_str());
+    }
+    State.SetItemsProcessed(State.iterations() * (TableLines + 1));
 }
 BENCHMARK(BM_RearrangeMerged)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -31,7 +31,8 @@ static void BM_IniManyKeys(benchmark::State& state) {
         for (int i = 1; i <= n; ++i) ini.WriteString("Ledgerwick_Script_V1.00", std::to_string(i), "file.add=x");
         ini.WriteString("Other", "k", "v");
         long sum = 0;
-        for (int i = 1; i <= n; ++i) sum += static_cast<long>(ini.ReadString("ledgerwick_script_v1.00", std::to_string(i), "").size());
+        for (int i = 1; i <= n; ++i)
+            sum += static_cast<long>(ini.ReadString("ledgerwick_script_v1.00", std::to_string(i), "").size());
         benchmark::DoNotOptimize(sum);
         ini.EraseSection("Ledgerwick_Script_V1.00");
         ini.EraseSection("Other");

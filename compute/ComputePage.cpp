@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "toolkit/core/Strings.h"
 #include "app/Form1Shared.h"
 #include "app/GridFind.h"
 #include "app/OperationGrid.h"
 #include "app/PreviewGrid.h"
 #include "app/SetupDialogs.h"
-#include "table/TableText.h"
 #include "engines/compute/ComputeOps.h"
+#include "table/TableText.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
-#include "toolkit/Graphics.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -49,13 +49,27 @@ std::string Compute_GroupList(const std::vector<std::string>& Samples, int Group
 // ---------------------------------------------------------------- creation
 
 TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
-    cols_ = {nullptr, &Edit_Compute_Col1, &Edit_Compute_Col2, &Edit_Compute_Col3, &Edit_Compute_Col4,
-             &Edit_Compute_Col5, &Edit_Compute_Col6, &Edit_Compute_Col7, &Edit_Compute_Col8,
-             &Edit_Compute_Col9, &Edit_Compute_Col10, &Edit_Compute_Col11, &Edit_Compute_Col12};
-    pars_ = {nullptr, &Edit_Compute_P1, &Edit_Compute_P2, &Edit_Compute_P3,
+    cols_ = {nullptr,
+             &Edit_Compute_Col1,
+             &Edit_Compute_Col2,
+             &Edit_Compute_Col3,
+             &Edit_Compute_Col4,
+             &Edit_Compute_Col5,
+             &Edit_Compute_Col6,
+             &Edit_Compute_Col7,
+             &Edit_Compute_Col8,
+             &Edit_Compute_Col9,
+             &Edit_Compute_Col10,
+             &Edit_Compute_Col11,
+             &Edit_Compute_Col12};
+    pars_ = {nullptr,          &Edit_Compute_P1, &Edit_Compute_P2, &Edit_Compute_P3,
              &Edit_Compute_P4, &Edit_Compute_P5, &Edit_Compute_P6};
-    defFil_ = {nullptr, &Compute_Button_DefFil1, &Compute_Button_DefFil2, &Compute_Button_DefFil3,
-               &Compute_Button_DefFil4, &Compute_Button_DefFil5};
+    defFil_ = {nullptr,
+               &Compute_Button_DefFil1,
+               &Compute_Button_DefFil2,
+               &Compute_Button_DefFil3,
+               &Compute_Button_DefFil4,
+               &Compute_Button_DefFil5};
     FilterTable_Clear(Compute);
 
     // The operator list.
@@ -133,7 +147,9 @@ void TComputePage::SetUpPreview() {
     for (int c = 1; c <= 1000; ++c) SG9.Cells(c, 0) = std::to_string(c);
     for (int r = 1; r <= 100; ++r) SG9.Cells(0, r) = std::to_string(r);
     SG9.OnClick = [this](TObject* s) { SG9Click(s); };
-    SG9.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) { SG9DrawCell(s, c, r, rect, st); };
+    SG9.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) {
+        SG9DrawCell(s, c, r, rect, st);
+    };
 }
 
 void TComputePage::SetUpOperationGrid() {
@@ -253,7 +269,8 @@ void TComputePage::Compute_UpDate(int li1) {
 }
 
 void TComputePage::Button_Compute_UpdateClick(TObject* /*Sender*/) {
-    if (Form.Compute_FilterLine >= 1 && Form.Compute_FilterLine <= kLastGridRow) Compute_UpDate(Form.Compute_FilterLine);
+    if (Form.Compute_FilterLine >= 1 && Form.Compute_FilterLine <= kLastGridRow)
+        Compute_UpDate(Form.Compute_FilterLine);
 }
 
 void TComputePage::Button_Compute_DeleteClick(TObject* /*Sender*/) {
@@ -344,13 +361,14 @@ void TComputePage::Compute_LoadeDefaultFilter(int Mode) {
 }
 
 void TComputePage::Compute_Button_DefFil_HelpClick(TObject* /*Sender*/) {
-    MessageBox("Default filters\n\n"
-               "The buttons \"Filter 1\" to \"Filter 5\" recall preset filters stored as "
-               "\"ComputeFilter_Def1.LW_CPF\", \"ComputeFilter_Def2.LW_CPF\" and so on in the program's folder. "
-               "A line \"hint=\" followed by a text, added to the general section of such a file with a text "
-               "editor, becomes the button's hint. Different users can keep their own default filters by "
-               "starting the program with the option \"/systempath=\" and a folder.",
-               "Ledgerwick", MB_OK);
+    MessageBox(
+        "Default filters\n\n"
+        "The buttons \"Filter 1\" to \"Filter 5\" recall preset filters stored as "
+        "\"ComputeFilter_Def1.LW_CPF\", \"ComputeFilter_Def2.LW_CPF\" and so on in the program's folder. "
+        "A line \"hint=\" followed by a text, added to the general section of such a file with a text "
+        "editor, becomes the button's hint. Different users can keep their own default filters by "
+        "starting the program with the option \"/systempath=\" and a folder.",
+        "Ledgerwick", MB_OK);
 }
 
 void TComputePage::Compute_Run(bool Replace) {
@@ -391,7 +409,8 @@ std::pair<std::string, std::string> TComputePage::OperationHelp(const std::strin
         const char* Text;
     };
     static const tHelp Helps[] = {
-        {"Round", "Round", "Rounding to the nearest whole number; a half goes to the even neighbour (2.5 gives 2, 3.5 gives 4)."},
+        {"Round", "Round",
+         "Rounding to the nearest whole number; a half goes to the even neighbour (2.5 gives 2, 3.5 gives 4)."},
         {"Floor", "Floor", "Always the next smaller whole number."},
         {"Ceil", "Ceil", "Always the next larger whole number."},
         {"MC,MR,C,R -> SG,C", "Spot coordinate transformation",
@@ -411,7 +430,8 @@ std::pair<std::string, std::string> TComputePage::OperationHelp(const std::strin
         {"Replace substring in whole lin", "Replace substring in whole line",
          "P1 the text to find, P2 its replacement, P3 the first line (0 the first), P4 the number of lines "
          "(0 all)."},
-        {"Force column number", "Force columns", "Every line gets P1 tab-separated columns; added cells hold the text P2."},
+        {"Force column number", "Force columns",
+         "Every line gets P1 tab-separated columns; added cells hold the text P2."},
         {"Text to column (Columns to process", "Text to Column",
          "The cells of Col1 to Col12 are split at the divider P1 into separate cells."},
         {"Tagged text to columns", "Tagged text to columns",
@@ -441,8 +461,10 @@ std::pair<std::string, std::string> TComputePage::OperationHelp(const std::strin
         {"Arithmetic mean", "Arithmetic mean ", "Sum of the selected columns divided by their number."},
         {"Geometric mean", "Geometric mean ",
          "The exponential of the mean logarithm; values of 0 or below are ignored."},
-        {"Mean cent", "Mean / Median centering:", "Subtracts the mean or median of the selected columns from each of them."},
-        {"Median cent", "Mean / Median centering:", "Subtracts the mean or median of the selected columns from each of them."},
+        {"Mean cent",
+         "Mean / Median centering:", "Subtracts the mean or median of the selected columns from each of them."},
+        {"Median cent",
+         "Mean / Median centering:", "Subtracts the mean or median of the selected columns from each of them."},
         {"Mean norm", "Mean / Median normalization:", "Divides the selected columns by their mean or median."},
         {"Median norm", "Mean / Median normalization:", "Divides the selected columns by their mean or median."},
         {"Impute P1", "Data imputation", nullptr},
@@ -471,7 +493,8 @@ std::pair<std::string, std::string> TComputePage::OperationHelp(const std::strin
 
 void TComputePage::Button_Compute_OperationHelpClick(TObject* /*Sender*/) {
     const int I = List_Compute_Operations.ItemIndex;
-    const std::string Entry = I >= 0 && I < List_Compute_Operations.Items.Count() ? List_Compute_Operations.Items[I] : "";
+    const std::string Entry =
+        I >= 0 && I < List_Compute_Operations.Items.Count() ? List_Compute_Operations.Items[I] : "";
     const auto [Title, Text] = OperationHelp(Entry);
     MessageBox(Title.empty() ? Text : Title + "\n\n" + Text, "Ledgerwick", MB_OK);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/Form1Shared.h"
-#include "table/SettingsFiles.h"
 #include "engines/compute/ComputeRun.h"
+#include "table/SettingsFiles.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
 
@@ -23,10 +23,10 @@ class TCanvas;
 // The group set-up of the group-comparison operators, as the Compute page
 // hands it to the group set-up dialog and reads it back.
 struct tComputeGroupSetup {
-    int Mode = 0;                        // 1 multiclass t-test, 2 ANOVA, 3 SAM
-    std::string IniFileName;             // the program INI file
+    int Mode = 0;                                                       // 1 multiclass t-test, 2 ANOVA, 3 SAM
+    std::string IniFileName;                                            // the program INI file
     std::vector<std::string> Samples = std::vector<std::string>(3001);  // entries 1..3000
-    int aResult = -1;                    // 0 after OK
+    int aResult = -1;                                                   // 0 after OK
     int GroupNumber = 0;
     std::string Dist;
     std::string Filter;
@@ -72,11 +72,11 @@ public:
     TBitBtn BB_Compute_LoadFilter{&Form};  // "Load filter"
     TButton Compute_Button_DefFil1{&Form}, Compute_Button_DefFil2{&Form}, Compute_Button_DefFil3{&Form},
         Compute_Button_DefFil4{&Form}, Compute_Button_DefFil5{&Form};  // "Filter 1" .. "Filter 5", tags 1..5
-    TButton Compute_Button_DefFil_Help{&Form};  // "???"
-    TButton Compute_Button_Find{&Form};         // hint "Find"
-    TBitBtn Compute_BB_FindAgain{&Form};        // hint "Find again"
-    TBitBtn Compute_BB_Find_And_Select{&Form};  // hint "Find and select found"
-    TOpenDialog OpenDialog1{&Form};             // the settings files' dialogs
+    TButton Compute_Button_DefFil_Help{&Form};                         // "???"
+    TButton Compute_Button_Find{&Form};                                // hint "Find"
+    TBitBtn Compute_BB_FindAgain{&Form};                               // hint "Find again"
+    TBitBtn Compute_BB_Find_And_Select{&Form};                         // hint "Find and select found"
+    TOpenDialog OpenDialog1{&Form};                                    // the settings files' dialogs
     TSaveDialog SaveDialog1{&Form};
 
     // The edits by number: Col(1..12), Par(1..6).

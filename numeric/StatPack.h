@@ -47,17 +47,17 @@ float Stat_Mode(const pSingleArray& A, int N, int Bins);
 // M != 0: the M-th smallest value; F given: F[1..M] replaced by the quantiles.
 float Stat_Quantiles(const pSingleArray& A, const pSingleArray& F, int N, int M);
 // Mode 0 population, 1 sample.
-void Stat_Moments(std::span<const float> A, int N, int Mode, float& Mean, float& Variance,
-                  float& SD, float& Skewness, float& Kurtosis, float& SEM);
+void Stat_Moments(std::span<const float> A, int N, int Mode, float& Mean, float& Variance, float& SD, float& Skewness,
+                  float& Kurtosis, float& SEM);
 // T and Z are also inputs: a negative T asks for R only, a negative Z for no
 // Fisher part.
-void Stat_Correlation(std::span<const float> X, std::span<const float> Y, int N, float& R,
-                      float& T, float& P, float& Z, float& ZScore);
+void Stat_Correlation(std::span<const float> X, std::span<const float> Y, int N, float& R, float& T, float& P, float& Z,
+                      float& ZScore);
 // Fit may be null.
-void Stat_Regression(const pSingleArray& X, const pSingleArray& Y, const pSingleArray& Fit, int N,
-                     int CentreType, float& CentreX, float& CentreY, float& Intercept,
-                     float& Slope, float& SSR, float& ResidualVariance, float& RootSSR, float& R,
-                     float& R2, float& OneMinusR2, float& Rc, float& F, float& P);
+void Stat_Regression(const pSingleArray& X, const pSingleArray& Y, const pSingleArray& Fit, int N, int CentreType,
+                     float& CentreX, float& CentreY, float& Intercept, float& Slope, float& SSR,
+                     float& ResidualVariance, float& RootSSR, float& R, float& R2, float& OneMinusR2, float& Rc,
+                     float& F, float& P);
 bool Stat_IsNaN(float X);
 long double Stat_Log10(long double X);
 long double Stat_Log2(long double X);
@@ -129,10 +129,9 @@ void Rank_BuildSumTable(int N1, int N2);
 float Rank_SumTailProb(int S, int Group, int Dir, std::int64_t& Count);
 // SD is in: tie term (0 for none), out: standard deviation. Returns Phi(Z).
 float Rank_SumNormalApprox(float& Mean, float& SD, float& Z, float U);
-void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2,
-                        int& R1, int& R2);
-void Rank_SignedRank(const std::string& Text1, const std::string& Text2, int& NPos, int& NNeg,
-                     int& WPos, int& WNeg, float& TieFactor);
+void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, int& R1, int& R2);
+void Rank_SignedRank(const std::string& Text1, const std::string& Text2, int& NPos, int& NNeg, int& WPos, int& WNeg,
+                     float& TieFactor);
 float Rank_AssignTies(const pRecords4& P, int N, int KeyCol, int RankCol);
 
 // ---- t tests ---------------------------------------------------------------
@@ -144,7 +143,7 @@ double Stat_TProbCore(double T, double DF);
 double Stat_TSeries(double Q, double I, double J, double B);
 // Two-sample t-test from summary values (count, mean, standard deviation)
 // with Welch-Satterthwaite degrees of freedom; P is one-tailed.
-void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1, float N2,
-                     float M2, float S2, float& DF);
+void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1, float N2, float M2, float S2,
+                     float& DF);
 
 }  // namespace lw

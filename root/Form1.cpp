@@ -11,8 +11,8 @@
 #include "app/FilesPage.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
-#include "app/PreviewPage.h"
 #include "app/PreviewGrid.h"
+#include "app/PreviewPage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "batch/ScriptPage.h"
@@ -35,7 +35,6 @@ constexpr const char* kKeyFileSelector = "SOFTWARE\\Ledgerwick\\File selector";
 constexpr const char* kKeyOptions = "SOFTWARE\\Ledgerwick\\Options";
 constexpr const char* kKeyRearrange = "SOFTWARE\\Ledgerwick\\Rearrange columns";
 
-
 // The grids whose default row height follows the font (SG1 .. SG12,
 // SG15 .. SG20 and Edit_SG).
 bool FollowsFontRowHeight(int Number) {
@@ -46,8 +45,7 @@ bool FollowsFontRowHeight(int Number) {
 
 // ---------------------------------------------------------------- creation
 
-TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params)
-    : TForm1Shared(AOwner, std::move(Params)) {
+TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params) : TForm1Shared(AOwner, std::move(Params)) {
     BuildControls();
     BuildMenus();
     CreatePages();
@@ -422,8 +420,8 @@ void TForm1::View_TS_EditClick(TObject*) { ViewToggle(View_TS_Edit, View_TS); }
 
 void TForm1::View_TS_ShowHide_All(bool Show) {
     const std::pair<TMenuItem*, TTabSheet*> optional[] = {
-        {&View_TS_Columnfilter, &TabSheet6}, {&View_TS_ColumnCPU, &TabSheet11}, {&View_TS_Preview, &TabSheet12},
-        {&View_TS_Dataview, &DataView_TS},   {&View_TS_Script, &TabSheet9},     {&View_TS_Server, &Tabsheet10},
+        {&View_TS_Columnfilter, &TabSheet6}, {&View_TS_ColumnCPU, &TabSheet11},       {&View_TS_Preview, &TabSheet12},
+        {&View_TS_Dataview, &DataView_TS},   {&View_TS_Script, &TabSheet9},           {&View_TS_Server, &Tabsheet10},
         {&View_TS_Simchip, &SimChip},        {&View_TS_Genericfunctions, &GenFun_TS},
     };
     for (auto [item, page] : optional) {
@@ -461,8 +459,7 @@ void TForm1::Pref_Display_FontClick(TObject*) {
 }
 
 void TForm1::Help_InfoClick(TObject*) {
-    MessageBox("Ledgerwick V1.20e\nfrom 10.06.2019\n\nimplemented by\nthe Ledgerwick developers", "Ledgerwick",
-               MB_OK);
+    MessageBox("Ledgerwick V1.20e\nfrom 10.06.2019\n\nimplemented by\nthe Ledgerwick developers", "Ledgerwick", MB_OK);
 }
 
 }  // namespace lw

@@ -21,7 +21,7 @@ namespace lw {
 struct tPageInfo {
     TTabSheet* Sheet = nullptr;
     const char* Caption = "";
-    int Number = 0;               // TheTabSheet; 0: the page leaves it unchanged
+    int Number = 0;  // TheTabSheet; 0: the page leaves it unchanged
     TMenuItem* ViewItem = nullptr;
     const char* RegistryValue = "";
     const char* HideKey = "";
@@ -40,18 +40,18 @@ public:
 
     // ---- Menus ----
     TMainMenu MainMenu1{this};
-    TMenuItem File1{this};                       // "&File"
-    TMenuItem File_Exit{this};                   // "E&xit"
-    TMenuItem View1{this};                       // "&View"
-    TMenuItem View_TS_Mergetables{this};         // checked at start
+    TMenuItem File1{this};                // "&File"
+    TMenuItem File_Exit{this};            // "E&xit"
+    TMenuItem View1{this};                // "&View"
+    TMenuItem View_TS_Mergetables{this};  // checked at start
     TMenuItem View_TS_Rearrangecolumns{this};
     TMenuItem View_TS_Rowfilter{this};
     TMenuItem View_TS_Compute{this};
     TMenuItem View_TS_Buildmatrix{this};
     TMenuItem View_TS_Splicefiles{this};
     TMenuItem View_TS_Edit{this};
-    TMenuItem View_N1{this};                     // separator
-    TMenuItem View_TS_Columnfilter{this};        // unchecked at start (optional pages)
+    TMenuItem View_N1{this};               // separator
+    TMenuItem View_TS_Columnfilter{this};  // unchecked at start (optional pages)
     TMenuItem View_TS_ColumnCPU{this};
     TMenuItem View_TS_Preview{this};
     TMenuItem View_TS_Dataview{this};
@@ -59,15 +59,15 @@ public:
     TMenuItem View_TS_Server{this};
     TMenuItem View_TS_Simchip{this};
     TMenuItem View_TS_Genericfunctions{this};
-    TMenuItem View_N2{this};                     // separator
-    TMenuItem View_TS_Showwall{this};            // "Show all"
-    TMenuItem View_TS_Hideall{this};             // "Hide all"
-    TMenuItem View_ResizeControls{this};         // "Resize controls"
-    TMenuItem Pref1{this};                       // "&Preferences"
-    TMenuItem Pref_Display{this};                // "Display"
-    TMenuItem Pref_Display_Font{this};           // "&Font"
-    TMenuItem Help1{this};                       // "&Help"
-    TMenuItem Help_Info{this};                   // "&Info"
+    TMenuItem View_N2{this};              // separator
+    TMenuItem View_TS_Showwall{this};     // "Show all"
+    TMenuItem View_TS_Hideall{this};      // "Hide all"
+    TMenuItem View_ResizeControls{this};  // "Resize controls"
+    TMenuItem Pref1{this};                // "&Preferences"
+    TMenuItem Pref_Display{this};         // "Display"
+    TMenuItem Pref_Display_Font{this};    // "&Font"
+    TMenuItem Help1{this};                // "&Help"
+    TMenuItem Help_Info{this};            // "&Info"
 
     // ---- Handlers of the window ----
     void FormCreate(TObject* Sender);

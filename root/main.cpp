@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "root/Form1.h"
 #include "app/GLMatch.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dUMWW.h"
 #include "profileviewer/ngstools.h"
+#include "root/Form1.h"
 #include "services/TiffDec.h"
 #include "toolkit/Abort.h"
 #include "toolkit/Forms.h"

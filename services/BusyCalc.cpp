@@ -8,8 +8,7 @@ namespace {
 constexpr TColor Background = 0x202020;
 }
 
-TfBusyCalc::TfBusyCalc(TComponent* AOwner)
-    : TForm(AOwner), Panel1(this), PaintBox1(this), Button1(this), Timer1(this) {
+TfBusyCalc::TfBusyCalc(TComponent* AOwner) : TForm(AOwner), Panel1(this), PaintBox1(this), Button1(this), Timer1(this) {
     Caption = "Working ....";
     Width = 300;
     Height = 200;

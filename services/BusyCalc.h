@@ -12,10 +12,10 @@ class TfBusyCalc : public TForm {
 public:
     explicit TfBusyCalc(TComponent* AOwner = nullptr);
 
-    TPanel Panel1;       // colour 202020
+    TPanel Panel1;  // colour 202020
     TPaintBox PaintBox1;
-    TButton Button1;     // "Cancel operation" (no action)
-    TTimer Timer1;       // 250 ms
+    TButton Button1;  // "Cancel operation" (no action)
+    TTimer Timer1;    // 250 ms
 
     void FormShow(TObject* Sender);
     void PaintBox1Paint(TObject* Sender);

@@ -9,7 +9,6 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Shell.h"
 
-
 namespace lw {
 
 std::string BrowserPath;
@@ -160,8 +159,8 @@ void OpenInBrowser(const std::string& Url) {
     // until one starts or the user cancels.
     for (;;) {
         std::string answer = BrowserPath;
-        if (InputQuery("Brindlecore - WebHelp",
-                       "Enter full path to your preferred Web browser (e.g. /usr/bin/firefox)", answer)) {
+        if (InputQuery("Brindlecore - WebHelp", "Enter full path to your preferred Web browser (e.g. /usr/bin/firefox)",
+                       answer)) {
             BrowserPath = answer;
             if (!BrowserPath.empty() && RunProgram(BrowserPath, {Url})) return;
         }

@@ -45,8 +45,8 @@ extern tPreferences Preferences;
 void Prefs_ReadIni(tPreferences& P, const std::string& FileName);
 
 // One stored viewer script.
-constexpr int ScriptCommandSlots = 4001;   // Commands[0..4000]
-constexpr int ScriptParameterSlots = 11;   // Parameter[0..10]
+constexpr int ScriptCommandSlots = 4001;  // Commands[0..4000]
+constexpr int ScriptParameterSlots = 11;  // Parameter[0..10]
 struct tScriptSet {
     std::vector<std::string> Commands = std::vector<std::string>(ScriptCommandSlots);
     bool Silent = false;
@@ -104,11 +104,11 @@ struct tGrids {
 // The shared abort flag AbortRequested lives in toolkit/core/AbortFlag.h.
 
 // Shared setting strings, all empty at start.
-extern std::string ViewerIniFileName;   // never set: those viewers keep no settings
-extern std::string ViewImageFileName;   // file name for saving a view as an image
-extern std::string& ScriptFileName;     // the same string, under the viewers' name
-extern std::string HelpFileName;        // help file of the viewers (empty: none)
-extern std::string& ViewerHelpFile;     // the same string, under the viewers' name
-extern std::string ClusterToolPath;     // external cluster tool (empty: not started)
+extern std::string ViewerIniFileName;  // never set: those viewers keep no settings
+extern std::string ViewImageFileName;  // file name for saving a view as an image
+extern std::string& ScriptFileName;    // the same string, under the viewers' name
+extern std::string HelpFileName;       // help file of the viewers (empty: none)
+extern std::string& ViewerHelpFile;    // the same string, under the viewers' name
+extern std::string ClusterToolPath;    // external cluster tool (empty: not started)
 
 }  // namespace lw

@@ -15,10 +15,10 @@ class TbcHintForm : public TForm {
 public:
     explicit TbcHintForm(TComponent* AOwner = nullptr);
 
-    std::string Text;                  // the text still to be laid out
-    std::array<std::string, 101> Lines; // lines 1..100
-    int LineNumber = 0;                // lines in use
-    int Delay = 0;                     // display time in seconds
+    std::string Text;                    // the text still to be laid out
+    std::array<std::string, 101> Lines;  // lines 1..100
+    int LineNumber = 0;                  // lines in use
+    int Delay = 0;                       // display time in seconds
     TTimer Timer;
 
     // Shows aText at the screen position ax, ay for aDelay seconds. A text

@@ -31,8 +31,8 @@ public:
     // out: 1-based position of the entered text in the history before OK, 0 when new
     std::int32_t aDropDownID = 0;
     std::string aHelpText;
-    std::int32_t aHelpID = 0;  // not 0: "&Help" does nothing
-    std::int32_t aResult = -1; // 0 OK, -1 cancelled
+    std::int32_t aHelpID = 0;   // not 0: "&Help" does nothing
+    std::int32_t aResult = -1;  // 0 OK, -1 cancelled
 
     TLabel Label1;
     TComboBox CB;

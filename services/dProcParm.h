@@ -31,8 +31,8 @@ public:
     // out after OK: true where the entered text is a number (the values are 0
     // where it is not)
     std::array<bool, ProcParamSlots> ParamIsNumber{};
-    std::int32_t Result = -1;    // 0 OK, -1 cancelled
-    std::int32_t aResult = -100; // 0 OK, -100 cancelled
+    std::int32_t Result = -1;     // 0 OK, -1 cancelled
+    std::int32_t aResult = -100;  // 0 OK, -100 cancelled
 
     std::array<TLabel, ProcParamSlots> Label_Param;  // Label_Param1 .. 10 at 1..10
     std::array<TEdit, ProcParamSlots> Edit_Param;    // Edit_Param1 .. 10 at 1..10

@@ -22,7 +22,7 @@ class TQuillfather2_LogWin : public TForm {
 public:
     explicit TQuillfather2_LogWin(TComponent* AOwner = nullptr);
 
-    TMemo Memo;  // fixed pitch "Courier New", 14 pixels, both scroll bars
+    TMemo Memo;            // fixed pitch "Courier New", 14 pixels, both scroll bars
     int MemoSelStart = 0;  // the memo's caret (code 20 sets it)
     TMainMenu MainMenu1;
     TMenuItem File_;

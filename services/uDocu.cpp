@@ -6,10 +6,10 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 

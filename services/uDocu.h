@@ -14,9 +14,9 @@ namespace lw {
 
 // Mode values.
 constexpr int DocuModeNotChosen = -1;
-constexpr int DocuModeOff = -10;      // the user cancelled the choice of file
-constexpr int DocuModeDocument = 1;   // write into the HTML document
-constexpr int DocuModePdf = 2;        // reserved; nothing selects it, nothing is written
+constexpr int DocuModeOff = -10;     // the user cancelled the choice of file
+constexpr int DocuModeDocument = 1;  // write into the HTML document
+constexpr int DocuModePdf = 2;       // reserved; nothing selects it, nothing is written
 
 struct tDocumentation {
     // The target: -1 not chosen yet, -10 off, 1 document; 0 (a record never

@@ -21,77 +21,76 @@ namespace lw {
 // ------------------------------------------------------------ line fields
 
 int& tFilterLine::IntN(int K) {
-  switch (K) {
-    case 1: return Int1;
-    case 2: return Int2;
-    case 3: return Int3;
-    case 4: return Int4;
-    case 5: return Int5;
-    case 6: return Int6;
-  }
-  throw std::out_of_range("tFilterLine::IntN");
+    switch (K) {
+        case 1: return Int1;
+        case 2: return Int2;
+        case 3: return Int3;
+        case 4: return Int4;
+        case 5: return Int5;
+        case 6: return Int6;
+    }
+    throw std::out_of_range("tFilterLine::IntN");
 }
 
 float& tFilterLine::FloatN(int K) {
-  switch (K) {
-    case 1: return Float1;
-    case 2: return Float2;
-    case 3: return Float3;
-    case 4: return Float4;
-    case 5: return Float5;
-    case 6: return Float6;
-  }
-  throw std::out_of_range("tFilterLine::FloatN");
+    switch (K) {
+        case 1: return Float1;
+        case 2: return Float2;
+        case 3: return Float3;
+        case 4: return Float4;
+        case 5: return Float5;
+        case 6: return Float6;
+    }
+    throw std::out_of_range("tFilterLine::FloatN");
 }
 
 bool& tFilterLine::BoolN(int K) {
-  switch (K) {
-    case 1: return Bool1;
-    case 2: return Bool2;
-    case 3: return Bool3;
-    case 4: return Bool4;
-    case 5: return Bool5;
-    case 6: return Bool6;
-  }
-  throw std::out_of_range("tFilterLine::BoolN");
+    switch (K) {
+        case 1: return Bool1;
+        case 2: return Bool2;
+        case 3: return Bool3;
+        case 4: return Bool4;
+        case 5: return Bool5;
+        case 6: return Bool6;
+    }
+    throw std::out_of_range("tFilterLine::BoolN");
 }
 
 std::string& tFilterLine::ColN(int K) {
-  std::string* const Cols[] = {&Col1, &Col2, &Col3, &Col4, &Col5, &Col6,
-                               &Col7, &Col8, &Col9, &Col10, &Col11, &Col12};
-  if (K < 1 || K > 12) throw std::out_of_range("tFilterLine::ColN");
-  return *Cols[K - 1];
+    std::string* const Cols[] = {&Col1, &Col2, &Col3, &Col4, &Col5, &Col6, &Col7, &Col8, &Col9, &Col10, &Col11, &Col12};
+    if (K < 1 || K > 12) throw std::out_of_range("tFilterLine::ColN");
+    return *Cols[K - 1];
 }
 
 std::string& tFilterLine::ParN(int K) {
-  std::string* const Pars[] = {&Par1, &Par2, &Par3, &Par4, &Par5, &Par6,
-                               &Par7, &Par8, &Par9, &Par10, &Par11, &Par12};
-  if (K < 1 || K > 12) throw std::out_of_range("tFilterLine::ParN");
-  return *Pars[K - 1];
+    std::string* const Pars[] = {&Par1, &Par2, &Par3, &Par4, &Par5, &Par6, &Par7, &Par8, &Par9, &Par10, &Par11, &Par12};
+    if (K < 1 || K > 12) throw std::out_of_range("tFilterLine::ParN");
+    return *Pars[K - 1];
 }
 
 // ------------------------------------------------------------ clearing
 
 void FilterTable_ClearLine(tFilter& Table, int LineNumber) {
-  if (LineNumber >= 0 && LineNumber <= tFilter::MaxLines) Table.Line[static_cast<std::size_t>(LineNumber)] = tFilterLine{};
-  Table.Replace = false;
-  Table.MatchAll = false;
+    if (LineNumber >= 0 && LineNumber <= tFilter::MaxLines)
+        Table.Line[static_cast<std::size_t>(LineNumber)] = tFilterLine{};
+    Table.Replace = false;
+    Table.MatchAll = false;
 }
 
 void FilterTable_Clear(tFilter& Table) {
-  for (int N = 0; N <= tFilter::MaxLines; ++N) FilterTable_ClearLine(Table, N);
-  Table.FilterNumber = 0;
-  Table.Replace = false;
-  Table.MatchAll = false;
+    for (int N = 0; N <= tFilter::MaxLines; ++N) FilterTable_ClearLine(Table, N);
+    Table.FilterNumber = 0;
+    Table.Replace = false;
+    Table.MatchAll = false;
 }
 
 void Dict_Clear(tDict& Map) { Map.Assign.fill(0); }
 
 std::string StripQuotes(const std::string& Text) {
-  std::string_view T = Text;
-  if (!T.empty() && T.front() == '"') T.remove_prefix(1);
-  if (!T.empty() && T.back() == '"') T.remove_suffix(1);
-  return std::string(T);
+    std::string_view T = Text;
+    if (!T.empty() && T.front() == '"') T.remove_prefix(1);
+    if (!T.empty() && T.back() == '"') T.remove_suffix(1);
+    return std::string(T);
 }
 
 namespace {
@@ -104,34 +103,34 @@ const char* const DictSection = "Fennmarker dictionary V1.00";
 // A settings file under construction: "[section]" and "key=value" lines with
 // CR LF. A value cannot open lines of its own: line breaks become blanks.
 class tIniText {
- public:
-  void Section(std::string_view Name) {
-    Text += '[';
-    Text += Name;
-    Text += "]\r\n";
-  }
-  void Key(std::string_view Name, std::string_view Value) {
-    Text += Name;
-    Text += '=';
-    for (char C : Value) Text += (C == '\r' || C == '\n') ? ' ' : C;
-    Text += "\r\n";
-  }
-  std::string Text;
+public:
+    void Section(std::string_view Name) {
+        Text += '[';
+        Text += Name;
+        Text += "]\r\n";
+    }
+    void Key(std::string_view Name, std::string_view Value) {
+        Text += Name;
+        Text += '=';
+        for (char C : Value) Text += (C == '\r' || C == '\n') ? ' ' : C;
+        Text += "\r\n";
+    }
+    std::string Text;
 };
 
 // Writes Text over FileName through a temporary file; WriteError naming the
 // file when that fails.
 tStatus WriteSettingsFile(const std::string& FileName, const std::string& Text) {
-  AtomicFileWriter Writer;
-  if (Writer.Open(FileName) && Writer.Write(Text) && Writer.Commit()) return tStatus::Done();
-  tStatus Failure(tStatusCode::WriteError, "Cannot write the settings file " + FileName + ": " + Writer.ErrorText());
-  Writer.Abandon();
-  return Failure;
+    AtomicFileWriter Writer;
+    if (Writer.Open(FileName) && Writer.Write(Text) && Writer.Commit()) return tStatus::Done();
+    tStatus Failure(tStatusCode::WriteError, "Cannot write the settings file " + FileName + ": " + Writer.ErrorText());
+    Writer.Abandon();
+    return Failure;
 }
 
 tStatus NoFileName() { return tStatus(tStatusCode::BadInput, NoFileText); }
 tStatus CannotRead(const std::string& FileName) {
-  return tStatus(tStatusCode::ReadError, "Cannot read the settings file " + FileName);
+    return tStatus(tStatusCode::ReadError, "Cannot read the settings file " + FileName);
 }
 
 // A parameter text as stored: in double quotes, so that blanks around it
@@ -140,14 +139,14 @@ tStatus CannotRead(const std::string& FileName) {
 // begins or ends with a quote therefore gets a second pair, so that it too
 // comes back unchanged.
 std::string QuoteParameter(const std::string& Par) {
-  const bool Quoted = !Par.empty() && (Par.front() == '"' || Par.back() == '"');
-  return Quoted ? "\"\"" + Par + "\"\"" : "\"" + Par + "\"";
+    const bool Quoted = !Par.empty() && (Par.front() == '"' || Par.back() == '"');
+    return Quoted ? "\"\"" + Par + "\"\"" : "\"" + Par + "\"";
 }
 
 std::string FormatFloat(float Value) {
-  char Buffer[64];
-  std::snprintf(Buffer, sizeof Buffer, "%18.6f", static_cast<double>(Value));
-  return Buffer;
+    char Buffer[64];
+    std::snprintf(Buffer, sizeof Buffer, "%18.6f", static_cast<double>(Value));
+    return Buffer;
 }
 
 // ------------------------------------------------------------ reading
@@ -155,23 +154,23 @@ std::string FormatFloat(float Value) {
 // A decimal integer with an optional sign (the reader has trimmed blanks);
 // anything else, or a value beyond 32 bits, gives 0.
 int ParseInt(std::string_view Text) {
-  int Value = 0;
-  return ReadWholeNumber(Text, Value) ? Value : 0;
+    int Value = 0;
+    return ReadWholeNumber(Text, Value) ? Value : 0;
 }
 
 // A number with "." as the decimal point, an exponent allowed, NaN and
 // infinity as written; anything else gives 0.
 float ParseFloat(std::string_view Text) {
-  if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
-  double Value = 0.0;
-  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Text.empty() || End != Text.data() + Text.size()) return 0.0f;
-  if (Error == std::errc::result_out_of_range) {
-    // Too large in magnitude for a double: keep the sign, as an infinity.
-    return Text.front() == '-' ? -INFINITY : INFINITY;
-  }
-  if (Error != std::errc()) return 0.0f;
-  return static_cast<float>(Value);
+    if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+    double Value = 0.0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Text.empty() || End != Text.data() + Text.size()) return 0.0f;
+    if (Error == std::errc::result_out_of_range) {
+        // Too large in magnitude for a double: keep the sign, as an infinity.
+        return Text.front() == '-' ? -INFINITY : INFINITY;
+    }
+    if (Error != std::errc()) return 0.0f;
+    return static_cast<float>(Value);
 }
 
 // The keys and values of the first section named Section, read in one pass
@@ -181,30 +180,30 @@ float ParseFloat(std::string_view Text) {
 // Keys are lower-cased. Used for the dictionary, whose up to 10,000 keys
 // would take quadratic time when looked up one by one.
 std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& Data, std::string_view Section) {
-  std::unordered_map<std::string, std::string> Values;
-  const std::string Wanted = LowerCaseAscii(TrimBlanks(Section));
-  bool Inside = false, Done = false;
-  std::size_t Start = 0;
-  while (Start <= Data.size() && !Done) {
-    std::size_t End = Data.find('\n', Start);
-    if (End == std::string::npos) End = Data.size();
-    const std::string_view Line = TrimBlanks(std::string_view(Data).substr(Start, End - Start));
-    Start = End + 1;
-    if (!Line.empty() && Line.front() == '[') {
-      const std::size_t Close = Line.find(']');
-      const std::string_view Name = Close == std::string_view::npos ? Line.substr(1) : Line.substr(1, Close - 1);
-      if (Inside) Done = true;
-      Inside = LowerCaseAscii(TrimBlanks(Name)) == Wanted;
-      continue;
+    std::unordered_map<std::string, std::string> Values;
+    const std::string Wanted = LowerCaseAscii(TrimBlanks(Section));
+    bool Inside = false, Done = false;
+    std::size_t Start = 0;
+    while (Start <= Data.size() && !Done) {
+        std::size_t End = Data.find('\n', Start);
+        if (End == std::string::npos) End = Data.size();
+        const std::string_view Line = TrimBlanks(std::string_view(Data).substr(Start, End - Start));
+        Start = End + 1;
+        if (!Line.empty() && Line.front() == '[') {
+            const std::size_t Close = Line.find(']');
+            const std::string_view Name = Close == std::string_view::npos ? Line.substr(1) : Line.substr(1, Close - 1);
+            if (Inside) Done = true;
+            Inside = LowerCaseAscii(TrimBlanks(Name)) == Wanted;
+            continue;
+        }
+        if (!Inside || Line.empty() || Line.front() == ';' || Line.front() == '#') continue;
+        const std::size_t Eq = Line.find('=');
+        if (Eq == std::string_view::npos) continue;
+        std::string_view Value = TrimBlanks(Line.substr(Eq + 1));
+        if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
+        Values.emplace(LowerCaseAscii(TrimBlanks(Line.substr(0, Eq))), std::string(Value));
     }
-    if (!Inside || Line.empty() || Line.front() == ';' || Line.front() == '#') continue;
-    const std::size_t Eq = Line.find('=');
-    if (Eq == std::string_view::npos) continue;
-    std::string_view Value = TrimBlanks(Line.substr(Eq + 1));
-    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
-    Values.emplace(LowerCaseAscii(TrimBlanks(Line.substr(0, Eq))), std::string(Value));
-  }
-  return Values;
+    return Values;
 }
 
 }  // namespace
@@ -212,97 +211,97 @@ std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& D
 // ------------------------------------------------------------ filter files
 
 tStatus FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName) {
-  if (FileName.empty()) return NoFileName();
-  const int Count = std::clamp(Table.FilterNumber, 0, tFilter::MaxLines);
-  tIniText Ini;
-  Ini.Section("General");
-  Ini.Key("Replace", Table.Replace ? "yes" : "no");
-  Ini.Key("MatchAll", Table.MatchAll ? "yes" : "no");
-  Ini.Key("FilterNumber", std::to_string(Count));
-  for (int N = 1; N <= Count; ++N) {
-    const tFilterLine& L = Table.Line[static_cast<std::size_t>(N)];
-    Ini.Section("Filter " + std::to_string(N));
-    if (!L.Operator.empty()) Ini.Key("Operator", L.Operator);
-    for (int K = 1; K <= 12; ++K) {
-      if (!L.ColN(K).empty()) Ini.Key("Col" + std::to_string(K), L.ColN(K));
+    if (FileName.empty()) return NoFileName();
+    const int Count = std::clamp(Table.FilterNumber, 0, tFilter::MaxLines);
+    tIniText Ini;
+    Ini.Section("General");
+    Ini.Key("Replace", Table.Replace ? "yes" : "no");
+    Ini.Key("MatchAll", Table.MatchAll ? "yes" : "no");
+    Ini.Key("FilterNumber", std::to_string(Count));
+    for (int N = 1; N <= Count; ++N) {
+        const tFilterLine& L = Table.Line[static_cast<std::size_t>(N)];
+        Ini.Section("Filter " + std::to_string(N));
+        if (!L.Operator.empty()) Ini.Key("Operator", L.Operator);
+        for (int K = 1; K <= 12; ++K) {
+            if (!L.ColN(K).empty()) Ini.Key("Col" + std::to_string(K), L.ColN(K));
+        }
+        for (int K = 1; K <= 12; ++K) {
+            if (!L.ParN(K).empty()) Ini.Key("Par" + std::to_string(K), QuoteParameter(L.ParN(K)));
+        }
+        for (int K = 1; K <= 6; ++K) {
+            if (L.BoolN(K)) Ini.Key("Bool" + std::to_string(K), "true");
+        }
+        for (int K = 1; K <= 6; ++K) {
+            if (L.IntN(K) != 0) Ini.Key("Int" + std::to_string(K), std::to_string(L.IntN(K)));
+        }
+        for (int K = 1; K <= 6; ++K) {
+            if (L.FloatN(K) != 0.0f) Ini.Key("Float" + std::to_string(K), FormatFloat(L.FloatN(K)));
+        }
     }
-    for (int K = 1; K <= 12; ++K) {
-      if (!L.ParN(K).empty()) Ini.Key("Par" + std::to_string(K), QuoteParameter(L.ParN(K)));
-    }
-    for (int K = 1; K <= 6; ++K) {
-      if (L.BoolN(K)) Ini.Key("Bool" + std::to_string(K), "true");
-    }
-    for (int K = 1; K <= 6; ++K) {
-      if (L.IntN(K) != 0) Ini.Key("Int" + std::to_string(K), std::to_string(L.IntN(K)));
-    }
-    for (int K = 1; K <= 6; ++K) {
-      if (L.FloatN(K) != 0.0f) Ini.Key("Float" + std::to_string(K), FormatFloat(L.FloatN(K)));
-    }
-  }
-  return WriteSettingsFile(FileName, Ini.Text);
+    return WriteSettingsFile(FileName, Ini.Text);
 }
 
 tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
-  if (FileName.empty()) return NoFileName();
-  // A file that is missing or unreadable reads as empty: every key its default.
-  const TIniFile Ini(FileName);
-  Table.Replace = Ini.ReadString("General", "Replace", "no") == "yes";
-  Table.MatchAll = Ini.ReadString("General", "MatchAll", "no") == "yes";
-  Table.FilterNumber = std::clamp(Ini.ReadInteger("General", "FilterNumber", 0), 0, tFilter::MaxLines);
-  for (int N = 1; N <= Table.FilterNumber; ++N) {
-    tFilterLine& L = Table.Line[static_cast<std::size_t>(N)];
-    const std::string Section = "Filter " + std::to_string(N);
-    L.Operator = Ini.ReadString(Section, "Operator", "");
-    for (int K = 1; K <= 12; ++K) L.ColN(K) = Ini.ReadString(Section, "Col" + std::to_string(K), "");
-    for (int K = 1; K <= 12; ++K) L.ParN(K) = StripQuotes(Ini.ReadString(Section, "Par" + std::to_string(K), ""));
-    for (int K = 1; K <= 6; ++K) L.BoolN(K) = Ini.ReadString(Section, "Bool" + std::to_string(K), "") == "true";
-    for (int K = 1; K <= 6; ++K) L.IntN(K) = ParseInt(Ini.ReadString(Section, "Int" + std::to_string(K), ""));
-    for (int K = 1; K <= 6; ++K) L.FloatN(K) = ParseFloat(Ini.ReadString(Section, "Float" + std::to_string(K), ""));
-  }
-  if (!Ini.Loaded()) return CannotRead(FileName);
-  return tStatus::Done();
+    if (FileName.empty()) return NoFileName();
+    // A file that is missing or unreadable reads as empty: every key its default.
+    const TIniFile Ini(FileName);
+    Table.Replace = Ini.ReadString("General", "Replace", "no") == "yes";
+    Table.MatchAll = Ini.ReadString("General", "MatchAll", "no") == "yes";
+    Table.FilterNumber = std::clamp(Ini.ReadInteger("General", "FilterNumber", 0), 0, tFilter::MaxLines);
+    for (int N = 1; N <= Table.FilterNumber; ++N) {
+        tFilterLine& L = Table.Line[static_cast<std::size_t>(N)];
+        const std::string Section = "Filter " + std::to_string(N);
+        L.Operator = Ini.ReadString(Section, "Operator", "");
+        for (int K = 1; K <= 12; ++K) L.ColN(K) = Ini.ReadString(Section, "Col" + std::to_string(K), "");
+        for (int K = 1; K <= 12; ++K) L.ParN(K) = StripQuotes(Ini.ReadString(Section, "Par" + std::to_string(K), ""));
+        for (int K = 1; K <= 6; ++K) L.BoolN(K) = Ini.ReadString(Section, "Bool" + std::to_string(K), "") == "true";
+        for (int K = 1; K <= 6; ++K) L.IntN(K) = ParseInt(Ini.ReadString(Section, "Int" + std::to_string(K), ""));
+        for (int K = 1; K <= 6; ++K) L.FloatN(K) = ParseFloat(Ini.ReadString(Section, "Float" + std::to_string(K), ""));
+    }
+    if (!Ini.Loaded()) return CannotRead(FileName);
+    return tStatus::Done();
 }
 
 // ------------------------------------------------------------ dictionary files
 
 tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName) {
-  if (FileName.empty()) return NoFileName();
-  tIniText Ini;
-  Ini.Section(DictSection);
-  Ini.Key("Replace", Map.Replace ? "yes" : "no");
-  if (Map.FileFormat == 1) Ini.Key("FileFormat", "ASCII");
-  if (Map.FileFormat == 2) Ini.Key("FileFormat", "Stanford");
-  int K = 0;
-  for (int I = 1; I <= tDict::MaxColumns; ++I) {
-    const int Source = Map.Assign[static_cast<std::size_t>(I)];
-    if (Source > 0) Ini.Key("Assign " + std::to_string(++K), std::to_string(Source));
-  }
-  return WriteSettingsFile(FileName, Ini.Text);
+    if (FileName.empty()) return NoFileName();
+    tIniText Ini;
+    Ini.Section(DictSection);
+    Ini.Key("Replace", Map.Replace ? "yes" : "no");
+    if (Map.FileFormat == 1) Ini.Key("FileFormat", "ASCII");
+    if (Map.FileFormat == 2) Ini.Key("FileFormat", "Stanford");
+    int K = 0;
+    for (int I = 1; I <= tDict::MaxColumns; ++I) {
+        const int Source = Map.Assign[static_cast<std::size_t>(I)];
+        if (Source > 0) Ini.Key("Assign " + std::to_string(++K), std::to_string(Source));
+    }
+    return WriteSettingsFile(FileName, Ini.Text);
 }
 
 tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName) {
-  if (FileName.empty()) return NoFileName();
-  // A file that is missing or unreadable reads as empty: every key its default.
-  std::string Data;
-  const bool Read = ReadFileBytes(FileName, Data);
-  if (!Read) Data.clear();
-  const auto Values = ReadSectionMap(Data, DictSection);
-  auto Value = [&](const std::string& Key) -> const std::string* {
-    const auto It = Values.find(LowerCaseAscii(Key));
-    return It == Values.end() ? nullptr : &It->second;
-  };
-  const std::string* Format = Value("FileFormat");
-  Map.FileFormat = !Format ? 0 : *Format == "ASCII" ? 1 : *Format == "Stanford" ? 2 : 0;
-  const std::string* Replace = Value("Replace");
-  Map.Replace = Replace && *Replace == "yes";
-  for (int I = 1; I <= tDict::MaxColumns; ++I) {
-    const std::string* Text = Value("Assign " + std::to_string(I));
-    const int Source = Text ? ParseInt(*Text) : 0;
-    // A source column the program cannot address is left out.
-    Map.Assign[static_cast<std::size_t>(I)] = Source >= 0 && Source <= tDict::MaxColumns ? Source : 0;
-  }
-  if (!Read) return CannotRead(FileName);
-  return tStatus::Done();
+    if (FileName.empty()) return NoFileName();
+    // A file that is missing or unreadable reads as empty: every key its default.
+    std::string Data;
+    const bool Read = ReadFileBytes(FileName, Data);
+    if (!Read) Data.clear();
+    const auto Values = ReadSectionMap(Data, DictSection);
+    auto Value = [&](const std::string& Key) -> const std::string* {
+        const auto It = Values.find(LowerCaseAscii(Key));
+        return It == Values.end() ? nullptr : &It->second;
+    };
+    const std::string* Format = Value("FileFormat");
+    Map.FileFormat = !Format ? 0 : *Format == "ASCII" ? 1 : *Format == "Stanford" ? 2 : 0;
+    const std::string* Replace = Value("Replace");
+    Map.Replace = Replace && *Replace == "yes";
+    for (int I = 1; I <= tDict::MaxColumns; ++I) {
+        const std::string* Text = Value("Assign " + std::to_string(I));
+        const int Source = Text ? ParseInt(*Text) : 0;
+        // A source column the program cannot address is left out.
+        Map.Assign[static_cast<std::size_t>(I)] = Source >= 0 && Source <= tDict::MaxColumns ? Source : 0;
+    }
+    if (!Read) return CannotRead(FileName);
+    return tStatus::Done();
 }
 
 // ------------------------------------------------------------ the page buttons
@@ -320,41 +319,41 @@ const tSetupKind SetupKinds[] = {
 
 // The kind slot of a mode (0 to 5), -1 for a mode that is neither a save nor a load.
 int SetupSlot(int Mode) {
-  if (Mode >= 2 && Mode <= 7) return Mode - 2;
-  if (Mode >= 102 && Mode <= 107) return Mode - 102;
-  return -1;
+    if (Mode >= 2 && Mode <= 7) return Mode - 2;
+    if (Mode >= 102 && Mode <= 107) return Mode - 102;
+    return -1;
 }
 
 tDict* DictOfSlot(int Slot, const tPageSetups& Setups) {
-  return Slot == 0 ? Setups.Dictionary : Slot == 4 ? Setups.Matrix_Dictionary : nullptr;
+    return Slot == 0 ? Setups.Dictionary : Slot == 4 ? Setups.Matrix_Dictionary : nullptr;
 }
 
 tFilter* FilterOfSlot(int Slot, const tPageSetups& Setups) {
-  tFilter* const Filters[] = {nullptr, Setups.RowFilter, Setups.ColFilter, Setups.Compute, nullptr, Setups.ColCPU};
-  return Filters[Slot];
+    tFilter* const Filters[] = {nullptr, Setups.RowFilter, Setups.ColFilter, Setups.Compute, nullptr, Setups.ColCPU};
+    return Filters[Slot];
 }
 
 }  // namespace
 
 const tSetupKind* SetupKindOfMode(int Mode, const tPageSetups& Setups) {
-  const int Slot = SetupSlot(Mode);
-  if (Slot < 0 || (!DictOfSlot(Slot, Setups) && !FilterOfSlot(Slot, Setups))) return nullptr;
-  return &SetupKinds[Slot];
+    const int Slot = SetupSlot(Mode);
+    if (Slot < 0 || (!DictOfSlot(Slot, Setups) && !FilterOfSlot(Slot, Setups))) return nullptr;
+    return &SetupKinds[Slot];
 }
 
 tStatus SaveLoadSetup(int Mode, const std::string& FileName, const tPageSetups& Setups) {
-  const tSetupKind* Kind = SetupKindOfMode(Mode, Setups);
-  if (!Kind) return tStatus(tStatusCode::BadInput, "No set-up for mode " + std::to_string(Mode));
-  const int Slot = SetupSlot(Mode);
-  tDict* const Dict = DictOfSlot(Slot, Setups);
-  tFilter* const Filter = FilterOfSlot(Slot, Setups);
-  if (Mode < 100) {
-    std::string Dir, Name, Ext;
-    SplitFileName(FileName, Dir, Name, Ext);
-    const std::string Saved = Dir + Name + Kind->Ext;
-    return Dict ? Dict_SaveToFile(*Dict, Saved) : FilterTable_SaveToFile(*Filter, Saved);
-  }
-  return Dict ? Dict_LoadFromFile(*Dict, FileName) : FilterTable_LoadFromFile(*Filter, FileName);
+    const tSetupKind* Kind = SetupKindOfMode(Mode, Setups);
+    if (!Kind) return tStatus(tStatusCode::BadInput, "No set-up for mode " + std::to_string(Mode));
+    const int Slot = SetupSlot(Mode);
+    tDict* const Dict = DictOfSlot(Slot, Setups);
+    tFilter* const Filter = FilterOfSlot(Slot, Setups);
+    if (Mode < 100) {
+        std::string Dir, Name, Ext;
+        SplitFileName(FileName, Dir, Name, Ext);
+        const std::string Saved = Dir + Name + Kind->Ext;
+        return Dict ? Dict_SaveToFile(*Dict, Saved) : FilterTable_SaveToFile(*Filter, Saved);
+    }
+    return Dict ? Dict_LoadFromFile(*Dict, FileName) : FilterTable_LoadFromFile(*Filter, FileName);
 }
 
 }  // namespace lw

@@ -16,47 +16,47 @@ namespace lw {
 
 // One operation line of a page's set-up.
 struct tFilterLine {
-  int Int1 = 0, Int2 = 0, Int3 = 0, Int4 = 0, Int5 = 0, Int6 = 0;
-  int IntSpare = 0;  // never stored, used by no page
-  float Float1 = 0, Float2 = 0, Float3 = 0, Float4 = 0, Float5 = 0, Float6 = 0;
-  bool Bool1 = false, Bool2 = false, Bool3 = false, Bool4 = false, Bool5 = false, Bool6 = false;
-  std::string Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9, Col10, Col11, Col12;
-  std::string Par1, Par2, Par3, Par4, Par5, Par6, Par7, Par8, Par9, Par10, Par11, Par12;
-  std::string Operator;
-  std::string FileName;  // never stored; the row filter keeps the file being filtered here
+    int Int1 = 0, Int2 = 0, Int3 = 0, Int4 = 0, Int5 = 0, Int6 = 0;
+    int IntSpare = 0;  // never stored, used by no page
+    float Float1 = 0, Float2 = 0, Float3 = 0, Float4 = 0, Float5 = 0, Float6 = 0;
+    bool Bool1 = false, Bool2 = false, Bool3 = false, Bool4 = false, Bool5 = false, Bool6 = false;
+    std::string Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9, Col10, Col11, Col12;
+    std::string Par1, Par2, Par3, Par4, Par5, Par6, Par7, Par8, Par9, Par10, Par11, Par12;
+    std::string Operator;
+    std::string FileName;  // never stored; the row filter keeps the file being filtered here
 
-  // The numbered fields by number: IntN(1..6), FloatN(1..6), BoolN(1..6),
-  // ColN(1..12), ParN(1..12). A number out of range is a programming error
-  // (std::out_of_range).
-  int& IntN(int K);
-  float& FloatN(int K);
-  bool& BoolN(int K);
-  std::string& ColN(int K);
-  std::string& ParN(int K);
-  int IntN(int K) const { return const_cast<tFilterLine*>(this)->IntN(K); }
-  float FloatN(int K) const { return const_cast<tFilterLine*>(this)->FloatN(K); }
-  bool BoolN(int K) const { return const_cast<tFilterLine*>(this)->BoolN(K); }
-  const std::string& ColN(int K) const { return const_cast<tFilterLine*>(this)->ColN(K); }
-  const std::string& ParN(int K) const { return const_cast<tFilterLine*>(this)->ParN(K); }
+    // The numbered fields by number: IntN(1..6), FloatN(1..6), BoolN(1..6),
+    // ColN(1..12), ParN(1..12). A number out of range is a programming error
+    // (std::out_of_range).
+    int& IntN(int K);
+    float& FloatN(int K);
+    bool& BoolN(int K);
+    std::string& ColN(int K);
+    std::string& ParN(int K);
+    int IntN(int K) const { return const_cast<tFilterLine*>(this)->IntN(K); }
+    float FloatN(int K) const { return const_cast<tFilterLine*>(this)->FloatN(K); }
+    bool BoolN(int K) const { return const_cast<tFilterLine*>(this)->BoolN(K); }
+    const std::string& ColN(int K) const { return const_cast<tFilterLine*>(this)->ColN(K); }
+    const std::string& ParN(int K) const { return const_cast<tFilterLine*>(this)->ParN(K); }
 };
 
 // A page's operation table: lines 1 to FilterNumber are in use, line 0 never.
 struct tFilter {
-  static constexpr int MaxLines = 100;
-  std::array<tFilterLine, MaxLines + 1> Line;
-  int FilterNumber = 0;
-  bool Replace = false;   // write each result over its source file
-  bool MatchAll = false;  // "Match all" (row filter), "Match all files" (column filter)
-  std::string Comment;    // used by no page, never stored
+    static constexpr int MaxLines = 100;
+    std::array<tFilterLine, MaxLines + 1> Line;
+    int FilterNumber = 0;
+    bool Replace = false;   // write each result over its source file
+    bool MatchAll = false;  // "Match all" (row filter), "Match all files" (column filter)
+    std::string Comment;    // used by no page, never stored
 };
 
 // A column map: Assign[i] (i = 1..10,000) is the 1-based source column of
 // output column i, 0 for none; Assign[0] is never used.
 struct tDict {
-  static constexpr int MaxColumns = 10000;
-  std::array<int, MaxColumns + 1> Assign{};
-  bool Replace = false;  // write each result over its source file (Rearrange columns)
-  int FileFormat = 0;    // 1 simple ASCII, 2 Stanford Cluster, 0 none (Build Matrix)
+    static constexpr int MaxColumns = 10000;
+    std::array<int, MaxColumns + 1> Assign{};
+    bool Replace = false;  // write each result over its source file (Rearrange columns)
+    int FileFormat = 0;    // 1 simple ASCII, 2 Stanford Cluster, 0 none (Build Matrix)
 };
 
 // Empties the table: every line cleared, FilterNumber 0, both flags false.
@@ -96,20 +96,20 @@ std::string StripQuotes(const std::string& Text);
 
 // The records SaveLoadFilter works on, by mode (the main window's fields).
 struct tPageSetups {
-  tDict* Dictionary = nullptr;         // modes 2, 102
-  tFilter* RowFilter = nullptr;        // 3, 103
-  tFilter* ColFilter = nullptr;        // 4, 104
-  tFilter* Compute = nullptr;          // 5, 105
-  tDict* Matrix_Dictionary = nullptr;  // 6, 106
-  tFilter* ColCPU = nullptr;           // 7, 107
+    tDict* Dictionary = nullptr;         // modes 2, 102
+    tFilter* RowFilter = nullptr;        // 3, 103
+    tFilter* ColFilter = nullptr;        // 4, 104
+    tFilter* Compute = nullptr;          // 5, 105
+    tDict* Matrix_Dictionary = nullptr;  // 6, 106
+    tFilter* ColCPU = nullptr;           // 7, 107
 };
 
 // The kind of set-up a save (Mode 2 to 7) or load (Mode 102 to 107) works
 // on: its name for the dialog title, the dialog's filter and the extension.
 struct tSetupKind {
-  const char* Kind;    // "Row filter", ...
-  const char* Filter;  // "Row filter (*.LW_RWF)|*.LW_RWF"
-  const char* Ext;     // ".LW_RWF"
+    const char* Kind;    // "Row filter", ...
+    const char* Filter;  // "Row filter (*.LW_RWF)|*.LW_RWF"
+    const char* Ext;     // ".LW_RWF"
 };
 
 // The kind of Mode when Setups holds its record; nullptr for an unknown mode

@@ -53,19 +53,19 @@ void SplitTokens(std::string Text, TStringList& List, std::string_view Delim);
 
 // One open file read byte by byte through a buffer of fixed size.
 struct tBFile {
-  std::string FileName;
-  std::vector<std::uint8_t> Buffer;  // BufferSize + 10 bytes, a block kept from index 1
-  int Position = -1;                 // index of the next byte to return
-  int Count = 0;                     // bytes the last block read delivered
-  int BufferSize = 0;                // bytes asked for by each block read
-  bool AtEnd = false;                // the last block read delivered fewer bytes than asked
-  int File = -1;                     // the open file (read-only), -1 when not open
-  std::string ErrorText;             // why the file could not be opened or read; empty when fine
+    std::string FileName;
+    std::vector<std::uint8_t> Buffer;  // BufferSize + 10 bytes, a block kept from index 1
+    int Position = -1;                 // index of the next byte to return
+    int Count = 0;                     // bytes the last block read delivered
+    int BufferSize = 0;                // bytes asked for by each block read
+    bool AtEnd = false;                // the last block read delivered fewer bytes than asked
+    int File = -1;                     // the open file (read-only), -1 when not open
+    std::string ErrorText;             // why the file could not be opened or read; empty when fine
 
-  tBFile() = default;
-  tBFile(const tBFile&) = delete;
-  tBFile& operator=(const tBFile&) = delete;
-  ~tBFile();
+    tBFile() = default;
+    tBFile(const tBFile&) = delete;
+    tBFile& operator=(const tBFile&) = delete;
+    ~tBFile();
 };
 
 // Allocates the buffer, stores BufferSize and FileName and opens the file
@@ -84,31 +84,29 @@ void BFile_Close(tBFile& BF);
 
 // One value and the number of the table line it came from.
 struct tmySingleEntry {
-  float Value = 0.0f;
-  float Line = 0.0f;
+    float Value = 0.0f;
+    float Line = 0.0f;
 };
 
 // Value/line-number pairs used from index 1 (the main window's sData). Writing
 // through operator[] grows the array as needed, keeping earlier entries in
 // place (references stay valid); reading an entry never written gives zeros.
 class tmySingleArray {
- public:
-  tmySingleArray() = default;
+public:
+    tmySingleArray() = default;
 
-  tmySingleEntry& operator[](std::size_t I) {
-    if (I >= Entries.size()) Entries.resize(I + 1);
-    return Entries[I];
-  }
-  tmySingleEntry operator[](std::size_t I) const {
-    return I < Entries.size() ? Entries[I] : tmySingleEntry{};
-  }
+    tmySingleEntry& operator[](std::size_t I) {
+        if (I >= Entries.size()) Entries.resize(I + 1);
+        return Entries[I];
+    }
+    tmySingleEntry operator[](std::size_t I) const { return I < Entries.size() ? Entries[I] : tmySingleEntry{}; }
 
-  std::size_t size() const { return Entries.size(); }
-  void resize(std::size_t N) { Entries.resize(N); }
-  void clear() { Entries.clear(); }
+    std::size_t size() const { return Entries.size(); }
+    void resize(std::size_t N) { Entries.resize(N); }
+    void clear() { Entries.clear(); }
 
- private:
-  std::deque<tmySingleEntry> Entries;
+private:
+    std::deque<tmySingleEntry> Entries;
 };
 
 // Mean of the values 1..N (summed in double precision); 0 when N < 1.

@@ -20,7 +20,7 @@ constexpr int CF_BITMAP = 2;
 class TClipboard {
 public:
     // Putting anything on the clipboard replaces what was there (all formats).
-    std::string AsText() const;      // "" when there is no text
+    std::string AsText() const;  // "" when there is no text
     void SetAsText(std::string text);
     bool HasFormat(int format) const;
     void Clear();

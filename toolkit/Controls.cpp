@@ -110,7 +110,8 @@ void TListBox::SetSelected(int i, bool on) {
             ItemIndex = -1;
         return;
     }
-    if (selected_.size() < static_cast<std::size_t>(Items.Count())) selected_.resize(static_cast<std::size_t>(Items.Count()), 0);
+    if (selected_.size() < static_cast<std::size_t>(Items.Count()))
+        selected_.resize(static_cast<std::size_t>(Items.Count()), 0);
     selected_[static_cast<std::size_t>(i)] = on ? 1 : 0;
 }
 
@@ -136,8 +137,7 @@ void TListBox::DeleteSelected() {
     for (int i = Items.Count() - 1; i >= 0; --i)
         if (Selected(i)) {
             Items.Delete(i);
-            if (static_cast<std::size_t>(i) < selected_.size())
-                selected_.erase(selected_.begin() + i);
+            if (static_cast<std::size_t>(i) < selected_.size()) selected_.erase(selected_.begin() + i);
         }
     if (ItemIndex >= Items.Count()) ItemIndex = Items.Count() - 1;
     if (!MultiSelect) ItemIndex = -1;

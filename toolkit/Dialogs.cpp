@@ -52,22 +52,19 @@ int DefaultDlgResult(TMsgDlgButtons b) {
     if (b & mbOK) return mrOk;
     if (b & mbYes) return mrYes;
     static const std::pair<TMsgDlgButtons, int> order[] = {
-        {mbNo, mrNo},     {mbCancel, mrCancel},   {mbAbort, mrAbort},       {mbRetry, mrRetry},
-        {mbIgnore, mrIgnore}, {mbAll, mrAll},     {mbNoToAll, mrNoToAll},   {mbYesToAll, mrYesToAll},
-        {mbClose, mrClose}};
+        {mbNo, mrNo},   {mbCancel, mrCancel},   {mbAbort, mrAbort},       {mbRetry, mrRetry}, {mbIgnore, mrIgnore},
+        {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}, {mbClose, mrClose}};
     for (auto& [bit, r] : order)
         if (b & bit) return r;
     return mrOk;
 }
 
-
 }  // namespace
 
-int MessageDlgCaption(const std::string& caption, const std::string& text, TMsgDlgType type,
-                      TMsgDlgButtons buttons) {
+int MessageDlgCaption(const std::string& caption, const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
     if (buttons == 0) buttons = mbOK;
-    TBoxRequest r{TBoxKind::MessageDlg, caption, text, static_cast<int>(type), buttons, DefaultDlgResult(buttons),
-                  {}, nullptr};
+    TBoxRequest r{TBoxKind::MessageDlg,      caption, text,   static_cast<int>(type), buttons,
+                  DefaultDlgResult(buttons), {},      nullptr};
     return Ask(r, TBoxAnswer::Button(r.DefaultResult)).Result;
 }
 
@@ -118,8 +115,7 @@ bool TOpenDialog::Execute() {
     if (files.empty()) return false;
     Files.Clear();
     for (auto f : files) {
-        if (!DefaultExt.empty() && ExtractFileExt(f).empty())
-            f += (DefaultExt[0] == '.' ? "" : ".") + DefaultExt;
+        if (!DefaultExt.empty() && ExtractFileExt(f).empty()) f += (DefaultExt[0] == '.' ? "" : ".") + DefaultExt;
         Files.Add(f);
     }
     FileName = Files[0];

@@ -51,8 +51,7 @@ constexpr TMsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
 // present, else Yes, else the first button given.
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 // The same with a caption of the caller's.
-int MessageDlgCaption(const std::string& caption, const std::string& text, TMsgDlgType type,
-                      TMsgDlgButtons buttons);
+int MessageDlgCaption(const std::string& caption, const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
 // A box with OK, titled with the Application's Title.
 void ShowMessage(const std::string& text);
 
@@ -114,8 +113,8 @@ class TFontDialog : public TComponent {
 public:
     explicit TFontDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     std::string FontName = "DejaVu Sans";
-    int FontSize = 10;                    // points
-    std::uint32_t FontColor = 0;          // 0x00BBGGRR
+    int FontSize = 10;            // points
+    std::uint32_t FontColor = 0;  // 0x00BBGGRR
     bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
     bool Execute();
 };
@@ -128,23 +127,33 @@ public:
 };
 
 // ---- The answerer ----
-enum class TBoxKind { Message, MessageDlg, MessageBox, InputBox, InputQuery, OpenDialog, SaveDialog,
-                      SelectDirectory, FontDialog, ColorDialog };
+enum class TBoxKind {
+    Message,
+    MessageDlg,
+    MessageBox,
+    InputBox,
+    InputQuery,
+    OpenDialog,
+    SaveDialog,
+    SelectDirectory,
+    FontDialog,
+    ColorDialog
+};
 
 struct TBoxRequest {
     TBoxKind Kind;
     std::string Caption;
-    std::string Text;       // message or prompt
-    int DlgType = -1;       // TMsgDlgType for MessageDlg, MessageBox flags for MessageBox
-    unsigned Buttons = 0;   // TMsgDlgButtons for MessageDlg
-    int DefaultResult = 0;  // what the headless default answers
-    std::string Value;      // input default / current file name / folder
+    std::string Text;           // message or prompt
+    int DlgType = -1;           // TMsgDlgType for MessageDlg, MessageBox flags for MessageBox
+    unsigned Buttons = 0;       // TMsgDlgButtons for MessageDlg
+    int DefaultResult = 0;      // what the headless default answers
+    std::string Value;          // input default / current file name / folder
     TObject* Dialog = nullptr;  // the TOpenDialog/TSaveDialog/TFontDialog/TColorDialog
 };
 
 struct TBoxAnswer {
-    int Result = mrOk;  // button (mr... for MessageDlg, ID... for MessageBox); Ok/Cancel for dialogs
-    std::string Text;   // the typed text, file or folder name
+    int Result = mrOk;               // button (mr... for MessageDlg, ID... for MessageBox); Ok/Cancel for dialogs
+    std::string Text;                // the typed text, file or folder name
     std::vector<std::string> Files;  // several files for a multi-select open dialog
     static TBoxAnswer Button(int result) { return TBoxAnswer{result, {}, {}}; }
     static TBoxAnswer Input(std::string text) { return TBoxAnswer{mrOk, std::move(text), {}}; }

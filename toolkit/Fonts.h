@@ -21,26 +21,26 @@
 namespace lw {
 
 struct TFontMetrics {
-  int Ascent = 0;   // pixels above the baseline
-  int Descent = 0;  // pixels below it
-  int Height = 0;   // Ascent + Descent: the height of a text cell
-  // The underline and strike-out strokes: first row below (Underline) or
-  // above (StrikeOut) the baseline, and thickness, in pixels.
-  int UnderlineTop = 1;
-  int UnderlineThickness = 1;
-  int StrikeOutTop = 3;
-  int StrikeOutThickness = 1;
+    int Ascent = 0;   // pixels above the baseline
+    int Descent = 0;  // pixels below it
+    int Height = 0;   // Ascent + Descent: the height of a text cell
+    // The underline and strike-out strokes: first row below (Underline) or
+    // above (StrikeOut) the baseline, and thickness, in pixels.
+    int UnderlineTop = 1;
+    int UnderlineThickness = 1;
+    int StrikeOutTop = 3;
+    int StrikeOutThickness = 1;
 };
 
 // One rendered glyph: an 8-bit coverage bitmap placed Left pixels right of
 // the pen position and Top pixels above the baseline.
 struct TGlyph {
-  int Width = 0;
-  int Height = 0;
-  int Left = 0;
-  int Top = 0;
-  int Advance = 0;
-  std::vector<std::uint8_t> Alpha;  // Width x Height, row by row
+    int Width = 0;
+    int Height = 0;
+    int Left = 0;
+    int Top = 0;
+    int Advance = 0;
+    std::vector<std::uint8_t> Alpha;  // Width x Height, row by row
 };
 
 // Whether a face name stands for a fixed-pitch face (drawn with DejaVu Sans Mono).

@@ -1,15 +1,15 @@
 #include "toolkit/Forms.h"
 
+#include <cxxabi.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <thread>
 #include <typeinfo>
-#include <unistd.h>
 
 #include "toolkit/Abort.h"
 #include "toolkit/core/Shell.h"
@@ -164,16 +164,12 @@ void TForm::Close() {
         return;
     }
     switch (action) {
-        case caMinimize:
-            WindowState = wsMinimized;
-            break;
+        case caMinimize: WindowState = wsMinimized; break;
         case caFree:
             Hide();
             Release();
             break;
-        default:
-            Hide();
-            break;
+        default: Hide(); break;
     }
 }
 
@@ -375,8 +371,7 @@ void ProcessMessages() {
 
 std::int64_t GetTickCount() {
     if (S().testClock) return S().testNow;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - S().start)
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - S().start).count();
 }
 
 void UseTestClock(bool on) {

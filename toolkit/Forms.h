@@ -140,8 +140,8 @@ public:
     bool Showing() const { return visible_; }
     bool InModal() const { return modal_; }
 
-    virtual void Show();   // visible, OnShow (when it was hidden), scheduled for painting
-    virtual void Hide();   // hidden, OnHide (when it was visible)
+    virtual void Show();  // visible, OnShow (when it was hidden), scheduled for painting
+    virtual void Hide();  // hidden, OnHide (when it was visible)
     // OnCloseQuery, then OnClose with caHide; caNone keeps the window, caHide hides it,
     // caFree hides it and frees it later (Release). Closing the main form ends the
     // application. Inside ShowModal it only sets ModalResult to mrCancel.

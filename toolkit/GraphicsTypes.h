@@ -14,9 +14,7 @@ namespace lw {
 
 using TColor = std::uint32_t;
 
-constexpr TColor RGB(int r, int g, int b) {
-  return TColor(r & 255) | (TColor(g & 255) << 8) | (TColor(b & 255) << 16);
-}
+constexpr TColor RGB(int r, int g, int b) { return TColor(r & 255) | (TColor(g & 255) << 8) | (TColor(b & 255) << 16); }
 constexpr int GetRValue(TColor c) { return int(c & 255); }
 constexpr int GetGValue(TColor c) { return int((c >> 8) & 255); }
 constexpr int GetBValue(TColor c) { return int((c >> 16) & 255); }
@@ -68,21 +66,19 @@ constexpr TColor clAppWorkSpace = 0xABABAB;
 constexpr TColor CLR_INVALID = 0xFFFFFFFF;
 
 struct TSize {
-  int cx = 0;
-  int cy = 0;
-  bool operator==(const TSize&) const = default;
+    int cx = 0;
+    int cy = 0;
+    bool operator==(const TSize&) const = default;
 };
 
 // TPoint, TRect, Point() and Rect() come from toolkit/core/Types.h.
-inline TRect Bounds(int Left, int Top, int Width, int Height) {
-  return TRect{Left, Top, Left + Width, Top + Height};
-}
+inline TRect Bounds(int Left, int Top, int Width, int Height) { return TRect{Left, Top, Left + Width, Top + Height}; }
 // The common part of two rectangles (empty, with Right = Left or Bottom = Top, when none).
 TRect IntersectRect(const TRect& a, const TRect& b);
 inline bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 // Whether the pixel p lies in [Left, Right) x [Top, Bottom).
 inline bool PtInRect(const TRect& r, const TPoint& p) {
-  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
 
 // Dash patterns apply to pens of width 1; wider pens draw solid.
@@ -95,17 +91,17 @@ enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrike
 using TFontStyles = unsigned;  // fsBold | fsItalic | ...
 
 struct TPen {
-  TColor Color = clBlack;
-  int Width = 1;
-  TPenStyle Style = psSolid;
-  TPenMode Mode = pmCopy;
-  bool operator==(const TPen&) const = default;
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = psSolid;
+    TPenMode Mode = pmCopy;
+    bool operator==(const TPen&) const = default;
 };
 
 struct TBrush {
-  TColor Color = clWhite;
-  TBrushStyle Style = bsSolid;
-  bool operator==(const TBrush&) const = default;
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+    bool operator==(const TBrush&) const = default;
 };
 
 // A font by face name and size. Fixed-pitch faces ("Courier", "Courier New",
@@ -115,19 +111,19 @@ struct TBrush {
 // pixels); Orientation is in tenths of a degree counter-clockwise and is
 // used in steps of 90 degrees.
 struct TFont {
-  std::string Name = "Tahoma";
-  double Size = 8;
-  TColor Color = clBlack;
-  TFontStyles Style = 0;
-  int Orientation = 0;
+    std::string Name = "Tahoma";
+    double Size = 8;
+    TColor Color = clBlack;
+    TFontStyles Style = 0;
+    int Orientation = 0;
 
-  // The em height in pixels (the character height without the line gap),
-  // where font sizes are given in pixels.
-  int Height() const;
-  void SetHeight(int Pixels) { Size = Pixels * 72.0 / 96.0; }
-  bool Bold() const { return (Style & fsBold) != 0; }
-  bool Italic() const { return (Style & fsItalic) != 0; }
-  bool operator==(const TFont&) const = default;
+    // The em height in pixels (the character height without the line gap),
+    // where font sizes are given in pixels.
+    int Height() const;
+    void SetHeight(int Pixels) { Size = Pixels * 72.0 / 96.0; }
+    bool Bold() const { return (Style & fsBold) != 0; }
+    bool Italic() const { return (Style & fsItalic) != 0; }
+    bool operator==(const TFont&) const = default;
 };
 
 }  // namespace lw

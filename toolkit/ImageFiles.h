@@ -28,18 +28,18 @@ std::string EncodeBMP(const TBitmap& bitmap);
 
 // A picture to be written as JPEG: Assign a bitmap, set the quality, save.
 class TJPEGImage {
- public:
-  int CompressionQuality = 90;
-  void Assign(const TBitmap& bitmap) { Picture_.Assign(bitmap); }
-  int Width() const { return Picture_.Width(); }
-  int Height() const { return Picture_.Height(); }
-  const TBitmap& Bitmap() const { return Picture_; }
-  [[nodiscard]] bool SaveToFile(const std::string& path, std::string* error = nullptr) const {
-    return SaveJPEGFile(Picture_, path, CompressionQuality, error);
-  }
+public:
+    int CompressionQuality = 90;
+    void Assign(const TBitmap& bitmap) { Picture_.Assign(bitmap); }
+    int Width() const { return Picture_.Width(); }
+    int Height() const { return Picture_.Height(); }
+    const TBitmap& Bitmap() const { return Picture_; }
+    [[nodiscard]] bool SaveToFile(const std::string& path, std::string* error = nullptr) const {
+        return SaveJPEGFile(Picture_, path, CompressionQuality, error);
+    }
 
- private:
-  TBitmap Picture_;
+private:
+    TBitmap Picture_;
 };
 
 // When the environment variable LW_DUMP_PNG names a folder, writes the

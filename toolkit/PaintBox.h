@@ -17,32 +17,32 @@
 namespace lw {
 
 class TPaintBox : public TControl {
- public:
-  explicit TPaintBox(TComponent* AOwner = nullptr) : TControl(AOwner) {}
+public:
+    explicit TPaintBox(TComponent* AOwner = nullptr) : TControl(AOwner) {}
 
-  // The background each paint starts from.
-  TColor Color = clBtnFace;
-  TNotifyEvent OnPaint;
+    // The background each paint starts from.
+    TColor Color = clBtnFace;
+    TNotifyEvent OnPaint;
 
-  // The box's canvas, Width x Height pixels. Drawing on it outside a paint
-  // stays until the next paint, as on a screen.
-  TCanvas& Canvas();
-  // Asks for a paint: done when the image is next asked for (GetImage, Update).
-  void Invalidate();
-  // Paints now: the bitmap is sized to the box, filled with Color, OnPaint runs.
-  void Repaint();
-  void Refresh() { Repaint(); }
-  // Paints if a paint was asked for or the size changed since the last one.
-  void Update();
-  bool NeedsPaint() const;
-  int PaintCount() const { return PaintCount_; }
-  // The box's picture, painted first when it is out of date.
-  void GetImage(TBitmap& image);
+    // The box's canvas, Width x Height pixels. Drawing on it outside a paint
+    // stays until the next paint, as on a screen.
+    TCanvas& Canvas();
+    // Asks for a paint: done when the image is next asked for (GetImage, Update).
+    void Invalidate();
+    // Paints now: the bitmap is sized to the box, filled with Color, OnPaint runs.
+    void Repaint();
+    void Refresh() { Repaint(); }
+    // Paints if a paint was asked for or the size changed since the last one.
+    void Update();
+    bool NeedsPaint() const;
+    int PaintCount() const { return PaintCount_; }
+    // The box's picture, painted first when it is out of date.
+    void GetImage(TBitmap& image);
 
- private:
-  TBitmap Buffer_;
-  bool Invalid_ = true;
-  int PaintCount_ = 0;
+private:
+    TBitmap Buffer_;
+    bool Invalid_ = true;
+    int PaintCount_ = 0;
 };
 
 }  // namespace lw

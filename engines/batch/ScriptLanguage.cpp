@@ -16,8 +16,8 @@ namespace {
 // of surrounding double quotes when read, so a line that would change on the
 // way back is written inside a pair of quotes.
 std::string IniValue(const std::string& Line) {
-    bool blankEdge = !Line.empty() && (Line.front() == ' ' || Line.front() == '\t' || Line.back() == ' ' ||
-                                       Line.back() == '\t');
+    bool blankEdge =
+        !Line.empty() && (Line.front() == ' ' || Line.front() == '\t' || Line.back() == ' ' || Line.back() == '\t');
     bool quoted = Line.size() >= 2 && Line.front() == '"' && Line.back() == '"';
     return blankEdge || quoted ? "\"" + Line + "\"" : Line;
 }
@@ -37,8 +37,7 @@ int LineCount(const std::string& Text, const std::string& FileName, tStatus& Sta
     }
     if (n > ScriptMaxLines) {
         Status = {tStatusCode::BadInput, "Script file " + FileName + " holds " + std::to_string(n) +
-                                             " lines; only the first " + std::to_string(ScriptMaxLines) +
-                                             " are taken"};
+                                             " lines; only the first " + std::to_string(ScriptMaxLines) + " are taken"};
         return ScriptMaxLines;
     }
     return n;

@@ -52,7 +52,7 @@ struct tScriptLine {
     // The rest before its first "=": what the sub-command tests read, so that
     // a value (a path above all) never selects a command.
     std::string Key;
-    std::string Value;    // the text after the rest's first "=", nothing trimmed
+    std::string Value;  // the text after the rest's first "=", nothing trimmed
 };
 tScriptLine Script_SplitLine(std::string_view SC);
 

@@ -24,8 +24,7 @@ std::string TrimLine(std::string s) {
 }
 
 // The plain, not hidden files of Folder whose names Match takes for Pattern, sorted.
-std::vector<std::string> MatchingNames(const std::string& Folder, const std::string& Pattern,
-                                       tFileMaskMatch Match) {
+std::vector<std::string> MatchingNames(const std::string& Folder, const std::string& Pattern, tFileMaskMatch Match) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -20,7 +20,7 @@ inline constexpr const char* ServerDonePrefix = "lw-srv-done_";
 
 // The watch-folder record (main-window field Server).
 struct tServer {
-    std::vector<std::string> Mask = std::vector<std::string>(ServerMaxMasks + 1);    // 1..MaskCount
+    std::vector<std::string> Mask = std::vector<std::string>(ServerMaxMasks + 1);  // 1..MaskCount
     int MaskCount = 0;
     std::vector<std::string> Found = std::vector<std::string>(ServerMaxFound + 1);  // 1..FoundCount
     int FoundCount = 0;

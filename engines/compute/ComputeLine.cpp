@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "numeric/StatPack.h"
+#include "numeric/fmath.h"
 #include "table/ColumnPattern.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
-#include "numeric/StatPack.h"
-#include "numeric/fmath.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
 
@@ -29,11 +29,25 @@ bool PlacesInteger(int Code) { return Code == 20 || Code == 37 || Code == 38 || 
 
 bool IsPerColumnCode(int Code) {
     switch (Code) {
-        case 1: case 2: case 3: case 7: case 8: case 9: case 11: case 16: case 20:
-        case 25: case 26: case 34: case 35: case 36: case 37: case 38: case 39: case 40:
-            return true;
-        default:
-            return false;
+        case 1:
+        case 2:
+        case 3:
+        case 7:
+        case 8:
+        case 9:
+        case 11:
+        case 16:
+        case 20:
+        case 25:
+        case 26:
+        case 34:
+        case 35:
+        case 36:
+        case 37:
+        case 38:
+        case 39:
+        case 40: return true;
+        default: return false;
     }
 }
 
@@ -146,8 +160,7 @@ bool ReadIsoDate(const std::string& Text, std::int64_t& Days) {
 
 }  // namespace
 
-bool Compute_DateToDays(const std::string& Cell, const std::string& Layout, std::string& DateText,
-                        std::int64_t& Days) {
+bool Compute_DateToDays(const std::string& Cell, const std::string& Layout, std::string& DateText, std::int64_t& Days) {
     Days = 0;
     if (Layout.empty()) {
         DateText = Cell;
@@ -181,8 +194,8 @@ TComputeInterpreter::TComputeInterpreter(const tFilter& Compute, tComputeRunStat
     Operands.reserve(kMaxOperands);
 }
 
-tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
-                                   tComputeRunState& State, tEngineHost& Host) {
+tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute, tComputeRunState& State,
+                            tEngineHost& Host) {
     TComputeInterpreter I(Compute, State, Host);
     return I.Compute_Single_File(L1, FN);
 }
@@ -307,21 +320,22 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
         return;
     }
     switch (Code) {
-        case 4: case 6: case 12: case 13: case 14: case 22: case 23: case 24: case 33:
-            RowStatistic(Op);
-            return;
-        case 28: case 29: case 30: case 31:
-            Centre(Op);
-            return;
-        case 15:
-            OutlierCleanedAverage(Op);
-            return;
-        case 17:
-            ZeroCleanedAverage(Op);
-            return;
-        case 27:
-            RatioOfColumns(Op);
-            return;
+        case 4:
+        case 6:
+        case 12:
+        case 13:
+        case 14:
+        case 22:
+        case 23:
+        case 24:
+        case 33: RowStatistic(Op); return;
+        case 28:
+        case 29:
+        case 30:
+        case 31: Centre(Op); return;
+        case 15: OutlierCleanedAverage(Op); return;
+        case 17: ZeroCleanedAverage(Op); return;
+        case 27: RatioOfColumns(Op); return;
         case 5:
         case 10:
             // No operator text yields these codes, and they compute nothing.
@@ -411,12 +425,8 @@ void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
     ResultValue = X;
     const double P1 = Op.p[1];
     switch (Op.Code) {
-        case 1:
-            ResultText = Op.Line->Par1;
-            break;
-        case 2:
-            SetNumber(X + P1);
-            break;
+        case 1: ResultText = Op.Line->Par1; break;
+        case 2: SetNumber(X + P1); break;
         case 3:
             if (P1 != 0) SetNumber(X * P1);
             break;
@@ -431,22 +441,14 @@ void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
         case 8:
             if (X != 0) SetNumber(1.0 / X);
             break;
-        case 9:
-            SetNumber(-X);
-            break;
-        case 11:
-            SetNumber(X > 0 ? std::log(X) / std::log(2.0) : 0.0);
-            break;
-        case 35:
-            SetNumber(Num_Exp2(X));
-            break;
+        case 9: SetNumber(-X); break;
+        case 11: SetNumber(X > 0 ? std::log(X) / std::log(2.0) : 0.0); break;
+        case 35: SetNumber(Num_Exp2(X)); break;
         case 36:
             // log2(10^x) = x * log2(10), in double precision (no overflow of 10^x).
             SetNumber(X * (std::log(10.0) / std::log(2.0)));
             break;
-        case 16:
-            SetNumber(std::fabs(X));
-            break;
+        case 16: SetNumber(std::fabs(X)); break;
         case 20:
             ResultValue = X > 1e-7 ? 1.0 : (X < -1e-7 ? -1.0 : 0.0);
             ResultText = Compute_FormatInt(ResultValue);
@@ -474,11 +476,8 @@ void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
             ResultValue = std::floor(X);
             ResultText = Compute_FormatInt(ResultValue);
             break;
-        case 34:
-            DateToNumber(Op, J);
-            break;
-        default:
-            break;
+        case 34: DateToNumber(Op, J); break;
+        default: break;
     }
     Trim(ResultText);
 }
@@ -492,7 +491,8 @@ void TComputeInterpreter::DateToNumber(const tComputeOp& Op, int J) {
         if (!State_.DateErrorReported) {
             State_.DateErrorReported = true;
             Host_.LogLine("Date-string to number: \"" + ResultText + "\" (line " + std::to_string(K) + " of " + FN_ +
-                          ") is not a date" + (Op.Line->Par1.empty() ? "" : " in the layout \"" + Op.Line->Par1 + "\"") +
+                          ") is not a date" +
+                          (Op.Line->Par1.empty() ? "" : " in the layout \"" + Op.Line->Par1 + "\"") +
                           "; such cells give an empty result (reported once per run).");
         }
         ResultText.clear();
@@ -583,8 +583,7 @@ void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
             ResultName = "Geo-Mean";
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -41,14 +41,14 @@ inline constexpr const char* Compute_NoAction = "##noaction##";
 // from the line's texts alone, so it is derived once per file.
 struct tComputeOp {
     const tFilterLine* Line = nullptr;
-    int Number = 0;             // operation line number, 1-based
-    int Code = 0;               // operator code (Int1)
-    int t = -1;                 // target field index; -1 appends a new field
-    std::array<int, 13> c{};    // c[1]..c[12]: field indexes of Col1..Col12 (-1: none)
-    std::array<double, 7> p{};  // p[1]..p[6]: Par1..Par6 read as numbers
-    bool PatternActive = false; // Col1 holds a column pattern
-    int M = 0;                  // the pattern's lowest column (0 for none)
-    std::vector<int> Columns;   // the pattern's columns (1-based), ascending
+    int Number = 0;              // operation line number, 1-based
+    int Code = 0;                // operator code (Int1)
+    int t = -1;                  // target field index; -1 appends a new field
+    std::array<int, 13> c{};     // c[1]..c[12]: field indexes of Col1..Col12 (-1: none)
+    std::array<double, 7> p{};   // p[1]..p[6]: Par1..Par6 read as numbers
+    bool PatternActive = false;  // Col1 holds a column pattern
+    int M = 0;                   // the pattern's lowest column (0 for none)
+    std::vector<int> Columns;    // the pattern's columns (1-based), ascending
 };
 
 class TComputeInterpreter {
@@ -113,8 +113,8 @@ private:
 };
 
 // One call of the interpreter on one table.
-tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute,
-                                   tComputeRunState& State, tEngineHost& Host);
+tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute, tComputeRunState& State,
+                            tEngineHost& Host);
 
 // Date text to day number (whole days from 30 December 1899). With a Layout
 // (such as "dd.mm.yy" or "mm/dd/yyyy": its ".", "/" or "-" is the separator,
@@ -123,7 +123,6 @@ tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilte
 // unchanged cell without a Layout, which is then read as yyyy-mm-dd, the
 // program's short date form, or as day.month.year). Two-digit years 00..49
 // are 2000..2049, 50..99 are 1950..1999. False when the text is no valid date.
-bool Compute_DateToDays(const std::string& Cell, const std::string& Layout, std::string& DateText,
-                        std::int64_t& Days);
+bool Compute_DateToDays(const std::string& Cell, const std::string& Layout, std::string& DateText, std::int64_t& Days);
 
 }  // namespace lw

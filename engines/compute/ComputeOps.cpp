@@ -4,8 +4,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "table/SettingsFiles.h"
@@ -182,7 +182,8 @@ constexpr tCodeTest kCodeTests[] = {
 
 int Compute_OperatorCode(const std::string& Operator) {
     for (const tCodeTest& T : kCodeTests) {
-        const bool Found = T.AtStart ? Operator.rfind(T.Literal, 0) == 0 : Operator.find(T.Literal) != std::string::npos;
+        const bool Found =
+            T.AtStart ? Operator.rfind(T.Literal, 0) == 0 : Operator.find(T.Literal) != std::string::npos;
         if (Found) return T.Code;
     }
     return 0;
@@ -230,8 +231,7 @@ bool Compute_LineCodeBuilt(int Code, int Number) {
         case 18:
         case 19:
         case 41:
-        case 32:
-            return false;
+        case 32: return false;
         default:
             // On later lines the whole-file engines' codes name no operation
             // of their own (except the per-line imputation above).
@@ -248,7 +248,7 @@ namespace {
 // gives the correctly rounded value, as the general reader does. False for
 // any other form (the caller then takes the general way).
 bool SimpleDecimal(std::string_view Text, double& Value) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::size_t I = 0;
     const std::size_t N = Text.size();

@@ -27,12 +27,9 @@ const tComputeEngines& Compute_StandardEngines() {
     return Engines;
 }
 
-std::string Compute_ResultName(const std::string& Source, bool Replace) {
-    return Replace ? Source : Source + "_cpu";
-}
+std::string Compute_ResultName(const std::string& Source, bool Replace) { return Replace ? Source : Source + "_cpu"; }
 
-tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
-                           tEngineHost& Host) {
+tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive, tEngineHost& Host) {
     AtomicFileWriter W;
     if (!W.Open(FileName)) return {tStatusCode::WriteError, W.ErrorText()};
     const int Count = Table.Count();
@@ -96,11 +93,12 @@ tStatus ComputeTable(TStringList& Table, const std::string& Source, tFilter& Com
 // when the result was written; Aborted and Cancelled end the run; any other
 // code: this file failed (reported) and the run goes on.
 tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& Compute,
-                const tComputeRunOptions& Options, TStringList& Variable, tComputeRunState& State,
-                tEngineHost& Host, const tComputeEngines& Engines) {
+                const tComputeRunOptions& Options, TStringList& Variable, tComputeRunState& State, tEngineHost& Host,
+                const tComputeEngines& Engines) {
     Variable.Clear();
     if (!Variable.LoadFromFile(Source)) {
-        const tStatus S(tStatusCode::ReadError, "Cannot read " + Source + (FileExists(Source) ? "" : " (file not found)") +
+        const tStatus S(tStatusCode::ReadError, "Cannot read " + Source +
+                                                    (FileExists(Source) ? "" : " (file not found)") +
                                                     "; nothing was written for it.");
         Host.Fail(S);
         return S;
@@ -143,8 +141,8 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
 }  // namespace
 
 tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilter& Compute,
-                                   const tComputeRunOptions& Options, TStringList& Variable,
-                                   tComputeRunState& State, tEngineHost& Host, const tComputeEngines& Engines) {
+                                   const tComputeRunOptions& Options, TStringList& Variable, tComputeRunState& State,
+                                   tEngineHost& Host, const tComputeEngines& Engines) {
     tComputeRunResult R;
     R.Files = isize(Files);
     Host.LogLine("Computing");

@@ -57,9 +57,9 @@ struct tComputeRunOptions {
 };
 
 struct tComputeRunResult {
-    int Files = 0;              // files in the list
-    int Written = 0;            // results written
-    int Failed = 0;             // files not read, not computed or not written
+    int Files = 0;                     // files in the list
+    int Written = 0;                   // results written
+    int Failed = 0;                    // files not read, not computed or not written
     tStatus Status = tStatusCode::Ok;  // Ok only when every file was written
     std::vector<std::string> Results;  // the result names written, in order
 };
@@ -77,15 +77,13 @@ std::string Compute_ResultName(const std::string& Source, bool Replace);
 // written. The result's Status is Ok, Aborted, Cancelled, NotAvailable or
 // Failed (some file not written), with its text.
 tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilter& Compute,
-                                   const tComputeRunOptions& Options, TStringList& Variable,
-                                   tComputeRunState& State, tEngineHost& Host,
-                                   const tComputeEngines& Engines = Compute_StandardEngines());
+                                   const tComputeRunOptions& Options, TStringList& Variable, tComputeRunState& State,
+                                   tEngineHost& Host, const tComputeEngines& Engines = Compute_StandardEngines());
 
 // Writes Table to FileName (each line ended by CR LF) through the atomic
 // writer; progress on bar 2 every 1000 lines when Interactive. WriteError,
 // with the system's reason as its text, when the file cannot be created or
 // written (the target is then as it was).
-tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive,
-                           tEngineHost& Host);
+tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive, tEngineHost& Host);
 
 }  // namespace lw

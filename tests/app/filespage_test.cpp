@@ -106,9 +106,9 @@ TEST_F(FilesPageTest, AllWithSubfoldersTakesSubfoldersFirstAndNeverLoops) {
     page->Button_EmptyClick(nullptr);
     page->CB_Subdirs.Checked = true;
     page->Button_All.Click();
-    const std::vector<std::string> expected = {WorkFile("sub1/deep/y.txt"), WorkFile("sub1/x.txt"),
+    const std::vector<std::string> expected = {WorkFile("sub1/deep/y.txt"),  WorkFile("sub1/x.txt"),
                                                WorkFile("sub2/.hidden.txt"), WorkFile("sub2/z.txt"),
-                                               WorkFile("t1.txt"), WorkFile("t2.txt")};
+                                               WorkFile("t1.txt"),           WorkFile("t2.txt")};
     EXPECT_EQ(form->List_Files.Items.Lines(), expected);
     EXPECT_EQ(page->Files_Label_Selected.Caption, "Selected files : 6");
     page->Button_All.Click();  // no duplicate check
@@ -165,8 +165,11 @@ TEST_F(FilesPageTest, InfoTextSizes) {
         const char* number;
         const char* unit;
     };
-    const Case cases[] = {{0, "0", "Byte"},          {1000, "1000", "Byte"},        {1500, "1.465", "KByte"},
-                          {1024000, "1000.000", "KByte"}, {1500000, "1.431", "MByte"}};
+    const Case cases[] = {{0, "0", "Byte"},
+                          {1000, "1000", "Byte"},
+                          {1500, "1.465", "KByte"},
+                          {1024000, "1000.000", "KByte"},
+                          {1500000, "1.431", "MByte"}};
     for (const Case& c : cases) {
         std::string n, u;
         TFilesPage::SizeText(c.size, n, u);
@@ -201,8 +204,8 @@ TEST_F(FilesPageTest, DeleteAsksAndReportsFailures) {
     page->File_POM_AvailableList_Delete.Click();  // headless default: No
     EXPECT_TRUE(std::filesystem::exists(WorkFile("a.txt")));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Text, "Do you really want to unrecoverably delete all selected files ?\n\n" +
-                                        WorkFile("a.txt") + "\n");
+    EXPECT_EQ(ShownBoxes()[0].Text,
+              "Do you really want to unrecoverably delete all selected files ?\n\n" + WorkFile("a.txt") + "\n");
     PushAnswer(IDYES);
     page->File_POM_AvailableList_Delete.Click();
     EXPECT_FALSE(std::filesystem::exists(WorkFile("a.txt")));

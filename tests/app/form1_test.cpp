@@ -19,10 +19,10 @@ TEST_F(Form1Test, EighteenPagesInTabOrderWithTheirNumbers) {
     TForm1 f(nullptr);
     const auto& pages = f.PageTable();
     ASSERT_EQ(pages.size(), 18u);
-    const char* captions[] = {"Files",       "Merge tables", "Rearrange columns", "Row filter",        "Column Filter",
-                              "Compute",     "Build Matrix", "Splice files",      "Column CPU",        "Preview",
-                              "Data view",   "Script",       "Log",               "Server",            "SimChip",
-                              "Edit_Old",    "Generic Functions", "Edit"};
+    const char* captions[] = {
+        "Files",        "Merge tables", "Rearrange columns", "Row filter", "Column Filter",     "Compute",
+        "Build Matrix", "Splice files", "Column CPU",        "Preview",    "Data view",         "Script",
+        "Log",          "Server",       "SimChip",           "Edit_Old",   "Generic Functions", "Edit"};
     const int numbers[] = {1, 2, 3, 4, 6, 7, 8, 15, 11, 12, 13, 9, 5, 10, 0, 14, 0, 16};
     int withItem = 0;
     for (std::size_t i = 0; i < 18; ++i) {
@@ -202,10 +202,14 @@ TEST_F(Form1Settings, IniAndSystemPathFromTheCommandLine) {
     };
     for (const Case& c : cases) {
         TForm1 f(nullptr, c.params);
-        if (!c.ini.empty() || c.params[0] == "/ini=") EXPECT_EQ(f.IniFileName, c.ini);
-        else EXPECT_EQ(f.IniFileName, Home() + "/ledgerwick.ini");
-        if (c.params[0].rfind("/systempath=", 0) == 0) EXPECT_EQ(f.SystemPath, c.system);
-        else EXPECT_FALSE(f.SystemPath.empty());
+        if (!c.ini.empty() || c.params[0] == "/ini=")
+            EXPECT_EQ(f.IniFileName, c.ini);
+        else
+            EXPECT_EQ(f.IniFileName, Home() + "/ledgerwick.ini");
+        if (c.params[0].rfind("/systempath=", 0) == 0)
+            EXPECT_EQ(f.SystemPath, c.system);
+        else
+            EXPECT_FALSE(f.SystemPath.empty());
     }
 }
 
@@ -226,7 +230,7 @@ TEST_F(Form1Settings, MacroOptionsReachTheScriptPageAndCloseTheWindow) {
     f.Repaint();  // the first paint runs the script once, then closes
     EXPECT_FALSE(f.AutoRun);
     EXPECT_FALSE(f.Visible());
-    EXPECT_FALSE(f.CommandFailed);  // an empty script runs and succeeds
+    EXPECT_FALSE(f.CommandFailed);              // an empty script runs and succeeds
     EXPECT_EQ(Value(kSystem, "Width"), "620");  // closed normally: settings written
 }
 

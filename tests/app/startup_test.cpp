@@ -48,12 +48,11 @@ TEST_F(StartupTest, HiddenStartupWindowsRunTheirCreationHandlers) {
         const char* cls;
         const char* caption;
     };
-    for (const Row& r : {Row{main, "TForm1", "Brindlecore - Ledgerwick"},
-                         Row{gl, "TdGL_Match", "Setup Gene-list matching"},
-                         Row{mca, "TBrindle_MCA", "Brindlecore - Multi Channel Analyzer"},
-                         Row{pv, "TProfileViewer", "Profile"},
-                         Row{pd, "TfParameterDialog", "Parameter Dialog"},
-                         Row{um, "TdUMannWhitneyWilcoxon", "U-, Mann-Whitney-, Wilcoxon-test"}}) {
+    for (const Row& r :
+         {Row{main, "TForm1", "Brindlecore - Ledgerwick"}, Row{gl, "TdGL_Match", "Setup Gene-list matching"},
+          Row{mca, "TBrindle_MCA", "Brindlecore - Multi Channel Analyzer"}, Row{pv, "TProfileViewer", "Profile"},
+          Row{pd, "TfParameterDialog", "Parameter Dialog"},
+          Row{um, "TdUMannWhitneyWilcoxon", "U-, Mann-Whitney-, Wilcoxon-test"}}) {
         EXPECT_EQ(r.form->ClassName(), r.cls);
         EXPECT_EQ(r.form->Caption, r.caption);
         EXPECT_FALSE(r.form->Visible());

@@ -11,10 +11,10 @@
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
-#include "table/SettingsFiles.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
+#include "table/SettingsFiles.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
@@ -172,8 +172,11 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
     struct Layout {
         const char* line;
         int item;
-    } layouts[] = {{"merge.add_at_end", 1}, {"merge.front/end/replace", 0}, {"merge.replace", 2},
-                   {"merge.end", 1}, {"merge.add_in_front", 0}};
+    } layouts[] = {{"merge.add_at_end", 1},
+                   {"merge.front/end/replace", 0},
+                   {"merge.replace", 2},
+                   {"merge.end", 1},
+                   {"merge.add_in_front", 0}};
     for (const Layout& l : layouts) {
         EXPECT_TRUE(Run(l.line));
         EXPECT_EQ(m.RadioGroup1.ItemIndex, l.item) << l.line;
@@ -239,9 +242,9 @@ TEST_F(ScriptTest, ColumnCpuAndBuildMatrixCommandsReachTheirPagesThroughTheHooks
     EXPECT_TRUE(Run("expressionmatrix.datacolumn3=7"));
     EXPECT_EQ(dict.Assign[4], 7);
     EXPECT_EQ(pastes, 4);
-    for (const char* bad : {"expressionmatrix.datacolumn0=1", "expressionmatrix.datacolumn10000=1",
-                            "expressionmatrix.datacolumnX=1", "expressionmatrix.datacolumn2=abc",
-                            "expressionmatrix.reporteridcolumn=10001", "expressionmatrix.format=xml"})
+    for (const char* bad :
+         {"expressionmatrix.datacolumn0=1", "expressionmatrix.datacolumn10000=1", "expressionmatrix.datacolumnX=1",
+          "expressionmatrix.datacolumn2=abc", "expressionmatrix.reporteridcolumn=10001", "expressionmatrix.format=xml"})
         EXPECT_FALSE(Run(bad)) << bad;
     EXPECT_EQ(pastes, 4);
     EXPECT_EQ(dict.FileFormat, 1);
@@ -271,12 +274,21 @@ TEST_F(ScriptTest, LoggingModeEchoesTheMarkedCommandsAndCarriesOutTheOthers) {
     WriteText(WorkFile("a.txt"), "x");
     Form().List_Files.Items.Add("kept.txt");
 
-    const std::vector<std::string> echoed = {
-        "file.addall=C:\\In\\*.txt", "File.Add=" + WorkFile("a.txt"), "file.clear",
-        "columnfilter.execute=", "columnfilter.load=x.LW_CLF", "compute.execute", "compute.loadfilter=x.LW_CPF",
-        "columncpu.execute", "expressionmatrix.reporteridcolumn=3", "expressionmatrix.datacolumn1=5",
-        "expressionmatrix.execute", "rearrangecolumns.execute", "rearrangecolumns.load=x.LW_SCF",
-        "rowfilter.execute", "rowfilter.load=x.LW_RWF"};
+    const std::vector<std::string> echoed = {"file.addall=C:\\In\\*.txt",
+                                             "File.Add=" + WorkFile("a.txt"),
+                                             "file.clear",
+                                             "columnfilter.execute=",
+                                             "columnfilter.load=x.LW_CLF",
+                                             "compute.execute",
+                                             "compute.loadfilter=x.LW_CPF",
+                                             "columncpu.execute",
+                                             "expressionmatrix.reporteridcolumn=3",
+                                             "expressionmatrix.datacolumn1=5",
+                                             "expressionmatrix.execute",
+                                             "rearrangecolumns.execute",
+                                             "rearrangecolumns.load=x.LW_SCF",
+                                             "rowfilter.execute",
+                                             "rowfilter.load=x.LW_RWF"};
     for (const std::string& line : echoed) EXPECT_TRUE(Run(line, true)) << line;
     EXPECT_EQ(ServerLog(), echoed);
     EXPECT_EQ(Files(), std::vector<std::string>{"kept.txt"});
@@ -445,7 +457,8 @@ TEST_F(ScriptTest, RunSkipsEmptyRowsGoesOnAfterFailuresAndPastExit) {
 TEST_F(ScriptTest, ALongScriptGrowsTheGridAndRunsWhole) {
     tSCript s;
     s.Count = 1000;
-    for (int i = 1; i <= 1000; ++i) s.Line[static_cast<std::size_t>(i)] = "expressionmatrix.targetfile=t" + std::to_string(i);
+    for (int i = 1; i <= 1000; ++i)
+        s.Line[static_cast<std::size_t>(i)] = "expressionmatrix.targetfile=t" + std::to_string(i);
     ASSERT_TRUE(Script_SaveToFile(s, WorkFile("long.lw_bat")).Ok());
     Page().Script_LoadCommandLine(WorkFile("long.lw_bat"));
     EXPECT_EQ(Page().SG13.RowCount(), 1001);

@@ -17,8 +17,8 @@
 #include "batch/ServerPage.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/core/Files.h"
 #include "toolkit/Forms.h"
+#include "toolkit/core/Files.h"
 
 namespace {
 
@@ -161,7 +161,9 @@ TEST_F(ServerTest, AJobWhoseRenameOrEraseFailsIsLoggedAndNotRunAgain) {
         Page().BB_Server_Stop.Click();
         LockFolder(Watch(), false);
         EXPECT_EQ(ShownBoxes().size(), 1u) << erase;
-        EXPECT_EQ(Count(erase ? "Could not erase the processed script " + job : "Could not rename the processed script " + job), 1);
+        EXPECT_EQ(Count(erase ? "Could not erase the processed script " + job
+                              : "Could not rename the processed script " + job),
+                  1);
         EXPECT_EQ(Count("Processing 1 Ledger wick scripts."), 1);
         EXPECT_TRUE(FileExists(job));
         std::filesystem::remove(job);

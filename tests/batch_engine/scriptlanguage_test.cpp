@@ -56,9 +56,9 @@ TEST(ScriptLine, CommentsMatchesAndMessageTexts) {
         const char* word;
         bool matches;
     } matches[] = {
-        {tScriptMatch::Is, "execute", "execute", true},        {tScriptMatch::Is, "execute ", "execute", false},
-        {tScriptMatch::BeginsWith, "addall", "add", true},     {tScriptMatch::BeginsWith, "xadd", "add", false},
-        {tScriptMatch::Contains, "add_at_end", "end", true},   {tScriptMatch::Contains, "en", "end", false},
+        {tScriptMatch::Is, "execute", "execute", true},          {tScriptMatch::Is, "execute ", "execute", false},
+        {tScriptMatch::BeginsWith, "addall", "add", true},       {tScriptMatch::BeginsWith, "xadd", "add", false},
+        {tScriptMatch::Contains, "add_at_end", "end", true},     {tScriptMatch::Contains, "en", "end", false},
         {tScriptMatch::Contains, "mymessage2", "message", true}, {tScriptMatch::BeginsWith, "", "", true},
     };
     for (const Match& m : matches)
@@ -83,10 +83,9 @@ TEST(ScriptLine, NumbersInValuesAreWholeIntegers) {
         bool ok;
         int value;
     } cases[] = {
-        {"12", true, 12},    {" 12 ", true, 12},  {"+3", true, 3},     {"-1", true, -1},
-        {"0", true, 0},      {"", false, 0},      {"  ", false, 0},    {"+", false, 0},
-        {"2.5", false, 0},   {"x", false, 0},     {"1 2", false, 0},   {"++1", false, 0},
-        {"12abc", false, 0}, {"99999999999", false, 0},  // beyond int
+        {"12", true, 12},  {" 12 ", true, 12}, {"+3", true, 3},     {"-1", true, -1},          {"0", true, 0},
+        {"", false, 0},    {"  ", false, 0},   {"+", false, 0},     {"2.5", false, 0},         {"x", false, 0},
+        {"1 2", false, 0}, {"++1", false, 0},  {"12abc", false, 0}, {"99999999999", false, 0},  // beyond int
     };
     for (const Case& c : cases) {
         int v = 0;

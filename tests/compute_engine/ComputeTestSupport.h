@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "table/SettingsFiles.h"
-#include "tests/support/TempDir.h"
 #include "engines/compute/ComputeLine.h"
 #include "engines/compute/ComputeOps.h"
+#include "table/SettingsFiles.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/core/StringList.h"
 
 namespace lwtest {

@@ -22,7 +22,7 @@ TEST(ComputeLine, PerColumnTransformsWithTargetZero) {
     const Case cases[] = {
         {"Add constant (Col1 + P1", "1", "1.5", "Add const", "     2.500"},
         {"Add constant (Col1 + P1", "1", "text", "Add const", "     1.000"},  // a text reads as 0
-        {"Add constant (Col1 + P1", "1", "1,5", "Add const", "     2.500"},  // "," as the decimal point
+        {"Add constant (Col1 + P1", "1", "1,5", "Add const", "     2.500"},   // "," as the decimal point
         {"Multiply constant (Col1 * P1", "3", "1.5", "Multiply_const", "     4.500"},
         {"Multiply constant (Col1 * P1", "0", "1.5", "Multiply_const", "     1.500"},  // nothing computed
         {"Divide constant (Col1 * P1", "4", "2", "Divide_const", "     0.500"},
@@ -37,7 +37,7 @@ TEST(ComputeLine, PerColumnTransformsWithTargetZero) {
         {"log2(col1) :  log base 2 from data in colum1", "0", "0", "Log2", "     0.000"},
         {"log2(col1) :  log base 2 from data in colum1", "0", "-4", "Log2", "     0.000"},
         {"exp2(col1) :  inverse from log2(col1)", "0", "3", "exp2", "     8.000"},
-        {"Log10 => Log2", "0", "1", "log10=>Log2", "3.322"},  // R: log2(10) = 3.321928
+        {"Log10 => Log2", "0", "1", "log10=>Log2", "3.322"},       // R: log2(10) = 3.321928
         {"Log10 => Log2", "0", "400", "log10=>Log2", "1328.771"},  // R: 400 * log2(10); 10^400 is no double
         {"Gauss Klammer", "0", "0.00000005", "Gauss Klammer", "0"},
         {"Gauss Klammer", "0", "0.5", "Gauss Klammer", "1"},
@@ -153,7 +153,11 @@ TEST(ComputeLine, RowStatistics) {
         {"Arithmetic mean (Col1..Col12)", {"2-4"}, "x|1,5|2.5|NA", "Mean", "     2.000"},  // 1,5 is 1.5
         {"Arithmetic mean (Col1..Col12)", {"2-4"}, "x", "Mean", "     0.000"},
         // R: sqrt(mean(c(3,4)^2)) = 3.535534
-        {"Squared Mean (Col1..Col2 : Sqrt( (Col1**2 + Col2**2 ...) / n)", {"2", "3"}, "x|3|4", "Squared-Mean", "     3.536"},
+        {"Squared Mean (Col1..Col2 : Sqrt( (Col1**2 + Col2**2 ...) / n)",
+         {"2", "3"},
+         "x|3|4",
+         "Squared-Mean",
+         "     3.536"},
         {"Standard Deviation (Col1..Col6)", {"2-4"}, "x|1|2|3", "SDev", "     1.000"},  // R: sd(1:3) = 1
         {"Standard Deviation (Col1..Col6)", {"2-4"}, "x|1|2|4", "SDev", "     1.528"},  // R: sd(c(1,2,4)) = 1.527525
         {"Standard Deviation (Col1..Col6)", {"2-4"}, "x|5", "SDev", "     0.000"},
@@ -187,7 +191,8 @@ TEST(ComputeLine, CentringAndNormalisation) {
     EXPECT_EQ(RunTable(N, {"a|b|c", "x|1|3"})[1], "x|0.500|1.500");
     // Header lines take part: only their numeric cells change.
     const tFilter P = MakeFilter({{"Median center (Col1..Col12 : values to center", 0, {"2-4"}}});
-    EXPECT_EQ(RunTable(P, {"a|1|b|3", "x|1|5|9"}), (std::vector<std::string>{"a|-1.000|b|1.000", "x|-4.000|0.000|4.000"}));
+    EXPECT_EQ(RunTable(P, {"a|1|b|3", "x|1|5|9"}),
+              (std::vector<std::string>{"a|-1.000|b|1.000", "x|-4.000|0.000|4.000"}));
 }
 
 TEST(ComputeLine, OutlierCleanedAverage) {

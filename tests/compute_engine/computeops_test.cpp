@@ -58,7 +58,7 @@ TEST(ComputeOperatorCodes, OrderOfTheTestsDecides) {
         {"Multi column replica averaging", 19},
         {"Multi column replicate averaging", 19},
         {"Constant (Col1 = P1; P1 number or text", 1},
-        {"Add constant (Col1 + P1", 2},       // before "Constant"
+        {"Add constant (Col1 + P1", 2},  // before "Constant"
         {"Divide constant (Col1 * P1", 40},
         {"Replace string in whole line (P1=Find, P2=Replace)", 108},
         {"Replace string (in Col1, P1=Find, P2=Replace)", 102},
@@ -96,11 +96,10 @@ TEST(ComputeNumbers, ReadingCellsAndParameters) {
         double value;
     };
     const Case cases[] = {
-        {"1.5", true, 1.5},   {"  -2", true, -2},   {"+3", true, 3},      {"1,5", true, 1.5},
-        {"1e3", true, 1000},  {"2.5E-1", true, 0.25}, {".5", true, 0.5},  {"5.", true, 5},
-        {".", true, 0},       {"E5", true, 0},      {"", false, 0},       {"-", false, 0},
-        {"12abc", false, 0},  {"1.5 ", false, 0},   {"0x1A", false, 0},   {"inf", false, 0},
-        {"1,2,3", false, 0},  {"new", false, 0},
+        {"1.5", true, 1.5},     {"  -2", true, -2},  {"+3", true, 3},     {"1,5", true, 1.5}, {"1e3", true, 1000},
+        {"2.5E-1", true, 0.25}, {".5", true, 0.5},   {"5.", true, 5},     {".", true, 0},     {"E5", true, 0},
+        {"", false, 0},         {"-", false, 0},     {"12abc", false, 0}, {"1.5 ", false, 0}, {"0x1A", false, 0},
+        {"inf", false, 0},      {"1,2,3", false, 0}, {"new", false, 0},
     };
     for (const Case& c : cases) {
         double v = -1;

@@ -74,12 +74,9 @@ TEST(Paths, Helpers) {
         const char* name;
         const char* ext;
     } cases[] = {
-        {"/a/b.txt", "/a/", "b.txt", ".txt"},
-        {"/a.d/b", "/a.d/", "b", ""},
-        {"b.tar.gz", "", "b.tar.gz", ".gz"},
-        {"/a/.hidden", "/a/", ".hidden", ".hidden"},
-        {"/a/b.TXT", "/a/", "b.TXT", ".TXT"},
-        {"/", "/", "", ""},
+        {"/a/b.txt", "/a/", "b.txt", ".txt"}, {"/a.d/b", "/a.d/", "b", ""},
+        {"b.tar.gz", "", "b.tar.gz", ".gz"},  {"/a/.hidden", "/a/", ".hidden", ".hidden"},
+        {"/a/b.TXT", "/a/", "b.TXT", ".TXT"}, {"/", "/", "", ""},
     };
     for (auto& c : cases) {
         EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
@@ -136,7 +133,7 @@ TEST(StringList, LoadLineEnds) {
         {"", {}},
         {"\n", {""}},
         {"a\n\nb", {"a", "", "b"}},
-        {"x\ry\n", {"x\ry"}},          // a lone CR is data
+        {"x\ry\n", {"x\ry"}},                  // a lone CR is data
         {"\xe4\xf6\t1\r\n", {"\xe4\xf6\t1"}},  // bytes unchanged
     };
     for (auto& c : cases) {

@@ -63,8 +63,8 @@ TEST(IniFile, WritingKeepsEverythingElse) {
     {
         TIniFile ini(d / "a.ini");
         ini.WriteString("scatterPLOT", "POSITION", "30,40");  // replaced in place
-        ini.WriteInteger("Scatterplot", "New", 5);           // after the last key, before the blank line
-        ini.WriteBool("New Section", "On", true);            // a new section at the end
+        ini.WriteInteger("Scatterplot", "New", 5);            // after the last key, before the blank line
+        ini.WriteBool("New Section", "On", true);             // a new section at the end
         EXPECT_TRUE(ini.Modified());
         ASSERT_TRUE(ini.UpdateFile());
         EXPECT_FALSE(ini.Modified());

@@ -90,9 +90,9 @@ protected:
 TEST_F(ProgramTest, FirstStartWritesTheSettingsAndASecondStartReadsThem) {
     ASSERT_EQ(Run({"/close"}), 0) << Stderr();
     std::string reg = Registry();
-    for (const char* line : {"Left=10", "Top=10", "Width=620", "Height=460", "Font size=8",
-                             "TS_Mergetables=\"view\"", "TS_Rearrangecolumns=\"hide\"", "TS_Edit=\"view\"",
-                             "TS_Script=\"hide\"", "Select file action=\"Single click\""})
+    for (const char* line : {"Left=10", "Top=10", "Width=620", "Height=460", "Font size=8", "TS_Mergetables=\"view\"",
+                             "TS_Rearrangecolumns=\"hide\"", "TS_Edit=\"view\"", "TS_Script=\"hide\"",
+                             "Select file action=\"Single click\""})
         EXPECT_TRUE(Has(reg, line)) << line << "\n" << reg;
     EXPECT_TRUE(Has(reg, "[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\System]"));
 

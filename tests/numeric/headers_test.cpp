@@ -8,10 +8,10 @@ namespace lw {
 namespace {
 
 TEST(NumericHeaders, RecordLayoutIsFourSingles) {
-  static_assert(sizeof(tRecord4) == 16);
-  tSingleArray v(4, 0.0f);
-  pSingleArray p = v.data();
-  EXPECT_EQ(p, v.data());
+    static_assert(sizeof(tRecord4) == 16);
+    tSingleArray v(4, 0.0f);
+    pSingleArray p = v.data();
+    EXPECT_EQ(p, v.data());
 }
 
 }  // namespace

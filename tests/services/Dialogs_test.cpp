@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "services/TextHelpers.h"
 #include "services/dIn2Param.h"
 #include "services/dInput1.h"
-#include "services/TextHelpers.h"
 #include "services/dProcParm.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Registry.h"
@@ -202,9 +202,9 @@ TEST(DialogNumbers, TextToNumber) {
         const char* text;
         bool ok;
         double value;
-    } cases[] = {{"3.5", true, 3.5},  {" -2 ", true, -2}, {"1,5", true, 1.5},  {"1e3", true, 1000},
-                 {"", false, 0},      {"abc", false, 0},  {"1.5x", false, 0},  {"1.2.3", false, 0},
-                 {"0x10", false, 0},  {"inf", false, 0},  {"1,000.5", false, 0}};
+    } cases[] = {{"3.5", true, 3.5}, {" -2 ", true, -2}, {"1,5", true, 1.5},   {"1e3", true, 1000},
+                 {"", false, 0},     {"abc", false, 0},  {"1.5x", false, 0},   {"1.2.3", false, 0},
+                 {"0x10", false, 0}, {"inf", false, 0},  {"1,000.5", false, 0}};
     for (const auto& c : cases) {
         double v = -1;
         EXPECT_EQ(TextToNumber(c.text, v), c.ok) << c.text;

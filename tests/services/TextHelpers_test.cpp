@@ -26,10 +26,10 @@ TEST(TextHelpers, ParseWindowPosCases) {
         {"0,-5", 1, 1},
         {"no comma", 1, 1},
         {"", 1, 1},
-        {"5000,3000", 1, 1},     // off the desktop: back to the corner
-        {"1820,980", 1820, 980}, // exactly 100 pixels from the edges is kept
+        {"5000,3000", 1, 1},      // off the desktop: back to the corner
+        {"1820,980", 1820, 980},  // exactly 100 pixels from the edges is kept
         {"1821,981", 1, 1},
-        {"12abc,7", 12, 7},      // the leading digits count
+        {"12abc,7", 12, 7},  // the leading digits count
         {"x,", 1, 1},
         {" 40 , 50", 40, 50},
     };
@@ -46,14 +46,9 @@ TEST(TextHelpers, ParseWindowSizeCases) {
         const char* text;
         int w, h;
     } cases[] = {
-        {"640,480", 640, 480},
-        {"50,20", 600, 50},
-        {"", 600, 80},
-        {"800", 600, 80},
-        {"1920,1080", 1920, 1080},
-        {"3000,2000", 600, 1080},  // wider than the desktop: 600; taller: the desktop height
-        {"100,50", 100, 50},
-        {"99,49", 600, 50},
+        {"640,480", 640, 480},     {"50,20", 600, 50},       {"", 600, 80}, {"800", 600, 80},
+        {"1920,1080", 1920, 1080}, {"3000,2000", 600, 1080},  // wider than the desktop: 600; taller: the desktop height
+        {"100,50", 100, 50},       {"99,49", 600, 50},
     };
     for (const auto& c : cases) {
         int w = -99, h = -99;
@@ -123,7 +118,8 @@ TEST(TextHelpers, WebHelpOpensTheAddressThroughTheShell) {
     EXPECT_NE(WebHelpBase.find("/brindlecore/help/"), std::string::npos);
     ASSERT_EQ(ShellRequests().size(), 1u);
     EXPECT_EQ(ShellRequests()[0].Program, "xdg-open");
-    EXPECT_EQ(ShellRequests()[0].Args, (std::vector<std::string>{std::string(DefaultWebHelpBase) + "normalisation.htm"}));
+    EXPECT_EQ(ShellRequests()[0].Args,
+              (std::vector<std::string>{std::string(DefaultWebHelpBase) + "normalisation.htm"}));
 
     BrowserPath = "/usr/bin/some-browser";
     OpenInBrowser("http://x/?a=1;rm -rf /");
@@ -143,7 +139,7 @@ TEST(TextHelpers, FailingBrowserAsksUntilCancel) {
     ClearShownBoxes();
     BrowserPath = "/nonexistent/browser";
     PushAnswer(TBoxAnswer::Input("/also/missing"));
-    PushAnswer(IDOK);  // "try again"
+    PushAnswer(IDOK);                  // "try again"
     PushAnswer(TBoxAnswer::Cancel());  // the input box cancelled
     PushAnswer(IDCANCEL);
     OpenInBrowser("http://example.invalid/");

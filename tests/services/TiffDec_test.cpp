@@ -62,9 +62,8 @@ namespace fs = std::filesystem;
 class PrefsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lw_prefs_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("lw_prefs_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -81,11 +80,10 @@ protected:
 TEST_F(PrefsFileTest, MissingFileGivesTableDefaults) {
     tPreferences P;
     Prefs_ReadIni(P, (dir_ / "none.ini").string());
-    const std::int32_t expected[31] = {
-        0,        0x999999, 0x999999, 0xFF0000, 0xDF0000, 0xBF0000, 0x9F0000, 0x7F0000,
-        0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000,
-        0x7F0000, 0x7F0000, 0xFF00FF, 240,      243,      246,      249,      252,
-        0x7F0000, 0x999999, 0x999999, 0x999999, 0x999999, 0x999999, 0x999999};
+    const std::int32_t expected[31] = {0,        0x999999, 0x999999, 0xFF0000, 0xDF0000, 0xBF0000, 0x9F0000, 0x7F0000,
+                                       0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000, 0x7F0000,
+                                       0x7F0000, 0x7F0000, 0xFF00FF, 240,      243,      246,      249,      252,
+                                       0x7F0000, 0x999999, 0x999999, 0x999999, 0x999999, 0x999999, 0x999999};
     for (int i = 1; i <= 30; ++i) EXPECT_EQ(P.Colour[i], expected[i]) << "class " << i;
     EXPECT_TRUE(P.ViewGrids);
     EXPECT_TRUE(P.ViewSpotRings);

@@ -44,9 +44,8 @@ protected:
         ClearAnswers();
         ClearShownBoxes();
         SetBoxEcho(false);
-        dir_ = fs::temp_directory_path() /
-               ("lw_log_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("lw_log_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -89,9 +88,9 @@ TEST_F(LogTest, Prefixes) {
     const HWND h = LogWindow->Handle();
     Log_Line("&&&word");
     Log_Line("&&&ptfABCD" + std::to_string(h));  // focuses the log window, logs nothing
-    Log_Line("&&&ptf----99999");                  // no such window: nothing happens
+    Log_Line("&&&ptf----99999");                 // no such window: nothing happens
     Log_Line("&&&ptf");
-    Log_Line("ptfABCD123");                       // without "&&&": logged as it is
+    Log_Line("ptfABCD123");  // without "&&&": logged as it is
     EXPECT_EQ(MemoLines(), (std::vector<std::string>{"start", "word", "ptfABCD123"}));
 }
 
@@ -211,8 +210,8 @@ TEST_F(LogTest, SuppressedLogShowsNothing) {
 
 TEST_F(LogTest, WindowSettings) {
     LogIniFileName = (dir_ / "prog.ini").string();
-    ASSERT_TRUE(WriteFileAtomic(LogIniFileName,
-                                "[Message window]\r\nWindow position=120,80\r\nWindow size=700,30\r\n"));
+    ASSERT_TRUE(
+        WriteFileAtomic(LogIniFileName, "[Message window]\r\nWindow position=120,80\r\nWindow size=700,30\r\n"));
     Log_Line("x");
     ASSERT_NE(LogWindow, nullptr);
     EXPECT_EQ(LogWindow->Left, 120);

@@ -20,312 +20,315 @@ using Strings = std::vector<std::string>;
 
 // A set-up of filter lines {column, code, Par1..Par6}.
 struct LineSpec {
-  int Column;
-  int Code;
-  Strings Pars;
+    int Column;
+    int Code;
+    Strings Pars;
 };
 
 tFilter MakeSetup(const std::vector<LineSpec>& Specs) {
-  tFilter F;
-  FilterTable_Clear(F);
-  F.FilterNumber = static_cast<int>(Specs.size());
-  for (std::size_t i = 0; i < Specs.size(); ++i) {
-    tFilterLine& L = F.Line[i + 1];
-    L.Int2 = Specs[i].Column;
-    L.Int4 = Specs[i].Code;
-    for (std::size_t k = 0; k < Specs[i].Pars.size(); ++k) L.ParN(static_cast<int>(k) + 1) = Specs[i].Pars[k];
-  }
-  return F;
+    tFilter F;
+    FilterTable_Clear(F);
+    F.FilterNumber = static_cast<int>(Specs.size());
+    for (std::size_t i = 0; i < Specs.size(); ++i) {
+        tFilterLine& L = F.Line[i + 1];
+        L.Int2 = Specs[i].Column;
+        L.Int4 = Specs[i].Code;
+        for (std::size_t k = 0; k < Specs[i].Pars.size(); ++k) L.ParN(static_cast<int>(k) + 1) = Specs[i].Pars[k];
+    }
+    return F;
 }
 
 bool Matches(const std::vector<LineSpec>& Specs, const Strings& Fields, bool OrMode = false,
              std::int64_t TotLines = 1) {
-  tRowFilterEngine E;
-  E.Prepare(MakeSetup(Specs), OrMode);
-  return E.SingleLine(Fields, TotLines);
+    tRowFilterEngine E;
+    E.Prepare(MakeSetup(Specs), OrMode);
+    return E.SingleLine(Fields, TotLines);
 }
 
 TEST(RowFilterOperators, ListCodesAndTexts) {
-  const auto& List = RowFilter_OperatorList();
-  ASSERT_EQ(List.size(), 24u);
-  EXPECT_EQ(List[1], std::string(20, '='));
-  EXPECT_EQ(List[12], " ");
-  EXPECT_EQ(List[13], "All column  filter");
-  EXPECT_EQ(List[14], std::string(18, '='));
-  // The code each entry of the list gives (headings and separators give 0).
-  const int Codes[24] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 200, 201, 202, 0, 0, 0, 102, 107, 100, 101, 104, 106, 103, 105, 108};
-  for (int i = 0; i < 24; ++i) EXPECT_EQ(RowFilter_OperatorCode(List[static_cast<std::size_t>(i)]), Codes[i]) << List[static_cast<std::size_t>(i)];
-  // Every code with a text gives that text back, and the text gives the code.
-  for (int Code : {1, 2, 3, 4, 5, 6, 7, 100, 101, 102, 103, 104, 105, 106, 107, 108, 200, 201, 202}) {
-    const std::string T = RowFilter_ConditionText(Code);
-    ASSERT_FALSE(T.empty()) << Code;
-    EXPECT_EQ(RowFilter_OperatorCode(T), Code) << T;
-  }
-  EXPECT_EQ(RowFilter_ConditionText(200), "Column contains");
-  EXPECT_EQ(RowFilter_ConditionText(400), "");
-  EXPECT_EQ(RowFilter_ConditionText(0), "");
-  EXPECT_EQ(RowFilter_OperatorCode("=param1 : equal"), 0);  // case-sensitive
+    const auto& List = RowFilter_OperatorList();
+    ASSERT_EQ(List.size(), 24u);
+    EXPECT_EQ(List[1], std::string(20, '='));
+    EXPECT_EQ(List[12], " ");
+    EXPECT_EQ(List[13], "All column  filter");
+    EXPECT_EQ(List[14], std::string(18, '='));
+    // The code each entry of the list gives (headings and separators give 0).
+    const int Codes[24] = {0, 0, 1, 2,   3,   4,   5,   6,   7,   200, 201, 202,
+                           0, 0, 0, 102, 107, 100, 101, 104, 106, 103, 105, 108};
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(RowFilter_OperatorCode(List[static_cast<std::size_t>(i)]), Codes[i])
+            << List[static_cast<std::size_t>(i)];
+    // Every code with a text gives that text back, and the text gives the code.
+    for (int Code : {1, 2, 3, 4, 5, 6, 7, 100, 101, 102, 103, 104, 105, 106, 107, 108, 200, 201, 202}) {
+        const std::string T = RowFilter_ConditionText(Code);
+        ASSERT_FALSE(T.empty()) << Code;
+        EXPECT_EQ(RowFilter_OperatorCode(T), Code) << T;
+    }
+    EXPECT_EQ(RowFilter_ConditionText(200), "Column contains");
+    EXPECT_EQ(RowFilter_ConditionText(400), "");
+    EXPECT_EQ(RowFilter_ConditionText(0), "");
+    EXPECT_EQ(RowFilter_OperatorCode("=param1 : equal"), 0);  // case-sensitive
 }
 
 TEST(RowFilterOperators, EveryCodeOnSmallRows) {
-  struct Case {
-    LineSpec Line;
-    Strings Fields;
-    bool Expected;
-  };
-  const Case Cases[] = {
-      // Single-column numeric operators.
-      {{2, 1, {"5"}}, {"id", "5.0"}, true},
-      {{2, 1, {"5"}}, {"id", "5.01"}, false},
-      {{2, 2, {"5"}}, {"id", "6"}, true},
-      {{2, 2, {"5"}}, {"id", "5"}, false},
-      {{2, 3, {"5"}}, {"id", "4"}, true},
-      {{2, 3, {"5"}}, {"id", "5"}, false},
-      {{1, 4, {"1", "3"}}, {"2"}, true},
-      {{1, 4, {"1", "3"}}, {"3"}, false},
-      {{1, 5, {"1", "3"}}, {"0.5"}, true},
-      {{1, 5, {"1", "3"}}, {"3.5"}, true},
-      {{1, 5, {"1", "3"}}, {"2"}, false},
-      // A field that is no number does not match a numeric comparison.
-      {{2, 3, {"5"}}, {"id", "NA"}, false},
-      {{2, 3, {"5"}}, {"id", ""}, false},
-      // A parameter that is no number reads as 0.
-      {{1, 2, {"abc"}}, {"1"}, true},
-      {{1, 3, {"x"}}, {"-1"}, true},
-      // |Col1| >= |Col2| and <=, columns named by Param1 and Param2 (rounded, halves even).
-      {{1, 6, {"2", "3"}}, {"a", "-5", "4"}, true},
-      {{1, 6, {"2", "3"}}, {"a", "3", "-4"}, false},
-      {{1, 7, {"2", "3"}}, {"a", "3", "-4"}, true},
-      {{1, 7, {"2.5", "1"}}, {"5", "3", "9"}, true},   // 2.5 rounds to column 2, not 3
-      {{1, 6, {"2", "9"}}, {"a", "3", "4"}, false},    // a column beyond the line
-      {{1, 6, {"0", "2"}}, {"a", "3", "4"}, false},
-      // All-column operators from the column on; texts are left out; "," is the point.
-      {{2, 100, {"2", "50"}}, {"id", "-3", "1", "x", "2"}, true},   // |v|>=2 in 2 of 3
-      {{2, 100, {"2", "70"}}, {"id", "-3", "1", "x", "2"}, false},
-      {{2, 101, {"2"}}, {"id", "3", "5"}, true},                    // spread 2
-      {{2, 101, {"2.1"}}, {"id", "3", "5"}, false},
-      {{2, 102, {"2", "50"}}, {"id", "-3", "1", "2", "4"}, true},    // v>=2 in 2 of 4
-      {{2, 102, {"2", "51"}}, {"id", "-3", "1", "2", "4"}, false},
-      {{2, 103, {"1"}}, {"id", "1", "3"}, true},                    // SD 1.414
-      {{2, 103, {"1.5"}}, {"id", "1", "3"}, false},
-      {{2, 104, {"1,5"}}, {"id", "0,5", "-0,5"}, true},             // Param "1,5" is no number: 0 <= mean 0
-      {{2, 104, {"2"}}, {"id", "1,5", "2,5"}, true},                // mean 2
-      {{2, 104, {"2.1"}}, {"id", "1,5", "2,5"}, false},
-      {{2, 105, {"1"}}, {"id", "2", "2"}, true},                    // SD 0 matches
-      {{2, 105, {"2"}}, {"id", "1", "3"}, false},                   // mean/SD = 1.414
-      {{2, 105, {"1.4"}}, {"id", "1", "3"}, true},
-      {{2, 106, {"2"}}, {"id", "-1", "-3"}, true},
-      {{2, 106, {"2.5"}}, {"id", "-1", "-3"}, false},
-      {{2, 107, {"2", "50"}}, {"id", "1", "2", "3", "4"}, true},    // v<=2 in 2 of 4
-      {{2, 107, {"2", "60"}}, {"id", "1", "2", "3", "4"}, false},
-      {{2, 109, {"0"}}, {"id", "1", "2"}, false},
-      {{2, 104, {"0"}}, {"id", "x", "y"}, false},                   // no numeric value
-      // Text operators: the field lower-cased against Par1 as stored.
-      {{2, 200, {"bc"}}, {"id", "ABCD"}, true},
-      {{2, 200, {"xy"}}, {"id", "ABCD"}, false},
-      {{2, 200, {""}}, {"id", "ABCD"}, false},
-      {{2, 201, {"abc"}}, {"id", "ABC"}, true},
-      {{2, 201, {"abc"}}, {"id", "abcd"}, false},
-      {{2, 201, {"ABC"}}, {"id", "ABC"}, false},  // a stored upper-case Par1 never meets a lower-cased field
-      {{2, 202, {}}, {"id", ""}, true},
-      {{2, 202, {}}, {"id", " "}, false},
-      // Lines the filter line cannot be evaluated on, and unknown codes.
-      {{3, 1, {"0"}}, {"id", "0"}, false},
-      {{0, 1, {"0"}}, {"0"}, false},
-      {{1, 0, {}}, {"x"}, false},
-      {{1, 9, {}}, {"x"}, false},
-      {{1, 300, {}}, {"x"}, false},
-  };
-  for (const Case& C : Cases) {
-    EXPECT_EQ(Matches({C.Line}, C.Fields), C.Expected)
-        << "code " << C.Line.Code << " col " << C.Line.Column << " par1 '"
-        << (C.Line.Pars.empty() ? "" : C.Line.Pars[0]) << "' fields " << C.Fields.size();
-  }
+    struct Case {
+        LineSpec Line;
+        Strings Fields;
+        bool Expected;
+    };
+    const Case Cases[] = {
+        // Single-column numeric operators.
+        {{2, 1, {"5"}}, {"id", "5.0"}, true},
+        {{2, 1, {"5"}}, {"id", "5.01"}, false},
+        {{2, 2, {"5"}}, {"id", "6"}, true},
+        {{2, 2, {"5"}}, {"id", "5"}, false},
+        {{2, 3, {"5"}}, {"id", "4"}, true},
+        {{2, 3, {"5"}}, {"id", "5"}, false},
+        {{1, 4, {"1", "3"}}, {"2"}, true},
+        {{1, 4, {"1", "3"}}, {"3"}, false},
+        {{1, 5, {"1", "3"}}, {"0.5"}, true},
+        {{1, 5, {"1", "3"}}, {"3.5"}, true},
+        {{1, 5, {"1", "3"}}, {"2"}, false},
+        // A field that is no number does not match a numeric comparison.
+        {{2, 3, {"5"}}, {"id", "NA"}, false},
+        {{2, 3, {"5"}}, {"id", ""}, false},
+        // A parameter that is no number reads as 0.
+        {{1, 2, {"abc"}}, {"1"}, true},
+        {{1, 3, {"x"}}, {"-1"}, true},
+        // |Col1| >= |Col2| and <=, columns named by Param1 and Param2 (rounded, halves even).
+        {{1, 6, {"2", "3"}}, {"a", "-5", "4"}, true},
+        {{1, 6, {"2", "3"}}, {"a", "3", "-4"}, false},
+        {{1, 7, {"2", "3"}}, {"a", "3", "-4"}, true},
+        {{1, 7, {"2.5", "1"}}, {"5", "3", "9"}, true},  // 2.5 rounds to column 2, not 3
+        {{1, 6, {"2", "9"}}, {"a", "3", "4"}, false},   // a column beyond the line
+        {{1, 6, {"0", "2"}}, {"a", "3", "4"}, false},
+        // All-column operators from the column on; texts are left out; "," is the point.
+        {{2, 100, {"2", "50"}}, {"id", "-3", "1", "x", "2"}, true},  // |v|>=2 in 2 of 3
+        {{2, 100, {"2", "70"}}, {"id", "-3", "1", "x", "2"}, false},
+        {{2, 101, {"2"}}, {"id", "3", "5"}, true},  // spread 2
+        {{2, 101, {"2.1"}}, {"id", "3", "5"}, false},
+        {{2, 102, {"2", "50"}}, {"id", "-3", "1", "2", "4"}, true},  // v>=2 in 2 of 4
+        {{2, 102, {"2", "51"}}, {"id", "-3", "1", "2", "4"}, false},
+        {{2, 103, {"1"}}, {"id", "1", "3"}, true},  // SD 1.414
+        {{2, 103, {"1.5"}}, {"id", "1", "3"}, false},
+        {{2, 104, {"1,5"}}, {"id", "0,5", "-0,5"}, true},  // Param "1,5" is no number: 0 <= mean 0
+        {{2, 104, {"2"}}, {"id", "1,5", "2,5"}, true},     // mean 2
+        {{2, 104, {"2.1"}}, {"id", "1,5", "2,5"}, false},
+        {{2, 105, {"1"}}, {"id", "2", "2"}, true},   // SD 0 matches
+        {{2, 105, {"2"}}, {"id", "1", "3"}, false},  // mean/SD = 1.414
+        {{2, 105, {"1.4"}}, {"id", "1", "3"}, true},
+        {{2, 106, {"2"}}, {"id", "-1", "-3"}, true},
+        {{2, 106, {"2.5"}}, {"id", "-1", "-3"}, false},
+        {{2, 107, {"2", "50"}}, {"id", "1", "2", "3", "4"}, true},  // v<=2 in 2 of 4
+        {{2, 107, {"2", "60"}}, {"id", "1", "2", "3", "4"}, false},
+        {{2, 109, {"0"}}, {"id", "1", "2"}, false},
+        {{2, 104, {"0"}}, {"id", "x", "y"}, false},  // no numeric value
+        // Text operators: the field lower-cased against Par1 as stored.
+        {{2, 200, {"bc"}}, {"id", "ABCD"}, true},
+        {{2, 200, {"xy"}}, {"id", "ABCD"}, false},
+        {{2, 200, {""}}, {"id", "ABCD"}, false},
+        {{2, 201, {"abc"}}, {"id", "ABC"}, true},
+        {{2, 201, {"abc"}}, {"id", "abcd"}, false},
+        {{2, 201, {"ABC"}}, {"id", "ABC"}, false},  // a stored upper-case Par1 never meets a lower-cased field
+        {{2, 202, {}}, {"id", ""}, true},
+        {{2, 202, {}}, {"id", " "}, false},
+        // Lines the filter line cannot be evaluated on, and unknown codes.
+        {{3, 1, {"0"}}, {"id", "0"}, false},
+        {{0, 1, {"0"}}, {"0"}, false},
+        {{1, 0, {}}, {"x"}, false},
+        {{1, 9, {}}, {"x"}, false},
+        {{1, 300, {}}, {"x"}, false},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Matches({C.Line}, C.Fields), C.Expected)
+            << "code " << C.Line.Code << " col " << C.Line.Column << " par1 '"
+            << (C.Line.Pars.empty() ? "" : C.Line.Pars[0]) << "' fields " << C.Fields.size();
+    }
 }
 
 TEST(RowFilterOperators, AndOrAcrossLines) {
-  const std::vector<LineSpec> Two = {{1, 2, {"0"}}, {2, 201, {"yes"}}};
-  EXPECT_TRUE(Matches(Two, {"1", "yes"}));
-  EXPECT_FALSE(Matches(Two, {"1", "no"}));
-  EXPECT_FALSE(Matches(Two, {"-1", "yes"}));
-  EXPECT_TRUE(Matches(Two, {"1", "no"}, true));
-  EXPECT_TRUE(Matches(Two, {"-1", "yes"}, true));
-  EXPECT_FALSE(Matches(Two, {"-1", "no"}, true));
-  // A line too short for a filter line's column fails it: dropped by And, Or may still pass.
-  EXPECT_FALSE(Matches(Two, {"1"}));
-  EXPECT_TRUE(Matches(Two, {"1"}, true));
-  // No filter lines: And passes every line, Or none.
-  EXPECT_TRUE(Matches({}, {"x"}));
-  EXPECT_TRUE(Matches({}, {}));
-  EXPECT_FALSE(Matches({}, {"x"}, true));
+    const std::vector<LineSpec> Two = {{1, 2, {"0"}}, {2, 201, {"yes"}}};
+    EXPECT_TRUE(Matches(Two, {"1", "yes"}));
+    EXPECT_FALSE(Matches(Two, {"1", "no"}));
+    EXPECT_FALSE(Matches(Two, {"-1", "yes"}));
+    EXPECT_TRUE(Matches(Two, {"1", "no"}, true));
+    EXPECT_TRUE(Matches(Two, {"-1", "yes"}, true));
+    EXPECT_FALSE(Matches(Two, {"-1", "no"}, true));
+    // A line too short for a filter line's column fails it: dropped by And, Or may still pass.
+    EXPECT_FALSE(Matches(Two, {"1"}));
+    EXPECT_TRUE(Matches(Two, {"1"}, true));
+    // No filter lines: And passes every line, Or none.
+    EXPECT_TRUE(Matches({}, {"x"}));
+    EXPECT_TRUE(Matches({}, {}));
+    EXPECT_FALSE(Matches({}, {"x"}, true));
 }
 
 TEST(RowFilterOperators, OneSampleTTest) {
-  // x <- c(1.1,1.3,0.9,1.2,1.0): Rscript -e 't.test(x, mu=0)' gives t = 15.55635, df 4;
-  // pt(15.55635, 4, lower.tail=FALSE) = 4.984484e-05 (one-tailed).
-  const Strings X = {"id", "1.1", "1.3", "0.9", "1.2", "1.0"};
-  EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0"}}}, X));               // p < 0.01
-  EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0", "b"}}}, X, false, 100));   // 0.0049844 < 0.01
-  EXPECT_FALSE(Matches({{2, 108, {"0", "0", "0", "B"}}}, X, false, 1000)); // 0.049844 >= 0.01
-  EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0.05", "B"}}}, X, false, 1000));
-  EXPECT_FALSE(Matches({{2, 108, {"0", "0", "0.049", "b"}}}, X, false, 1000));
-  EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0", "x"}}}, X, false, 1000));  // only "b" corrects
-  // x2 <- c(1.1,1.3,0.9,1.2,1.0,1.15,1.05): 't.test(x2, mu=1)' gives t = 2 (df 6);
-  // pt(2, 6, lower.tail=FALSE) = 0.04621316.
-  const Strings X2 = {"1.1", "1.3", "0.9", "1.2", "1.0", "1.15", "1.05"};
-  EXPECT_TRUE(Matches({{1, 108, {"1", "2.5"}}}, X2));   // t < Param2
-  EXPECT_FALSE(Matches({{1, 108, {"1", "1.5"}}}, X2));
-  EXPECT_TRUE(Matches({{1, 108, {"1", "0", "0.05"}}}, X2));  // p < Param3
-  EXPECT_FALSE(Matches({{1, 108, {"1", "0", "0.046"}}}, X2));
-  EXPECT_FALSE(Matches({{1, 108, {"1"}}}, X2));  // p < 0.01 by default
-  // One value, or values without spread, give no test: no match.
-  EXPECT_FALSE(Matches({{1, 108, {"0", "100", "1"}}}, {"5"}));
-  EXPECT_FALSE(Matches({{1, 108, {"0", "100", "1"}}}, {"5", "5", "5"}));
+    // x <- c(1.1,1.3,0.9,1.2,1.0): Rscript -e 't.test(x, mu=0)' gives t = 15.55635, df 4;
+    // pt(15.55635, 4, lower.tail=FALSE) = 4.984484e-05 (one-tailed).
+    const Strings X = {"id", "1.1", "1.3", "0.9", "1.2", "1.0"};
+    EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0"}}}, X));                     // p < 0.01
+    EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0", "b"}}}, X, false, 100));    // 0.0049844 < 0.01
+    EXPECT_FALSE(Matches({{2, 108, {"0", "0", "0", "B"}}}, X, false, 1000));  // 0.049844 >= 0.01
+    EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0.05", "B"}}}, X, false, 1000));
+    EXPECT_FALSE(Matches({{2, 108, {"0", "0", "0.049", "b"}}}, X, false, 1000));
+    EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0", "x"}}}, X, false, 1000));  // only "b" corrects
+    // x2 <- c(1.1,1.3,0.9,1.2,1.0,1.15,1.05): 't.test(x2, mu=1)' gives t = 2 (df 6);
+    // pt(2, 6, lower.tail=FALSE) = 0.04621316.
+    const Strings X2 = {"1.1", "1.3", "0.9", "1.2", "1.0", "1.15", "1.05"};
+    EXPECT_TRUE(Matches({{1, 108, {"1", "2.5"}}}, X2));  // t < Param2
+    EXPECT_FALSE(Matches({{1, 108, {"1", "1.5"}}}, X2));
+    EXPECT_TRUE(Matches({{1, 108, {"1", "0", "0.05"}}}, X2));  // p < Param3
+    EXPECT_FALSE(Matches({{1, 108, {"1", "0", "0.046"}}}, X2));
+    EXPECT_FALSE(Matches({{1, 108, {"1"}}}, X2));  // p < 0.01 by default
+    // One value, or values without spread, give no test: no match.
+    EXPECT_FALSE(Matches({{1, 108, {"0", "100", "1"}}}, {"5"}));
+    EXPECT_FALSE(Matches({{1, 108, {"0", "100", "1"}}}, {"5", "5", "5"}));
 }
 
 TEST(RowFilterOperators, TextList) {
-  tFilter F = MakeSetup({{2, 400, {}}});
-  tRowFilterEngine E;
-  E.Prepare(F, false);
-  E.SetTextList({"Gene1", "", "GENE2"});
-  EXPECT_TRUE(E.SingleLine(Strings{"x", "gene1"}, 1));
-  EXPECT_TRUE(E.SingleLine(Strings{"x", "Gene2"}, 1));
-  EXPECT_FALSE(E.SingleLine(Strings{"x", "gene"}, 1));
-  EXPECT_FALSE(E.SingleLine(Strings{"x", ""}, 1));
+    tFilter F = MakeSetup({{2, 400, {}}});
+    tRowFilterEngine E;
+    E.Prepare(F, false);
+    E.SetTextList({"Gene1", "", "GENE2"});
+    EXPECT_TRUE(E.SingleLine(Strings{"x", "gene1"}, 1));
+    EXPECT_TRUE(E.SingleLine(Strings{"x", "Gene2"}, 1));
+    EXPECT_FALSE(E.SingleLine(Strings{"x", "gene"}, 1));
+    EXPECT_FALSE(E.SingleLine(Strings{"x", ""}, 1));
 }
 
 TEST(RowFilterOperators, FieldsNeededAndTotals) {
-  tRowFilterEngine E;
-  E.Prepare(MakeSetup({{3, 1, {}}, {1, 6, {"5", "2"}}}), false);
-  EXPECT_EQ(E.FieldsNeeded(), 5u);
-  EXPECT_FALSE(E.NeedsTotalLines());
-  E.Prepare(MakeSetup({{3, 1, {}}, {2, 108, {"0", "0", "0", "b"}}}), false);
-  EXPECT_EQ(E.FieldsNeeded(), SIZE_MAX);
-  EXPECT_TRUE(E.NeedsTotalLines());
+    tRowFilterEngine E;
+    E.Prepare(MakeSetup({{3, 1, {}}, {1, 6, {"5", "2"}}}), false);
+    EXPECT_EQ(E.FieldsNeeded(), 5u);
+    EXPECT_FALSE(E.NeedsTotalLines());
+    E.Prepare(MakeSetup({{3, 1, {}}, {2, 108, {"0", "0", "0", "b"}}}), false);
+    EXPECT_EQ(E.FieldsNeeded(), SIZE_MAX);
+    EXPECT_TRUE(E.NeedsTotalLines());
 }
 
 // ----------------------------------------------------------------- streaming
 
 class RowFilterStream : public ::testing::Test {
- protected:
-  lwtest::TempDir Dir;
-  std::string Write(const std::string& Name, const std::string& Bytes) {
-    const std::string P = Dir / Name;
-    EXPECT_TRUE(WriteFileAtomic(P, Bytes));
-    return P;
-  }
-  tRowFilterFileResult Run(const std::vector<LineSpec>& Specs, const std::string& In, const std::string& Out,
-                           int Header, bool Remove, bool OrMode = false) {
-    tRowFilterEngine E;
-    E.Prepare(MakeSetup(Specs), OrMode);
-    lwtest::RecordingHost Host;
-    return RowFilter_StreamFile(E, In, Out, Header, Remove, 0, Host);
-  }
+protected:
+    lwtest::TempDir Dir;
+    std::string Write(const std::string& Name, const std::string& Bytes) {
+        const std::string P = Dir / Name;
+        EXPECT_TRUE(WriteFileAtomic(P, Bytes));
+        return P;
+    }
+    tRowFilterFileResult Run(const std::vector<LineSpec>& Specs, const std::string& In, const std::string& Out,
+                             int Header, bool Remove, bool OrMode = false) {
+        tRowFilterEngine E;
+        E.Prepare(MakeSetup(Specs), OrMode);
+        lwtest::RecordingHost Host;
+        return RowFilter_StreamFile(E, In, Out, Header, Remove, 0, Host);
+    }
 };
 
 TEST_F(RowFilterStream, PassAndRemoveAreComplementaryWithHeaderInBoth) {
-  // LF and CR LF line ends, an empty line, a stray CR, a short line, no final line end.
-  const std::string In = Write("t.txt",
-                               "ID\tValue\r\n"
-                               "a\t5\r\n"
-                               "\r\n"
-                               "b\t1\n"
-                               "c\t7\r\r\n"
-                               "\n"
-                               "d\n"
-                               "e\t9");
-  const std::vector<LineSpec> Spec = {{2, 2, {"4"}}};
-  const auto P = Run(Spec, In, In + "-pass", 1, false);
-  const auto R = Run(Spec, In, In + "-remove", 1, true);
-  ASSERT_TRUE(P.Status) << P.Status.Text;
-  ASSERT_TRUE(R.Status) << R.Status.Text;
-  EXPECT_EQ(lwtest::TempDir::Read(In + "-pass"), "ID\tValue\r\na\t5\r\nc\t7\r\ne\t9\r\n");
-  EXPECT_EQ(lwtest::TempDir::Read(In + "-remove"), "ID\tValue\r\nb\t1\r\nd\r\n");
-  EXPECT_EQ(P.LinesCounted, 6);  // empty lines are not counted
-  EXPECT_EQ(P.DataLinesWritten, 3);
-  EXPECT_EQ(R.DataLinesWritten, 2);
-  EXPECT_EQ(P.LinesWritten, 4);
-  // The Log line: name, counts and the seconds right-aligned in 20 characters.
-  const std::string Log = RowFilter_LogLine("f", P);
-  EXPECT_EQ(Log.rfind("f\t6\t lines analysed,\t3\t lines filtered.\t", 0), 0u) << Log;
-  EXPECT_EQ(Log.size(), std::string("f\t6\t lines analysed,\t3\t lines filtered.\t").size() + 21);
-  EXPECT_EQ(Log.back(), 's');
+    // LF and CR LF line ends, an empty line, a stray CR, a short line, no final line end.
+    const std::string In = Write("t.txt",
+                                 "ID\tValue\r\n"
+                                 "a\t5\r\n"
+                                 "\r\n"
+                                 "b\t1\n"
+                                 "c\t7\r\r\n"
+                                 "\n"
+                                 "d\n"
+                                 "e\t9");
+    const std::vector<LineSpec> Spec = {{2, 2, {"4"}}};
+    const auto P = Run(Spec, In, In + "-pass", 1, false);
+    const auto R = Run(Spec, In, In + "-remove", 1, true);
+    ASSERT_TRUE(P.Status) << P.Status.Text;
+    ASSERT_TRUE(R.Status) << R.Status.Text;
+    EXPECT_EQ(lwtest::TempDir::Read(In + "-pass"), "ID\tValue\r\na\t5\r\nc\t7\r\ne\t9\r\n");
+    EXPECT_EQ(lwtest::TempDir::Read(In + "-remove"), "ID\tValue\r\nb\t1\r\nd\r\n");
+    EXPECT_EQ(P.LinesCounted, 6);  // empty lines are not counted
+    EXPECT_EQ(P.DataLinesWritten, 3);
+    EXPECT_EQ(R.DataLinesWritten, 2);
+    EXPECT_EQ(P.LinesWritten, 4);
+    // The Log line: name, counts and the seconds right-aligned in 20 characters.
+    const std::string Log = RowFilter_LogLine("f", P);
+    EXPECT_EQ(Log.rfind("f\t6\t lines analysed,\t3\t lines filtered.\t", 0), 0u) << Log;
+    EXPECT_EQ(Log.size(), std::string("f\t6\t lines analysed,\t3\t lines filtered.\t").size() + 21);
+    EXPECT_EQ(Log.back(), 's');
 }
 
 TEST_F(RowFilterStream, LongLinesAcrossBlocksAndHeaderCount) {
-  // Lines longer than the read block, and a header count above the line count.
-  std::string Big(450000, 'x');
-  const std::string In = Write("big.txt", "h1\n" + Big + "\t1\n" + Big + "\t2\n");
-  const auto R = Run({{2, 1, {"2"}}}, In, In + "-rowfilter", 1, false);
-  ASSERT_TRUE(R.Status);
-  EXPECT_EQ(lwtest::TempDir::Read(In + "-rowfilter"), "h1\r\n" + Big + "\t2\r\n");
-  const auto H = Run({{2, 1, {"2"}}}, In, In + "-all", 5, false);
-  EXPECT_EQ(H.DataLinesWritten, 0);
-  EXPECT_EQ(H.LinesWritten, 3);
+    // Lines longer than the read block, and a header count above the line count.
+    std::string Big(450000, 'x');
+    const std::string In = Write("big.txt", "h1\n" + Big + "\t1\n" + Big + "\t2\n");
+    const auto R = Run({{2, 1, {"2"}}}, In, In + "-rowfilter", 1, false);
+    ASSERT_TRUE(R.Status);
+    EXPECT_EQ(lwtest::TempDir::Read(In + "-rowfilter"), "h1\r\n" + Big + "\t2\r\n");
+    const auto H = Run({{2, 1, {"2"}}}, In, In + "-all", 5, false);
+    EXPECT_EQ(H.DataLinesWritten, 0);
+    EXPECT_EQ(H.LinesWritten, 3);
 }
 
 TEST_F(RowFilterStream, ReadAndWriteFailuresLeaveNoOutput) {
-  const auto Missing = Run({}, Dir / "none.txt", Dir / "none.txt-rowfilter", 0, false);
-  EXPECT_EQ(Missing.Status.Code, tStatusCode::ReadError);
-  EXPECT_NE(Missing.Status.Text.find("none.txt"), std::string::npos);
-  EXPECT_FALSE(FileExists(Dir / "none.txt-rowfilter"));
-  const std::string In = Write("a.txt", "1\n2\n");
-  const auto NoFolder = Run({}, In, Dir / "missing/a.txt-rowfilter", 0, false);
-  EXPECT_EQ(NoFolder.Status.Code, tStatusCode::WriteError);
+    const auto Missing = Run({}, Dir / "none.txt", Dir / "none.txt-rowfilter", 0, false);
+    EXPECT_EQ(Missing.Status.Code, tStatusCode::ReadError);
+    EXPECT_NE(Missing.Status.Text.find("none.txt"), std::string::npos);
+    EXPECT_FALSE(FileExists(Dir / "none.txt-rowfilter"));
+    const std::string In = Write("a.txt", "1\n2\n");
+    const auto NoFolder = Run({}, In, Dir / "missing/a.txt-rowfilter", 0, false);
+    EXPECT_EQ(NoFolder.Status.Code, tStatusCode::WriteError);
 }
 
 TEST_F(RowFilterStream, CheckpointStopsAndKeepsTheOldResult) {
-  std::string Body;
-  for (int i = 0; i < 100005; ++i) Body += std::to_string(i) + "\n";
-  const std::string In = Write("many.txt", Body);
-  const std::string Out = In + "-rowfilter";
-  ASSERT_TRUE(WriteFileAtomic(Out, "old result\r\n"));
-  tRowFilterEngine E;
-  E.Prepare(MakeSetup({}), false);
-  lwtest::RecordingHost Host;
-  Host.Abort = true;
-  const auto R = RowFilter_StreamFile(E, In, Out, 0, false, 0, Host);
-  // After 100,000 lines: lines counted and written in the status, the
-  // windows repaint, the abort question.
-  EXPECT_EQ(Host.Status, (Strings{"100000, 100000"}));
-  EXPECT_EQ(Host.Pumps, 1);
-  EXPECT_EQ(Host.AbortQueries, 1);
-  EXPECT_EQ(R.Status.Code, tStatusCode::Aborted);
-  EXPECT_EQ(lwtest::TempDir::Read(Out), "old result\r\n");
-  EXPECT_EQ(Dir.EntryCount(), 2u);  // no temporary file left behind
+    std::string Body;
+    for (int i = 0; i < 100005; ++i) Body += std::to_string(i) + "\n";
+    const std::string In = Write("many.txt", Body);
+    const std::string Out = In + "-rowfilter";
+    ASSERT_TRUE(WriteFileAtomic(Out, "old result\r\n"));
+    tRowFilterEngine E;
+    E.Prepare(MakeSetup({}), false);
+    lwtest::RecordingHost Host;
+    Host.Abort = true;
+    const auto R = RowFilter_StreamFile(E, In, Out, 0, false, 0, Host);
+    // After 100,000 lines: lines counted and written in the status, the
+    // windows repaint, the abort question.
+    EXPECT_EQ(Host.Status, (Strings{"100000, 100000"}));
+    EXPECT_EQ(Host.Pumps, 1);
+    EXPECT_EQ(Host.AbortQueries, 1);
+    EXPECT_EQ(R.Status.Code, tStatusCode::Aborted);
+    EXPECT_EQ(lwtest::TempDir::Read(Out), "old result\r\n");
+    EXPECT_EQ(Dir.EntryCount(), 2u);  // no temporary file left behind
 }
 
 TEST(RowFilterEvaluate, SelectionsOfATableInMemory) {
-  TStringList L;
-  L.SetText("head\n1\n5\n\n7\n");
-  tRowFilterEngine E;
-  E.Prepare(MakeSetup({{1, 2, {"4"}}}), false);
-  std::vector<char> Sel;
-  int Lines = 0;
-  lwtest::RecordingHost Host;
-  EXPECT_EQ(RowFilter_EvaluateLines(E, L, 1, false, Sel, Lines, Host), 2);
-  EXPECT_EQ(Sel, (std::vector<char>{0, 0, 1, 0, 1}));
-  EXPECT_EQ(Lines, 4);  // one per data line
-  RowFilter_EvaluateLines(E, L, 1, true, Sel, Lines, Host);
-  EXPECT_EQ(Sel, (std::vector<char>{0, 1, 0, 1, 0}));
+    TStringList L;
+    L.SetText("head\n1\n5\n\n7\n");
+    tRowFilterEngine E;
+    E.Prepare(MakeSetup({{1, 2, {"4"}}}), false);
+    std::vector<char> Sel;
+    int Lines = 0;
+    lwtest::RecordingHost Host;
+    EXPECT_EQ(RowFilter_EvaluateLines(E, L, 1, false, Sel, Lines, Host), 2);
+    EXPECT_EQ(Sel, (std::vector<char>{0, 0, 1, 0, 1}));
+    EXPECT_EQ(Lines, 4);  // one per data line
+    RowFilter_EvaluateLines(E, L, 1, true, Sel, Lines, Host);
+    EXPECT_EQ(Sel, (std::vector<char>{0, 1, 0, 1, 0}));
 }
 
 // Every 1,000th evaluated line moves bar 1 to its index div 10 and lets the
 // windows repaint.
 TEST(RowFilterEvaluate, ProgressOfALargeTable) {
-  TStringList L;
-  L.Add("head");
-  for (int i = 0; i < 2500; ++i) L.Add(std::to_string(i));
-  tRowFilterEngine E;
-  E.Prepare(MakeSetup({{1, 2, {"-1"}}}), false);
-  std::vector<char> Sel;
-  int Lines = 0;
-  lwtest::RecordingHost Host;
-  EXPECT_EQ(RowFilter_EvaluateLines(E, L, 1, false, Sel, Lines, Host), 2500);
-  EXPECT_EQ(Lines, 2500);
-  EXPECT_EQ(Host.Moves[1], 2);
-  EXPECT_EQ(Host.Position[1], 200);  // data line 2,000 is line index 2,000 + 1 header
-  EXPECT_EQ(Host.Pumps, 2);
+    TStringList L;
+    L.Add("head");
+    for (int i = 0; i < 2500; ++i) L.Add(std::to_string(i));
+    tRowFilterEngine E;
+    E.Prepare(MakeSetup({{1, 2, {"-1"}}}), false);
+    std::vector<char> Sel;
+    int Lines = 0;
+    lwtest::RecordingHost Host;
+    EXPECT_EQ(RowFilter_EvaluateLines(E, L, 1, false, Sel, Lines, Host), 2500);
+    EXPECT_EQ(Lines, 2500);
+    EXPECT_EQ(Host.Moves[1], 2);
+    EXPECT_EQ(Host.Position[1], 200);  // data line 2,000 is line index 2,000 + 1 header
+    EXPECT_EQ(Host.Pumps, 2);
 }
 
 }  // namespace

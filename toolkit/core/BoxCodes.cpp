@@ -7,8 +7,8 @@ namespace lw {
 
 int DefaultBoxAnswer(int flags) {
     static const std::vector<std::vector<int>> buttons = {
-        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO},
-        {IDRETRY, IDCANCEL}};
+        {IDOK},        {IDOK, IDCANCEL},   {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
     std::size_t set = static_cast<std::size_t>(flags & 0xF);
     if (set >= buttons.size()) set = 0;
     std::size_t def = static_cast<std::size_t>((flags >> 8) & 0xF);

@@ -45,7 +45,7 @@ public:
     // value cannot add lines of its own).
     void WriteString(std::string_view section, std::string_view ident, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view ident, int value);
-    void WriteBool(std::string_view section, std::string_view ident, bool value);  // "1" / "0"
+    void WriteBool(std::string_view section, std::string_view ident, bool value);     // "1" / "0"
     void WriteFloat(std::string_view section, std::string_view ident, double value);  // up to 15 digits, "."
 
     bool SectionExists(std::string_view section) const;

@@ -7,8 +7,8 @@
 
 namespace lw {
 
-double RandomUniform();      // uniform in [0, 1)
-int RandomInt(int n);        // uniform in 0 .. n-1; 0 when n <= 0
+double RandomUniform();  // uniform in [0, 1)
+int RandomInt(int n);    // uniform in 0 .. n-1; 0 when n <= 0
 // Seeds from LEDGERWICK_SEED when set, else from the clock.
 void Randomize();
 void RandomSeed(std::uint64_t seed);  // for tests and reproducible runs

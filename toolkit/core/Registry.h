@@ -51,7 +51,10 @@ public:
     // without it, false for a missing key.
     bool OpenKey(std::string_view key, bool create);
     bool OpenKeyReadOnly(std::string_view key) { return OpenKey(key, false); }
-    void CloseKey() { current_.clear(); open_ = false; }
+    void CloseKey() {
+        current_.clear();
+        open_ = false;
+    }
     bool KeyExists(std::string_view key) const;  // the key or one below it
     // The open key's path below the root ("SOFTWARE\Ledgerwick\System").
     const std::string& CurrentPath() const { return current_; }

@@ -1,10 +1,10 @@
 #include "toolkit/core/Shell.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 

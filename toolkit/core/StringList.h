@@ -22,9 +22,9 @@ public:
     std::string& Strings(int i) { return (*this)[i]; }
     const std::string& Strings(int i) const { return (*this)[i]; }
 
-    int Add(std::string s);                    // returns the new line's index
+    int Add(std::string s);  // returns the new line's index
     int AddObject(std::string s, std::intptr_t obj);
-    void Insert(int i, std::string s);         // 0 <= i <= Count()
+    void Insert(int i, std::string s);  // 0 <= i <= Count()
     void Delete(int i);
     void Clear();
     void Exchange(int i, int j);
@@ -41,9 +41,9 @@ public:
     void SetObject(int i, std::intptr_t obj);
 
     // "name=value" lines.
-    std::string Names(int i) const;           // text before the first "="
-    std::string ValueFromIndex(int i) const;  // text after the first "="
-    std::string Values(std::string_view name) const;  // "" if no line has that name
+    std::string Names(int i) const;                                // text before the first "="
+    std::string ValueFromIndex(int i) const;                       // text after the first "="
+    std::string Values(std::string_view name) const;               // "" if no line has that name
     void SetValue(std::string_view name, std::string_view value);  // empty value deletes
     int IndexOfName(std::string_view name) const;
 
