@@ -265,32 +265,119 @@ void TMergePage::LinewiseJoin() {
     ShowResult(0, start);
 }
 
+void TMergePage::Warn(const std::string& Text, const std::string& Caption) {
+    Form.Box(Text, Caption, MB_OK | MB_ICONWARNING);
+    Form.ReportFailure("Merge tables: " + Text);
+}
+
+// Steps 1 - 4: what the run needs. False when something is missing (said).
+bool TMergePage::RunInputsReady(const TStringList& Files) {
+    if (Edit_SourceFile.Text.empty()) {
+        Warn("No fixed file selected", "Fenn Marker");
+        Form.ShowPage(Form.TabSheet1);
+        return false;
+    }
+    if (Files.Count() == 0) {
+        Warn("No variable files selected", "Fenn Marker");
+        Form.ShowPage(Form.TabSheet1);
+        return false;
+    }
+    return true;
+}
+
+tMergeLT TMergePage::SortedKeys(TStringList& Table, int Link, int& Fields) {
+    tMergeLT keys;
+    Fields = MergeKeys_Build(Table.Lines(), Link, keys);
+    int counter = 0;
+    MergeKeys_Sort(keys, 0, isize(keys) - 1, counter, Form);
+    return keys;
+}
+
+// Step 9: the multiple-key screening of the fixed file. False when the user
+// ends the run here.
+bool TMergePage::ScreenFixedKeys(const TMergeKeyTable& FixedKeys, bool Partial) {
+    const int answer = Form.Box(ScreeningQuestion, "Ledgerwick", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer == IDCANCEL) return false;
+    if (answer != IDYES) return true;
+    Form.LogLine("");
+    Form.LogLine("Merge Tables: Screening Fix-file for multiple keys");
+    Form.SetStatusText("1a. Screening Fix-file for multiple keys");
+    Form.ProgressBar2.Max = 100;
+    std::vector<std::string> lines;
+    const int found = MergeKeys_Screen(FixedKeys.Entries(), Partial, lines, Form);
+    for (const auto& line : lines) Form.LogLine(line);
+    Form.ProgressBar2.Position = 0;
+    Form.LogLine("     " + std::to_string(found) + " multiple keys found.");
+    if (found > 0 && Form.Box(MultipleKeysQuestion, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDNO) {
+        Form.SetStatusText("");
+        return false;
+    }
+    return true;
+}
+
+// Step 10 for one selected file. Matches receives the file's matches.
+TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRun& Run, int& Matches) {
+    const tMergeSettings& settings = Run.Settings;
+    const std::string out = Merge_CB_ReplaceFiles.Checked ? Name : Name + "_mrg";
+    if (!Run.Reverse && !Run.AllInOne) {
+        // The common case streams the variable file from disk instead of
+        // holding it whole: read once for its width, once to join.
+        Form.SetStatusText("2. Merging data");
+        const tMergeFileResult r =
+            MergeFile_Streamed(Name, out, Form.Fixed.Lines(), Run.FixedKeys, VarLink, Run.FixedFields, settings, Form);
+        if (r.Status == tStatusCode::ReadError) {
+            ReportFile(r.Status.Text);
+            return tFileStep::Stop;  // results already written stay
+        }
+        if (!r.Status) {
+            ReportFile(r.Status.Text);
+            return tFileStep::Skipped;
+        }
+        Matches = r.Matches;
+        return tFileStep::Merged;
+    }
+    std::string error;
+    if (!LoadTable(Name, Form.Variable, error)) {
+        ReportFile(error);
+        return tFileStep::Stop;
+    }
+    SquareUpTable(Form.Variable, 0);
+    int fields = Run.FixedFields;
+    TMergeKeyTable variableKeys;
+    if (Run.Reverse) {
+        Form.ProgressBar2.Max = 1000;
+        Form.SetStatusText("1. Sorting Data file");
+        variableKeys = TMergeKeyTable(SortedKeys(Form.Variable, VarLink, fields));
+        Form.ProgressBar2.Position = 0;
+    }
+    Form.SetStatusText("2. Merging data");
+    TStringList& lookup = Run.Reverse ? Form.Variable : Form.Fixed;
+    TStringList& walked = Run.Reverse ? Form.Fixed : Form.Variable;
+    TMergeKeyTable& keys = Run.Reverse ? variableKeys : Run.FixedKeys;
+    const int walkedLink = Run.Reverse ? FixLink : VarLink;
+    const int lookupLink = Run.Reverse ? VarLink : FixLink;
+    if (Run.AllInOne) {
+        Merge_AllInOne(Run.AIO, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
+                       fields, Matches);
+    } else if (!MergeFile(out, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines, fields,
+                          Matches)) {
+        return tFileStep::Skipped;
+    }
+    return tFileStep::Merged;
+}
+
 void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     // "silent" reaches this run's boxes and questions only.
     const TForm1Shared::SilentScope quiet(Form, Form.Silent);
     const TStringList files = Form.List_Files.Items;
-    auto warn = [&](const std::string& text, const std::string& caption) {
-        Form.Box(text, caption, MB_OK | MB_ICONWARNING);
-        Form.ReportFailure("Merge tables: " + text);
-    };
-    // 1 - 4: what the run needs.
-    if (Edit_SourceFile.Text.empty()) {
-        warn("No fixed file selected", "Fenn Marker");
-        Form.ShowPage(Form.TabSheet1);
-        return;
-    }
-    if (files.Count() == 0) {
-        warn("No variable files selected", "Fenn Marker");
-        Form.ShowPage(Form.TabSheet1);
-        return;
-    }
+    if (!RunInputsReady(files)) return;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     if (FixLink == 0 && VarLink == 0) {
         LinewiseJoin();
         return;
     }
     if (FixLink == 0 || VarLink == 0) {
-        warn(FixLink == 0 ? "No link column in fixed file selected" : "No link column for variable files selected",
+        Warn(FixLink == 0 ? "No link column in fixed file selected" : "No link column for variable files selected",
              "Fenn Marker");
         Form.ShowPage(Form.TabSheet2);
         return;
@@ -300,31 +387,23 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     const std::string fixedName = Edit_SourceFile.Text;
     std::string error;
     if (!LoadTable(fixedName, Form.Fixed, error) || Form.Fixed.Count() == 0) {
-        warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
+        Warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
         return;
     }
     SquareUpTable(Form.Fixed, 0);
 
-    const bool reverse = Merge_CB_Reverse.Checked;
-    const bool allInOne = Merge_CB_AllInOne.Checked;
-    const tMergeSettings settings = Settings();
-    auto buildKeys = [&](TStringList& table, int link, int& fields) {
-        tMergeLT keys;
-        fields = MergeKeys_Build(table.Lines(), link, keys);
-        int counter = 0;
-        MergeKeys_Sort(keys, 0, isize(keys) - 1, counter, Form);
-        return keys;
-    };
+    tMergeRun run;
+    run.Reverse = Merge_CB_Reverse.Checked;
+    run.AllInOne = Merge_CB_AllInOne.Checked;
+    run.Settings = Settings();
 
     // 6. The key table of the fixed file (with "Reverse mapping" it is only
     //    screened; each variable file gets its own key table).
-    int fields = 0;
     Form.SetStatusText("1. Sorting Reference File");
     Form.SetProgressMax(2, Form.Fixed.Count() / 100);
     Form.SetProgress(2, 0);
-    TMergeKeyTable fixedKeys(buildKeys(Form.Fixed, FixLink, fields));
+    run.FixedKeys = TMergeKeyTable(SortedKeys(Form.Fixed, FixLink, run.FixedFields));
     Form.ProgressBar2.Position = 0;
-    const int fixedFields = fields;
 
     // 7, 8.
     Form.ProgressBar1.Position = 0;
@@ -333,78 +412,19 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     Form.Lines = 0;
     int total = 0;
     const std::int64_t start = GetTickCount();
-    TStringList AIO;
-    if (allInOne) AIO = Form.Fixed;
+    if (run.AllInOne) run.AIO = Form.Fixed;
 
-    // 9. The multiple-key screening.
-    const int answer = Form.Box(ScreeningQuestion, "Ledgerwick", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer == IDCANCEL) return;
-    if (answer == IDYES) {
-        Form.LogLine("");
-        Form.LogLine("Merge Tables: Screening Fix-file for multiple keys");
-        Form.SetStatusText("1a. Screening Fix-file for multiple keys");
-        Form.ProgressBar2.Max = 100;
-        std::vector<std::string> lines;
-        const int found = MergeKeys_Screen(fixedKeys.Entries(), settings.Partial, lines, Form);
-        for (const auto& line : lines) Form.LogLine(line);
-        Form.ProgressBar2.Position = 0;
-        Form.LogLine("     " + std::to_string(found) + " multiple keys found.");
-        if (found > 0 && Form.Box(MultipleKeysQuestion, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDNO) {
-            Form.SetStatusText("");
-            return;
-        }
-    }
+    // 9.
+    if (!ScreenFixedKeys(run.FixedKeys, run.Settings.Partial)) return;
 
     // 10. Every selected file.
     for (int i = 0; i < files.Count(); ++i) {
-        const std::string& name = files[i];
-        if (settings.EmptyLines) fixedKeys.Restore();  // entries used by the previous file are back
+        if (run.Settings.EmptyLines) run.FixedKeys.Restore();  // entries used by the previous file are back
         Form.ProgressBar3.Position = i + 1;
-        const std::string out = Merge_CB_ReplaceFiles.Checked ? name : name + "_mrg";
         int matches = 0;
-        if (!reverse && !allInOne) {
-            // The common case streams the variable file from disk instead of
-            // holding it whole: read once for its width, once to join.
-            Form.SetStatusText("2. Merging data");
-            const tMergeFileResult r =
-                MergeFile_Streamed(name, out, Form.Fixed.Lines(), fixedKeys, VarLink, fixedFields, settings, Form);
-            if (r.Status == tStatusCode::ReadError) {
-                ReportFile(r.Status.Text);
-                return;  // results already written stay
-            }
-            if (!r.Status) {
-                ReportFile(r.Status.Text);
-                continue;
-            }
-            matches = r.Matches;
-        } else {
-            if (!LoadTable(name, Form.Variable, error)) {
-                ReportFile(error);
-                return;
-            }
-            SquareUpTable(Form.Variable, 0);
-            TMergeKeyTable variableKeys;
-            if (reverse) {
-                Form.ProgressBar2.Max = 1000;
-                Form.SetStatusText("1. Sorting Data file");
-                variableKeys = TMergeKeyTable(buildKeys(Form.Variable, VarLink, fields));
-                Form.ProgressBar2.Position = 0;
-            }
-            Form.SetStatusText("2. Merging data");
-            TStringList& lookup = reverse ? Form.Variable : Form.Fixed;
-            TStringList& walked = reverse ? Form.Fixed : Form.Variable;
-            TMergeKeyTable& keys = reverse ? variableKeys : fixedKeys;
-            const int walkedLink = reverse ? FixLink : VarLink;
-            const int lookupLink = reverse ? VarLink : FixLink;
-            if (allInOne) {
-                Merge_AllInOne(AIO, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
-                               fields, matches);
-            } else if (!MergeFile(out, lookup, walked, keys, lookupLink, walkedLink, settings.Mode, settings.EmptyLines,
-                                  fields, matches)) {
-                continue;
-            }
-        }
-        total += matches;
+        const tFileStep step = MergeOneFile(files[i], run, matches);
+        if (step == tFileStep::Stop) return;
+        if (step == tFileStep::Merged) total += matches;
     }
 
     // 11. The combined table.
@@ -412,9 +432,9 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     Form.ProgressBar2.Position = 0;
     Form.ProgressBar3.Position = 0;
     Form.SetStatusText("3. Saving merged data");
-    if (allInOne) {
+    if (run.AllInOne) {
         const std::string out = files[0] + "_mrg";
-        if (!AIO.SaveToFile(out))
+        if (!run.AIO.SaveToFile(out))
             ReportFile("Cannot write file \"" + out + "\". " + std::strerror(errno ? errno : EIO));
     }
 

@@ -77,7 +77,23 @@ public:
     bool CopyFile(const std::string& FN, TStringList& L1, TStringList& L2, int Mode);
 
 private:
+    // What one run of Button_RebuildClick carries from file to file.
+    struct tMergeRun {
+        bool Reverse = false;
+        bool AllInOne = false;
+        tMergeSettings Settings;
+        TMergeKeyTable FixedKeys;
+        int FixedFields = 0;
+        TStringList AIO;  // the combined table of "All In One"
+    };
+    enum class tFileStep { Merged, Skipped, Stop };
+
     tMergeSettings Settings() const;
+    void Warn(const std::string& Text, const std::string& Caption);
+    bool RunInputsReady(const TStringList& Files);
+    tMergeLT SortedKeys(TStringList& Table, int Link, int& Fields);
+    bool ScreenFixedKeys(const TMergeKeyTable& FixedKeys, bool Partial);
+    tFileStep MergeOneFile(const std::string& Name, tMergeRun& Run, int& Matches);
     // Reports a file that could not be read or written (box unless Silent, Log page).
     void ReportFile(const std::string& Text);
     void LinewiseJoin();
