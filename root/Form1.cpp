@@ -9,6 +9,8 @@
 
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
+#include "app/HelpPages.h"
+#include "app/ProgramUpdate.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
 #include "app/PreviewGrid.h"
@@ -22,6 +24,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Shell.h"
 #include "toolkit/core/Strings.h"
 
 namespace lw {
@@ -151,10 +154,11 @@ void TForm1::BuildMenus() {
     Pref_Display.Caption = "Display";
     item(Pref_Display, Pref_Display_Font, "&Font", [this](TObject* s) { Pref_Display_FontClick(s); });
 
-    // Help: "&Info" here; the help pages and the program update are not part
-    // of this program yet.
     MainMenu1.Items.Add(Help1);
     Help1.Caption = "&Help";
+    item(Help1, Help_Help_Item, "&Help", [this](TObject* s) { Help_Help(s); });
+    item(Help1, File_History, "&History", [this](TObject* s) { File_HistoryClick(s); });
+    item(Help1, Help_UpdateLedgerwick, "&Update Ledgerwick", [this](TObject* s) { Help_UpdateLedgerwickClick(s); });
     item(Help1, Help_Info, "&Info", [this](TObject* s) { Help_InfoClick(s); });
 }
 
@@ -460,6 +464,48 @@ void TForm1::Pref_Display_FontClick(TObject*) {
 
 void TForm1::Help_InfoClick(TObject*) {
     MessageBox("Ledgerwick V1.20e\nfrom 10.06.2019\n\nimplemented by\nthe Ledgerwick developers", "Ledgerwick", MB_OK);
+}
+
+// ---------------------------------------------------------------- help and update
+
+void TForm1::Help_Help(TObject*) {
+    const std::string page = Help_PageName(TheTabSheet);
+    if (!page.empty()) OpenURL_InBrowser(Help_ReadSettings().WebHelp + page);
+}
+
+void TForm1::File_HistoryClick(TObject*) { OpenURL_InBrowser(Help_ReadSettings().History); }
+
+void TForm1::Help_UpdateLedgerwickClick(TObject*) {
+    static const char* const kQuestion =
+        "VEXO will try to download a new program version\nfrom VEXO distribution site.\n\nPresent VEXO version will "
+        "be renamed to \"*.exe_old\".\nAfter download the new version will be started.\n\n!!!! The logged-in user "
+        "MUST have:\n\n          file-delete and -write prvilegies\n\non the folder where VEXO executable is located "
+        "!!!!\n\nDo you want to continue ?";
+    static const char* const kFailed = "Download of new VEXO version failed !\n\nTry again later.";
+    if (MessageBox(kQuestion, "VEXO", MB_YESNO | MB_ICONQUESTION) != IDYES) return;  // No: nothing happens
+
+    SetStatusText("Trying to download new version of VEXO ...");
+    lw::ProcessMessages();
+    const std::string program = UpdateProgramPath.empty() ? Application.ExeName() : UpdateProgramPath;
+    tStatus status = Update_Download(Help_ReadSettings(), program);
+    if (status) {
+        MessageBox("Download of new VEXO version seemed to succeed.\n\nVEXO will now try to replace the exising "
+                   "version\n   \"" +
+                       program + "\"\nwith the just downloaded version\n   \"" + Update_NewFileName(program) +
+                       "\"\nand restart the new version.\n\nIn case VEXO does NOT restart, something failed !!\n"
+                       "You HAVE to rename the newly downloaded version MANUALLY.",
+                   "VEXO - Update.", MB_OK | MB_ICONINFORMATION);
+        status = Update_Install(program);
+    }
+    if (!status) {
+        LogLine("Program update: " + status.Text);
+        MessageBox(kFailed, "VEXO", MB_OK | MB_ICONERROR);
+        SetStatusText("");
+        return;
+    }
+    LogLine("Program update: " + program + " replaced; the previous version is " + Update_OldFileName(program));
+    RunProgram(program, {});
+    Close();  // the close handling writes this run's settings before the program ends
 }
 
 }  // namespace lw

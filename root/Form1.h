@@ -67,6 +67,9 @@ public:
     TMenuItem Pref_Display{this};         // "Display"
     TMenuItem Pref_Display_Font{this};    // "&Font"
     TMenuItem Help1{this};                // "&Help"
+    TMenuItem Help_Help_Item{this};       // "&Help"
+    TMenuItem File_History{this};         // "&History"
+    TMenuItem Help_UpdateLedgerwick{this};  // "&Update Ledgerwick"
     TMenuItem Help_Info{this};            // "&Info"
 
     // ---- Handlers of the window ----
@@ -104,6 +107,14 @@ public:
     void View_ResizeControlsClick(TObject* Sender);
     void Pref_Display_FontClick(TObject* Sender);
     void Help_InfoClick(TObject* Sender);
+    // Opens the web help page of the current page (nothing for pages without one).
+    void Help_Help(TObject* Sender);
+    void File_HistoryClick(TObject* Sender);
+    // Downloads, verifies and installs a new program version, then starts it
+    // and closes this window (its settings are written first).
+    void Help_UpdateLedgerwickClick(TObject* Sender);
+    // The program file the update replaces (empty: the running program).
+    std::string UpdateProgramPath;
 
 private:
     void BuildControls();

@@ -24,6 +24,7 @@ esac
 layer_of() {
   case "$1" in
     toolkit/core/*) echo core ;;
+    toolkit/net/*) echo net ;;
     toolkit/Graphics.* | toolkit/Fonts.* | toolkit/ImageFiles.* | toolkit/PaintBox.*) echo canvas ;;
     toolkit/*/*) echo "?" ;;
     toolkit/*) echo windows ;;
@@ -40,6 +41,7 @@ layer_of() {
 # What each layer may include, lowest first.
 declare -A allowed=(
   [core]="core"
+  [net]="net core"
   [numeric]="numeric core"
   [table]="table numeric core"
   [engines/compute]="engines/compute table numeric core"
@@ -49,7 +51,7 @@ declare -A allowed=(
   [services]="services canvas windows numeric core"
   [viewers]="viewers services canvas windows numeric core"
   [profileviewer]="profileviewer services canvas windows numeric core"
-  [app]="app table services canvas windows numeric core"
+  [app]="app table services canvas windows net numeric core"
   [compute]="compute engines/compute app table services canvas windows numeric core"
   [batch]="batch engines/batch compute engines/compute app table services canvas windows numeric core"
   [root]="*"

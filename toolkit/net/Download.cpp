@@ -1,0 +1,128 @@
+#include "toolkit/net/Download.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "toolkit/core/Files.h"
+#include "toolkit/core/StringList.h"
+
+namespace lw {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct tSink {
+    AtomicFileWriter* File = nullptr;
+    std::string* Text = nullptr;
+    std::int64_t TextLimit = 0;  // 0: no text wanted
+    std::int64_t FileLimit = 0;
+    std::int64_t Received = 0;
+    bool TextFull = false;
+    bool TooLarge = false;
+    bool WriteFailed = false;
+};
+
+size_t OnData(char* Data, size_t Size, size_t Count, void* User) {
+    auto& s = *static_cast<tSink*>(User);
+    const size_t n = Size * Count;
+    s.Received += static_cast<std::int64_t>(n);
+    if (s.File) {
+        if (s.Received > s.FileLimit) {
+            s.TooLarge = true;
+            return 0;  // ends the transfer with an error
+        }
+        if (!s.File->Write(std::string_view(Data, n))) {
+            s.WriteFailed = true;
+            return 0;
+        }
+    }
+    if (s.Text && !s.TextFull) {
+        const std::int64_t room = s.TextLimit - static_cast<std::int64_t>(s.Text->size());
+        if (static_cast<std::int64_t>(n) > room) {
+            s.Text->append(Data, static_cast<size_t>(room > 0 ? room : 0));
+            s.TextFull = true;
+            if (!s.File) return 0;  // the list has what it takes: stop reading
+        } else {
+            s.Text->append(Data, n);
+        }
+    }
+    return n;
+}
+
+bool Fail(std::string* ErrorText, const std::string& Text) {
+    if (ErrorText) *ErrorText = Text;
+    return false;
+}
+
+// The transfer itself; Sink says where the body goes.
+bool Fetch(const std::string& URL, tSink& Sink, const tDownloadLimits& Limits, std::string* ErrorText) {
+    GlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl) return Fail(ErrorText, "Cannot start a download.");
+    char error[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, URL.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "ledgerwick");
+    // Only HTTP and HTTPS, also after a redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, Limits.ConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, Limits.StallSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &Sink);
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+
+    if (Sink.TooLarge) return Fail(ErrorText, URL + ": larger than " + std::to_string(Sink.FileLimit) + " bytes.");
+    if (Sink.WriteFailed) return Fail(ErrorText, "Cannot write the download: " + Sink.File->ErrorText());
+    const bool stoppedForList = rc == CURLE_WRITE_ERROR && Sink.TextFull && !Sink.File;
+    if (rc != CURLE_OK && !stoppedForList)
+        return Fail(ErrorText, URL + ": " + (error[0] ? std::string(error) : curl_easy_strerror(rc)));
+    if (status != 200) return Fail(ErrorText, URL + ": the server answered " + std::to_string(status) + ".");
+    return true;
+}
+
+}  // namespace
+
+bool Internet_GetFile(const std::string& URL, const std::string& FileName, TStringList* List, int MaxBytes,
+                      std::string* ErrorText, const tDownloadLimits& Limits) {
+    if (URL.empty()) return Fail(ErrorText, "No address given.");
+    if (List && MaxBytes <= 0) return Fail(ErrorText, "No size given for the downloaded text.");
+    AtomicFileWriter file;
+    std::string text;
+    tSink sink;
+    sink.FileLimit = Limits.MaxFileBytes;
+    if (!FileName.empty()) {
+        if (!file.Open(FileName)) return Fail(ErrorText, "Cannot create " + FileName + ": " + file.ErrorText());
+        sink.File = &file;
+    }
+    if (List) {
+        sink.Text = &text;
+        sink.TextLimit = MaxBytes;
+    }
+    if (!Fetch(URL, sink, Limits, ErrorText)) return false;  // the writer abandons its temporary file
+    if (sink.File && !file.Commit()) return Fail(ErrorText, "Cannot write " + FileName + ": " + file.ErrorText());
+    if (List) List->Add(text);
+    return true;
+}
+
+bool Internet_GetText(const std::string& URL, int MaxBytes, std::string& Text, std::string* ErrorText,
+                      const tDownloadLimits& Limits) {
+    TStringList list;
+    if (!Internet_GetFile(URL, "", &list, MaxBytes, ErrorText, Limits)) return false;
+    Text = list.Count() > 0 ? list[0] : std::string();
+    return true;
+}
+
+}  // namespace lw
