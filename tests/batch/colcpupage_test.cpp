@@ -90,4 +90,20 @@ TEST_F(ColCPUPageTest, EmptyFirstLineAndFailedRun) {
     EXPECT_EQ(Page().LastRun, tStatusCode::ReadError);
 }
 
+// A key file that cannot be read fails the run and its script line; no
+// result is written for the file.
+TEST_F(ColCPUPageTest, UnreadableKeyFileFailsTheRun) {
+    const std::string a = AddFile(*form_, "chip.txt", "id\tR\tG\nx\t2\t1\n");
+    TStringGrid& g = Page().SG18;
+    g.Cells(1, 1) = "new";
+    g.Cells(2, 1) = "Normalisation";
+    g.Cells(3, 1) = "2";
+    g.Cells(4, 1) = "3";
+    g.Cells(15, 1) = "LL-M";
+    g.Cells(20, 1) = "file=" + WorkFile("nokeys.txt");
+    EXPECT_FALSE(Script("columncpu.execute"));
+    EXPECT_TRUE(form_->CommandFailed);
+    EXPECT_FALSE(FileExists(a + "_ccp"));
+}
+
 }  // namespace

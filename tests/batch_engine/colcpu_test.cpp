@@ -105,6 +105,8 @@ TEST(ColCPU, ColumnOperationsOverThreeFiles) {
         {"Abs percentile normalisation,Col1=Source,P1=Percentile", "50", "", "2\n4\n4\n6\n8\n8\n10\n10\n12\n0\n-3",
          "     0.333\n     0.667\n     0.667\n     1.000\n     1.333\n     1.333\n     1.667\n     1.667\n     2.000\n"
          "     0.000\n    -3.000"},
+        // a percentile of 0 takes sorted position 1, not the missing position 0
+        {"Abs percentile normalisation", "0", "", "4\n2", "     2.000\n     1.000"},
         // mean 2 of the positive values: tiny results keep their magnitude
         {"Mean normalisation,Col1=Source", "", "", "0.0002\n3.9998\nx", " 1.00E-004\n     2.000\nx"},
         // R: c(2, 4, 5, 7) / sd(c(2, 4, 5, 7)) -> 0.9607689 1.9215378 2.4019223 3.3626912
