@@ -82,9 +82,12 @@ TColCPUPage::TColCPUPage(TForm1Shared& form) : Form(form) {
     Form.RegisterGrid(17, SG17, [this](const TGridClick& Click) {
         if (Click.ACol < 0) return;
         int edit = 1;
-        if (Click.Shift & ssShift) edit = 2;
-        else if (Click.Shift & ssCtrl) edit = 3;
-        else if (Click.Shift & ssAlt) edit = 4;
+        if (Click.Shift & ssShift)
+            edit = 2;
+        else if (Click.Shift & ssCtrl)
+            edit = 3;
+        else if (Click.Shift & ssAlt)
+            edit = 4;
         Col(edit).Text = std::to_string(Click.ACol);
     });
     Form.RegisterGrid(18, SG18);
@@ -211,8 +214,7 @@ void TColCPUPage::ColCPU_GOClick(TObject* /*Sender*/) {
 
 void TColCPUPage::ColCPU_Run(bool Replace) {
     if (SG18.Cells(1, 1).empty()) {
-        MessageBox("No operation set up: line 1 of the operator list is empty.", "Fenn Marker",
-                   MB_OK | MB_ICONWARNING);
+        MessageBox("No operation set up: line 1 of the operator list is empty.", "Fenn Marker", MB_OK | MB_ICONWARNING);
         Form.PageControl1.SetActivePage(&Form.TabSheet1);
         LastRun = {tStatusCode::BadInput, "No operation set up"};
         Form.ReportFailure("Column CPU: line 1 of the operator list is empty; nothing was done.");
@@ -253,36 +255,42 @@ std::string TColCPUPage::OperatorHelp(const std::string& Entry) {
     std::string text;
     auto has = [&](const char* t) { return Entry.find(t) != std::string::npos; };
     if (has("Mean normalisation"))
-        text = "Mean normalisation\n\nEvery value of the column Col1 is divided by the column's arithmetic mean, so that "
-               "data sets of different magnitude can be compared. Example: the values 2, 4 and 6 (mean 4) become "
-               "0.5, 1 and 1.5.";
+        text =
+            "Mean normalisation\n\nEvery value of the column Col1 is divided by the column's arithmetic mean, so that "
+            "data sets of different magnitude can be compared. Example: the values 2, 4 and 6 (mean 4) become "
+            "0.5, 1 and 1.5.";
     if (Entry.rfind("Normalisation", 0) == 0)
-        text = "Normalisation\n\nLowess-like two-channel normalisation. Col1: red intensity, Col2: green intensity, "
-               "Col3: optional flag column (A absent and M marginal spots are excluded, P pass spots are used), "
-               "Col4: optional feature description column, filtered by the blank-separated values of P6 or by a "
-               "key file given as file= and a path (one value per line). The factors come from the filtered spots; "
-               "all spots are normalised.\nP1: method (LL-M mean, LL-D median, LL-U mode, LL-L linear regression; "
-               "default LL-L)\nP2: spots per sliding window\nP3: annotation copied\nP4: number of spotting pins for "
-               "pin-wise normalisation (rows ordered by subgrid)\nP5: result columns cr, cg, cd, cl (empty: all four)";
+        text =
+            "Normalisation\n\nLowess-like two-channel normalisation. Col1: red intensity, Col2: green intensity, "
+            "Col3: optional flag column (A absent and M marginal spots are excluded, P pass spots are used), "
+            "Col4: optional feature description column, filtered by the blank-separated values of P6 or by a "
+            "key file given as file= and a path (one value per line). The factors come from the filtered spots; "
+            "all spots are normalised.\nP1: method (LL-M mean, LL-D median, LL-U mode, LL-L linear regression; "
+            "default LL-L)\nP2: spots per sliding window\nP3: annotation copied\nP4: number of spotting pins for "
+            "pin-wise normalisation (rows ordered by subgrid)\nP5: result columns cr, cg, cd, cl (empty: all four)";
     if (has("Abs percentile normalisation"))
-        text = "Abs percentile normalisation\n\nThe column is sorted and every value is divided by the value at the "
-               "P1 percentile. Example: with P1 = 50 the values are divided by their median.";
+        text =
+            "Abs percentile normalisation\n\nThe column is sorted and every value is divided by the value at the "
+            "P1 percentile. Example: with P1 = 50 the values are divided by their median.";
     if (has("Global variance normalisation"))
-        text = "Global variance normalisation\n\nEvery value is divided by the square root of the column's "
-               "variance. P2 percent of the lowest and of the highest values are left out of the variance. Values "
-               "that are not numeric are ignored.";
+        text =
+            "Global variance normalisation\n\nEvery value is divided by the square root of the column's "
+            "variance. P2 percent of the lowest and of the highest values are left out of the variance. Values "
+            "that are not numeric are ignored.";
     if (has("Mean cent") || has("Median cent"))
         text = "Centering\n\nThe mean or the median of the column Col1 is subtracted from every value.";
     if (has("Pairwise Dye-Swap statistics"))
-        text = "Pairwise Dye-Swap statistics\n\nMean and standard deviation of the ratios of dye-swapped file pairs "
-               "over the spots whose mean intensity reaches P1 percent of the average. Col1: red, Col2: green, "
-               "Col3: ratio column, P2: ratio mode (0 log ratios added, 1 ratios multiplied). Results on the Log "
-               "page.";
+        text =
+            "Pairwise Dye-Swap statistics\n\nMean and standard deviation of the ratios of dye-swapped file pairs "
+            "over the spots whose mean intensity reaches P1 percent of the average. Col1: red, Col2: green, "
+            "Col3: ratio column, P2: ratio mode (0 log ratios added, 1 ratios multiplied). Results on the Log "
+            "page.";
     if (has("Correlation matrix"))
-        text = "Correlation matrix\n\nPairwise regression between columns of several files: the upper triangle of "
-               "the matrix, the average correlation and a normalised matrix coloured green (above the average), "
-               "blue (around it) and red (below it). Col1 chooses the columns of each file (a column pattern such "
-               "as 1,2,5,8..10).";
+        text =
+            "Correlation matrix\n\nPairwise regression between columns of several files: the upper triangle of "
+            "the matrix, the average correlation and a normalised matrix coloured green (above the average), "
+            "blue (around it) and red (below it). Col1 chooses the columns of each file (a column pattern such "
+            "as 1,2,5,8..10).";
     if (text.empty()) return text;
     return text +
            "\n\nHotKeys:\n   Double Click column => Colum-ID is placed into Col1 Edit field\n"

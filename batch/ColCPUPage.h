@@ -39,17 +39,17 @@ public:
     TButton ColCPU_Button_Help{&Form};  // "???"
     TEdit ColCPU_Edit_Target{&Form};    // "new"
     std::array<TEdit, 12> ColCPU_Edit_Col{TEdit{&Form}, TEdit{&Form}, TEdit{&Form}, TEdit{&Form},
-                                           TEdit{&Form}, TEdit{&Form}, TEdit{&Form}, TEdit{&Form},
-                                           TEdit{&Form}, TEdit{&Form}, TEdit{&Form}, TEdit{&Form}};
+                                          TEdit{&Form}, TEdit{&Form}, TEdit{&Form}, TEdit{&Form},
+                                          TEdit{&Form}, TEdit{&Form}, TEdit{&Form}, TEdit{&Form}};
     std::array<TEdit, 6> ColCPU_Edit_P{TEdit{&Form}, TEdit{&Form}, TEdit{&Form},
-                                        TEdit{&Form}, TEdit{&Form}, TEdit{&Form}};
-    TButton Col_CPU_Add{&Form};   // "Add"
-    TButton Button3{&Form};       // "Update"
-    TButton Button4{&Form};       // "Delete"
-    TButton ColCPU_Clear{&Form};  // "Clear"
-    TStringGrid SG18{&Form};      // operator lines (grid 18)
-    TButton ColCPU_GO{&Form};     // "Go !"
-    TCheckBox CheckBox1{&Form};   // "Replace source"
+                                       TEdit{&Form}, TEdit{&Form}, TEdit{&Form}};
+    TButton Col_CPU_Add{&Form};                   // "Add"
+    TButton Button3{&Form};                       // "Update"
+    TButton Button4{&Form};                       // "Delete"
+    TButton ColCPU_Clear{&Form};                  // "Clear"
+    TStringGrid SG18{&Form};                      // operator lines (grid 18)
+    TButton ColCPU_GO{&Form};                     // "Go !"
+    TCheckBox CheckBox1{&Form};                   // "Replace source"
     TBitBtn Column_CPU_BitBtn_SaveFilter{&Form};  // "Save filter"
     TBitBtn ColumnCPU_BitBtn_LoadFiler{&Form};    // "Load filter"
     TOpenDialog OpenDialog1{&Form};

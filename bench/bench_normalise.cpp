@@ -49,9 +49,7 @@ void BM_SlidingWindow(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SlidingWindow)
-    ->ArgsProduct({{250000}, {103, 104, 105, 106, 108}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlidingWindow)->ArgsProduct({{250000}, {103, 104, 105, 106, 108}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

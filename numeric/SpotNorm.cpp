@@ -170,8 +170,8 @@ void Norm_ChannelRatio(const pSingleArray& Ch1, const pSingleArray& Ch2, const p
 // ---------------------------------------------------------------- framed
 
 void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
-                 std::int32_t Mask, int& ScaleToMin, int& Frames, float& OverlapPercent, float& Target1,
-                 float& Target2, float& Correlation, const tNormReport* Report) {
+                 std::int32_t Mask, int& ScaleToMin, int& Frames, float& OverlapPercent, float& Target1, float& Target2,
+                 float& Correlation, const tNormReport* Report) {
     if (N < 0) N = 0;
     if (Method == 10) Frames = 0;
     int F = Frames;
@@ -230,8 +230,7 @@ void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
             Log(Report, std::to_string(p1) + "," + std::to_string(p2));
         }
         float ratio = 0, out1 = 0, out2 = 0, rc = 0;
-        Norm_ChannelRatio(Ch1, Ch2, Flags, N, Method, Mask, framed ? 1 : 0, ratio, out1, out2, rc, mark.data(),
-                          Report);
+        Norm_ChannelRatio(Ch1, Ch2, Flags, N, Method, Mask, framed ? 1 : 0, ratio, out1, out2, rc, mark.data(), Report);
         NormFrames[ix(k)][2] = ratio;
         NormFrames[ix(k)][3] = out1;
         if (Method >= 1 && Method <= 3) {
@@ -242,11 +241,15 @@ void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
                     f1 = Target1 / (out1 != 0 ? out1 : 1.0f);
                     f2 = Target2 / (out2 != 0 ? out2 : 1.0f);
                 } else if (Method == 1) {
-                    if (ratio >= 1) f1 = 1 / ratio, f2 = 1;
-                    else f1 = 1, f2 = ratio;
+                    if (ratio >= 1)
+                        f1 = 1 / ratio, f2 = 1;
+                    else
+                        f1 = 1, f2 = ratio;
                 } else {
-                    if (ratio >= 1) f1 = 1, f2 = ratio;
-                    else f1 = 1 / ratio, f2 = 1;
+                    if (ratio >= 1)
+                        f1 = 1, f2 = ratio;
+                    else
+                        f1 = 1 / ratio, f2 = 1;
                 }
             }
             for (int i = 1; i <= N; ++i) {
@@ -327,8 +330,8 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
     const int W = EffectiveWindow(Window);
     const bool known = Method == 103 || Method == 104 || Method == 105 || Method == 106 || Method == 108;
     if (!known || N <= 0) return;  // 1103, 1105, 1106 and other codes change nothing
-    const tSpotOrders o = BuildOrders(Ch1, Ch2, N, true,
-                                      [&](int i) { return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask); });
+    const tSpotOrders o =
+        BuildOrders(Ch1, Ch2, N, true, [&](int i) { return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask); });
     const int c = o.C();
     if (Positions) Positions->assign(ix(c + 1), 0.0f);
     if (Factors) Factors->assign(ix(c + 1), 0.0f);
@@ -351,9 +354,12 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
             a1[ix(j)] = x;
             a2[ix(j)] = y;
             double q = 0;
-            if (x > 0 && y > 0) q = static_cast<double>(x) / y;
-            else if (x > 0) q = 16;
-            else if (y > 0) q = 0.0625;
+            if (x > 0 && y > 0)
+                q = static_cast<double>(x) / y;
+            else if (x > 0)
+                q = 16;
+            else if (y > 0)
+                q = 0.0625;
             L[ix(j)] = q > 0 ? static_cast<float>(std::log(q)) : 0.0f;
         }
         double f = 1;
@@ -424,8 +430,8 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
 
 // ---------------------------------------------------------------- thresholds
 
-void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N,
-                           int Method, std::int32_t Mask, int& ValueMode, int& SortFlag, int& Window, float& Factor,
+void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+                           std::int32_t Mask, int& ValueMode, int& SortFlag, int& Window, float& Factor,
                            const tNormReport* Report) {
     const int W = EffectiveWindow(Window);
     if ((Method != 1 && Method != 3 && Method != 4) || (ValueMode != 1 && ValueMode != 2) || N <= 0) return;
@@ -457,7 +463,8 @@ void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
             x2[ix(j)] = Ch2[s];
         }
         float z = 0;
-        if (Method == 1) z = Stat_Mean(v.data(), m);
+        if (Method == 1)
+            z = Stat_Mean(v.data(), m);
         else if (Method == 3) {
             std::copy(v.begin() + 1, v.begin() + m + 1, cp.begin() + 1);
             z = Stat_Median(cp.data(), m);
@@ -473,14 +480,16 @@ void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
         for (int p = from; p <= to; ++p) {
             const int s = o.Full[ix(p)];
             if (Spot_IsNoSpot(Flags[s])) continue;  // a position without a spot keeps its word
-            if (Factor * sd >= std::fabs(value(s) - z)) Flags[s] &= ~SpotSelectedBit;
-            else Flags[s] |= SpotSelectedBit;
+            if (Factor * sd >= std::fabs(value(s) - z))
+                Flags[s] &= ~SpotSelectedBit;
+            else
+                Flags[s] |= SpotSelectedBit;
         }
     }
 }
 
-void Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N,
-                         int Method, std::int32_t Mask, int& Window, float& Factor, const tNormReport* Report) {
+void Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+                         std::int32_t Mask, int& Window, float& Factor, const tNormReport* Report) {
     int mode = 2, sorted = 1;
     Norm_DynamicThreshold(Ch1, Ch2, Flags, N, Method, Mask, mode, sorted, Window, Factor, Report);
 }

@@ -33,7 +33,7 @@ namespace lw {
 using pSpotFlags = std::int32_t*;
 
 constexpr std::int32_t SpotSelectedBit = 1;
-constexpr std::int32_t SpotClassBits = 0x1FFFFF;       // bits 0..20
+constexpr std::int32_t SpotClassBits = 0x1FFFFF;         // bits 0..20
 constexpr std::int32_t SpotGroupQualityBits = 0x1FFFFE;  // bits 1..20
 constexpr std::uint32_t NoSpotBits = 0xF0000000u;
 
@@ -91,8 +91,8 @@ void Norm_ChannelRatio(const pSingleArray& Ch1, const pSingleArray& Ch2, const p
 // either among the spots with both channels positive. The flag words come out
 // unchanged.
 void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
-                 std::int32_t Mask, int& ScaleToMin, int& Frames, float& OverlapPercent, float& Target1,
-                 float& Target2, float& Correlation, const tNormReport* Report = nullptr);
+                 std::int32_t Mask, int& ScaleToMin, int& Frames, float& OverlapPercent, float& Target1, float& Target2,
+                 float& Correlation, const tNormReport* Report = nullptr);
 
 // Scales channel 2 so that the spread of ln(Ch1 / Ch2) over the selected
 // spots (standard rule, both channels positive) becomes 1; logs "Global
@@ -118,14 +118,13 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
 // intensity, else along index order. Method 1 mean, 3 median, 4 volume ratio
 // as the centre; other methods mark nothing. Mask 0 selects every spot with
 // both channels non-zero.
-void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N,
-                           int Method, std::int32_t Mask, int& ValueMode, int& SortFlag, int& Window, float& Factor,
+void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+                           std::int32_t Mask, int& ValueMode, int& SortFlag, int& Window, float& Factor,
                            const tNormReport* Report = nullptr);
 
 // Norm_DynamicThreshold with the log ratio as value and intensity order.
-void Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N,
-                         int Method, std::int32_t Mask, int& Window, float& Factor,
-                         const tNormReport* Report = nullptr);
+void Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+                         std::int32_t Mask, int& Window, float& Factor, const tNormReport* Report = nullptr);
 
 // Rescales both channels so that the means of the control spots (groups of
 // the comma-separated list Groups, 1..15) become Target. Mean1, SD1, Mean2,

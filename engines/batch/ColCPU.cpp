@@ -144,8 +144,10 @@ void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         if (Code == 5) {
             const double r = v / sd;
             std::string t = Printf("%20.3f", r);
-            if (ShowsAsZero(r, t)) t = Scientific(r, 20);
-            else if (r == std::trunc(r) && t.size() >= 4) t.resize(t.size() - 4);
+            if (ShowsAsZero(r, t))
+                t = Scientific(r, 20);
+            else if (r == std::trunc(r) && t.size() >= 4)
+                t.resize(t.size() - 4);
             t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
             f[ix(c1)] = t;
         } else {
@@ -274,8 +276,10 @@ tStatus ColCPU_CollectData(const tFilter& ColCPU, const TStringList& L1, const s
         for (const int p : cols) {
             ++s;
             if (p > isize(f)) continue;
-            if (q == 1) DynStat_SetLabel(Store, s, base + ";" + f[ix(p - 1)]);
-            else DynStat_Append(Store, s, static_cast<float>(NumberDotOrZero(f[ix(p - 1)])));
+            if (q == 1)
+                DynStat_SetLabel(Store, s, base + ";" + f[ix(p - 1)]);
+            else
+                DynStat_Append(Store, s, static_cast<float>(NumberDotOrZero(f[ix(p - 1)])));
         }
     }
     return tStatus::Done();
@@ -329,8 +333,7 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
         if (method == 108) Host.LogLine("     Method=Lowess like, mode centering");
         if (method == 104) Host.LogLine("     Method=Lowess like, linear regression");
         Host.LogLine("     Windows size=" + first.Par2);
-        if (WholeNumberOrZero(first.Col3) > 0)
-            Host.LogLine("     Filter flagged spots (DataColum=" + first.Col3 + ")");
+        if (WholeNumberOrZero(first.Col3) > 0) Host.LogLine("     Filter flagged spots (DataColum=" + first.Col3 + ")");
         Host.LogLine("     Feature filter=" + first.Par6 + " (Data column=" + first.Col4 + ")");
         Host.LogLine(" ");
     }
@@ -349,8 +352,8 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
         Host.ProcessMessages();
         Variable.Clear();
         if (!Variable.LoadFromFile(source)) {
-            result = {tStatusCode::ReadError, "Cannot read " + source + (FileExists(source) ? "" : " (file not found)") +
-                                                  "; the run ends."};
+            result = {tStatusCode::ReadError,
+                      "Cannot read " + source + (FileExists(source) ? "" : " (file not found)") + "; the run ends."};
             break;
         }
         Host.LogLine(source);

@@ -39,8 +39,8 @@ std::string ColCPU_FormatValue(double Value);
 
 // What one per-file pass works with.
 struct tColCPUFileState {
-    int HeaderLines = 1;  // lines 1..HeaderLines are neither counted nor rewritten
-    int Lines = 0;        // processed-value counter
+    int HeaderLines = 1;              // lines 1..HeaderLines are neither counted nor rewritten
+    int Lines = 0;                    // processed-value counter
     tmySingleArray* sData = nullptr;  // the collected values of the current column
 };
 

@@ -15,8 +15,8 @@ namespace lw {
 struct tDynStatSet {
     std::vector<float> Data;
     bool InUse = false;
-    std::string Name;  // the allocation name
-    int DP = 0;        // number of values appended
+    std::string Name;   // the allocation name
+    int DP = 0;         // number of values appended
     int Allocated = 0;  // capacity given at allocation
 };
 

@@ -40,11 +40,16 @@ TEST(DynStat, AllocateFreeAndCapacity) {
 
 TEST(ColCPU, OperationCodes) {
     const std::pair<const char*, int> cases[] = {
-        {"Mean normalisation,Col1=Source", 1}, {"Mean centering (Col1=Source)", 2},
-        {"Median centering (Col1=Source)", 3}, {"Abs percentile normalisation,Col1=Source,P1=Percentile", 4},
-        {"Global variance normalisation", 5},  {"My normalisation", 10},
-        {" ", 0},                              {"Pairwise Dye-Swap statistics", 100},
-        {"Inter experiment homgenity", 110},   {"CORRELATION MATRIX", 1000},
+        {"Mean normalisation,Col1=Source", 1},
+        {"Mean centering (Col1=Source)", 2},
+        {"Median centering (Col1=Source)", 3},
+        {"Abs percentile normalisation,Col1=Source,P1=Percentile", 4},
+        {"Global variance normalisation", 5},
+        {"My normalisation", 10},
+        {" ", 0},
+        {"Pairwise Dye-Swap statistics", 100},
+        {"Inter experiment homgenity", 110},
+        {"CORRELATION MATRIX", 1000},
     };
     for (const auto& [text, code] : cases) EXPECT_EQ(ColCPU_OperationCode(text), code) << text;
     for (const tColCPUOperator& op : ColCPU_OperatorList()) EXPECT_EQ(ColCPU_OperationCode(op.Text), op.Code);
@@ -157,8 +162,8 @@ TEST(ColCPU, HeaderLinesAndReplace) {
         r.Setup.Replace = true;
         const std::string p = r.File("t.txt", "10\n1\n3\n");
         ASSERT_TRUE(r.Run());
-        EXPECT_EQ(lwtest::TempDir::Read(p), H == 1 ? "10\r\n    -1.000\r\n     1.000\r\n"
-                                                    : "     5.333\r\n    -3.667\r\n    -1.667\r\n");
+        EXPECT_EQ(lwtest::TempDir::Read(p),
+                  H == 1 ? "10\r\n    -1.000\r\n     1.000\r\n" : "     5.333\r\n    -3.667\r\n    -1.667\r\n");
         EXPECT_FALSE(FileExists(p + "_ccp"));
     }
 }
@@ -211,8 +216,8 @@ TEST(ColCPU, CorrelationCollection) {
         return tStatus::Done();
     };
     ASSERT_TRUE(r.Run());
-    EXPECT_EQ(labels, (std::vector<std::string>{"f1.txt;A", "f1.txt;B", "f2.txt;C", "f2.txt;D", "f3.txt;E",
-                                                "f3.txt;F"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"f1.txt;A", "f1.txt;B", "f2.txt;C", "f2.txt;D", "f3.txt;E", "f3.txt;F"}));
     EXPECT_EQ(values, (std::vector<float>{1, 3, 2, 4, 5, 7, 6, 8, 9, 10}));
     EXPECT_EQ(store.HighestSet, 0);
     EXPECT_FALSE(store.Sets[1].InUse);

@@ -80,11 +80,11 @@ TEST(Normalise, ColumnChoiceAndMethodText) {
 // cut or padded to the title's fields.
 TEST(Normalise, BlocksEmptyAndUnevenLines) {
     std::vector<std::string> data;
-    for (int i = 1; i <= 10; ++i) data.push_back("s" + std::to_string(i) + "\tx\tp\t" + std::to_string(20 * i) + "\t" +
-                                                 std::to_string(10 * i));
-    data[4] = "";                            // line 6 of the table
-    data[2] = "s3\tx\tp\t60\t30\textra";     // longer than the title line
-    data[7] = "s8\tx";                       // shorter: channels read as 0
+    for (int i = 1; i <= 10; ++i)
+        data.push_back("s" + std::to_string(i) + "\tx\tp\t" + std::to_string(20 * i) + "\t" + std::to_string(10 * i));
+    data[4] = "";                         // line 6 of the table
+    data[2] = "s3\tx\tp\t60\t30\textra";  // longer than the title line
+    data[7] = "s8\tx";                    // shorter: channels read as 0
     TStringList t = Table(data);
     tNormaliseCall c = Call("LL-M");
     c.Pins = 3;

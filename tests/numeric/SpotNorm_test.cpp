@@ -46,8 +46,7 @@ void Framed(tSpots& s, int Method, int Mask, int& Frames, float Overlap = 0, flo
     Norm_Framed(c1, c2, f, s.N(), Method, Mask, scale, Frames, Overlap, T1, T2, corr, &rep);
 }
 
-void Sliding(tSpots& s, int Method, int Mask, int& Window, tSingleArray* Pos = nullptr,
-             tSingleArray* Fac = nullptr) {
+void Sliding(tSpots& s, int Method, int Mask, int& Window, tSingleArray* Pos = nullptr, tSingleArray* Fac = nullptr) {
     pSingleArray c1 = s.C1(), c2 = s.C2();
     pSpotFlags f = s.F();
     Norm_SlidingWindow(c1, c2, f, Pos, Fac, s.N(), Method, Mask, Window);
@@ -319,9 +318,8 @@ TEST(SpotNorm, ControlCompensation) {
     s.Ch2 = {0, 200, 300, 500, 25};
     s.Flags = {0, 8, 8 | 1, 1 << 17, 2};  // group 3 twice, a quality bit, group 1
     float m1, sd1, m2, sd2;
-    EXPECT_EQ(Norm_ControlCompensation(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 4, 1, "3,word,0,17", m1, sd1, m2,
-                                       sd2),
-              0);
+    EXPECT_EQ(
+        Norm_ControlCompensation(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 4, 1, "3,word,0,17", m1, sd1, m2, sd2), 0);
     EXPECT_FLOAT_EQ(m1, 500);
     EXPECT_FLOAT_EQ(m2, 250);
     EXPECT_NEAR(sd1, 141.42136, 1e-3);  // sd(c(400, 600)) in R
