@@ -11,6 +11,7 @@
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "app/SetupDialogs.h"
+#include "batch/ColCPUPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "services/FileList.h"
@@ -49,6 +50,12 @@ TScriptPage::TScriptPage(TForm1Shared& form)
     form.TabSheet9.OnShow = [this](TObject* s) { TabSheet9Show(s); };
     form.TabSheet9.OnEnter = [this](TObject* s) { TabSheet9Show(s); };
     BuildPopupMenu();
+    // The Column CPU page's operator grid and run.
+    Hooks.ColCPU_Grid = [this]() -> TStringGrid* { return Form.ColCPUPage ? &Form.ColCPUPage->SG18 : nullptr; };
+    Hooks.ColCPU_GOClick = [this] {
+        if (Form.ColCPUPage) Form.ColCPUPage->ColCPU_GOClick(nullptr);
+        else PageMissing("Column CPU");
+    };
 }
 
 void TScriptPage::BuildGrid() {

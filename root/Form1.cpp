@@ -17,6 +17,7 @@
 #include "app/PreviewPage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
+#include "batch/ColCPUPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
@@ -171,6 +172,7 @@ void TForm1::CreatePages() {
     RowFilterPage = MakePage<TRowFilterPage>(*this);
     ColFilterPage = MakePage<TColFilterPage>(*this);
     ComputePage = MakePage<TComputePage>(*this);
+    ColCPUPage = MakePage<TColCPUPage>(*this);
     PreviewPage = MakePage<TPreviewPage>(*this);
     ScriptPage = MakePage<TScriptPage>(*this);
     LogPage = MakePage<TLogPage>(*this);
@@ -212,6 +214,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
     RowFilter_FilterLine = 0;
     ColFilter_FilterLine = 0;
     Compute_FilterLine = 0;
+    DynStat_Init(ColCPUPage->DynStatBuf);
 
     // 7.
     Matrix_TargetFile.clear();
@@ -332,7 +335,8 @@ void TForm1::FormPaint(TObject* /*Sender*/) {
 }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
-    // The Column CPU page's DynStat_FreeAll and the Edit page's view data go here.
+    // The Edit page's view data go here.
+    DynStat_FreeAll(ColCPUPage->DynStatBuf);
     WriteRegistry();
 }
 

@@ -198,7 +198,7 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
 }
 
 TEST_F(ScriptTest, PagesNotBuiltYetReportTheirCommandsAsFailed) {
-    for (const char* line : {"columncpu.target=Ch1", "columncpu.execute", "expressionmatrix.execute",
+    for (const char* line : {"expressionmatrix.execute",
                              "expressionmatrix.format=stanford", "expressionmatrix.loadfilter=x.LW_EMF", "test"}) {
         Form().Memo1.Clear();
         Form().CommandFailed = false;

@@ -1,0 +1,393 @@
+#include "engines/batch/ColCPU.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engines/batch/Normalise.h"
+#include "table/ColumnPattern.h"
+#include "table/FieldSplit.h"
+#include "table/NumberRead.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::string LowerAscii(std::string S) {
+    for (char& c : S)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return S;
+}
+
+std::string Printf(const char* Format, double V) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, Format, V);
+    return buf;
+}
+
+// The program's scientific form: mantissa with two decimals, "E", the
+// exponent's sign and at least three exponent digits, right-aligned in Width.
+std::string Scientific(double V, int Width) {
+    std::string s = Printf("%.2E", V);
+    const std::size_t e = s.find('E');
+    std::string exp = s.substr(e + 2);
+    while (exp.size() < 3) exp.insert(exp.begin(), '0');
+    s = s.substr(0, e + 2) + exp;
+    if (isize(s) < Width) s.insert(0, ix(Width - isize(s)), ' ');
+    return s;
+}
+
+bool ShowsAsZero(double V, const std::string& Text) {
+    return V != 0 && (Text.find_first_not_of(" -0.") == std::string::npos);
+}
+
+std::string Join(const std::vector<std::string>& F) {
+    std::string out;
+    for (std::size_t i = 0; i < F.size(); ++i) {
+        if (i > 0) out += '\t';
+        out += F[i];
+    }
+    return out;
+}
+
+double RoundEven(double V) { return std::nearbyint(V); }
+
+// The columns an operator line chooses through its Col1: a pattern's columns
+// or the single column (1-based), in order.
+std::vector<int> ChosenColumns(const std::string& Col1) {
+    std::vector<int> cols;
+    tColumnSelection sel{};
+    bool active = false;
+    ParseColumnPattern(Col1, sel, active);
+    if (active) {
+        for (int p = 1; p <= ColumnSelectionSize; ++p)
+            if (sel[ix(p)] != 0) cols.push_back(p);
+    } else {
+        const int c = WholeNumberOrZero(Col1);
+        if (c >= 1) cols.push_back(c);
+    }
+    return cols;
+}
+
+// One column of one operator line (codes 1 to 5).
+void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, tColCPUFileState& State,
+                   tEngineHost& Host) {
+    std::vector<std::string>& lines = L1.Lines();
+    const int count = isize(lines);
+    const int H = std::max(State.HeaderLines, 0);
+    tmySingleArray& sData = *State.sData;
+    std::vector<std::string> f;
+    int n = 0;
+    for (int q = H + 1; q <= count; ++q) {
+        SplitLineAt(lines[ix(q - 1)], f, "\t");
+        if (c1 < isize(f)) {
+            ++State.Lines;
+            double v = 0;
+            if (ReadNumberCommaOrDot(f[ix(c1)], v)) {
+                ++n;
+                sData[ix(n)] = {static_cast<float>(v), static_cast<float>(n)};
+            }
+        }
+        if (q % 1000 == 0) {
+            Host.SetProgress(2, q / 10);
+            Host.ProcessMessages();
+        }
+    }
+    const std::string column = std::to_string(c1 + 1);
+    if (n == 0) {
+        Host.LogLine("Column " + column + ": no numeric value; the column is unchanged.");
+        return;
+    }
+    const double P1 = NumberDotOrZero(Line.Par1), P2 = NumberDotOrZero(Line.Par2);
+    double m = 0, V = 0;
+    if (Code == 1 || Code == 2) {
+        m = SData_Mean(sData, n);
+    } else if (Code == 3 || Code == 4) {
+        SData_Sort(sData, 1, n, 1);
+        const double q = Code == 3 ? 50 : P1;
+        // A position outside 1..n (a percentile at or below 0 or above 100)
+        // takes the nearest existing one.
+        const int k = std::clamp(static_cast<int>(RoundEven(n / 100.0 * q)), 1, n);
+        m = sData[ix(k)].Value;
+    } else if (Code == 5) {
+        int lo = 1, hi = n;
+        if (P2 > 1) {
+            SData_Sort(sData, 1, n, 1);
+            const int k = static_cast<int>(RoundEven(n * P2 / 100));
+            lo = std::max(k, 1);  // position 0 does not exist
+            hi = n - k;
+        }
+        if (hi - lo + 1 < 2) {
+            Host.LogLine("Column " + Printf("%3.0f", c1 + 1) + "  fewer than two values; the column is unchanged.");
+            return;
+        }
+        double mean = 0;
+        for (int i = lo; i <= hi; ++i) mean += sData[ix(i)].Value;
+        mean /= hi - lo + 1;
+        for (int i = lo; i <= hi; ++i) V += (sData[ix(i)].Value - mean) * (sData[ix(i)].Value - mean);
+        V /= hi - lo;
+        Host.LogLine("Column " + Printf("%3.0f", c1 + 1) + "  Variance= " + Printf("%10.4f", V));
+        if (!(V > 0)) return;
+    }
+    if ((Code == 1 || Code == 4) && m == 0) {
+        Host.LogLine("Column " + column + ": the divisor is 0; the column is unchanged.");
+        return;
+    }
+    const double sd = Code == 5 ? std::sqrt(V) : 1;
+    for (int q = H + 1; q <= count; ++q) {
+        std::string& line = lines[ix(q - 1)];
+        SplitLineAt(line, f, "\t");
+        double v = 0;
+        if (c1 >= isize(f) || !ReadNumberCommaOrDot(f[ix(c1)], v)) continue;
+        if (Code == 5) {
+            const double r = v / sd;
+            std::string t = Printf("%20.3f", r);
+            if (ShowsAsZero(r, t))
+                t = Scientific(r, 20);
+            else if (r == std::trunc(r) && t.size() >= 4)
+                t.resize(t.size() - 4);
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            f[ix(c1)] = t;
+        } else {
+            if (Code == 1 || Code == 4) {
+                if (v > 0) v /= m;
+            } else {
+                v -= m;
+            }
+            f[ix(c1)] = ColCPU_FormatValue(v);
+        }
+        line = Join(f);
+        if (q % 1000 == 0) Host.SetProgress(1, q / 10);
+    }
+}
+
+}  // namespace
+
+const std::vector<tColCPUOperator>& ColCPU_OperatorList() {
+    static const std::vector<tColCPUOperator> list = {
+        {"Mean normalisation,Col1=Source", 1},
+        {"Mean centering (Col1=Source)", 2},
+        {"Median centering (Col1=Source)", 3},
+        {"Abs percentile normalisation,Col1=Source,P1=Percentile", 4},
+        {"Global variance normalisation", 5},
+        {"Normalisation", 10},
+        {" ", 0},
+        {"Pairwise Dye-Swap statistics", 100},
+        {"Inter experiment homgenity", 110},
+        {"Correlation matrix", 1000},
+    };
+    return list;
+}
+
+int ColCPU_OperationCode(const std::string& Operation) {
+    static const std::pair<const char*, int> codes[] = {
+        {"mean normalisation", 1},
+        {"mean centering", 2},
+        {"median centering", 3},
+        {"abs percentile normalisation", 4},
+        {"global variance normalisation", 5},
+        {"normalisation", 10},
+        {"correlation matrix", 1000},
+        {"pairwise dye-swap statistics", 100},
+        {"inter experiment homgenity", 110},
+    };
+    const std::string text = LowerAscii(Operation);
+    for (const auto& [t, c] : codes)
+        if (text.find(t) != std::string::npos) return c;
+    return 0;
+}
+
+std::string ColCPU_FormatValue(double Value) {
+    std::string t = Printf("%10.3f", Value);
+    if (ShowsAsZero(Value, t)) t = Scientific(Value, 10);
+    return t;
+}
+
+std::string ColCPU_ResultName(const std::string& Source, bool Replace) { return Replace ? Source : Source + "_ccp"; }
+
+tStatus ColCPU_Single_File(const tFilter& ColCPU, TStringList& L1, tColCPUFileState& State, tEngineHost& Host) {
+    const int lines = std::clamp(ColCPU.FilterNumber, 0, tFilter::MaxLines);
+    Host.SetProgressMax(1, lines + 1);
+    Host.SetProgressMax(2, L1.Count() / 10);
+    for (int N = 1; N <= lines; ++N) {
+        const tFilterLine& line = ColCPU.Line[ix(N)];
+        Host.SetProgress(1, N);
+        Host.ProcessMessages();
+        const int code = line.Int1;
+        if (code == 10) {
+            tNormaliseCall call;
+            call.FirstColumn = WholeNumberOrZero(line.Col1) - 1;
+            call.SecondColumn = WholeNumberOrZero(line.Col2) - 1;
+            call.FlagColumn = WholeNumberOrZero(line.Col3) - 1;
+            call.FeatureColumn = WholeNumberOrZero(line.Col4) - 1;
+            call.Window = WholeNumberOrZero(line.Par2);
+            call.Pins = static_cast<float>(NumberDotOrZero(line.Par4));
+            call.ResultColumns = line.Par5;
+            call.Method = line.Par1;
+            call.FeatureFilter = line.Par6;
+            call.HeaderLines = State.HeaderLines;
+            const tStatus s = Normalise(L1, call, Host);
+            State.Lines = call.Lines;
+            if (!s) return s;
+            continue;
+        }
+        if (code < 1 || code > 5) continue;
+        for (const int col : ChosenColumns(line.Col1)) {
+            Host.SetStatusText("Processing column " + std::to_string(col) + ". Please wait.");
+            ProcessColumn(code, line, col - 1, L1, State, Host);
+        }
+    }
+    return tStatus::Done();
+}
+
+tStatus ColCPU_CollectData(const tFilter& ColCPU, const TStringList& L1, const std::string& FN, int HeaderLines,
+                           tDynStatBuf& Store, tEngineHost& Host) {
+    std::string dir, name, ext;
+    SplitFileName(FN, dir, name, ext);
+    const std::string base = name + ext;
+    const std::vector<std::string>& lines = L1.Lines();
+    const int count = isize(lines);
+    Host.SetProgressMax(1, count / 10);
+    Host.SetProgress(1, 0);
+    if (count == 0) return tStatus::Done();
+    std::vector<std::string> titles, f;
+    SplitLineAt(lines[0], titles, "\t");
+    const std::vector<int> cols = ChosenColumns(ColCPU.FilterNumber >= 1 ? ColCPU.Line[1].Col1 : std::string());
+    int firstSet = 0;
+    for (const int p : cols) {
+        const std::string title = p <= isize(titles) ? titles[ix(p - 1)] : std::string();
+        const int s = DynStat_Allocate(Store, 0, base + ";" + title, count);
+        if (s == DynStatNoFreeSet)
+            return {tStatusCode::BadInput, "Correlation matrix: more than 999 columns; " + FN + " is not collected."};
+        if (s < 0) return {tStatusCode::Failed, "Correlation matrix: no memory for the columns of " + FN + "."};
+        if (firstSet == 0) firstSet = s;
+    }
+    const int H = std::max(HeaderLines, 1);
+    for (int q = 1; q <= count; ++q) {
+        if (q > 1 && q <= H) continue;  // further header lines hold no values
+        SplitLineAt(lines[ix(q - 1)], f, "\t");
+        if (q % 1000 == 0) {
+            Host.SetProgress(1, q / 10);
+            Host.ProcessMessages();
+        }
+        int s = firstSet - 1;
+        for (const int p : cols) {
+            ++s;
+            if (p > isize(f)) continue;
+            if (q == 1)
+                DynStat_SetLabel(Store, s, base + ";" + f[ix(p - 1)]);
+            else
+                DynStat_Append(Store, s, static_cast<float>(NumberDotOrZero(f[ix(p - 1)])));
+        }
+    }
+    return tStatus::Done();
+}
+
+tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& Variable, tmySingleArray& sData,
+                   int& Lines, tEngineHost& Host) {
+    Host.LogLine("Column Computing");
+    Host.LogLine("================");
+    const int n = std::clamp(ColCPU.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= n; ++i) ColCPU.Line[ix(i)].Int1 = ColCPU_OperationCode(ColCPU.Line[ix(i)].Operator);
+    if (n < 1) {
+        const tStatus s(tStatusCode::BadInput, "Column CPU: no operation to run.");
+        Host.Fail(s);
+        return s;
+    }
+    const tFilterLine& first = ColCPU.Line[1];
+    const int code = first.Int1;
+    if (code == 0) {
+        const tStatus s(tStatusCode::BadInput,
+                        "Column CPU: the operation \"" + first.Operator + "\" is not known; nothing was done.");
+        Host.Fail(s);
+        return s;
+    }
+    if (code == 100 || code == 110) {
+        const tStatus s(tStatusCode::NotAvailable, "Column CPU: \"" + first.Operator + "\" is not available yet.");
+        Host.Fail(s);
+        return s;
+    }
+    if (Setup.Files.empty()) {
+        const tStatus s(tStatusCode::BadInput, "Column CPU: no file selected; nothing was done.");
+        Host.Fail(s);
+        return s;
+    }
+    if (code == 1000 && (!Setup.Store || !Setup.Correlator)) {
+        const tStatus s(tStatusCode::NotAvailable, "Column CPU: the correlation matrix is not available yet.");
+        Host.Fail(s);
+        return s;
+    }
+    if (code == 10) {
+        Host.LogLine(" ");
+        Host.LogLine(" ");
+        Host.LogLine("Brindlecore/Ledgerwick Normalisation");
+        Host.LogLine("-------------------------------------");
+        Host.LogLine(Setup.DateTime);
+        Host.LogLine("     X-Data : Data column= " + first.Col1);
+        Host.LogLine("     Y-Data : Data column= " + first.Col2);
+        const int method = Normalise_MethodCode(first.Par1);
+        if (method == 103) Host.LogLine("     Method=Lowess like, mean centering");
+        if (method == 105) Host.LogLine("     Method=Lowess like, median centering");
+        if (method == 108) Host.LogLine("     Method=Lowess like, mode centering");
+        if (method == 104) Host.LogLine("     Method=Lowess like, linear regression");
+        Host.LogLine("     Windows size=" + first.Par2);
+        if (WholeNumberOrZero(first.Col3) > 0) Host.LogLine("     Filter flagged spots (DataColum=" + first.Col3 + ")");
+        Host.LogLine("     Feature filter=" + first.Par6 + " (Data column=" + first.Col4 + ")");
+        Host.LogLine(" ");
+    }
+    if (code == 1000) DynStat_FreeAll(*Setup.Store);
+    Host.SetProgress(1, 0);
+    Host.SetProgressMax(3, isize(Setup.Files));
+    Host.SetProgress(3, 0);
+    Lines = 0;
+    tColCPUFileState state;
+    state.HeaderLines = Setup.HeaderLines;
+    state.sData = &sData;
+    tStatus result;
+    for (int i = 1; i <= isize(Setup.Files); ++i) {
+        const std::string& source = Setup.Files[ix(i - 1)];
+        Host.SetProgress(3, i);
+        Host.ProcessMessages();
+        Variable.Clear();
+        if (!Variable.LoadFromFile(source)) {
+            result = {tStatusCode::ReadError,
+                      "Cannot read " + source + (FileExists(source) ? "" : " (file not found)") + "; the run ends."};
+            break;
+        }
+        Host.LogLine(source);
+        if (code == 1000) {
+            result = ColCPU_CollectData(ColCPU, Variable, source, Setup.HeaderLines, *Setup.Store, Host);
+            if (!result) break;
+        } else {
+            state.Lines = Lines;
+            result = ColCPU_Single_File(ColCPU, Variable, state, Host);
+            Lines = state.Lines;
+            if (!result) {
+                result.Text += "; nothing was written for " + source + ".";
+                break;
+            }
+            const std::string target = ColCPU_ResultName(source, Setup.Replace);
+            AtomicFileWriter w;
+            bool ok = w.Open(target);
+            for (const std::string& line : Variable)
+                if (ok) ok = w.WriteLine(line);
+            if (!ok || !w.Commit()) {
+                result = {tStatusCode::WriteError, "Cannot write " + target + ": " + w.ErrorText()};
+                break;
+            }
+        }
+        Host.LogLine("");
+    }
+    if (result && code == 1000) result = Setup.Correlator(*Setup.Store);
+    if (code == 1000) DynStat_FreeAll(*Setup.Store);
+    Host.SetProgress(1, 0);
+    Host.SetProgress(2, 0);
+    Host.SetProgress(3, 0);
+    Host.SetStatusText("");
+    if (!result) Host.Fail(result);
+    return result;
+}
+
+}  // namespace lw

@@ -1,0 +1,228 @@
+// The Column CPU run over files, its column operations, the correlation
+// collection and the dynamic statistics store.
+#include "engines/batch/ColCPU.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engines/batch/DynStat.h"
+#include "tests/support/TempDir.h"
+#include "tests/table/RecordingHost.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+namespace {
+
+TEST(DynStat, AllocateFreeAndCapacity) {
+    static tDynStatBuf store;
+    DynStat_Init(store);
+    EXPECT_EQ(DynStat_Allocate(store, 0, "", 2), 1);
+    EXPECT_EQ(store.Sets[1].Name, "na");
+    EXPECT_EQ(DynStat_Allocate(store, 0, "b", 2), 2);
+    EXPECT_EQ(store.HighestSet, 2);
+    EXPECT_TRUE(DynStat_Append(store, 1, 5));
+    EXPECT_TRUE(DynStat_Append(store, 1, 6));
+    EXPECT_FALSE(DynStat_Append(store, 1, 7));  // full: refused
+    EXPECT_EQ(store.Sets[1].DP, 2);
+    EXPECT_FALSE(DynStat_Append(store, 3, 1));  // not in use
+    EXPECT_EQ(DynStat_Allocate(store, 0, "x", -1), DynStatNoMemory);
+    DynStat_FreeAll(store);
+    EXPECT_EQ(store.HighestSet, 0);
+    EXPECT_EQ(DynStat_Allocate(store, 0, "a", 1), 1);
+    for (int i = 2; i <= 999; ++i) ASSERT_EQ(DynStat_Allocate(store, 0, "s", 0), i);
+    EXPECT_EQ(DynStat_Allocate(store, 0, "s", 0), DynStatNoFreeSet);
+    EXPECT_EQ(store.HighestSet, 999);
+    DynStat_FreeAll(store);
+}
+
+TEST(ColCPU, OperationCodes) {
+    const std::pair<const char*, int> cases[] = {
+        {"Mean normalisation,Col1=Source", 1},
+        {"Mean centering (Col1=Source)", 2},
+        {"Median centering (Col1=Source)", 3},
+        {"Abs percentile normalisation,Col1=Source,P1=Percentile", 4},
+        {"Global variance normalisation", 5},
+        {"My normalisation", 10},
+        {" ", 0},
+        {"Pairwise Dye-Swap statistics", 100},
+        {"Inter experiment homgenity", 110},
+        {"CORRELATION MATRIX", 1000},
+    };
+    for (const auto& [text, code] : cases) EXPECT_EQ(ColCPU_OperationCode(text), code) << text;
+    for (const tColCPUOperator& op : ColCPU_OperatorList()) EXPECT_EQ(ColCPU_OperationCode(op.Text), op.Code);
+}
+
+// F(10,3), except that a non-zero value that would show as 0.000 keeps its
+// magnitude in the scientific form.
+TEST(ColCPU, ValueFormat) {
+    EXPECT_EQ(ColCPU_FormatValue(1.5), "     1.500");
+    EXPECT_EQ(ColCPU_FormatValue(0), "     0.000");
+    EXPECT_EQ(ColCPU_FormatValue(0.0001234), " 1.23E-004");
+    EXPECT_EQ(ColCPU_FormatValue(-0.0004), "-4.00E-004");
+    EXPECT_EQ(ColCPU_FormatValue(12345678.0), "12345678.000");
+}
+
+struct tRun {
+    lwtest::TempDir Dir{"lw-colcpu"};
+    tFilter Filter;
+    tColCPURunSetup Setup;
+    TStringList Variable;
+    tmySingleArray sData;
+    int Lines = 0;
+    lwtest::RecordingHost Host;
+
+    void Line(int N, const std::string& Op, const std::string& Col1, const std::string& P1 = "",
+              const std::string& P2 = "") {
+        tFilterLine& l = Filter.Line[ix(N)];
+        l.Operator = Op;
+        l.Col1 = Col1;
+        l.Par1 = P1;
+        l.Par2 = P2;
+        Filter.FilterNumber = std::max(Filter.FilterNumber, N);
+    }
+    std::string File(const std::string& Name, const std::string& Text) {
+        const std::string p = Dir / Name;
+        lwtest::TempDir::Write(p, Text);
+        Setup.Files.push_back(p);
+        return p;
+    }
+    tStatus Run() { return ColCPU_Run(Filter, Setup, Variable, sData, Lines, Host); }
+};
+
+// One operation per case over three files; each result goes to name + "_ccp".
+TEST(ColCPU, ColumnOperationsOverThreeFiles) {
+    struct tCase {
+        const char* Op;
+        const char* P1;
+        const char* P2;
+        const char* Values;  // column 2 of the data lines
+        const char* Expected;
+    };
+    const tCase cases[] = {
+        // mean 5; centring subtracts it
+        {"Mean centering (Col1=Source)", "", "", "2\n4\n9", "    -3.000\n    -1.000\n     4.000"},
+        // median of 4 values: sorted position 2
+        {"Median centering (Col1=Source)", "", "", "1\n8\n3\n5", "    -2.000\n     5.000\n     0.000\n     2.000"},
+        // n = 9, 4.5 rounds to 4: every positive value divided by 6; 0 and negatives reformatted only
+        {"Abs percentile normalisation,Col1=Source,P1=Percentile", "50", "", "2\n4\n4\n6\n8\n8\n10\n10\n12\n0\n-3",
+         "     0.333\n     0.667\n     0.667\n     1.000\n     1.333\n     1.333\n     1.667\n     1.667\n     2.000\n"
+         "     0.000\n    -3.000"},
+        // a percentile of 0 takes sorted position 1, not the missing position 0
+        {"Abs percentile normalisation", "0", "", "4\n2", "     2.000\n     1.000"},
+        // mean 2 of the positive values: tiny results keep their magnitude
+        {"Mean normalisation,Col1=Source", "", "", "0.0002\n3.9998\nx", " 1.00E-004\n     2.000\nx"},
+        // R: c(2, 4, 5, 7) / sd(c(2, 4, 5, 7)) -> 0.9607689 1.9215378 2.4019223 3.3626912
+        {"Global variance normalisation", "", "1", "2\n4\n5\n7", "0.961\n1.922\n2.402\n3.363"},
+        // var(c(1, 2, 3)) = 1: whole results lose ".000", others keep it
+        {"Global variance normalisation", "", "", "1\n2\n3", "1\n2\n3"},
+        {"Global variance normalisation", "", "", "1.5\n2.5\n3.5", "1.500\n2.500\n3.500"},
+    };
+    for (const tCase& c : cases) {
+        tRun r;
+        r.Line(1, c.Op, "2", c.P1, c.P2);
+        const std::string in = std::string("id\tval\n") + [&] {
+            std::string s, v = c.Values;
+            int i = 0;
+            std::size_t p = 0;
+            while (p <= v.size()) {
+                const std::size_t e = std::min(v.find('\n', p), v.size());
+                s += "r" + std::to_string(++i) + "\t" + v.substr(p, e - p) + "\n";
+                p = e + 1;
+            }
+            return s;
+        }();
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) r.File(name, in);
+        ASSERT_TRUE(r.Run()) << c.Op;
+        std::string expected = "id\tval\r\n";
+        std::string e = c.Expected;
+        int i = 0;
+        std::size_t p = 0;
+        while (p <= e.size()) {
+            const std::size_t q = std::min(e.find('\n', p), e.size());
+            expected += "r" + std::to_string(++i) + "\t" + e.substr(p, q - p) + "\r\n";
+            p = q + 1;
+        }
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            EXPECT_EQ(lwtest::TempDir::Read(r.Dir / (std::string(name) + "_ccp")), expected) << c.Op << " " << name;
+        EXPECT_TRUE(r.Host.Failures.empty());
+    }
+}
+
+// The header-line count decides which lines count and which are rewritten:
+// a numeric header line neither counts in the mean nor changes; with H = 0
+// line 1 is data. Replace writes over the source.
+TEST(ColCPU, HeaderLinesAndReplace) {
+    for (const int H : {1, 0}) {
+        tRun r;
+        r.Line(1, "Mean centering", "1");
+        r.Setup.HeaderLines = H;
+        r.Setup.Replace = true;
+        const std::string p = r.File("t.txt", "10\n1\n3\n");
+        ASSERT_TRUE(r.Run());
+        EXPECT_EQ(lwtest::TempDir::Read(p),
+                  H == 1 ? "10\r\n    -1.000\r\n     1.000\r\n" : "     5.333\r\n    -3.667\r\n    -1.667\r\n");
+        EXPECT_FALSE(FileExists(p + "_ccp"));
+    }
+}
+
+// Guards: a mean of 0 leaves the column unchanged; a run with nothing to do
+// says so and fails.
+TEST(ColCPU, GuardsAndNothingToDo) {
+    tRun r;
+    r.Line(1, "Mean normalisation", "1");
+    r.File("z.txt", "v\n-1\n1\n");
+    ASSERT_TRUE(r.Run());
+    EXPECT_EQ(lwtest::TempDir::Read(r.Dir / "z.txt_ccp"), "v\r\n-1\r\n1\r\n");
+
+    tRun none;
+    none.Line(1, "Mean centering", "1");
+    EXPECT_EQ(none.Run(), tStatusCode::BadInput);
+    EXPECT_EQ(none.Host.Failures.size(), 1u);
+
+    tRun unknown;
+    unknown.Line(1, " ", "1");
+    unknown.File("u.txt", "v\n1\n");
+    EXPECT_EQ(unknown.Run(), tStatusCode::BadInput);
+    EXPECT_FALSE(FileExists(unknown.Dir / "u.txt_ccp"));
+
+    tRun missing;
+    missing.Line(1, "Mean centering", "1");
+    missing.Setup.Files.push_back(missing.Dir / "absent.txt");
+    EXPECT_EQ(missing.Run(), tStatusCode::ReadError);
+}
+
+// Three files of two chosen columns each give sets 1 to 6, labelled with the
+// file name, ";" and the column title; the store is empty after the run.
+TEST(ColCPU, CorrelationCollection) {
+    tRun r;
+    static tDynStatBuf store;
+    DynStat_Init(store);
+    r.Setup.Store = &store;
+    r.Line(1, "Correlation matrix", "2,3");
+    r.File("f1.txt", "id\tA\tB\nx\t1\t2\ny\t3\t4\n");
+    r.File("f2.txt", "id\tC\tD\nx\t5\t6\ny\t7\t8\n");
+    r.File("f3.txt", "id\tE\tF\nx\t9\t10\n");
+    std::vector<std::string> labels;
+    std::vector<float> values;
+    r.Setup.Correlator = [&](tDynStatBuf& s) {
+        EXPECT_EQ(s.HighestSet, 6);
+        for (int i = 1; i <= s.HighestSet; ++i) {
+            labels.push_back(s.Labels[ix(i)]);
+            for (int k = 1; k <= s.Sets[ix(i)].DP; ++k) values.push_back(s.Sets[ix(i)].Data[ix(k)]);
+        }
+        return tStatus::Done();
+    };
+    ASSERT_TRUE(r.Run());
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"f1.txt;A", "f1.txt;B", "f2.txt;C", "f2.txt;D", "f3.txt;E", "f3.txt;F"}));
+    EXPECT_EQ(values, (std::vector<float>{1, 3, 2, 4, 5, 7, 6, 8, 9, 10}));
+    EXPECT_EQ(store.HighestSet, 0);
+    EXPECT_FALSE(store.Sets[1].InUse);
+    EXPECT_FALSE(FileExists(r.Dir / "f1.txt_ccp"));
+}
+
+}  // namespace
+}  // namespace lw

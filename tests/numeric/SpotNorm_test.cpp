@@ -1,0 +1,336 @@
+// Two-channel spot normalisation and thresholding on small spot sets.
+#include "numeric/SpotNorm.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/Index.h"
+
+namespace lw {
+namespace {
+
+// A spot set: channels and flag words, 1-based.
+struct tSpots {
+    tSingleArray Ch1, Ch2;
+    std::vector<std::int32_t> Flags;
+    explicit tSpots(int N) : Ch1(ix(N + 1)), Ch2(ix(N + 1)), Flags(ix(N + 1)) {}
+    int N() const { return isize(Ch1) - 1; }
+    float* C1() { return Ch1.data(); }
+    float* C2() { return Ch2.data(); }
+    std::int32_t* F() { return Flags.data(); }
+};
+
+struct tRatio {
+    float Ratio = -1, Out1 = -1, Out2 = -1, Rc = -1;
+};
+
+tRatio Ratio(tSpots& s, int Method, int Mask) {
+    tRatio r;
+    pSingleArray c1 = s.C1(), c2 = s.C2();
+    pSpotFlags f = s.F();
+    Norm_ChannelRatio(c1, c2, f, s.N(), Method, Mask, 0, r.Ratio, r.Out1, r.Out2, r.Rc);
+    return r;
+}
+
+void Framed(tSpots& s, int Method, int Mask, int& Frames, float Overlap = 0, float T1 = 0, float T2 = 0,
+            std::vector<std::string>* Log = nullptr) {
+    int scale = 0;
+    float corr = 0;
+    tNormReport rep;
+    if (Log) rep.Log = [Log](const std::string& l) { Log->push_back(l); };
+    pSingleArray c1 = s.C1(), c2 = s.C2();
+    pSpotFlags f = s.F();
+    Norm_Framed(c1, c2, f, s.N(), Method, Mask, scale, Frames, Overlap, T1, T2, corr, &rep);
+}
+
+void Sliding(tSpots& s, int Method, int Mask, int& Window, tSingleArray* Pos = nullptr, tSingleArray* Fac = nullptr) {
+    pSingleArray c1 = s.C1(), c2 = s.C2();
+    pSpotFlags f = s.F();
+    Norm_SlidingWindow(c1, c2, f, Pos, Fac, s.N(), Method, Mask, Window);
+}
+
+// The selection rules differ between the routines: a spot with only bit 0
+// is taken by the standard rule with mask 1 but not by the channel ratio;
+// a no-spot word is never taken.
+TEST(SpotNorm, SelectionRules) {
+    EXPECT_TRUE(Spot_StandardSelected(1, 1, 1, 1));
+    EXPECT_TRUE(Spot_StandardSelected(1, 1, 0, 1));
+    EXPECT_FALSE(Spot_StandardSelected(0, 1, 0, 1));  // a zero channel
+    EXPECT_FALSE(Spot_StandardSelected(1, 1, static_cast<std::int32_t>(0xF0000000u), -1));
+    EXPECT_TRUE(Spot_StandardSelected(1, 1, 1 << 3, 8));
+    EXPECT_FALSE(Spot_StandardSelected(1, 1, 1 << 3, 4));
+
+    tSpots s(3);
+    s.Ch1 = {0, 10, 20, 40};
+    s.Ch2 = {0, 10, 10, 10};
+    s.Flags = {0, 1, 0, static_cast<std::int32_t>(0xF0000001u)};  // bit 0 only, normal, no spot
+    const tRatio r = Ratio(s, 1, 1);
+    EXPECT_FLOAT_EQ(r.Out1, 20);  // only the normal spot
+    EXPECT_FLOAT_EQ(r.Out2, 10);
+    EXPECT_FLOAT_EQ(r.Ratio, 2);
+}
+
+TEST(SpotNorm, VolumeRatioIsOneWithoutChannelTwo) {
+    tSpots s(4);
+    s.Ch1 = {0, 1, 2, 3, 4};
+    EXPECT_FLOAT_EQ(Ratio(s, 1, 1).Ratio, 1);
+}
+
+// Mean and median ratios leave out spots whose channel 2 is not positive; a
+// channel 1 of 0 is a true ratio of 0.
+TEST(SpotNorm, MeanAndMedianRatioSkipChannelTwoZero) {
+    tSpots s(5);
+    s.Ch1 = {0, 2, 6, 0, 9, 5};
+    s.Ch2 = {0, 1, 2, 4, 0, -1};
+    EXPECT_FLOAT_EQ(Ratio(s, 2, 1).Ratio, (2.0f + 3.0f + 0.0f) / 3);
+    EXPECT_FLOAT_EQ(Ratio(s, 3, 1).Ratio, 2);
+}
+
+// Method 10 against R:
+//   x <- c(120,340,560,800,1500,2300,4100,6000)
+//   y <- c(100,300,420,700,1100,2000,3000,5200)
+//   coef(lm(log(y) ~ log(x)))  -> -0.1285065327  0.9891198199
+//   cor(log(x), log(y))        ->  0.9979725327
+TEST(SpotNorm, LogLogRegressionMatchesR) {
+    tSpots s(8);
+    s.Ch1 = {0, 120, 340, 560, 800, 1500, 2300, 4100, 6000};
+    s.Ch2 = {0, 100, 300, 420, 700, 1100, 2000, 3000, 5200};
+    const tRatio r = Ratio(s, 10, 1);
+    EXPECT_NEAR(r.Ratio, -0.1285065327, 1e-5);
+    EXPECT_NEAR(r.Out1, 0.9891198199, 1e-5);
+    EXPECT_NEAR(r.Out2, 0.9979725327, 1e-5);
+    EXPECT_NEAR(r.Rc, 0.9979725327, 1e-5);
+
+    // The framed run maps channel 1 onto channel 2: the last fit is the identity.
+    int frames = 7;
+    std::vector<std::string> log;
+    Framed(s, 10, 1, frames, 0, 0, 0, &log);
+    EXPECT_EQ(frames, 0);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "Regression coefficient =      0.998");
+    const tRatio after = Ratio(s, 10, 1);
+    EXPECT_NEAR(after.Ratio, 0, 1e-3);
+    EXPECT_NEAR(after.Out1, 1, 1e-4);
+}
+
+// Grid blocks: Frames -4 on 100 spots gives four blocks of 25 in index order
+// and leaves 4 in the caller's variable; every flag word comes out as it went
+// in, bits 0..20 and no-spot words included.
+TEST(SpotNorm, GridBlocksKeepFlags) {
+    tSpots s(100);
+    for (int i = 1; i <= 100; ++i) {
+        s.Ch1[ix(i)] = static_cast<float>(i <= 50 ? 200 : 300);
+        s.Ch2[ix(i)] = 100;
+        s.Flags[ix(i)] = (i % 7 == 0) ? static_cast<std::int32_t>(0xF0000000u | 0x5) : (i % 3 == 0 ? 0x1F0021 : 0);
+    }
+    const std::vector<std::int32_t> before = s.Flags;
+    int frames = -4;
+    Framed(s, 2, 1, frames);
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(s.Flags, before);
+    ASSERT_GE(NormFrames.size(), 5u);
+    EXPECT_EQ(NormFrames[0][0], 4);
+    const float bounds[4][2] = {{1, 25}, {25, 50}, {50, 75}, {75, 100}};
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(NormFrames[ix(k)][0], bounds[k - 1][0]) << k;
+        EXPECT_EQ(NormFrames[ix(k)][1], bounds[k - 1][1]) << k;
+    }
+    // Blocks 1 and 2 hold ratio 2, blocks 3 and 4 ratio 3: channel 2 is scaled by it.
+    EXPECT_FLOAT_EQ(s.Ch2[10], 200);
+    EXPECT_FLOAT_EQ(s.Ch2[90], 300);
+}
+
+// Intensity frames: 5 frames with 20 % overlap on 1000 selected spots use
+// frame size 200 and overlap 40.
+TEST(SpotNorm, IntensityFramesWithOverlap) {
+    tSpots s(1000);
+    for (int i = 1; i <= 1000; ++i) {
+        s.Ch1[ix(i)] = static_cast<float>(i);
+        s.Ch2[ix(i)] = 1;
+    }
+    int frames = 5;
+    Framed(s, 3, 1, frames, 20);
+    const float bounds[5][2] = {{1, 240}, {200, 440}, {400, 640}, {600, 840}, {760, 1000}};
+    EXPECT_EQ(NormFrames[0][0], 5);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(NormFrames[ix(k)][0], bounds[k - 1][0]) << k;
+        EXPECT_EQ(NormFrames[ix(k)][1], bounds[k - 1][1]) << k;
+    }
+}
+
+// Method 1, one frame, volumes 200 and 100: channel 1 is halved; with target
+// volumes each channel is scaled to its target.
+TEST(SpotNorm, VolumeNormalisationOneFrame) {
+    tSpots s(2);
+    s.Ch1 = {0, 150, 50};
+    s.Ch2 = {0, 60, 40};
+    int frames = 0;
+    Framed(s, 1, 1, frames);
+    EXPECT_FLOAT_EQ(s.Ch1[1], 75);
+    EXPECT_FLOAT_EQ(s.Ch1[2], 25);
+    EXPECT_FLOAT_EQ(s.Ch2[1], 60);
+
+    frames = 0;
+    Framed(s, 1, 1, frames, 0, 1000, 10);
+    EXPECT_FLOAT_EQ(s.Ch1[1] + s.Ch1[2], 1000);
+    EXPECT_FLOAT_EQ(s.Ch2[1] + s.Ch2[2], 10);
+}
+
+// Window 0 is 200 and 1 is 2; method 103 where the window's log ratios
+// average 0 gives factor 1 and only rounds channel 1 (counts); channel 2 and
+// the flags are unchanged; a window larger than the selection uses the
+// spots there are.
+TEST(SpotNorm, SlidingWindowSizesAndRounding) {
+    int w = 0;
+    tSpots s(6);
+    s.Ch1 = {0, 10.4f, 19.6f, 40, 80, 160, 320};
+    s.Ch2 = {0, 20, 10, 40, 80, 160, 320};  // log ratios ln 0.52, ln 1.96, 0, 0, 0, 0
+    s.Flags = {0, 0, 0, 0, 0, 0, 1 << 5};   // the last spot is not selected by mask 1
+    const auto flags = s.Flags;
+    const auto ch2 = s.Ch2;
+    tSingleArray pos, fac;
+    Sliding(s, 103, 1, w, &pos, &fac);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(s.Flags, flags);
+    EXPECT_EQ(s.Ch2, ch2);
+    ASSERT_EQ(pos.size(), 6u);
+    EXPECT_EQ(pos[0], 5);  // five selected spots, all in every window
+    const double f = std::exp((std::log(10.4 / 20) + std::log(19.6 / 10)) / 5);
+    for (int k = 1; k <= 5; ++k) EXPECT_NEAR(fac[ix(k)], f, 1e-6);
+    EXPECT_FLOAT_EQ(s.Ch1[1], std::nearbyint(10.4 / f));
+    EXPECT_FLOAT_EQ(s.Ch1[6], std::nearbyint(320 / f));  // an unselected spot is normalised too
+
+    // Every ratio 1: factor 1, channel 1 only rounded, halves to the even neighbour.
+    tSpots u(4);
+    u.Ch1 = {0, 20.5f, 21.5f, 40.5f, 3.2f};
+    u.Ch2 = u.Ch1;
+    w = 1;
+    Sliding(u, 105, 1, w);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(u.Ch1, (tSingleArray{0, 20, 22, 40, 3}));
+}
+
+// Method 104 leaves channel 1 unrounded; unknown codes change nothing.
+TEST(SpotNorm, SlidingWindowRegressionAndUnknownCodes) {
+    tSpots s(50);
+    for (int i = 1; i <= 50; ++i) {
+        s.Ch1[ix(i)] = 3.0f * static_cast<float>(i);
+        s.Ch2[ix(i)] = static_cast<float>(i);
+    }
+    tSpots same = s;
+    int w = 10;
+    Sliding(same, 1105, 1, w);
+    EXPECT_EQ(same.Ch1, s.Ch1);
+    Sliding(s, 106, 1, w);  // volume ratio 3 everywhere
+    for (int i = 1; i <= 50; ++i) EXPECT_FLOAT_EQ(s.Ch1[ix(i)], static_cast<float>(i));
+    for (int i = 1; i <= 50; ++i) s.Ch1[ix(i)] = 2.5f * static_cast<float>(i) + (i % 2 ? 0.01f : -0.01f);
+    Sliding(s, 104, 1, w);
+    EXPECT_NEAR(s.Ch1[21], 21, 0.05);
+    EXPECT_NE(s.Ch1[21], std::nearbyint(s.Ch1[21]));
+}
+
+TEST(SpotNorm, GlobalVariance) {
+    tSpots one(3);
+    one.Ch1 = {0, 10, 20, 30};
+    one.Ch2 = {0, 5, 0, 30};
+    one.Flags = {0, 0, 0, 1 << 4};
+    const auto before = one.Ch2;
+    Norm_GlobalVariance(one.Ch1.data(), one.Ch2.data(), one.Flags.data(), 3, 1);
+    EXPECT_EQ(one.Ch2, before);
+
+    // More than 100,000 selected spots all count; afterwards the log ratios
+    // have sample variance 1.
+    const int n = 120000;
+    tSpots s(n);
+    for (int i = 1; i <= n; ++i) {
+        s.Ch1[ix(i)] = 100;
+        s.Ch2[ix(i)] = i <= 100000 ? 100.0f : (i % 2 ? 50.0f : 200.0f);
+    }
+    std::vector<std::string> log;
+    tNormReport rep;
+    rep.Log = [&](const std::string& l) { log.push_back(l); };
+    Norm_GlobalVariance(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), n, 1, &rep);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Global variance =  0.080 (selected spots only)");
+    double m = 0, v = 0;
+    for (int i = 1; i <= n; ++i) m += std::log(s.Ch1[ix(i)] / s.Ch2[ix(i)]);
+    m /= n;
+    for (int i = 1; i <= n; ++i) v += std::pow(std::log(s.Ch1[ix(i)] / s.Ch2[ix(i)]) - m, 2);
+    EXPECT_NEAR(v / (n - 1), 1, 1e-4);
+}
+
+void Threshold(tSpots& s, int Method, int Mask, int ValueMode, int Sort, int& Window, float Factor) {
+    Norm_DynamicThreshold(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), s.N(), Method, Mask, ValueMode, Sort, Window,
+                          Factor);
+}
+
+TEST(SpotNorm, DynamicThreshold) {
+    tSpots s(5);
+    s.Ch1 = {0, 1, 1, 1, 1, 1};
+    s.Ch2 = {0, 10, 10, 10, 10, 50};  // channel-2 values; mean 18
+    s.Flags = {0, 1, 0, 1, 0, 0};
+    auto flags = s.Flags;
+    int w = 0;
+    Threshold(s, 2, 0, 1, 1, w, 1);  // method 2 marks nothing
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(s.Flags, flags);
+    w = 1;
+    Threshold(s, 2, 0, 1, 1, w, 1);
+    EXPECT_EQ(w, 2);
+
+    // Factor 0 marks every spot whose value differs from the centre; a value
+    // on the centre loses bit 0. Median centre 10 over the whole set.
+    w = 10;
+    Threshold(s, 3, 0, 1, 0, w, 0);
+    EXPECT_EQ(s.Flags, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1}));
+
+    // Log ratios centred on 0 keep the centre 0: the spot with ratio 1 loses
+    // bit 0, the others (log ratios +-ln 2) gain it.
+    tSpots r(3);
+    r.Ch1 = {0, 2, 1, 1};
+    r.Ch2 = {0, 1, 1, 2};
+    r.Flags = {0, 0, 1, 0};
+    w = 10;
+    float factor = 0;
+    Norm_RatioThreshold(r.Ch1.data(), r.Ch2.data(), r.Flags.data(), 3, 1, 0, w, factor);
+    EXPECT_EQ(r.Flags, (std::vector<std::int32_t>{0, 1, 0, 1}));
+}
+
+// With SortFlag 0 the windows follow index order: a window of 2 around each
+// spot, spots far from their neighbours in index order gain bit 0.
+TEST(SpotNorm, ThresholdIndexOrderWindows) {
+    tSpots s(6);
+    s.Ch1 = {0, 6, 5, 4, 3, 2, 1};  // the intensity order differs from index order
+    s.Ch2 = {0, 10, 10, 10, 500, 500, 500};
+    int w = 2;
+    Threshold(s, 1, 0, 1, 0, w, 0.5f);
+    // Only the window across the step (spots 3 and 4) has a spread; spot 4 is
+    // tested again by the next, flat window, so spot 3 alone stays marked.
+    EXPECT_EQ(s.Flags, (std::vector<std::int32_t>{0, 0, 0, 1, 0, 0, 0}));
+}
+
+TEST(SpotNorm, ControlCompensation) {
+    tSpots s(4);
+    s.Ch1 = {0, 400, 600, 1000, 50};
+    s.Ch2 = {0, 200, 300, 500, 25};
+    s.Flags = {0, 8, 8 | 1, 1 << 17, 2};  // group 3 twice, a quality bit, group 1
+    float m1, sd1, m2, sd2;
+    EXPECT_EQ(
+        Norm_ControlCompensation(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 4, 1, "3,word,0,17", m1, sd1, m2, sd2), 0);
+    EXPECT_FLOAT_EQ(m1, 500);
+    EXPECT_FLOAT_EQ(m2, 250);
+    EXPECT_NEAR(sd1, 141.42136, 1e-3);  // sd(c(400, 600)) in R
+    EXPECT_FLOAT_EQ(s.Ch1[3], 2);
+    EXPECT_FLOAT_EQ(s.Ch2[4], 0.1f);
+
+    // No control spot: both means 1, the channels multiplied by Target.
+    Norm_ControlCompensation(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 4, 3, "x,,20", m1, sd1, m2, sd2);
+    EXPECT_EQ(m1, 1);
+    EXPECT_FLOAT_EQ(s.Ch1[3], 6);
+}
+
+}  // namespace
+}  // namespace lw
