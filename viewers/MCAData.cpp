@@ -116,8 +116,8 @@ int MCA_AddDataSet(tMCA_Data& Buffer, int aSet, int DP, const float* SA, const s
     pSingleArray values = s.Data.data();
     s.Mean = Stat_Mean(values, DP);
     s.Median = Stat_Median(values, DP);  // sorts the values ascending (3 or more)
-    Log_Line("Data set " + std::to_string(slot) + " Min=" + MCA_Fixed(s.Min, 13, 3) + ":" + " Max=" +
-             MCA_Fixed(s.Max, 13, 3));
+    Log_Line("Data set " + std::to_string(slot) + " Min=" + MCA_Fixed(s.Min, 13, 3) + ":" +
+             " Max=" + MCA_Fixed(s.Max, 13, 3));
     return slot;
 }
 

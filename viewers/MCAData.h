@@ -16,21 +16,21 @@
 namespace lw {
 
 struct tMCASingle_Data {
-    std::vector<float> Data;            // the values, indices 1..DP
-    std::vector<std::uint32_t> Histo;   // the bins, indices 0..MCA_MaxChannels
-    bool Log = false;                   // logarithmic channel scale (no caller sets it)
-    bool Diff = false;                  // the set holds negative values
-    float Min = 0, Max = 0;             // smallest and largest value
-    float HMin = 0, HMax = 0;           // the histogram's range
+    std::vector<float> Data;           // the values, indices 1..DP
+    std::vector<std::uint32_t> Histo;  // the bins, indices 0..MCA_MaxChannels
+    bool Log = false;                  // logarithmic channel scale (no caller sets it)
+    bool Diff = false;                 // the set holds negative values
+    float Min = 0, Max = 0;            // smallest and largest value
+    float HMin = 0, HMax = 0;          // the histogram's range
     float Mean = 0, Median = 0;
     float COM = 0;
-    int Maxcount = 0;                   // highest count among bins 1..Channels
-    int HistoMode = 0;                  // range rule of the last build (1, 3 or 4)
-    int DP = 0;                         // number of values; the slot holds data when DP > 0
+    int Maxcount = 0;   // highest count among bins 1..Channels
+    int HistoMode = 0;  // range rule of the last build (1, 3 or 4)
+    int DP = 0;         // number of values; the slot holds data when DP > 0
     int Channels = 0;
     int YOff = 0;
-    int YZoom = 1;                      // > 0 multiplies, < 0 divides; never 0
-    int TotCount = 0;                   // count given to MCA_AddDataSet
+    int YZoom = 1;     // > 0 multiplies, < 0 divides; never 0
+    int TotCount = 0;  // count given to MCA_AddDataSet
     int DisplayMode = 1;
     std::string Name;
 
@@ -45,7 +45,7 @@ constexpr int MCA_Slots = 20;
 
 struct tMCA_Data {
     std::array<tMCASingle_Data, MCA_Slots + 1> Sets;  // slot 0 unused
-    int LastSet = 0;   // the slot last filled by MCA_AddDataSet or MCA_CopySetTo
+    int LastSet = 0;                                  // the slot last filled by MCA_AddDataSet or MCA_CopySetTo
     std::string ErrorText;
     int ErrorCode = 0;
     bool Silent = false;  // no message box for a missing slot
