@@ -1,0 +1,207 @@
+// The multi channel analyzer window: channel and zoom commands, integration,
+// background analysis, paste and copy, the mouse read-out and the painting.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "services/fLogwin.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/ImageFiles.h"
+#include "viewers/MCA.h"
+
+namespace {
+
+using lw::TBrindle_MCA;
+
+class MCAWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lw::LogToStdErr = false;
+        lw::SetBoxEcho(false);
+        lw::ClearAnswers();
+        lw::ClearShownBoxes();
+        w = lw::CreateForm<TBrindle_MCA>(nullptr);
+        w->PBox1.SetBounds(0, 0, 580, 380);
+    }
+    void TearDown() override {
+        delete w;
+        lw::ClearAnswers();
+        lw::LogToStdErr = true;
+    }
+    // A set handed over as the Data view does (66 channels, range mode 1).
+    int HandOver(std::vector<float> values, const std::string& name = "Pasted", int channels = 66) {
+        values.insert(values.begin(), 0.0f);
+        return lw::MCA_AddDataSet(w->MCA_Data, 0, static_cast<int>(values.size()) - 1, values.data(), name, channels,
+                                  false, 1);
+    }
+    static std::vector<float> Ramp(int n, float step = 1) {
+        std::vector<float> v;
+        for (int i = 1; i <= n; ++i) v.push_back(static_cast<float>(i) * step);
+        return v;
+    }
+    TBrindle_MCA* w = nullptr;
+};
+
+TEST_F(MCAWindowTest, StartState) {
+    EXPECT_EQ(w->Caption, "Brindlecore - Multi Channel Analyzer");
+    EXPECT_EQ(w->Views, 1);
+    EXPECT_EQ(w->DisplayMode, 1);
+    EXPECT_EQ(w->XTilde, 20);
+    EXPECT_EQ(w->PageControl1.ActivePage(), &w->TS_Histogram);
+    EXPECT_EQ(w->MCA_Data.LastSet, 0);
+    EXPECT_EQ(w->SE_Channels.Value, 3);
+}
+
+TEST_F(MCAWindowTest, ChannelCountAndZoomCommands) {
+    w->SetChannelNumber(-1);  // nothing while set 1 holds no data
+    ASSERT_EQ(HandOver(Ramp(100), "a", 6), 1);
+    w->SetChannelNumber(-1);
+    EXPECT_EQ(w->MCA_Data.Sets[1].Channels, 4);  // 6 halved is 3, at least 4
+    w->SetChannelNumber(40000);
+    w->SetChannelNumber(1);
+    EXPECT_EQ(w->MCA_Data.Sets[1].Channels, 65536);
+    struct Case {
+        const char* Answer;
+        int Channels;
+    };
+    w->SetChannelNumber(100);
+    for (const Case c : {Case{"0", 128}, Case{"1", 256}, Case{"-1", 128}, Case{"70", 70}}) {
+        lw::PushAnswer(lw::TBoxAnswer::Input(c.Answer));
+        w->POM_Channels.Click();
+        EXPECT_EQ(w->MCA_Data.Sets[1].Channels, c.Channels) << c.Answer;
+    }
+    // Zoom: 1, then down skipping 0.
+    EXPECT_EQ(w->MCA_Data.Sets[1].YZoom, 1);
+    for (int expected : {-1, -2}) {
+        w->ToolButton3.Click();
+        EXPECT_EQ(w->MCA_Data.Sets[1].YZoom, expected);
+        EXPECT_EQ(w->MCA_Data.Sets[20].YZoom, expected);  // every slot
+    }
+    w->SetYZoom(0);
+    EXPECT_EQ(w->MCA_Data.Sets[1].YZoom, 1);
+}
+
+TEST_F(MCAWindowTest, IntegrationWritesARowPerRangeAndSet) {
+    ASSERT_EQ(HandOver(Ramp(66), "red"), 1);
+    ASSERT_EQ(HandOver(Ramp(66, 2), "green"), 2);
+    lw::PushAnswer(lw::TBoxAnswer::Input("10-20;30-40"));
+    w->Compute_Integrate.Click();
+    const lw::TStringList& m = w->Memo1.Lines;
+    ASSERT_EQ(m.Count(), 8);
+    EXPECT_EQ(m[1], "Cumulative sum from channel regions:");
+    EXPECT_EQ(m[3].substr(0, 7), "1\t10\t20");
+    EXPECT_EQ(m[4].substr(0, 7), "2\t10\t20");
+    EXPECT_EQ(m[5].substr(0, 7), "1\t30\t40");
+    EXPECT_EQ(m[6].substr(0, 7), "2\t30\t40");
+    EXPECT_EQ(w->Regions[1], "10-20;30-40");
+    EXPECT_EQ(w->PageControl1.ActivePage(), &w->TS_Info);
+
+    // A last channel beyond the set's count stops there.
+    const auto lines = lw::MCA_IntegrationLines(w->MCA_Data, {{60, 500}});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 8), "1\t60\t66\t");
+    // No range: a warning and nothing written.
+    lw::PushAnswer(lw::TBoxAnswer::Input("abc"));
+    w->Compute_Integrate.Click();
+    EXPECT_EQ(lw::ShownBoxes().back().Text, "No valid regions defined !!\nAborted.");
+    EXPECT_EQ(m.Count(), 8);
+}
+
+TEST_F(MCAWindowTest, IntegrationRangesAreParsed) {
+    using R = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(lw::MCA_IntegrationRanges("10-20;30-40"), (R{{10, 20}, {30, 40}}));
+    EXPECT_EQ(lw::MCA_IntegrationRanges("5-2;x;;7-9"), (R{{7, 9}}));
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += std::to_string(i) + "-" + std::to_string(i + 1) + ";";
+    EXPECT_EQ(lw::MCA_IntegrationRanges(many).size(), 13u);
+}
+
+TEST_F(MCAWindowTest, BackgroundAnalysisMakesSixSetsInThreePanels) {
+    ASSERT_EQ(HandOver(Ramp(200), "red"), 1);
+    ASSERT_EQ(HandOver(Ramp(200, 3), "green"), 2);
+    w->Compute_Median.Click();
+    EXPECT_EQ(w->Views, 3);
+    for (int s = 1; s <= 6; ++s) EXPECT_GT(w->MCA_Data.Sets[static_cast<std::size_t>(s)].DP, 0) << s;
+    EXPECT_FLOAT_EQ(w->MCA_Data.Sets[3].HMin, -5);
+    EXPECT_FLOAT_EQ(w->MCA_Data.Sets[4].HMax, 5);
+    EXPECT_FLOAT_EQ(w->MCA_Data.Sets[1].HMax, w->MCA_Data.Sets[2].HMax);  // a common range
+    EXPECT_EQ(w->MCA_Data.Sets[1].Name, "Source intensity distribution");
+    EXPECT_EQ(w->MCA_Data.Sets[3].Name, "Median normalized intensity distribution");
+    EXPECT_EQ(w->MCA_Data.Sets[5].Name, "Cumulative sums of median normalized intennsity distribution");
+    EXPECT_EQ(w->Caption, "BG_DistrbutionAnalysis : red/green");
+    EXPECT_EQ(w->BoxWhiskers.Highest, 2);
+    // Seven hand-over sets would need 21 slots: the analysis takes six.
+    TBrindle_MCA* v = lw::CreateForm<TBrindle_MCA>(nullptr);
+    std::vector<float> values{0.0f, 1.0f, 2.0f, 3.0f};
+    for (int i = 0; i < 7; ++i) lw::MCA_AddDataSet(v->MCA_Data, 0, 3, values.data(), "s", 10, false, 1);
+    v->Compute_Median.Click();
+    EXPECT_GT(v->MCA_Data.Sets[18].DP, 0);
+    delete v;
+}
+
+TEST_F(MCAWindowTest, PasteCopyAndTheMouseReadOut) {
+    lw::Clipboard().SetAsText("1\r\n2\r\n3\r\n4");
+    w->Edit_PasteData.Click();
+    EXPECT_EQ(w->MCA_Data.Sets[1].Name, "Pasted");
+    EXPECT_EQ(w->MCA_Data.Sets[1].DP, 4);
+    EXPECT_EQ(w->MCA_Data.Sets[1].Channels, 65);
+    EXPECT_EQ(w->MCA_Data.LastSet, 1);  // so that integration and analysis see it
+    w->Edit_CopyData.Click();
+    const std::string text = lw::Clipboard().AsText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 65);
+
+    // The middle of column j reads "Channel j".
+    w->DisplayMode = 2;
+    w->PBox1.Repaint();
+    ASSERT_GT(w->HC.XRes, 0);
+    const int j = 20;
+    w->PBox1.OnMouseMove(&w->PBox1, 0, 50 + static_cast<int>((j + 0.5) * w->HC.XRes), 100);
+    EXPECT_EQ(w->StatusBar1.Panels[1].Text.substr(0, 11), "Channel 20 ");
+}
+
+TEST_F(MCAWindowTest, Message199ClosesAShownWindowAndFreesItsSets) {
+    ASSERT_EQ(HandOver(Ramp(10)), 1);
+    w->InternalMessage(199, 0);  // hidden: ignored
+    EXPECT_EQ(w->MCA_Data.Sets[1].DP, 10);
+    w->Show();
+    w->InternalMessage(199, 0);
+    EXPECT_FALSE(w->Visible());
+    EXPECT_EQ(w->MCA_Data.Sets[1].DP, 0);
+}
+
+TEST_F(MCAWindowTest, PaintingProbes) {
+    // Two sets: a peak at one channel in red (set 1), a flat green set 2.
+    std::vector<float> peak(300, 46.0f);
+    peak.push_back(0.0f);
+    peak.push_back(100.0f);
+    ASSERT_EQ(HandOver(peak, "peak", 10), 1);
+    ASSERT_EQ(HandOver(Ramp(100), "flat", 10), 2);
+    w->DisplayMode = 2;  // columns
+    lw::TBitmap img;
+    w->PBox1.GetImage(img);
+    ASSERT_EQ(img.Width(), 580);
+    // The frame's corners are black.
+    EXPECT_EQ(img.Canvas().Pixels(50, 50), lw::clBlack);
+    EXPECT_EQ(img.Canvas().Pixels(529, 329), lw::clBlack);
+    // 46 lies in bin 5 of 0..100 with 10 channels of width 100/11 (46 / 9.09 = 5.06).
+    const auto& s1 = w->MCA_Data.Sets[1];
+    EXPECT_EQ(s1.Histo[5], 300u);
+    const float xres = w->HC.XRes;
+    const int xMid = 50 + static_cast<int>((4 + 0.5) * xres);  // column k = 4 shows bin 5
+    int red = 0;
+    for (int y = 60; y < 329; ++y)
+        if (img.Canvas().Pixels(xMid, y) == lw::clRed) ++red;
+    // Each set is scaled to its own largest bin: the peak's column reaches the
+    // top of the frame; the lower part is covered by set 2, painted after it.
+    EXPECT_GT(red, 80);
+    EXPECT_EQ(img.Canvas().Pixels(xMid, 60), lw::clRed);
+    EXPECT_EQ(img.Canvas().Pixels(xMid, 320), lw::clLime);
+    lw::DumpFrame(img, "mca_two_sets_columns");
+    w->DisplayMode = 1;
+    w->PBox1.Repaint();
+    w->PBox1.GetImage(img);
+    lw::DumpFrame(img, "mca_two_sets_lines");
+}
+
+}  // namespace
