@@ -21,11 +21,12 @@ protected:
         lw::SetBoxEcho(false);
         lw::ClearAnswers();
         lw::ClearShownBoxes();
-        w = lw::CreateForm<TBrindle_MCA>(nullptr);
+        lw::Application.ResetForTest();
+        w = lw::CreateForm<TBrindle_MCA>(nullptr);  // owned by the Application
         w->PBox1.SetBounds(0, 0, 580, 380);
     }
     void TearDown() override {
-        delete w;
+        lw::Application.ResetForTest();
         lw::ClearAnswers();
         lw::LogToStdErr = true;
     }
@@ -137,7 +138,6 @@ TEST_F(MCAWindowTest, BackgroundAnalysisMakesSixSetsInThreePanels) {
     for (int i = 0; i < 7; ++i) lw::MCA_AddDataSet(v->MCA_Data, 0, 3, values.data(), "s", 10, false, 1);
     v->Compute_Median.Click();
     EXPECT_GT(v->MCA_Data.Sets[18].DP, 0);
-    delete v;
 }
 
 TEST_F(MCAWindowTest, PasteCopyAndTheMouseReadOut) {
