@@ -20,7 +20,7 @@ namespace lw {
 // One data set: a block of values addressed from index 1, owned by the set.
 struct tScatterDataSet {
     bool Allocated = false;
-    std::vector<float> Block;     // DP + 250 floats (DP x 4 + 1,000 bytes), zero-filled
+    std::vector<float> Block;       // DP + 250 floats (DP x 4 + 1,000 bytes), zero-filled
     pSingleArray Values = nullptr;  // Block.data(), null when not allocated
     int DP = 0;
     std::string Name;

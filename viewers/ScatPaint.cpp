@@ -299,7 +299,8 @@ void Painter::LogAxes(int F) {
             const long double lv = std::log(step * p + 1);
             if (logX) {
                 const long double t = lv * XScale * Z() - P.XOff;
-                if (t >= 0 && t <= W) Line(P.GraphX1 + Round(t), P.GraphY2 + F, P.GraphX1 + Round(t), P.GraphY2 + F + 5);
+                if (t >= 0 && t <= W)
+                    Line(P.GraphX1 + Round(t), P.GraphY2 + F, P.GraphX1 + Round(t), P.GraphY2 + F + 5);
             }
             if (logY) {
                 const long double t = lv * YScale * Z() - P.YOff;
@@ -479,32 +480,25 @@ void PlotMarker(TCanvas& C, int X, int Y, int PID) {
         C.Brush.Style = kind % 2 == 0 ? bsSolid : bsClear;
     }
     switch (kind) {
-    case 1:
-    case 2:
-        C.Rectangle(X - a, Y - a, X + a, Y + a);
-        break;
-    case 3:
-    case 4:
-        C.Ellipse(X - a, Y - a, X + a, Y + a);
-        break;
-    case 5:
-    case 6:
-        C.Polygon({TPoint{X - a, Y - a}, TPoint{X, Y + a}, TPoint{X + a, Y - a}});
-        break;
-    case 7:
-        C.MoveTo(X - a, Y);
-        C.LineTo(X + a, Y);
-        C.MoveTo(X, Y - a);
-        C.LineTo(X, Y + a);
-        break;
-    case 8:
-        C.MoveTo(X - a, Y - a);
-        C.LineTo(X + a, Y + a);
-        C.MoveTo(X + a, Y - a);
-        C.LineTo(X - a, Y + a);
-        break;
-    default:
-        break;
+        case 1:
+        case 2: C.Rectangle(X - a, Y - a, X + a, Y + a); break;
+        case 3:
+        case 4: C.Ellipse(X - a, Y - a, X + a, Y + a); break;
+        case 5:
+        case 6: C.Polygon({TPoint{X - a, Y - a}, TPoint{X, Y + a}, TPoint{X + a, Y - a}}); break;
+        case 7:
+            C.MoveTo(X - a, Y);
+            C.LineTo(X + a, Y);
+            C.MoveTo(X, Y - a);
+            C.LineTo(X, Y + a);
+            break;
+        case 8:
+            C.MoveTo(X - a, Y - a);
+            C.LineTo(X + a, Y + a);
+            C.MoveTo(X + a, Y - a);
+            C.LineTo(X - a, Y + a);
+            break;
+        default: break;
     }
 }
 

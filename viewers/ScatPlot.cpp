@@ -145,9 +145,9 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     POM_Axes_FullFileNames.Caption = "Fu&ll file names";
 
     // Menu entries that only switch what painting shows.
-    for (TMenuItem* m : {&View_Cluster_View, &View_Lines_FoldRatio, &View_Lines_SDev, &View_NormLines,
-                         &View_GeneNames_ViewNames, &View_GeneNames_UseGroupColor, &POM_Axes_ViewFileNames,
-                         &POM_Axes_FullFileNames}) {
+    for (TMenuItem* m :
+         {&View_Cluster_View, &View_Lines_FoldRatio, &View_Lines_SDev, &View_NormLines, &View_GeneNames_ViewNames,
+          &View_GeneNames_UseGroupColor, &POM_Axes_ViewFileNames, &POM_Axes_FullFileNames}) {
         m->AutoCheck = true;
         m->OnClick = [this](TObject*) { Invalidate(); };
     }
@@ -414,116 +414,113 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
     if (!Visible()) return;
     const int n = Data[1].DP;
     switch (code) {
-    case 0:
-        if (arg == 0) Repaint();
-        if (arg == 1) Invalidate();
-        break;
-    case 199:
-        Close();
-        break;
-    case 1000:
-        if (arg == 0) {
-            for (int s = 1; s <= std::min(n, Data[0].Room()); ++s) SetFlagBit0(Data[0].Values[s], false);
-        } else if (arg >= 1 && arg <= n && arg <= Data[0].Room()) {
-            SetFlagBit0(Data[0].Values[arg], true);
-            if (AddCluster && ClusterNumber >= 1) {
+        case 0:
+            if (arg == 0) Repaint();
+            if (arg == 1) Invalidate();
+            break;
+        case 199: Close(); break;
+        case 1000:
+            if (arg == 0) {
+                for (int s = 1; s <= std::min(n, Data[0].Room()); ++s) SetFlagBit0(Data[0].Values[s], false);
+            } else if (arg >= 1 && arg <= n && arg <= Data[0].Room()) {
+                SetFlagBit0(Data[0].Values[arg], true);
+                if (AddCluster && ClusterNumber >= 1) {
+                    tSpotCluster& C = Cluster[ix(ClusterNumber)];
+                    // A cluster has room for 200 members; more are refused.
+                    if (C.Count < ClusterMembers) C.Members[ix(++C.Count)] = arg;
+                }
+            }
+            break;
+        case 1001:
+            if (arg == 0) {
+                AddCluster = false;
+            } else if (arg == 1) {
+                AddCluster = true;
+                ClusterNumber = std::min(ClusterNumber + 1, ClusterSlots);
+                Cluster[ix(ClusterNumber)] = tSpotCluster{};
+            } else if (arg == 2 && ClusterNumber >= 1) {
                 tSpotCluster& C = Cluster[ix(ClusterNumber)];
-                // A cluster has room for 200 members; more are refused.
-                if (C.Count < ClusterMembers) C.Members[ix(++C.Count)] = arg;
-            }
-        }
-        break;
-    case 1001:
-        if (arg == 0) {
-            AddCluster = false;
-        } else if (arg == 1) {
-            AddCluster = true;
-            ClusterNumber = std::min(ClusterNumber + 1, ClusterSlots);
-            Cluster[ix(ClusterNumber)] = tSpotCluster{};
-        } else if (arg == 2 && ClusterNumber >= 1) {
-            tSpotCluster& C = Cluster[ix(ClusterNumber)];
-            if (C.Count > 0) {
-                C.Name = Clipboard().AsText();
-                long double sx = 0, sy = 0;
-                int k = 0;
-                for (int m = 1; m <= C.Count; ++m) {
-                    const int s = C.Members[ix(m)];
-                    if (s < 1 || s > n || s > Data[2].Room()) continue;
-                    sx += Data[1].Values[s];
-                    sy += Data[2].Values[s];
-                    ++k;
+                if (C.Count > 0) {
+                    C.Name = Clipboard().AsText();
+                    long double sx = 0, sy = 0;
+                    int k = 0;
+                    for (int m = 1; m <= C.Count; ++m) {
+                        const int s = C.Members[ix(m)];
+                        if (s < 1 || s > n || s > Data[2].Room()) continue;
+                        sx += Data[1].Values[s];
+                        sy += Data[2].Values[s];
+                        ++k;
+                    }
+                    if (k > 0) {
+                        C.MeanX = sx / k;
+                        C.MeanY = sy / k;
+                    }
                 }
-                if (k > 0) {
-                    C.MeanX = sx / k;
-                    C.MeanY = sy / k;
+                AddCluster = false;
+            }
+            break;
+        case 1010:
+            AllocData(std::max(arg, 0));
+            for (int s = 0; s <= 2; ++s) {
+                Data[ix(s)].DP = 0;
+                Data[ix(s)].Max = 0;
+            }
+            break;
+        case 1011:
+        case 1012: {
+            // Values beyond the allocated room are refused.
+            tScatterDataSet& D = Data[code == 1011 ? 1 : 2];
+            if (D.Allocated && D.DP < D.Room()) D.Values[++D.DP] = float(arg);
+            break;
+        }
+        case 1020:
+            for (int s = 1; s <= 2; ++s) {
+                tScatterDataSet& D = Data[ix(s)];
+                D.Max = -1e9f;
+                D.Min = 1e9f;
+                for (int i = 1; i <= std::min(D.DP, D.Room()); ++i) {
+                    D.Max = std::max(D.Max, D.Values[i]);
+                    D.Min = std::min(D.Min, D.Values[i]);
                 }
             }
-            AddCluster = false;
-        }
-        break;
-    case 1010:
-        AllocData(std::max(arg, 0));
-        for (int s = 0; s <= 2; ++s) {
-            Data[ix(s)].DP = 0;
-            Data[ix(s)].Max = 0;
-        }
-        break;
-    case 1011:
-    case 1012: {
-        // Values beyond the allocated room are refused.
-        tScatterDataSet& D = Data[code == 1011 ? 1 : 2];
-        if (D.Allocated && D.DP < D.Room()) D.Values[++D.DP] = float(arg);
-        break;
-    }
-    case 1020:
-        for (int s = 1; s <= 2; ++s) {
-            tScatterDataSet& D = Data[ix(s)];
-            D.Max = -1e9f;
-            D.Min = 1e9f;
-            for (int i = 1; i <= std::min(D.DP, D.Room()); ++i) {
-                D.Max = std::max(D.Max, D.Values[i]);
-                D.Min = std::min(D.Min, D.Values[i]);
+            Invalidate();
+            break;
+        case 1100:
+            if (arg == 0 || arg == 99) {
+                ViewControl.fill(arg == 99);
+                ViewQuality.fill(arg == 99);
+                ViewNormalSpots.fill(arg == 99);
+            } else if (std::abs(arg) == 1) {
+                ViewNormalSpots[1] = arg > 0;
+            } else if (std::abs(arg) >= 101 && std::abs(arg) <= 116) {
+                ViewControl[ix(std::abs(arg) - 100)] = arg > 0;
+            } else if (std::abs(arg) >= 201 && std::abs(arg) <= 205) {
+                ViewQuality[ix(std::abs(arg) - 200)] = arg > 0;
             }
-        }
-        Invalidate();
-        break;
-    case 1100:
-        if (arg == 0 || arg == 99) {
-            ViewControl.fill(arg == 99);
-            ViewQuality.fill(arg == 99);
-            ViewNormalSpots.fill(arg == 99);
-        } else if (std::abs(arg) == 1) {
-            ViewNormalSpots[1] = arg > 0;
-        } else if (std::abs(arg) >= 101 && std::abs(arg) <= 116) {
-            ViewControl[ix(std::abs(arg) - 100)] = arg > 0;
-        } else if (std::abs(arg) >= 201 && std::abs(arg) <= 205) {
-            ViewQuality[ix(std::abs(arg) - 200)] = arg > 0;
-        }
-        break;
-    case 1110:
-        if (arg == 0) {
-            View_Lines_FoldRatio.Checked = false;
-            View_Lines_SDev.Checked = false;
-        } else if (arg == 1) {
-            View_Lines_FoldRatio.Checked = true;
-        } else if (arg == 2) {
-            View_Lines_SDev.Checked = true;
-        } else if (arg == 10 || arg == 11) {
-            View_Lines_Regulation.Checked = arg == 11;
-            ViewRegulation = arg == 11;
-        }
-        break;
-    case 10000:
-        // Only the shown-spots dialog, while it is open, is read.
-        if (arg == 1 && SpotsDialog) {
-            ViewNormalSpots = SpotsDialog->NormalSpots;
-            ViewControl = SpotsDialog->Control;
-            ViewQuality = SpotsDialog->Quality;
-            Repaint();
-        }
-        break;
-    default:
-        break;
+            break;
+        case 1110:
+            if (arg == 0) {
+                View_Lines_FoldRatio.Checked = false;
+                View_Lines_SDev.Checked = false;
+            } else if (arg == 1) {
+                View_Lines_FoldRatio.Checked = true;
+            } else if (arg == 2) {
+                View_Lines_SDev.Checked = true;
+            } else if (arg == 10 || arg == 11) {
+                View_Lines_Regulation.Checked = arg == 11;
+                ViewRegulation = arg == 11;
+            }
+            break;
+        case 10000:
+            // Only the shown-spots dialog, while it is open, is read.
+            if (arg == 1 && SpotsDialog) {
+                ViewNormalSpots = SpotsDialog->NormalSpots;
+                ViewControl = SpotsDialog->Control;
+                ViewQuality = SpotsDialog->Quality;
+                Repaint();
+            }
+            break;
+        default: break;
     }
 }
 

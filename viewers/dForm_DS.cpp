@@ -6,8 +6,8 @@ namespace lw {
 
 namespace {
 
-const char* const MarkerNames[8] = {"Rectangle",       "Filled rectangle", "Circle",           "Filled circle",
-                                    "Triangle",        "Filled triangle",  "Orthogonal cross", "Diagonal cross"};
+const char* const MarkerNames[8] = {"Rectangle", "Filled rectangle", "Circle",           "Filled circle",
+                                    "Triangle",  "Filled triangle",  "Orthogonal cross", "Diagonal cross"};
 
 std::vector<std::string> GroupEntries() {
     std::vector<std::string> e{"Normal", "Selected"};
@@ -114,21 +114,21 @@ void TFormat_DataSets::GetGroupProperties(int aPID) {
         Preferences.Marker[ix(c)] = kind;
     };
     switch (aPID) {
-    case -1:
-        store(1);
-        store(18);
-        for (int c = 3; c <= 17; ++c) store(c);
-        for (int c = 19; c <= 23; ++c) store(c);
-        break;
-    case -2:
-        for (int c = 3; c <= 17; ++c) store(c);
-        break;
-    case -3:
-        for (int c = 19; c <= 23; ++c) store(c);
-        break;
-    default:
-        if (aPID >= 0 && aPID <= 30) store(aPID);
-        break;
+        case -1:
+            store(1);
+            store(18);
+            for (int c = 3; c <= 17; ++c) store(c);
+            for (int c = 19; c <= 23; ++c) store(c);
+            break;
+        case -2:
+            for (int c = 3; c <= 17; ++c) store(c);
+            break;
+        case -3:
+            for (int c = 19; c <= 23; ++c) store(c);
+            break;
+        default:
+            if (aPID >= 0 && aPID <= 30) store(aPID);
+            break;
     }
 }
 

@@ -43,17 +43,11 @@ TdSelectControls::TdSelectControls(TComponent* AOwner)
     CB_EmptySpots.Caption = "Empty spots";
     Button_AllSpots.Caption = "All spots";
     GB_Method.Caption = "Method";
-    const char* const names[11] = {"     Total volume",
-                                   "     Mean ratio centering",
-                                   "     Median ratio centering",
-                                   "     Mode ratio centering",
-                                   "     Linear regression",
-                                   "     Lowess",
-                                   "     Mean ratio centering",
-                                   "     Linear regression",
-                                   "     Median ratio centering",
-                                   "     Volume normalisation",
-                                   "     Mode ratio centering"};
+    const char* const names[11] = {
+        "     Total volume",         "     Mean ratio centering", "     Median ratio centering",
+        "     Mode ratio centering", "     Linear regression",    "     Lowess",
+        "     Mean ratio centering", "     Linear regression",    "     Median ratio centering",
+        "     Volume normalisation", "     Mode ratio centering"};
     for (int i = 0; i < 11; ++i) RB_Method[ix(i)].Caption = names[i];
     for (TSpinEdit* e : {&SE_FrameNumber, &SE_FrameOverlap, &SE_Window}) {
         e->MinValue = -1000000;

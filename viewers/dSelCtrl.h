@@ -34,13 +34,13 @@ public:
     bool ApplyAllowed = true;
 
     TPageControl PageControl1;
-    TTabSheet TS_SelectGroups;  // "Select groups"
-    TTabSheet TS_Normalisation;  // "Normalisation"
-    std::array<TCheckBox, 16> CB_Group;    // 1..15
+    TTabSheet TS_SelectGroups;           // "Select groups"
+    TTabSheet TS_Normalisation;          // "Normalisation"
+    std::array<TCheckBox, 16> CB_Group;  // 1..15
     TButton Button_AllGroups;
     TButton Button_NoGroups;
-    TGroupBox GB_Quality;                  // "Select quality groups"
-    std::array<TCheckBox, 6> CB_Quality;   // 1..5
+    TGroupBox GB_Quality;                 // "Select quality groups"
+    std::array<TCheckBox, 6> CB_Quality;  // 1..5
     TButton Button_AllQuality;
     TButton Button_NoQuality;
     TCheckBox CB_NormalSpots;

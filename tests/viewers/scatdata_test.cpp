@@ -215,7 +215,8 @@ TEST(ScatData, HistoryKeepsItsTwentyFiveSteps) {
     Plot p;
     p.Control[2] = p.Control[11] = true;
     p.Quality[3] = true;
-    for (int s = 1; s <= 25; ++s) EXPECT_TRUE(p.ProcessHistory_Add("Step " + std::to_string(s) + ";S" + std::to_string(s)));
+    for (int s = 1; s <= 25; ++s)
+        EXPECT_TRUE(p.ProcessHistory_Add("Step " + std::to_string(s) + ";S" + std::to_string(s)));
     EXPECT_FALSE(p.ProcessHistory_Add("Step 26;S26"));
     EXPECT_EQ(p.ProcessHistory[1], "Step 1;S1");
     EXPECT_EQ(p.ProcessHistory[2], "Selected spots : G2,G11,Q3;Selected spots");

@@ -99,10 +99,10 @@ TEST_F(PaintTest, GroupsAndSelectionChooseTheClass) {
     Paint(p);
     const double scale = 520 / std::log(20000.0);
     auto centre = [&](float v) { return int(std::nearbyint(std::log(double(v)) * scale)); };
-    EXPECT_EQ(At(60 + centre(100), 580 - centre(100)), clRed);     // normal spot
-    EXPECT_EQ(At(60 + centre(1000), 580 - centre(1000)), clGreen);  // quality 2 beats group 2
+    EXPECT_EQ(At(60 + centre(100), 580 - centre(100)), clRed);        // normal spot
+    EXPECT_EQ(At(60 + centre(1000), 580 - centre(1000)), clGreen);    // quality 2 beats group 2
     EXPECT_EQ(At(60 + centre(5000), 580 - centre(5000)), clFuchsia);  // selected
-    EXPECT_EQ(At(60 + 517, 580 - 517), clWhite);                       // the empty spot is not drawn
+    EXPECT_EQ(At(60 + 517, 580 - 517), clWhite);                      // the empty spot is not drawn
 
     // Quality classes hidden: the group's colour.
     p.ViewQuality[2] = false;
@@ -121,8 +121,8 @@ TEST_F(PaintTest, MarkerKinds) {
     };
     // Offsets from the centre (20, 20) with a = 4.
     const Case cases[] = {
-        {1, {-4, 0}, {0, 0}},  {2, {0, 0}, {4, 0}},  {3, {-4, 0}, {0, 0}},  {4, {0, 0}, {-4, -4}},
-        {5, {0, -4}, {0, -1}}, {6, {0, 3}, {-3, 3}}, {7, {2, 0}, {2, 2}},    {8, {2, 2}, {2, 0}},
+        {1, {-4, 0}, {0, 0}},  {2, {0, 0}, {4, 0}},  {3, {-4, 0}, {0, 0}}, {4, {0, 0}, {-4, -4}},
+        {5, {0, -4}, {0, -1}}, {6, {0, 3}, {-3, 3}}, {7, {2, 0}, {2, 2}},  {8, {2, 2}, {2, 0}},
     };
     for (const Case& c : cases) {
         Preferences.Marker[5] = c.kind;

@@ -242,7 +242,9 @@ TEST_F(ScatPlotTest, SettingsRoundTripAndAreWrittenAtEveryClose) {
 
 TEST_F(ScatPlotTest, MissingSettingsGiveTheDefaults) {
     const std::string ini = dir / "odd.ini";
-    lwtest::TempDir::Write(ini, "[Scatterplot]\r\nWindow size=50,40\r\nView file names=YES\r\n[Grids]\r\nRatioThresholding Threshold=-1.5\r\n");
+    lwtest::TempDir::Write(
+        ini,
+        "[Scatterplot]\r\nWindow size=50,40\r\nView file names=YES\r\n[Grids]\r\nRatioThresholding Threshold=-1.5\r\n");
     plot->LocalIniFileName = ini;
     plot->Show();
     // Too narrow: the default width 600; too low: 200; squared by the resize.
@@ -323,8 +325,9 @@ TEST_F(ScatPlotTest, HistoryTextAndLog) {
     plot->Control[1] = true;
     plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
     plot->UpdatetableClick(plot);
-    EXPECT_EQ(plot->TheProcessHistory,
-              "Global volume normalisation using selected spots;Volume normalised\nSelected spots : G1,;Selected spots\n");
+    EXPECT_EQ(
+        plot->TheProcessHistory,
+        "Global volume normalisation using selected spots;Volume normalised\nSelected spots : G1,;Selected spots\n");
     plot->Compute_ViewHistoryClick(plot);
     ASSERT_NE(LogWindow, nullptr);
     const auto& lines = LogWindow->Memo.Lines;
