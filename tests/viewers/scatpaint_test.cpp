@@ -159,12 +159,13 @@ TEST_F(PaintTest, NegativeValuesShowALinearAxisButKeepTheChoice) {
 
 // Whether the picture shows Text drawn at (x, y), compared in the columns
 // from..to (other labels' cells may overlap a legend's ends).
-bool ShowsText(const TBitmap& picture, int x, int y, const std::string& text, int from = 0, int to = 660) {
+bool ShowsText(const TBitmap& picture, int x, int y, const std::string& text, int from = 0, int to = 660,
+               TColor back = clBtnFace) {
     TBitmap ref(660, 660);
     TCanvas& c = ref.Canvas();
     c.Font.Name = "Courier";
     c.Font.Size = 10;
-    c.Brush.Color = clBtnFace;
+    c.Brush.Color = back;
     const TSize e = c.TextExtent(text);
     c.TextOut(x, y, text);
     for (int j = y; j < y + e.cy; ++j)
@@ -232,6 +233,72 @@ TEST_F(PaintTest, SDevLinesNeedASpacing) {
     tScatterPaintOptions fold;
     fold.FoldRatio = true;
     EXPECT_FALSE(Paint(p, fold).SamePicture(none));
+}
+
+TEST_F(PaintTest, RegulationLinesOfConstantRatio) {
+    Plot p;
+    p.Set(1, {10, 50000}, "x");
+    p.Set(2, {10, 50000}, "y");
+    Paint(p);
+    EXPECT_EQ(At(320, 320), clBlack);  // Y = X, corner to corner
+    // Y = 2X lies ln 2 x 520 / ln 50,000 = 33.3 pixels above it.
+    const TColor pink = RGB(255, 223, 223);
+    EXPECT_TRUE(At(320, 286) == pink || At(320, 287) == pink || At(320, 288) == pink);
+    p.ViewRegulation = false;
+    Paint(p);
+    EXPECT_EQ(At(320, 320), clWhite);
+}
+
+TEST_F(PaintTest, ClustersNormCurveAndNames) {
+    Plot p;
+    p.ViewRegulation = false;
+    p.Set(1, {100, 10000, 1}, "x");
+    p.Set(2, {1000, 1000, 50000}, "y");
+    p.Set(0, {0, 0, 0}, "Flags");
+    p.ClusterNumber = 1;
+    p.Cluster[1].Count = 2;
+    p.Cluster[1].Members[1] = 1;
+    p.Cluster[1].Members[2] = 2;
+    p.Cluster[1].MeanX = 5050;
+    p.Cluster[1].MeanY = 1000;
+    p.NormLines[1].Alloc(2);
+    p.NormLines[2].Alloc(2);
+    p.NormLines[1].Values[0] = 1;
+    p.NormLines[1].Values[1] = 300;
+    p.NormLines[2].Values[1] = 30;
+    Paint(p);
+    const double scale = 520 / std::log(50000.0);
+    auto at = [&](double v) { return int(std::nearbyint(std::log(v) * scale)); };
+    const int mid = (at(100) + at(5050)) / 2;
+    EXPECT_EQ(At(60 + mid, 580 - at(1000)), clOlive);
+    EXPECT_EQ(At(60 + at(300) - 1, 580 - at(30) - 1), clWhite);  // "&Norm lines" not checked
+    tScatterPaintOptions o;
+    o.ViewNormLines = true;
+    o.ViewNames = true;
+    o.ViewCluster = false;
+    Paint(p, o);
+    EXPECT_EQ(At(60 + mid, 580 - at(1000)), clWhite);
+    EXPECT_EQ(At(60 + at(300) - 1, 580 - at(30) - 1), clRed);
+
+    // A name is drawn when the spot is selected or its label has an x offset;
+    // the offset 9,995 puts it 5 pixels left of the default position.
+    p.AllocComments(3);
+    p.GetSpotNames("GENE", 1);
+    TBitmap none;
+    none.Assign(Paint(p, o));
+    const int x = 60 + at(100), y = 580 - 32 - at(1000);  // above the diagonal: 32 pixels up
+    for (int off : {10000, 9995, 10005}) {
+        p.CommentLocation[1] = off;
+        Paint(p, o);
+        EXPECT_FALSE(bmp.SamePicture(none)) << off;
+        const int tx = x + off - 10000;
+        // Compared right of the leader line, which runs from the spot to (tx, y).
+        EXPECT_TRUE(ShowsText(bmp, tx, y, "GENE", std::max(tx, x) + 1, 660, clWhite)) << off;
+    }
+    p.CommentLocation[1] = 0;
+    p.Data[0].Values[1] = 1;  // selected
+    Paint(p, o);
+    EXPECT_TRUE(ShowsText(bmp, x, y, "GENE", x + 1, 660, clWhite));
 }
 
 TEST_F(PaintTest, SummaryOfTheHistory) {
