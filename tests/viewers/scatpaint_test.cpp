@@ -1,0 +1,359 @@
+// Painting of the scatter plot, probed at computed pixel positions; frames go
+// to LW_DUMP_PNG for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "toolkit/Forms.h"
+#include "toolkit/ImageFiles.h"
+#include "toolkit/core/Random.h"
+#include "viewers/ScatPaint.h"
+#include "viewers/ScatPlot.h"
+
+namespace lw {
+namespace {
+
+struct Plot : tScatterPlotData {
+    Plot() {
+        // The geometry of a 660 x 660 window: plot area 60..580.
+        GraphX2 = GraphY2 = 580;
+    }
+    void Set(int set, const std::vector<float>& v, const std::string& name) {
+        std::vector<float> a{0.0f};
+        a.insert(a.end(), v.begin(), v.end());
+        pSingleArray p = a.data();
+        GetData(p, isize(v), set, name);
+    }
+};
+
+class PaintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Prefs_ReadIni(Preferences, "");
+        for (int c = 0; c <= 30; ++c) {
+            Preferences.Marker[ix(c)] = 2;
+            Preferences.MarkerSize[ix(c)] = 2;
+            Preferences.PenSize[ix(c)] = 1;
+        }
+        Preferences.Colour[1] = std::int32_t(clRed);
+        Preferences.Colour[18] = std::int32_t(clFuchsia);
+        Preferences.Colour[20] = std::int32_t(clGreen);
+        Preferences.Colour[4] = std::int32_t(clBlue);
+    }
+    void TearDown() override { Prefs_ReadIni(Preferences, ""); }
+    TBitmap& Paint(Plot& p, const tScatterPaintOptions& o = {}) {
+        bmp.SetSize(660, 660);
+        bmp.Canvas().Brush.Color = clBtnFace;
+        bmp.Canvas().FillRect(TRect{0, 0, 660, 660});
+        ScatterPlot_Paint(p, o, bmp.Canvas(), 660);
+        return bmp;
+    }
+    TColor At(int x, int y) const { return bmp.Canvas().Pixels(x, y); }
+    TBitmap bmp;
+};
+
+TEST_F(PaintTest, WithoutDataOnlyTheFrame) {
+    Plot p;
+    const tScatterScrollPlacement b = ScatterPlot_Paint(p, {}, Paint(p).Canvas(), 660);
+    EXPECT_EQ(At(60, 300), clBlack);
+    EXPECT_EQ(At(300, 60), clBlack);
+    EXPECT_EQ(At(300, 300), clWhite);
+    EXPECT_EQ(At(579, 579), clBlack);
+    EXPECT_EQ(At(30, 300), clBtnFace);
+    EXPECT_EQ(b.HLeft, 60);
+    EXPECT_EQ(b.HTop, 581);
+    EXPECT_EQ(b.HWidth, 520);
+    EXPECT_EQ(b.VLeft, 582);
+    EXPECT_EQ(b.VHeight, 520);
+}
+
+TEST_F(PaintTest, SpotsSitAtTheirLogLogPositions) {
+    Plot p;
+    p.ViewRegulation = false;
+    const std::vector<float> x{10, 1000, 50000, 200, 3};
+    const std::vector<float> y{100, 50, 3, 20000, 3};
+    p.Set(1, x, "x");
+    p.Set(2, y, "y");
+    Paint(p);
+    EXPECT_EQ(double(p.TheMax), 50000.0);
+    EXPECT_EQ(p.DP2Process, 5);
+    // Symmetric log-log scaling: 520 pixels for ln 50,000 on both axes.
+    const double scale = 520 / std::log(50000.0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        int px = int(std::nearbyint(std::log(double(x[i])) * scale));
+        const int py = int(std::nearbyint(std::log(double(y[i])) * scale));
+        if (px == 520) px = 518;  // the largest value is drawn just inside the frame
+        EXPECT_EQ(At(60 + px, 580 - py), clRed) << "spot " << i + 1;
+        EXPECT_EQ(At(60 + px - 3, 580 - py - 3), clWhite) << "spot " << i + 1;
+    }
+}
+
+TEST_F(PaintTest, GroupsAndSelectionChooseTheClass) {
+    Plot p;
+    p.ViewRegulation = false;
+    p.Set(1, {100, 1000, 5000, 20000}, "x");
+    p.Set(2, {100, 1000, 5000, 20000}, "y");
+    const float g2q2 = float((1u << 2) | (1u << 17));
+    p.Set(0, {0, g2q2, g2q2 + 1, float(EmptySpotMark)}, "Flags");
+    Paint(p);
+    const double scale = 520 / std::log(20000.0);
+    auto centre = [&](float v) { return int(std::nearbyint(std::log(double(v)) * scale)); };
+    EXPECT_EQ(At(60 + centre(100), 580 - centre(100)), clRed);        // normal spot
+    EXPECT_EQ(At(60 + centre(1000), 580 - centre(1000)), clGreen);    // quality 2 beats group 2
+    EXPECT_EQ(At(60 + centre(5000), 580 - centre(5000)), clFuchsia);  // selected
+    EXPECT_EQ(At(60 + 517, 580 - 517), clWhite);                      // the empty spot is not drawn
+
+    // Quality classes hidden: the group's colour.
+    p.ViewQuality[2] = false;
+    Paint(p);
+    EXPECT_EQ(At(60 + centre(1000), 580 - centre(1000)), clBlue);
+    // Without a set named "Flags" every spot is a normal one.
+    p.Data[0].Name = "Other";
+    Paint(p);
+    EXPECT_EQ(At(60 + centre(5000), 580 - centre(5000)), clRed);
+}
+
+TEST_F(PaintTest, MarkerKinds) {
+    struct Case {
+        int kind;
+        TPoint on, off;
+    };
+    // Offsets from the centre (20, 20) with a = 4.
+    const Case cases[] = {
+        {1, {-4, 0}, {0, 0}},  {2, {0, 0}, {4, 0}},  {3, {-4, 0}, {0, 0}}, {4, {0, 0}, {-4, -4}},
+        {5, {0, -4}, {0, -1}}, {6, {0, 3}, {-3, 3}}, {7, {2, 0}, {2, 2}},  {8, {2, 2}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        Preferences.Marker[5] = c.kind;
+        Preferences.MarkerSize[5] = 4;
+        Preferences.Colour[5] = std::int32_t(clNavy);
+        TBitmap b(40, 40);
+        PlotMarker(b.Canvas(), 20, 20, 5);
+        EXPECT_EQ(b.Canvas().Pixels(20 + c.on.X, 20 + c.on.Y), clNavy) << "kind " << c.kind;
+        EXPECT_EQ(b.Canvas().Pixels(20 + c.off.X, 20 + c.off.Y), clWhite) << "kind " << c.kind;
+    }
+    Preferences.Marker[5] = 9;
+    TBitmap b(40, 40);
+    TBitmap blank(40, 40);
+    PlotMarker(b.Canvas(), 20, 20, 5);
+    EXPECT_TRUE(b.SamePicture(blank));
+}
+
+TEST_F(PaintTest, NegativeValuesShowALinearAxisButKeepTheChoice) {
+    Plot p;
+    p.Set(1, {-100, 50, 200}, "x");
+    p.Set(2, {10, 50, 200}, "y");
+    Paint(p);
+    EXPECT_TRUE(p.LinLog[1]);
+    EXPECT_FALSE(p.ShownLog[1]);
+    EXPECT_TRUE(p.ShownLog[2]);
+    EXPECT_EQ(double(p.Scales.xMin), -200.0);
+    EXPECT_EQ(double(p.Scales.xMax), 200.0);
+    // Zero line in the middle of the symmetric X axis.
+    EXPECT_EQ(At(60 + 260, 300), clBlack);
+    p.Set(1, {100, 50, 200}, "x");
+    Paint(p);
+    EXPECT_TRUE(p.ShownLog[1]);
+}
+
+// Whether the picture shows Text drawn at (x, y), compared in the columns
+// from..to (other labels' cells may overlap a legend's ends).
+bool ShowsText(const TBitmap& picture, int x, int y, const std::string& text, int from = 0, int to = 660,
+               TColor back = clBtnFace) {
+    TBitmap ref(660, 660);
+    TCanvas& c = ref.Canvas();
+    c.Font.Name = "Courier";
+    c.Font.Size = 10;
+    c.Brush.Color = back;
+    const TSize e = c.TextExtent(text);
+    c.TextOut(x, y, text);
+    for (int j = y; j < y + e.cy; ++j)
+        for (int i = std::max(x, from); i < std::min(x + e.cx, to); ++i)
+            if (picture.Canvas().Pixels(i, j) != c.Pixels(i, j)) return false;
+    return true;
+}
+
+TEST_F(PaintTest, LinearLegendNamesTheStep) {
+    struct Case {
+        float max;
+        std::string legend;
+    };
+    // E = round(log10(max) + 1), step 10^(E - 2): a maximum of 5 gives a
+    // step of 1, the smallest maximum (2) one of 0.1.
+    for (const Case& c : {Case{50000, "[x10 K]"}, Case{5, "[x1]"}, Case{2, "[x0.1]"}, Case{300, "[x10]"}}) {
+        Plot p;
+        p.LinLog[1] = p.LinLog[2] = false;
+        p.Set(1, {1, c.max / 2, c.max}, "x");
+        p.Set(2, {1, c.max / 3, c.max}, "y");
+        Paint(p);
+        DumpFrame(bmp, "scatterplot_linear_" + std::to_string(int(c.max)));
+        // The tick labels, drawn after it, cover parts of the X legend; with
+        // five ticks only the label of tick 0 does, at its first columns.
+        if (c.max == 50000) {
+            EXPECT_TRUE(ShowsText(bmp, 60, 580 + 10 + 6, c.legend, 72));
+        }
+        EXPECT_TRUE(ShowsText(bmp, 5, 60 - 20, c.legend, 0, 60)) << c.legend;
+    }
+}
+
+TEST_F(PaintTest, DecadeLabelsOnLogAxes) {
+    Plot p;
+    p.ViewRegulation = false;
+    p.Set(1, {10, 50000}, "x");
+    p.Set(2, {10, 50000}, "y");
+    Paint(p);
+    const double scale = 520 / std::log(50000.0);
+    // Label k sits at 11 x 10^(k-1) + 1, 20 pixels left of it, below the axis.
+    for (int k = 1; k <= 4; ++k) {
+        const int t = int(std::nearbyint(std::log(11 * std::pow(10.0, k - 1) + 1) * scale));
+        EXPECT_TRUE(ShowsText(bmp, 60 + t - 20, 580 + 6, " " + std::to_string(k))) << k;
+    }
+    // The tick of 10,000 (10^4 + 1) below the X axis.
+    const int t = int(std::nearbyint(std::log(10001.0) * scale));
+    EXPECT_EQ(At(60 + t, 582), clBlack);
+}
+
+TEST_F(PaintTest, SDevLinesNeedASpacing) {
+    Plot p;
+    p.ViewRegulation = false;
+    p.Set(1, {10, 1000, 30000}, "x");
+    p.Set(2, {20, 900, 40000}, "y");
+    p.Slope = 1;
+    p.Intercept = 0.1L;
+    TBitmap none;
+    none.Assign(Paint(p));
+    tScatterPaintOptions sdev;
+    sdev.SDevLines = true;
+    EXPECT_TRUE(Paint(p, sdev).SamePicture(none));  // SDev 0: no lines
+    p.SDev = 0.5L;
+    EXPECT_FALSE(Paint(p, sdev).SamePicture(none));
+    EXPECT_EQ(double(p.SDev), 0.5);
+    p.SDev = 0;
+    tScatterPaintOptions fold;
+    fold.FoldRatio = true;
+    EXPECT_FALSE(Paint(p, fold).SamePicture(none));
+}
+
+TEST_F(PaintTest, RegulationLinesOfConstantRatio) {
+    Plot p;
+    p.Set(1, {10, 50000}, "x");
+    p.Set(2, {10, 50000}, "y");
+    Paint(p);
+    EXPECT_EQ(At(320, 320), clBlack);  // Y = X, corner to corner
+    // Y = 2X lies ln 2 x 520 / ln 50,000 = 33.3 pixels above it.
+    const TColor pink = RGB(255, 223, 223);
+    EXPECT_TRUE(At(320, 286) == pink || At(320, 287) == pink || At(320, 288) == pink);
+    p.ViewRegulation = false;
+    Paint(p);
+    EXPECT_EQ(At(320, 320), clWhite);
+}
+
+TEST_F(PaintTest, ClustersNormCurveAndNames) {
+    Plot p;
+    p.ViewRegulation = false;
+    p.Set(1, {100, 10000, 1}, "x");
+    p.Set(2, {1000, 1000, 50000}, "y");
+    p.Set(0, {0, 0, 0}, "Flags");
+    p.ClusterNumber = 1;
+    p.Cluster[1].Count = 2;
+    p.Cluster[1].Members[1] = 1;
+    p.Cluster[1].Members[2] = 2;
+    p.Cluster[1].MeanX = 5050;
+    p.Cluster[1].MeanY = 1000;
+    p.NormLines[1].Alloc(2);
+    p.NormLines[2].Alloc(2);
+    p.NormLines[1].Values[0] = 1;
+    p.NormLines[1].Values[1] = 300;
+    p.NormLines[2].Values[1] = 30;
+    Paint(p);
+    const double scale = 520 / std::log(50000.0);
+    auto at = [&](double v) { return int(std::nearbyint(std::log(v) * scale)); };
+    const int mid = (at(100) + at(5050)) / 2;
+    EXPECT_EQ(At(60 + mid, 580 - at(1000)), clOlive);
+    EXPECT_EQ(At(60 + at(300) - 1, 580 - at(30) - 1), clWhite);  // "&Norm lines" not checked
+    tScatterPaintOptions o;
+    o.ViewNormLines = true;
+    o.ViewNames = true;
+    o.ViewCluster = false;
+    Paint(p, o);
+    EXPECT_EQ(At(60 + mid, 580 - at(1000)), clWhite);
+    EXPECT_EQ(At(60 + at(300) - 1, 580 - at(30) - 1), clRed);
+
+    // A name is drawn when the spot is selected or its label has an x offset;
+    // the offset 9,995 puts it 5 pixels left of the default position.
+    p.AllocComments(3);
+    p.GetSpotNames("GENE", 1);
+    TBitmap none;
+    none.Assign(Paint(p, o));
+    const int x = 60 + at(100), y = 580 - 32 - at(1000);  // above the diagonal: 32 pixels up
+    for (int off : {10000, 9995, 10005}) {
+        p.CommentLocation[1] = off;
+        Paint(p, o);
+        EXPECT_FALSE(bmp.SamePicture(none)) << off;
+        const int tx = x + off - 10000;
+        // Compared right of the leader line, which runs from the spot to (tx, y).
+        EXPECT_TRUE(ShowsText(bmp, tx, y, "GENE", std::max(tx, x) + 1, 660, clWhite)) << off;
+    }
+    p.CommentLocation[1] = 0;
+    p.Data[0].Values[1] = 1;  // selected
+    Paint(p, o);
+    EXPECT_TRUE(ShowsText(bmp, x, y, "GENE", x + 1, 660, clWhite));
+}
+
+TEST_F(PaintTest, SummaryOfTheHistory) {
+    Plot p;
+    p.ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
+    p.ProcessHistory_Add("Linear regression normalisation using selected spots;Linear regression");
+    EXPECT_EQ(NormalisationSummary(p), "Volume normalised+ Linear regression");
+}
+
+// 5,000 simulated spots in groups, some selected and named, on the plot's
+// window as it would be shown.
+TEST_F(PaintTest, FrameOfFiveThousandSpots) {
+    Application.ResetForTest();
+    Prefs_ReadIni(Preferences, "");
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(&Application);
+    plot->SetBounds(50, 50, 660, 660);
+    RandomSeed(7);
+    const int n = 5000;
+    std::vector<float> x(n + 1), y(n + 1), f(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const double u1 = RandomUniform(), u2 = RandomUniform(), u3 = RandomUniform(), u4 = RandomUniform();
+        const double g1 = std::sqrt(-2 * std::log(1 - u1)) * std::cos(6.283185307 * u2);
+        const double g2 = std::sqrt(-2 * std::log(1 - u3)) * std::cos(6.283185307 * u4);
+        const double a = std::exp(7 + 1.6 * g1);
+        x[ix(i)] = float(a);
+        y[ix(i)] = float(a * std::exp(0.25 * g2) * (i % 10 == 0 ? 3.0 : 1.0));
+        f[ix(i)] = i % 10 == 0 ? 4.0f : (i % 37 == 0 ? float(1u << 17) : 0.0f);
+        if (i % 500 == 0) f[ix(i)] += 1;
+    }
+    pSingleArray px = x.data(), py = y.data(), pf = f.data();
+    plot->GetData(px, n, 1, "/data/chip 1/array_a.txt");
+    plot->GetData(py, n, 2, "/data/chip 1/array_b.txt");
+    plot->GetData(pf, n, 0, "Flags");
+    plot->AllocComments(n + 100);
+    for (int i = 500; i <= n; i += 500) plot->GetSpotNames("gene" + std::to_string(i), i);
+    plot->View_GeneNames_ViewNames.Checked = true;
+    plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
+    plot->Show();
+    TBitmap img;
+    plot->GetFormImage(img);
+    EXPECT_EQ(plot->Caption, "Brindlecore - Scatterplot");
+    EXPECT_EQ(img.Width(), 660);
+    EXPECT_EQ(img.Canvas().Pixels(60, 300), clBlack);
+    int coloured = 0;
+    for (int j = 61; j < 579; ++j)
+        for (int i = 61; i < 579; ++i)
+            if (img.Canvas().Pixels(i, j) != clWhite) ++coloured;
+    EXPECT_GT(coloured, 5000);
+    EXPECT_TRUE(DumpFrame(img, "scatterplot_5000"));
+
+    plot->Set_LinLog(0, 0);
+    plot->GetFormImage(img);
+    EXPECT_TRUE(DumpFrame(img, "scatterplot_5000_linear"));
+    Application.ResetForTest();
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,43 @@
+// Painting of the scatter plot: frame, scaling, spots in three passes, the
+// normalisation curve, clusters, spot names, axis ticks and labels, the
+// regulation and regression lines. Plain code on a canvas; the window passes
+// the check marks of its menus in tScatterPaintOptions.
+#pragma once
+
+#include "toolkit/Graphics.h"
+#include "viewers/ScatData.h"
+
+namespace lw {
+
+struct tScatterPaintOptions {
+    bool ViewFileNames = true;    // axes pop-up "&View file names"
+    bool FullFileNames = false;   // "Fu&ll file names"
+    bool ViewNormLines = false;   // "&Norm lines"
+    bool ViewCluster = true;      // "&Cluster" / "&View"
+    bool ViewNames = false;       // "View Names"
+    bool UseGroupColor = false;   // "Use group color"
+    bool FoldRatio = false;       // "&Fold Ratio"
+    bool SDevLines = false;       // "&S-Dev"
+    bool VScrollVisible = false;  // the vertical scroll bar is shown
+    TColor WindowColor = clBtnFace;
+    TColor FaceColor = clBtnFace;
+};
+
+// Where painting places the scroll bars.
+struct tScatterScrollPlacement {
+    int HLeft = 0, HTop = 0, HWidth = 0, HMax = 0;
+    int VLeft = 0, VTop = 0, VHeight = 0, VMax = 0;
+};
+
+// Paints the whole plot on C. Sets P.TheMax, P.DP2Process, P.ShownLog and
+// P.Scales; LinLog stays as the user set it.
+tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPaintOptions& O, TCanvas& C,
+                                          int ClientWidth);
+
+// The marker of display class PID (shared preferences) at (X, Y).
+void PlotMarker(TCanvas& C, int X, int Y, int PID);
+
+// The normalisation summary line of the process history ("" when none).
+std::string NormalisationSummary(const tScatterPlotData& P);
+
+}  // namespace lw

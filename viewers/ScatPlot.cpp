@@ -1,0 +1,603 @@
+#include "viewers/ScatPlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "services/TextHelpers.h"
+#include "services/fLogwin.h"
+#include "services/uDocu.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Strings.h"
+#include "viewers/dSelCtrl.h"
+
+namespace lw {
+
+namespace {
+
+constexpr const char* ScatSection = "Scatterplot";
+constexpr const char* GridSection = "Grids";
+
+std::string YesNo(bool b) { return b ? "yes" : "no"; }
+
+void SetFlagBit0(float& v, bool on) {
+    std::uint32_t f = FlagWord(v);
+    f = on ? (f | 1u) : (f & ~1u);
+    v = float(f);
+}
+
+}  // namespace
+
+TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
+    : TForm(AOwner),
+      StatusBar1(this),
+      ScrollBar1(this),
+      ScrollBar2(this),
+      Pin(this),
+      TB_ZoomIn(this),
+      TB_ZoomOut(this),
+      ToolButton1(this),
+      ToolButton2(this),
+      ToolButton3(this),
+      ToolButton4(this),
+      MainMenu1(this),
+      Normalisation_(this),
+      Compute_Compensate(this),
+      Compensate_Selectspots(this),
+      Compute_Selectspots(this),
+      Compute_Rescale(this),
+      Compute_ViewHistory(this),
+      Compensate_QuantileIntensity(this),
+      Updatetable(this),
+      View_(this),
+      View_Cluster(this),
+      View_Cluster_View(this),
+      View_Lines(this),
+      View_Lines_Regulation(this),
+      View_Lines_Regression(this),
+      View_Lines_FoldRatio(this),
+      View_Lines_SDev(this),
+      View_NormLines(this),
+      View_GeneNames(this),
+      View_GeneNames_ViewNames(this),
+      View_GeneNames_UseGroupColor(this),
+      View_Scaling(this),
+      Scaling_XLog(this),
+      Scaling_YLog(this),
+      Scaling_Symmetric(this),
+      View_RIP(this),
+      Preferences_(this),
+      Preferences_ViewFileNames(this),
+      Help_(this),
+      Help_Last(this),
+      POM_Format(this),
+      POM_Axes(this),
+      POM_Axes_ViewFileNames(this),
+      POM_Axes_FullFileNames(this) {
+    Caption = "ScatterPlot";
+    FormStyle = fsStayOnTop;
+    KeyPreview = true;
+    ScrollBar2.Kind = sbVertical;
+    Pin.Hint = "Remove window from top";
+    TB_ZoomIn.Hint = "Zoom in          F7";
+    TB_ZoomOut.Hint = "Zoom out          F8";
+    ToolButton1.Hint = "Move data set up in y-Dimension";
+    ToolButton2.Hint = "Move data set down in y-Dimension";
+    ToolButton3.Hint = "Rotate data set counter-clockwise";
+    ToolButton4.Hint = "Rotate data set clockwise";
+
+    Normalisation_.Caption = "&Normalisation";
+    Compute_Compensate.Caption = "&Compensate";
+    Compensate_Selectspots.Caption = "&Select spots";
+    Compute_Selectspots.Caption = "&Select spots";
+    Compute_Rescale.Caption = "&Rescale";
+    Compute_ViewHistory.Caption = "View process history";
+    Compensate_QuantileIntensity.Caption = "Quantile intensity";
+    Normalisation_.Add(Compute_Compensate);
+    Compute_Compensate.Add(Compensate_Selectspots);
+    Compute_Compensate.Add(Compensate_QuantileIntensity);
+    Normalisation_.Add(Compute_Selectspots);
+    Normalisation_.Add(Compute_Rescale);
+    Normalisation_.Add(Compute_ViewHistory);
+    Updatetable.Caption = "&Update table";
+
+    View_.Caption = "&View";
+    View_Cluster.Caption = "&Cluster";
+    View_Cluster_View.Caption = "&View";
+    View_Lines.Caption = "&Lines";
+    View_Lines_Regulation.Caption = "&Regulation";
+    View_Lines_Regression.Caption = "&Regression";
+    View_Lines_FoldRatio.Caption = "&Fold Ratio";
+    View_Lines_SDev.Caption = "&S-Dev";
+    View_NormLines.Caption = "&Norm lines";
+    View_GeneNames.Caption = "&Gene names";
+    View_GeneNames_ViewNames.Caption = "View Names";
+    View_GeneNames_UseGroupColor.Caption = "Use group color";
+    View_Scaling.Caption = "Scaling";
+    Scaling_XLog.Caption = "&X-logarithmic";
+    Scaling_YLog.Caption = "&Y-logarithmic";
+    Scaling_Symmetric.Caption = "Symmetric";
+    View_RIP.Caption = "RIP";
+    View_.Add(View_Cluster);
+    View_Cluster.Add(View_Cluster_View);
+    View_.Add(View_Lines);
+    View_Lines.Add(View_Lines_Regulation);
+    View_Lines.Add(View_Lines_Regression);
+    View_Lines_Regression.Add(View_Lines_FoldRatio);
+    View_Lines_Regression.Add(View_Lines_SDev);
+    View_.Add(View_NormLines);
+    View_.Add(View_GeneNames);
+    View_GeneNames.Add(View_GeneNames_ViewNames);
+    View_GeneNames.Add(View_GeneNames_UseGroupColor);
+    View_.Add(View_Scaling);
+    View_Scaling.Add(Scaling_XLog);
+    View_Scaling.Add(Scaling_YLog);
+    View_Scaling.Add(Scaling_Symmetric);
+    View_.Add(View_RIP);
+    Preferences_.Caption = "&Preferences";
+    Preferences_ViewFileNames.Caption = "View file names";
+    Preferences_.Add(Preferences_ViewFileNames);
+    Help_.Caption = "&Help";
+    Help_.Add(Help_Last);
+    POM_Axes_ViewFileNames.Caption = "&View file names";
+    POM_Axes_FullFileNames.Caption = "Fu&ll file names";
+
+    // Menu entries that only switch what painting shows.
+    for (TMenuItem* m :
+         {&View_Cluster_View, &View_Lines_FoldRatio, &View_Lines_SDev, &View_NormLines, &View_GeneNames_ViewNames,
+          &View_GeneNames_UseGroupColor, &POM_Axes_ViewFileNames, &POM_Axes_FullFileNames}) {
+        m->AutoCheck = true;
+        m->OnClick = [this](TObject*) { Invalidate(); };
+    }
+    View_Lines_Regulation.OnClick = [this](TObject*) {
+        View_Lines_Regulation.Checked = !View_Lines_Regulation.Checked;
+        ViewRegulation = View_Lines_Regulation.Checked;
+        Invalidate();
+    };
+    Scaling_XLog.OnClick = [this](TObject*) {
+        Set_LinLog(LinLog[1] ? 0 : 1, LinLog[2] ? 1 : 0);
+        Invalidate();
+    };
+    Scaling_YLog.OnClick = [this](TObject*) {
+        Set_LinLog(LinLog[1] ? 1 : 0, LinLog[2] ? 0 : 1);
+        Invalidate();
+    };
+    Scaling_Symmetric.OnClick = [this](TObject*) {
+        SymmetricScaling = !SymmetricScaling;
+        Scaling_Symmetric.Checked = SymmetricScaling;
+        Invalidate();
+    };
+    Compute_Rescale.OnClick = [this](TObject* s) { Compute_RescaleClick(s); };
+    Compute_ViewHistory.OnClick = [this](TObject* s) { Compute_ViewHistoryClick(s); };
+    Updatetable.OnClick = [this](TObject* s) { UpdatetableClick(s); };
+    Compute_Selectspots.OnClick = [this](TObject* s) { Compute_SelectspotsClick(s); };
+    Compensate_QuantileIntensity.OnClick = [this](TObject* s) { Compensate_QuantileIntensityClick(s); };
+    Pin.OnClick = [this](TObject* s) { PinClick(s); };
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
+    OnResize = [this](TObject* s) { FormResize(s); };
+    OnPaint = [this](TObject* s) { FormPaint(s); };
+}
+
+TBrindle_ScatterPlot::~TBrindle_ScatterPlot() = default;
+
+void TBrindle_ScatterPlot::FormCreate(TObject*) {
+    LocalIniFileName.clear();
+    Calling_Application = 0;
+    CalcMode = 2;
+    BoxDiameter = 2;
+    MBoxDiameter = 3;
+    BoxPenWidth = 1;
+    LinePenWidth = 1;
+    FontSize = 10;
+    SymmetricScaling = true;
+    ViewRegulation = true;
+    AxesName[1] = "I1";
+    AxesName[2] = "I2";
+    MaxProcessSteps = 50;
+    ProcessHistory.fill(std::string());
+    for (int g = 1; g <= 32; ++g) {
+        Control[ix(g)] = Quality[ix(g)] = false;
+        ViewControl[ix(g)] = ViewQuality[ix(g)] = ViewNormalSpots[ix(g)] = true;
+    }
+
+    // A new plot resets the preferences that every viewer shares.
+    Prefs_ReadIni(Preferences, "test.txt");
+    const int blues[5] = {255, 223, 191, 159, 127};
+    const int reds[5] = {255, 223, 192, 160, 128};
+    for (int i = 0; i < 5; ++i) {
+        Preferences.Colour[ix(3 + i)] = std::int32_t(RGB(0, 0, blues[i]));
+        Preferences.Colour[ix(19 + i)] = std::int32_t(RGB(reds[i], 0, 0));
+    }
+
+    NormSEQITWindow = 250;
+    Left = 50;
+    Top = 50;
+    Width = 700;
+    Height = 700;
+    NeedleSpecificNormalisation = false;
+    NormalSpots[1] = true;
+    NormalSpots[2] = false;
+    Slope = Intercept = SDev = 0;
+
+    MaxDataSets = 48;
+    for (auto& d : Data) d.Release();
+    for (auto& d : NormLines) d.Release();
+    hCommentLocation.clear();
+    CommentLocation = nullptr;
+    hComments.clear();
+    Comments = nullptr;
+    ClusterNumber = 0;
+    AddCluster = false;
+    Zoom = 1;
+    XOff = YOff = 0;
+    StatusBar1.Panels.Clear();
+    for (int i = 0; i < 4; ++i) StatusBar1.Panels.Add();
+    const int widths[4] = {330, 130, 250, 50};
+    for (int i = 0; i < 4; ++i) StatusBar1.Panels[i].Width = widths[i];
+    SelectionRect = TRect{-1, -1, -1, -1};
+
+    for (int i = 1; i <= 15; ++i) ControlName[ix(i)] = "Control" + std::to_string(i);
+
+    Mode = 0;
+    LinLog[1] = LinLog[2] = true;
+    ShownLog = LinLog;
+    SelectionObject = 0;
+    Source = 1;
+    StayOnTop = true;
+    Starting = true;
+    Rip[1] = Rip[2] = false;
+
+    Help_Last.Caption = "New 07.04.2005";
+    aHint = CreateForm<TbcHintForm>(this);
+    OldHint.clear();
+    TargetColumn1 = TargetColumn2 = TargetColumn3 = TargetColumn4 = TargetColumn5 = FlagColumn = 0;
+    TargetFileName.clear();
+    LastNormMethod.clear();
+
+    View_Cluster_View.Checked = true;
+    View_Lines_Regulation.Checked = true;
+    Scaling_XLog.Checked = true;
+    Scaling_YLog.Checked = true;
+    Preferences_ViewFileNames.Checked = true;
+    POM_Axes_ViewFileNames.Checked = true;
+}
+
+void TBrindle_ScatterPlot::FormShow(TObject*) {
+    View_RIP.Checked = Rip[1];
+    Scaling_Symmetric.Checked = SymmetricScaling;
+    View_Lines_Regulation.Checked = ViewRegulation;
+    if (!SettingsFile().empty()) ReadSettings();
+}
+
+std::string TBrindle_ScatterPlot::SettingsFile() const {
+    return LocalIniFileName.empty() ? DocuIniFileName : LocalIniFileName;
+}
+
+void TBrindle_ScatterPlot::ReadSettings() {
+    TIniFile ini(SettingsFile());
+    int x = 0, y = 0, w = 0, h = 0;
+    ParseWindowPos(ini.ReadString(ScatSection, "Window position", "10,10"), x, y);
+    ParseWindowSize(ini.ReadString(ScatSection, "Window size", "640,480"), w, h);
+    SetBounds(x, y, std::max(w, 200), std::max(h, 200));
+    for (int n = 1; n <= 15; ++n)
+        if (ini.ReadString(ScatSection, "Regression with control " + std::to_string(n), "no") == "yes")
+            Control[ix(n)] = true;
+    BoxDiameter = ini.ReadInteger(ScatSection, "Spot box diameter", 2);
+    MBoxDiameter = ini.ReadInteger(ScatSection, "Group spot box diameter", 3);
+    BoxPenWidth = ini.ReadInteger(ScatSection, "Pen width for boxes", 1);
+    LinePenWidth = ini.ReadInteger(ScatSection, "Pen width for lines", 1);
+    FontSize = ini.ReadInteger(ScatSection, "Size of font", 10);
+    const bool names = LowerCaseAscii(ini.ReadString(ScatSection, "View file names", "yes")) == "yes";
+    Preferences_ViewFileNames.Checked = names;
+    POM_Axes_ViewFileNames.Checked = names;
+
+    RatioThresholding_WindowSize = ini.ReadInteger(GridSection, "RatioThresholding WindowSize", 100);
+    double t = 1;
+    if (!TextToNumber(ini.ReadString(GridSection, "RatioThresholding Threshold", "1"), t)) t = 1;
+    RatioThresholding_Threshold = float(std::fabs(t));
+    NormSEQITWindow = ini.ReadInteger(GridSection, "Sequental iterative WindowSize", 250);
+    NormMethod = ini.ReadInteger(GridSection, "Normalisation method", 104);
+}
+
+bool TBrindle_ScatterPlot::WriteSettings() {
+    const std::string file = SettingsFile();
+    if (file.empty()) return true;
+    TIniFile ini(file);
+    std::string pair;
+    FormatPair(Left, Top, pair);
+    ini.WriteString(ScatSection, "Window position", pair);
+    FormatPair(Width, Height, pair);
+    ini.WriteString(ScatSection, "Window size", pair);
+    ini.WriteString(ScatSection, "Regression with all spots", YesNo(Compensate_Selectspots.Checked));
+    for (int n = 1; n <= 15; ++n)
+        ini.WriteString(ScatSection, "Regression with control " + std::to_string(n), YesNo(Control[ix(n)]));
+    ini.WriteInteger(ScatSection, "Spot box diameter", BoxDiameter);
+    ini.WriteInteger(ScatSection, "Group spot box diameter", MBoxDiameter);
+    ini.WriteInteger(ScatSection, "Pen width for boxes", BoxPenWidth);
+    ini.WriteInteger(ScatSection, "Pen width for lines", LinePenWidth);
+    ini.WriteString(ScatSection, "View file names", YesNo(POM_Axes_ViewFileNames.Checked));
+    ini.WriteInteger(GridSection, "RatioThresholding WindowSize", RatioThresholding_WindowSize);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%7.2f", double(RatioThresholding_Threshold));
+    ini.WriteString(GridSection, "RatioThresholding Threshold", buf);
+    ini.WriteInteger(GridSection, "Sequental iterative WindowSize", std::abs(NormSEQITWindow));
+    ini.WriteInteger(GridSection, "Normalisation method", NormMethod);
+    if (ini.UpdateFile()) return true;
+    Log_Line("Cannot write the scatter plot settings to " + file);
+    return false;
+}
+
+void TBrindle_ScatterPlot::FormCloseQuery(TObject*, bool& CanClose) {
+    for (int s = 1; s <= 48; ++s) {
+        Data[ix(s)].Release();
+        NormLines[ix(s)].Release();
+    }
+    hComments.clear();
+    hComments.shrink_to_fit();
+    Comments = nullptr;
+    // Written at every close, so that changes after the first one are kept.
+    Starting = false;
+    WriteSettings();
+    if (Source == 1) {
+        Hide();
+        CanClose = false;
+        return;
+    }
+    CanClose = true;
+    if (aHint) {
+        FreeComponent(aHint);
+        aHint = nullptr;
+    }
+}
+
+void TBrindle_ScatterPlot::FormResize(TObject*) {
+    GraphX1 = 60;
+    GraphY1 = 60;
+    const int b = std::max(((ClientWidth() - 80) + (ClientHeight() - 80)) / 2, 100);
+    GraphX2 = b;
+    GraphY2 = b;
+    if (ClientWidth() != b + 80 || ClientHeight() != b + 80) SetBounds(Left, Top, b + 80, b + 80);
+    Invalidate();
+}
+
+tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
+    tScatterPaintOptions o;
+    o.ViewFileNames = POM_Axes_ViewFileNames.Checked;
+    o.FullFileNames = POM_Axes_FullFileNames.Checked;
+    o.ViewNormLines = View_NormLines.Checked;
+    o.ViewCluster = View_Cluster_View.Checked;
+    o.ViewNames = View_GeneNames_ViewNames.Checked;
+    o.UseGroupColor = View_GeneNames_UseGroupColor.Checked;
+    o.FoldRatio = View_Lines_FoldRatio.Checked;
+    o.SDevLines = View_Lines_SDev.Checked;
+    o.VScrollVisible = ScrollBar2.Visible;
+    o.WindowColor = Color;
+    o.FaceColor = clBtnFace;
+    return o;
+}
+
+void TBrindle_ScatterPlot::FormPaint(TObject*) {
+    Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
+    const tScatterScrollPlacement b = ScatterPlot_Paint(*this, PaintOptions(), Canvas(), ClientWidth());
+    ScrollBar1.SetBounds(b.HLeft, b.HTop, b.HWidth, ScrollBar1.Height);
+    ScrollBar1.Max = b.HMax;
+    ScrollBar2.SetBounds(b.VLeft, b.VTop, ScrollBar2.Width, b.VHeight);
+    ScrollBar2.Max = b.VMax;
+}
+
+void TBrindle_ScatterPlot::Set_LinLog(int x, int y) {
+    LinLog[1] = x == 1;
+    LinLog[2] = y == 1;
+    Scaling_XLog.Checked = LinLog[1];
+    Scaling_YLog.Checked = LinLog[2];
+}
+
+void TBrindle_ScatterPlot::PinClick(TObject*) {
+    StayOnTop = !StayOnTop;
+    if (StayOnTop) {
+        PinImageIndex = 7;
+        FormStyle = fsStayOnTop;
+        Pin.Hint = "Click, to remove window from top";
+    } else {
+        PinImageIndex = 6;
+        FormStyle = fsNormal;
+        Pin.Hint = "Click, to put window on top";
+    }
+}
+
+void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
+    if (!Visible()) return;
+    const int n = Data[1].DP;
+    switch (code) {
+        case 0:
+            if (arg == 0) Repaint();
+            if (arg == 1) Invalidate();
+            break;
+        case 199: Close(); break;
+        case 1000:
+            if (arg == 0) {
+                for (int s = 1; s <= std::min(n, Data[0].Room()); ++s) SetFlagBit0(Data[0].Values[s], false);
+            } else if (arg >= 1 && arg <= n && arg <= Data[0].Room()) {
+                SetFlagBit0(Data[0].Values[arg], true);
+                if (AddCluster && ClusterNumber >= 1) {
+                    tSpotCluster& C = Cluster[ix(ClusterNumber)];
+                    // A cluster has room for 200 members; more are refused.
+                    if (C.Count < ClusterMembers) C.Members[ix(++C.Count)] = arg;
+                }
+            }
+            break;
+        case 1001:
+            if (arg == 0) {
+                AddCluster = false;
+            } else if (arg == 1) {
+                AddCluster = true;
+                ClusterNumber = std::min(ClusterNumber + 1, ClusterSlots);
+                Cluster[ix(ClusterNumber)] = tSpotCluster{};
+            } else if (arg == 2 && ClusterNumber >= 1) {
+                tSpotCluster& C = Cluster[ix(ClusterNumber)];
+                if (C.Count > 0) {
+                    C.Name = Clipboard().AsText();
+                    long double sx = 0, sy = 0;
+                    int k = 0;
+                    for (int m = 1; m <= C.Count; ++m) {
+                        const int s = C.Members[ix(m)];
+                        if (s < 1 || s > n || s > Data[2].Room()) continue;
+                        sx += Data[1].Values[s];
+                        sy += Data[2].Values[s];
+                        ++k;
+                    }
+                    if (k > 0) {
+                        C.MeanX = sx / k;
+                        C.MeanY = sy / k;
+                    }
+                }
+                AddCluster = false;
+            }
+            break;
+        case 1010:
+            AllocData(std::max(arg, 0));
+            for (int s = 0; s <= 2; ++s) {
+                Data[ix(s)].DP = 0;
+                Data[ix(s)].Max = 0;
+            }
+            break;
+        case 1011:
+        case 1012: {
+            // Values beyond the allocated room are refused.
+            tScatterDataSet& D = Data[code == 1011 ? 1 : 2];
+            if (D.Allocated && D.DP < D.Room()) D.Values[++D.DP] = float(arg);
+            break;
+        }
+        case 1020:
+            for (int s = 1; s <= 2; ++s) {
+                tScatterDataSet& D = Data[ix(s)];
+                D.Max = -1e9f;
+                D.Min = 1e9f;
+                for (int i = 1; i <= std::min(D.DP, D.Room()); ++i) {
+                    D.Max = std::max(D.Max, D.Values[i]);
+                    D.Min = std::min(D.Min, D.Values[i]);
+                }
+            }
+            Invalidate();
+            break;
+        case 1100:
+            if (arg == 0 || arg == 99) {
+                ViewControl.fill(arg == 99);
+                ViewQuality.fill(arg == 99);
+                ViewNormalSpots.fill(arg == 99);
+            } else if (std::abs(arg) == 1) {
+                ViewNormalSpots[1] = arg > 0;
+            } else if (std::abs(arg) >= 101 && std::abs(arg) <= 116) {
+                ViewControl[ix(std::abs(arg) - 100)] = arg > 0;
+            } else if (std::abs(arg) >= 201 && std::abs(arg) <= 205) {
+                ViewQuality[ix(std::abs(arg) - 200)] = arg > 0;
+            }
+            break;
+        case 1110:
+            if (arg == 0) {
+                View_Lines_FoldRatio.Checked = false;
+                View_Lines_SDev.Checked = false;
+            } else if (arg == 1) {
+                View_Lines_FoldRatio.Checked = true;
+            } else if (arg == 2) {
+                View_Lines_SDev.Checked = true;
+            } else if (arg == 10 || arg == 11) {
+                View_Lines_Regulation.Checked = arg == 11;
+                ViewRegulation = arg == 11;
+            }
+            break;
+        case 10000:
+            // Only the shown-spots dialog, while it is open, is read.
+            if (arg == 1 && SpotsDialog) {
+                ViewNormalSpots = SpotsDialog->NormalSpots;
+                ViewControl = SpotsDialog->Control;
+                ViewQuality = SpotsDialog->Quality;
+                Repaint();
+            }
+            break;
+        default: break;
+    }
+}
+
+bool TBrindle_ScatterPlot::Compute_RescaleClick(TObject*) {
+    const int n = std::min(Data[1].DP, Data[2].Room());
+    float mx = 1e9f, my = 1e9f;
+    bool any = false;
+    for (int i = 1; i <= n; ++i) {
+        const float x = Data[1].Values[i], y = Data[2].Values[i];
+        if (x > 0 && y > 0) {
+            mx = std::min(mx, x);
+            my = std::min(my, y);
+            any = true;
+        }
+    }
+    // Without a spot positive in both channels there is nothing to rescale by.
+    if (!any) {
+        Log_Line("Rescale: no spot has both channels positive; nothing changed.");
+        return false;
+    }
+    const float d = std::min(mx, my);
+    for (int i = 1; i <= n; ++i) {
+        Data[1].Values[i] /= d;
+        Data[2].Values[i] /= d;
+    }
+    RescaleData();
+    Recalc_Cluster();
+    Invalidate();
+    UpdatetableClick(this);
+    return true;
+}
+
+void TBrindle_ScatterPlot::Compute_ViewHistoryClick(TObject*) {
+    Log_Clear();
+    Log_Line("Normalisation history :");
+    Log_Line("=======================");
+    Log_Line("");
+    Log_Line("Brindlecore V1.0, from 01.07.2002");
+    Log_Line("");
+    Log_Line("X-Data : " + AxesName[1] + " : " + Data[1].Name);
+    Log_Line("Y-Data : " + AxesName[2] + " : " + Data[2].Name);
+    for (int i = 1; i <= std::min(MaxProcessSteps, HistorySlots - 1); ++i) {
+        const std::string& e = ProcessHistory[ix(i)];
+        const auto semi = e.find(';');
+        if (semi != std::string::npos) Log_Line(e.substr(0, semi + 1));
+    }
+}
+
+void TBrindle_ScatterPlot::UpdatetableClick(TObject*) {
+    TheProcessHistory.clear();
+    for (int i = 1; i <= std::min(MaxProcessSteps, HistorySlots - 1); ++i)
+        if (!ProcessHistory[ix(i)].empty()) TheProcessHistory += ProcessHistory[ix(i)] + "\n";
+    if (Calling_Application == 0) SendMessage(Tiffs.Handle, LW_COMMAND_MESSAGE, 4000, 1);
+}
+
+void TBrindle_ScatterPlot::Compute_SelectspotsClick(TObject*) {
+    TdSelectControls d(this);
+    d.aTitle = "Brindlecore - Select Spots to use for compensation";
+    d.Control = Control;
+    d.Quality = Quality;
+    d.NormalSpots = NormalSpots;
+    for (int i = 1; i <= 15; ++i) d.ControlNames[ix(i)] = ControlName[ix(i)];
+    d.ParentHandle = Handle();
+    d.Mode = 1;
+    // The reference spots are taken on OK only: Apply would tell the plot to
+    // read a shown-spots dialog, which is not open here.
+    d.ApplyAllowed = false;
+    d.ShowModal();
+    if (d.aResult == 0) {
+        Control = d.Control;
+        Quality = d.Quality;
+        NormalSpots = d.NormalSpots;
+    }
+}
+
+void TBrindle_ScatterPlot::Compensate_QuantileIntensityClick(TObject*) {
+    MessageBox("Not implemented yet", "Brindlecore", MB_OK);
+}
+
+}  // namespace lw

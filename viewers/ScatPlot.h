@@ -1,0 +1,110 @@
+// TBrindle_ScatterPlot: the two-channel scatter plot window. Its data store
+// is tScatterPlotData (viewers/ScatData.h) and its picture is painted by
+// viewers/ScatPaint.h; this unit holds the window side: start values, the
+// INI settings, showing, closing and resizing, the stay-on-top toggle, the
+// command message 40000 and the normalisation entries that need no
+// normalisation routine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "services/bcHint.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
+#include "viewers/ScatData.h"
+#include "viewers/ScatPaint.h"
+
+namespace lw {
+
+class TdSelectControls;
+
+class TBrindle_ScatterPlot : public TForm, public tScatterPlotData {
+public:
+    explicit TBrindle_ScatterPlot(TComponent* AOwner);
+    ~TBrindle_ScatterPlot() override;
+
+    TStatusBar StatusBar1;
+    TScrollBar ScrollBar1;  // horizontal
+    TScrollBar ScrollBar2;  // vertical
+    TSpeedButton Pin;
+    TSpeedButton TB_ZoomIn;
+    TSpeedButton TB_ZoomOut;
+    TSpeedButton ToolButton1;
+    TSpeedButton ToolButton2;
+    TSpeedButton ToolButton3;
+    TSpeedButton ToolButton4;
+    int PinImageIndex = 7;
+
+    TMainMenu MainMenu1;
+    TMenuItem Normalisation_;
+    TMenuItem Compute_Compensate;
+    TMenuItem Compensate_Selectspots;  // "&Select spots" under "&Compensate"
+    TMenuItem Compute_Selectspots;
+    TMenuItem Compute_Rescale;
+    TMenuItem Compute_ViewHistory;
+    TMenuItem Compensate_QuantileIntensity;
+    TMenuItem Updatetable;
+    TMenuItem View_;
+    TMenuItem View_Cluster;
+    TMenuItem View_Cluster_View;
+    TMenuItem View_Lines;
+    TMenuItem View_Lines_Regulation;
+    TMenuItem View_Lines_Regression;
+    TMenuItem View_Lines_FoldRatio;
+    TMenuItem View_Lines_SDev;
+    TMenuItem View_NormLines;
+    TMenuItem View_GeneNames;
+    TMenuItem View_GeneNames_ViewNames;
+    TMenuItem View_GeneNames_UseGroupColor;
+    TMenuItem View_Scaling;
+    TMenuItem Scaling_XLog;
+    TMenuItem Scaling_YLog;
+    TMenuItem Scaling_Symmetric;
+    TMenuItem View_RIP;
+    TMenuItem Preferences_;
+    TMenuItem Preferences_ViewFileNames;
+    TMenuItem Help_;
+    TMenuItem Help_Last;
+    TPopupMenu POM_Format;
+    TPopupMenu POM_Axes;
+    TMenuItem POM_Axes_ViewFileNames;
+    TMenuItem POM_Axes_FullFileNames;
+
+    // The hint window, owned by the plot.
+    TbcHintForm* aHint = nullptr;
+    // The shown-spots dialog while it is open; command 10000 reads it.
+    TdSelectControls* SpotsDialog = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormResize(TObject* Sender);
+    void FormPaint(TObject* Sender);
+    void InternalMessage(int code, int arg) override;
+    void PinClick(TObject* Sender);
+    void Set_LinLog(int x, int y);
+
+    // Settings of the sections "Scatterplot" and "Grids" (nothing without an
+    // INI file name).
+    std::string SettingsFile() const;
+    void ReadSettings();
+    // False when the file could not be written (reported in the log).
+    bool WriteSettings();
+
+    // The check marks of the menus that painting reads.
+    tScatterPaintOptions PaintOptions() const;
+
+    // Normalisation menu entries that need no normalisation routine.
+    // False, and nothing changed, when no spot is positive in both channels.
+    bool Compute_RescaleClick(TObject* Sender);
+    void Compute_ViewHistoryClick(TObject* Sender);
+    void UpdatetableClick(TObject* Sender);
+    void Compute_SelectspotsClick(TObject* Sender);
+    void Compensate_QuantileIntensityClick(TObject* Sender);
+
+protected:
+    void RequestRepaint() override { Invalidate(); }
+};
+
+}  // namespace lw
