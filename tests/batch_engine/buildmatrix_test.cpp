@@ -219,7 +219,8 @@ TEST_F(BuildMatrixTest, SubtractFromTheChosenColumnKeepingFieldsBeyondB) {
     lwtest::TempDir::Write(Dir / "b.txt", "id\tx\ty\r\ng1\t1.75\t-1\r\ng2\t0.3\t1\r\n");
     ASSERT_TRUE(Matrix_Subtract({Dir / "a.txt", Dir / "b.txt"}, 2, 1, Host));
     // Differences in single precision, three decimals: 1.5f - 1.75f = -0.25,
-    // 2 - (-1) = 3, 0.1f - 0.3f = -0.2 (printf "%.3f" of -0.2000000030).
+    // 2 - (-1) = 3, 0.1f - 0.3f = -0.2000000179 (Python: struct-packed float32
+    // difference, "%.3f" gives -0.200).
     EXPECT_EQ(lwtest::TempDir::Read(Dir / "a.txt_msub"),
               "id\tx\ty\tz\r\ng1\t-0.250\t3.000\t9\r\ng2\t-0.200\tn/a\t7\r\ng3\t5\t5\r\n");
     ASSERT_TRUE(Matrix_Subtract({Dir / "a.txt", Dir / "b.txt"}, 3, 1, Host));
