@@ -11,6 +11,7 @@
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "app/SetupDialogs.h"
+#include "batch/BuildMatrixPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "services/FileList.h"
@@ -49,6 +50,21 @@ TScriptPage::TScriptPage(TForm1Shared& form)
     form.TabSheet9.OnShow = [this](TObject* s) { TabSheet9Show(s); };
     form.TabSheet9.OnEnter = [this](TObject* s) { TabSheet9Show(s); };
     BuildPopupMenu();
+    WireBuildMatrix();
+}
+
+// The Build Matrix page, looked up when a command runs (it may be made after this page).
+void TScriptPage::WireBuildMatrix() {
+    Hooks.Matrix_Dictionary = [this]() -> tDict* {
+        return Form.BuildMatrixPage ? &Form.BuildMatrixPage->Matrix_Dictionary : nullptr;
+    };
+    Hooks.Matrix_PasteData = [this] {
+        if (Form.BuildMatrixPage) Form.BuildMatrixPage->Matrix_PasteData();
+    };
+    Hooks.Matrix_Execute = [this](bool Interactive, int HeaderColumnNumber) {
+        if (!Form.BuildMatrixPage) return PageMissing("Build Matrix");
+        Form.BuildMatrixPage->Matrix_Execute(Interactive, HeaderColumnNumber);
+    };
 }
 
 void TScriptPage::BuildGrid() {
@@ -210,10 +226,14 @@ void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) { ProcessScriptComman
 
 void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
     // Interactive is cleared for the run and given back however it ends.
+    // A matrix target file set by the script holds for this run only.
     struct Restore {
         TForm1Shared& F;
         bool Old;
-        ~Restore() { F.Interactive = Old; }
+        ~Restore() {
+            F.Interactive = Old;
+            F.Matrix_TargetFile.clear();
+        }
     } restore{Form, Form.Interactive};
     Form.Interactive = false;
     failedLines_.clear();
