@@ -7,6 +7,7 @@
 
 #include "app/Form1Shared.h"
 #include "app/PreviewGrid.h"
+#include "app/RearrangePage.h"
 #include "app/SetupDialogs.h"
 #include "engines/batch/BatchFiles.h"
 #include "engines/batch/BuildMatrix.h"
@@ -82,8 +83,15 @@ TBuildMatrixPage::TBuildMatrixPage(TForm1Shared& form)
     Matrix_Button_Help.OnClick = [this](TObject* s) { Matrix_Button_HelpClick(s); };
     form.TabSheet8.OnShow = [this](TObject* s) { TabSheet8Show(s); };
     form.TabSheet8.OnEnter = [this](TObject* s) { TabSheet8Show(s); };
+    SG11.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) {
+        SG11DrawCell(s, c, r, rect, st);
+    };
     form.RegisterGrid(11, SG11, {}, false);
     form.RegisterGrid(12, SG12, {}, false);
+    // The column-dictionary popup menu of Rearrange columns acts on these
+    // grids while this page is current.
+    if (form.RearrangePage)
+        form.RearrangePage->MatrixGrids = [this] { return std::pair<TStringGrid*, TStringGrid*>{&SG11, &SG12}; };
 }
 
 TEdit& TBuildMatrixPage::Param(int I) {
@@ -110,6 +118,35 @@ void TBuildMatrixPage::SG12Click(TObject* /*Sender*/) {
     for (int r = 1; r <= kPreviewRows; ++r)
         SG12.Cells(c, r + 1) = MAtrix_Column < SG11.ColCount() && r < SG11.RowCount() ? SG11.Cells(MAtrix_Column, r) : "";
     SG11.Invalidate();
+}
+
+tMatrixCellStyle TBuildMatrixPage::SG11CellStyle(int ACol, int ARow, TGridDrawState State) const {
+    tMatrixCellStyle style;
+    const bool fixed = (State & gdFixed) != 0 || ACol < SG11.FixedCols || ARow < SG11.FixedRows;
+    if (fixed) {
+        style.Background = MatrixButtonFaceColor;
+        if (ARow == 0 && ACol < SG11.ColCount() && SG11.Cells(ACol, 0).find("->") != std::string::npos)
+            style.Background = MatrixMarkedHeaderColor;
+        return style;
+    }
+    bool assigned = false;
+    for (int c = 1; c < SG12.ColCount() && !assigned; ++c) {
+        const std::string& cell = SG12.Cells(c, 1);
+        assigned = cell.size() > 2 && cell.substr(2) == std::to_string(ACol);
+    }
+    if (assigned) {
+        style.Background = MatrixAssignedColor;
+    } else if ((State & gdFocused) != 0 || (ACol == SG11.Col && ARow == SG11.Row)) {
+        style.Background = MatrixCurrentColor;
+        style.Text = 0x00FFFFFF;
+    }
+    return style;
+}
+
+// The toolkit's grids have no canvas of their own: the drawing half paints a
+// cell with the style this handler settles.
+void TBuildMatrixPage::SG11DrawCell(TObject*, int ACol, int ARow, TRect, TGridDrawState State) {
+    (void)SG11CellStyle(ACol, ARow, State);
 }
 
 void TBuildMatrixPage::Matrix_BuildDict() {

@@ -5,6 +5,7 @@
 // Matrix_Dictionary, Matrix_PasteData and Matrix_Execute.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "table/EngineHost.h"
@@ -15,6 +16,18 @@
 namespace lw {
 
 class TForm1Shared;
+
+// Colours of a source-preview cell as the page draws it (0x00BBGGRR).
+struct tMatrixCellStyle {
+    std::uint32_t Background = 0x00FFFFFF;
+    std::uint32_t Text = 0x00000000;
+    int TextLeft = 2;  // text offset from the cell's left and top edges
+    int TextTop = 2;
+};
+constexpr std::uint32_t MatrixAssignedColor = 0x00DFDFDF;
+constexpr std::uint32_t MatrixCurrentColor = 0x00800000;  // navy
+constexpr std::uint32_t MatrixMarkedHeaderColor = 0x000000FF;  // red
+constexpr std::uint32_t MatrixButtonFaceColor = 0x00F0F0F0;
 
 class TBuildMatrixPage {
 public:
@@ -41,6 +54,10 @@ public:
     void TabSheet8Show(TObject* Sender);
     void SG11Click(TObject* Sender);
     void SG12Click(TObject* Sender);
+    void SG11DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    // How SG11DrawCell colours a cell: assigned columns grey, the current
+    // cell navy, a header marked "->" red.
+    tMatrixCellStyle SG11CellStyle(int ACol, int ARow, TGridDrawState State) const;
     void Button_Matrix_GoClick(TObject* Sender);
     void BB_MatrixSaveClick(TObject* Sender);
     void BB_MatrixLoadClick(TObject* Sender);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/RearrangePage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
@@ -126,6 +127,15 @@ TEST_F(BatchPagesTest, MatrixDictionaryFromTheGridsAndBack) {
     lw::PushAnswer(lw::TBoxAnswer::File(WorkFile("dict.txt")));
     Matrix().BB_MatrixSave.Click();
     EXPECT_TRUE(FileExists(WorkFile("dict.LW_EMF")));
+    // The assigned column is grey, the header marked "->" red, other cells white.
+    EXPECT_EQ(Matrix().SG11CellStyle(3, 2, 0).Background, MatrixAssignedColor);
+    EXPECT_EQ(Matrix().SG11CellStyle(3, 0, gdFixed).Background, MatrixMarkedHeaderColor);
+    EXPECT_EQ(Matrix().SG11CellStyle(2, 0, gdFixed).Background, MatrixButtonFaceColor);
+    EXPECT_EQ(Matrix().SG11CellStyle(2, 2, 0).Background, 0x00FFFFFFu);
+    EXPECT_EQ(Matrix().SG11CellStyle(2, 2, gdFocused).Text, 0x00FFFFFFu);
+    // The column-dictionary popup of Rearrange columns reaches these grids.
+    ASSERT_TRUE(Form().RearrangePage->MatrixGrids);
+    EXPECT_EQ(Form().RearrangePage->MatrixGrids().second, &Matrix().SG12);
 }
 
 TEST_F(BatchPagesTest, SpliceRunsFromItsGridAndKeepsItsOwnSettingsFile) {
