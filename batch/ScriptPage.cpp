@@ -12,6 +12,7 @@
 #include "app/RowFilterPage.h"
 #include "app/SetupDialogs.h"
 #include "batch/ColCPUPage.h"
+#include "batch/BuildMatrixPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "services/FileList.h"
@@ -55,6 +56,21 @@ TScriptPage::TScriptPage(TForm1Shared& form)
     Hooks.ColCPU_GOClick = [this] {
         if (Form.ColCPUPage) Form.ColCPUPage->ColCPU_GOClick(nullptr);
         else PageMissing("Column CPU");
+    };
+    WireBuildMatrix();
+}
+
+// The Build Matrix page, looked up when a command runs (it may be made after this page).
+void TScriptPage::WireBuildMatrix() {
+    Hooks.Matrix_Dictionary = [this]() -> tDict* {
+        return Form.BuildMatrixPage ? &Form.BuildMatrixPage->Matrix_Dictionary : nullptr;
+    };
+    Hooks.Matrix_PasteData = [this] {
+        if (Form.BuildMatrixPage) Form.BuildMatrixPage->Matrix_PasteData();
+    };
+    Hooks.Matrix_Execute = [this](bool Interactive, int HeaderColumnNumber) {
+        if (!Form.BuildMatrixPage) return PageMissing("Build Matrix");
+        Form.BuildMatrixPage->Matrix_Execute(Interactive, HeaderColumnNumber);
     };
 }
 
@@ -217,10 +233,14 @@ void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) { ProcessScriptComman
 
 void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
     // Interactive is cleared for the run and given back however it ends.
+    // A matrix target file set by the script holds for this run only.
     struct Restore {
         TForm1Shared& F;
         bool Old;
-        ~Restore() { F.Interactive = Old; }
+        ~Restore() {
+            F.Interactive = Old;
+            F.Matrix_TargetFile.clear();
+        }
     } restore{Form, Form.Interactive};
     Form.Interactive = false;
     failedLines_.clear();

@@ -189,6 +189,7 @@ private:
     void BuildGrid();
     void BuildButtons();
     void BuildPopupMenu();
+    void WireBuildMatrix();
     // The popup submenu of a path of captions ("" the menu itself), made
     // (with the submenus above it) when there is none yet.
     TMenuItem& Submenu(const std::string& Path);

@@ -140,6 +140,8 @@ void TServerPage::ProcessJob(const std::string& Job) {
         Form.ReportFailure(s.Text);
     }
     for (int i = 1; i <= script.Count; ++i) Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);
+    // A matrix target file set by the job holds for the job only.
+    Form.Matrix_TargetFile.clear();
 
     // A job that cannot be put out of the way is not taken again in this session.
     if (tStatus s = Server_FinishJob(Job, Server.EraseScript); !s) {

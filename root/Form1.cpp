@@ -18,8 +18,11 @@
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "batch/ColCPUPage.h"
+#include "batch/BuildMatrixPage.h"
+#include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
+#include "batch/SplicePage.h"
 #include "compute/ComputePage.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
@@ -173,10 +176,13 @@ void TForm1::CreatePages() {
     ColFilterPage = MakePage<TColFilterPage>(*this);
     ComputePage = MakePage<TComputePage>(*this);
     ColCPUPage = MakePage<TColCPUPage>(*this);
+    BuildMatrixPage = MakePage<TBuildMatrixPage>(*this);
+    SplicePage = MakePage<TSplicePage>(*this);
     PreviewPage = MakePage<TPreviewPage>(*this);
     ScriptPage = MakePage<TScriptPage>(*this);
     LogPage = MakePage<TLogPage>(*this);
     ServerPage = MakePage<TServerPage>(*this);
+    GenFunPage = MakePage<TGenFunPage>(*this);
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {

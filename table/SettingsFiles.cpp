@@ -315,12 +315,13 @@ const tSetupKind SetupKinds[] = {
     {"Compute filter", "Compute filter (*.LW_CPF)|*.LW_CPF", ".LW_CPF"},
     {"Expression matrix filter", "Expression matrix (*.LW_EMF)|*.LW_EMF", ".LW_EMF"},
     {"Column-CPU filter", "Column_CPU (*.LW_CCF)|*.LW_CCF", ".LW_CCF"},
+    {"Splice filter", "Splice filter (*.LW_SPF)|*.LW_SPF", ".LW_SPF"},
 };
 
-// The kind slot of a mode (0 to 5), -1 for a mode that is neither a save nor a load.
+// The kind slot of a mode (0 to 6), -1 for a mode that is neither a save nor a load.
 int SetupSlot(int Mode) {
-    if (Mode >= 2 && Mode <= 7) return Mode - 2;
-    if (Mode >= 102 && Mode <= 107) return Mode - 102;
+    if (Mode >= 2 && Mode <= 8) return Mode - 2;
+    if (Mode >= 102 && Mode <= 108) return Mode - 102;
     return -1;
 }
 
@@ -329,7 +330,8 @@ tDict* DictOfSlot(int Slot, const tPageSetups& Setups) {
 }
 
 tFilter* FilterOfSlot(int Slot, const tPageSetups& Setups) {
-    tFilter* const Filters[] = {nullptr, Setups.RowFilter, Setups.ColFilter, Setups.Compute, nullptr, Setups.ColCPU};
+    tFilter* const Filters[] = {nullptr,        Setups.RowFilter, Setups.ColFilter, Setups.Compute,
+                                nullptr,        Setups.ColCPU,    Setups.SliceFile};
     return Filters[Slot];
 }
 

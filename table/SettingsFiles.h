@@ -102,9 +102,10 @@ struct tPageSetups {
     tFilter* Compute = nullptr;          // 5, 105
     tDict* Matrix_Dictionary = nullptr;  // 6, 106
     tFilter* ColCPU = nullptr;           // 7, 107
+    tFilter* SliceFile = nullptr;        // 8, 108 (Splice files)
 };
 
-// The kind of set-up a save (Mode 2 to 7) or load (Mode 102 to 107) works
+// The kind of set-up a save (Mode 2 to 8) or load (Mode 102 to 108) works
 // on: its name for the dialog title, the dialog's filter and the extension.
 struct tSetupKind {
     const char* Kind;    // "Row filter", ...
@@ -116,7 +117,7 @@ struct tSetupKind {
 // or a missing record.
 const tSetupKind* SetupKindOfMode(int Mode, const tPageSetups& Setups);
 
-// Saves (Mode 2 to 7) or loads (Mode 102 to 107) the set-up of one page from
+// Saves (Mode 2 to 8) or loads (Mode 102 to 108) the set-up of one page from
 // or to FileName. A saved name always gets the kind's extension; a loaded
 // name is used as it is. BadInput for an unknown mode or a missing record;
 // otherwise how the save or load ended.

@@ -11,6 +11,7 @@
 #include "app/MergePage.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
+#include "batch/BuildMatrixPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
@@ -198,8 +199,7 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
 }
 
 TEST_F(ScriptTest, PagesNotBuiltYetReportTheirCommandsAsFailed) {
-    for (const char* line : {"expressionmatrix.execute",
-                             "expressionmatrix.format=stanford", "expressionmatrix.loadfilter=x.LW_EMF", "test"}) {
+    for (const char* line : {"test"}) {
         Form().Memo1.Clear();
         Form().CommandFailed = false;
         EXPECT_FALSE(Run(line)) << line;
@@ -435,14 +435,17 @@ TEST_F(ScriptTest, RunSkipsEmptyRowsGoesOnAfterFailuresAndPastExit) {
              "interactive"});
     ASSERT_TRUE(Form().Interactive);
     bool interactiveDuringRun = true;
+    std::string targetDuringRun;
     Page().Hooks.Matrix_Dictionary = [&]() -> tDict* {
         interactiveDuringRun = Form().Interactive;
+        targetDuringRun = Form().Matrix_TargetFile;
         return nullptr;
     };
     Page().SG13.Cells(1, 9) = "expressionmatrix.format=ascii";
     Page().BitBtn_Script_RunClick(nullptr);
 
-    EXPECT_EQ(Form().Matrix_TargetFile, "after-exit");
+    EXPECT_EQ(targetDuringRun, "after-exit");
+    EXPECT_EQ(Form().Matrix_TargetFile, "");  // it holds for that run only
     EXPECT_FALSE(Form().Silent);  // the last line ran
     EXPECT_FALSE(interactiveDuringRun);
     EXPECT_TRUE(Form().Interactive);  // given back although a page threw
@@ -457,14 +460,15 @@ TEST_F(ScriptTest, RunSkipsEmptyRowsGoesOnAfterFailuresAndPastExit) {
 TEST_F(ScriptTest, ALongScriptGrowsTheGridAndRunsWhole) {
     tSCript s;
     s.Count = 1000;
-    for (int i = 1; i <= 1000; ++i)
+    for (int i = 1; i <= 999; ++i)
         s.Line[static_cast<std::size_t>(i)] = "expressionmatrix.targetfile=t" + std::to_string(i);
+    s.Line[1000] = "expressionmatrix.reporteridcolumn=1000";
     ASSERT_TRUE(Script_SaveToFile(s, WorkFile("long.lw_bat")).Ok());
     Page().Script_LoadCommandLine(WorkFile("long.lw_bat"));
     EXPECT_EQ(Page().SG13.RowCount(), 1001);
     EXPECT_EQ(Page().SG13.Cells(0, 1000), "1000");
     Page().BitBtn_Script_RunClick(nullptr);
-    EXPECT_EQ(Form().Matrix_TargetFile, "t1000");
+    EXPECT_EQ(Form().BuildMatrixPage->Matrix_Dictionary.Assign[1], 1000);
     EXPECT_FALSE(Form().CommandFailed);
     // Built back from the grid, all 1,000 lines are kept.
     Page().Script_BuildScript();

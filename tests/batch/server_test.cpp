@@ -101,6 +101,16 @@ TEST_F(ServerTest, AScanRunsTheJobInLoggingModeAndRenamesIt) {
     EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_lw-srv-done_job.txt"));
 }
 
+// A matrix target file set by a job acts in logging mode and holds for that
+// job only: a later build from the page is not redirected.
+TEST_F(ServerTest, AJobsMatrixTargetHoldsForTheJobOnly) {
+    WriteText(Watch() + "/job.txt", Script({"expressionmatrix.targetfile=" + Work() + "/m.txt"}));
+    Start();
+    Tick();
+    EXPECT_EQ(Count("          Processing " + Watch() + "/job.txt"), 1);
+    EXPECT_TRUE(Form().Matrix_TargetFile.empty());
+}
+
 TEST_F(ServerTest, ATakenDoneNameGetsANumberAndErasingRemovesTheJob) {
     WriteText(Watch() + "/lw-srv-done_job.lw_bat", "earlier");
     WriteText(Watch() + "/lw-srv-done_job_1.lw_bat", "earlier too");

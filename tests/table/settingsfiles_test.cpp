@@ -409,7 +409,7 @@ TEST_F(SettingsFilesTest, SaveLoadSetupModesWithNames) {
     EXPECT_STREQ(Kind->Filter, "Row filter (*.LW_RWF)|*.LW_RWF");
     EXPECT_STREQ(SetupKindOfMode(6, S.Pointers())->Kind, "Expression matrix filter");
     // Unknown modes, a missing record and a missing file do nothing and say so.
-    for (int Mode : {1, 8, 101, 108}) {
+    for (int Mode : {1, 8, 9, 101, 108, 109}) {
         EXPECT_EQ(SetupKindOfMode(Mode, S.Pointers()), nullptr) << Mode;
         EXPECT_EQ(SaveLoadSetup(Mode, Base, S.Pointers()).Code, tStatusCode::BadInput) << Mode;
     }
@@ -449,6 +449,50 @@ TEST(SettingsFiles, StripQuotesAndClearing) {
     EXPECT_TRUE(D.Replace);
     EXPECT_EQ(D.FileFormat, 1);
     EXPECT_THROW(T->Line[1].ColN(13), std::out_of_range);
+}
+
+// The Splice page keeps its operations in a settings file of its own, in the
+// filter-file layout; the Compute page's files stay the Compute page's.
+TEST_F(SettingsFilesTest, SpliceSetupHasItsOwnMode) {
+    tFilter Slice, Compute;
+    tPageSetups P;
+    P.SliceFile = &Slice;
+    P.Compute = &Compute;
+    ASSERT_NE(SetupKindOfMode(8, P), nullptr);
+    EXPECT_STREQ(SetupKindOfMode(8, P)->Kind, "Splice filter");
+    EXPECT_STREQ(SetupKindOfMode(108, P)->Filter, "Splice filter (*.LW_SPF)|*.LW_SPF");
+    EXPECT_STREQ(SetupKindOfMode(108, P)->Ext, ".LW_SPF");
+
+    Slice.FilterNumber = 1;
+    Slice.Replace = true;
+    Slice.Line[1].Operator = "Split columns";
+    Slice.Line[1].Col1 = "2";
+    Slice.Line[1].Par1 = " 1";
+    Compute.FilterNumber = 1;
+    Compute.Line[1].Operator = "cmp";
+    const std::string Base = Folder.File("splice");
+    ASSERT_TRUE(SaveLoadSetup(8, Base + ".txt", P));
+    ASSERT_TRUE(SaveLoadSetup(5, Base, P));
+    EXPECT_TRUE(std::filesystem::exists(Base + ".LW_SPF"));
+
+    tFilter Back, BackCompute;
+    tPageSetups L;
+    L.SliceFile = &Back;
+    L.Compute = &BackCompute;
+    ASSERT_TRUE(SaveLoadSetup(108, Base + ".LW_SPF", L));
+    EXPECT_TRUE(Back.Replace);
+    EXPECT_EQ(Back.FilterNumber, 1);
+    EXPECT_EQ(Back.Line[1].Operator, "Split columns");
+    EXPECT_EQ(Back.Line[1].Col1, "2");
+    EXPECT_EQ(Back.Line[1].Par1, " 1");
+    EXPECT_EQ(BackCompute.FilterNumber, 0);  // the Compute record is not touched
+    // ".LW_CPF" files keep loading on the Compute page.
+    ASSERT_TRUE(SaveLoadSetup(105, Base + ".LW_CPF", L));
+    EXPECT_EQ(BackCompute.Line[1].Operator, "cmp");
+    // The same file layout: a splice file reads as a filter file.
+    tFilter Plain;
+    ASSERT_TRUE(FilterTable_LoadFromFile(Plain, Base + ".LW_SPF"));
+    EXPECT_EQ(Plain.Line[1].Operator, "Split columns");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Reading and writing whole text tables for the batch engines: a file as a
+// list of lines, and a list of lines written atomically.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/EngineHost.h"
+
+namespace lw {
+
+// Reads FileName whole into Lines (LF or CR LF; a final line end adds no
+// empty line). ReadError naming the file when it cannot be read.
+tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines);
+
+// Writes Lines to FileName through a temporary file, CR LF after every line
+// (FinalLineEnd false: none after the last). The target is replaced only when
+// the whole text was written; WriteError naming the file otherwise.
+tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, bool FinalLineEnd = true);
+
+// The file name without its folder, and without folder and extension.
+std::string FileNameOnly(const std::string& FileName);
+std::string FileBaseName(const std::string& FileName);
+
+// Text without leading blanks; without leading and trailing blanks and
+// control characters.
+std::string_view TrimLeftBlanks(std::string_view Text);
+std::string_view TrimBlanksAndControls(std::string_view Text);
+
+// An integer text of a set-up ("" and text that is not a number give 0).
+int SetupInt(const std::string& Text);
+
+}  // namespace lw

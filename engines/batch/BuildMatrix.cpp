@@ -1,0 +1,256 @@
+#include "engines/batch/BuildMatrix.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "engines/batch/BatchFiles.h"
+#include "table/FieldSplit.h"
+#include "table/TableText.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::string_view FieldOr(const std::vector<std::string_view>& Fields, int Column) {
+    return Column >= 1 && Column <= isize(Fields) ? Fields[ix(Column - 1)] : std::string_view();
+}
+
+// The key part of a data row L of the matrix (table of the layouts).
+std::string KeyPart(const tDict& Dict, int K, bool Stanford, const std::vector<std::string_view>& Fields, int L) {
+    if (Stanford) {
+        std::string id(FieldOr(Fields, Dict.Assign[1]));
+        return id + "\t" + id + "\t1\t" + std::to_string(L - 1);
+    }
+    // Every key column keeps its field, empty or not, so that the rows line
+    // up with the K key titles.
+    std::string part;
+    for (int e = 1; e <= K; ++e) {
+        if (e > 1) part += '\t';
+        part += FieldOr(Fields, at(Dict.Assign, e));
+    }
+    return part;
+}
+
+}  // namespace
+
+std::string Matrix_DefaultOutput(const std::string& FirstFile) {
+    std::string dir, name, ext;
+    SplitFileName(FirstFile, dir, name, ext);
+    return dir + name + "_ExpMat.txt";
+}
+
+tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, const tMatrixSetup& Setup,
+                     tEngineHost& Host, tMatrixResult* Result) {
+    if (Files.empty()) return tStatus(tStatusCode::BadInput, "No files selected");
+    const int K = std::clamp(Setup.KeyColumns, 1, tDict::MaxColumns);
+    const bool stanford = Setup.Format == MatrixFormatStanford;
+    // The data entries' source columns, in entry order; each gives one cell.
+    std::vector<int> sources;
+    for (int e = K + 1; e <= tDict::MaxColumns; ++e)
+        if (at(Dict.Assign, e) >= 1) sources.push_back(at(Dict.Assign, e));
+    int keyCol = 0;
+    for (int e = 1; e <= K && keyCol == 0; ++e)
+        if (at(Dict.Assign, e) > 0) keyCol = at(Dict.Assign, e);
+    const int cellsPerFile = isize(sources);
+
+    Host.LogLine("");
+    Host.LogLine("Build Matrix");
+    Host.LogLine("----------------");
+    Host.SetProgress(1, 0);
+    Host.SetProgress(3, 0);
+    Host.SetProgressMax(3, isize(Files));
+
+    std::vector<std::string> rows;  // [0] title, [L] line L of the files
+    std::vector<std::string> keys;  // [L] the first file's key of line L
+    std::vector<std::string> lines;
+    std::vector<std::string_view> fields;
+    int eh = 0;      // 0 not yet asked, 1 ignore further errors, 2 keep asking
+    int ref = 0;     // reference line count
+    int diffs = 0;   // differing keys over the build
+    int lineCount = 0;
+    int cellsBefore = 0;  // cells of the files added so far, per row
+    const int n = isize(Files);
+    for (int i = 0; i < n; ++i) {
+        const std::string& file = Files[ix(i)];
+        Host.LogLine("     " + std::to_string(i + 1) + " - " + file);
+        Host.SetProgress(3, i + 1);
+        Host.ProcessMessages();
+        Host.SetStatusText("File " + std::to_string(i + 1) + " from " + std::to_string(n) + " : " + FileNameOnly(file));
+        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        const int c = isize(lines);
+        const std::string name = FileBaseName(file);
+
+        // Line 1: the titles and the header texts.
+        fields.clear();
+        if (c > 0) SplitFieldViews(lines[0], fields);
+        if (i == 0) {
+            rows.resize(2);
+            if (stanford) {
+                rows[0] = "UNIQID\tNAME\tGWEIGHT\tGORDER";
+                rows[1] = "EWEIGHT\t\t\t";
+            } else {
+                rows[0] = "ReporterID";
+                for (int k = 2; k <= K; ++k) rows[0] += "\tRepID" + std::to_string(k);
+                rows[1] = KeyPart(Dict, K, false, fields, 1);
+            }
+        }
+        for (int s : sources) {
+            rows[0] += '\t';
+            rows[0] += name;
+            rows[1] += '\t';
+            rows[1] += stanford ? std::string_view("1") : TrimLeftBlanks(FieldOr(fields, s));
+        }
+
+        Host.SetProgressMax(1, isize(rows) / 100);
+        Host.SetProgress(1, 0);
+        for (int L = 2; L <= c; ++L) {
+            if (L % 200 == 0) {
+                Host.SetProgress(1, L / 100);
+                Host.ProcessMessages();
+            }
+            fields.clear();
+            SplitFieldViews(lines[ix(L - 1)], fields);
+            const std::string_view key = FieldOr(fields, keyCol);
+            if (L >= isize(rows)) {
+                // A row the files before did not reach: empty key fields and
+                // empty cells for those files, so that this file's cells stay
+                // under its titles.
+                std::vector<std::string_view> none;
+                rows.resize(ix(L + 1));
+                rows[ix(L)] = KeyPart(Dict, K, stanford, none, L) + std::string(ix(cellsBefore), '\t');
+            }
+            if (isize(keys) <= L) keys.resize(ix(L + 1));
+            std::string& row = rows[ix(L)];
+            if (i == 0) {
+                keys[ix(L)] = std::string(key);
+                row = KeyPart(Dict, K, stanford, fields, L);
+            } else if (key != keys[ix(L)] && L >= Setup.HeaderLines) {
+                ++diffs;
+                Host.LogLine("     Line " + std::to_string(L) + ": " + keys[ix(L)] + " <=> " + std::string(key));
+            }
+            ++lineCount;
+            for (int s : sources) {
+                row += '\t';
+                row += TrimBlanksAndControls(FieldOr(fields, s));
+            }
+        }
+        // A short file: its missing rows get one empty cell per data column.
+        for (int L = std::max(c + 1, 2); L < isize(rows); ++L) rows[ix(L)].append(ix(cellsPerFile), '\t');
+        cellsBefore += cellsPerFile;
+
+        if (diffs > 0 && eh != 1) {
+            Host.Box(std::to_string(diffs) + " differrent keys found !!\nSee log window for details.",
+                     "Ledgerwick - Build Matrix", MB_OK | MB_ICONINFORMATION);
+            if (Host.Box("Ignore all further erros ?", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES) eh = 1;
+        }
+
+        bool stop = false;
+        if (ref <= 0) {
+            ref = c;
+        } else if (c != ref && eh != 1) {
+            ref = -1;
+            if (Host.Box("Source files have different line numbers !!\n\nContinue anyway ?", "Ledgerwick",
+                         MB_YESNO | MB_ICONWARNING) != IDYES) {
+                stop = true;
+            } else if (eh == 0) {
+                eh = Host.Box("Ignore all further errors ?", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
+            }
+        }
+        lines.clear();
+        Host.ProcessMessages();
+        if (!stop && Host.AbortRequested() &&
+            Host.Box("Do you really want to abort operation ?", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES)
+            stop = true;
+        if (stop) break;
+    }
+
+    const std::string out = Setup.TargetFile.empty() ? Matrix_DefaultOutput(Files.front()) : Setup.TargetFile;
+    if (Result) {
+        Result->OutputFile = out;
+        Result->Lines = lineCount;
+        Result->Rows = isize(rows);
+    }
+    Host.SetStatusText("Writing data to \"" + out + "\" ...");
+    Host.SetProgressMax(3, isize(rows) / 1000 + 1);
+    tStatus written = WriteTextLines(out, rows, false);
+    Host.SetStatusText("");
+    Host.SetProgress(1, 0);
+    Host.SetProgress(2, 0);
+    Host.SetProgress(3, 0);
+    return written;
+}
+
+tStatus Matrix_Transpose(const std::vector<std::string>& Files, tEngineHost& Host) {
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string_view>> cells;
+    for (const std::string& file : Files) {
+        Host.ProcessMessages();
+        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        cells.assign(lines.size(), {});
+        std::size_t cols = 0;
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            SplitFieldViews(lines[r], cells[r]);
+            cols = std::max(cols, cells[r].size());
+        }
+        std::vector<std::string> out(cols);
+        for (std::size_t c = 0; c < cols; ++c) {
+            for (const auto& row : cells) {
+                if (c < row.size()) out[c] += row[c];
+                out[c] += '\t';
+            }
+        }
+        if (tStatus s = WriteTextLines(file + "_tpm", out); !s) return s;
+    }
+    return tStatus::Done();
+}
+
+namespace {
+
+bool ReadDotNumber(std::string_view Text, float& Value) {
+    Text = TrimBlanksAndControls(Text);
+    if (Text.empty()) return false;
+    auto [p, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return ec == std::errc() && p == Text.data() + Text.size();
+}
+
+}  // namespace
+
+tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int HeaderLines, tEngineHost& Host) {
+    if (Files.size() < 2) return tStatus(tStatusCode::BadInput, "Subtract matrices needs two selected files");
+    if (FirstCol < 1)
+        return tStatus(tStatusCode::BadInput, "Subtract matrices: click the first column to subtract in the source preview");
+    std::vector<std::string> a, b;
+    if (tStatus s = ReadTextLines(Files[0], a); !s) return s;
+    if (tStatus s = ReadTextLines(Files[1], b); !s) return s;
+    const std::size_t n = std::min(a.size(), b.size());
+    std::vector<std::string_view> fa, fb;
+    char buf[64];
+    for (std::size_t l = ix(std::max(HeaderLines, 0)); l < n; ++l) {
+        if (l % 1000 == 0) Host.ProcessMessages();
+        fa.clear();
+        fb.clear();
+        SplitFieldViews(a[l], fa);
+        SplitFieldViews(b[l], fb);
+        const int m = std::min(isize(fa), isize(fb));
+        std::string line;
+        for (int p = 1; p <= isize(fa); ++p) {
+            if (p > 1) line += '\t';
+            float x = 0, y = 0;
+            // A cell that is not a number on either side is kept as it is.
+            if (p >= FirstCol && p <= m && ReadDotNumber(fa[ix(p - 1)], x) && ReadDotNumber(fb[ix(p - 1)], y)) {
+                const float d = x - y;
+                std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(d));
+                line += buf;
+            } else {
+                line += fa[ix(p - 1)];
+            }
+        }
+        a[l] = std::move(line);
+    }
+    return WriteTextLines(Files[0] + "_msub", a);
+}
+
+}  // namespace lw

@@ -1,0 +1,47 @@
+#include "engines/batch/GenericFunctions.h"
+
+#include "engines/batch/BatchFiles.h"
+#include "table/FieldSplit.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, int Column, const std::string& Divider,
+                                        tEngineHost& Host) {
+    if (Divider.empty()) return tStatus(tStatusCode::BadInput, "Bad parameter: Par2 (the divider) is empty");
+    if (Column < 1) return tStatus(tStatusCode::BadInput, "Bad parameter: Par1 (the column) must be 1 or more");
+    const std::string_view divider(Divider.data(), 1);
+    std::vector<std::string> lines, fields, parts;
+    for (const std::string& file : Files) {
+        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        std::vector<std::string> out;
+        if (!lines.empty()) out.push_back(lines[0]);
+        for (int l = 1; l < isize(lines); ++l) {
+            if (l % 1000 == 0) Host.ProcessMessages();
+            const std::string& line = lines[ix(l)];
+            if (line.empty()) continue;
+            SplitLine(line, "\t", fields);
+            if (isize(fields) < Column) continue;
+            std::string rest;
+            bool firstField = true;
+            for (int f = 1; f <= isize(fields); ++f) {
+                if (f == Column) continue;
+                if (!firstField) rest += '\t';
+                rest += fields[ix(f - 1)];
+                firstField = false;
+            }
+            const std::string& cell = fields[ix(Column - 1)];
+            if (cell.empty()) continue;
+            SplitLine(cell, divider, parts);
+            for (const std::string& part : parts) out.push_back(part + "\t" + rest);
+        }
+        if (tStatus s = WriteTextLines(file + "_gf", out); !s) return s;
+    }
+    return tStatus::Done();
+}
+
+tStatus GenFun_NotAvailable(const std::string& Item) {
+    return tStatus(tStatusCode::NotAvailable, "\"" + Item + "\" is not available in this program");
+}
+
+}  // namespace lw

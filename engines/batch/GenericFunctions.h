@@ -1,0 +1,25 @@
+// Generic functions without their page: expanding cells that hold several
+// arguments into one line per argument.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "table/EngineHost.h"
+
+namespace lw {
+
+// Writes every file expanded to its full name + "_gf": the first line as it
+// is; of every further line field Column (1-based) is split at the first
+// character of Divider and each part gives one line, the part, a TAB and the
+// line's other fields. Empty lines, lines shorter than Column and lines whose
+// field Column is empty are dropped. BadInput for a Column below 1 or an
+// empty Divider; a file not read or an output not written ends the run.
+tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, int Column, const std::string& Divider,
+                                        tEngineHost& Host);
+
+// The list items that have no operation ("Exchange column", "Exchange cell",
+// "Set cell"): NotAvailable, naming the item.
+tStatus GenFun_NotAvailable(const std::string& Item);
+
+}  // namespace lw
