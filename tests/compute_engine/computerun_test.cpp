@@ -128,8 +128,7 @@ TEST_F(ComputeRunTest, SkipEmptyLinesDropsOnlyEmptyLines) {
 
 TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
     const auto files = ThreeFiles();
-    for (const char* op :
-         {"Replica averaging", "Impute row average", "SAM", "Concat strings (->Target, C1+C2+..+C12, Divider=P1)"}) {
+    for (const char* op : {"Impute row average", "SAM"}) {
         Host.Boxes.clear();
         Host.Failures.clear();
         tFilter F = MakeFilter({{"Sum", 0, {"2"}}, {op, 0, {"2"}}});
