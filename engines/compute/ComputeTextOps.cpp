@@ -363,11 +363,15 @@ std::string Compute_ReplaceSubstring(const std::string& Text, const std::string&
     // Otherwise the search starts again at the beginning after every
     // replacement; a repetition that grows without end falls back likewise.
     constexpr int kMaxSteps = 1000000;
-    constexpr std::size_t kMaxLength = 1 << 20;
+    const std::size_t MaxLength = 16 * Text.size() + 4096;
     std::string S = Text;
     int Steps = 0;
-    for (std::size_t P; (P = FindNoCase(S, Find)) != std::string::npos;) {
-        if (++Steps > kMaxSteps || S.size() > kMaxLength) return Compute_ReplaceEach(Text, Find, Replace);
+    // Nothing before an occurrence found first is changed by its
+    // replacement, so the next search from the beginning can only find one
+    // that overlaps the replaced part: the search resumes just before it.
+    for (std::size_t P = FindNoCase(S, Find); P != std::string::npos;
+         P = FindNoCase(S, Find, P >= Find.size() - 1 ? P - (Find.size() - 1) : 0)) {
+        if (++Steps > kMaxSteps || S.size() > MaxLength) return Compute_ReplaceEach(Text, Find, Replace);
         S.replace(P, Find.size(), Replace);
     }
     return S;
