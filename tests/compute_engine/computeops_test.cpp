@@ -137,6 +137,23 @@ TEST(ComputeNumbers, FixedWidthFormats) {
     EXPECT_EQ(huge.substr(huge.size() - 4), ".000");
 }
 
+// Probabilities: three significant digits, "E", the sign and at least three
+// exponent digits, right-aligned, never cut; ties on the exact binary value
+// to the even neighbour.
+TEST(ComputeNumbers, ScientificFormat) {
+    const struct {
+        double value;
+        int width;
+        const char* text;
+    } cases[] = {
+        {0.0123, 10, " 1.23E-002"}, {0.05, 10, " 5.00E-002"},  {123456.0, 10, " 1.23E+005"},
+        {0.0, 10, " 0.00E+000"},    {1.5e-100, 10, " 1.50E-100"}, {1.125, 10, " 1.12E+000"},  // 1.125 is a tie
+        {-2.5e-7, 10, "-2.50E-007"}, {1e-300, 9, "1.00E-300"},   {-1e-300, 9, "-1.00E-300"},  // never cut
+        {0.0123, 9, "1.23E-002"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Compute_FormatScientific(c.value, c.width), c.text) << c.value;
+}
+
 // The fast path of the fixed format against the exact conversion of the
 // standard library, on random values, values near and at halves, and large ones.
 TEST(ComputeNumbers, FixedFormatMatchesTheExactConversion) {
