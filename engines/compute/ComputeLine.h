@@ -7,7 +7,9 @@
 // collection, result formatting and placement, the log) and the numeric
 // operators: the per-column transforms, the row statistics, the centring and
 // normalisation, the outlier-cleaned and the zero-cleaned average and the
-// date conversion.
+// date conversion. The text, conditional and coordinate operators
+// (ComputeTextOps.h), the replicate operators (ComputeReplicates.h) and the
+// t-test (ComputeTTest.h) are units of their own.
 #pragma once
 
 #include <array>
@@ -83,7 +85,10 @@ public:
     // Applies every operation line to every line of L1 (FN: the source file's
     // full name). Ok, or Aborted (L1 then partly computed: not to be
     // written), or NotAvailable when an operation line carries a code the
-    // interpreter does not carry out yet (L1 untouched).
+    // interpreter does not carry out yet (L1 untouched), or BadInput for a
+    // set-up that cannot be computed (reported; L1 untouched), or WriteError
+    // when the t-test's criterion files cannot be written (reported; L1 not
+    // to be written).
     tStatus Compute_Single_File(TStringList& L1, const std::string& FN);
 
     // Operand collection of the current table line: the numeric cells of the

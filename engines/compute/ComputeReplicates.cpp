@@ -65,10 +65,11 @@ public:
     void PerLine(TComputeInterpreter& I, const tComputeOp& Op) override {
         if (I.K <= I.H || I.Fields.empty() || Key_ >= I.E) return;
         tKeyRecord& R = Keys_[at(I.Fields, Key_)];  // always there: the pre-pass saw this line
-        I.Operands.clear();
-        I.Compute_CollectOperands(Op);
         ++R.Lines;
         if (Code_ == 41) {
+            // The collection builds the line's tag text.
+            I.Operands.clear();
+            I.Compute_CollectOperands(Op);
             R.Tags += I.TagText;
             return;
         }
@@ -106,8 +107,7 @@ public:
             for (std::size_t s = 0; s < Slots_.size(); ++s) {
                 if (Slots_[s] < 1) continue;
                 // A slot without a number has no mean: written empty.
-                if (R.Numbers[s] > 0)
-                    L += Compute_FormatFixed(R.Sum[s] / R.Numbers[s], 0, 3);
+                if (R.Numbers[s] > 0) L += Compute_FormatFixed(R.Sum[s] / R.Numbers[s], 0, 3);
                 L += '\t';
             }
             L += std::to_string(R.Lines);

@@ -151,8 +151,8 @@ private:
     }
 
     static tStatus Fail(TComputeInterpreter& I, const std::string& File, const std::string& Why) {
-        const tStatus S(tStatusCode::WriteError, "Cannot write " + File + ": " + Why + "; the t-test of " +
-                                                     I.FileName() + " was not written.");
+        const tStatus S(tStatusCode::WriteError,
+                        "Cannot write " + File + ": " + Why + "; the t-test of " + I.FileName() + " was not written.");
         I.Host().Fail(S);
         return S;
     }
@@ -178,8 +178,8 @@ std::unique_ptr<tComputeTablePass> Compute_MakeTTestPass() { return std::make_un
 
 tStatus Compute_CheckTTestPass(const tComputeOp& Op) {
     if (Compute_TTestColumn(Op) >= 1) return tStatus::Done();
-    return {tStatusCode::BadInput, "\"" + Op.Line->Operator +
-                                       "\" needs the columns to test in Col1 (for example 2-4); nothing was computed."};
+    return {tStatusCode::BadInput,
+            "\"" + Op.Line->Operator + "\" needs the columns to test in Col1 (for example 2-4); nothing was computed."};
 }
 
 }  // namespace lw

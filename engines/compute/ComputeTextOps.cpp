@@ -263,9 +263,9 @@ void SubgridToMeta(TComputeInterpreter& I, const tComputeOp& Op) {
     const long long P = Compute_RoundToInt(Op.p[1]);  // at least 1 (checked before the run)
     const long long MC = (static_cast<long long>(std::nearbyint(SG)) - 1) % P + 1;
     const long long MR = static_cast<long long>(std::nearbyint(SG - 1)) / P + 1;
-    PutCoordinates(I, Op,
-                   {std::to_string(MC), std::to_string(MR), Whole(FieldNumber(I, Op.c[2])),
-                    Whole(FieldNumber(I, Op.c[3]))});
+    PutCoordinates(
+        I, Op,
+        {std::to_string(MC), std::to_string(MR), Whole(FieldNumber(I, Op.c[2])), Whole(FieldNumber(I, Op.c[3]))});
 }
 
 // Code 202: meta column, meta row, column, row to sub-grid, row, column.
@@ -335,9 +335,9 @@ int Compute_ConditionWord(const std::string& Word) {
     static const struct {
         const char* Text;
         int Code;
-    } Words[] = {{">", 1},      {">=", 2},    {"<", 3},     {"<=", 4},     {"=", 5},      {"<>", 6},
-                 {"==", 101},   {"<<>>", 102}, {"in", 103},  {"len>", 104}, {"len<", 105}, {"len=", 106},
-                 {"len<>", 107}, {"len>=", 108}, {"len<=", 109}};
+    } Words[] = {{">", 1},      {">=", 2},     {"<", 3},       {"<=", 4},      {"=", 5},
+                 {"<>", 6},     {"==", 101},   {"<<>>", 102},  {"in", 103},    {"len>", 104},
+                 {"len<", 105}, {"len=", 106}, {"len<>", 107}, {"len>=", 108}, {"len<=", 109}};
     for (const auto& W : Words)
         if (Word == W.Text) return W.Code;
     return 0;

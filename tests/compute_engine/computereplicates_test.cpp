@@ -40,16 +40,29 @@ TEST(ComputeReplicates, Averaging) {
     const std::vector<std::string> xy{"ID|a|b", "x|1|2", "y|5|5", "x|3|4"};
     RunCases({
         {"keys x and y", {{kAverage, 1, {"2", "3"}}}, 1, xy, {"ID|a|b|#", "x|2.000|3.000|2", "y|5.000|5.000|1"}},
-        {"keys differing in case are one, written as met first", {{kAverage, 1, {"2", "3"}}}, 1,
-         {"ID|a|b", "X|1|2", "b|0|0", "x|3|4", "A|1|1"}, {"ID|a|b|#", "A|1.000|1.000|1", "b|0.000|0.000|1", "X|2.000|3.000|2"}},
+        {"keys differing in case are one, written as met first",
+         {{kAverage, 1, {"2", "3"}}},
+         1,
+         {"ID|a|b", "X|1|2", "b|0|0", "x|3|4", "A|1|1"},
+         {"ID|a|b|#", "A|1.000|1.000|1", "b|0.000|0.000|1", "X|2.000|3.000|2"}},
         // A cell that is no number takes no part in its slot's mean; "#"
         // counts the lines; a slot without a number is empty.
-        {"1 and NA", {{kAverage, 1, {"2", "3"}}}, 1, {"ID|a|b", "x|1|NA", "x|NA|", "y|NA|2,5"},
+        {"1 and NA",
+         {{kAverage, 1, {"2", "3"}}},
+         1,
+         {"ID|a|b", "x|1|NA", "x|NA|", "y|NA|2,5"},
          {"ID|a|b|#", "x|1.000||2", "y||2.500|1"}},
         {"column 1 is no value column", {{kAverage, 1, {"2", "1"}}}, 1, xy, {"ID|a|#", "x|2.000|2", "y|5.000|1"}},
-        {"key in column 2, a short line, two header lines", {{kAverage, 2, {"3"}}}, 2,
-         {"a|ID|v", "u|-", "1|k|4", "short", "2|k|6"}, {"ID|v|#", "-||#", "k|5.000|2"}},
-        {"a pattern fills the slots", {{kAverage, 1, {"2-3"}}}, 1, xy, {"ID|a|b|#", "x|2.000|3.000|2", "y|5.000|5.000|1"}},
+        {"key in column 2, a short line, two header lines",
+         {{kAverage, 2, {"3"}}},
+         2,
+         {"a|ID|v", "u|-", "1|k|4", "short", "2|k|6"},
+         {"ID|v|#", "-||#", "k|5.000|2"}},
+        {"a pattern fills the slots",
+         {{kAverage, 1, {"2-3"}}},
+         1,
+         xy,
+         {"ID|a|b|#", "x|2.000|3.000|2", "y|5.000|5.000|1"}},
         {"no header lines", {{kAverage, 1, {"2"}}}, 0, {"x|1", "x|2"}, {"x|1.500|2"}},
     });
 }
@@ -84,10 +97,17 @@ TEST(ComputeReplicates, TagAccumulation) {
     RunCases({
         {"unsorted", {{kTags, 1, {"2", "3"}}}, 1, in, {"ID|v|w|#", "k|b,a,b,", "m|A, x,,"}},
         // The final comma of each tag text leaves an empty part, which sorts first.
-        {"unsorted, letter case kept", {{kTags, 1, {"2", "3"}}}, 1, {"ID|v|w", "k|b", "k|a|B"}, {"ID|v|w|#", "k|b,a,B,"}},
+        {"unsorted, letter case kept",
+         {{kTags, 1, {"2", "3"}}},
+         1,
+         {"ID|v|w", "k|b", "k|a|B"},
+         {"ID|v|w|#", "k|b,a,B,"}},
         {"sort", {{kTags, 1, {"2", "3"}, {"sort"}}}, 1, {"ID|v|w", "k|b", "k|a|B"}, {"ID|v|w|#", "k|,a,b,"}},
-        {"sort unique, quotes protect commas", {{kTags, 1, {"2"}, {"sort unique"}}}, 1,
-         {"ID|v", "k|\"c,d\"", "k|a"}, {"ID|v|#", "k|,\"c,d\",a,"}},
+        {"sort unique, quotes protect commas",
+         {{kTags, 1, {"2"}, {"sort unique"}}},
+         1,
+         {"ID|v", "k|\"c,d\"", "k|a"},
+         {"ID|v|#", "k|,\"c,d\",a,"}},
     });
 }
 
@@ -104,10 +124,20 @@ TEST(ComputeReplicates, MultiColumnAveraging) {
     // Header lines stay; a key without numbers gets no mean and no SD, not
     // those of another line.
     RunCases({
-        {"header lines", {{kMulti, 1, {"2"}}}, 1, {"ID|v", "k|1", "k|2"},
+        {"header lines",
+         {{kMulti, 1, {"2"}}},
+         1,
+         {"ID|v", "k|1", "k|2"},
          {"ID|v", "k|" + Pad20("1.500") + "|" + Pad20("0.707") + "|2", ""}},  // R: sd(1:2) = 0.7071068
-        {"no numbers", {{kMulti, 1, {"2"}}}, 1, {"ID|v", "k|1", "j|NA", "j|x"}, {"ID|v", "k|" + Pad20("1.000") + "|" + Pad20("0.000") + "|1", "j|||0", ""}},
-        {"a pattern, a short line", {{kMulti, 2, {"3-4"}}}, 1, {"a|ID|v|w", "1|k|1|2", "x", "3|k|3"},
+        {"no numbers",
+         {{kMulti, 1, {"2"}}},
+         1,
+         {"ID|v", "k|1", "j|NA", "j|x"},
+         {"ID|v", "k|" + Pad20("1.000") + "|" + Pad20("0.000") + "|1", "j|||0", ""}},
+        {"a pattern, a short line",
+         {{kMulti, 2, {"3-4"}}},
+         1,
+         {"a|ID|v|w", "1|k|1|2", "x", "3|k|3"},
          {"a|ID|v|w", "k|" + Pad20("2.000") + "|" + Pad20("1.000") + "|3", "x", ""}},
     });
 }
@@ -133,9 +163,9 @@ TEST(ComputeTTest, AgainstR) {
     TempFolder Dir;
     const std::string FN = Dir.File("data.txt");
     TStringList L;
-    for (const char* r : {"id|a|b|c|d|note", "unit|u|u|u|u|-", "g1|1.5|2.5|3.5|2.1|n", "g2|0.2|0.5|0.4||n",
-                          "g3|5|7|||n", "g4|NA|3|4|8|n", "g5|2|2|2|2|n", "g6|x|NA|||n", "g7|1.2|0.8|1.4||n",
-                          "g8|10|12|11|13|n"})
+    for (const char* r :
+         {"id|a|b|c|d|note", "unit|u|u|u|u|-", "g1|1.5|2.5|3.5|2.1|n", "g2|0.2|0.5|0.4||n", "g3|5|7|||n",
+          "g4|NA|3|4|8|n", "g5|2|2|2|2|n", "g6|x|NA|||n", "g7|1.2|0.8|1.4||n", "g8|10|12|11|13|n"})
         L.Add(T(r));
     RecordingHost Host;
     tComputeRunState State;
@@ -143,10 +173,11 @@ TEST(ComputeTTest, AgainstR) {
     const tFilter F = MakeFilter({{kTTest, 0, {"2-5"}, {"1", "P", "0.05"}}});
     ASSERT_EQ(Compute_Single_File(L, FN, F, State, Host).Code, tStatusCode::Ok);
 
-    EXPECT_EQ(Bars(L[0]), "id|Mean|SDev|Degree_of_freedom|Rank|T-value|p-value|p-Bonferroni|p-Adj_Bonferroni|a|b|c|d|note");
+    EXPECT_EQ(Bars(L[0]),
+              "id|Mean|SDev|Degree_of_freedom|Rank|T-value|p-value|p-Bonferroni|p-Adj_Bonferroni|a|b|c|d|note");
     EXPECT_EQ(Bars(L[1]), "unit|--|--|--|--|--|--|--|--|u|u|u|u|-");
     const TTestRow rows[] = {
-        {3, 2.4, 0.840635, 3, 5, 3.330817, 2.234600E-02},      // t.test(c(1.5,2.5,3.5,2.1), mu = 1)
+        {3, 2.4, 0.840635, 3, 5, 3.330817, 2.234600E-02},        // t.test(c(1.5,2.5,3.5,2.1), mu = 1)
         {4, 0.366667, 0.152753, 2, 7, -7.181325, 9.422109E-03},  // t.test(c(0.2,0.5,0.4), mu = 1)
         {5, 6.0, 1.414214, 1, 6, 5.0, 6.283296E-02},             // t.test(c(5,7), mu = 1)
         {6, 5.0, 2.645751, 2, 4, 2.618615, 6.005865E-02},        // t.test(c(3,4,8), mu = 1)

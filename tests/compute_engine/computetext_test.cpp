@@ -45,31 +45,53 @@ const char* const kCount = "Count identical/different cells in row; Col1=cell ra
 TEST(ComputeText, Conditions) {
     RunCases({
         // Negative numbers of column 3 become NA; 0, texts and the header stay.
-        {"if <", {{kIf, 0, {"3"}, {"<", "0", "NA"}}}, 1,
+        {"if <",
+         {{kIf, 0, {"3"}, {"<", "0", "NA"}}},
+         1,
          {"id|a|-5x", "x|1|-2", "y|1|0", "z|1|txt", "w|-1|-0,5"},
          {"id|a|-5x", "x|1|NA", "y|1|0", "z|1|txt", "w|-1|NA"}},
         // Only the first character of Par1 counts: "<=" acts as "<".
-        {"if <=", {{kIf, 0, {"3"}, {"<=", "0", "NA"}}}, 1, {"id|a|v", "y|1|0", "x|1|-2"}, {"id|a|v", "y|1|0", "x|1|NA"}},
-        {"if = with a pattern, header lines too", {{kIf, 0, {"2-3"}, {"=", "1", "one"}}}, 2,
-         {"id|1|b", "1|1|1.0", "x|1,0|2"}, {"id|one|b", "1|one|one", "x|one|2"}},
+        {"if <=",
+         {{kIf, 0, {"3"}, {"<=", "0", "NA"}}},
+         1,
+         {"id|a|v", "y|1|0", "x|1|-2"},
+         {"id|a|v", "y|1|0", "x|1|NA"}},
+        {"if = with a pattern, header lines too",
+         {{kIf, 0, {"2-3"}, {"=", "1", "one"}}},
+         2,
+         {"id|1|b", "1|1|1.0", "x|1,0|2"},
+         {"id|one|b", "1|one|one", "x|one|2"}},
         {"if with an empty Par1", {{kIf, 0, {"2"}, {"", "0", "NA"}}}, 1, {"id|a", "x|-1"}, {"id|a", "x|-1"}},
         // Column 4 when column 2 is longer than 3 characters, else column 5.
-        {"select len>", {{kSelect, 0, {"2"}, {"len>", "3", "4", "5"}}}, 1,
+        {"select len>",
+         {{kSelect, 0, {"2"}, {"len>", "3", "4", "5"}}},
+         1,
          {"id|s|x|a|b", "r1|abcd|x|A1|B1", "r2|abc|x|A2|B2", "r3|abcd|x"},
          {"id|s|x|a|b|IfSelCol", "r1|abcd|x|A1|B1|A1", "r2|abc|x|A2|B2|B2", "r3|abcd|x"}},
         // A numeric word needs numbers on both sides: line 1 and "x" get nothing.
-        {"select =", {{kSelect, 0, {"2"}, {" = ", " 1 ", "3", "4"}}}, 1,
+        {"select =",
+         {{kSelect, 0, {"2"}, {" = ", " 1 ", "3", "4"}}},
+         1,
          {"id|s|a|b", "r1|1.0|A1|B1", "r2|x|A2|B2", "r3|2|A3|B3"},
          {"id|s|a|b", "r1|1.0|A1|B1|A1", "r2|x|A2|B2", "r3|2|A3|B3|B3"}},
-        {"select <> and the text words", {{kSelect, 0, {"2"}, {"<>", "1", "3", "4"}},
-                                          {kSelect, 0, {"2"}, {"in", "b", "3", "4"}},
-                                          {kSelect, 0, {"2"}, {"<<>>", "abc", "3", "4"}},
-                                          {kSelect, 0, {"2"}, {"len<=", "x", "3", "4"}}}, 1,
-         {"id|s|a|b", "r1|abc|A|B"}, {"id|s|a|b|IfSelCol|IfSelCol|IfSelCol", "r1|abc|A|B|A|B|B"}},
-        {"select into a target column", {{kSelect, 2, {"2"}, {">=", "2", "3", "4"}}}, 1,
-         {"id|5|a|b", "r1|2|A|B", "r2|1|A|B"}, {"id|5_IfSelCol|a|b", "r1|A|A|B", "r2|B|A|B"}},
-        {"select with an unknown word", {{kSelect, 0, {"2"}, {"LEN>", "1", "3", "4"}}}, 1,
-         {"id|s|a|b", "r1|abc|A|B"}, {"id|s|a|b", "r1|abc|A|B"}},
+        {"select <> and the text words",
+         {{kSelect, 0, {"2"}, {"<>", "1", "3", "4"}},
+          {kSelect, 0, {"2"}, {"in", "b", "3", "4"}},
+          {kSelect, 0, {"2"}, {"<<>>", "abc", "3", "4"}},
+          {kSelect, 0, {"2"}, {"len<=", "x", "3", "4"}}},
+         1,
+         {"id|s|a|b", "r1|abc|A|B"},
+         {"id|s|a|b|IfSelCol|IfSelCol|IfSelCol", "r1|abc|A|B|A|B|B"}},
+        {"select into a target column",
+         {{kSelect, 2, {"2"}, {">=", "2", "3", "4"}}},
+         1,
+         {"id|5|a|b", "r1|2|A|B", "r2|1|A|B"},
+         {"id|5_IfSelCol|a|b", "r1|A|A|B", "r2|B|A|B"}},
+        {"select with an unknown word",
+         {{kSelect, 0, {"2"}, {"LEN>", "1", "3", "4"}}},
+         1,
+         {"id|s|a|b", "r1|abc|A|B"},
+         {"id|s|a|b", "r1|abc|A|B"}},
     });
 }
 
@@ -79,9 +101,9 @@ TEST(ComputeText, ConditionWords) {
     const struct {
         const char* word;
         int code;
-    } words[] = {{">", 1},     {">=", 2},     {"<", 3},      {"<=", 4},      {"=", 5},      {"<>", 6},
-                 {"==", 101},  {"<<>>", 102}, {"in", 103},   {"len>", 104},  {"len<", 105}, {"len=", 106},
-                 {"len<>", 107}, {"len>=", 108}, {"len<=", 109}, {"IN", 0},    {"=>", 0},     {"", 0}};
+    } words[] = {{">", 1},       {">=", 2},      {"<", 3},       {"<=", 4},     {"=", 5},      {"<>", 6},
+                 {"==", 101},    {"<<>>", 102},  {"in", 103},    {"len>", 104}, {"len<", 105}, {"len=", 106},
+                 {"len<>", 107}, {"len>=", 108}, {"len<=", 109}, {"IN", 0},     {"=>", 0},     {"", 0}};
     for (const auto& w : words) EXPECT_EQ(Compute_ConditionWord(w.word), w.code) << w.word;
 }
 
@@ -101,7 +123,7 @@ TEST(ComputeText, OneCellStringOperators) {
         {kSplit, {";", "5"}, "a;b;c", "Substring-token", ""},
         {kSplit, {";", "5", "", "", "full"}, "a;b;c", "Substring-token", "a;b;c"},
         {kSplit, {";", "0"}, "a;b;c", "Substring-token", ""},
-        {kSplit, {";", "3"}, "a;b;", "Substring-token", ""},         // a trailing ";" gives an empty token
+        {kSplit, {";", "3"}, "a;b;", "Substring-token", ""},              // a trailing ";" gives an empty token
         {kSplit, {";", "1"}, "\"a;b\";c", "Substring-token", "\"a;b\""},  // quotes protect the divider
         {kSplit, {"::", "2"}, "a::b::", "Substring-token", "b"},
         {kSplit, {"::", "3", "", "", "full"}, "a::b::", "Substring-token", "a::b::"},  // no empty last token
@@ -137,32 +159,56 @@ TEST(ComputeText, OneCellStringOperators) {
 TEST(ComputeText, Concatenation) {
     const std::vector<std::string> in{"id|a|b|c", "x|a|b|c", "y|a"};
     RunCases({
-        {"divider", {{kConcat, 0, {"2", "3", "4"}, {";"}}}, 1, in,
+        {"divider",
+         {{kConcat, 0, {"2", "3", "4"}, {";"}}},
+         1,
+         in,
          {"id|a|b|c|Combined string", "x|a|b|c|a;b;c", "y|a|a"}},
-        {"divider 0", {{kConcat, 0, {"2", "3", "4"}, {"0"}}}, 1, in, {"id|a|b|c|Combined string", "x|a|b|c|abc", "y|a|a"}},
-        {"backslash 0", {{kConcat, 0, {"2", "3", "4"}, {"\\0"}}}, 1, in,
+        {"divider 0",
+         {{kConcat, 0, {"2", "3", "4"}, {"0"}}},
+         1,
+         in,
+         {"id|a|b|c|Combined string", "x|a|b|c|abc", "y|a|a"}},
+        {"backslash 0",
+         {{kConcat, 0, {"2", "3", "4"}, {"\\0"}}},
+         1,
+         in,
          {"id|a|b|c|Combined string", "x|a|b|c|a0b0c", "y|a|a"}},
         // The prefix goes in front of all that is built so far.
-        {"prefix", {{kConcat, 0, {"2", "3", "4"}, {";", "<"}}}, 1, in,
+        {"prefix",
+         {{kConcat, 0, {"2", "3", "4"}, {";", "<"}}},
+         1,
+         in,
          {"id|a|b|c|Combined string", "x|a|b|c|<<<a;b;c", "y|a|<a"}},
     });
 }
 
 TEST(ComputeText, WholeLineOperators) {
     RunCases({
-        {"force columns", {{kForce, 0, {}, {"5", "NA"}}}, 1, {"a|b|c", "x|1|2|3|4|5|6"}, {"a|b|c|NA|NA", "x|1|2|3|4|5|6"}},
-        {"text to columns", {{kToColumns, 0, {"2"}, {";"}}}, 1, {"id|v|w", "x|1;2;3|y", "z||y", "q|1;;2;|y"},
+        {"force columns",
+         {{kForce, 0, {}, {"5", "NA"}}},
+         1,
+         {"a|b|c", "x|1|2|3|4|5|6"},
+         {"a|b|c|NA|NA", "x|1|2|3|4|5|6"}},
+        {"text to columns",
+         {{kToColumns, 0, {"2"}, {";"}}},
+         1,
+         {"id|v|w", "x|1;2;3|y", "z||y", "q|1;;2;|y"},
          {"id|v|w", "x|1|2|3|y", "z|y", "q|1||2|y"}},
-        {"text to columns, two cells", {{kToColumns, 0, {"2", "3", "2"}, {","}}}, 1, {"x|1,2|3,4|,"},
-         {"x|1|2|3|4|,"}},
+        {"text to columns, two cells", {{kToColumns, 0, {"2", "3", "2"}, {","}}}, 1, {"x|1,2|3,4|,"}, {"x|1|2|3|4|,"}},
         {"empty tab", {{kEmptyTab, 0, {}, {"0"}}}, 2, {"a||c", "||", "x|1|"}, {"a|0|c", "0|0|0", "x|1|0"}},
-        {"replace string in line", {{kReplaceLine, 0, {}, {"na", "-"}}}, 1, {"NA|x|na", "Na|nan|"},
+        {"replace string in line",
+         {{kReplaceLine, 0, {}, {"na", "-"}}},
+         1,
+         {"NA|x|na", "Na|nan|"},
          {"-|x|-", "-|nan|"}},
-        {"replace substring in line", {{kSubstLine, 0, {}, {"a", "Aa"}}}, 1, {"banana|x", "A"},
-         {"bAanAanAa|x", "Aa"}},
+        {"replace substring in line", {{kSubstLine, 0, {}, {"a", "Aa"}}}, 1, {"banana|x", "A"}, {"bAanAanAa|x", "Aa"}},
         // P3 the first line, P4 the number of lines after it.
-        {"replace substring in lines 2 to 3", {{kSubstLine, 0, {}, {"x", "y", "2", "1"}}}, 1,
-         {"x", "x", "x", "x"}, {"x", "y", "y", "x"}},
+        {"replace substring in lines 2 to 3",
+         {{kSubstLine, 0, {}, {"x", "y", "2", "1"}}},
+         1,
+         {"x", "x", "x", "x"},
+         {"x", "y", "y", "x"}},
         {"replace substring without Par1", {{kSubstLine, 0, {}, {"", "y"}}}, 1, {"x|a"}, {"x|a"}},
     });
 }
@@ -170,13 +216,21 @@ TEST(ComputeText, WholeLineOperators) {
 TEST(ComputeText, SpotCoordinates) {
     RunCases({
         // P1 = 4 sub-grids per meta row.
-        {"sub-grid to meta, appended", {{kToMeta, 0, {"2", "3", "4"}, {"4"}}}, 1,
+        {"sub-grid to meta, appended",
+         {{kToMeta, 0, {"2", "3", "4"}, {"4"}}},
+         1,
          {"id|SG|C|R", "a|6|3|2", "b|4|1|1", "c|5|2.6|1"},
          {"id|SG|C|R|MetaColumn|MetaRow|Column|Row", "a|6|3|2|2|2|3|2", "b|4|1|1|4|1|1|1", "c|5|2.6|1|1|2|3|1"}},
         // Into fields 2 to 5: only those the line has.
-        {"sub-grid to meta, into fields", {{kToMeta, 2, {"1", "2", "3"}, {"4"}}}, 1,
-         {"SG|C|R|x|y", "6|3|2|x", "6|3"}, {"SG|MetaColumn|MetaRow|Column|Row", "6|2|2|3", "6|2"}},
-        {"meta to sub-grid", {{kToSubgrid, 0, {"2", "3", "4", "5"}, {"4"}}}, 1, {"id|MC|MR|C|R", "a|2|2|7|9"},
+        {"sub-grid to meta, into fields",
+         {{kToMeta, 2, {"1", "2", "3"}, {"4"}}},
+         1,
+         {"SG|C|R|x|y", "6|3|2|x", "6|3"},
+         {"SG|MetaColumn|MetaRow|Column|Row", "6|2|2|3", "6|2"}},
+        {"meta to sub-grid",
+         {{kToSubgrid, 0, {"2", "3", "4", "5"}, {"4"}}},
+         1,
+         {"id|MC|MR|C|R", "a|2|2|7|9"},
          {"id|MC|MR|C|R|Subgrid|Row|Column", "a|2|2|7|9|6|7|9"}},
     });
 }
