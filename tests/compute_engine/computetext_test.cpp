@@ -42,6 +42,8 @@ const char* const kCount = "Count identical/different cells in row; Col1=cell ra
 
 }  // namespace
 
+// Code 60 takes its source column, word, value and columns A and B from its
+// own operation line (Col1, Par1 to Par4).
 TEST(ComputeText, Conditions) {
     RunCases({
         // Negative numbers of column 3 become NA; 0, texts and the header stay.
@@ -95,8 +97,7 @@ TEST(ComputeText, Conditions) {
     });
 }
 
-// Code 60 computes what its operation line says; the page's edits play no
-// part in the engine.
+// Code 60's operator words: exact and case-sensitive.
 TEST(ComputeText, ConditionWords) {
     const struct {
         const char* word;
