@@ -472,9 +472,9 @@ std::pair<std::string, std::string> TComputePage::OperationHelp(const std::strin
         {"Most similar", "Data imputation", nullptr},
         {"Impute random", "Data imputation", nullptr},
         {"t-Test (Col1..Col6)", "t-Test",
-         "One-sample two-sided t-test of the selected cells. P1 the mean tested against (default 0), P2 the "
-         "filter letter T, P, B or A, P3 the filter threshold. The output columns are inserted before the first "
-         "data column."},
+         "One-sample t-test of the selected cells (the p-value is one-tailed). P1 the mean tested against "
+         "(default 0), P2 the filter letter T, P, B or A, P3 the filter threshold. The output columns are "
+         "inserted before the first data column."},
         {"Single factor ANOVA", "Single factor ANOVA",
          "The groups in C1 to C12, P1 the number of groups (3 to 12), P2 \"Distribution\" or \"Permutation:\" "
          "with a number, P3 the filter as filter, alpha and correction. Writes the output columns and the "

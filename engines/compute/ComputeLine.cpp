@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "engines/compute/ComputeReplicates.h"
+#include "engines/compute/ComputeTTest.h"
+#include "engines/compute/ComputeTextOps.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "table/ColumnPattern.h"
@@ -234,14 +237,24 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
     Compile();
     for (const tComputeOp& Op : Ops_)
         if (!Compute_LineCodeBuilt(Op.Code, Op.Number)) return tStatusCode::NotAvailable;
+    if (tStatus Bad = CheckOperations(); !Bad) {
+        Host_.Fail(Bad);
+        return Bad;
+    }
     std::vector<std::string>& Lines = L1.Lines();
+    Table_ = &Lines;
+    OpStates_.clear();
+    OpStates_.resize(Ops_.size() + 1);
     const int Count = isize(Lines);
     Host_.SetProgressMax(1, Count / 10);
     Host_.SetProgress(1, 0);
     ResultName.clear();
 
-    // 2. Pre-passes of whole-table operators on line 1 (replicate averaging,
-    //    tag accumulation, t-test) come here when they are built.
+    // 2. The pre-pass of a whole-table operator on line 1 (replicate
+    //    averaging, tag accumulation, t-test).
+    Pass_ = Compute_MakeTablePass(Line1Code_);
+    if (Pass_)
+        if (tStatus S = Pass_->PrePass(*this, Lines); !S) return S;
 
     // 3. The line loop.
     for (K = 1; K <= Count; ++K) {
@@ -253,10 +266,13 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
             Host_.ProcessMessages();
             if (Host_.AbortRequested()) return tStatusCode::Aborted;
         }
+        Source_ = &Line;
         ComputeTableLine(Line);
     }
 
-    // 4. Post-passes of the whole-table operators come here when they are built.
+    // 4. The post-pass of the whole-table operator.
+    if (Pass_)
+        if (tStatus S = Pass_->PostPass(*this, Lines); !S) return S;
 
     // 5. The elapsed time.
     const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
@@ -287,18 +303,20 @@ void TComputeInterpreter::ComputeTableLine(std::string& Line) {
     Line = std::string(Join_);  // an exact-size copy; Join_ keeps its buffer for the next line
 }
 
-void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {
+void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) { Compute_CollectOperandsOf(Op, Fields); }
+
+void TComputeInterpreter::Compute_CollectOperandsOf(const tComputeOp& Op, const std::vector<std::string>& From) {
     TagText.clear();
-    const int Have = isize(Fields);
+    const int Have = isize(From);
     if (Op.PatternActive) {
         for (int j : Op.Columns) {
             if (j > Have) break;
-            Compute_AddOperand(at(Fields, j - 1));
+            Compute_AddOperand(at(From, j - 1));
         }
     } else {
         for (int k = 1; k <= 12; ++k) {
             const int C = at(Op.c, k);
-            if (C >= 0 && C < Have) Compute_AddOperand(at(Fields, C));
+            if (C >= 0 && C < Have) Compute_AddOperand(at(From, C));
         }
     }
 }
@@ -336,12 +354,17 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
         case 15: OutlierCleanedAverage(Op); return;
         case 17: ZeroCleanedAverage(Op); return;
         case 27: RatioOfColumns(Op); return;
+        case 18:
+        case 41:
+        case 32: WholeTableStep(Op); return;
+        case 19: Compute_MultiColumnReplicates(*this, Op); return;
         case 5:
         case 10:
             // No operator text yields these codes, and they compute nothing.
             ResultText = Compute_NoAction;
             return;
         default:
+            if (Compute_TextOperator(*this, Op)) return;
             if (!Compute_LineCodeBuilt(Code, Op.Number)) {
                 // Not carried out yet (refused before the line loop).
                 ResultText = Compute_NoAction;
@@ -713,6 +736,46 @@ void TComputeInterpreter::NoTransform(const tComputeOp& Op) {
         ResultText = at(Fields, Op.t);
     else
         ResultText.clear();
+}
+
+// ------------------------------------------------- whole-table operators
+
+// Replicate averaging, tag accumulation and the t-test act through the pass
+// of operation line 1; on any other operation line they change nothing.
+void TComputeInterpreter::WholeTableStep(const tComputeOp& Op) {
+    ResultText = Compute_NoAction;
+    if (Op.Number == 1 && Pass_) Pass_->PerLine(*this, Op);
+}
+
+std::unique_ptr<tComputeOpState>& TComputeInterpreter::OpState(int Number) { return at(OpStates_, Number); }
+
+tStatus TComputeInterpreter::CheckOperations() const {
+    for (const tComputeOp& Op : Ops_) {
+        // The pass of line 1 runs whatever its target.
+        if (Op.Number == 1)
+            if (tStatus S = Compute_CheckTablePass(Op); !S) return S;
+        if (Op.t < -1) continue;  // never applied
+        if (tStatus S = Compute_CheckTextOperation(Op); !S) return S;
+    }
+    return tStatus::Done();
+}
+
+std::unique_ptr<tComputeTablePass> Compute_MakeTablePass(int Line1Code) {
+    switch (Line1Code) {
+        case 18:
+        case 41: return Compute_MakeReplicatePass(Line1Code);
+        case 32: return Compute_MakeTTestPass();
+        default: return nullptr;
+    }
+}
+
+tStatus Compute_CheckTablePass(const tComputeOp& Op) {
+    switch (Op.Code) {
+        case 18:
+        case 41: return Compute_CheckReplicatePass(Op);
+        case 32: return Compute_CheckTTestPass(Op);
+        default: return tStatus::Done();
+    }
 }
 
 }  // namespace lw

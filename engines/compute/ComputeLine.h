@@ -7,11 +7,14 @@
 // collection, result formatting and placement, the log) and the numeric
 // operators: the per-column transforms, the row statistics, the centring and
 // normalisation, the outlier-cleaned and the zero-cleaned average and the
-// date conversion.
+// date conversion. The text, conditional and coordinate operators
+// (ComputeTextOps.h), the replicate operators (ComputeReplicates.h) and the
+// t-test (ComputeTTest.h) are units of their own.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +54,30 @@ struct tComputeOp {
     std::vector<int> Columns;    // the pattern's columns (1-based), ascending
 };
 
+class TComputeInterpreter;
+
+// A whole-table operator of operation line 1 (replicate averaging, tag
+// accumulation, the per-line t-test): a pass over the table before the line
+// loop, a step per table line and a pass after the loop.
+class tComputeTablePass {
+public:
+    virtual ~tComputeTablePass() = default;
+    // Before the line loop. Any status but Ok ends the interpreter with it
+    // (the pass has reported why); the table is then unchanged.
+    virtual tStatus PrePass(TComputeInterpreter& I, std::vector<std::string>& Lines) = 0;
+    // The operator's step on the current table line (operation line 1 only).
+    virtual void PerLine(TComputeInterpreter& I, const tComputeOp& Op) = 0;
+    // After the line loop; any status but Ok: the table is not to be written.
+    virtual tStatus PostPass(TComputeInterpreter& I, std::vector<std::string>& Lines) = 0;
+};
+
+// Work state of one operation line kept over one table (for operators that
+// look beyond the current table line).
+class tComputeOpState {
+public:
+    virtual ~tComputeOpState() = default;
+};
+
 class TComputeInterpreter {
 public:
     TComputeInterpreter(const tFilter& Compute, tComputeRunState& State, tEngineHost& Host);
@@ -58,14 +85,31 @@ public:
     // Applies every operation line to every line of L1 (FN: the source file's
     // full name). Ok, or Aborted (L1 then partly computed: not to be
     // written), or NotAvailable when an operation line carries a code the
-    // interpreter does not carry out yet (L1 untouched).
+    // interpreter does not carry out yet (L1 untouched), or BadInput for a
+    // set-up that cannot be computed (reported; L1 untouched), or WriteError
+    // when the t-test's criterion files cannot be written (reported; L1 not
+    // to be written).
     tStatus Compute_Single_File(TStringList& L1, const std::string& FN);
 
     // Operand collection of the current table line: the numeric cells of the
     // pattern's columns, or of Col1..Col12 (a column named twice counts
     // twice), against the line's current number of fields.
     void Compute_CollectOperands(const tComputeOp& Op);
+    // The same from the fields of another line.
+    void Compute_CollectOperandsOf(const tComputeOp& Op, const std::vector<std::string>& From);
     void Compute_AddOperand(const std::string& Text);
+
+    // The operation lines of the table (Op(1) is line 1), the source file's
+    // full name, the host, the table's lines and the current table line as
+    // it was before its first operation line.
+    const std::vector<tComputeOp>& Ops() const { return Ops_; }
+    const std::string& FileName() const { return FN_; }
+    tEngineHost& Host() { return Host_; }
+    std::vector<std::string>& TableLines() { return *Table_; }
+    const std::string& SourceLine() const { return *Source_; }
+    // The work state of operation line Number (1-based), empty at the start
+    // of every table.
+    std::unique_ptr<tComputeOpState>& OpState(int Number);
 
     // ---- State of the current table line (for the operators) ----
     std::vector<std::string> Fields;  // the line's fields (operators may append)
@@ -95,6 +139,9 @@ private:
     void ZeroCleanedAverage(const tComputeOp& Op);
     void RatioOfColumns(const tComputeOp& Op);
     void NoTransform(const tComputeOp& Op);
+    void WholeTableStep(const tComputeOp& Op);
+    // Set-ups that cannot be computed (BadInput, with the reason).
+    tStatus CheckOperations() const;
     void PutOutputs(const tComputeOp& Op, const std::vector<std::string>& Names,
                     const std::vector<std::string>& Values);
     void SetNumber(double Value);
@@ -104,6 +151,10 @@ private:
     tComputeRunState& State_;
     tEngineHost& Host_;
     std::vector<tComputeOp> Ops_;
+    std::unique_ptr<tComputeTablePass> Pass_;                 // the whole-table operator of line 1
+    std::vector<std::unique_ptr<tComputeOpState>> OpStates_;  // by operation line
+    std::vector<std::string>* Table_ = nullptr;
+    const std::string* Source_ = nullptr;
     int Line1Code_ = 0;
     std::string FN_;
     std::string Join_;
@@ -111,6 +162,11 @@ private:
     std::vector<std::pair<int, double>> Numeric_;  // centring: numeric cells and their values
     tColumnSelection Selection_{};                 // the column pattern being compiled
 };
+
+// The pass of the whole-table operator whose code stands on operation line 1
+// (nullptr for codes without one), and the check of its set-up.
+std::unique_ptr<tComputeTablePass> Compute_MakeTablePass(int Line1Code);
+tStatus Compute_CheckTablePass(const tComputeOp& Op);
 
 // One call of the interpreter on one table.
 tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute, tComputeRunState& State,

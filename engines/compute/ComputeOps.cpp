@@ -205,33 +205,10 @@ bool Compute_LineCodeBuilt(int Code, int Number) {
     // On line 1 these codes hand the whole table to their engine instead.
     if (Number == 1 && Compute_IsFileEngineCode(Code)) return false;
     switch (Code) {
-        // Text, conditional and coordinate operators; the row consistency check.
-        case 21:
-        case 60:
-        case 101:
-        case 102:
-        case 103:
-        case 104:
-        case 105:
-        case 106:
-        case 107:
-        case 108:
-        case 109:
-        case 110:
-        case 111:
-        case 201:
-        case 202:
-        case 332:
         // Per-line imputation.
         case 301:
         case 302:
-        case 304:
-        // Replicate averaging, multi-column replicate averaging, tag
-        // accumulation and the per-line t-test.
-        case 18:
-        case 19:
-        case 41:
-        case 32: return false;
+        case 304: return false;
         default:
             // On later lines the whole-file engines' codes name no operation
             // of their own (except the per-line imputation above).
@@ -425,6 +402,19 @@ std::string Compute_FormatGeneral(double Value) {
     char Buf[64];
     std::snprintf(Buf, sizeof Buf, "%.15g", Value);
     return Buf;
+}
+
+std::string Compute_FormatScientific(double Value, int Width) {
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "%.2E", Value);  // printf's rounding of the exact binary value
+    std::string S = Buf;
+    const std::size_t E = S.find('E');
+    if (E != std::string::npos && E + 2 < S.size()) {
+        const std::size_t Digits = S.size() - (E + 2);
+        if (Digits < 3) S.insert(E + 2, 3 - Digits, '0');
+    }
+    if (isize(S) < Width) S.insert(0, ix(Width) - S.size(), ' ');
+    return S;
 }
 
 }  // namespace lw

@@ -32,9 +32,7 @@ bool Compute_IsFileEngineCode(int Code);
 // True when the per-line interpreter carries out Code on operation line
 // Number (1-based). False for the whole-file engines' codes on line 1 (they
 // are the engines' business) and for the codes of operators still to be
-// built (the text, conditional and coordinate operators, the row consistency
-// check, the per-line imputation, replicate averaging, tag accumulation and
-// the per-line t-test).
+// built (the per-line imputation).
 bool Compute_LineCodeBuilt(int Code, int Number);
 
 // ------------------------------------------------------------------ numbers
@@ -64,5 +62,9 @@ void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals
 std::string Compute_FormatInt(double Value);
 // General notation with up to 15 significant digits.
 std::string Compute_FormatGeneral(double Value);
+// Scientific notation with three significant digits, "E", the exponent's
+// sign and at least three exponent digits (1.23E-002), right-aligned in
+// Width characters, never cut ("%10.3e" of the probabilities: Width 10).
+std::string Compute_FormatScientific(double Value, int Width);
 
 }  // namespace lw

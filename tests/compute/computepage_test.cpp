@@ -402,3 +402,24 @@ TEST_F(ComputePageTest, FindButtonsSearchThePreview) {
     P->Compute_BB_Find_And_Select.Click();
     EXPECT_EQ(P->Edit_Compute_Col1.Text, "2,4,");
 }
+
+// The column selection by a condition computes what its operation line says:
+// the page's edits fill the line when it is added, and edits changed after
+// that play no part in the run.
+TEST_F(ComputePageTest, ColumnSelectionRunsFromItsOperationLine) {
+    WriteText(WorkFile("s.txt"), "id\ts\ta\tb\nr1\tabcd\tA1\tB1\nr2\tabc\tA2\tB2\n");
+    form->List_Files.Items.Add(WorkFile("s.txt"));
+    Select("Select column value");
+    P->Edit_Compute_P2.Text = "3";
+    P->Edit_Compute_P3.Text = "3";
+    P->Edit_Compute_P4.Text = "4";
+    AddLine("Select column value", "2", "len>");
+    EXPECT_EQ(Cell(15, 1), "len>");
+    EXPECT_EQ(Cell(18, 1), "4");
+    P->Edit_Compute_Col1.Text = "1";
+    P->Edit_Compute_P1.Text = "<<>>";
+    P->Edit_Compute_P3.Text = "4";
+    P->Button_Compute_Go.Click();
+    EXPECT_EQ(ReadText(WorkFile("s.txt_cpu")),
+              "id\ts\ta\tb\tIfSelCol\r\nr1\tabcd\tA1\tB1\tA1\r\nr2\tabc\tA2\tB2\tB2\r\n");
+}

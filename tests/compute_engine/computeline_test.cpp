@@ -283,7 +283,7 @@ TEST(ComputeLine, ElapsedTimeIsLoggedAndUnbuiltCodesAreRefused) {
     EXPECT_NE(Host.Log[0].find("s elapsed time."), std::string::npos);
     EXPECT_EQ(Host.Log[1], "");
 
-    const tFilter G = MakeFilter({{"Sum", 0, {"1"}}, {"Replace empty tab by P1", 0, {}, {"0"}}});
+    const tFilter G = MakeFilter({{"Sum", 0, {"1"}}, {"Impute row average", 0, {"1"}}});
     TStringList L{"a", "1"};
     tComputeRunState State;
     EXPECT_EQ(Compute_Single_File(L, "t", G, State, Host).Code, tStatusCode::NotAvailable);

@@ -84,9 +84,9 @@ TEST(ComputeOperatorCodes, FileEnginesAndBuiltLineCodes) {
     }
     // On later lines the engines' codes name no operation, except per-line imputation.
     for (int code : {303, 320, 321, 322, 331}) EXPECT_TRUE(Compute_LineCodeBuilt(code, 2)) << code;
-    for (int code : {301, 302, 304, 21, 60, 101, 111, 201, 202, 332, 18, 19, 41, 32})
-        EXPECT_FALSE(Compute_LineCodeBuilt(code, 2)) << code;
-    for (int code : {0, 1, 2, 4, 15, 17, 22, 28, 34, 36, 39, 40}) EXPECT_TRUE(Compute_LineCodeBuilt(code, 1)) << code;
+    for (int code : {301, 302, 304}) EXPECT_FALSE(Compute_LineCodeBuilt(code, 2)) << code;
+    for (int code : {0, 1, 2, 4, 15, 17, 22, 28, 34, 36, 39, 40, 21, 60, 101, 111, 201, 202, 332, 18, 19, 41, 32})
+        EXPECT_TRUE(Compute_LineCodeBuilt(code, 1)) << code;
 }
 
 TEST(ComputeNumbers, ReadingCellsAndParameters) {
@@ -135,6 +135,23 @@ TEST(ComputeNumbers, FixedWidthFormats) {
     const std::string huge = Compute_FormatFixed(1e305, 0, 3);  // no buffer cut-off
     EXPECT_GE(huge.size(), 309u);
     EXPECT_EQ(huge.substr(huge.size() - 4), ".000");
+}
+
+// Probabilities: three significant digits, "E", the sign and at least three
+// exponent digits, right-aligned, never cut; ties on the exact binary value
+// to the even neighbour.
+TEST(ComputeNumbers, ScientificFormat) {
+    const struct {
+        double value;
+        int width;
+        const char* text;
+    } cases[] = {
+        {0.0123, 10, " 1.23E-002"},  {0.05, 10, " 5.00E-002"},     {123456.0, 10, " 1.23E+005"},
+        {0.0, 10, " 0.00E+000"},     {1.5e-100, 10, " 1.50E-100"}, {1.125, 10, " 1.12E+000"},   // 1.125 is a tie
+        {-2.5e-7, 10, "-2.50E-007"}, {1e-300, 9, "1.00E-300"},     {-1e-300, 9, "-1.00E-300"},  // never cut
+        {0.0123, 9, "1.23E-002"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Compute_FormatScientific(c.value, c.width), c.text) << c.value;
 }
 
 // The fast path of the fixed format against the exact conversion of the

@@ -128,8 +128,7 @@ TEST_F(ComputeRunTest, SkipEmptyLinesDropsOnlyEmptyLines) {
 
 TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
     const auto files = ThreeFiles();
-    for (const char* op :
-         {"Replica averaging", "Impute row average", "SAM", "Concat strings (->Target, C1+C2+..+C12, Divider=P1)"}) {
+    for (const char* op : {"Impute row average", "SAM"}) {
         Host.Boxes.clear();
         Host.Failures.clear();
         tFilter F = MakeFilter({{"Sum", 0, {"2"}}, {op, 0, {"2"}}});
@@ -253,4 +252,27 @@ TEST_F(ComputeRunTest, AbortStopsWithoutWriting) {
     EXPECT_EQ(Run(files, F).Status.Code, tStatusCode::Aborted);
     for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
     EXPECT_EQ(Host.Failures.size(), 1u);
+}
+
+// The t-test's criterion files come beside the result; a set-up that cannot
+// be computed writes nothing for any file and fails the run.
+TEST_F(ComputeRunTest, TTestFilesAndBadSetUps) {
+    const std::string f = Dir.File("t.txt");
+    TempFolder::Write(f, "id\ta\tb\tc\ng8\t10\t12\t11\ng0\t1\t1.1\t0.9\n");
+    tFilter F = MakeFilter({{"t-Test (Col1..Col6)", 0, {"2-4"}, {"1", "P", "0.05"}}});
+    EXPECT_EQ(Run({f}, F).Status.Code, tStatusCode::Ok);
+    EXPECT_TRUE(std::filesystem::exists(f + "_cpu"));
+    // R: t.test(c(10,12,11), mu = 1): t = 17.32051, df = 2, p.value / 2 = 0.001658379
+    EXPECT_EQ(TempFolder::Read(f + "_tTest_in").substr(0, 5), "id\tMe");
+    EXPECT_NE(TempFolder::Read(f + "_tTest_in").find("\r\ng8\t 11.00\t  1.00\t     2\t2\t 17.32\t 1.66E-003"),
+              std::string::npos);
+    EXPECT_NE(TempFolder::Read(f + "_tTest_out").find("\r\ng0\t"), std::string::npos);
+
+    const auto files = ThreeFiles();
+    tFilter G = MakeFilter({{"Replica averaging", 0, {"2"}}});
+    const tComputeRunResult r = Run(files, G);
+    EXPECT_EQ(r.Status.Code, tStatusCode::Failed);
+    EXPECT_EQ(r.Written, 0);
+    EXPECT_EQ(Host.Failures.size(), 3u);  // each file
+    for (const std::string& file : files) EXPECT_FALSE(std::filesystem::exists(file + "_cpu"));
 }

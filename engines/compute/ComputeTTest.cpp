@@ -1,0 +1,185 @@
+#include "engines/compute/ComputeTTest.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engines/compute/ComputeOps.h"
+#include "numeric/StatPack.h"
+#include "table/SettingsFiles.h"
+#include "table/TableText.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+const char* const kNames[] = {"Mean",    "SDev",    "Degree_of_freedom", "Rank",
+                              "T-value", "p-value", "p-Bonferroni",      "p-Adj_Bonferroni"};
+
+class TTTestPass : public tComputeTablePass {
+public:
+    tStatus PrePass(TComputeInterpreter& I, std::vector<std::string>& Lines) override {
+        Insert_ = Compute_TTestColumn(I.Ops().front()) - 1;
+        // D: the data lines that are tested and ranked (line 1 always holds
+        // the names; empty lines take no part).
+        D_ = 0;
+        for (int K = std::max(I.H, 1) + 1; K <= isize(Lines); ++K)
+            if (!at(Lines, K - 1).empty()) ++D_;
+        Records_.assign(1, tRecord4{});  // record 0 unused
+        return tStatus::Done();
+    }
+
+    void PerLine(TComputeInterpreter& I, const tComputeOp& Op) override {
+        if (I.K == 1 || I.K <= I.H) {
+            // The names on line 1; further header lines keep their columns
+            // aligned with "--", without statistics and without a rank.
+            std::vector<std::string> Texts;
+            for (const char* N : kNames) Texts.emplace_back(I.K == 1 ? N : "--");
+            InsertFields(I, Texts);
+            return;
+        }
+        if (I.Fields.empty()) return;  // an empty line stays empty
+        I.Operands.clear();
+        I.Compute_CollectOperands(Op);
+        const std::vector<double>& X = I.Operands;
+        const std::size_t N = X.size();
+        double Sum = 0;
+        for (double V : X) Sum += V;
+        const double MeanD = N == 0 ? 0.0 : Sum / static_cast<double>(N);
+        double SS = 0;
+        for (double V : X) SS += (V - MeanD) * (V - MeanD);
+        const float Mean = static_cast<float>(MeanD);
+        const float SD = N < 2 ? 0.0f : static_cast<float>(std::sqrt(SS / static_cast<double>(N - 1)));
+
+        // The test needs two values with some spread; other lines get no
+        // statistic (their cells stay empty) and rank below every tested line.
+        const bool Testable = N >= 2 && SD > 0;
+        float T = 0, P = 1, DF = 0;
+        if (Testable)
+            Stat_WelchTTest(1, T, P, static_cast<float>(N), Mean, SD, 1.0f, static_cast<float>(Op.p[1]), 0.0f, DF);
+        Records_.push_back({Testable ? 1.0f : 0.0f, static_cast<float>(I.K), std::fabs(T), P});
+
+        std::vector<std::string> Texts(6);
+        if (N >= 1) Texts[0] = Compute_FormatFixed(Mean, 6, 2);
+        if (N >= 2) Texts[1] = Compute_FormatFixed(SD, 6, 2);
+        if (Testable) {
+            char Buf[32];
+            std::snprintf(Buf, sizeof Buf, "%6d", Compute_RoundToInt(DF));
+            Texts[2] = Buf;
+            Texts[3] = Compute_FormatFixed(T, 6, 2);
+            Texts[4] = Compute_FormatScientific(P, 10);
+            Texts[5] = Compute_FormatScientific(static_cast<double>(P) * D_, 10);  // Bonferroni, not capped at 1
+        }
+        InsertFields(I, Texts);
+    }
+
+    tStatus PostPass(TComputeInterpreter& I, std::vector<std::string>& Lines) override {
+        const tFilterLine& L = *I.Ops().front().Line;
+        const char Criterion = L.Par2.empty() ? '\0' : L.Par2[0];
+        const char* Name = Criterion == 'A'   ? "adjusted Bonferroni corrected p-value"
+                           : Criterion == 'B' ? "Bonferroni corrected p-value"
+                           : Criterion == 'P' ? "p-value"
+                           : Criterion == 'T' ? "t-value"
+                                              : nullptr;
+        float Threshold = static_cast<float>(Compute_ReadValue(L.Par3));
+        if (!(Threshold > 0)) Threshold = 0.01f;
+
+        // Ranks: ascending absolute t (equal values keep the order of their lines).
+        const int R = isize(Records_) - 1;
+        if (R > 1) Sort_Records4B(Records_.data(), 2, 1, R, 1);
+
+        const std::string& FN = I.FileName();
+        const std::string InName = FN + "_tTest_in", OutName = FN + "_tTest_out";
+        AtomicFileWriter In, Out;
+        if (Name) {
+            if (!In.Open(InName)) return Fail(I, InName, In.ErrorText());
+            if (!Out.Open(OutName)) return Fail(I, OutName, Out.ErrorText());
+            for (int K = 1; K <= std::max(I.H, 1) && K <= isize(Lines); ++K) {
+                In.WriteLine(at(Lines, K - 1));
+                Out.WriteLine(at(Lines, K - 1));
+            }
+        }
+        const int M = Insert_ + 1;
+        int Passed = 0, Failed = 0;
+        for (int N = 1; N <= R; ++N) {
+            const tRecord4& Rec = at(Records_, N);
+            const bool Testable = Rec[0] != 0;
+            const int S = static_cast<int>(Rec[1]);
+            if (S < 1 || S > isize(Lines)) continue;
+            const double P = Rec[3];
+            const double Adjusted = N * P;
+            std::string& Line = at(Lines, S - 1);
+            Line = InsertField(Line, "\t", std::to_string(N), M + 2);
+            Line = InsertField(Line, "\t", Testable ? Compute_FormatScientific(Adjusted, 10) : std::string(), M + 6);
+            if (!Name) continue;
+            bool Pass = false;
+            if (Testable) {
+                switch (Criterion) {
+                    case 'T': Pass = Rec[2] >= Threshold; break;
+                    case 'P': Pass = P <= Threshold; break;
+                    case 'B': Pass = P * D_ <= Threshold; break;
+                    default: Pass = Adjusted <= Threshold; break;
+                }
+            }
+            (Pass ? In : Out).WriteLine(Line);
+            ++(Pass ? Passed : Failed);
+        }
+        Records_.clear();
+        if (!Name) return tStatus::Done();
+        if (!In.Commit()) return Fail(I, InName, In.ErrorText());
+        if (!Out.Commit()) return Fail(I, OutName, Out.ErrorText());
+        if (D_ > 0) {
+            tEngineHost& Host = I.Host();
+            auto Share = [&](int Count) { return Compute_FormatFixed(100.0 * Count / D_, 6, 2); };
+            Host.LogLine("");
+            Host.LogLine("t-test for " + FN);
+            Host.LogLine(std::string("Critical ") + Name + " = " + Compute_FormatScientific(Threshold, 10));
+            Host.LogLine("Passed : " + std::to_string(Passed) + " lines (= " + Share(Passed) + " %)    => " + InName);
+            Host.LogLine("Failed : " + std::to_string(Failed) + " lines (= " + Share(Failed) + " %)    => " + OutName);
+        }
+        return tStatus::Done();
+    }
+
+private:
+    // Texts inserted before the insertion column, in their order; a line too
+    // short for that column is filled up to it with empty fields first.
+    void InsertFields(TComputeInterpreter& I, const std::vector<std::string>& Texts) {
+        I.ResultText = Compute_NoAction;
+        if (isize(I.Fields) < Insert_) I.Fields.resize(ix(Insert_));
+        I.Fields.insert(I.Fields.begin() + Insert_, Texts.begin(), Texts.end());
+    }
+
+    static tStatus Fail(TComputeInterpreter& I, const std::string& File, const std::string& Why) {
+        const tStatus S(tStatusCode::WriteError,
+                        "Cannot write " + File + ": " + Why + "; the t-test of " + I.FileName() + " was not written.");
+        I.Host().Fail(S);
+        return S;
+    }
+
+    int Insert_ = 0;  // 0-based field index of the first inserted column
+    int D_ = 0;
+    std::vector<tRecord4> Records_;  // 0 tested, 1 line number, 2 |t|, 3 p; from index 1
+};
+
+}  // namespace
+
+int Compute_TTestColumn(const tComputeOp& Op) {
+    if (Op.PatternActive) return Op.M >= 1 ? Op.M : (Op.Columns.empty() ? 0 : Op.Columns.front());
+    int Lowest = 0;
+    for (int k = 1; k <= 12; ++k) {
+        const int C = at(Op.c, k) + 1;
+        if (C >= 1 && (Lowest == 0 || C < Lowest)) Lowest = C;
+    }
+    return Lowest;
+}
+
+std::unique_ptr<tComputeTablePass> Compute_MakeTTestPass() { return std::make_unique<TTTestPass>(); }
+
+tStatus Compute_CheckTTestPass(const tComputeOp& Op) {
+    if (Compute_TTestColumn(Op) >= 1) return tStatus::Done();
+    return {tStatusCode::BadInput,
+            "\"" + Op.Line->Operator + "\" needs the columns to test in Col1 (for example 2-4); nothing was computed."};
+}
+
+}  // namespace lw
