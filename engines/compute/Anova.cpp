@@ -227,8 +227,8 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
         double P = R.P;
         if (Permutations) {
             int Exceed = 0;
+            Perm = Values;  // each shuffle of the last regrouping is again uniform
             for (int b = 0; b < B; ++b) {
-                Perm = Values;
                 for (int k = isize(Perm) - 1; k > 0; --k) std::swap(at(Perm, k), at(Perm, RandomInt(k + 1)));
                 const tAnovaRow Rb = Anova_Row(Perm.data(), Sizes.data(), G);
                 // Ties count: a regrouping as extreme as the observed one.
