@@ -128,7 +128,7 @@ public:
     // The help text of an operator list entry (title, text).
     static std::pair<std::string, std::string> OperationHelp(const std::string& Entry);
 
-    // The group set-up dialog; empty while the dialog is not available.
+    // The group set-up dialog (Tdttest unless a test puts another in).
     tComputeGroupSetupDialog ShowGroupSetup;
     // The whole-file engines the run uses: the standard ones, with the
     // significance analysis handing its plots to SamPlotHandOver.

@@ -1,8 +1,8 @@
 #include "compute/dttest.h"
 
 #include "toolkit/Dialogs.h"
-#include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/IniFiles.h"
 
 namespace lw {
 
@@ -153,8 +153,9 @@ void Tdttest::SE_GroupsChange(TObject* /*Sender*/) {
 }
 
 void Tdttest::RG_FilterClick(TObject* /*Sender*/) {
-    const std::string Kind =
-        RG_Filter.ItemIndex >= 0 && RG_Filter.ItemIndex < RG_Filter.Items.Count() ? FilterMeaning(RG_Filter.Items[RG_Filter.ItemIndex]) : "";
+    const std::string Kind = RG_Filter.ItemIndex >= 0 && RG_Filter.ItemIndex < RG_Filter.Items.Count()
+                                 ? FilterMeaning(RG_Filter.Items[RG_Filter.ItemIndex])
+                                 : "";
     // A p-value or rank filter starts at 0.05; a statistic filter at 5.
     Edit_Alpha.Text = Kind == "P-value" || Kind == "Distribution-rank" ? "0.05" : "5";
 }
@@ -194,7 +195,8 @@ void Tdttest::Button_OKClick(TObject* /*Sender*/) {
     if (RG_PValue.ItemIndex == 2) PValue = "Adj.Bonf.";
     const int D = RG_Dist.ItemIndex;
     const std::string DistKind = D >= 0 && D < RG_Dist.Items.Count() ? DistMeaning(RG_Dist.Items[D]) : "Distribution";
-    Dist = DistKind == std::string("Permutations") ? "Permutations:" + std::to_string(SE_PermNum.Value) : "Distribution";
+    Dist =
+        DistKind == std::string("Permutations") ? "Permutations:" + std::to_string(SE_PermNum.Value) : "Distribution";
     const int F = RG_Filter.ItemIndex;
     Filter = (F >= 0 && F < RG_Filter.Items.Count() ? FilterMeaning(RG_Filter.Items[F]) : std::string()) + ":" +
              Edit_Alpha.Text + ":" + PValue;

@@ -260,7 +260,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
         if (Filter.Kind == "Distribution-value") {
             Pass = Rec.F >= Filter.Alpha;
         } else if (Filter.Kind == "P-value") {
-            const double C = Filter.Correction == "Bonferroni" ? Rec.Bonferroni
+            const double C = Filter.Correction == "Bonferroni"  ? Rec.Bonferroni
                              : Filter.Correction == "Adj.Bonf." ? Adj
                                                                 : Rec.P;
             Pass = C <= Filter.Alpha;

@@ -18,12 +18,12 @@ struct tFilterLine;
 // by group size (the standard test). Values holds the groups one after the
 // other (Sizes[g] values each); NaN values are left out.
 struct tAnovaRow {
-    int G = 0;                    // groups with at least one value
-    int N = 0;                    // values in all
-    double MSE = 0, MSB = 0;      // within-group and between-group mean squares
-    double F = 0;                 // 0 when the means are equal, infinite when MSE is 0 and they differ
+    int G = 0;                // groups with at least one value
+    int N = 0;                // values in all
+    double MSE = 0, MSB = 0;  // within-group and between-group mean squares
+    double F = 0;             // 0 when the means are equal, infinite when MSE is 0 and they differ
     int DFn = 0, DFd = 0;
-    double P = 1;                 // upper-tail F probability
+    double P = 1;  // upper-tail F probability
 };
 tAnovaRow Anova_Row(const double* Values, const int* Sizes, int Groups);
 

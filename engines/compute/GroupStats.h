@@ -25,7 +25,7 @@ bool Compute_PermutationStatistic(const std::string& Statistic, int& Count);
 // The group set-up's filter text "kind:alpha:correction".
 struct tGroupFilter {
     bool Active = false;
-    std::string Kind;        // "Distribution-value", "P-value", "Distribution-rank" or other
+    std::string Kind;  // "Distribution-value", "P-value", "Distribution-rank" or other
     double Alpha = 0;
     std::string Correction;  // "Raw", "Bonferroni" or "Adj.Bonf." (anything else counts as "Raw")
 };

@@ -129,8 +129,8 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
             at(S, g) = Summarise(Values, Identity, 0, isize(Identity));
             const tSummary& s = at(S, g);
             Block += Compute_FormatFixed(s.Mean, 6, 2) + "\t" +
-                     (s.N > 1 ? Compute_FormatFixed(s.SD, 6, 2) : std::string("    --")) + "\t" +
-                     std::to_string(s.N) + "\t";
+                     (s.N > 1 ? Compute_FormatFixed(s.SD, 6, 2) : std::string("    --")) + "\t" + std::to_string(s.N) +
+                     "\t";
         }
         double MaxP = 0;
         for (int a = 0; a < G - 1; ++a)

@@ -71,9 +71,8 @@ void Draw(std::vector<int>& From, int Count, std::vector<int>& To) {
 
 }  // namespace
 
-tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, const tFilterLine& Line,
-                    int HeaderLines, tEngineHost& Host, const tSamPlotHandOver& HandOver, tSamResult* Result,
-                    int Permutations) {
+tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, const tFilterLine& Line, int HeaderLines,
+                    tEngineHost& Host, const tSamPlotHandOver& HandOver, tSamResult* Result, int Permutations) {
     tSamResult Own;
     tSamResult& Res = Result ? *Result : Own;
     Res = tSamResult{};
@@ -108,8 +107,7 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     const std::vector<int> G1 = Compute_GroupColumns(Line.Col1), G2 = Compute_GroupColumns(Line.Col2);
     const int N1 = isize(G1), N2 = isize(G2);
     if (N1 < 1 || N2 < 1 || N1 + N2 < 3) {
-        const tStatus S(tStatusCode::BadInput,
-                        "SAM needs at least one column in each group and three columns in all.");
+        const tStatus S(tStatusCode::BadInput, "SAM needs at least one column in each group and three columns in all.");
         Host.Fail(S);
         return S;
     }
@@ -367,10 +365,9 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
         L.MedianFN = Compute_Median(FN);
         Host.LogLine("Delta=" + Compute_FormatFixed(L.Delta, 6, 2) + ",CutUp=" + Compute_FormatFixed(L.CutUp, 8, 2) +
                      ", CutLow=" + Compute_FormatFixed(L.CutLow, 8, 2) +
-                     ", # of Postive genes=" + Compute_FormatFixed(L.Positive, 5, 0) +
-                     ", # of Negative genes=" + Compute_FormatFixed(L.Negative, 5, 0) +
-                     ", Median FDR=" + Compute_FormatFixed(L.MedianFDR, 6, 1) + " (" +
-                     Compute_FormatFixed(Pct(L.MedianFDR, L.Positive + L.Negative), 6, 1) + "%)" +
+                     ", # of Postive genes=" + Compute_FormatFixed(L.Positive, 5, 0) + ", # of Negative genes=" +
+                     Compute_FormatFixed(L.Negative, 5, 0) + ", Median FDR=" + Compute_FormatFixed(L.MedianFDR, 6, 1) +
+                     " (" + Compute_FormatFixed(Pct(L.MedianFDR, L.Positive + L.Negative), 6, 1) + "%)" +
                      ", FDR pos.=" + Compute_FormatFixed(L.MedianFP, 6, 1) + " (" +
                      Compute_FormatFixed(Pct(L.MedianFP, L.Positive), 6, 1) + "%)" +
                      ", FDR neg.=" + Compute_FormatFixed(L.MedianFN, 6, 1) + " (" +

@@ -36,14 +36,14 @@ struct tSamDelta {
 
 // What a run computed, for tests and the developer console.
 struct tSamResult {
-    std::vector<int> Rows;             // the 0-based table lines analysed
-    std::vector<double> R, S;          // per analysed row: mean difference, spread
-    std::vector<double> D0, D;         // d before (spread 0 read as 1) and with S0
+    std::vector<int> Rows;      // the 0-based table lines analysed
+    std::vector<double> R, S;   // per analysed row: mean difference, spread
+    std::vector<double> D0, D;  // d before (spread 0 read as 1) and with S0
     double S0 = 0;
     std::vector<std::vector<int>> Permuted1, Permuted2;  // the permutations' groups
     std::vector<double> Expected0, Expected;             // expected order statistics
     std::vector<tSamDelta> Sweep;
-    int Undefined = 0;                 // rows left out: spread undefined
+    int Undefined = 0;  // rows left out: spread undefined
 };
 
 // Line: Col1 and Col2 the two groups (comma lists of column numbers, a

@@ -59,8 +59,7 @@ std::string Joined(const std::vector<std::string>& Fields, int From, int To, con
 }  // namespace
 
 tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLines, int Column,
-                                    const std::string& KeyDivider, const std::string& PairDivider,
-                                    tEngineHost& Host) {
+                                    const std::string& KeyDivider, const std::string& PairDivider, tEngineHost& Host) {
     const int Count = Table.Count();
     if (Count <= HeaderLines) return tStatus::Done();
     if (Column < 1) {

@@ -17,7 +17,6 @@ class TStringList;
 // differ only in letter case are one key (the first spelling met names the
 // column) and match as they merge; there is no limit on the number of keys.
 tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLines, int Column,
-                                    const std::string& KeyDivider, const std::string& PairDivider,
-                                    tEngineHost& Host);
+                                    const std::string& KeyDivider, const std::string& PairDivider, tEngineHost& Host);
 
 }  // namespace lw

@@ -46,11 +46,8 @@ tFilterLine GroupLine(std::vector<std::string> Groups, std::string Stat = "Distr
 
 // Groups of 3, 2 and 4 columns (2-4, 5-6, 7-10).
 const std::vector<std::string> Unequal = {
-    "id|a|b|c|d|e|f|g|h|i",
-    "y1|1|2|3|4|6|2|3|4|5",
-    "y2|5.5|7.1|6.3|2.2|3.9|9.4|8.8|10.1|7.7",
-    "same|1|2|3|1|3|0|4|2|2",
-    "flat|1|1|1|2|2|3|3|3|3",
+    "id|a|b|c|d|e|f|g|h|i",   "y1|1|2|3|4|6|2|3|4|5",   "y2|5.5|7.1|6.3|2.2|3.9|9.4|8.8|10.1|7.7",
+    "same|1|2|3|1|3|0|4|2|2", "flat|1|1|1|2|2|3|3|3|3",
 };
 
 }  // namespace
@@ -81,7 +78,7 @@ TEST(Anova, UnequalGroupsMatchR) {
         EXPECT_EQ(F[13], "2");
         EXPECT_EQ(F[14], "6");
         EXPECT_NEAR(Num(F[15]), r.P, r.P * 0.006) << r.Line;
-        EXPECT_EQ(F[16], "--");  // no permutations
+        EXPECT_EQ(F[16], "--");                        // no permutations
         EXPECT_NEAR(Num(F[17]), r.P * 4, r.P * 0.03);  // Bonferroni: p x data rows, uncapped
     }
     EXPECT_EQ(Fields(L[1])[12], "    3.67");
@@ -125,7 +122,8 @@ TEST(Anova, PermutationPLiesWithinItsMonteCarloError) {
     RandomSeed(20261216);
     TStringList L = Table({Unequal[0], Unequal[1], Unequal[4]});
     RecordingHost Host;
-    ASSERT_TRUE(Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2,3,4", "5,6", "7,8,9,10"}, "Permutations:2000"), 1, Host).Ok());
+    ASSERT_TRUE(
+        Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2,3,4", "5,6", "7,8,9,10"}, "Permutations:2000"), 1, Host).Ok());
     // R, exhaustive over all 1260 regroupings of y1 into sizes 3, 2, 4
     // (combn; oneway.test(var.equal=TRUE) F at least the observed): 132/1260.
     const double Exact = 132.0 / 1260, SE = std::sqrt(Exact * (1 - Exact) / 2000);
@@ -156,9 +154,10 @@ TEST(Anova, StatisticTextsAndFilterFiles) {
     const std::string Name = Dir.File("t.txt");
     TStringList L = Table({Unequal[0], "--|x|x|x|x|x|x|x|x|x", Unequal[1], Unequal[2], Unequal[3], Unequal[4]});
     RecordingHost Host;
-    ASSERT_TRUE(
-        Compute_ANOVA(L, Name, GroupLine({"2,3,4", "5,6", "7,8,9,10"}, "Distribution", "Distribution-rank:2:Raw"), 2, Host)
-            .Ok());
+    ASSERT_TRUE(Compute_ANOVA(L, Name,
+                              GroupLine({"2,3,4", "5,6", "7,8,9,10"}, "Distribution", "Distribution-rank:2:Raw"), 2,
+                              Host)
+                    .Ok());
     EXPECT_EQ(Fields(L[1])[1], "--");
     EXPECT_EQ(Fields(L[1]).size(), 29u);
     const std::string In = TempFolder::Read(Name + "_ANOVA_In"), Out = TempFolder::Read(Name + "_ANOVA_Out");

@@ -47,7 +47,9 @@ TEST(Impute, MethodsOnSmallTables) {
         // d <- sqrt(rowSums((X[,1:2] - matrix(c(1,2), 3, 2, byrow=TRUE))^2)); d is 0, 0, 20.12;
         // P1 = 2: mean(X[order(d)[1:2], 3]) = 4; P1 = 0 (10 rows, all three): mean(X[,3]) = 12.667.
         {303, {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|NA"}, "2", {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|4"}},
-        {303, {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|NA"}, "0",
+        {303,
+         {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|NA"},
+         "0",
          {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|12.667"}},
         // A row sharing no column with any complete row has no neighbour.
         {303, {"h|h|h", "1|2|3", "x|x|x"}, "0", {"h|h|h", "1|2|3", "0|0|0"}},
@@ -61,9 +63,9 @@ TEST(Impute, FieldsBeforeTheValueBlockKeepTheirTextAndTheLogCounts) {
     RecordingHost Host;
     EXPECT_EQ(Impute(302, {"id|a|b", "g1|1.0|NA", "g,2|2.54321|2", "g3|7"}, "0", "2", &Host),
               (std::vector<std::string>{"id|a|b", "g1|1.0|1", "g,2|2.54321|2", "g3|7|7"}));
-    EXPECT_EQ(Host.Log, (std::vector<std::string>{"     3 lines scanned.",
-                                                  "     2 lines containing missing values processed.",
-                                                  "     2 missing values imputed.", "     0s elapsed time.", ""}));
+    EXPECT_EQ(Host.Log,
+              (std::vector<std::string>{"     3 lines scanned.", "     2 lines containing missing values processed.",
+                                        "     2 missing values imputed.", "     0s elapsed time.", ""}));
     TStringList L;
     L.Add("a");
     EXPECT_EQ(Compute_Impute(L, 301, 1, "0", "0", Host).Code, tStatusCode::BadInput);

@@ -86,8 +86,8 @@ TEST(MulticlassTTest, WelchStatisticsMatchR) {
 
 TEST(MulticlassTTest, PermutationCountComesFromTheStatisticText) {
     RandomSeed(7);
-    for (auto [Par2, Par3, B] : {std::tuple{"Permutations:200", "P-value:0.05:Raw", 200},
-                                 std::tuple{"Permutations", "50", 50}}) {
+    for (auto [Par2, Par3, B] :
+         {std::tuple{"Permutations:200", "P-value:0.05:Raw", 200}, std::tuple{"Permutations", "50", 50}}) {
         TStringList L = Rows(Data);
         RecordingHost Host;
         ASSERT_TRUE(Compute_MulticlassTTest(L, ThreeGroups(Par2, Par3), Host).Ok()) << Par2;
@@ -128,7 +128,7 @@ TEST(TaggedText, BothFormsGiveOneColumnPerKey) {
         EXPECT_EQ(L[0], "id\tdb1\tdb2\tdb4\tend") << c.Cell;
         EXPECT_EQ(L[1], "g1\tanno1;anno2\tanno3\tanno4\te1");
         EXPECT_EQ(L[2], "g2\t\tx\t\te2");  // keys match whatever their letter case
-        EXPECT_EQ(L[3], "short");            // fewer fields than the tagged column: unchanged
+        EXPECT_EQ(L[3], "short");          // fewer fields than the tagged column: unchanged
         EXPECT_EQ(Host.Log, (std::vector<std::string>{"db1", "db2", "db4"}));
     }
 }

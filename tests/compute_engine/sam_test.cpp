@@ -28,8 +28,8 @@ tFilterLine TwoGroups(std::string A, std::string B) {
 
 TEST(Sam, SpreadAndDMatchTheStandardFormula) {
     TStringList L;
-    for (const char* r : {"a|b|c|d|e|f", "1|2|3|4|5|6", "2.5|2.1|2.9|1.0|1.2|0.8", "5|5|5|5|5|5", "1|NA|3|2|4|9",
-                          "x|NA||1|2|3"})
+    for (const char* r :
+         {"a|b|c|d|e|f", "1|2|3|4|5|6", "2.5|2.1|2.9|1.0|1.2|0.8", "5|5|5|5|5|5", "1|NA|3|2|4|9", "x|NA||1|2|3"})
         L.Add(T(r));
     RandomSeed(11);
     RecordingHost Host;
@@ -87,8 +87,9 @@ TEST(Sam, KnownStructureIsFoundAndBothPlotsAreHandedOver) {
     RecordingHost Host;
     std::vector<tSamPlotData> Plots;
     tSamResult R;
-    ASSERT_TRUE(Compute_SAM(L, "t.txt", TwoGroups("1,2,3,4,5", "6,7,8,9,10"), 1, Host,
-                            [&](const tSamPlotData& P) { Plots.push_back(P); }, &R)
+    ASSERT_TRUE(Compute_SAM(
+                    L, "t.txt", TwoGroups("1,2,3,4,5", "6,7,8,9,10"), 1, Host,
+                    [&](const tSamPlotData& P) { Plots.push_back(P); }, &R)
                     .Ok());
     ASSERT_EQ(Plots.size(), 2u);
     for (const tSamPlotData& P : Plots) {
