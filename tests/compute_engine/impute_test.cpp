@@ -83,3 +83,30 @@ TEST(Impute, TheRunHandsLineOneToTheEngine) {
     EXPECT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok());
     EXPECT_EQ(TempFolder::Read(File + "_cpu"), "id\ta\tb\r\nx\t1\t1\r\n");
 }
+
+TEST(Impute, TheRunHasEveryWholeFileEngine) {
+    // Line 1 of each group operator and of tagged text reaches its engine.
+    TempFolder Dir;
+    const std::string File = Dir.File("g.txt");
+    TempFolder::Write(File, "id\ta\tb\tc\td\nx\t1\t2\t5\t7\n");
+    struct Case {
+        OpDef Op;
+        std::string Heading;  // the start of the result's line 1
+    };
+    const Case Cases[] = {
+        {{"Single factor ANOVA (double click for setup)", 0, {"2,3", "4,5"}, {"2", "Distribution"}}, "id\tG1_Mean"},
+        {{"Multiclass t-Test (double click for setup)", 0, {"2-3", "4-5"}, {"2", "Distribution"}}, "id\tG1_Mean"},
+        {{"SAM", 0, {"2,3", "4,5"}}, "id\ta\tb"},
+        {{"Tagged text to columns (Col1,P1,P2,P3)", 0, {"2"}, {"#", "|"}},
+         "id\tb\tc\td\r\n"},  // "1" holds no pair: no key column
+    };
+    for (const Case& c : Cases) {
+        tFilter F = MakeFilter({c.Op});
+        TStringList Variable;
+        tComputeRunState State;
+        State.HeaderLines = 1;
+        RecordingHost Host;
+        EXPECT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok()) << c.Op.Operator;
+        EXPECT_EQ(TempFolder::Read(File + "_cpu").rfind(c.Heading, 0), 0u) << c.Op.Operator;
+    }
+}
