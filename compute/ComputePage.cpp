@@ -7,6 +7,7 @@
 #include "app/OperationGrid.h"
 #include "app/PreviewGrid.h"
 #include "app/SetupDialogs.h"
+#include "compute/dttest.h"
 #include "engines/compute/ComputeOps.h"
 #include "table/TableText.h"
 #include "toolkit/Graphics.h"
@@ -71,6 +72,12 @@ TComputePage::TComputePage(TForm1Shared& form) : Form(form) {
                &Compute_Button_DefFil4,
                &Compute_Button_DefFil5};
     FilterTable_Clear(Compute);
+    ShowGroupSetup = Compute_ShowGroupSetupDialog;
+    pageEngines_ = Compute_StandardEngines();
+    pageEngines_.SAM = Compute_SAMEngine([this](const tSamPlotData& Data) {
+        if (SamPlotHandOver) SamPlotHandOver(Data);
+    });
+    Engines = &pageEngines_;
 
     // The operator list.
     List_Compute_Operations.Hint =

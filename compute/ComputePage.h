@@ -12,6 +12,7 @@
 
 #include "app/Form1Shared.h"
 #include "engines/compute/ComputeRun.h"
+#include "engines/compute/Sam.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
@@ -127,10 +128,14 @@ public:
     // The help text of an operator list entry (title, text).
     static std::pair<std::string, std::string> OperationHelp(const std::string& Entry);
 
-    // The group set-up dialog; empty while the dialog is not available.
+    // The group set-up dialog (Tdttest unless a test puts another in).
     tComputeGroupSetupDialog ShowGroupSetup;
-    // The whole-file engines the run uses.
+    // The whole-file engines the run uses: the standard ones, with the
+    // significance analysis handing its plots to SamPlotHandOver.
     const tComputeEngines* Engines = &Compute_StandardEngines();
+    // Receives the two value sets of each significance-analysis plot; the
+    // composition root connects it to the scatter-plot window.
+    tSamPlotHandOver SamPlotHandOver;
     // Result of the last run.
     tComputeRunResult LastRun;
 
@@ -151,6 +156,7 @@ private:
     std::array<TEdit*, 7> pars_{};
     std::array<TButton*, 6> defFil_{};
     bool running_ = false;
+    tComputeEngines pageEngines_;
 };
 
 }  // namespace lw

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "engines/compute/Anova.h"
+#include "engines/compute/Impute.h"
+#include "engines/compute/MulticlassTTest.h"
+#include "engines/compute/Sam.h"
+#include "engines/compute/TaggedText.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -22,8 +27,23 @@ const tComputeEngine* tComputeEngines::ForCode(int Code) const {
 }
 
 const tComputeEngines& Compute_StandardEngines() {
-    // The whole-file engines are entered here as they are built.
-    static const tComputeEngines Engines;
+    static const tComputeEngines Engines = [] {
+        tComputeEngines E;
+        E.Impute = [](tComputeEngineCall& C) {
+            return Compute_Impute(C.Table, C.Code, C.HeaderLines, C.Line.Par1, C.Line.Col1, C.Host);
+        };
+        E.MulticlassTTest = [](tComputeEngineCall& C) { return Compute_MulticlassTTest(C.Table, C.Line, C.Host); };
+        E.ANOVA = [](tComputeEngineCall& C) {
+            return Compute_ANOVA(C.Table, C.FileName, C.Line, C.HeaderLines, C.Host);
+        };
+        E.SAM = Compute_SAMEngine(nullptr);
+        E.TaggedTextToColumns = [](tComputeEngineCall& C) {
+            return Compute_TaggedTextToColumns(C.Table, Compute_ReadWholeNumber(C.Line.Par3), C.HeaderLines,
+                                               Compute_ReadWholeNumber(C.Line.Col1), C.Line.Par1, C.Line.Par2,
+                                               C.Host);
+        };
+        return E;
+    }();
     return Engines;
 }
 

@@ -237,7 +237,8 @@ TEST_F(ComputePageTest, GroupSetUpPutsExactGroupListsIntoTheEdits) {
     Select("SAM");
     AddLine("Sum", "1", "0");
     Select("SAM");
-    P->List_Compute_Operations.DblClick();  // no dialog yet: said so, nothing changes
+    P->ShowGroupSetup = nullptr;
+    P->List_Compute_Operations.DblClick();  // no dialog: said so, nothing changes
     EXPECT_NE(LastBox()->Text.find("not available yet"), std::string::npos);
     EXPECT_EQ(Cell(2, 1), "Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6");
 

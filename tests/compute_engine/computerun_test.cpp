@@ -132,10 +132,13 @@ TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
         Host.Boxes.clear();
         Host.Failures.clear();
         tFilter F = MakeFilter({{"Sum", 0, {"2"}}, {op, 0, {"2"}}});
-        if (std::string(op) == "SAM" || std::string(op) == "Impute row average") F = MakeFilter({{op, 0, {"2"}}});
+        // A whole-file engine on line 1 that the program lacks (an empty table entry).
+        const bool Whole = std::string(op) == "SAM" || std::string(op) == "Impute row average";
+        if (Whole) F = MakeFilter({{op, 0, {"2"}}});
         tComputeRunOptions opt;
         opt.Interactive = true;
-        const tComputeRunResult r = Run(files, F, opt);
+        const tComputeEngines None;
+        const tComputeRunResult r = Whole ? Run(files, F, opt, None) : Run(files, F, opt);
         EXPECT_EQ(r.Status.Code, tStatusCode::NotAvailable) << op;
         EXPECT_EQ(r.Written, 0) << op;
         ASSERT_EQ(Host.Failures.size(), 1u) << op;

@@ -1,0 +1,38 @@
+// Single-factor ANOVA over groups of columns, row by row (operator 321):
+// group means, spreads, the F ratio with its p-value from the F distribution
+// or from random regroupings of the columns, Bonferroni values and a rank by
+// F, inserted in front of the first group column; with a filter the rows are
+// also sorted into the files name + "_ANOVA_In" and name + "_ANOVA_Out".
+#pragma once
+
+#include <string>
+
+#include "table/EngineHost.h"
+
+namespace lw {
+
+class TStringList;
+struct tFilterLine;
+
+// One row's one-way analysis of variance: the sums of squares are weighted
+// by group size (the standard test). Values holds the groups one after the
+// other (Sizes[g] values each); NaN values are left out.
+struct tAnovaRow {
+    int G = 0;                // groups with at least one value
+    int N = 0;                // values in all
+    double MSE = 0, MSB = 0;  // within-group and between-group mean squares
+    double F = 0;             // 0 when the means are equal, infinite when MSE is 0 and they differ
+    int DFn = 0, DFd = 0;
+    double P = 1;  // upper-tail F probability
+};
+tAnovaRow Anova_Row(const double* Values, const int* Sizes, int Groups);
+
+// The engine. Line: Par1 the group count (2 to 12), Col1..Col12 the groups
+// (comma lists of column numbers), Par2 the statistic ("Distribution" or
+// "Permutations:B"), Par3 the filter ("kind:alpha:correction" or empty).
+// Non-numbers are left out. The permutation p is (1 + the regroupings whose
+// F is at least the observed one) / (B + 1).
+tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFilterLine& Line, int HeaderLines,
+                      tEngineHost& Host);
+
+}  // namespace lw

@@ -1,0 +1,184 @@
+// Single-factor ANOVA: F, p and mean squares against R with unequal and equal
+// groups, the edge rows (equal means, no spread inside the groups), the
+// permutation p within its Monte-Carlo error, the ranking and the filter files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ComputeTestSupport.h"
+#include "engines/compute/Anova.h"
+#include "engines/compute/GroupStats.h"
+#include "toolkit/core/Random.h"
+
+using namespace lw;
+using namespace lwtest;
+
+namespace {
+
+TStringList Table(const std::vector<std::string>& Rows) {
+    TStringList L;
+    for (const std::string& r : Rows) L.Add(T(r));
+    return L;
+}
+
+std::vector<std::string> Fields(const std::string& Line) {
+    std::vector<std::string> F;
+    std::string Rest = Line;
+    for (;;) {
+        const std::size_t p = Rest.find('\t');
+        F.push_back(Rest.substr(0, p));
+        if (p == std::string::npos) break;
+        Rest.erase(0, p + 1);
+    }
+    return F;
+}
+
+double Num(const std::string& S) { return std::stod(S); }
+
+tFilterLine GroupLine(std::vector<std::string> Groups, std::string Stat = "Distribution", std::string Filter = "") {
+    tFilterLine L;
+    for (std::size_t g = 0; g < Groups.size(); ++g) L.ColN(static_cast<int>(g) + 1) = Groups[g];
+    L.Par1 = std::to_string(Groups.size());
+    L.Par2 = std::move(Stat);
+    L.Par3 = std::move(Filter);
+    return L;
+}
+
+// Groups of 3, 2 and 4 columns (2-4, 5-6, 7-10).
+const std::vector<std::string> Unequal = {
+    "id|a|b|c|d|e|f|g|h|i",   "y1|1|2|3|4|6|2|3|4|5",   "y2|5.5|7.1|6.3|2.2|3.9|9.4|8.8|10.1|7.7",
+    "same|1|2|3|1|3|0|4|2|2", "flat|1|1|1|2|2|3|3|3|3",
+};
+
+}  // namespace
+
+TEST(Anova, UnequalGroupsMatchR) {
+    TStringList L = Table(Unequal);
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2,3,4", "5,6", "7,8,9,10"}), 1, Host).Ok());
+    const auto H = Fields(L[0]);
+    ASSERT_EQ(H.size(), 1u + 19 + 9);
+    EXPECT_EQ(H[1], "G1_Mean");
+    EXPECT_EQ(H[10], "MSE");
+    EXPECT_EQ(H[19], "p-Adj.Bonf.");
+    EXPECT_EQ(H[20], "a");
+    struct Ref {
+        int Line;
+        double F, MSB, MSE, P;
+    };
+    // R: o <- oneway.test(y ~ g, var.equal=TRUE); s <- summary(aov(y ~ g))[[1]]
+    // with g <- factor(c(1,1,1,2,2,3,3,3,3)) and y the row's nine values.
+    for (const Ref& r : {Ref{1, 3.666666667, 5.5, 1.5, 0.091125},
+                         Ref{2, 24.839771101574, 24.115277777778, 0.970833333333, 0.001251315383}}) {
+        const auto F = Fields(L[r.Line]);
+        ASSERT_EQ(F.size(), 29u);
+        EXPECT_NEAR(Num(F[12]), r.F, 0.006) << r.Line;
+        EXPECT_NEAR(Num(F[11]), r.MSB, 0.0006) << r.Line;
+        EXPECT_NEAR(Num(F[10]), r.MSE, 0.0006) << r.Line;
+        EXPECT_EQ(F[13], "2");
+        EXPECT_EQ(F[14], "6");
+        EXPECT_NEAR(Num(F[15]), r.P, r.P * 0.006) << r.Line;
+        EXPECT_EQ(F[16], "--");                        // no permutations
+        EXPECT_NEAR(Num(F[17]), r.P * 4, r.P * 0.03);  // Bonferroni: p x data rows, uncapped
+    }
+    EXPECT_EQ(Fields(L[1])[12], "    3.67");
+    EXPECT_EQ(Fields(L[1])[15], "9.11E-002");
+    EXPECT_EQ(Fields(L[1])[1], "      2.00");
+    EXPECT_EQ(Fields(L[1])[2], "     1.000");
+
+    // Equal means: F 0 and p 1; no spread inside groups that differ: F infinite, p 0.
+    const auto Same = Fields(L[3]), Flat = Fields(L[4]);
+    EXPECT_EQ(Same[12], "    0.00");
+    EXPECT_EQ(Same[15], "1.00E+000");
+    EXPECT_EQ(Flat[12], "     INF");
+    EXPECT_EQ(Flat[15], "0.00E+000");
+    // Ranks ascend with F; the adjusted value is rank x p.
+    EXPECT_EQ(Same[18], "1");
+    EXPECT_EQ(Fields(L[1])[18], "2");
+    EXPECT_EQ(Fields(L[2])[18], "3");
+    EXPECT_EQ(Flat[18], "4");
+    EXPECT_NEAR(Num(Fields(L[2])[19]), 3 * 0.001251315383, 1e-5);
+    EXPECT_EQ(Fields(L[1])[20], "1");  // the values follow the block unchanged
+}
+
+TEST(Anova, EqualGroupsAndNonNumbersLeftOutMatchR) {
+    RecordingHost Host;
+    // R: g3 <- factor(rep(1:3, each=3)); oneway.test(y3 ~ g3, var.equal=TRUE)
+    //    F = 12.882352941176, df 2 and 6, p = 0.006739368999; with y4 (5th value NA):
+    //    F = 10.93283582090, df 2 and 5, p = 0.01494275772.
+    TStringList M = Table({"id|a|b|c|d|e|f|g|h|i", "y3|1|2|4|3|5|6|8|9|7", "y4|1|2|4|3|NA|6|8|9|7"});
+    ASSERT_TRUE(Compute_ANOVA(M, "/tmp/t.txt", GroupLine({"2,3,4", "5,6,7", "8,9,10"}), 1, Host).Ok());
+    const auto A = Fields(M[1]), B = Fields(M[2]);
+    EXPECT_NEAR(Num(A[12]), 12.882352941176, 0.006);
+    EXPECT_EQ(A[14], "6");
+    EXPECT_NEAR(Num(A[15]), 0.006739368999, 0.0000101);
+    EXPECT_NEAR(Num(B[12]), 10.93283582090, 0.006);
+    EXPECT_EQ(B[14], "5");
+    EXPECT_NEAR(Num(B[15]), 0.01494275772, 0.000051);
+    EXPECT_EQ(B[4], "      4.50");  // group 2: the mean of 3 and 6, the NA cell left out
+}
+
+TEST(Anova, PermutationPLiesWithinItsMonteCarloError) {
+    RandomSeed(20261216);
+    TStringList L = Table({Unequal[0], Unequal[1], Unequal[4]});
+    RecordingHost Host;
+    ASSERT_TRUE(
+        Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2,3,4", "5,6", "7,8,9,10"}, "Permutations:2000"), 1, Host).Ok());
+    // R, exhaustive over all 1260 regroupings of y1 into sizes 3, 2, 4
+    // (combn; oneway.test(var.equal=TRUE) F at least the observed): 132/1260.
+    const double Exact = 132.0 / 1260, SE = std::sqrt(Exact * (1 - Exact) / 2000);
+    const double P = Num(Fields(L[1])[16]);
+    EXPECT_NEAR(P, Exact, 4 * SE);
+    // No regrouping beats an infinite F but the ones that tie it count: p is
+    // never 0 and never above 1.
+    const double Flat = Num(Fields(L[2])[16]);
+    EXPECT_GT(Flat, 0);
+    EXPECT_LE(Flat, 1);
+    // Only the regrouping that keeps the columns' values together ties it:
+    // p is about 1/2001 + 1/1260.
+    EXPECT_LT(Flat, 0.01);
+}
+
+TEST(Anova, StatisticTextsAndFilterFiles) {
+    int B = 0;
+    EXPECT_TRUE(Compute_PermutationStatistic("Permutations:50", B));
+    EXPECT_EQ(B, 50);
+    EXPECT_TRUE(Compute_PermutationStatistic("Permutations", B));
+    EXPECT_EQ(B, -1);
+    EXPECT_FALSE(Compute_PermutationStatistic("Distribution", B));
+    EXPECT_FALSE(Compute_PermutationStatistic("", B));
+    EXPECT_EQ(Compute_FormatSci(0.0001234, 9, 2), "1.23E-004");
+    EXPECT_EQ(Compute_FormatSci(1, 11, 3), " 1.000E+000");
+
+    TempFolder Dir;
+    const std::string Name = Dir.File("t.txt");
+    TStringList L = Table({Unequal[0], "--|x|x|x|x|x|x|x|x|x", Unequal[1], Unequal[2], Unequal[3], Unequal[4]});
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_ANOVA(L, Name,
+                              GroupLine({"2,3,4", "5,6", "7,8,9,10"}, "Distribution", "Distribution-rank:2:Raw"), 2,
+                              Host)
+                    .Ok());
+    EXPECT_EQ(Fields(L[1])[1], "--");
+    EXPECT_EQ(Fields(L[1]).size(), 29u);
+    const std::string In = TempFolder::Read(Name + "_ANOVA_In"), Out = TempFolder::Read(Name + "_ANOVA_Out");
+    // The two largest F ratios pass, in ascending order of F.
+    EXPECT_EQ(In, L[0] + "\r\n" + L[1] + "\r\n" + L[3] + "\r\n" + L[5] + "\r\n");
+    EXPECT_EQ(Out, L[0] + "\r\n" + L[1] + "\r\n" + L[4] + "\r\n" + L[2] + "\r\n");
+    EXPECT_NE(std::find(Host.Log.begin(), Host.Log.end(),
+                        "Number of lines which passed filter = 2 (-> " + Name + "_ANOVA_In"),
+              Host.Log.end());
+}
+
+TEST(Anova, OneColumnGroupIsReportedAndFewerThanTwoGroupsComputeNothing) {
+    TStringList L = Table({"id|a|b|c", "r|1|2|3"});
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2", "3,4"}), 1, Host).Ok());
+    bool Reported = false;
+    for (const std::string& l : Host.Log) Reported |= l.find("Group 1 has a single column") != std::string::npos;
+    EXPECT_TRUE(Reported);
+    EXPECT_EQ(Fields(L[1])[2], "--");  // its standard deviation
+
+    TStringList M = Table({"id|a|b|c", "r|1|2|3"});
+    ASSERT_TRUE(Compute_ANOVA(M, "/tmp/t.txt", GroupLine({"2"}), 1, Host).Ok());
+    EXPECT_EQ(M[1], T("r|1|2|3"));
+}

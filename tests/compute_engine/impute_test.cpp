@@ -1,0 +1,112 @@
+// Whole-table imputation: the four methods on small tables, the cells that
+// must not change, and the run's dispatch to the engine.
+#include <gtest/gtest.h>
+
+#include "ComputeTestSupport.h"
+#include "engines/compute/ComputeRun.h"
+#include "engines/compute/Impute.h"
+#include "toolkit/core/Random.h"
+
+using namespace lw;
+using namespace lwtest;
+
+namespace {
+
+std::vector<std::string> Impute(int Code, const std::vector<std::string>& Rows, std::string P1 = "0",
+                                std::string First = "1", RecordingHost* Host = nullptr) {
+    TStringList L;
+    for (const std::string& r : Rows) L.Add(T(r));
+    RecordingHost Own;
+    EXPECT_TRUE(Compute_Impute(L, Code, 1, P1, First, Host ? *Host : Own).Ok());
+    std::vector<std::string> Out;
+    for (const std::string& l : L) Out.push_back(Bars(l));
+    return Out;
+}
+
+}  // namespace
+
+TEST(Impute, MethodsOnSmallTables) {
+    struct Case {
+        int Code;
+        std::vector<std::string> In;
+        std::string P1;
+        std::vector<std::string> Out;
+    };
+    const Case Cases[] = {
+        {301, {"h|h|h", "1|NA|3"}, "0", {"h|h|h", "1|0|3"}},
+        {301, {"h|h|h", "1|2|3", "1|2"}, "9", {"h|h|h", "1|2|3", "1|2|9"}},  // a short line
+        {302, {"h|h|h", "1||3", "2|4|6"}, "0", {"h|h|h", "1|2|3", "2|4|6"}},
+        {302, {"h|h|h", "1|2|x"}, "0", {"h|h|h", "1|2|1.500"}},
+        {302, {"h|h|h", "||"}, "0", {"h|h|h", "0|0|0"}},  // nothing present: 0
+        // A real value of -9191919 is a value, not a missing cell.
+        {302, {"h|h|h", "-9191919|NA|1"}, "0", {"h|h|h", "-9191919|-4595959|1"}},
+        // Decimal commas are numbers; present values keep their text.
+        {302, {"h|h|h|h", "1,5|NA|2,5|0.123456"}, "0", {"h|h|h|h", "1,5|1.374|2,5|0.123456"}},
+        // Most similar rows. R (impute is not installed; by hand over the
+        // complete rows): X <- rbind(c(1,2,3), c(1,2,5), c(10,20,30));
+        // d <- sqrt(rowSums((X[,1:2] - matrix(c(1,2), 3, 2, byrow=TRUE))^2)); d is 0, 0, 20.12;
+        // P1 = 2: mean(X[order(d)[1:2], 3]) = 4; P1 = 0 (10 rows, all three): mean(X[,3]) = 12.667.
+        {303, {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|NA"}, "2", {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|4"}},
+        {303,
+         {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|NA"},
+         "0",
+         {"h|h|h", "1|2|3", "1|2|5", "10|20|30", "1|2|12.667"}},
+        // A row sharing no column with any complete row has no neighbour.
+        {303, {"h|h|h", "1|2|3", "x|x|x"}, "0", {"h|h|h", "1|2|3", "0|0|0"}},
+        {304, {"h|h|h", "5|NA|NA"}, "0", {"h|h|h", "5|5|5"}},
+        {304, {"h|h", "x|y"}, "0", {"h|h", "0|0"}},
+    };
+    for (const Case& c : Cases) EXPECT_EQ(Impute(c.Code, c.In, c.P1), c.Out) << c.Code << " " << c.In.back();
+}
+
+TEST(Impute, FieldsBeforeTheValueBlockKeepTheirTextAndTheLogCounts) {
+    RecordingHost Host;
+    EXPECT_EQ(Impute(302, {"id|a|b", "g1|1.0|NA", "g,2|2.54321|2", "g3|7"}, "0", "2", &Host),
+              (std::vector<std::string>{"id|a|b", "g1|1.0|1", "g,2|2.54321|2", "g3|7|7"}));
+    EXPECT_EQ(Host.Log,
+              (std::vector<std::string>{"     3 lines scanned.", "     2 lines containing missing values processed.",
+                                        "     2 missing values imputed.", "     0s elapsed time.", ""}));
+    TStringList L;
+    L.Add("a");
+    EXPECT_EQ(Compute_Impute(L, 301, 1, "0", "0", Host).Code, tStatusCode::BadInput);
+}
+
+TEST(Impute, TheRunHandsLineOneToTheEngine) {
+    TempFolder Dir;
+    const std::string File = Dir.File("t.txt");
+    TempFolder::Write(File, "id\ta\tb\nx\t1\t\n");
+    tFilter F = MakeFilter({{"Impute row average", 0, {"2"}}});
+    TStringList Variable;
+    tComputeRunState State;
+    State.HeaderLines = 1;
+    RecordingHost Host;
+    EXPECT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok());
+    EXPECT_EQ(TempFolder::Read(File + "_cpu"), "id\ta\tb\r\nx\t1\t1\r\n");
+}
+
+TEST(Impute, TheRunHasEveryWholeFileEngine) {
+    // Line 1 of each group operator and of tagged text reaches its engine.
+    TempFolder Dir;
+    const std::string File = Dir.File("g.txt");
+    TempFolder::Write(File, "id\ta\tb\tc\td\nx\t1\t2\t5\t7\n");
+    struct Case {
+        OpDef Op;
+        std::string Heading;  // the start of the result's line 1
+    };
+    const Case Cases[] = {
+        {{"Single factor ANOVA (double click for setup)", 0, {"2,3", "4,5"}, {"2", "Distribution"}}, "id\tG1_Mean"},
+        {{"Multiclass t-Test (double click for setup)", 0, {"2-3", "4-5"}, {"2", "Distribution"}}, "id\tG1_Mean"},
+        {{"SAM", 0, {"2,3", "4,5"}}, "id\ta\tb"},
+        {{"Tagged text to columns (Col1,P1,P2,P3)", 0, {"2"}, {"#", "|"}},
+         "id\tb\tc\td\r\n"},  // "1" holds no pair: no key column
+    };
+    for (const Case& c : Cases) {
+        tFilter F = MakeFilter({c.Op});
+        TStringList Variable;
+        tComputeRunState State;
+        State.HeaderLines = 1;
+        RecordingHost Host;
+        EXPECT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok()) << c.Op.Operator;
+        EXPECT_EQ(TempFolder::Read(File + "_cpu").rfind(c.Heading, 0), 0u) << c.Op.Operator;
+    }
+}

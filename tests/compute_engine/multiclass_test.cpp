@@ -1,0 +1,146 @@
+// Multiclass t-test: the heading, group summaries and Welch statistics
+// against R, Min-P, the permutation count from the set-up's texts; tagged
+// text to columns in both forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ComputeTestSupport.h"
+#include "engines/compute/MulticlassTTest.h"
+#include "engines/compute/TaggedText.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Random.h"
+
+using namespace lw;
+using namespace lwtest;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& Line) {
+    std::vector<std::string> F;
+    std::size_t s = 0;
+    for (;;) {
+        const std::size_t p = Line.find('\t', s);
+        F.push_back(Line.substr(s, p == std::string::npos ? p : p - s));
+        if (p == std::string::npos) return F;
+        s = p + 1;
+    }
+}
+
+TStringList Rows(const std::vector<std::string>& R) {
+    TStringList L;
+    for (const std::string& r : R) L.Add(T(r));
+    return L;
+}
+
+tFilterLine ThreeGroups(std::string Par2, std::string Par3 = "") {
+    tFilterLine L;
+    L.Col1 = "2-4";
+    L.Col2 = "5-7";
+    L.Col3 = "8-10";
+    L.Par1 = "3";
+    L.Par2 = std::move(Par2);
+    L.Par3 = std::move(Par3);
+    return L;
+}
+
+const std::vector<std::string> Data = {"id|a|b|c|d|e|f|g|h|i", "r|1.2|2.3|3.1|4.5|5,0|6.2|1.0|x|1.4"};
+
+}  // namespace
+
+TEST(MulticlassTTest, WelchStatisticsMatchR) {
+    RecordingHost Host;
+    TStringList M = Rows(Data);
+    ASSERT_TRUE(Compute_MulticlassTTest(M, ThreeGroups("Distribution", "P-value:0.05:Raw"), Host).Ok());
+    const auto H = Split(M[0]);
+    ASSERT_EQ(H.size(), 1u + 19 + 9);
+    EXPECT_EQ(H[1], "G1_Mean");
+    EXPECT_EQ(H[10], "G_1/2_DF");
+    EXPECT_EQ(H[16], "G_2/3_DF");
+    EXPECT_EQ(H[19], "Min-P");
+    const auto F = Split(M[1]);
+    // R: a <- c(1.2,2.3,3.1); b <- c(4.5,5.0,6.2); c3 <- c(1.0,1.4) (the text "x" left out)
+    // mean/sd: 2.2 0.9539392014, 5.2333333333 0.8736894948, 1.2 0.2828427125
+    EXPECT_EQ(F[1], "  2.20");
+    EXPECT_EQ(F[2], "  0.95");
+    EXPECT_EQ(F[3], "3");
+    EXPECT_EQ(F[4], "  5.23");  // "5,0" is a number
+    EXPECT_EQ(F[9], "2");
+    // t <- t.test(x, y); c(t$statistic, t$parameter, pt(-abs(t$statistic), t$parameter))
+    struct Ref {
+        int At;
+        const char* DF;
+        const char* T;
+        double P;
+    };
+    for (const Ref& r : {Ref{10, "4", " -4.06", 0.00778351259}, Ref{13, "2", "  1.71", 0.1026904079},
+                         Ref{16, "3", "  7.43", 0.004287749683}}) {
+        EXPECT_EQ(F[ix(r.At)], r.DF);
+        EXPECT_EQ(F[ix(r.At + 1)], r.T);
+        EXPECT_NEAR(std::stod(F[ix(r.At + 2)]), r.P, r.P * 2e-3);
+    }
+    // Min-P is the largest pairwise p: small only when every pair differs.
+    EXPECT_NEAR(std::stod(F[19]), 0.1026904079, 2e-4);
+    EXPECT_EQ(F[20], "1.2");
+}
+
+TEST(MulticlassTTest, PermutationCountComesFromTheStatisticText) {
+    RandomSeed(7);
+    for (auto [Par2, Par3, B] :
+         {std::tuple{"Permutations:200", "P-value:0.05:Raw", 200}, std::tuple{"Permutations", "50", 50}}) {
+        TStringList L = Rows(Data);
+        RecordingHost Host;
+        ASSERT_TRUE(Compute_MulticlassTTest(L, ThreeGroups(Par2, Par3), Host).Ok()) << Par2;
+        const auto F = Split(L[1]);
+        EXPECT_EQ(F[11], "  4.06");  // |T| of the observed groups
+        for (int At : {12, 15, 18}) {
+            const double P = std::stod(F[ix(At)]);
+            EXPECT_GE(P, 1.0 / (B + 1)) << Par2;  // never 0
+            EXPECT_LE(P, 1.0);
+            EXPECT_NEAR(P * (B + 1), std::round(P * (B + 1)), 0.001 * P * (B + 1) + 0.01) << Par2;
+        }
+    }
+}
+
+TEST(MulticlassTTest, APermutationTestWithoutACountIsRefused) {
+    TStringList L = Rows(Data);
+    RecordingHost Host;
+    EXPECT_EQ(Compute_MulticlassTTest(L, ThreeGroups("Permutations:", "P-value:0.05:Raw"), Host).Code,
+              tStatusCode::BadInput);
+    EXPECT_EQ(Host.Failures.size(), 1u);
+}
+
+TEST(TaggedText, BothFormsGiveOneColumnPerKey) {
+    struct Case {
+        std::string Cell, KeyDiv, PairDiv;
+        int Form;
+    };
+    for (const Case& c : {Case{"db1#anno1|db1#anno2|db2#anno3|db4#anno4", "#", "|", 0},
+                          Case{"\"db1|anno1|db1|anno2|db2|anno3|db4|anno4\"", "|", "", 0}}) {
+        // Built with TAB itself: the cells hold "|".
+        TStringList L;
+        L.Add("id\ttags\tend");
+        L.Add("g1\t" + c.Cell + "\te1");
+        L.Add(c.PairDiv.empty() ? "g2\tDB2|x\te2" : "g2\tDB2#x\te2");
+        L.Add("short");
+        RecordingHost Host;
+        ASSERT_TRUE(Compute_TaggedTextToColumns(L, c.Form, 1, 2, c.KeyDiv, c.PairDiv, Host).Ok());
+        EXPECT_EQ(L[0], "id\tdb1\tdb2\tdb4\tend") << c.Cell;
+        EXPECT_EQ(L[1], "g1\tanno1;anno2\tanno3\tanno4\te1");
+        EXPECT_EQ(L[2], "g2\t\tx\t\te2");  // keys match whatever their letter case
+        EXPECT_EQ(L[3], "short");          // fewer fields than the tagged column: unchanged
+        EXPECT_EQ(Host.Log, (std::vector<std::string>{"db1", "db2", "db4"}));
+    }
+}
+
+TEST(TaggedText, MoreThanAHundredKeysAreAllKept) {
+    std::string Cell;
+    for (int k = 0; k < 150; ++k) Cell += (Cell.empty() ? "" : "|") + ("k" + std::to_string(1000 + k)) + "#v";
+    TStringList L;
+    L.Add("id\ttags");
+    L.Add("g\t" + Cell);
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_TaggedTextToColumns(L, 1, 1, 2, "#", "|", Host).Ok());
+    EXPECT_EQ(Split(L[0]).size(), 151u);
+    EXPECT_EQ(Split(L[1]).back(), "v");
+}

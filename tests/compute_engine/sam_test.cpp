@@ -1,0 +1,124 @@
+// Significance analysis: the spread and d against R, the balanced seeded
+// permutations, one fudge factor for the table, rows left out, the counts on
+// a table with known structure and the two plots' hand-over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "ComputeTestSupport.h"
+#include "engines/compute/Sam.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Random.h"
+
+using namespace lw;
+using namespace lwtest;
+
+namespace {
+
+tFilterLine TwoGroups(std::string A, std::string B) {
+    tFilterLine L;
+    L.Col1 = std::move(A);
+    L.Col2 = std::move(B);
+    return L;
+}
+
+}  // namespace
+
+TEST(Sam, SpreadAndDMatchTheStandardFormula) {
+    TStringList L;
+    for (const char* r :
+         {"a|b|c|d|e|f", "1|2|3|4|5|6", "2.5|2.1|2.9|1.0|1.2|0.8", "5|5|5|5|5|5", "1|NA|3|2|4|9", "x|NA||1|2|3"})
+        L.Add(T(r));
+    RandomSeed(11);
+    RecordingHost Host;
+    tSamResult R;
+    ASSERT_TRUE(Compute_SAM(L, "t.txt", TwoGroups("1,2,3,", "4,5,6"), 1, Host, nullptr, &R).Ok());
+    // The row with no value in group 1 is reported and left out.
+    EXPECT_EQ(R.Undefined, 1);
+    ASSERT_EQ(R.Rows, (std::vector<int>{0, 1, 2, 3}));
+    // R (samr is not installed; by hand): r <- mean(u) - mean(v);
+    // s <- sqrt((1/n1 + 1/n2) * (sum((u-mean(u))^2) + sum((v-mean(v))^2)) / (n1 + n2 - 2));
+    // d0 = t.test(u, v, var.equal=TRUE)$statistic; NA values removed first.
+    const double r[] = {-3, 1.5, 0, -3}, s[] = {0.8164965809, 0.2581988897, 0, 2.788866755},
+                 d0[] = {-3.6742346142, 5.8094750193, 0, -1.075705748};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(R.R[ix(i)], r[i], 1e-9);
+        EXPECT_NEAR(R.S[ix(i)], s[i], 1e-9);
+        EXPECT_NEAR(R.D0[ix(i)], d0[i], 1e-9);  // a zero spread reads as 1
+        EXPECT_NEAR(R.D[ix(i)], r[i] / (s[i] + R.S0), 1e-9);
+    }
+    EXPECT_GE(R.S0, 0);
+    // Groups of 3 and 3: k = 2 (1.5 to the even 2), so each permuted group 1
+    // holds two columns of group 1 and one of group 2.
+    ASSERT_EQ(R.Permuted1.size(), 100u);
+    for (const auto& P : R.Permuted1) {
+        ASSERT_EQ(P.size(), 3u);
+        EXPECT_EQ(std::count_if(P.begin(), P.end(), [](int c) { return c <= 3; }), 2);
+    }
+    EXPECT_EQ(Host.Log[0], "   5 x 6 values loaded.");
+    EXPECT_EQ(Host.Log[5], "   Org - 1,2,3 <-> 4,5,6");
+
+    // The same seed gives the same permutations.
+    RandomSeed(11);
+    tSamResult Again;
+    ASSERT_TRUE(Compute_SAM(L, "t.txt", TwoGroups("1,2,3,", "4,5,6"), 1, Host, nullptr, &Again).Ok());
+    EXPECT_EQ(Again.Permuted1, R.Permuted1);
+    EXPECT_EQ(Again.S0, R.S0);
+}
+
+TEST(Sam, KnownStructureIsFoundAndBothPlotsAreHandedOver) {
+    // 60 rows, 5 against 5 columns: rows 0-4 higher in group 1 by 6, rows 5-9
+    // lower by 6, the others noise.
+    std::mt19937 Gen(5);
+    std::normal_distribution<double> Noise(0, 1);
+    TStringList L;
+    L.Add(T("a|b|c|d|e|f|g|h|i|j"));
+    for (int i = 0; i < 60; ++i) {
+        std::string Line;
+        for (int c = 0; c < 10; ++c) {
+            double v = Noise(Gen) + (c < 5 ? (i < 5 ? 6 : i < 10 ? -6 : 0) : 0);
+            Line += (c ? "\t" : "") + std::to_string(v);
+        }
+        L.Add(Line);
+    }
+    RandomSeed(3);
+    RecordingHost Host;
+    std::vector<tSamPlotData> Plots;
+    tSamResult R;
+    ASSERT_TRUE(Compute_SAM(
+                    L, "t.txt", TwoGroups("1,2,3,4,5", "6,7,8,9,10"), 1, Host,
+                    [&](const tSamPlotData& P) { Plots.push_back(P); }, &R)
+                    .Ok());
+    ASSERT_EQ(Plots.size(), 2u);
+    for (const tSamPlotData& P : Plots) {
+        EXPECT_EQ(P.Name1, "Di (permutation)");
+        EXPECT_EQ(P.Name2, "Di (experimental)");
+        ASSERT_EQ(P.Set1.size(), 60u);
+        ASSERT_EQ(P.Set2.size(), 60u);
+        EXPECT_TRUE(std::is_sorted(P.Set1.begin(), P.Set1.end()));
+        EXPECT_TRUE(std::is_sorted(P.Set2.begin(), P.Set2.end()));
+    }
+    std::vector<double> D = R.D;
+    std::sort(D.begin(), D.end());
+    EXPECT_EQ(Plots[1].Set2, D);
+    EXPECT_EQ(Plots[1].Set1, R.Expected);
+    // Some Delta finds exactly the five rows on each side with no false discovery.
+    bool Found = false;
+    for (const tSamDelta& d : R.Sweep) Found |= d.Positive == 5 && d.Negative == 5 && d.MedianFDR == 0;
+    EXPECT_TRUE(Found);
+    EXPECT_EQ(R.Sweep.back().Positive + R.Sweep.back().Negative, 0);  // the sweep ends with both counts 0
+    const std::string& First = Host.Log[Host.Log.size() - R.Sweep.size()];
+    EXPECT_EQ(First.rfind("Delta=  0.00,CutUp=", 0), 0u) << First;
+}
+
+TEST(Sam, GroupsTooSmallAreRefused) {
+    TStringList L;
+    L.Add(T("a|b|c"));
+    L.Add(T("1|2|3"));
+    RecordingHost Host;
+    EXPECT_EQ(Compute_SAM(L, "t.txt", TwoGroups("1", "2"), 1, Host, nullptr).Code, tStatusCode::BadInput);
+    EXPECT_EQ(Compute_SAM(L, "t.txt", TwoGroups("1", "2,4"), 1, Host, nullptr).Code, tStatusCode::BadInput);
+    EXPECT_EQ(Host.Failures.size(), 2u);
+}
