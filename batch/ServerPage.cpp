@@ -138,8 +138,14 @@ void TServerPage::ProcessJob(const std::string& Job) {
     if (tStatus s = Script_LoadFromFile(script, Job); !s) {
         Log(std::string(kIndent) + s.Text);
         Form.ReportFailure(s.Text);
+    } else if (!s.Text.empty()) {
+        Log(std::string(kIndent) + s.Text);
     }
-    for (int i = 1; i <= script.Count; ++i) Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);
+    Form.ScriptPage->ForgetFailedSettings();
+    for (int i = 1; i <= script.Count; ++i) {
+        if (Form.ScriptPage->StopOnSignal()) break;
+        Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);
+    }
 
     // A job that cannot be put out of the way is not taken again in this session.
     if (tStatus s = Server_FinishJob(Job, Server.EraseScript); !s) {

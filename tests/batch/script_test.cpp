@@ -182,9 +182,9 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
         EXPECT_EQ(m.RadioGroup1.ItemIndex, l.item) << l.line;
     }
 
-    // Bad columns and a missing reference file are reported and change nothing.
+    // Bad columns are reported and change nothing.
     for (const char* bad : {"merge.fixlink=x", "merge.fixlink=", "merge.fixlink=-1", "merge.varlink=1001",
-                            "merge.fixlink=2.5", "merge.fixfile=/no/such/file.txt"}) {
+                            "merge.fixlink=2.5"}) {
         Form().CommandFailed = false;
         EXPECT_FALSE(Run(bad)) << bad;
         EXPECT_TRUE(Form().CommandFailed);
@@ -192,9 +192,17 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
     EXPECT_EQ(m.FixLink, 3);
     EXPECT_EQ(m.VarLink, 2);
     EXPECT_EQ(m.Edit_SourceFile.Text, WorkFile("Ref.txt"));
+    // A run after a rejected link does not join with the older links.
+    EXPECT_FALSE(Run("merge.execute"));
+    EXPECT_NE(Log().back().find("\"merge.fixlink=2.5\" failed"), std::string::npos) << Log().back();
+    EXPECT_TRUE(Run("merge.fixlink=3"));
     // Column 0 unsets a link.
     EXPECT_TRUE(Run("merge.varlink=0"));
     EXPECT_EQ(m.VarLink, 0);
+    // A missing reference file fails, and its name is taken: the next run
+    // fails on it instead of joining the earlier reference table.
+    EXPECT_FALSE(Run("merge.fixfile=/no/such/file.txt"));
+    EXPECT_EQ(m.Edit_SourceFile.Text, "/no/such/file.txt");
 }
 
 TEST_F(ScriptTest, PagesNotBuiltYetReportTheirCommandsAsFailed) {
@@ -257,6 +265,10 @@ TEST_F(ScriptTest, ColumnCpuAndBuildMatrixCommandsReachTheirPagesThroughTheHooks
     EXPECT_TRUE(Run("expressionmatrix.loadfilter=" + WorkFile("m.LW_EMF")));
     EXPECT_EQ(dict.Assign[1], 3);
     EXPECT_FALSE(Run("expressionmatrix.loadfilter=" + WorkFile("none.LW_EMF")));
+    // The failed load leaves the page unable to run with the older dictionary.
+    EXPECT_FALSE(Run("expressionmatrix.execute"));
+    EXPECT_TRUE(builds.empty());
+    Page().ForgetFailedSettings();  // as a new script run starts
 
     EXPECT_TRUE(Run("expressionmatrix.execute"));
     EXPECT_EQ(builds, (std::vector<std::pair<bool, int>>{{true, 1}}));

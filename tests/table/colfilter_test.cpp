@@ -101,14 +101,16 @@ TEST(ColFilterEngine, RankOperators) {
         std::string Kept;  // the column-2 values left, in file order
     };
     const Case Cases[] = {
-        {"Rank, P1 top %", {"20"}, "100 90"},
-        {"Rank, P1 lowest %", {"20"}, "10 20"},
-        {"Rank, P1 top %", {"25"}, "100 90"},        // 2.5 rows round to 2
-        {"Rank, P1 top %", {"35"}, "100 70 90 80"},  // 3.5 round to 4
-        {"Rank, P1 top rows", {"3"}, "100 90 80"},
-        {"Rank, P1 lowest rows", {"3"}, "10 20 30"},
+        // Ascending order; codes 3 and 5 take positions 1 to h, codes 4 and 6
+        // positions n - h to n.
+        {"Rank, P1 top %", {"20"}, "10 20"},
+        {"Rank, P1 lowest %", {"20"}, "100 90 80"},
+        {"Rank, P1 top %", {"25"}, "10 20"},        // 2.5 rows round to 2
+        {"Rank, P1 top %", {"35"}, "40 10 20 30"},  // 3.5 round to 4
+        {"Rank, P1 top rows", {"3"}, "10 20 30"},
+        {"Rank, P1 lowest rows", {"3"}, "100 70 90 80"},
         {"Rank, P1 top rows", {"50"}, "40 100 10 70 20 90 30 60 80 50"},
-        {"Rank, P1 lowest rows", {"0"}, ""},
+        {"Rank, P1 lowest rows", {"0"}, "100"},
         {"Rank, Percentile P1 -> P2", {"10", "30"}, "20 30"},
         {"Rank, Percentile P1 -> P2", {"30", "10"}, "20 30"},
         {"Rank, Exclude percentile P1 -> P2", {"10", "30"}, "40 100 10 70 90 60 80 50"},
@@ -163,7 +165,7 @@ TEST(ColFilterEngine, MatchAllCountsAndGrowsPastTheOldLimit) {
     lwtest::RecordingHost H;
     int Lines = 0;
     const auto R =
-        ColFilter_Apply(MakeColSetup({{1, "Rank, P1 top rows", {"25000"}}}), L, 1, true, Data, Flags, Lines, H);
+        ColFilter_Apply(MakeColSetup({{1, "Rank, P1 lowest rows", {"24999"}}}), L, 1, true, Data, Flags, Lines, H);
     EXPECT_EQ(L.Count(), 250001);  // unchanged in the match-all mode
     ASSERT_EQ(Flags.size(), 250001u);
     EXPECT_EQ(Flags[0], 0);
@@ -368,12 +370,12 @@ TEST_F(FilterRunner, MatchAllColumnFilter) {
     EXPECT_EQ(RunCol(MakeColSetup({{1, "> Average + P1 x SDev", {"1"}}}), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(B + "_colfilter"), "h\r\n");
-    // Top two rows: line 4 is in both (4 in a, 4 in b).
-    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"2"}}}), true), tStatusCode::Ok);
+    // The two largest (positions n - 1 to n): line 4 is in both (4 in a, 4 in b).
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"1"}}}), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n4\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(B + "_colfilter"), "h\r\n4\r\n");
     // Match 50 % (from line 1's Int4): lines 1, 4 and 5 are kept somewhere.
-    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"2"}}}, 50), true), tStatusCode::Ok);
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"1"}}}, 50), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n1\r\n4\r\n5\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(A), "h\n1\n2\n3\n4\n5\n");
 }

@@ -22,6 +22,14 @@ TEST(AbortSignals, FirstInterruptAbortsSecondCloses) {
     ProcessMessages();
     EXPECT_EQ(aborts, 1);
     EXPECT_FALSE(closed);
+    // The interrupt also asks the script run to stop, until the run clears it.
+    EXPECT_TRUE(StopRequested());
+    ClearStopRequest();
+    EXPECT_FALSE(StopRequested());
+    // A file-size limit does not kill the program: the write fails instead.
+    struct sigaction xfsz {};
+    sigaction(SIGXFSZ, nullptr, &xfsz);
+    EXPECT_EQ(xfsz.sa_handler, SIG_IGN);
     ProcessMessages();
     EXPECT_EQ(aborts, 1);
     SimulateSignal(SIGINT);
@@ -29,8 +37,10 @@ TEST(AbortSignals, FirstInterruptAbortsSecondCloses) {
     EXPECT_EQ(aborts, 1);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(Application.Terminated);
+    ClearStopRequest();
     SetAbortHandler(nullptr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
     Application.ResetForTest();
 }
