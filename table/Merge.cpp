@@ -30,10 +30,12 @@ std::string_view FieldAt(const std::vector<std::string_view>& Fields, int Column
 }
 
 // Progress of the walked lines: every tenth line moves bar 1.
-void LineProgress(tEngineHost& Host, int Line) {
-    if (Line % 10 != 0) return;
+// Every 10th line: the bar, the windows, and the abort flag (false: stop).
+bool LineProgress(tEngineHost& Host, int Line) {
+    if (Line % 10 != 0) return true;
     Host.SetProgress(1, Line / 10);
     Host.ProcessMessages();
+    return !Host.AbortRequested();
 }
 
 }  // namespace
@@ -398,7 +400,10 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
     std::string out, filler;
     std::string_view line;
     for (int i = 1; NextLine(line); ++i) {
-        LineProgress(Host, i);
+        if (!LineProgress(Host, i)) {
+            Complete = false;
+            break;
+        }
         SplitFieldViews(line, fields);
         const int count = isize(fields);
         const std::string_view keyText = FieldAt(fields, Link2);
@@ -492,6 +497,8 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         },
         Keys, Link2, Fields, Settings, [&](std::string_view out) { return writer.WriteLine(out); }, complete, Host);
     if (reader.Error != 0) return readFailure(reader.Error);
+    if (!complete && Host.AbortRequested())
+        return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
     if (!complete || !writer.Commit())
         return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
     return result;
@@ -506,7 +513,7 @@ int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::str
     std::vector<char> taken(AIO.size(), 0);
     const int lookupLines = isize(L1);
     for (int i = 1; i <= isize(L2); ++i) {
-        LineProgress(Host, i);
+        if (!LineProgress(Host, i)) break;
         const std::string& line = at(L2, i - 1);
         SplitFieldViews(line, fields);
         int position = -1;
@@ -538,7 +545,7 @@ bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std:
     std::string out;
     static const std::string empty;
     for (int i = 0; i < isize(Variable); ++i) {
-        LineProgress(Host, i + 1);
+        if (!LineProgress(Host, i + 1)) return false;
         const std::string& fixed = i < isize(Fixed) ? at(Fixed, i) : empty;
         out.clear();
         if (Mode == MergeAppendAtEnd)
