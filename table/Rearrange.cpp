@@ -73,7 +73,9 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
         return tStatus(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(reader.Error));
     }
     FileIdentity after;
-    if (known && (!GetFileIdentity(Source, after) || !(after == before))) {
+    // (A source replaced while it is rewritten is caught by the writer, which
+    // then keeps the result under its temporary name.)
+    if (!replace && known && (!GetFileIdentity(Source, after) || !(after == before))) {
         writer.Abandon();
         return tStatus(tStatusCode::ReadError, "File \"" + Source + "\" changed while it was read; nothing written");
     }
