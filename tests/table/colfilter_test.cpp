@@ -290,6 +290,25 @@ TEST_F(FilterRunner, TextListFromTheFirstLineKeepsItsNameCase) {
     EXPECT_NE(Failures[0].find("names.txt"), std::string::npos);
 }
 
+TEST_F(FilterRunner, ReplaceKeepsASourceThatAnotherWriterReplacedMeanwhile) {
+    std::string text = "h\n";
+    for (int i = 0; i < 2000; ++i) text += std::to_string(i % 10) + "\n";
+    const std::string A = File("a.txt", text);
+    // While the file is filtered another writer puts its own table in place.
+    bool replaced = false;
+    Host.OnPump = [&] {
+        if (!replaced && Host.Moves[1] >= 2) replaced = WriteFileAtomic(A, "theirs\r\n");
+    };
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"5"}}}), false, true), tStatusCode::WriteError);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(lwtest::TempDir::Read(A), "theirs\r\n");
+    ASSERT_EQ(Failures.size(), 1u);
+    EXPECT_NE(Failures[0].find("the new result is kept as "), std::string::npos) << Failures[0];
+    // The result is complete under the name given.
+    const std::string kept = Failures[0].substr(Failures[0].find("kept as ") + 8);
+    EXPECT_EQ(lwtest::TempDir::Read(kept), "h\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
 TEST_F(FilterRunner, AbortStopsTheRunAndLeavesNoPartialResult) {
     std::string Big = "h\n";
     for (int i = 0; i < 150000; ++i) Big += "r\t" + std::to_string(i) + "\n";
