@@ -468,6 +468,8 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(error));
     };
     // First pass: the width the table squares up to, and its line count.
+    FileIdentity read;
+    const bool known = GetFileIdentity(Source, read);
     TLineReader reader;
     if (!reader.Open(Source)) return readFailure(reader.Error);
     int width = 0, lines = 0;
@@ -483,6 +485,8 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     AtomicFileWriter writer;
     if (!writer.Open(Target))
         return failure(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
+    // The source is replaced only while it is still the file that was read.
+    if (known && Target == Source) writer.ReplaceOnlyIf(read);
     if (!reader.Open(Source)) return readFailure(reader.Error);
     std::string squared;
     bool complete = false;
@@ -497,6 +501,9 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         },
         Keys, Link2, Fields, Settings, [&](std::string_view out) { return writer.WriteLine(out); }, complete, Host);
     if (reader.Error != 0) return readFailure(reader.Error);
+    FileIdentity after;
+    if (known && Target != Source && (!GetFileIdentity(Source, after) || !(after == read)))
+        return failure(tStatusCode::ReadError, "File \"" + Source + "\" changed while it was read; nothing written");
     if (!complete && Host.AbortRequested())
         return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
     if (!complete || !writer.Commit())

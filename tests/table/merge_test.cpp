@@ -183,6 +183,28 @@ TEST(MergeJoin, TheAbortFlagStopsTheJoinAndItsStreamedFile) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(MergeJoin, AStreamedFileThatChangesWhileItIsReadIsNotWritten) {
+    const std::string folder = ::testing::TempDir() + "lw_merge_change/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string fileText = "k\n";
+    for (int i = 0; i < 100; ++i) fileText += "a\n";
+    std::ofstream(folder + "v.txt", std::ios::binary) << fileText;
+    const auto lookup = Table("k,v|a,1");
+    lwtest::RecordingHost host;
+    bool cut = false;
+    host.OnPump = [&] {  // the file is cut short while the join reads it
+        if (!cut) cut = (std::filesystem::resize_file(folder + "v.txt", 20), true);
+    };
+    TMergeKeyTable keys = Keys(lookup, 1);
+    const tMergeFileResult r =
+        MergeFile_Streamed(folder + "v.txt", folder + "v.txt_mrg", lookup, keys, 1, 2, tMergeSettings{}, host);
+    EXPECT_EQ(r.Status.Code, tStatusCode::ReadError) << r.Status.Text;
+    EXPECT_NE(r.Status.Text.find("changed while it was read"), std::string::npos) << r.Status.Text;
+    EXPECT_FALSE(std::filesystem::exists(folder + "v.txt_mrg"));
+    std::filesystem::remove_all(folder);
+}
+
 TEST(MergeJoin, LayoutsOfMatchedAndUnmatchedLines) {
     struct Case {
         int mode;
