@@ -13,9 +13,9 @@
 #include "app/SetupDialogs.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
+#include "engines/compute/ComputeOps.h"
 #include "services/FileList.h"
 #include "services/TextHelpers.h"
-#include "engines/compute/ComputeOps.h"
 #include "table/ColFilter.h"
 #include "table/RowFilter.h"
 #include "table/SettingsFiles.h"
@@ -323,8 +323,8 @@ namespace {
 
 // The groups whose set-up lines feed a later "execute" of the same group.
 bool IsPageGroup(const std::string& Group) {
-    static const char* const kPages[] = {"columnfilter",     "compute", "columncpu",        "expressionmatrix",
-                                         "merge",            "rowfilter", "rearrangecolumns"};
+    static const char* const kPages[] = {"columnfilter", "compute",   "columncpu",       "expressionmatrix",
+                                         "merge",        "rowfilter", "rearrangecolumns"};
     return std::any_of(std::begin(kPages), std::end(kPages), [&](const char* g) { return Group == g; });
 }
 

@@ -586,8 +586,7 @@ float Rank_SumNormalApprox(float& Mean, float& SD, float& Z, float U) {
 
 // Ranks the values of both texts together; tied values share their average
 // rank. Rank sums are rounded to whole numbers (halves to even).
-void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1,
-                        double& R2) {
+void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1, double& R2) {
     std::vector<tRecord4> recs(1, tRecord4{});
     auto collect = [&recs](std::string text, float group) {
         int count = 0;

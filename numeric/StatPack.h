@@ -131,8 +131,7 @@ float Rank_SumTailProb(int S, int Group, int Dir, std::int64_t& Count);
 float Rank_SumNormalApprox(float& Mean, float& SD, float& Z, float U);
 // Rank sums with ties given their average rank: R1 and R2 are exact (they
 // can be half-integers).
-void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1,
-                        double& R2);
+void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1, double& R2);
 void Rank_SignedRank(const std::string& Text1, const std::string& Text2, int& NPos, int& NNeg, int& WPos, int& WNeg,
                      float& TieFactor);
 float Rank_AssignTies(const pRecords4& P, int N, int KeyCol, int RankCol);

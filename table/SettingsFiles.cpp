@@ -282,7 +282,7 @@ tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
 }
 
 tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
-                          const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::* Column) {
+                          const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::*Column) {
     bool Any = false;
     const int Count = std::clamp(Table.FilterNumber, 0, tFilter::MaxLines);
     for (int N = 1; N <= Count; ++N) {

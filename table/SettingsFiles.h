@@ -83,7 +83,7 @@ tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName);
 // line 1..FilterNumber yields an operation (Yields), or when a line that does
 // names a source column (the field Column, when given) outside 1..10,000.
 tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
-                          const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::* Column = nullptr);
+                          const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::*Column = nullptr);
 
 // Sets every Assign entry to 0; Replace and FileFormat stay.
 void Dict_Clear(tDict& Map);

@@ -59,8 +59,8 @@ tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName) {
     // A file without the script section or its line count (an empty file, a
     // table, another settings file) is not a script: nothing of it is run.
     if (status && !ini.SectionExists(ScriptFileSection))
-        status = {tStatusCode::BadInput, "File " + FileName + " is not a script (no section [" +
-                                             std::string(ScriptFileSection) + "])"};
+        status = {tStatusCode::BadInput,
+                  "File " + FileName + " is not a script (no section [" + std::string(ScriptFileSection) + "])"};
     else if (status && !ini.ValueExists(ScriptFileSection, "Lines"))
         status = {tStatusCode::BadInput, "File " + FileName + " is not a script (no \"Lines=\" value)"};
     if (!status) {

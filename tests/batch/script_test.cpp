@@ -183,8 +183,8 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
     }
 
     // Bad columns are reported and change nothing.
-    for (const char* bad : {"merge.fixlink=x", "merge.fixlink=", "merge.fixlink=-1", "merge.varlink=1001",
-                            "merge.fixlink=2.5"}) {
+    for (const char* bad :
+         {"merge.fixlink=x", "merge.fixlink=", "merge.fixlink=-1", "merge.varlink=1001", "merge.fixlink=2.5"}) {
         Form().CommandFailed = false;
         EXPECT_FALSE(Run(bad)) << bad;
         EXPECT_TRUE(Form().CommandFailed);

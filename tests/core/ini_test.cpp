@@ -60,7 +60,8 @@ TEST(IniFile, ReadsWindowsSemantics) {
 TEST(IniFile, QuotedValues) {
     // One pair of surrounding quotes goes; a lone quote or inner quotes stay.
     TempDir d;
-    ASSERT_TRUE(WriteFileAtomic(d / "q.ini", "[s]\r\nEmpty=\"\"\r\nOne=\"a\"\r\nLone=\"\r\nTwo=\"\"a\"\"\r\nEnds=a\"\r\n"));
+    ASSERT_TRUE(
+        WriteFileAtomic(d / "q.ini", "[s]\r\nEmpty=\"\"\r\nOne=\"a\"\r\nLone=\"\r\nTwo=\"\"a\"\"\r\nEnds=a\"\r\n"));
     TIniFile ini(d / "q.ini");
     const struct {
         const char* Key;

@@ -181,7 +181,8 @@ TEST_F(BatchRunTest, AStepThatSelectsNothingFails) {
     WriteAll(run_ / "d.txt", kTable);
     WriteAll(run_ / "cols.LW_SCF", kSwap);
     const auto before = FilesOf(run_);
-    EXPECT_EQ(RunScript({"file.addall=nothing_*.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}), 1)
+    EXPECT_EQ(RunScript({"file.addall=nothing_*.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}),
+              1)
         << Stderr();
     EXPECT_TRUE(Has(Stderr(), "No file matches nothing_*.txt")) << Stderr();
     EXPECT_TRUE(Has(Stderr(), "No files selected")) << Stderr();
@@ -225,9 +226,9 @@ TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
     WriteBigTable("big.txt");
     WriteAll(run_ / "small.txt", kTable);
     WriteAll(run_ / "cols.LW_SCF", kSwap);
-    WriteAll(run_ / "job.lw_bat", Script({"file.add=big.txt", "rearrangecolumns.load=cols.LW_SCF",
-                                          "rearrangecolumns.execute", "file.clear", "file.add=small.txt",
-                                          "rearrangecolumns.execute"}));
+    WriteAll(run_ / "job.lw_bat",
+             Script({"file.add=big.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute", "file.clear",
+                     "file.add=small.txt", "rearrangecolumns.execute"}));
     const std::string big = ReadAll(run_ / "big.txt");
     for (int sig : {SIGTERM, SIGINT}) {
         const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
@@ -246,8 +247,7 @@ TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
 
 TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
     WriteBigTable("big.txt");
-    WriteAll(run_ / "cols.LW_SCF",
-             "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAssign 1=1\r\nAssign 2=3\r\n");
+    WriteAll(run_ / "cols.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAssign 1=1\r\nAssign 2=3\r\n");
     WriteAll(run_ / "job.lw_bat",
              Script({"file.add=big.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}));
     const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);

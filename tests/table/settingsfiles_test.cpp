@@ -469,7 +469,8 @@ TEST_F(SettingsFilesTest, SetUpsThatMeanNothingFailToLoad) {
         EXPECT_EQ(Map.Assign[1], 0) << D.Text;
     }
     tDict Good;
-    EXPECT_TRUE(Dict_LoadFromFile(Good, Folder.Write("g.LW_SCF", "[Fennmarker dictionary V1.00]\r\nAssign 1=10000\r\n")));
+    EXPECT_TRUE(
+        Dict_LoadFromFile(Good, Folder.Write("g.LW_SCF", "[Fennmarker dictionary V1.00]\r\nAssign 1=10000\r\n")));
 
     // Filter files: no section [General]; no line that yields an operation; a
     // column outside 1..10,000 on a line that does.
@@ -477,7 +478,8 @@ TEST_F(SettingsFilesTest, SetUpsThatMeanNothingFailToLoad) {
     EXPECT_EQ(FilterTable_LoadFromFile(T, Folder.Write("x.LW_RWF", "[Filter 1]\r\nInt4=1\r\n")).Code,
               tStatusCode::BadInput);
     const std::string File = Folder.Write(
-        "f.LW_RWF", "[General]\r\nFilterNumber=2\r\n[Filter 1]\r\nOperator=junk\r\n[Filter 2]\r\nOperator=ok\r\nInt2=0\r\n");
+        "f.LW_RWF",
+        "[General]\r\nFilterNumber=2\r\n[Filter 1]\r\nOperator=junk\r\n[Filter 2]\r\nOperator=ok\r\nInt2=0\r\n");
     ASSERT_TRUE(FilterTable_LoadFromFile(T, File));
     auto Named = [](const std::string& Op) { return [Op](const tFilterLine& L) { return L.Operator == Op; }; };
     EXPECT_NE(FilterTable_Check(T, File, Named("none")).Text.find("holds no valid operation"), std::string::npos);
