@@ -22,6 +22,7 @@
 #include "table/TableText.h"
 #include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -226,6 +227,7 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
     Form.Interactive = false;
     failedLines_.clear();
     failedSettings_.clear();
+    BeginStoppableRun();
     Form.LogLine("Script: relative names resolve in " + GetCurrentDir());
     int ran = 0;
     for (int r = 1; r <= ScriptRows(); ++r) {
@@ -309,6 +311,13 @@ void TScriptPage::Clearscript1Click(TObject* /*Sender*/) {
 }
 
 // ---------------------------------------------------------------- the interpreter
+
+void TScriptPage::BeginStoppableRun() {
+    // A stop asked for before this run belonged to the run it stopped; only a
+    // program that is closing keeps it, and then runs no line.
+    PollAbortSignals();
+    if (!Application.Terminated) ClearStopRequest();
+}
 
 bool TScriptPage::StopOnSignal() {
     if (!StopRequested()) return false;

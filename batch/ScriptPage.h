@@ -109,6 +109,9 @@ public:
     // True (said on the Log page, the line counted as failed) when a signal
     // asked the run to stop; the request then ends with this run.
     bool StopOnSignal();
+    // Called as a run starts: an earlier stop request is forgotten unless the
+    // program is closing.
+    void BeginStoppableRun();
     // A new run starts without the failed set-up lines of an earlier one.
     void ForgetFailedSettings() { failedSettings_.clear(); }
 

@@ -161,6 +161,7 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
         Log(std::string(kIndent) + s.Text);
     }
     Form.ScriptPage->ForgetFailedSettings();
+    Form.ScriptPage->BeginStoppableRun();
     for (int i = 1; i <= script.Count; ++i) {
         if (Form.ScriptPage->StopOnSignal()) break;
         Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);

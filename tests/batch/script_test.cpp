@@ -3,6 +3,8 @@
 // Script page's Run and Step, templates and row editing.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "compute/ComputePage.h"
 #include "table/SettingsFiles.h"
 #include "tests/app/MainWindowFixture.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
@@ -324,6 +327,25 @@ TEST_F(ScriptTest, LoggingModeEchoesTheMarkedCommandsAndCarriesOutTheOthers) {
     EXPECT_TRUE(Run("silent", true));
     EXPECT_TRUE(Form().Silent);
     EXPECT_EQ(ServerLog(), std::vector<std::string>{"expressionmatrix.format=stanford"});
+}
+
+TEST_F(ScriptTest, AnInterruptStopsTheRunAndEndsWithIt) {
+    // The interrupt arrives during a step; the lines after it do not run.
+    Page().Hooks.ColCPU_GOClick = [] { SimulateSignal(SIGINT); };
+    SetGrid({"columncpu.execute", "silent"});
+    Page().BitBtn_Script_RunClick(nullptr);
+    EXPECT_FALSE(Form().Silent);
+    EXPECT_TRUE(Form().CommandFailed);
+    const auto log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("stopped by a signal; the remaining lines were not run") != std::string::npos;
+    }));
+    // A later run is not stopped by it.
+    Page().Hooks.ColCPU_GOClick = [] {};
+    Form().CommandFailed = false;
+    Page().BitBtn_Script_RunClick(nullptr);
+    EXPECT_TRUE(Form().Silent);
+    EXPECT_FALSE(Form().CommandFailed);
 }
 
 TEST_F(ScriptTest, RearrangeCommandsLoadTheDictionaryAndRunIt) {
