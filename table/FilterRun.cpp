@@ -116,6 +116,23 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
     return tStatus::Done();
 }
 
+// Filter columns that no line of Table reaches: said once for the file.
+void ReportColumnsBeyond(const tFilter& ColFilter, const TStringList& Table, const std::string& File,
+                         tEngineHost& Host) {
+    int widest = 0;
+    for (const std::string& line : Table)
+        widest = std::max(widest, static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1);
+    std::string beyond;
+    const int n = std::clamp(ColFilter.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= n; ++i) {
+        const tFilterLine& line = ColFilter.Line[ix(i)];
+        if (line.Int1 != 0 && line.Int2 > widest) beyond += (beyond.empty() ? "" : ", ") + std::to_string(line.Int2);
+    }
+    if (!beyond.empty())
+        Host.LogLine("Column filter: column " + beyond + " beyond the widest line (" + std::to_string(widest) +
+                     " columns) of " + File);
+}
+
 // The column filter over every file: without "Match all" each result is
 // written to "<file>_colfilter" (or over the file with Replace); with it the
 // marks are counted in Flags.
@@ -126,6 +143,7 @@ tStatus ApplyColFilter(const tFilterRunSetup& Run, const tFilter& ColFilter, con
         if (StopBefore(Host, fi)) return Aborted(Host, file);
         FileIdentity read;
         if (!LoadSource(Buffers.Variable, file, read)) return Failed(Host, CannotRead(file));
+        ReportColumnsBeyond(ColFilter, Buffers.Variable, file, Host);
         const tColFilterResult r = ColFilter_Apply(ColFilter, Buffers.Variable, Run.HeaderLines, Run.Common,
                                                    Buffers.sData, Buffers.Flags, Buffers.Lines, Host);
         if (Run.Common) continue;

@@ -290,6 +290,22 @@ TEST_F(FilterRunner, TextListFromTheFirstLineKeepsItsNameCase) {
     EXPECT_NE(Failures[0].find("names.txt"), std::string::npos);
 }
 
+TEST_F(FilterRunner, AColumnBeyondTheWidestLineIsSaidOncePerFile) {
+    File("a.txt", "h\tx\n1\t2\n3\n");
+    File("b.txt", "h\n1\n");
+    EXPECT_EQ(RunCol(MakeColSetup({{5, "Rank, P1 top rows", {"1"}}, {2, "Rank, P1 top rows", {"1"}}})),
+              tStatusCode::Ok);
+    int said = 0;
+    for (const std::string& l : Log) said += l.find("beyond the widest line") != std::string::npos;
+    EXPECT_EQ(said, 2);
+    EXPECT_TRUE(std::find(Log.begin(), Log.end(),
+                          "Column filter: column 5 beyond the widest line (2 columns) of " + Run.Files[0]) !=
+                Log.end());
+    EXPECT_TRUE(std::find(Log.begin(), Log.end(),
+                          "Column filter: column 5, 2 beyond the widest line (1 columns) of " + Run.Files[1]) !=
+                Log.end());
+}
+
 TEST_F(FilterRunner, ReplaceKeepsASourceThatAnotherWriterReplacedMeanwhile) {
     std::string text = "h\n";
     for (int i = 0; i < 2000; ++i) text += std::to_string(i % 10) + "\n";
