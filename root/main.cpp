@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     // 1. Unit initialisations: the genome-coordinate unit has selected "hg38"
     //    (this reads its table, so the unit is part of the program); Esc,
-    //    the first Ctrl+C and SIGTERM set the shared abort flag (and stop a
+    //    every Ctrl+C and SIGTERM set the shared abort flag (and stop a
     //    script run), a second Ctrl+C or SIGTERM closes the main window
     //    normally; SIGXFSZ is ignored so that an oversized write fails.
     (void)GenomeTable();

@@ -61,10 +61,8 @@ void PollAbortSignals() {
     int ints = gSigInt;
     bool close = gSigTerm != 0;
     if (ints > gSigIntSeen) {
-        if (gSigIntSeen == 0) {
-            RaiseAbort();
-            gStop = true;
-        }
+        RaiseAbort();
+        gStop = true;
         if (ints >= 2) close = true;
         gSigIntSeen = ints;
     }

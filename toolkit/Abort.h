@@ -4,8 +4,8 @@
 //   InstallSignalHandlers();   // once, at program start
 //
 // Signal handlers only set flags; ProcessMessages polls them on the UI thread:
-// a SIGINT or SIGTERM calls the abort handler (the operation under way stops
-// as with Esc) and makes a stop request (a script runs no further line); a
+// every SIGINT and a SIGTERM call the abort handler (the operation under way stops
+// as with Esc) and make a stop request (a script runs no further line); a
 // second SIGINT or a SIGTERM also asks the application to close its main
 // window normally (settings are written as usual). SIGXFSZ is ignored, so a
 // write beyond a file-size limit fails and is reported like any other.

@@ -7,7 +7,7 @@
 
 using namespace lw;
 
-// Signals: the first SIGINT aborts, the second closes the main form normally.
+// Signals: a SIGINT aborts, the second also closes the main form normally.
 // (One test: the signal state is per process.)
 TEST(AbortSignals, FirstInterruptAbortsSecondCloses) {
     Application.ResetForTest();
@@ -34,7 +34,7 @@ TEST(AbortSignals, FirstInterruptAbortsSecondCloses) {
     EXPECT_EQ(aborts, 1);
     SimulateSignal(SIGINT);
     ProcessMessages();
-    EXPECT_EQ(aborts, 1);
+    EXPECT_EQ(aborts, 2);  // the operation under way stops, and the window closes
     EXPECT_TRUE(closed);
     EXPECT_TRUE(Application.Terminated);
     ClearStopRequest();
