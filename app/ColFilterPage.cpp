@@ -26,6 +26,9 @@ void Filter_Run(TForm1Shared& Form, int Mode, bool Common, bool Replace) {
     Run.HeaderLines = Form.HeaderLines;
     if (Run.Files.empty()) {
         MessageBox("No files selected", "Fenn Marker", MB_OK | MB_ICONWARNING);
+        // A script run that selects nothing has not done its work.
+        if (!Form.Interactive)
+            Form.ReportFailure(Mode == 1 ? "Row filter: No files selected" : "Column filter: No files selected");
         Form.ShowPage(Form.TabSheet1);
         return;
     }

@@ -1,7 +1,5 @@
 #include "app/FileControls.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -24,7 +22,6 @@ bool TDirectoryListBox::SetDirectory(const std::string& Path) {
     if (Path.empty() || !DirectoryExists(Path)) return false;
     std::string dir = ExpandFileName(Path);
     if (dir.size() > 1) dir = ExcludeTrailingPathDelimiter(dir);
-    if (::chdir(dir.c_str()) != 0) return false;
     directory_ = dir;
     Update();
     if (OnChange) OnChange(this);

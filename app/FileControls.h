@@ -16,8 +16,9 @@ public:
     explicit TDriveComboBox(TComponent* AOwner = nullptr);
 };
 
-// The folder list: the current folder and its subfolders (Items). Changing
-// the folder makes it the process's current folder and runs OnChange.
+// The folder list: the page's folder and its subfolders (Items). Changing
+// the folder runs OnChange; the process's working folder stays the one the
+// program was started in, so relative names in scripts resolve there.
 class TDirectoryListBox : public TListBox {
 public:
     explicit TDirectoryListBox(TComponent* AOwner = nullptr);

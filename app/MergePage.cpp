@@ -8,6 +8,7 @@
 #include "app/PreviewGrid.h"
 #include "table/FieldSplit.h"
 #include "toolkit/Forms.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
@@ -195,6 +196,10 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
     const int matches = MergeTableLines(
         L1.Lines(), L2.Lines(), aMLT, Link2, Fields, s, [&](std::string_view line) { return writer.WriteLine(line); },
         complete, Form);
+    if (!complete && Form.AbortRequested()) {
+        ReportFile("aborted at \"" + FN + "\"; nothing written for it");
+        return false;
+    }
     if (!complete || !writer.Commit()) {
         ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
         return false;
@@ -220,6 +225,10 @@ bool TMergePage::CopyFile(const std::string& FN, TStringList& L1, TStringList& L
     StartLineProgress(L2.Count());
     const bool complete = MergeLinewise(
         L1.Lines(), L2.Lines(), Mode, [&](std::string_view line) { return writer.WriteLine(line); }, Form);
+    if (!complete && Form.AbortRequested()) {
+        ReportFile("aborted at \"" + FN + "\"; nothing written for it");
+        return false;
+    }
     if (!complete || !writer.Commit()) {
         ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
         return false;
@@ -258,7 +267,7 @@ void TMergePage::LinewiseJoin() {
             return;
         }
         const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
-        CopyFile(out, Form.Fixed, Form.Variable, RadioGroup1.ItemIndex);
+        if (!CopyFile(out, Form.Fixed, Form.Variable, RadioGroup1.ItemIndex) && Form.AbortRequested()) return;
     }
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;
@@ -325,7 +334,7 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         Form.SetStatusText("2. Merging data");
         const tMergeFileResult r =
             MergeFile_Streamed(Name, out, Form.Fixed.Lines(), Run.FixedKeys, VarLink, Run.FixedFields, settings, Form);
-        if (r.Status == tStatusCode::ReadError) {
+        if (r.Status == tStatusCode::ReadError || r.Status == tStatusCode::Aborted) {
             ReportFile(r.Status.Text);
             return tFileStep::Stop;  // results already written stay
         }
@@ -371,6 +380,8 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     const TForm1Shared::SilentScope quiet(Form, Form.Silent);
     const TStringList files = Form.List_Files.Items;
     if (!RunInputsReady(files)) return;
+    // An Esc pressed before this run must not cut it short.
+    lw::AbortRequested = false;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     if (FixLink == 0 && VarLink == 0) {
         LinewiseJoin();
@@ -423,7 +434,7 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
         Form.ProgressBar3.Position = i + 1;
         int matches = 0;
         const tFileStep step = MergeOneFile(files[i], run, matches);
-        if (step == tFileStep::Stop) return;
+        if (step == tFileStep::Stop || Form.AbortRequested()) return;
         if (step == tFileStep::Merged) total += matches;
     }
 

@@ -12,6 +12,7 @@
 #include "app/SetupDialogs.h"
 #include "services/dInput1.h"
 #include "table/ColumnPattern.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/AbortFlag.h"
@@ -485,6 +486,8 @@ public:
     bool AbortRequested() override {
         if (!form_.AbortRequested()) return false;
         lw::AbortRequested = false;
+        // A signal's stop is not asked about.
+        if (StopRequested()) return true;
         return MessageBox("Do you really want to abort operation??", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES;
     }
 
@@ -552,6 +555,7 @@ bool TRearrangePage::Rearrange_Columns() {
 void TRearrangePage::Button_SortColumnsClick(TObject* /*Sender*/) {
     if (Form.List_Files.Items.Count() == 0) {
         MessageBox("No files selected", "Fenn Marker", MB_OK | MB_ICONWARNING);
+        if (!Form.Interactive) Form.ReportFailure("Rearrange columns: No files selected");
         Form.ShowPage(Form.TabSheet1);
         return;
     }

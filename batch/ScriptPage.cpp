@@ -15,11 +15,17 @@
 #include "batch/BuildMatrixPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
+#include "engines/compute/ComputeOps.h"
 #include "services/FileList.h"
 #include "services/TextHelpers.h"
+#include "table/ColFilter.h"
+#include "table/RowFilter.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
@@ -222,7 +228,10 @@ void TScriptPage::Script_SetScript() {
 
 void TScriptPage::Script_LoadCommandLine(const std::string& FileName) {
     if (!FileName.empty()) {
-        if (tStatus s = Script_LoadFromFile(Script, FileName); !s) Form.ReportFailure(s.Text);
+        if (tStatus s = Script_LoadFromFile(Script, FileName); !s)
+            Form.ReportFailure(s.Text);
+        else if (!s.Text.empty())
+            Form.LogLine(s.Text);
     }
     Script_SetScript();
 }
@@ -244,8 +253,12 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
     } restore{Form, Form.Interactive};
     Form.Interactive = false;
     failedLines_.clear();
+    failedSettings_.clear();
+    BeginStoppableRun();
+    Form.LogLine("Script: relative names resolve in " + GetCurrentDir());
     int ran = 0;
     for (int r = 1; r <= ScriptRows(); ++r) {
+        if (StopOnSignal()) break;
         // The row is read when its turn comes: an earlier line may change the grid.
         std::string text = SG13.Cells(1, r);
         if (text.empty()) continue;
@@ -277,7 +290,10 @@ void TScriptPage::Button_Script_LoadClick(TObject* /*Sender*/) {
     dlg.Filter = kDialogFilter;
     dlg.FilterIndex = 0;
     if (!dlg.Execute()) return;
-    if (tStatus s = Script_LoadFromFile(Script, dlg.FileName); !s) Form.Fail(s);
+    if (tStatus s = Script_LoadFromFile(Script, dlg.FileName); !s)
+        Form.Fail(s);
+    else if (!s.Text.empty())
+        Form.LogLine(s.Text);
     Script_SetScript();
 }
 
@@ -323,13 +339,55 @@ void TScriptPage::Clearscript1Click(TObject* /*Sender*/) {
 
 // ---------------------------------------------------------------- the interpreter
 
+void TScriptPage::BeginStoppableRun() {
+    // A stop asked for before this run belonged to the run it stopped; only a
+    // program that is closing keeps it, and then runs no line.
+    PollAbortSignals();
+    if (!Application.Terminated) ClearStopRequest();
+}
+
+bool TScriptPage::StopOnSignal() {
+    if (!StopRequested()) return false;
+    // The run that was stopped ends here, and with it the stop request.
+    ClearStopRequest();
+    lw::AbortRequested = false;
+    Form.ReportFailure("Script: stopped by a signal; the remaining lines were not run");
+    return true;
+}
+
+namespace {
+
+// The groups whose set-up lines feed a later "execute" of the same group.
+bool IsPageGroup(const std::string& Group) {
+    static const char* const kPages[] = {"columnfilter", "compute",   "columncpu",       "expressionmatrix",
+                                         "merge",        "rowfilter", "rearrangecolumns"};
+    return std::any_of(std::begin(kPages), std::end(kPages), [&](const char* g) { return Group == g; });
+}
+
+}  // namespace
+
 bool TScriptPage::ProcessScriptCommand(const std::string& SC, bool Debug) {
     if (Script_IsComment(SC)) return true;
+    // A run whose page has a set-up line that failed does not run with the
+    // values that were in force before it.
+    const tScriptLine line = Script_SplitLine(SC);
+    const bool page = IsPageGroup(line.Group);
+    const bool run = page && StartsWith(line.Key, "execute");
+    const std::string setting = line.Group + "." + (StartsWith(line.Key, "load") ? std::string("load") : line.Key);
+    if (run) {
+        const std::string prefix = line.Group + ".";
+        auto it = failedSettings_.lower_bound(prefix);
+        if (it != failedSettings_.end() && StartsWith(it->first, prefix)) {
+            Form.ReportFailure("Script: \"" + SC + "\" was not run: the set-up line \"" + it->second + "\" failed");
+            return false;
+        }
+    }
     // Whether this line failed is told by CommandFailed, which every page sets
     // through ReportFailure; it is collected afresh for the line and then
     // added to what earlier lines left.
     bool before = Form.CommandFailed;
     Form.CommandFailed = false;
+    pageMissing_ = false;
     try {
         Execute(SC, Debug);
     } catch (const std::exception& e) {
@@ -339,6 +397,14 @@ bool TScriptPage::ProcessScriptCommand(const std::string& SC, bool Debug) {
     }
     bool failed = Form.CommandFailed;
     Form.CommandFailed = before || failed;
+    // "merge.fixfile=" takes its value even when the file is missing: the
+    // run then fails on it itself.
+    if (page && !run && !pageMissing_ && setting != "merge.fixfile") {
+        if (failed)
+            failedSettings_[setting] = SC;
+        else
+            failedSettings_.erase(setting);
+    }
     return !failed;
 }
 
@@ -615,6 +681,7 @@ void TScriptPage::ColCPUExecute() {
 }
 
 void TScriptPage::PageMissing(const std::string& Page) {
+    pageMissing_ = true;
     Form.ReportFailure("Script: the " + Page + " page is not available; the command was not carried out");
 }
 
@@ -631,7 +698,8 @@ void TScriptPage::FileAddAll(const std::string& Value) {
     if (!Form.FilesPage) return PageMissing("Files");
     Form.FilesPage->GetFiles(folder, name + ext);
     Form.FilesPage->Update_FileCount();
-    if (Form.List_Files.Items.Count() == before) Form.LogLine("No file matches " + Value);
+    // A mask that selects nothing is a step that did nothing: it fails.
+    if (Form.List_Files.Items.Count() == before) Form.ReportFailure("No file matches " + Value + " (file.addall)");
 }
 
 void TScriptPage::FileAdd(const std::string& Value) {
@@ -666,8 +734,16 @@ void TScriptPage::ColumnFilterExecute() {
 
 void TScriptPage::ColumnFilterLoad(const std::string& FileName) {
     if (!Form.ColFilterPage) return PageMissing("Column filter");
-    if (const tStatus s = FilterTable_LoadFromFile(Form.ColFilterPage->ColFilter, FileName); !s)
+    tFilter& filter = Form.ColFilterPage->ColFilter;
+    tStatus s = FilterTable_LoadFromFile(filter, FileName);
+    if (s)
+        s = FilterTable_Check(
+            filter, FileName, [](const tFilterLine& L) { return ColFilter_OperatorCode(L.Operator) != 0; },
+            &tFilterLine::Int2);
+    if (!s) {
+        FilterTable_Clear(filter);
         ReportSetupFailure(Form, s);
+    }
     Form.ColFilterPage->ColFilter_SetFilter();
 }
 void TScriptPage::ComputeExecute() {
@@ -680,14 +756,22 @@ void TScriptPage::ComputeLoad(const std::string& FileName) {
     if (!Form.ComputePage) return PageMissing("Compute");
     TComputePage& page = *Form.ComputePage;
     FilterTable_Clear(page.Compute);
-    if (const tStatus s = FilterTable_LoadFromFile(page.Compute, FileName); !s) ReportSetupFailure(Form, s);
+    tStatus s = FilterTable_LoadFromFile(page.Compute, FileName);
+    if (s)
+        s = FilterTable_Check(page.Compute, FileName,
+                              [](const tFilterLine& L) { return Compute_OperatorCode(L.Operator) != 0; });
+    if (!s) {
+        FilterTable_Clear(page.Compute);
+        ReportSetupFailure(Form, s);
+    }
     page.Compute_PasteFilter();
 }
 void TScriptPage::MergeFixFile(const std::string& FileName) {
     if (!Form.MergePage) return PageMissing("Merge tables");
-    if (!FileExists(FileName))
-        return Form.ReportFailure("Reference file not found: " + FileName + " (merge.fixfile); nothing changed");
+    // The name is taken even when the file is missing, so that a later run
+    // fails on it instead of joining the reference table of an earlier line.
     Form.MergePage->Edit_SourceFile.Text = FileName;
+    if (!FileExists(FileName)) Form.ReportFailure("Reference file not found: " + FileName + " (merge.fixfile)");
 }
 
 void TScriptPage::MergeLinkCommand(const tScriptLine& Line, bool Fixed) {
@@ -715,6 +799,7 @@ void TScriptPage::MergeExecute() {
 
 void TScriptPage::RearrangeExecute() {
     if (!Form.RearrangePage) return PageMissing("Rearrange columns");
+    if (Form.List_Files.Items.Count() == 0) return Form.ReportFailure("Rearrange columns: No files selected");
     if (!Form.RearrangePage->Rearrange_Columns() && !Form.CommandFailed)
         Form.ReportFailure("Rearrange columns: not every selected file was rearranged");
 }
@@ -737,7 +822,16 @@ void TScriptPage::RowFilterLoad(const std::string& FileName) {
     if (!Form.RowFilterPage) return PageMissing("Row filter");
     TRowFilterPage& page = *Form.RowFilterPage;
     FilterTable_Clear(page.RowFilter);
-    if (const tStatus s = FilterTable_LoadFromFile(page.RowFilter, FileName); !s) ReportSetupFailure(Form, s);
+    tStatus s = FilterTable_LoadFromFile(page.RowFilter, FileName);
+    if (s)
+        s = FilterTable_Check(
+            page.RowFilter, FileName,
+            [](const tFilterLine& L) { return L.Int4 == 400 || !RowFilter_ConditionText(L.Int4).empty(); },
+            &tFilterLine::Int2);
+    if (!s) {
+        FilterTable_Clear(page.RowFilter);
+        ReportSetupFailure(Form, s);
+    }
     page.RowFilter_PasteData();
 }
 

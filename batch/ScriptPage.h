@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -105,6 +106,14 @@ public:
     TMenuItem* PopupItem(const std::string& Path);
     // The script lines (1-based) of the last Run that failed.
     const std::vector<int>& FailedLines() const { return failedLines_; }
+    // True (said on the Log page, the line counted as failed) when a signal
+    // asked the run to stop; the request then ends with this run.
+    bool StopOnSignal();
+    // Called as a run starts: an earlier stop request is forgotten unless the
+    // program is closing.
+    void BeginStoppableRun();
+    // A new run starts without the failed set-up lines of an earlier one.
+    void ForgetFailedSettings() { failedSettings_.clear(); }
 
 private:
     // ---- The command tables (ScriptPage.cpp) ----
@@ -199,6 +208,10 @@ private:
 
     std::deque<TMenuItem> items_;
     std::vector<int> failedLines_;
+    // Set-up lines of the pages that failed ("group.setting" -> the line),
+    // until the same setting succeeds; an "execute" of that group then fails.
+    std::map<std::string, std::string> failedSettings_;
+    bool pageMissing_ = false;  // the line's page is not built: nothing was set
 };
 
 }  // namespace lw

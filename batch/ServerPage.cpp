@@ -64,7 +64,7 @@ TServerPage::TServerPage(TForm1Shared& form)
     form.Tabsheet10.OnEnter = [this](TObject* s) { Tabsheet10Show(s); };
 }
 
-void TServerPage::Log(const std::string& Line) { Memo_Server.Lines.Add(Line); }
+void TServerPage::Log(const std::string& Line) { Memo_Server.Lines.Add(Server_LogText(Line)); }
 
 void TServerPage::Tabsheet10Show(TObject* /*Sender*/) {
     Form.TheTabSheet = 10;
@@ -125,21 +125,47 @@ void TServerPage::Scan() {
     if (Server.FoundCount == 0) return;
 
     Log(std::string(kIndent) + "Screening " + std::to_string(Server.FoundCount) + " found files.");
-    const std::vector<std::string> jobs = Server_SelectJobs(Server, stuck_);
+    const std::vector<std::string> found = Server_SelectJobs(Server, stuck_, &notScripts_);
+    // A job still being written is taken only once it has been left alone
+    // for a full interval (at least two seconds).
+    const std::int64_t wait = std::max(Server.Interval, 2000);
+    std::vector<std::pair<std::string, FileIdentity>> jobs;
+    for (const std::string& job : found) {
+        FileIdentity id;
+        if (Server_JobSettled(job, wait, id))
+            jobs.emplace_back(job, id);
+        else
+            Log(std::string(kIndent) + "Waiting for " + job + " (changed within the last interval)");
+    }
     if (jobs.empty()) return;
     Log(std::string(kIndent) + "Processing " + std::to_string(jobs.size()) + " Ledger wick scripts.");
-    for (const std::string& job : jobs) ProcessJob(job);
+    for (const auto& [job, id] : jobs) ProcessJob(job, id);
 }
 
-void TServerPage::ProcessJob(const std::string& Job) {
+void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) {
     Log(std::string(kIndent) + "Processing " + Job);
     if (!Form.ScriptPage) return;
     tSCript& script = Form.ScriptPage->Script;
-    if (tStatus s = Script_LoadFromFile(script, Job); !s) {
+    tStatus s = Script_LoadFromFile(script, Job);
+    // Read once; a job that changed meanwhile is left for a later scan.
+    FileIdentity now;
+    if (!GetFileIdentity(Job, now) || !(now == Taken)) {
+        Log(std::string(kIndent) + Job + " changed while it was read; it is taken at a later scan");
+        script.Count = 0;
+        return;
+    }
+    if (!s) {
         Log(std::string(kIndent) + s.Text);
         Form.ReportFailure(s.Text);
+    } else if (!s.Text.empty()) {
+        Log(std::string(kIndent) + s.Text);
     }
-    for (int i = 1; i <= script.Count; ++i) Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);
+    Form.ScriptPage->ForgetFailedSettings();
+    Form.ScriptPage->BeginStoppableRun();
+    for (int i = 1; i <= script.Count; ++i) {
+        if (Form.ScriptPage->StopOnSignal()) break;
+        Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);
+    }
     // A matrix target file set by the job holds for the job only.
     Form.Matrix_TargetFile.clear();
 

@@ -55,11 +55,13 @@ private:
     void Log(const std::string& Line);
     void Lock(bool Watching);
     void Scan();
-    void ProcessJob(const std::string& Job);
+    void ProcessJob(const std::string& Job, const FileIdentity& Taken);
 
     bool watching_ = false;
     // Jobs whose rename or erase failed: not taken again in this session.
     std::set<std::string> stuck_;
+    // Files found not to be scripts, as they were then: not read again.
+    std::map<std::string, FileIdentity> notScripts_;
 };
 
 }  // namespace lw

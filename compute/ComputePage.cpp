@@ -385,6 +385,7 @@ void TComputePage::Compute_Run(bool Replace) {
     }
     if (Form.List_Files.Items.Count() == 0) {
         MessageBox("No files selected", "Fenn Marker", MB_OK | MB_ICONWARNING);
+        if (!Form.Interactive) Form.ReportFailure("Compute: No files selected");
         Form.PageControl1.SetActivePage(&Form.TabSheet1);
         return;
     }

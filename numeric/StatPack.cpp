@@ -509,8 +509,8 @@ void SplitByCharA(const std::string& S, char Ch, TStringList& List) {
 
 int RankN1 = 0;
 int RankN2 = 0;
-int RankR1 = 0;
-int RankR2 = 0;
+double RankR1 = 0;
+double RankR2 = 0;
 float RankWPlus = 0;
 std::array<std::array<std::int64_t, 2>, 1001> RankSumTable{};
 double RankTableTotal = 0;
@@ -586,7 +586,7 @@ float Rank_SumNormalApprox(float& Mean, float& SD, float& Z, float U) {
 
 // Ranks the values of both texts together; tied values share their average
 // rank. Rank sums are rounded to whole numbers (halves to even).
-void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, int& R1, int& R2) {
+void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1, double& R2) {
     std::vector<tRecord4> recs(1, tRecord4{});
     auto collect = [&recs](std::string text, float group) {
         int count = 0;
@@ -608,8 +608,8 @@ void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int&
     Rank_AssignTies(recs.data(), n, 1, 3);
     double r1 = 0, r2 = 0;
     for (int i = 1; i <= n; ++i) (recs[i][2] == 1 ? r1 : r2) += recs[i][3];
-    R1 = RoundHalfEven(r1);
-    R2 = RoundHalfEven(r2);
+    R1 = r1;
+    R2 = r2;
     CopyToRankRecords(recs);
     RankN1 = N1;
     RankN2 = N2;

@@ -106,8 +106,8 @@ void SplitByCharA(const std::string& S, char Ch, TStringList& List);
 // State of the last ranking or table build (one evaluation at a time).
 extern int RankN1;
 extern int RankN2;
-extern int RankR1;
-extern int RankR2;
+extern double RankR1;
+extern double RankR2;
 extern float RankWPlus;
 // For each rank sum s (0..1000): the number of assignments in which group 1
 // has sum s ([s][0]) and in which group 2 has sum s ([s][1]).
@@ -129,7 +129,9 @@ void Rank_BuildSumTable(int N1, int N2);
 float Rank_SumTailProb(int S, int Group, int Dir, std::int64_t& Count);
 // SD is in: tie term (0 for none), out: standard deviation. Returns Phi(Z).
 float Rank_SumNormalApprox(float& Mean, float& SD, float& Z, float U);
-void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, int& R1, int& R2);
+// Rank sums with ties given their average rank: R1 and R2 are exact (they
+// can be half-integers).
+void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1, double& R2);
 void Rank_SignedRank(const std::string& Text1, const std::string& Text2, int& NPos, int& NNeg, int& WPos, int& WNeg,
                      float& TieFactor);
 float Rank_AssignTies(const pRecords4& P, int N, int KeyCol, int RankCol);

@@ -664,6 +664,8 @@ double Num_BetaInc(double A, double B, double X) {
 double Num_Erf(double X) {
     if (std::isnan(X)) return Num_DefaultValue(NumErrDomain);
     if (X == 0) return Finish(0.0, 0);
+    // X * X would underflow: erf(X) = 2X / sqrt(pi) to full precision.
+    if (std::fabs(X) < 1e-150) return Finish(1.1283791670955126 * X, 0);
     int err = 0;
     const double p = GammaPImpl(0.5, X * X, err);
     return Finish(X < 0 ? -p : p, err);
@@ -674,6 +676,8 @@ double Num_Erf(double X) {
 double Num_NormalCdf(double X) {
     if (std::isnan(X)) return Num_DefaultValue(NumErrDomain);
     if (X == 0) return Finish(0.5, 0);
+    // 0.5 * X * X would underflow: Phi(X) = 0.5 + X / sqrt(2 pi).
+    if (std::fabs(X) < 1e-150) return Finish(0.5 + 0.3989422804014327 * X, 0);
     int err = 0;
     const double y = 0.5 * X * X;
     if (X < 0) {
@@ -703,7 +707,8 @@ double Num_ChiSquareProb(int Nu, double X) {
 
 double Num_FProb(int Nu1, int Nu2, double F) {
     if (Nu1 <= 0 || Nu2 <= 0 || std::isnan(F)) return Num_DefaultValue(NumErrDomain);
-    if (F <= 0) return Finish(1.0, 0);  // a null statistic
+    if (F < 0) return Num_DefaultValue(NumErrDomain);
+    if (F == 0) return Finish(1.0, 0);  // a null statistic
     if (std::isinf(F)) return Finish(0.0, 0);
     int err = 0;
     const double d = Nu2 + Nu1 * F;

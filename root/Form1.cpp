@@ -277,6 +277,8 @@ void TForm1::ReadRegistry() {
     if (reg.OpenKey(kKeyFileSelector, true)) {
         TFilesPage& fp = *FilesPage;
         std::string dir = reg.ReadString("Default_dir");
+        // The Files page shows the stored folder; the working folder stays the
+        // one the program was started in.
         if (!dir.empty() && DirectoryExists(dir)) fp.DirectoryListBox1.SetDirectory(dir);
         std::vector<std::string> folders;
         ReadNumberedList(reg, "Last_folders_", folders);

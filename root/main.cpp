@@ -31,25 +31,34 @@ bool IsBadParameter(const std::string& p) {
     return !p.empty() && (p[0] == '/' || p[0] == '-');
 }
 
+constexpr const char* kUsage =
+    "usage: ledgerwick [/ini=FILE] [/systempath=FOLDER] [/macro.load=SCRIPT] [/macro.run] "
+    "[/hidetabs=KEYS] [/close]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace lw;
     std::vector<std::string> params(argv + 1, argv + argc);
     for (const std::string& p : params) {
+        if (p == "--help" || p == "-h" || p == "/?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    for (const std::string& p : params) {
         if (IsBadParameter(p)) {
             std::fprintf(stderr, "ledgerwick: unknown option %s\n", p.c_str());
-            std::fprintf(stderr,
-                         "usage: ledgerwick [/ini=FILE] [/systempath=FOLDER] [/macro.load=SCRIPT] [/macro.run] "
-                         "[/hidetabs=KEYS] [/close]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
 
     // 1. Unit initialisations: the genome-coordinate unit has selected "hg38"
-    //    (this reads its table, so the unit is part of the program); Esc and
-    //    the first Ctrl+C set the shared abort flag, a second Ctrl+C or SIGTERM
-    //    closes the main window normally.
+    //    (this reads its table, so the unit is part of the program); Esc,
+    //    every Ctrl+C and SIGTERM set the shared abort flag (and stop a
+    //    script run), a second Ctrl+C or SIGTERM closes the main window
+    //    normally; SIGXFSZ is ignored so that an oversized write fails.
     (void)GenomeTable();
     SetAbortHandler([] { AbortRequested = true; });
     InstallSignalHandlers();

@@ -1,5 +1,8 @@
 #include "services/fLogwin.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,13 +31,42 @@ const char* const InactiveCaption = "QF2_IW_Inactive";
 const char* const InfoCaption = "Quillfather 2 - Message window";
 const char* const IniSection = "Message window";
 
-// The log file: written through the atomic writer and put in place when it is
-// closed (Log_CloseFile, or the program's end).
+// The log file: created (over an older one) where the user named it, then
+// every line is appended and handed to the system at once, so that what was
+// logged survives a crash.
 struct LogFileState {
-    AtomicFileWriter Writer;
-    ~LogFileState() {
-        if (Writer.IsOpen()) Writer.Commit();
+    int Fd = -1;
+    std::string Path;
+    int Error = 0;
+    bool IsOpen() const { return Fd >= 0; }
+    bool Open(const std::string& Name) {
+        Close();
+        Path = Name;
+        Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+        Error = Fd < 0 ? errno : 0;
+        return Fd >= 0;
     }
+    bool WriteLine(const std::string& Line) {
+        std::string text = Line + "\r\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(Fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                Error = n < 0 ? errno : EIO;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool Close() {
+        if (Fd < 0) return true;
+        const bool ok = ::close(Fd) == 0;
+        Fd = -1;
+        return ok;
+    }
+    ~LogFileState() { Close(); }
 };
 LogFileState& TheLogFile() {
     static LogFileState state;
@@ -75,11 +107,10 @@ std::string OpenLogFile() {
     const std::string name = LogFileName;
     LogFileOpen = true;
     LogFileName.clear();
-    auto& w = TheLogFile().Writer;
-    if (w.IsOpen()) w.Commit();
+    auto& w = TheLogFile();
     if (!w.Open(name)) {
         LogFileOpen = false;
-        const std::string text = "Could not create logfile. Error=" + std::to_string(w.Error());
+        const std::string text = "Could not create logfile. Error=" + std::to_string(w.Error);
         NoteInOwnWindow(text);
         return text;
     }
@@ -87,8 +118,8 @@ std::string OpenLogFile() {
 }
 
 void WriteToLogFile(const std::string& line) {
-    auto& w = TheLogFile().Writer;
-    if (!w.WriteLine(line)) NoteInOwnWindow("Logfile error. Error=" + std::to_string(w.Error()));
+    auto& w = TheLogFile();
+    if (!w.WriteLine(line)) NoteInOwnWindow("Logfile error. Error=" + std::to_string(w.Error));
 }
 
 // Reads the decimal number at the front of T; false when there are no digits.
@@ -321,8 +352,8 @@ void Log_Clear() {
 }
 
 void Log_CloseFile() {
-    auto& w = TheLogFile().Writer;
-    if (w.IsOpen() && !w.Commit()) std::fprintf(stderr, "Log file: could not write %s\n", w.Path().c_str());
+    auto& w = TheLogFile();
+    if (!w.Close()) std::fprintf(stderr, "Log file: could not write %s\n", w.Path.c_str());
     LogFileOpen = false;
 }
 

@@ -1,6 +1,12 @@
 #include "services/uDocu.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "services/fLogwin.h"
@@ -84,17 +90,45 @@ void Report(const std::string& text) {
     MessageBox(text, Application.Title, MB_OK | MB_ICONERROR);
 }
 
-// Writes the document whole. A failure is reported once per document (and
-// logged every time) until a save works again; the text stays in memory, so
-// the next write tries again with everything.
+// Puts what was written since the last save into the file. Normally only
+// that text and the closing tags are written, at the place where the closing
+// tags stood, so that a long report grows linearly (a picture is written
+// once). The first save, a save after a failure, and a file that someone else
+// changed meanwhile write the document whole and atomically instead. A failure
+// is reported once per document (and logged every time) until a save works
+// again; the text stays in memory, so the next save tries again with everything.
 bool Save(tDocumentation& D) {
-    AtomicFileWriter w;
-    const bool ok = w.Open(D.DocumentName) && w.Write(D.Head) && w.Write(D.Body) && w.Write(D.Tail) && w.Commit();
+    std::string error;
+    bool ok = false;
+    if (D.OnDisk && !D.SaveFailed) {
+        const int fd = ::open(D.DocumentName.c_str(), O_WRONLY | O_CLOEXEC);
+        struct stat st {};
+        const auto end = static_cast<off_t>(D.Head.size() + D.Tail.size());
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size == end) {
+            const std::string text = D.Body + D.Tail;
+            const ssize_t n = ::pwrite(fd, text.data(), text.size(), static_cast<off_t>(D.Head.size()));
+            ok = n == static_cast<ssize_t>(text.size());
+            if (!ok) error = std::strerror(n < 0 ? errno : EIO);
+        }
+        if (fd >= 0 && ::close(fd) != 0 && ok) {
+            ok = false;
+            error = std::strerror(errno);
+        }
+        if (!ok && error.empty()) D.OnDisk = false;  // changed by someone else: written whole below
+    }
+    if (!ok && error.empty()) {
+        AtomicFileWriter w;
+        ok = w.Open(D.DocumentName) && w.Write(D.Head) && w.Write(D.Body) && w.Write(D.Tail) && w.Commit();
+        if (!ok) error = w.ErrorText();
+    }
     if (ok) {
+        D.Head += D.Body;
+        D.Body.clear();
+        D.OnDisk = true;
         D.SaveFailed = false;
         return true;
     }
-    const std::string text = "Documentation: could not write " + D.DocumentName + " (" + w.ErrorText() + ")";
+    const std::string text = "Documentation: could not write " + D.DocumentName + " (" + error + ")";
     if (D.SaveFailed)
         Log_Line(text);
     else
@@ -180,6 +214,7 @@ void Docu_Open(tDocumentation& D, const std::string& FileName) {
     }
     D.DocumentName = name;
     D.SaveFailed = false;
+    D.OnDisk = false;
     D.Body.clear();
     if (existing.empty()) {
         D.Head = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Docu_HtmlEscape(D.Title) +

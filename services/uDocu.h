@@ -2,10 +2,11 @@
 // pictures from the clipboard, page breaks) written as one self-contained HTML
 // document that browsers and word processors open.
 //
-// The document is opened on the first write. Every write rewrites the file
-// whole and atomically, so the file on disk always holds everything written so
-// far. Choosing an existing document (one with a closing body tag) appends
-// after its last content.
+// The document is opened on the first write and written whole then; every
+// later write appends its text before the closing tags, so the file on disk
+// always holds everything written so far and a long report grows linearly.
+// Choosing an existing document (one with a closing body tag) appends after
+// its last content.
 #pragma once
 
 #include <string>
@@ -27,12 +28,15 @@ struct tDocumentation {
     // The heading written when a document is opened.
     std::string Title;
 
-    // The open document, in place of the word processor: the existing file up
-    // to its closing body tag (or our own head), what was written since, and
-    // the closing tags.
+    // The open document, in place of the word processor: what the file holds
+    // before its closing tags (the existing file up to its closing body tag,
+    // or our own head, and everything saved since), what was written since
+    // the last save, and the closing tags.
     std::string Head;
     std::string Body;
     std::string Tail;
+    // The file holds Head and Tail, as the last save wrote them.
+    bool OnDisk = false;
     // A failed save was reported; further failures of the same document are
     // only logged until a save succeeds.
     bool SaveFailed = false;

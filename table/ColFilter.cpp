@@ -143,10 +143,12 @@ std::vector<int> RankOrder(const TStringList& L1, int First, std::size_t Col, tm
 }
 
 // Codes 3 to 8 over the sorted positions 1..n (Order gives their lines):
-//  3 "Rank, P1 top %": the h lines of the largest values, h = P1 % of n, rounded;
-//  4 "Rank, P1 lowest %": the h lines of the smallest values, h as for 3;
-//  5 "Rank, P1 top rows": the h largest, h = P1 rounded;
-//  6 "Rank, P1 lowest rows": the h smallest, h as for 5;
+//  3 "Rank, P1 top %": positions 1 to h of the ascending order, h = P1 % of n,
+//    rounded;
+//  4 "Rank, P1 lowest %": positions n - h to n, h as for 3;
+//  5 "Rank, P1 top rows": positions 1 to h, h = P1 rounded;
+//  6 "Rank, P1 lowest rows": positions n - h to n, h as for 5;
+// (stored set-ups rely on these ranges, whatever the captions suggest);
 //  7 "Rank, Percentile P1 -> P2": the positions above the P1 percentile up to the
 //    P2 percentile (lo = P1 % of n, hi = P2 % of n, rounded; positions lo+1..hi);
 //  8 "Rank, Exclude percentile P1 -> P2": every numeric line that 7 does not hit.
@@ -159,11 +161,11 @@ void HitRanks(int Code, double P1, double P2, const std::vector<int>& Order, tHi
         const double want = Code <= 4 ? P1 / 100.0 * static_cast<double>(n) : P1;
         const std::int64_t h = std::min(RoundCount(want), n);
         if (Code == 3 || Code == 5) {
-            from = n - h + 1;
-            to = n;
-        } else {
             from = 1;
             to = h;
+        } else {
+            from = std::max<std::int64_t>(n - h, 1);
+            to = n;
         }
     } else {
         const double a = std::clamp(std::min(P1, P2), 0.0, 100.0);

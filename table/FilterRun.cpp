@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -38,7 +39,25 @@ bool StopBefore(tEngineHost& Host, int Index) {
 }
 
 tStatus CannotRead(const std::string& File) { return tStatus(tStatusCode::ReadError, "Cannot read " + File); }
-tStatus CannotWrite(const std::string& File) { return tStatus(tStatusCode::WriteError, "Cannot write " + File); }
+
+// Reads File into Table, noting which file it was.
+bool LoadSource(TStringList& Table, const std::string& File, FileIdentity& Read) {
+    if (!GetFileIdentity(File, Read)) Read = FileIdentity{};
+    return Table.LoadFromFile(File);
+}
+
+// Writes Table to Target. Over its source (Target == Source) only while the
+// source is still the file that was read (Read); otherwise both stay and the
+// failure names the temporary name the result is kept under.
+tStatus SaveResult(const TStringList& Table, const std::string& Target, const std::string& Source,
+                   const FileIdentity& Read) {
+    AtomicFileWriter w;
+    if (!w.Open(Target)) return tStatus(tStatusCode::WriteError, "Cannot write " + Target + ": " + w.ErrorText());
+    if (Target == Source && Read.Size >= 0) w.ReplaceOnlyIf(Read);
+    for (const std::string& line : Table) w.WriteLine(line);
+    if (!w.Commit()) return tStatus(tStatusCode::WriteError, "Cannot write " + Target + ": " + w.ErrorText());
+    return tStatus::Done();
+}
 
 // The row filter's lines prepared, with the text list of its first line when
 // that line asks for one.
@@ -97,6 +116,23 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
     return tStatus::Done();
 }
 
+// Filter columns that no line of Table reaches: said once for the file.
+void ReportColumnsBeyond(const tFilter& ColFilter, const TStringList& Table, const std::string& File,
+                         tEngineHost& Host) {
+    int widest = 0;
+    for (const std::string& line : Table)
+        widest = std::max(widest, static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1);
+    std::string beyond;
+    const int n = std::clamp(ColFilter.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= n; ++i) {
+        const tFilterLine& line = ColFilter.Line[ix(i)];
+        if (line.Int1 != 0 && line.Int2 > widest) beyond += (beyond.empty() ? "" : ", ") + std::to_string(line.Int2);
+    }
+    if (!beyond.empty())
+        Host.LogLine("Column filter: column " + beyond + " beyond the widest line (" + std::to_string(widest) +
+                     " columns) of " + File);
+}
+
 // The column filter over every file: without "Match all" each result is
 // written to "<file>_colfilter" (or over the file with Replace); with it the
 // marks are counted in Flags.
@@ -105,12 +141,14 @@ tStatus ApplyColFilter(const tFilterRunSetup& Run, const tFilter& ColFilter, con
     for (int fi = 0; fi < isize(Run.Files); ++fi) {
         const std::string& file = at(Run.Files, fi);
         if (StopBefore(Host, fi)) return Aborted(Host, file);
-        if (!Buffers.Variable.LoadFromFile(file)) return Failed(Host, CannotRead(file));
+        FileIdentity read;
+        if (!LoadSource(Buffers.Variable, file, read)) return Failed(Host, CannotRead(file));
+        ReportColumnsBeyond(ColFilter, Buffers.Variable, file, Host);
         const tColFilterResult r = ColFilter_Apply(ColFilter, Buffers.Variable, Run.HeaderLines, Run.Common,
                                                    Buffers.sData, Buffers.Flags, Buffers.Lines, Host);
         if (Run.Common) continue;
         const std::string target = Run.Replace ? file : file + "_colfilter";
-        if (!Buffers.Variable.SaveToFile(target)) return Failed(Host, CannotWrite(target));
+        if (const tStatus saved = SaveResult(Buffers.Variable, target, file, read); !saved) return Failed(Host, saved);
         Host.SetStatusText(ColFilter_StatusText(r.Kept, r.DataLines));
     }
     return tStatus::Done();
@@ -128,7 +166,8 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
         if (StopBefore(Host, fi)) return Aborted(Host, file);
         Host.LogLine("Filtering " + file);
         TStringList& table = Buffers.Variable;
-        if (!table.LoadFromFile(file)) return Failed(Host, CannotRead(file));
+        FileIdentity read;
+        if (!LoadSource(table, file, read)) return Failed(Host, CannotRead(file));
         const int count = table.Count();
         const int first = std::clamp(Run.HeaderLines, 0, count);
         std::vector<std::string>& source = table.Lines();
@@ -143,7 +182,7 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
         }
         table = std::move(kept);
         const std::string target = Run.Replace ? file : file + Suffix;
-        if (!table.SaveToFile(target)) return Failed(Host, CannotWrite(target));
+        if (const tStatus saved = SaveResult(table, target, file, read); !saved) return Failed(Host, saved);
     }
     return tStatus::Done();
 }

@@ -30,10 +30,12 @@ std::string_view FieldAt(const std::vector<std::string_view>& Fields, int Column
 }
 
 // Progress of the walked lines: every tenth line moves bar 1.
-void LineProgress(tEngineHost& Host, int Line) {
-    if (Line % 10 != 0) return;
+// Every 10th line: the bar, the windows, and the abort flag (false: stop).
+bool LineProgress(tEngineHost& Host, int Line) {
+    if (Line % 10 != 0) return true;
     Host.SetProgress(1, Line / 10);
     Host.ProcessMessages();
+    return !Host.AbortRequested();
 }
 
 }  // namespace
@@ -398,7 +400,10 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
     std::string out, filler;
     std::string_view line;
     for (int i = 1; NextLine(line); ++i) {
-        LineProgress(Host, i);
+        if (!LineProgress(Host, i)) {
+            Complete = false;
+            break;
+        }
         SplitFieldViews(line, fields);
         const int count = isize(fields);
         const std::string_view keyText = FieldAt(fields, Link2);
@@ -463,6 +468,8 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(error));
     };
     // First pass: the width the table squares up to, and its line count.
+    FileIdentity read;
+    const bool known = GetFileIdentity(Source, read);
     TLineReader reader;
     if (!reader.Open(Source)) return readFailure(reader.Error);
     int width = 0, lines = 0;
@@ -478,6 +485,8 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     AtomicFileWriter writer;
     if (!writer.Open(Target))
         return failure(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
+    // The source is replaced only while it is still the file that was read.
+    if (known && Target == Source) writer.ReplaceOnlyIf(read);
     if (!reader.Open(Source)) return readFailure(reader.Error);
     std::string squared;
     bool complete = false;
@@ -492,6 +501,11 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         },
         Keys, Link2, Fields, Settings, [&](std::string_view out) { return writer.WriteLine(out); }, complete, Host);
     if (reader.Error != 0) return readFailure(reader.Error);
+    FileIdentity after;
+    if (known && Target != Source && (!GetFileIdentity(Source, after) || !(after == read)))
+        return failure(tStatusCode::ReadError, "File \"" + Source + "\" changed while it was read; nothing written");
+    if (!complete && Host.AbortRequested())
+        return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
     if (!complete || !writer.Commit())
         return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
     return result;
@@ -506,7 +520,7 @@ int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::str
     std::vector<char> taken(AIO.size(), 0);
     const int lookupLines = isize(L1);
     for (int i = 1; i <= isize(L2); ++i) {
-        LineProgress(Host, i);
+        if (!LineProgress(Host, i)) break;
         const std::string& line = at(L2, i - 1);
         SplitFieldViews(line, fields);
         int position = -1;
@@ -538,7 +552,7 @@ bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std:
     std::string out;
     static const std::string empty;
     for (int i = 0; i < isize(Variable); ++i) {
-        LineProgress(Host, i + 1);
+        if (!LineProgress(Host, i + 1)) return false;
         const std::string& fixed = i < isize(Fixed) ? at(Fixed, i) : empty;
         out.clear();
         if (Mode == MergeAppendAtEnd)

@@ -237,9 +237,10 @@ bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string
             return SD == 0 || Mean / SD >= P[0];
         }
         case 106: return std::fabs(Mean) >= P[0];
-        // "Col <= Param1 true in > Param2 % cases": the mirror of code 102 -
-        // the share of values at most Param1, in percent, is at least Param2.
-        case 107: return SharePercent([&](double V) { return V <= P[0]; }) >= P[1];
+        // "Col <= Param1 true in > Param2 % cases": the values of code 102
+        // (at least Param1) are counted; the line matches when their share,
+        // in percent, is at most Param2 (stored set-ups rely on this reading).
+        case 107: return SharePercent([&](double V) { return V >= P[0]; }) <= P[1];
         case 108: {
             // One-sample t-test of the values against Param1. One value, or values
             // without spread, give no test statistic: the line does not match.

@@ -206,6 +206,23 @@ std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& D
     return Values;
 }
 
+// Whether Data has a section named Section (as the INI reader compares names).
+bool SectionFound(const std::string& Data, std::string_view Section) {
+    const std::string Wanted = LowerCaseAscii(TrimBlanks(Section));
+    std::size_t Start = 0;
+    while (Start < Data.size()) {
+        std::size_t End = Data.find('\n', Start);
+        if (End == std::string::npos) End = Data.size();
+        const std::string_view Line = TrimBlanks(std::string_view(Data).substr(Start, End - Start));
+        Start = End + 1;
+        if (Line.empty() || Line.front() != '[') continue;
+        const std::size_t Close = Line.find(']');
+        const std::string_view Name = Close == std::string_view::npos ? Line.substr(1) : Line.substr(1, Close - 1);
+        if (LowerCaseAscii(TrimBlanks(Name)) == Wanted) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ filter files
@@ -259,6 +276,25 @@ tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
         for (int K = 1; K <= 6; ++K) L.FloatN(K) = ParseFloat(Ini.ReadString(Section, "Float" + std::to_string(K), ""));
     }
     if (!Ini.Loaded()) return CannotRead(FileName);
+    if (!Ini.SectionExists("General"))
+        return tStatus(tStatusCode::BadInput, "File " + FileName + " is not a settings file (no section [General])");
+    return tStatus::Done();
+}
+
+tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
+                          const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::*Column) {
+    bool Any = false;
+    const int Count = std::clamp(Table.FilterNumber, 0, tFilter::MaxLines);
+    for (int N = 1; N <= Count; ++N) {
+        const tFilterLine& L = Table.Line[static_cast<std::size_t>(N)];
+        if (!Yields(L)) continue;
+        Any = true;
+        if (Column && (L.*Column < 1 || L.*Column > tDict::MaxColumns))
+            return tStatus(tStatusCode::BadInput, "Settings file " + FileName + ", line " + std::to_string(N) +
+                                                      ": the column " + std::to_string(L.*Column) +
+                                                      " is outside 1 to 10000");
+    }
+    if (!Any) return tStatus(tStatusCode::BadInput, "Settings file " + FileName + " holds no valid operation");
     return tStatus::Done();
 }
 
@@ -294,13 +330,24 @@ tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName) {
     Map.FileFormat = !Format ? 0 : *Format == "ASCII" ? 1 : *Format == "Stanford" ? 2 : 0;
     const std::string* Replace = Value("Replace");
     Map.Replace = Replace && *Replace == "yes";
+    bool Any = false;
     for (int I = 1; I <= tDict::MaxColumns; ++I) {
         const std::string* Text = Value("Assign " + std::to_string(I));
         const int Source = Text ? ParseInt(*Text) : 0;
-        // A source column the program cannot address is left out.
-        Map.Assign[static_cast<std::size_t>(I)] = Source >= 0 && Source <= tDict::MaxColumns ? Source : 0;
+        if (Source < 0 || Source > tDict::MaxColumns) {
+            Dict_Clear(Map);
+            return tStatus(tStatusCode::BadInput, "Dictionary " + FileName + ": \"Assign " + std::to_string(I) + "=" +
+                                                      *Text + "\" names no column from 1 to 10000");
+        }
+        Map.Assign[static_cast<std::size_t>(I)] = Source;
+        Any = Any || Source > 0;
     }
     if (!Read) return CannotRead(FileName);
+    // A file that would give only empty columns is refused rather than run.
+    if (!SectionFound(Data, DictSection))
+        return tStatus(tStatusCode::BadInput,
+                       "File " + FileName + " is not a dictionary (no section [" + std::string(DictSection) + "])");
+    if (!Any) return tStatus(tStatusCode::BadInput, "Dictionary " + FileName + ": no entry names a column");
     return tStatus::Done();
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "table/EngineHost.h"
@@ -74,8 +75,15 @@ tStatus FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName
 // first); lines beyond the new FilterNumber keep their contents. FilterNumber
 // is kept within 0..100. An empty name gives BadInput "No file specified" and
 // reads nothing. A file that does not exist or cannot be read gives the empty
-// set-up and ReadError with a text naming it.
+// set-up and ReadError with a text naming it; a file without the section
+// "General" is no settings file (BadInput naming it).
 tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName);
+
+// Whether a loaded set-up means anything: BadInput naming FileName when no
+// line 1..FilterNumber yields an operation (Yields), or when a line that does
+// names a source column (the field Column, when given) outside 1..10,000.
+tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
+                          const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::*Column = nullptr);
 
 // Sets every Assign entry to 0; Replace and FileFormat stay.
 void Dict_Clear(tDict& Map);
@@ -86,9 +94,12 @@ void Dict_Clear(tDict& Map);
 tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName);
 
 // Reads a dictionary file: assigned output columns come back as 1, 2, 3, ...
-// in their order. Source columns outside 0..10,000 are ignored. BadInput "No
-// file specified" for an empty name; a file that does not exist or cannot be
-// read gives the empty map and ReadError with a text naming it.
+// in their order. BadInput "No file specified" for an empty name; a file that
+// does not exist or cannot be read gives the empty map and ReadError with a
+// text naming it. A file without the dictionary section, without any entry
+// that names a source column, or with a source column outside 0..10,000
+// (0: none) is no dictionary: BadInput naming the file (and the value), the
+// map empty.
 tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName);
 
 // Text without one leading and one trailing double quote, each when present.

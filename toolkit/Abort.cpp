@@ -12,6 +12,7 @@ volatile std::sig_atomic_t gSigInt = 0;   // SIGINTs received
 volatile std::sig_atomic_t gSigTerm = 0;  // SIGTERM received
 int gSigIntSeen = 0;
 bool gCloseAsked = false;
+bool gStop = false;
 int gAbortCount = 0;
 
 std::function<void()>& Handler() {
@@ -44,7 +45,15 @@ void InstallSignalHandlers() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
+
+bool StopRequested() {
+    PollAbortSignals();
+    return gStop;
+}
+
+void ClearStopRequest() { gStop = false; }
 
 void SimulateSignal(int sig) { LwSignalHandler(sig); }
 
@@ -52,11 +61,16 @@ void PollAbortSignals() {
     int ints = gSigInt;
     bool close = gSigTerm != 0;
     if (ints > gSigIntSeen) {
-        if (gSigIntSeen == 0) RaiseAbort();
+        RaiseAbort();
+        gStop = true;
         if (ints >= 2) close = true;
         gSigIntSeen = ints;
     }
     if (close && !gCloseAsked) {
+        if (gSigTerm != 0) {
+            RaiseAbort();
+            gStop = true;
+        }
         gCloseAsked = true;
         if (Application.MainForm)
             Application.MainForm->Close();

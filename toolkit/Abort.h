@@ -4,8 +4,11 @@
 //   InstallSignalHandlers();   // once, at program start
 //
 // Signal handlers only set flags; ProcessMessages polls them on the UI thread:
-// the first SIGINT calls the abort handler, a second SIGINT or a SIGTERM asks the
-// application to close its main window normally (settings are written as usual).
+// every SIGINT and a SIGTERM call the abort handler (the operation under way stops
+// as with Esc) and make a stop request (a script runs no further line); a
+// second SIGINT or a SIGTERM also asks the application to close its main
+// window normally (settings are written as usual). SIGXFSZ is ignored, so a
+// write beyond a file-size limit fails and is reported like any other.
 #pragma once
 
 #include <functional>
@@ -18,6 +21,10 @@ void RaiseAbort();
 int AbortCount();  // how often RaiseAbort ran (for tests)
 
 void InstallSignalHandlers();
+// Whether a signal asked the script run under way to stop (polls first).
+bool StopRequested();
+// Ends a stop request once the run it stopped has ended.
+void ClearStopRequest();
 // Runs what arrived signals asked for; ProcessMessages calls it.
 void PollAbortSignals();
 // What a signal handler does, for tests without real signals.

@@ -56,9 +56,29 @@ tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName) {
     else if (!ReadFileBytes(FileName, bytes))
         status = {tStatusCode::ReadError, "Cannot read the script file " + FileName};
     TIniFile ini(FileName);
+    // A file without the script section or its line count (an empty file, a
+    // table, another settings file) is not a script: nothing of it is run.
+    if (status && !ini.SectionExists(ScriptFileSection))
+        status = {tStatusCode::BadInput,
+                  "File " + FileName + " is not a script (no section [" + std::string(ScriptFileSection) + "])"};
+    else if (status && !ini.ValueExists(ScriptFileSection, "Lines"))
+        status = {tStatusCode::BadInput, "File " + FileName + " is not a script (no \"Lines=\" value)"};
+    if (!status) {
+        S.Count = 0;
+        return status;
+    }
     const int n = LineCount(ini.ReadString(ScriptFileSection, "Lines", ""), FileName, status);
     S.Count = n;
     for (int i = 1; i <= n; ++i) at(S.Line, i) = ini.ReadString(ScriptFileSection, std::to_string(i), "");
+    // Numbered lines beyond the count are not run; the caller says how many.
+    int ignored = 0;
+    for (const std::string& key : ini.ReadSection(ScriptFileSection)) {
+        int k = 0;
+        if (Script_ReadInt(key, k) && k > n) ++ignored;
+    }
+    if (status && ignored > 0)
+        status.Text = "Script file " + FileName + ": " + std::to_string(ignored) + " numbered line" +
+                      (ignored == 1 ? "" : "s") + " beyond Lines=" + std::to_string(n) + " ignored";
     return status;
 }
 

@@ -27,7 +27,10 @@ inline constexpr const char* ScriptFileSection = "Ledgerwick_Script_V1.00";
 // target file specified" and leaves S alone. Otherwise S holds what the file
 // gave, and a fault is in the status: a file that does not exist or cannot be
 // read (ReadError) reads as 0 lines; a "Lines" value that is not a count from
-// 0 to 1,000 (BadInput) gives no lines, or above 1,000 the first 1,000.
+// 0 to 1,000 (BadInput) gives no lines, or above 1,000 the first 1,000. A file
+// without the section or without "Lines" is not a script (BadInput, no lines).
+// An Ok status may carry a text to log: how many numbered lines beyond the
+// count were ignored.
 tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName);
 
 // Writes S as a script file: "Lines" and keys "1" to the count, other keys and

@@ -1,6 +1,9 @@
 #include "engines/batch/WatchFolder.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -58,19 +61,59 @@ int Server_FindFiles(tServer& S, tFileMaskMatch Match) {
     return leftOver;
 }
 
-std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip) {
+std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip,
+                                           std::map<std::string, FileIdentity>* NotScripts) {
     std::vector<std::string> jobs;
     for (int i = 1; i <= S.FoundCount; ++i) {
         std::string& f = at(S.Found, i);
         std::string dir, name, ext;
         SplitFileName(f, dir, name, ext);
-        if (StartsWith(name, ServerDonePrefix) || Skip.count(f) || !Server_IsScriptFile(f)) {
+        bool job = !StartsWith(name, ServerDonePrefix) && !Skip.count(f);
+        if (job && NotScripts) {
+            FileIdentity id;
+            GetFileIdentity(f, id);
+            const auto known = NotScripts->find(f);
+            if (known != NotScripts->end() && known->second == id) {
+                job = false;
+            } else if (!Server_IsScriptFile(f)) {
+                (*NotScripts)[f] = id;
+                job = false;
+            } else if (known != NotScripts->end()) {
+                NotScripts->erase(known);
+            }
+        } else if (job) {
+            job = Server_IsScriptFile(f);
+        }
+        if (!job) {
             f.clear();
             continue;
         }
         jobs.push_back(f);
     }
     return jobs;
+}
+
+bool Server_JobSettled(const std::string& Job, std::int64_t WaitMs, FileIdentity& Id) {
+    if (!GetFileIdentity(Job, Id)) return false;
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return nowNs - Id.ModifiedNs >= static_cast<long long>(WaitMs) * 1000000LL;
+}
+
+std::string Server_LogText(const std::string& Text) {
+    std::string out;
+    out.reserve(Text.size());
+    for (unsigned char c : Text) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 bool Server_IsScriptFile(const std::string& FileName) {

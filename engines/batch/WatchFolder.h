@@ -5,11 +5,14 @@
 // page (batch/ServerPage.h) keeps the timer, the log and the runs.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "table/EngineHost.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 
@@ -43,7 +46,19 @@ int Server_FindFiles(tServer& S, tFileMaskMatch Match);
 // The jobs among S.Found[1..FoundCount], in order: script files whose name
 // does not begin with the done prefix and that are not in Skip (jobs that
 // could not be put out of the way). The other entries of S.Found are emptied.
-std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip);
+// With NotScripts, a file found not to be a script is remembered there with
+// its identity and is not read again while it stays the same file.
+std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip,
+                                           std::map<std::string, FileIdentity>* NotScripts = nullptr);
+
+// Whether Job has been left alone long enough to be taken: its last change
+// (size and time) lies at least WaitMs in the past. Id receives what it is
+// now, so that the run can tell whether it changed while it was read.
+bool Server_JobSettled(const std::string& Job, std::int64_t WaitMs, FileIdentity& Id);
+
+// Line for the server log with its control characters written as \xNN, so
+// that a file name cannot start log lines of its own.
+std::string Server_LogText(const std::string& Text);
 
 // Whether FileName is a script file: an INI file with the section
 // "Ledgerwick_Script_V1.00". A table is told apart at its first line that

@@ -434,8 +434,11 @@ void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
     const int J = Op.c[1] + 1;
     if (J >= 1 && J <= E) {
         ColumnTransform(Op, J);
+    } else if (Op.t >= 0 && Op.t <= E - 1) {
+        // The line has no such cell: an existing target cell keeps its value.
+        ResultText = Compute_NoAction;
     } else {
-        // The line has no such cell: its result is empty (not the value of
+        // Nor a target cell: an appended result is empty (not the value of
         // an earlier line).
         ResultText.clear();
         NoOperand = true;
@@ -716,8 +719,7 @@ void TComputeInterpreter::ZeroCleanedAverage(const tComputeOp& Op) {
     ResultName = "\"0\"-Cleaned-Average";
     std::vector<double> V;
     V.reserve(Operands.size());
-    for (double X : Operands)
-        if (X != 0) V.push_back(X);  // zeros are left out
+    for (double X : Operands) V.push_back(X);  // zero values count like any other
     double Mean = 0, SD = 0;
     MeanAndSD(V, Mean, SD);
     PutOutputs(Op, {"Average", "SDev"}, {Compute_FormatFixed(Mean, 10, 2), Compute_FormatFixed(SD, 10, 2)});

@@ -274,7 +274,8 @@ TEST_F(FilesPageTest, MaskHistoryFolderHistoryAndHeaderLines) {
     EXPECT_EQ(page->Files_CB_LastFolders.Items.Count(), 2);
     page->Files_CB_LastFolders.SelectItem(1);
     EXPECT_EQ(page->DirectoryListBox1.Directory(), WorkFile("sub"));
-    EXPECT_EQ(std::filesystem::current_path().string(), WorkFile("sub"));
+    // The page's folder is not the process's working folder.
+    EXPECT_NE(std::filesystem::current_path().string(), WorkFile("sub"));
     page->Files_CB_LastFolders.SelectItem(0);  // gone: the folder stays
     EXPECT_EQ(page->DirectoryListBox1.Directory(), WorkFile("sub"));
 

@@ -3,6 +3,8 @@
 // Script page's Run and Step, templates and row editing.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "compute/ComputePage.h"
 #include "table/SettingsFiles.h"
 #include "tests/app/MainWindowFixture.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
@@ -183,9 +186,9 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
         EXPECT_EQ(m.RadioGroup1.ItemIndex, l.item) << l.line;
     }
 
-    // Bad columns and a missing reference file are reported and change nothing.
-    for (const char* bad : {"merge.fixlink=x", "merge.fixlink=", "merge.fixlink=-1", "merge.varlink=1001",
-                            "merge.fixlink=2.5", "merge.fixfile=/no/such/file.txt"}) {
+    // Bad columns are reported and change nothing.
+    for (const char* bad :
+         {"merge.fixlink=x", "merge.fixlink=", "merge.fixlink=-1", "merge.varlink=1001", "merge.fixlink=2.5"}) {
         Form().CommandFailed = false;
         EXPECT_FALSE(Run(bad)) << bad;
         EXPECT_TRUE(Form().CommandFailed);
@@ -193,9 +196,17 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
     EXPECT_EQ(m.FixLink, 3);
     EXPECT_EQ(m.VarLink, 2);
     EXPECT_EQ(m.Edit_SourceFile.Text, WorkFile("Ref.txt"));
+    // A run after a rejected link does not join with the older links.
+    EXPECT_FALSE(Run("merge.execute"));
+    EXPECT_NE(Log().back().find("\"merge.fixlink=2.5\" failed"), std::string::npos) << Log().back();
+    EXPECT_TRUE(Run("merge.fixlink=3"));
     // Column 0 unsets a link.
     EXPECT_TRUE(Run("merge.varlink=0"));
     EXPECT_EQ(m.VarLink, 0);
+    // A missing reference file fails, and its name is taken: the next run
+    // fails on it instead of joining the earlier reference table.
+    EXPECT_FALSE(Run("merge.fixfile=/no/such/file.txt"));
+    EXPECT_EQ(m.Edit_SourceFile.Text, "/no/such/file.txt");
 }
 
 TEST_F(ScriptTest, PagesNotBuiltYetReportTheirCommandsAsFailed) {
@@ -257,6 +268,10 @@ TEST_F(ScriptTest, ColumnCpuAndBuildMatrixCommandsReachTheirPagesThroughTheHooks
     EXPECT_TRUE(Run("expressionmatrix.loadfilter=" + WorkFile("m.LW_EMF")));
     EXPECT_EQ(dict.Assign[1], 3);
     EXPECT_FALSE(Run("expressionmatrix.loadfilter=" + WorkFile("none.LW_EMF")));
+    // The failed load leaves the page unable to run with the older dictionary.
+    EXPECT_FALSE(Run("expressionmatrix.execute"));
+    EXPECT_TRUE(builds.empty());
+    Page().ForgetFailedSettings();  // as a new script run starts
 
     EXPECT_TRUE(Run("expressionmatrix.execute"));
     EXPECT_EQ(builds, (std::vector<std::pair<bool, int>>{{true, 1}}));
@@ -312,6 +327,25 @@ TEST_F(ScriptTest, LoggingModeEchoesTheMarkedCommandsAndCarriesOutTheOthers) {
     EXPECT_TRUE(Run("silent", true));
     EXPECT_TRUE(Form().Silent);
     EXPECT_EQ(ServerLog(), std::vector<std::string>{"expressionmatrix.format=stanford"});
+}
+
+TEST_F(ScriptTest, AnInterruptStopsTheRunAndEndsWithIt) {
+    // The interrupt arrives during a step; the lines after it do not run.
+    Page().Hooks.ColCPU_GOClick = [] { SimulateSignal(SIGINT); };
+    SetGrid({"columncpu.execute", "silent"});
+    Page().BitBtn_Script_RunClick(nullptr);
+    EXPECT_FALSE(Form().Silent);
+    EXPECT_TRUE(Form().CommandFailed);
+    const auto log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("stopped by a signal; the remaining lines were not run") != std::string::npos;
+    }));
+    // A later run is not stopped by it.
+    Page().Hooks.ColCPU_GOClick = [] {};
+    Form().CommandFailed = false;
+    Page().BitBtn_Script_RunClick(nullptr);
+    EXPECT_TRUE(Form().Silent);
+    EXPECT_FALSE(Form().CommandFailed);
 }
 
 TEST_F(ScriptTest, RearrangeCommandsLoadTheDictionaryAndRunIt) {

@@ -8,7 +8,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,16 @@ protected:
         Page().CB_Server_EraseScript.Checked = erase;
         Page().BB_Server_Start.Click();
     }
-    // Lets the timer run one scan.
-    void Tick() {
+    // Lets the timer run one scan; the watched files have been left alone
+    // for long (their times are set to a fixed past one) unless Settle is false.
+    void Tick(bool Settle = true) {
+        if (Settle) {
+            std::error_code ec;
+            const auto now = std::filesystem::file_time_type::clock::now();
+            for (const auto& e : std::filesystem::directory_iterator(Watch(), ec))
+                if (e.is_regular_file() && e.last_write_time() > now - std::chrono::minutes(30))
+                    std::filesystem::last_write_time(e.path(), now - std::chrono::hours(1), ec);
+        }
         AdvanceTestClock(1000);
         ProcessMessages();
     }
@@ -208,6 +218,49 @@ TEST_F(ServerTest, OnlyScriptFilesAreJobsAndTheScanIsLimited) {
     EXPECT_EQ(Page().Server.FoundCount, 1000);
     EXPECT_EQ(Count("          More than 1000 files found; 2 files are left for a later scan."), 1);
     EXPECT_EQ(Count("          Screening 1000 found files."), 1);
+}
+
+TEST_F(ServerTest, AJobStillBeingWrittenIsTakenWholeOnceItIsLeftAlone) {
+    const std::string job = Watch() + "/job.lw_bat";
+    WriteText(job, "[Ledgerwick_Script_V1.00]\r\nLines=2\r\n1=silent\r\n");
+    Start();
+    Tick(false);  // just written: waits
+    EXPECT_EQ(Count("Waiting for " + job), 1);
+    EXPECT_FALSE(Form().Silent);
+    std::ofstream(job, std::ios::binary | std::ios::app) << "2=message=Ready\r\n";
+    Tick(false);  // the second part changed it again: still waits
+    EXPECT_EQ(Count("Waiting for " + job), 2);
+    EXPECT_EQ(Count("Ledger wick scripts."), 0);
+    Tick();  // left alone: taken, with both its lines
+    EXPECT_TRUE(Form().Silent);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "Ready\n");
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.lw_bat"));
+}
+
+TEST_F(ServerTest, AFileThatIsNoScriptIsNotReadAgainAndNamesCannotForgeLogLines) {
+    const std::string data = Watch() + "/data.txt";
+    const std::string script = Script({"silent"});
+    WriteText(data, std::string(script.size(), 'x'));
+    Start();
+    Tick();
+    EXPECT_EQ(Count("Ledger wick scripts."), 0);
+    // Same name, size and time: remembered as no script, so not read again.
+    const auto time = std::filesystem::last_write_time(data);
+    WriteText(data, script);
+    std::filesystem::last_write_time(data, time);
+    Tick();
+    EXPECT_FALSE(Form().Silent);
+    // Once it changes it is looked at again.
+    std::filesystem::last_write_time(data, time + std::chrono::seconds(1));
+    Tick();
+    EXPECT_TRUE(Form().Silent);
+
+    // A name with a line break is logged on one line, the break escaped.
+    WriteText(Watch() + "/a\nFAKE LINE.lw_bat", Script({"interactive"}));
+    Tick();
+    EXPECT_EQ(Count("          Processing " + Watch() + "/a\\x0AFAKE LINE.lw_bat"), 1);
+    for (const std::string& l : ServerLog()) EXPECT_NE(l.rfind("FAKE LINE", 0), 0u) << l;
 }
 
 TEST_F(ServerTest, StartLocksTheSettingsAndHidesThePagesStopGivesThemBack) {

@@ -146,8 +146,15 @@ TEST_F(ScriptFileTest, AMissingFileOrABadLineCountIsAFault) {
         {"ten.lw_bat", script("ten"), tStatusCode::BadInput, 0, "the line count \"ten\" is not a number"},
         {"neg.lw_bat", script("-2"), tStatusCode::BadInput, 0, "the line count -2 is negative"},
         {"long.lw_bat", script("1200"), tStatusCode::BadInput, 1000, "holds 1200 lines; only the first 1000 are taken"},
-        {"none.ini", "[Other]\r\nLines=2\r\n", tStatusCode::Ok, 0, ""},  // no section: no lines
+        // Files that are no script: nothing of them is run.
+        {"none.ini", "[Other]\r\nLines=2\r\n", tStatusCode::BadInput, 0, "is not a script (no section"},
+        {"empty.lw_bat", "\r\n", tStatusCode::BadInput, 0, "is not a script (no section"},
+        {"table.txt", "ProbeID\tCh1\r\nP1\t5\r\n", tStatusCode::BadInput, 0, "is not a script (no section"},
+        {"nolines.lw_bat", "[Ledgerwick_Script_V1.00]\r\n1=silent\r\n", tStatusCode::BadInput, 0,
+         "is not a script (no \"Lines=\" value)"},
         {"two.lw_bat", script("2"), tStatusCode::Ok, 2, ""},
+        // Numbered lines beyond the count are said.
+        {"extra.lw_bat", script("1"), tStatusCode::Ok, 1, "1 numbered line beyond Lines=1 ignored"},
     };
     for (const Case& c : cases) {
         if (!c.text.empty()) Write(c.name, c.text);

@@ -112,6 +112,11 @@ TEST(ComputeLine, HeaderLinesTargetsAndShortLines) {
     EXPECT_EQ(out2[1], "unit|u|v");
     EXPECT_EQ(out2[2], "x|1|     1.000");
     EXPECT_EQ(out2[3], "y|5");
+    // A line too short for the source column keeps its existing target cell.
+    const tFilter S = MakeFilter({{"Add constant (Col1 + P1", 2, {"4"}, {"1"}}});
+    const auto out4 = RunTable(S, {"id|a|b|c", "x|keep", "y|keep|b|5"});
+    EXPECT_EQ(out4[1], "x|keep");
+    EXPECT_EQ(out4[2], "y|     6.000|b|5");
 
     // An operator text that names no operation, target 3: the header is named,
     // the data keep their text without trailing blanks.
@@ -227,11 +232,11 @@ TEST(ComputeLine, OutlierCleanedAverage) {
                                         "y|1|      2.00|      1.41"}));
 }
 
-TEST(ComputeLine, ZeroCleanedAverageLeavesZerosOut) {
+TEST(ComputeLine, ZeroCleanedAverageCountsZerosLikeAnyValue) {
     const tFilter F = MakeFilter({{"Average, excluding \"0\" (Col1..Col12 : values to average", 0, {"2-5"}}});
-    // R: mean(c(2,4)) = 3, sd(c(2,4)) = 1.414214
+    // Python: statistics.mean([0,2,4,0]) = 1.5, statistics.stdev([0,2,4,0]) = 1.914854
     EXPECT_EQ(RunTable(F, {"id", "x|0|2|4|0", "y|0|0", "z|5"}),
-              (std::vector<std::string>{"id|Average|SDev", "x|0|2|4|0|      3.00|      1.41",
+              (std::vector<std::string>{"id|Average|SDev", "x|0|2|4|0|      1.50|      1.91",
                                         "y|0|0|      0.00|      0.00", "z|5|      5.00|      0.00"}));
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
@@ -54,6 +58,76 @@ TEST(AtomicFileWriter, FailuresAreReported) {
     EXPECT_FALSE(w.Write("x"));
     EXPECT_FALSE(w.Commit());
     EXPECT_FALSE(WriteFileAtomic(d / "missing-folder/x.txt", "x"));
+}
+
+TEST(AtomicFileWriter, ACommitThatFailsAfterOpenLeavesTheTargetAsItWas) {
+    TempDir d;
+    const std::string p = d / "out.txt";
+    ASSERT_TRUE(WriteFileAtomic(p, "old"));
+    const std::string big(1 << 20, 'x');
+    {
+        // A write cut short by a file-size limit: the signal is ignored (as
+        // the program does), so the write fails with EFBIG.
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        AtomicFileWriter w;
+        const bool opened = w.Open(p);
+        const bool written = opened && w.Write(big);
+        const bool committed = opened && w.Commit();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, handler);
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(written && committed);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(w.Error(), EFBIG);
+        EXPECT_FALSE(w.ErrorText().empty());
+    }
+    EXPECT_EQ(TempDir::Read(p), "old");
+    EXPECT_EQ(d.EntryCount(), 1u);  // the temporary file is gone
+
+    // A rename that fails: a folder took the target's place meanwhile.
+    const std::string q = d / "dir";
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(q));
+    ASSERT_TRUE(w.Write("new"));
+    ASSERT_TRUE(ForceDirectories(q + "/inside"));
+    EXPECT_FALSE(w.Commit());
+    EXPECT_NE(w.Error(), 0);
+    EXPECT_FALSE(w.ErrorText().empty());
+    EXPECT_TRUE(DirectoryExists(q + "/inside"));
+    EXPECT_EQ(d.EntryCount(), 2u);  // out.txt and the folder; no temporary file
+}
+
+TEST(AtomicFileWriter, ReplacesOnlyTheFileThatWasRead) {
+    TempDir d;
+    const std::string p = d / "src.txt";
+    ASSERT_TRUE(WriteFileAtomic(p, "read"));
+    FileIdentity id;
+    ASSERT_TRUE(GetFileIdentity(p, id));
+    AtomicFileWriter same;
+    ASSERT_TRUE(same.Open(p));
+    same.ReplaceOnlyIf(id);
+    same.Write("result");
+    ASSERT_TRUE(same.Commit());
+    EXPECT_EQ(TempDir::Read(p), "result");
+
+    // Another writer put its file in place meanwhile: both are kept.
+    ASSERT_TRUE(GetFileIdentity(p, id));
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(p));
+    w.ReplaceOnlyIf(id);
+    w.Write("mine");
+    ASSERT_TRUE(WriteFileAtomic(p, "theirs"));
+    EXPECT_FALSE(w.Commit());
+    EXPECT_EQ(w.Error(), ESTALE);
+    EXPECT_EQ(TempDir::Read(p), "theirs");
+    ASSERT_FALSE(w.KeptPath().empty());
+    EXPECT_EQ(TempDir::Read(w.KeptPath()), "mine");
+    EXPECT_NE(w.ErrorText().find(w.KeptPath()), std::string::npos) << w.ErrorText();
 }
 
 TEST(AtomicFileWriter, KeepsModeOfReplacedFile) {

@@ -57,6 +57,22 @@ TEST(IniFile, ReadsWindowsSemantics) {
     EXPECT_EQ(vals[1], "Title=  quoted value  ");
 }
 
+TEST(IniFile, QuotedValues) {
+    // One pair of surrounding quotes goes; a lone quote or inner quotes stay.
+    TempDir d;
+    ASSERT_TRUE(
+        WriteFileAtomic(d / "q.ini", "[s]\r\nEmpty=\"\"\r\nOne=\"a\"\r\nLone=\"\r\nTwo=\"\"a\"\"\r\nEnds=a\"\r\n"));
+    TIniFile ini(d / "q.ini");
+    const struct {
+        const char* Key;
+        const char* Value;
+    } cases[] = {{"Empty", ""}, {"One", "a"}, {"Lone", "\""}, {"Two", "\"a\""}, {"Ends", "a\""}};
+    for (const auto& c : cases) EXPECT_EQ(ini.ReadString("s", c.Key, "default"), c.Value) << c.Key;
+    std::string raw;
+    ASSERT_TRUE(ini.ReadRaw("s", "Empty", raw));
+    EXPECT_EQ(raw, "\"\"");
+}
+
 TEST(IniFile, WritingKeepsEverythingElse) {
     TempDir d;
     ASSERT_TRUE(WriteFileAtomic(d / "a.ini", kSample));

@@ -123,6 +123,14 @@ TEST_F(ProgramTest, MissingScriptFileFailsAndBadOptionIsACommandLineError) {
     EXPECT_TRUE(Has(Stderr(), "/clsoe"));
 }
 
+TEST_F(ProgramTest, HelpPrintsTheUsageAndExitsZero) {
+    for (const char* option : {"--help", "-h", "/?"}) {
+        EXPECT_EQ(Run({option}), 0) << option;
+        // Nothing else ran: no settings were written.
+        EXPECT_FALSE(std::filesystem::exists(root_ + "/home/registry.ini")) << option;
+    }
+}
+
 TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
     pid_t pid = Start({});
     // Wait until the program catches SIGTERM (its handler is installed before

@@ -46,7 +46,8 @@ TEST(RankSumTable, CountsEverySelection) {
 
 TEST(RankSumTail, ExactProbabilitiesMatchWilcoxTest) {
     // a <- c(1.1, 2.3, 3.5, 4.2, 6.0); b <- c(2.9, 5.1, 7.7, 8.4, 9.9, 10.2)
-    int n1, n2, r1, r2;
+    int n1, n2;
+    double r1, r2;
     Rank_TwoSampleSums("1.1 2.3 3.5 4.2 6.0", "2.9 5.1 7.7 8.4 9.9 10.2", n1, n2, r1, r2);
     EXPECT_EQ(n1, 5);
     EXPECT_EQ(n2, 6);
@@ -55,14 +56,14 @@ TEST(RankSumTail, ExactProbabilitiesMatchWilcoxTest) {
     Rank_BuildSumTable(n1, n2);
     std::int64_t count = 0;
     // The sum lies below its mean 5 * 12 / 2 = 30: the lower tail, with 19.
-    EXPECT_NEAR(Rank_SumTailProb(r1, 1, 0, count), 0.02597402597,
+    EXPECT_NEAR(Rank_SumTailProb(static_cast<int>(r1), 1, 0, count), 0.02597402597,
                 1e-7);     // wilcox.test(a, b, exact=TRUE, alternative="less")$p.value
     EXPECT_EQ(count, 12);  // 0.02597402597 * choose(11, 5)
-    EXPECT_NEAR(Rank_SumTailProb(r1, 1, 1, count), 0.9848484848,
+    EXPECT_NEAR(Rank_SumTailProb(static_cast<int>(r1), 1, 1, count), 0.9848484848,
                 1e-7);  // wilcox.test(a, b, exact=TRUE, alternative="greater")$p.value
-    EXPECT_NEAR(Rank_SumTailProb(r2, 2, 0, count), 0.02597402597,
+    EXPECT_NEAR(Rank_SumTailProb(static_cast<int>(r2), 2, 0, count), 0.02597402597,
                 1e-7);  // wilcox.test(b, a, exact=TRUE, alternative="greater")$p.value
-    EXPECT_EQ(Rank_SumTailProb(r1, 1, 5, count), 0.0f);
+    EXPECT_EQ(Rank_SumTailProb(static_cast<int>(r1), 1, 5, count), 0.0f);
     EXPECT_EQ(count, 0);
     // The smallest possible sum is in its own tail: 1 / choose(11, 5).
     EXPECT_NEAR(Rank_SumTailProb(15, 1, 0, count), 1.0 / 462, 1e-9);
@@ -77,30 +78,32 @@ TEST(RankSumTail, TwentyTwoAndTwentyTwoValues) {
     const std::string g2 =
         "13.612 8.224 13.546 11.368 12.505 12.183 9.034 10.448 9.258 12.437 11.221 10.843 10.159 "
         "9.876 12.995 8.79 10.715 11.63 13.437 9.601 10.429 8.377";
-    int n1, n2, r1, r2;
+    int n1, n2;
+    double r1, r2;
     Rank_TwoSampleSums(g1, g2, n1, n2, r1, r2);
     EXPECT_EQ(r1, 485);  // sum(rank(c(g1, g2))[1:22])
     Rank_BuildSumTable(n1, n2);
     std::int64_t count = 0;
-    EXPECT_NEAR(Rank_SumTailProb(r1, 1, 0, count), 0.4126542514,
+    EXPECT_NEAR(Rank_SumTailProb(static_cast<int>(r1), 1, 0, count), 0.4126542514,
                 1e-6);  // wilcox.test(g1, g2, exact=TRUE, alternative="less")$p.value
     EXPECT_NEAR(static_cast<double>(count) / 2104098963720.0, 0.4126542514, 1e-9);
-    EXPECT_NEAR(Rank_SumTailProb(r1, 1, 1, count), 0.5963712229,
+    EXPECT_NEAR(Rank_SumTailProb(static_cast<int>(r1), 1, 1, count), 0.5963712229,
                 1e-6);  // wilcox.test(g1, g2, exact=TRUE, alternative="greater")$p.value
 }
 
 TEST(RankSumNormal, MatchesWilcoxTestWithTies) {
     // x, y: the example groups (ties at 8.2, 8.9, 9.9, 10.3).
-    int n1, n2, r1, r2;
+    int n1, n2;
+    double r1, r2;
     Rank_TwoSampleSums("9.8 11.2 9.4 9.9 9.3 8.9 8.2 10.5 8.8 10.3", " 10.1 9.9 10.8 10.3 9.9 7.5 8.9 10.4 8.5  8.2 ",
                        n1, n2, r1, r2);
     EXPECT_EQ(n1, 10);
     EXPECT_EQ(n2, 10);
-    // Average ranks: sum(rank(c(x, y))[1:10]) = 106.5, the rest 103.5, as
-    // whole numbers with halves to even.
-    EXPECT_EQ(r1, 106);
-    EXPECT_EQ(r2, 104);
-    EXPECT_EQ(RankR1, 106);
+    // Average ranks: sum(rank(c(x, y))[1:10]) = 106.5, the rest 103.5.
+    EXPECT_EQ(r1, 106.5);
+    EXPECT_EQ(r2, 103.5);
+    EXPECT_EQ(RankR1, 106.5);
+    EXPECT_EQ(RankR2, 103.5);
     // Tie term sum(t^3 - t) / (N (N - 1)) with t the tie counts: 0.1105263158.
     float mean = 0, sd = 0.1105263158f, z = 0;
     // U = W = 51.5 (wilcox.test(x, y)$statistic)
@@ -123,14 +126,15 @@ TEST(RankSumNormal, MatchesWilcoxTestWithTies) {
 }
 
 TEST(RankTwoSample, SumsTiesAndWorkTable) {
-    int n1, n2, r1, r2;
+    int n1, n2;
+    double r1, r2;
     Rank_TwoSampleSums("1 2", "3", n1, n2, r1, r2);
     EXPECT_EQ(n1, 2);
     EXPECT_EQ(n2, 1);
     EXPECT_EQ(r1, 3);
     EXPECT_EQ(r2, 3);
     // Tokens that are not numbers are skipped; ties share their average rank:
-    // rank(c(1, 2, 2, 2, 3)) = 1, 3, 3, 3, 5.
+    // rank(c(1, 2, 2, 2, 3)) = 1, 3, 3, 3, 5 (R: sum(rank(c(1,2,2,2,3))[1:3]) = 7).
     RankRecordsHandle.assign(10000, tRecord4{});
     RankRecords = RankRecordsHandle.data();
     Rank_TwoSampleSums("1 x 2 2,5 2", "2 3 +", n1, n2, r1, r2);

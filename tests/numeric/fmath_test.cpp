@@ -528,8 +528,6 @@ TEST(Distributions, NullStatisticHasProbabilityOne) {
     EXPECT_EQ(NumError, 0);
     EXPECT_EQ(Num_FProb(3, 7, 0), 1.0);
     EXPECT_EQ(NumError, 0);
-    EXPECT_EQ(Num_FProb(3, 7, -2), 1.0);
-    EXPECT_EQ(NumError, 0);
     EXPECT_EQ(Num_StudentProb(5, 0), 1.0);
     EXPECT_EQ(NumError, 0);
     EXPECT_EQ(Num_GammaP(2, 0), 0.0);
@@ -584,6 +582,13 @@ TEST(SpecialFunctions, ErrorTableOfGuardedFunctions) {
         {"FProb(0, 3, 1)", [] { return Num_FProb(0, 3, 1); }, 0, -1},
         {"FProb(3, -1, 1)", [] { return Num_FProb(3, -1, 1); }, 0, -1},
         {"FProb(3, 4, NaN)", [nan] { return Num_FProb(3, 4, nan); }, 0, -1},
+        {"FProb(3, 7, -2)", [] { return Num_FProb(3, 7, -2); }, 0, -1},  // no F statistic is negative
+        {"FTestProb(3, 7, -2)", [] { return Num_FTestProb(3, 7, -2); }, 0, -1},
+        // Below 1e-150 the squares underflow; the first terms are exact.
+        // Python: 2 / math.sqrt(math.pi) * x (the series' first term; the rest is below 1e-300).
+        {"Erf(1e-200)", [] { return Num_Erf(1e-200); }, 1.1283791670955125e-200, 0},
+        {"Erf(-3e-160)", [] { return Num_Erf(-3e-160); }, -3.3851375012865376e-160, 0},
+        {"NormalCdf(1e-200)", [] { return Num_NormalCdf(1e-200); }, 0.5, 0},
         {"GammaQ(0.5, 2000)", [] { return Num_GammaQ(0.5, 2000); }, 0, -4},
         {"NormalCdf(-40)", [] { return Num_NormalCdf(-40); }, 0, -4},
         {"NormalCdf(40)", [] { return Num_NormalCdf(40); }, 1, 0},

@@ -233,11 +233,22 @@ TEST_F(LogTest, LogFile) {
     Log_Line("first");
     EXPECT_TRUE(LogFileOpen);
     EXPECT_TRUE(LogFileName.empty());
-    Log_Line("second");
-    Log_CloseFile();
     std::string text;
+    // Each line is in the file as soon as it is logged (a crash keeps it).
+    ASSERT_TRUE(ReadFileBytes(file, text));
+    EXPECT_EQ(text, "first\r\n");
+    Log_Line("second");
     ASSERT_TRUE(ReadFileBytes(file, text));
     EXPECT_EQ(text, "first\r\nsecond\r\n");
+    Log_CloseFile();
+    ASSERT_TRUE(ReadFileBytes(file, text));
+    EXPECT_EQ(text, "first\r\nsecond\r\n");
+    // A new log file of the same name starts afresh.
+    LogFileName = file;
+    Log_Line("again");
+    Log_CloseFile();
+    ASSERT_TRUE(ReadFileBytes(file, text));
+    EXPECT_EQ(text, "again\r\n");
 
     LogFileName = (dir_ / "no" / "such" / "folder.log").string();
     Log_Line("third");

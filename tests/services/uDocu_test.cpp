@@ -1,6 +1,7 @@
 #include "services/uDocu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
@@ -185,6 +186,34 @@ TEST_F(DocuTest, WritesTitleLinesImageAndPageBreak) {
     EXPECT_EQ(body[5], "<p style=\"font-size:10pt\">clip text</p>");
     EXPECT_EQ(body[6].rfind("<div style=\"page-break-after:always", 0), 0u) << body[6];
     EXPECT_EQ(html.substr(html.size() - 16), "</body>\n</html>\n");
+}
+
+// Later writes append in place: the file stays the same file, and what it
+// held is not written again.
+TEST_F(DocuTest, WritesAppendToTheFile) {
+    tDocumentation D;
+    Docu_Init(D);
+    D.Mode = 1;
+    const std::string file = Path("grow.html");
+    Docu_Open(D, file);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    Docu_WriteLine(D, "one");
+    Docu_WriteLine(D, "two");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    const std::string html = Read(file);
+    EXPECT_LT(html.find("one"), html.find("two"));
+    EXPECT_EQ(html.substr(html.size() - 16), "</body>\n</html>\n");
+    EXPECT_TRUE(D.Body.empty());
+    // Someone else changed the file: the next write puts the document back whole.
+    ASSERT_TRUE(WriteFileAtomic(file, "<html><body>other</body></html>"));
+    Docu_WriteLine(D, "three");
+    const std::string again = Read(file);
+    EXPECT_NE(again.find("two"), std::string::npos);
+    EXPECT_NE(again.find("three"), std::string::npos);
+    EXPECT_EQ(again.find("other"), std::string::npos);
 }
 
 // Choosing an existing document appends after its last content, starting

@@ -101,14 +101,16 @@ TEST(ColFilterEngine, RankOperators) {
         std::string Kept;  // the column-2 values left, in file order
     };
     const Case Cases[] = {
-        {"Rank, P1 top %", {"20"}, "100 90"},
-        {"Rank, P1 lowest %", {"20"}, "10 20"},
-        {"Rank, P1 top %", {"25"}, "100 90"},        // 2.5 rows round to 2
-        {"Rank, P1 top %", {"35"}, "100 70 90 80"},  // 3.5 round to 4
-        {"Rank, P1 top rows", {"3"}, "100 90 80"},
-        {"Rank, P1 lowest rows", {"3"}, "10 20 30"},
+        // Ascending order; codes 3 and 5 take positions 1 to h, codes 4 and 6
+        // positions n - h to n.
+        {"Rank, P1 top %", {"20"}, "10 20"},
+        {"Rank, P1 lowest %", {"20"}, "100 90 80"},
+        {"Rank, P1 top %", {"25"}, "10 20"},        // 2.5 rows round to 2
+        {"Rank, P1 top %", {"35"}, "40 10 20 30"},  // 3.5 round to 4
+        {"Rank, P1 top rows", {"3"}, "10 20 30"},
+        {"Rank, P1 lowest rows", {"3"}, "100 70 90 80"},
         {"Rank, P1 top rows", {"50"}, "40 100 10 70 20 90 30 60 80 50"},
-        {"Rank, P1 lowest rows", {"0"}, ""},
+        {"Rank, P1 lowest rows", {"0"}, "100"},
         {"Rank, Percentile P1 -> P2", {"10", "30"}, "20 30"},
         {"Rank, Percentile P1 -> P2", {"30", "10"}, "20 30"},
         {"Rank, Exclude percentile P1 -> P2", {"10", "30"}, "40 100 10 70 90 60 80 50"},
@@ -163,7 +165,7 @@ TEST(ColFilterEngine, MatchAllCountsAndGrowsPastTheOldLimit) {
     lwtest::RecordingHost H;
     int Lines = 0;
     const auto R =
-        ColFilter_Apply(MakeColSetup({{1, "Rank, P1 top rows", {"25000"}}}), L, 1, true, Data, Flags, Lines, H);
+        ColFilter_Apply(MakeColSetup({{1, "Rank, P1 lowest rows", {"24999"}}}), L, 1, true, Data, Flags, Lines, H);
     EXPECT_EQ(L.Count(), 250001);  // unchanged in the match-all mode
     ASSERT_EQ(Flags.size(), 250001u);
     EXPECT_EQ(Flags[0], 0);
@@ -288,6 +290,41 @@ TEST_F(FilterRunner, TextListFromTheFirstLineKeepsItsNameCase) {
     EXPECT_NE(Failures[0].find("names.txt"), std::string::npos);
 }
 
+TEST_F(FilterRunner, AColumnBeyondTheWidestLineIsSaidOncePerFile) {
+    File("a.txt", "h\tx\n1\t2\n3\n");
+    File("b.txt", "h\n1\n");
+    EXPECT_EQ(RunCol(MakeColSetup({{5, "Rank, P1 top rows", {"1"}}, {2, "Rank, P1 top rows", {"1"}}})),
+              tStatusCode::Ok);
+    int said = 0;
+    for (const std::string& l : Log) said += l.find("beyond the widest line") != std::string::npos;
+    EXPECT_EQ(said, 2);
+    EXPECT_TRUE(std::find(Log.begin(), Log.end(),
+                          "Column filter: column 5 beyond the widest line (2 columns) of " + Run.Files[0]) !=
+                Log.end());
+    EXPECT_TRUE(std::find(Log.begin(), Log.end(),
+                          "Column filter: column 5, 2 beyond the widest line (1 columns) of " + Run.Files[1]) !=
+                Log.end());
+}
+
+TEST_F(FilterRunner, ReplaceKeepsASourceThatAnotherWriterReplacedMeanwhile) {
+    std::string text = "h\n";
+    for (int i = 0; i < 2000; ++i) text += std::to_string(i % 10) + "\n";
+    const std::string A = File("a.txt", text);
+    // While the file is filtered another writer puts its own table in place.
+    bool replaced = false;
+    Host.OnPump = [&] {
+        if (!replaced && Host.Moves[1] >= 2) replaced = WriteFileAtomic(A, "theirs\r\n");
+    };
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"5"}}}), false, true), tStatusCode::WriteError);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(lwtest::TempDir::Read(A), "theirs\r\n");
+    ASSERT_EQ(Failures.size(), 1u);
+    EXPECT_NE(Failures[0].find("the new result is kept as "), std::string::npos) << Failures[0];
+    // The result is complete under the name given.
+    const std::string kept = Failures[0].substr(Failures[0].find("kept as ") + 8);
+    EXPECT_EQ(lwtest::TempDir::Read(kept), "h\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
 TEST_F(FilterRunner, AbortStopsTheRunAndLeavesNoPartialResult) {
     std::string Big = "h\n";
     for (int i = 0; i < 150000; ++i) Big += "r\t" + std::to_string(i) + "\n";
@@ -368,12 +405,12 @@ TEST_F(FilterRunner, MatchAllColumnFilter) {
     EXPECT_EQ(RunCol(MakeColSetup({{1, "> Average + P1 x SDev", {"1"}}}), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(B + "_colfilter"), "h\r\n");
-    // Top two rows: line 4 is in both (4 in a, 4 in b).
-    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"2"}}}), true), tStatusCode::Ok);
+    // The two largest (positions n - 1 to n): line 4 is in both (4 in a, 4 in b).
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"1"}}}), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n4\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(B + "_colfilter"), "h\r\n4\r\n");
     // Match 50 % (from line 1's Int4): lines 1, 4 and 5 are kept somewhere.
-    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"2"}}}, 50), true), tStatusCode::Ok);
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"1"}}}, 50), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n1\r\n4\r\n5\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(A), "h\n1\n2\n3\n4\n5\n");
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +150,59 @@ JoinResult Join(const std::string& lookupText, int link1, const std::string& wal
     EXPECT_EQ(host.Moves[1], static_cast<int>(walked.size()) / 10);
     EXPECT_TRUE(complete);
     return {Show(out), matches};
+}
+
+TEST(MergeJoin, TheAbortFlagStopsTheJoinAndItsStreamedFile) {
+    std::string walkedText = "k", fileText = "k\n";
+    for (int i = 0; i < 100; ++i) walkedText += "|a", fileText += "a\n";
+    const auto lookup = Table("k,v|a,1"), walked = Table(walkedText);
+    TMergeKeyTable keys = Keys(lookup, 1);
+    lwtest::RecordingHost host;
+    host.AbortAnswer = [&] { return host.AbortQueries >= 3; };  // the third check says stop
+    int written = 0;
+    bool complete = true;
+    MergeTableLines(
+        lookup, walked, keys, 1, 2, tMergeSettings{}, [&](std::string_view) { return ++written > 0; }, complete, host);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(written, 29);  // lines 10 and 20 went on, line 30 stopped
+
+    // Streamed from disk: Aborted, nothing under the result name, no temporary file.
+    const std::string folder = ::testing::TempDir() + "lw_merge_abort/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "v.txt", std::ios::binary) << fileText;
+    lwtest::RecordingHost stop;
+    stop.Abort = true;
+    TMergeKeyTable keys2 = Keys(lookup, 1);
+    const tMergeFileResult r =
+        MergeFile_Streamed(folder + "v.txt", folder + "v.txt_mrg", lookup, keys2, 1, 2, tMergeSettings{}, stop);
+    EXPECT_EQ(r.Status.Code, tStatusCode::Aborted) << r.Status.Text;
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(MergeJoin, AStreamedFileThatChangesWhileItIsReadIsNotWritten) {
+    const std::string folder = ::testing::TempDir() + "lw_merge_change/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string fileText = "k\n";
+    for (int i = 0; i < 100; ++i) fileText += "a\n";
+    std::ofstream(folder + "v.txt", std::ios::binary) << fileText;
+    const auto lookup = Table("k,v|a,1");
+    lwtest::RecordingHost host;
+    bool cut = false;
+    host.OnPump = [&] {  // the file is cut short while the join reads it
+        if (!cut) cut = (std::filesystem::resize_file(folder + "v.txt", 20), true);
+    };
+    TMergeKeyTable keys = Keys(lookup, 1);
+    const tMergeFileResult r =
+        MergeFile_Streamed(folder + "v.txt", folder + "v.txt_mrg", lookup, keys, 1, 2, tMergeSettings{}, host);
+    EXPECT_EQ(r.Status.Code, tStatusCode::ReadError) << r.Status.Text;
+    EXPECT_NE(r.Status.Text.find("changed while it was read"), std::string::npos) << r.Status.Text;
+    EXPECT_FALSE(std::filesystem::exists(folder + "v.txt_mrg"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MergeJoin, LayoutsOfMatchedAndUnmatchedLines) {

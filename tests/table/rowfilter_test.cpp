@@ -89,6 +89,12 @@ TEST(RowFilterOperators, EveryCodeOnSmallRows) {
         {{1, 5, {"1", "3"}}, {"0.5"}, true},
         {{1, 5, {"1", "3"}}, {"3.5"}, true},
         {{1, 5, {"1", "3"}}, {"2"}, false},
+        // Boundaries: 4 and 5 are strict on both ends, 6 and 7 hold for equal values.
+        {{1, 4, {"1", "3"}}, {"1"}, false},
+        {{1, 5, {"1", "3"}}, {"1"}, false},
+        {{1, 5, {"1", "3"}}, {"3"}, false},
+        {{1, 6, {"2", "3"}}, {"a", "-4", "4"}, true},
+        {{1, 7, {"2", "3"}}, {"a", "4", "-4"}, true},
         // A field that is no number does not match a numeric comparison.
         {{2, 3, {"5"}}, {"id", "NA"}, false},
         {{2, 3, {"5"}}, {"id", ""}, false},
@@ -119,8 +125,10 @@ TEST(RowFilterOperators, EveryCodeOnSmallRows) {
         {{2, 105, {"1.4"}}, {"id", "1", "3"}, true},
         {{2, 106, {"2"}}, {"id", "-1", "-3"}, true},
         {{2, 106, {"2.5"}}, {"id", "-1", "-3"}, false},
-        {{2, 107, {"2", "50"}}, {"id", "1", "2", "3", "4"}, true},  // v<=2 in 2 of 4
-        {{2, 107, {"2", "60"}}, {"id", "1", "2", "3", "4"}, false},
+        // 107: the share of values >= Param1 is at most Param2.
+        {{2, 107, {"3", "50"}}, {"id", "1", "2", "3", "4"}, true},  // v>=3 in 2 of 4
+        {{2, 107, {"3", "49"}}, {"id", "1", "2", "3", "4"}, false},
+        {{2, 107, {"2", "50"}}, {"id", "1", "2", "3", "4"}, false},  // v>=2 in 3 of 4
         {{2, 109, {"0"}}, {"id", "1", "2"}, false},
         {{2, 104, {"0"}}, {"id", "x", "y"}, false},  // no numeric value
         // Text operators: the field lower-cased against Par1 as stored.

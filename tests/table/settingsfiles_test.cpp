@@ -287,8 +287,6 @@ TEST_F(SettingsFilesTest, DictionaryReadingRules) {
                                           "Replace=Yes\r\n"
                                           "FileFormat=ascii\r\n"
                                           "ASSIGN 1 = \"4\"\r\n"
-                                          "Assign 2=-3\r\n"
-                                          "Assign 3=20000\r\n"
                                           "Assign 4=x\r\n"
                                           "Assign 05=6\r\n"
                                           "Assign 6=7\r\n"
@@ -301,7 +299,7 @@ TEST_F(SettingsFilesTest, DictionaryReadingRules) {
     EXPECT_FALSE(Map.Replace);
     EXPECT_EQ(Map.FileFormat, 0);
     EXPECT_EQ(Map.Assign[1], 4);
-    EXPECT_EQ(Map.Assign[2], 0);  // out of range: ignored
+    EXPECT_EQ(Map.Assign[2], 0);
     EXPECT_EQ(Map.Assign[3], 0);
     EXPECT_EQ(Map.Assign[4], 0);
     EXPECT_EQ(Map.Assign[5], 0);  // "Assign 05" is another key
@@ -496,4 +494,44 @@ TEST_F(SettingsFilesTest, SpliceSetupHasItsOwnMode) {
 }
 
 }  // namespace
+TEST_F(SettingsFilesTest, SetUpsThatMeanNothingFailToLoad) {
+    // Dictionaries: no section, no entry naming a column, a column out of range.
+    const struct {
+        const char* Text;
+        const char* Says;
+    } Dicts[] = {
+        {"[Other]\r\nAssign 1=2\r\n", "is not a dictionary"},
+        {"[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAsign 1=2\r\n", "no entry names a column"},
+        {"[Fennmarker dictionary V1.00]\r\nAssign 1=2\r\nAssign 2=10001\r\n", "\"Assign 2=10001\""},
+        {"[Fennmarker dictionary V1.00]\r\nAssign 1=-1\r\n", "\"Assign 1=-1\""},
+    };
+    for (const auto& D : Dicts) {
+        tDict Map;
+        const tStatus S = Dict_LoadFromFile(Map, Folder.Write("d.LW_SCF", D.Text));
+        EXPECT_EQ(S.Code, tStatusCode::BadInput) << D.Text;
+        EXPECT_NE(S.Text.find(D.Says), std::string::npos) << S.Text;
+        EXPECT_EQ(Map.Assign[1], 0) << D.Text;
+    }
+    tDict Good;
+    EXPECT_TRUE(
+        Dict_LoadFromFile(Good, Folder.Write("g.LW_SCF", "[Fennmarker dictionary V1.00]\r\nAssign 1=10000\r\n")));
+
+    // Filter files: no section [General]; no line that yields an operation; a
+    // column outside 1..10,000 on a line that does.
+    tFilter T;
+    EXPECT_EQ(FilterTable_LoadFromFile(T, Folder.Write("x.LW_RWF", "[Filter 1]\r\nInt4=1\r\n")).Code,
+              tStatusCode::BadInput);
+    const std::string File = Folder.Write(
+        "f.LW_RWF",
+        "[General]\r\nFilterNumber=2\r\n[Filter 1]\r\nOperator=junk\r\n[Filter 2]\r\nOperator=ok\r\nInt2=0\r\n");
+    ASSERT_TRUE(FilterTable_LoadFromFile(T, File));
+    auto Named = [](const std::string& Op) { return [Op](const tFilterLine& L) { return L.Operator == Op; }; };
+    EXPECT_NE(FilterTable_Check(T, File, Named("none")).Text.find("holds no valid operation"), std::string::npos);
+    EXPECT_TRUE(FilterTable_Check(T, File, Named("ok")));  // no column asked for
+    const tStatus Column = FilterTable_Check(T, File, Named("ok"), &tFilterLine::Int2);
+    EXPECT_NE(Column.Text.find("line 2: the column 0 is outside 1 to 10000"), std::string::npos) << Column.Text;
+    T.Line[2].Int2 = 10000;
+    EXPECT_TRUE(FilterTable_Check(T, File, Named("ok"), &tFilterLine::Int2));
+}
+
 }  // namespace lw

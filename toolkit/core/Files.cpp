@@ -28,11 +28,23 @@ mode_t TargetMode(const std::string& path) {
 
 }  // namespace
 
+bool GetFileIdentity(const std::string& path, FileIdentity& id) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.ModifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
 bool AtomicFileWriter::Open(const std::string& path) {
     Abandon();
     errno_ = 0;
+    kept_.clear();
+    checkTarget_ = false;
     target_ = path;
     if (path.empty() || path.back() == '/' || DirectoryExists(path)) {
         errno_ = EISDIR;
@@ -99,6 +111,16 @@ bool AtomicFileWriter::Commit() {
         ok = false;
     }
     fd_ = -1;
+    if (ok && checkTarget_) {
+        // Another writer replaced or changed the source meanwhile: both stay.
+        FileIdentity now;
+        if (!GetFileIdentity(target_, now) || !(now == expected_)) {
+            errno_ = ESTALE;
+            kept_ = temp_;
+            temp_.clear();
+            return false;
+        }
+    }
     if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
         errno_ = errno;
         ok = false;
@@ -122,6 +144,7 @@ void AtomicFileWriter::Abandon() {
 
 std::string AtomicFileWriter::ErrorText() const {
     if (errno_ == 0) return std::string();
+    if (!kept_.empty()) return "the file changed since it was read; the new result is kept as " + kept_;
     return std::string(std::strerror(errno_)) + " (" + std::to_string(errno_) + ")";
 }
 

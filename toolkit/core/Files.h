@@ -16,6 +16,17 @@ namespace lw {
 //   if (!w.Commit()) report(w.ErrorText());
 //
 // A writer that is destroyed without Commit abandons its temporary file.
+
+// What tells a file apart from a later one of the same name: device, inode,
+// size and modification time.
+struct FileIdentity {
+    unsigned long long Device = 0, Inode = 0;
+    long long Size = -1, ModifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// False when path cannot be examined.
+bool GetFileIdentity(const std::string& path, FileIdentity& id);
+
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -35,6 +46,14 @@ public:
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Abandon();
+    // Commit replaces the target only while it is still the file Id names (the
+    // source that was read): otherwise Commit fails (ESTALE), the target stays
+    // and the result is kept under KeptPath().
+    void ReplaceOnlyIf(const FileIdentity& Id) {
+        expected_ = Id;
+        checkTarget_ = true;
+    }
+    const std::string& KeptPath() const { return kept_; }
 
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return target_; }
@@ -50,6 +69,9 @@ private:
     std::string target_;
     std::string temp_;
     std::string buffer_;
+    std::string kept_;
+    FileIdentity expected_;
+    bool checkTarget_ = false;
 };
 
 // Writes data to path atomically. False on any failure (the old file is kept).

@@ -1,0 +1,273 @@
+// Batch runs end to end, each on a temporary folder with its own settings
+// folder: relative names resolve in the folder the program was started in;
+// a failed set-up line is not replaced by an older value; a step that selects
+// nothing and a file that is no script fail; a meaningless dictionary never
+// replaces a source; SIGTERM and SIGINT stop a script; a source replaced by
+// another writer during a run is kept, and so is the new result.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Every file of a folder, hidden ones included, with its bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path().filename().string()] = ReadAll(e.path());
+    return files;
+}
+
+std::string Script(const std::vector<std::string>& lines) {
+    std::string t = "[Ledgerwick_Script_V1.00]\r\nLines=" + std::to_string(lines.size()) + "\r\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) t += std::to_string(i + 1) + "=" + lines[i] + "\r\n";
+    return t;
+}
+
+const char* const kTable = "ID\tA\tB\r\nx\t1\t2\r\ny\t3\t4\r\n";
+const char* const kSwap = "[Fennmarker dictionary V1.00]\r\nReplace=no\r\nAssign 1=1\r\nAssign 2=3\r\n";
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("lw-e2e-batch-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        fs::create_directories(root_ / "home");
+        fs::create_directories(run_ = root_ / "run");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Starts the program in Folder with the test's settings folder; standard
+    // error goes to a file.
+    pid_t Start(const std::vector<std::string>& args, const fs::path& folder) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("LEDGERWICK_HOME=", 0) != 0) env.emplace_back(*e);
+        env.push_back("LEDGERWICK_HOME=" + (root_ / "home").string());
+        std::vector<char*> envp;
+        for (auto& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argv_s{LW_PROGRAM};
+        argv_s.insert(argv_s.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& s : argv_s) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        const std::string err = (root_ / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, LW_PROGRAM, &fa, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        EXPECT_EQ(rc, 0);
+        return pid;
+    }
+    // The exit status, or -1 when the program did not end normally within 120 s.
+    static int Wait(pid_t pid) {
+        for (int i = 0; i < 12000; ++i) {
+            int st = 0;
+            if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    // Runs Lines as a script in Folder (default: the run folder).
+    int RunScript(const std::vector<std::string>& lines, fs::path folder = {}) {
+        if (folder.empty()) folder = run_;
+        WriteAll(folder / "job.lw_bat", Script(lines));
+        return Wait(Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, folder));
+    }
+    // Waits until the program has opened the temporary file of Name's result.
+    bool WaitForTemporary(const std::string& name) {
+        for (int i = 0; i < 20000; ++i) {
+            for (const auto& e : fs::directory_iterator(run_))
+                if (e.path().filename().string().rfind("." + name + ".tmp-", 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return false;
+    }
+    // A table long enough for a step that lasts.
+    void WriteBigTable(const std::string& name) {
+        std::string t;
+        t.reserve(40u << 20);
+        for (int i = 0; i < 3000000; ++i) t += "p" + std::to_string(i) + "\t1.5\t2.5\t3.5\r\n";
+        WriteAll(run_ / name, t);
+    }
+    std::string Stderr() const { return ReadAll(root_ / "stderr.txt"); }
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    fs::path root_, run_;
+};
+
+TEST_F(BatchRunTest, TwoFoldersWithOneSettingsStoreEachProcessTheirOwnFiles) {
+    const fs::path a = root_ / "a", b = root_ / "b";
+    for (const fs::path& f : {a, b}) {
+        fs::create_directories(f);
+        WriteAll(f / "cols.LW_SCF", kSwap);
+    }
+    WriteAll(a / "t.txt", "ID\tA\tB\r\na1\t1\t2\r\n");
+    WriteAll(b / "t.txt", "ID\tA\tB\r\nb1\t5\t6\r\n");
+    const std::vector<std::string> job = {"file.add=t.txt", "rearrangecolumns.load=cols.LW_SCF",
+                                          "rearrangecolumns.execute"};
+    ASSERT_EQ(RunScript(job, a), 0) << Stderr();
+    EXPECT_EQ(ReadAll(a / "t.txt_new"), "ID\tB\r\na1\t2");
+    // The settings store now names the first folder.
+    EXPECT_TRUE(Has(ReadAll(root_ / "home/registry.ini"), "Default_dir=\"" + a.string() + "\""))
+        << ReadAll(root_ / "home/registry.ini");
+    fs::remove(a / "t.txt_new");
+
+    ASSERT_EQ(RunScript(job, b), 0) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "relative names resolve in " + b.string())) << Stderr();
+    EXPECT_EQ(ReadAll(b / "t.txt_new"), "ID\tB\r\nb1\t6");
+    EXPECT_FALSE(fs::exists(a / "t.txt_new"));
+    EXPECT_EQ(ReadAll(a / "t.txt"), "ID\tA\tB\r\na1\t1\t2\r\n");
+}
+
+TEST_F(BatchRunTest, ATypoedReferenceAfterAGoodOneFailsTheRun) {
+    WriteAll(run_ / "ref.txt", "ID\tName\r\nx\tone\r\ny\ttwo\r\n");
+    WriteAll(run_ / "d1.txt", kTable);
+    WriteAll(run_ / "d2.txt", kTable);
+    EXPECT_EQ(RunScript({"silent", "file.add=d1.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=1",
+                         "merge.execute", "file.clear", "file.add=d2.txt", "merge.fixfile=reff.txt", "merge.execute"}),
+              1)
+        << Stderr();
+    EXPECT_TRUE(fs::exists(run_ / "d1.txt_mrg"));
+    // The second run did not join the earlier reference table.
+    EXPECT_FALSE(fs::exists(run_ / "d2.txt_mrg"));
+    EXPECT_TRUE(Has(Stderr(), "File reff.txt\nempty or could not be opened.")) << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "d2.txt"), kTable);
+
+    // A rejected link after a good one: the run does not use the older link.
+    fs::remove(run_ / "d1.txt_mrg");
+    EXPECT_EQ(RunScript({"silent", "file.add=d1.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=1",
+                         "merge.varlink=one", "merge.execute"}),
+              1)
+        << Stderr();
+    EXPECT_FALSE(fs::exists(run_ / "d1.txt_mrg"));
+}
+
+TEST_F(BatchRunTest, AStepThatSelectsNothingFails) {
+    WriteAll(run_ / "d.txt", kTable);
+    WriteAll(run_ / "cols.LW_SCF", kSwap);
+    const auto before = FilesOf(run_);
+    EXPECT_EQ(RunScript({"file.addall=nothing_*.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}),
+              1)
+        << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "No file matches nothing_*.txt")) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "No files selected")) << Stderr();
+    auto after = FilesOf(run_);
+    after.erase("job.lw_bat");
+    auto wanted = before;
+    wanted.erase("job.lw_bat");
+    EXPECT_EQ(after, wanted);
+}
+
+TEST_F(BatchRunTest, AFileThatIsNoScriptFails) {
+    WriteAll(run_ / "d.txt", kTable);
+    EXPECT_EQ(Wait(Start({"/macro.load=d.txt", "/macro.run", "/close"}, run_)), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "is not a script")) << Stderr();
+    WriteAll(run_ / "empty.lw_bat", "");
+    EXPECT_EQ(Wait(Start({"/macro.load=empty.lw_bat", "/macro.run", "/close"}, run_)), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "is not a script")) << Stderr();
+    EXPECT_EQ(FilesOf(run_).size(), 2u);
+    EXPECT_EQ(ReadAll(run_ / "d.txt"), kTable);
+}
+
+TEST_F(BatchRunTest, ATypoedDictionaryWithReplaceLeavesTheSourceIntact) {
+    WriteAll(run_ / "d.txt", kTable);
+    // "Asign": no entry names a column.
+    WriteAll(run_ / "typo.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAsign 1=1\r\nAsign 2=3\r\n");
+    EXPECT_EQ(RunScript({"file.add=d.txt", "rearrangecolumns.load=typo.LW_SCF", "rearrangecolumns.execute"}), 1)
+        << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "no entry names a column")) << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "d.txt"), kTable);
+    // Columns beyond the table: every output column empty, the source stays.
+    WriteAll(run_ / "wide.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAssign 1=7\r\nAssign 2=9\r\n");
+    EXPECT_EQ(RunScript({"file.add=d.txt", "rearrangecolumns.load=wide.LW_SCF", "rearrangecolumns.execute"}), 1)
+        << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "column 7, 9 beyond the widest line (3 columns)")) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "Every output column is empty")) << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "d.txt"), kTable);
+    EXPECT_EQ(FilesOf(run_).size(), 4u);  // d.txt, two dictionaries, the script
+}
+
+TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
+    WriteBigTable("big.txt");
+    WriteAll(run_ / "small.txt", kTable);
+    WriteAll(run_ / "cols.LW_SCF", kSwap);
+    WriteAll(run_ / "job.lw_bat",
+             Script({"file.add=big.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute", "file.clear",
+                     "file.add=small.txt", "rearrangecolumns.execute"}));
+    const std::string big = ReadAll(run_ / "big.txt");
+    for (int sig : {SIGTERM, SIGINT}) {
+        const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
+        ASSERT_TRUE(WaitForTemporary("big.txt_new"));
+        kill(pid, sig);
+        EXPECT_EQ(Wait(pid), 1) << sig << "\n" << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "aborted")) << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "stopped by a signal")) << Stderr();
+        // Nothing under either result name, no temporary file, the sources intact.
+        EXPECT_EQ(FilesOf(run_).size(), 4u) << sig;
+        EXPECT_FALSE(fs::exists(run_ / "small.txt_new"));
+        EXPECT_EQ(ReadAll(run_ / "small.txt"), kTable);
+    }
+    EXPECT_EQ(ReadAll(run_ / "big.txt"), big);
+}
+
+TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
+    WriteBigTable("big.txt");
+    WriteAll(run_ / "cols.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAssign 1=1\r\nAssign 2=3\r\n");
+    WriteAll(run_ / "job.lw_bat",
+             Script({"file.add=big.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}));
+    const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
+    ASSERT_TRUE(WaitForTemporary("big.txt"));
+    // The other writer puts its own result in place, as the atomic writer does.
+    WriteAll(run_ / "other.tmp", kTable);
+    fs::rename(run_ / "other.tmp", run_ / "big.txt");
+    EXPECT_EQ(Wait(pid), 1) << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "big.txt"), kTable);
+    EXPECT_TRUE(Has(Stderr(), "the new result is kept as")) << Stderr();
+    // The new result is there, complete, under the name the Log page gave.
+    const std::string err = Stderr();
+    const std::size_t at = err.find("kept as ");
+    ASSERT_NE(at, std::string::npos);
+    std::string kept = err.substr(at + 8);
+    kept = kept.substr(0, kept.find_first_of("\"\n"));
+    const std::string result = ReadAll(run_ / kept);  // named as the script named the source
+    ASSERT_FALSE(result.empty()) << err;
+    EXPECT_EQ(result.substr(0, result.find('\r')), "p0\t2.5");
+    EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 2999999);
+}
+
+}  // namespace
