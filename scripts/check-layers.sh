@@ -25,6 +25,7 @@ layer_of() {
   case "$1" in
     toolkit/core/*) echo core ;;
     toolkit/Graphics.* | toolkit/Fonts.* | toolkit/ImageFiles.* | toolkit/PaintBox.*) echo canvas ;;
+    toolkit/chart/*) echo chart ;;
     toolkit/*/*) echo "?" ;;
     toolkit/*) echo windows ;;
     numeric/*) echo numeric ;;
@@ -46,9 +47,10 @@ declare -A allowed=(
   [engines/batch]="engines/batch engines/compute table numeric core"
   [windows]="windows core"
   [canvas]="canvas windows core"
+  [chart]="chart canvas windows core"
   [services]="services canvas windows numeric core"
   [viewers]="viewers services canvas windows numeric core"
-  [profileviewer]="profileviewer services canvas windows numeric core"
+  [profileviewer]="profileviewer services chart canvas windows numeric core"
   [app]="app table services canvas windows numeric core"
   [compute]="compute engines/compute app table services canvas windows numeric core"
   [batch]="batch engines/batch compute engines/compute app table services canvas windows numeric core"
