@@ -127,6 +127,9 @@ void BM_ReadBGZFLines(benchmark::State& State) {
         if (!f.Error.empty()) State.SkipWithError(f.Error.c_str());
         lw::BinFile_Close(f);
     }
+    // Exact figures for a comparison with `bgzip -dc FILE | wc -lc`.
+    std::fprintf(stderr, "%s: %lld lines, %lld bytes\n", path.c_str(), static_cast<long long>(lines),
+                 static_cast<long long>(bytes));
     State.counters["lines"] = double(lines);
     State.counters["data_MB"] = double(bytes) / 1e6;
     State.counters["checksum"] = double(sum);
