@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "profileviewer/TabEdit.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Index.h"
@@ -291,6 +292,7 @@ void TfParameterDialog::Init() {
             button(Clears[r], w - 79, "", "Click to clear file fields");
             edit->Hint = "Double click to open file system browser";
             Clears[r]->OnClick = [this, e](TObject*) { ClearClick(e); };
+            Views[r]->OnClick = [this, e](TObject*) { ViewClick(e); };
         } else if (IsFolder[r]) {
             button(Mores[r], w - 53, "...", "Click to open folder selection dialog");
         } else if (IsColor[r] || IsFont[r]) {
@@ -459,6 +461,21 @@ void TfParameterDialog::EditDblClick(int Row) {
 
 void TfParameterDialog::ClearClick(int Row) {
     if (Row >= 1 && Row <= ParamNum && Edits[ix(Row)]) Edits[ix(Row)]->Text.clear();
+}
+
+TfTableEditor* TfParameterDialog::ViewClick(int Row) {
+    if (Row < 1 || Row > ParamNum || !Edits[ix(Row)]) return nullptr;
+    std::string rest = Edits[ix(Row)]->Text, name;
+    CutParamToken(rest, ";", name);
+    name = Trim(name);
+    auto* editor = CreateForm<TfTableEditor>(this);
+    editor->SetBounds(Left + 50, Top + 50, editor->Width, editor->Height);
+    std::string error;
+    if (!TableEditor_LoadPreview(name, '\t', 1000, editor->SG, &error))
+        MessageBox("Cannot read " + name + (error.empty() ? std::string() : ": " + error), "VEXO", MB_OK | MB_ICONERROR);
+    editor->Caption = "TableEditor - " + name + " (partial)";
+    editor->Show();
+    return editor;
 }
 
 void TfParameterDialog::ClearAllClick() {

@@ -15,6 +15,8 @@
 
 namespace lw {
 
+class TfTableEditor;
+
 // Cuts the text before the first Delimiter off Source into Token (all of
 // Source when there is none). Backslash-bar inside Source stands for a
 // literal "|": Token gets a plain "|", the rest of Source keeps "\|".
@@ -86,6 +88,9 @@ public:
     void MoreClick(int Row);
     void EditDblClick(int Row);
     void ClearClick(int Row);
+    // The file row's preview: a table editor 50 pixels right of and below the
+    // dialog with the first 1000 lines of the row's (first) file.
+    TfTableEditor* ViewClick(int Row);
     void ClearAllClick();
     void HelpClick(int Row);
     void HelpButtonClick();
