@@ -35,13 +35,27 @@ void AppendBgzfBlock(std::vector<unsigned char>& Out, const std::string& Data, i
     const std::size_t deflated = s.total_out;
     deflateEnd(&s);
     const std::size_t total = 18 + deflated + 8;
-    const unsigned char head[18] = {0x1F, 0x8B, 8, 4, 0, 0, 0, 0, 0, 0xFF, 6, 0, 'B', 'C', 2, 0,
+    const unsigned char head[18] = {0x1F,
+                                    0x8B,
+                                    8,
+                                    4,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0xFF,
+                                    6,
+                                    0,
+                                    'B',
+                                    'C',
+                                    2,
+                                    0,
                                     static_cast<unsigned char>((total - 1) & 0xFF),
                                     static_cast<unsigned char>((total - 1) >> 8)};
     std::copy(head, head + 18, block);
-    const std::uint32_t crc =
-        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const unsigned char*>(Data.data()),
-                                         static_cast<unsigned>(Data.size())));
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const unsigned char*>(Data.data()), static_cast<unsigned>(Data.size())));
     const std::uint32_t isize = static_cast<std::uint32_t>(Data.size());
     for (int i = 0; i < 4; ++i) {
         block[18 + deflated + static_cast<std::size_t>(i)] = static_cast<unsigned char>(crc >> (8 * i));

@@ -210,8 +210,8 @@ void TfTableEditor::FormShow(TObject*) {
 
 void TfTableEditor::FormCloseQuery(bool& CanClose) {
     if (Mode == 1)
-        CanClose = MessageBox("Do you want to discard changes?", kTitle,
-                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        CanClose =
+            MessageBox("Do you want to discard changes?", kTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void TfTableEditor::FormClose(TCloseAction&) {
@@ -612,8 +612,8 @@ void TfTableEditor::Data_TransposeTableClick() {
 
 void TfTableEditor::Data_SetGridDimensionsClick() {
     std::string answer;
-    if (!InputQuery("Set table dimensions",
-                    "Enter new Column and Row numbers (e.g. \"10,20\" = 10 columns,20 rows)", answer))
+    if (!InputQuery("Set table dimensions", "Enter new Column and Row numbers (e.g. \"10,20\" = 10 columns,20 rows)",
+                    answer))
         return;
     std::string cols;
     TableEditor_CutToken(answer, ",", cols);

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kPlaceholder = "}{";
 
 void ReplaceAll(std::string& S, const std::string& From, const std::string& To) {
-    for (std::size_t at = 0; (at = S.find(From, at)) != std::string::npos; at += To.size()) S.replace(at, From.size(), To);
+    for (std::size_t at = 0; (at = S.find(From, at)) != std::string::npos; at += To.size())
+        S.replace(at, From.size(), To);
 }
 
 std::string Lower(std::string S) {
@@ -50,7 +51,8 @@ long long ReadInteger(const std::string& S) {
         for (++i; i < S.size() && std::isxdigit(static_cast<unsigned char>(S[i])) && v < (1ll << 56); ++i)
             v = v * 16 + (std::isdigit(static_cast<unsigned char>(S[i])) ? S[i] - '0' : std::tolower(S[i]) - 'a' + 10);
     } else {
-        for (; i < S.size() && std::isdigit(static_cast<unsigned char>(S[i])) && v < (1ll << 56); ++i) v = v * 10 + (S[i] - '0');
+        for (; i < S.size() && std::isdigit(static_cast<unsigned char>(S[i])) && v < (1ll << 56); ++i)
+            v = v * 10 + (S[i] - '0');
     }
     return negative ? -v : v;
 }
@@ -71,10 +73,10 @@ struct tNamedColour {
     TColor Colour;
 };
 constexpr tNamedColour kColours[] = {
-    {"black", 0x000000}, {"maroon", 0x000080}, {"green", 0x008000},  {"olive", 0x008080}, {"navy", 0x800000},
-    {"purple", 0x800080}, {"teal", 0x808000},  {"gray", 0x808080},   {"silver", 0xC0C0C0}, {"red", 0x0000FF},
-    {"lime", 0x00FF00},  {"yellow", 0x00FFFF}, {"blue", 0xFF0000},   {"fuchsia", 0xFF00FF}, {"aqua", 0xFFFF00},
-    {"white", 0xFFFFFF}, {"none", 0x1FFFFFFF},
+    {"black", 0x000000},  {"maroon", 0x000080}, {"green", 0x008000}, {"olive", 0x008080},   {"navy", 0x800000},
+    {"purple", 0x800080}, {"teal", 0x808000},   {"gray", 0x808080},  {"silver", 0xC0C0C0},  {"red", 0x0000FF},
+    {"lime", 0x00FF00},   {"yellow", 0x00FFFF}, {"blue", 0xFF0000},  {"fuchsia", 0xFF00FF}, {"aqua", 0xFFFF00},
+    {"white", 0xFFFFFF},  {"none", 0x1FFFFFFF},
 };
 
 // The tokens of a "|" list.
@@ -472,7 +474,8 @@ TfTableEditor* TfParameterDialog::ViewClick(int Row) {
     editor->SetBounds(Left + 50, Top + 50, editor->Width, editor->Height);
     std::string error;
     if (!TableEditor_LoadPreview(name, '\t', 1000, editor->SG, &error))
-        MessageBox("Cannot read " + name + (error.empty() ? std::string() : ": " + error), "VEXO", MB_OK | MB_ICONERROR);
+        MessageBox("Cannot read " + name + (error.empty() ? std::string() : ": " + error), "VEXO",
+                   MB_OK | MB_ICONERROR);
     editor->Caption = "TableEditor - " + name + " (partial)";
     editor->Show();
     return editor;

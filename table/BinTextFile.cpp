@@ -182,8 +182,7 @@ int ReadBGZFBlock(tBinayTextFile& F) {
         }
         if (r != Z_STREAM_END) {
             // Z_BUF_ERROR here: the block's data runs past its declared size.
-            Fail(F, (r == Z_BUF_ERROR ? std::string("block data longer than its block size")
-                                      : ZlibText(s, r)) + where);
+            Fail(F, (r == Z_BUF_ERROR ? std::string("block data longer than its block size") : ZlibText(s, r)) + where);
             return 0;
         }
         if (s.avail_in != 0) {

@@ -189,7 +189,7 @@ TEST(Chart, AreasAreFilledAndBlended) {
     f.Paint("chart_Area");
     EXPECT_EQ(f.At(2, 3), RGB(255, 128, 128));  // red at 50 % over white
     EXPECT_EQ(f.At(2, 5.5), RGB(255, 128, 128));
-    EXPECT_EQ(f.At(1.2, 5.5), clWhite);         // above the line
+    EXPECT_EQ(f.At(1.2, 5.5), clWhite);  // above the line
     s.Transparency = 0;
     f.Paint();
     EXPECT_EQ(f.At(2, 3), clRed);

@@ -12,10 +12,18 @@ namespace {
 
 TEST(ColourTexts, FromText) {
     const std::pair<const char*, TColor> cases[] = {
-        {"rgb(0,128,255)", 0xFF8000}, {"#0080FF", 0xFF8000},  {"silver ", 0xC0C0C0}, {" Red", 0x0000FF},
-        {"none", 0x1FFFFFFF},         {"rgb(256,1x,-1)", 0xFF0100},  // low bytes; digits before a bad character
-        {"rgb($10,0,0)", 0x10},       {"mauve", 0},          {"#0080", 0},          {"#12", 0},
-        {"#0080FG", 0},               {"", 0},
+        {"rgb(0,128,255)", 0xFF8000},
+        {"#0080FF", 0xFF8000},
+        {"silver ", 0xC0C0C0},
+        {" Red", 0x0000FF},
+        {"none", 0x1FFFFFFF},
+        {"rgb(256,1x,-1)", 0xFF0100},  // low bytes; digits before a bad character
+        {"rgb($10,0,0)", 0x10},
+        {"mauve", 0},
+        {"#0080", 0},
+        {"#12", 0},
+        {"#0080FG", 0},
+        {"", 0},
     };
     for (auto [text, colour] : cases) EXPECT_EQ(ColorFromText(text), colour) << text;
     TColor c = 7;
@@ -118,7 +126,9 @@ TEST_F(DialogFixture, OkStoresTheResultsAndASecondShowingHasItsTexts) {
     EXPECT_EQ(d.IntValues[2], 2);  // 2.5 to the even neighbour
     EXPECT_EQ(d.IndexValues[1], 0);
     // Shown again: the labels, lists and help texts are still there.
-    d.ModalHandler = [](TForm& f) { return static_cast<TfParameterDialog&>(f).Edits[1]->Text == "x" ? mrOk : mrCancel; };
+    d.ModalHandler = [](TForm& f) {
+        return static_cast<TfParameterDialog&>(f).Edits[1]->Text == "x" ? mrOk : mrCancel;
+    };
     EXPECT_EQ(d.ShowModal(), mrOk);
     EXPECT_EQ(d.Labels[2]->Caption, "Value");
     EXPECT_EQ(d.Edits[2]->Items[0], "1|2");

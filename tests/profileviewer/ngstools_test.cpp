@@ -10,7 +10,7 @@ namespace lw {
 namespace {
 
 TEST(Ngstools, ChromosomeNames) {
-    const std::pair<int, const char*> cases[] = {{1, "1"},  {22, "22"}, {23, "X"}, {24, "Y"},
+    const std::pair<int, const char*> cases[] = {{1, "1"},   {22, "22"}, {23, "X"}, {24, "Y"},
                                                  {25, "MT"}, {26, "nn"}, {0, "nn"}, {-3, "nn"}};
     for (auto [n, name] : cases) EXPECT_EQ(ChromosomeName(n), name) << n;
 }

@@ -40,10 +40,10 @@ TEST_F(TableEditorTest, PreviewSplitsAtTabsAsTheTablesDo) {
     TStringGrid g;
     ASSERT_TRUE(TableEditor_LoadPreview(Dir / "p.txt", '\t', 1000, g));
     EXPECT_EQ(g.Cells(1, 1), "a  b");  // blanks stay inside the field
-    EXPECT_EQ(g.Cells(2, 1), "");       // an empty field keeps its column
+    EXPECT_EQ(g.Cells(2, 1), "");      // an empty field keeps its column
     EXPECT_EQ(g.Cells(3, 1), "c");
     EXPECT_EQ(g.Cells(2, 2), "\"1\t2\"");  // a quoted TAB does not split
-    EXPECT_EQ(g.RowCount(), 7);  // header, 5 lines and the empty piece after the last LF
+    EXPECT_EQ(g.RowCount(), 7);            // header, 5 lines and the empty piece after the last LF
     EXPECT_EQ(g.Cells(0, 3), "3");
     EXPECT_EQ(g.Cells(2, 0), "2");
     TStringGrid two;

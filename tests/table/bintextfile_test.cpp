@@ -66,10 +66,9 @@ std::string GzipOracle(const std::string& Path) {
 }
 
 TEST(BinTextFile, CompressedFixturesReadAsGzipDecompressesThem) {
-    const char* files[] = {"empty.gz",    "empty.bgz", "nofinal.gz",  "nofinal.bgz", "crlf.gz",
-                           "crlf.bgz",    "nul.gz",    "nul.bgz",     "longline.gz", "longline.bgz",
-                           "exact.gz",    "exact.bgz", "blocks.gz",   "blocks.bgz",  "concat.gz",
-                           "concat.bgz"};
+    const char* files[] = {"empty.gz",  "empty.bgz",  "nofinal.gz",  "nofinal.bgz",  "crlf.gz",  "crlf.bgz",
+                           "nul.gz",    "nul.bgz",    "longline.gz", "longline.bgz", "exact.gz", "exact.bgz",
+                           "blocks.gz", "blocks.bgz", "concat.gz",   "concat.bgz"};
     for (const char* name : files) {
         const std::string path = kData + name;
         const std::string expected = WithoutCrNul(GzipOracle(path));
@@ -117,8 +116,8 @@ TEST(BinTextFile, PlainFiles) {
     std::string exact;
     for (int i = 0; i < 100; ++i) exact += "line " + std::to_string(1000 + i).substr(0, 4) + "\n";
     ASSERT_EQ(exact.size(), 1000u);
-    const std::string texts[] = {"", "a\nb", "a\r\nb\r\n", std::string("x\0y\rz\n", 6), exact,
-                                 std::string(250000, 'q') + "\nend"};
+    const std::string texts[] = {
+        "", "a\nb", "a\r\nb\r\n", std::string("x\0y\rz\n", 6), exact, std::string(250000, 'q') + "\nend"};
     for (const std::string& text : texts) {
         lwtest::TempDir::Write(dir / "t.txt", text);
         for (int bufSize : {1, 100, 1000, 100000}) {

@@ -158,9 +158,9 @@ TChart::TChart(TComponent* AOwner) : TPaintBox(AOwner) {
 TChart::~TChart() = default;
 
 TColor TChart::SeriesPalette(int N) {
-    static constexpr TColor kPalette[] = {clRed,  clGreen,  clYellow, clBlue, clWhite, clGray, clFuchsia,
-                                          clTeal, clNavy,   clMaroon, clLime, clSilver, clPurple, clOlive,
-                                          clAqua, RGB(255, 128, 0)};
+    static constexpr TColor kPalette[] = {clRed,     clGreen, clYellow, clBlue,          clWhite, clGray,
+                                          clFuchsia, clTeal,  clNavy,   clMaroon,        clLime,  clSilver,
+                                          clPurple,  clOlive, clAqua,   RGB(255, 128, 0)};
     return kPalette[std::size_t(N) % std::size(kPalette)];
 }
 
@@ -316,7 +316,8 @@ int TChart::SeriesAt(int X, int Y) const {
             const TPoint at = h ? TPoint{BottomAxis.CalcPosValue(q.Y), LeftAxis.CalcPosValue(q.X)}
                                 : TPoint{BottomAxis.CalcPosValue(q.X), LeftAxis.CalcPosValue(q.Y)};
             if (IsBar(s.Kind)) {
-                const TPoint base = h ? TPoint{BottomAxis.CalcPosValue(0), at.Y} : TPoint{at.X, LeftAxis.CalcPosValue(0)};
+                const TPoint base =
+                    h ? TPoint{BottomAxis.CalcPosValue(0), at.Y} : TPoint{at.X, LeftAxis.CalcPosValue(0)};
                 if (Distance(p, at, base) <= 4) return i;
             } else if ((k > 0 && Distance(p, last, at) <= 3) || Distance(p, at, at) <= 3) {
                 return i;
@@ -488,7 +489,8 @@ std::vector<double> TChart::AxisTicks(const TChartAxis& A, double Lo, double Hi)
             step = m * mag;
             break;
         }
-    for (double k = std::ceil(Lo / step - 1e-9); k * step <= Hi + step * 1e-9 && t.size() < 200; k += 1) t.push_back(k * step);
+    for (double k = std::ceil(Lo / step - 1e-9); k * step <= Hi + step * 1e-9 && t.size() < 200; k += 1)
+        t.push_back(k * step);
     return t;
 }
 
@@ -516,7 +518,8 @@ void TChart::Layout(TCanvas& C, const TRect& R) {
             } else if (s->ShowInLegend && !PieView_) {
                 legendWidth = std::max(legendWidth, C.TextWidth(s->Title));
             }
-        if (legendWidth > 0 || SeriesCount() > 0) legendWidth += 8 + (Legend.Symbols ? 16 : 0) + (Legend.CheckBoxes ? 14 : 0);
+        if (legendWidth > 0 || SeriesCount() > 0)
+            legendWidth += 8 + (Legend.Symbols ? 16 : 0) + (Legend.CheckBoxes ? 14 : 0);
         right -= legendWidth + 6;
     }
     int left = R.Left + 6 + MarginLeft;
@@ -531,7 +534,8 @@ void TChart::Layout(TCanvas& C, const TRect& R) {
                 const auto ticks = AxisTicks(LeftAxis, LeftAxis.IMinimum, LeftAxis.IMaximum);
                 const int dec = StepDecimals(ticks);
                 for (std::size_t i = 0; i < ticks.size(); ++i)
-                    w = std::max(w, C.TextWidth(LeftAxis.Items.empty() ? NumberText(ticks[i], dec) : LeftAxis.Items[i].Text));
+                    w = std::max(
+                        w, C.TextWidth(LeftAxis.Items.empty() ? NumberText(ticks[i], dec) : LeftAxis.Items[i].Text));
             }
             left += w + 6;
             if (LeftAxis.TitleVisible && !LeftAxis.Title.empty()) left += th + 2;
@@ -759,8 +763,8 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
                 for (int k = 0; k < s.Count(); ++k) {
                     const TPoint at = pixel(s.Points[std::size_t(k)].X, s.Points[std::size_t(k)].Y);
                     C.Brush = TBrush{s.PointColor(k), bsSolid};
-                    C.Pen = TPen{s.PointerOutline ? clBlack : s.PointColor(k), 1,
-                                 s.PointerOutline ? psSolid : psClear, pmCopy};
+                    C.Pen = TPen{s.PointerOutline ? clBlack : s.PointColor(k), 1, s.PointerOutline ? psSolid : psClear,
+                                 pmCopy};
                     switch (s.PointerStyle) {
                         case TPointerStyle::Circle: C.Ellipse(at.X - w, at.Y - w, at.X + w + 1, at.Y + w + 1); break;
                         case TPointerStyle::Triangle:
@@ -815,7 +819,9 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
                 TRect bar = h ? Rect(std::min(v1, v2), a, std::max(v1, v2) + 1, b)
                               : Rect(a, std::min(v1, v2), b, std::max(v1, v2) + 1);
                 bar = Rect(bar.Left + Off.X, bar.Top - Off.Y, bar.Right + Off.X, bar.Bottom - Off.Y);
-                const TPoint corners[] = {{bar.Left, bar.Top}, {bar.Right - 1, bar.Top}, {bar.Right - 1, bar.Bottom - 1},
+                const TPoint corners[] = {{bar.Left, bar.Top},
+                                          {bar.Right - 1, bar.Top},
+                                          {bar.Right - 1, bar.Bottom - 1},
                                           {bar.Left, bar.Bottom - 1}};
                 if (opacity < 100) {
                     BlendPolygon(C, corners, s.PointColor(k), opacity);

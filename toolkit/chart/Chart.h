@@ -49,17 +49,17 @@ public:
     TSeriesKind Kind = TSeriesKind::FastLine;
     std::string Title;
     TColor SeriesColor = clRed;
-    TPen LinePen;             // lines and outlines of the series; Width 5 marks a selection
-    bool Active = true;       // drawn (legend check boxes and single views switch it)
+    TPen LinePen;        // lines and outlines of the series; Width 5 marks a selection
+    bool Active = true;  // drawn (legend check boxes and single views switch it)
     bool ShowInLegend = true;
-    bool Stairs = false;      // lines go across, then up or down
+    bool Stairs = false;  // lines go across, then up or down
     bool PointerVisible = false;
-    int PointerSize = 2;      // half width and height of a point mark, in pixels
+    int PointerSize = 2;  // half width and height of a point mark, in pixels
     TPointerStyle PointerStyle = TPointerStyle::Rectangle;
     bool PointerOutline = true;
     TMultiBar MultiBar = TMultiBar::Side;
     int BarWidthPercent = 70;
-    int Transparency = 0;     // 0..100 percent, areas and bars
+    int Transparency = 0;  // 0..100 percent, areas and bars
     bool AreaLinesVisible = true;
     bool OutlineVisible = true;
     std::vector<TChartPoint> Points;
@@ -111,7 +111,7 @@ public:
     int LabelsAngle = 0;  // 0 or 90 degrees
     std::string Title;
     bool TitleVisible = true;
-    int LabelsSize = 0;   // room for the labels in pixels; 0: as the labels need
+    int LabelsSize = 0;  // room for the labels in pixels; 0: as the labels need
     // Manual label items: when any is given, only these are written.
     std::vector<TAxisItem> Items;
 

@@ -112,10 +112,14 @@ struct tSetter {
 
 tSetter AxisSetter(TChartAxis& A) {
     tSetter s;
-    s.Bools = {{"Visible", &A.Visible},         {"Automatic", &A.Automatic},
-               {"AutomaticMinimum", &A.AutomaticMinimum}, {"AutomaticMaximum", &A.AutomaticMaximum},
-               {"Logarithmic", &A.Logarithmic}, {"Grid", &A.GridVisible},
-               {"Labels", &A.LabelsVisible},    {"TitleVisible", &A.TitleVisible}};
+    s.Bools = {{"Visible", &A.Visible},
+               {"Automatic", &A.Automatic},
+               {"AutomaticMinimum", &A.AutomaticMinimum},
+               {"AutomaticMaximum", &A.AutomaticMaximum},
+               {"Logarithmic", &A.Logarithmic},
+               {"Grid", &A.GridVisible},
+               {"Labels", &A.LabelsVisible},
+               {"TitleVisible", &A.TitleVisible}};
     s.Ints = {{"LabelsAngle", &A.LabelsAngle}, {"LabelsSize", &A.LabelsSize}};
     s.Nums = {{"Minimum", &A.Minimum}, {"Maximum", &A.Maximum}};
     s.Texts = {{"Title", &A.Title}};
@@ -124,10 +128,14 @@ tSetter AxisSetter(TChartAxis& A) {
 
 tSetter ChartSetter(TChart& C) {
     tSetter s;
-    s.Bools = {{"TitleVisible", &C.TitleVisible},      {"Legend", &C.Legend.Visible},
-               {"LegendCheckBoxes", &C.Legend.CheckBoxes}, {"LegendSymbols", &C.Legend.Symbols},
-               {"LegendTransparent", &C.Legend.Transparent}, {"LegendCustomPosition", &C.Legend.CustomPosition},
-               {"View3D", &C.View3DOptions.View3D},    {"Orthogonal", &C.View3DOptions.Orthogonal}};
+    s.Bools = {{"TitleVisible", &C.TitleVisible},
+               {"Legend", &C.Legend.Visible},
+               {"LegendCheckBoxes", &C.Legend.CheckBoxes},
+               {"LegendSymbols", &C.Legend.Symbols},
+               {"LegendTransparent", &C.Legend.Transparent},
+               {"LegendCustomPosition", &C.Legend.CustomPosition},
+               {"View3D", &C.View3DOptions.View3D},
+               {"Orthogonal", &C.View3DOptions.Orthogonal}};
     s.Ints = {{"Width", &C.Width},
               {"Height", &C.Height},
               {"LegendLeft", &C.Legend.Left},
@@ -152,9 +160,8 @@ tSetter SeriesSetter(TChartSeries& S, int& PenStyle, int& Pointer, int& MultiBar
                {"PointerOutline", &S.PointerOutline},
                {"AreaLines", &S.AreaLinesVisible},
                {"Outline", &S.OutlineVisible}};
-    s.Ints = {{"PenWidth", &S.LinePen.Width},      {"PenStyle", &PenStyle},
-              {"PointerSize", &S.PointerSize},     {"PointerStyle", &Pointer},
-              {"MultiBar", &MultiBar},             {"BarWidthPercent", &S.BarWidthPercent},
+    s.Ints = {{"PenWidth", &S.LinePen.Width},   {"PenStyle", &PenStyle}, {"PointerSize", &S.PointerSize},
+              {"PointerStyle", &Pointer},       {"MultiBar", &MultiBar}, {"BarWidthPercent", &S.BarWidthPercent},
               {"Transparency", &S.Transparency}};
     s.Texts = {{"Title", &S.Title}};
     s.Colours = {{"Color", &S.SeriesColor}, {"PenColor", &S.LinePen.Color}};
