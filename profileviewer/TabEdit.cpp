@@ -6,12 +6,14 @@
 #include <cmath>
 #include <numeric>
 
+#include "services/TextHelpers.h"
 #include "table/BinTextFile.h"
 #include "table/FieldSplit.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 
@@ -193,7 +195,44 @@ void TfTableEditor::Notify(int Arg) {
     SendMessage(ParentHandle, unsigned(ParentMessage1), WPARAM(ParentMessage2), LPARAM(Arg));
 }
 
+void TfTableEditor::LoadSettings() {
+    if (RegKey.empty()) return;
+    TRegistry reg;
+    if (!reg.KeyExists(RegKey)) return;
+    if (reg.OpenKey(RegKey + "\\Table editor\\System", true)) {
+        const TDesktopSize desk = DesktopSize();
+        int left = reg.ReadIntegerDef("Left", 10), top = reg.ReadIntegerDef("Top", 10);
+        if (left > desk.Width) left = 10;
+        if (top > desk.Height) top = 10;
+        SetBounds(left, top, reg.ReadIntegerDef("Width", 620), reg.ReadIntegerDef("Height", 460));
+        reg.CloseKey();
+    }
+    if (reg.OpenKey(RegKey + "\\Table editor\\Edit", true)) {
+        Find_History.Clear();
+        for (int k = 1; k <= 10; ++k) {
+            const std::string s = reg.ReadString("Find-" + std::to_string(k));
+            if (!s.empty()) Find_History.Add(s);
+        }
+    }
+}
+
+void TfTableEditor::SaveSettings() {
+    if (RegKey.empty()) return;
+    TRegistry reg;
+    if (reg.OpenKey(RegKey + "\\Table editor\\System", true)) {
+        reg.WriteInteger("Left", Left);
+        reg.WriteInteger("Top", Top);
+        reg.WriteInteger("Width", Width);
+        reg.WriteInteger("Height", Height);
+        reg.CloseKey();
+    }
+    if (reg.OpenKey(RegKey + "\\Table editor\\Edit", true))
+        for (int k = 1; k <= std::min(10, Find_History.Count()); ++k)
+            reg.WriteString("Find-" + std::to_string(k), Find_History[k - 1]);
+}
+
 void TfTableEditor::FormShow(TObject*) {
+    LoadSettings();
     if (Mode == 1) File_Update.Visible = true;
     if (Mode == 2 || Mode == 4) {
         Panel_Buttons.Visible = true;
@@ -215,6 +254,7 @@ void TfTableEditor::FormCloseQuery(bool& CanClose) {
 }
 
 void TfTableEditor::FormClose(TCloseAction&) {
+    SaveSettings();
     if (ParentHandle != 0) Notify(ParentMessage3);
 }
 

@@ -121,6 +121,10 @@ public:
 
 private:
     void PasteText(std::string Text);
+    // The window's place and the search history under RegKey (only when the
+    // key exists), read on showing and written on closing.
+    void LoadSettings();
+    void SaveSettings();
     void MoveRow(int From, int To);
     void Notify(int Arg);
 };

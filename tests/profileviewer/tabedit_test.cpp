@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "profileviewer/dParaDial.h"
+#include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/Registry.h"
 
 namespace lw {
 namespace {
@@ -268,6 +270,37 @@ TEST_F(TableEditorTest, CellColours) {
     EXPECT_EQ(e.CellColor(3, 1), RGB(127, 127, 127));
     e.Mode = 3;
     EXPECT_EQ(e.CellColor(3, 4), RGB(156, 156, 156));  // rows 4 to 6 shaded, column 3 selected
+}
+
+TEST_F(TableEditorTest, WindowSettingsOnlyUnderAnExistingKey) {
+    lwtest::HomeGuard home(Dir.Path());
+    TfTableEditor& e = Editor();
+    e.RegKey = "\\Software\\Creator";
+    e.Show();  // the key does not exist: nothing read
+    EXPECT_EQ(e.Width, 640);
+    e.Close();
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Creator\\Table editor\\System", true));
+        reg.WriteInteger("Left", 5000);  // beyond the desktop
+        reg.WriteInteger("Width", 300);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Creator\\Table editor\\Edit", true));
+        reg.WriteString("Find-2", "gene");
+    }
+    TfTableEditor& f = Editor();
+    f.RegKey = "\\Software\\Creator";
+    f.Show();
+    EXPECT_EQ(f.Left, 10);
+    EXPECT_EQ(f.Width, 300);
+    EXPECT_EQ(f.Height, 480);  // written when the first editor closed
+    ASSERT_EQ(f.Find_History.Count(), 1);
+    EXPECT_EQ(f.Find_History[0], "gene");
+    f.SetBounds(20, 30, 400, 500);
+    f.Close();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Creator\\Table editor\\System", false));
+    EXPECT_EQ(reg.ReadIntegerDef("Top", 0), 30);
+    EXPECT_EQ(reg.ReadIntegerDef("Height", 0), 500);
 }
 
 }  // namespace
