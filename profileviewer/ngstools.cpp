@@ -1,7 +1,11 @@
 // Genome coordinates: the built-in "hg38" table and the active genome table.
 #include "profileviewer/ngstools.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+
+#include "toolkit/core/Index.h"
 
 namespace lw {
 
@@ -46,6 +50,59 @@ void SelectGenome(const std::string& Name) {
     std::string lower = Name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "hg38") gActive = kHg38;
+}
+
+std::string ChromosomeName(int N) {
+    if (N >= 1 && N <= 22) return std::to_string(N);
+    if (N == 23) return "X";
+    if (N == 24) return "Y";
+    if (N == 25) return "MT";
+    return "nn";
+}
+
+namespace {
+
+// Q / D rounded to the nearest whole number, halves to the even neighbour
+// (Q >= 0, D > 0), in exact integer arithmetic.
+std::int64_t DivRoundEven(std::int64_t Q, std::int64_t D) {
+    std::int64_t q = Q / D;
+    const std::int64_t r2 = (Q % D) * 2;
+    if (r2 > D || (r2 == D && (q & 1) != 0)) ++q;
+    return q;
+}
+
+// The score in the general format with up to 15 significant digits, "." as
+// the decimal point whatever the locale.
+std::string ScoreText(float Score) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, double(Score), std::chars_format::general, 15);
+    return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+std::string GenomeIntervalToBed(std::int64_t Start, std::int64_t Stop, float Score) {
+    const tGenomeTable& g = GenomeTable();
+    const std::int64_t width = Stop - Start + 1;
+    int i = 1;
+    while (i <= 25 && !(g[ix(i)].Length > 0 && g[ix(i)].LinearStart <= Start && Start <= g[ix(i)].LinearEnd)) ++i;
+    if (i > 25 || width <= 0) return "\n";
+    const std::int64_t bin = DivRoundEven(Start, width);
+    const std::string score = ScoreText(Score);
+    auto line = [&](int row, std::int64_t from, std::int64_t to, std::int64_t b) {
+        return ChromosomeName(row) + "\t" + std::to_string(from) + "\t" + std::to_string(to) + "\tbin" +
+               std::to_string(b) + "\t" + score + "\t+\n";
+    };
+    const tGenomeRow& first = g[ix(i)];
+    if (Stop <= first.LinearEnd) return line(i, Start - first.LinearStart, Stop - first.LinearStart, bin);
+    std::string out = line(i, Start - first.LinearStart, first.Length, bin);
+    // The interval goes on over the next chromosomes, each from its position 1.
+    for (int k = i + 1; k <= 25 && g[ix(k)].Length > 0; ++k) {
+        const tGenomeRow& r = g[ix(k)];
+        out += line(k, 1, std::min(Stop, r.LinearEnd) - r.LinearStart, bin + (k - i));
+        if (Stop <= r.LinearEnd) break;
+    }
+    return out;
 }
 
 }  // namespace lw

@@ -35,4 +35,17 @@ const tGenomeTable& Genome_hg38();
 // any other name leaves the active table unchanged. Never fails.
 void SelectGenome(const std::string& Name);
 
+// "1" to "22" for 1 to 22, "X" for 23, "Y" for 24, "MT" for 25, "nn" for any
+// other number.
+std::string ChromosomeName(int N);
+
+// The genome-linear interval [Start, Stop] as BED-graph lines of six fields
+// (chromosome, start, end, "bin" and the bin number, score, "+"), each ended
+// by LF: one line per chromosome the interval touches, the first from Start
+// minus the chromosome's linear start, each further one from 1. The bin
+// number is Start / width rounded half to even, one more per further line.
+// A lone LF when Start lies on no chromosome of the active table or Stop is
+// below Start. Numbers always use ".".
+std::string GenomeIntervalToBed(std::int64_t Start, std::int64_t Stop, float Score);
+
 }  // namespace lw

@@ -26,6 +26,7 @@ layer_of() {
     toolkit/core/*) echo core ;;
     toolkit/net/*) echo net ;;
     toolkit/Graphics.* | toolkit/Fonts.* | toolkit/ImageFiles.* | toolkit/PaintBox.*) echo canvas ;;
+    toolkit/chart/*) echo chart ;;
     toolkit/*/*) echo "?" ;;
     toolkit/*) echo windows ;;
     numeric/*) echo numeric ;;
@@ -48,9 +49,10 @@ declare -A allowed=(
   [engines/batch]="engines/batch engines/compute table numeric core"
   [windows]="windows core"
   [canvas]="canvas windows core"
+  [chart]="chart canvas windows core"
   [services]="services canvas windows numeric core"
   [viewers]="viewers services canvas windows numeric core"
-  [profileviewer]="profileviewer services canvas windows numeric core"
+  [profileviewer]="profileviewer table services chart canvas windows numeric core"
   [app]="app table services canvas windows net numeric core"
   [compute]="compute engines/compute app table services canvas windows numeric core"
   [batch]="batch engines/batch compute engines/compute app table services canvas windows numeric core"

@@ -1,0 +1,307 @@
+// Tests of the table editor: the preview loader, files, selection, the
+// clipboard commands, insert, delete, sort, size, search and cell colours.
+#include "profileviewer/TabEdit.h"
+
+#include <gtest/gtest.h>
+
+#include "profileviewer/dParaDial.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/core/Registry.h"
+
+namespace lw {
+namespace {
+
+struct TableEditorTest : ::testing::Test {
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        ClearShownBoxes();
+        SetBoxEcho(false);
+    }
+    void TearDown() override {
+        ClearAnswers();
+        Application.ResetForTest();
+    }
+    lwtest::TempDir Dir;
+    TfTableEditor& Editor() { return *Application.CreateForm<TfTableEditor>(); }
+    static void Fill(TStringGrid& G, std::initializer_list<std::initializer_list<const char*>> Rows) {
+        int r = 1;
+        for (const auto& row : Rows) {
+            int c = 1;
+            for (const char* cell : row) G.Cells(c++, r) = cell;
+            ++r;
+        }
+    }
+};
+
+TEST_F(TableEditorTest, PreviewSplitsAtTabsAsTheTablesDo) {
+    lwtest::TempDir::Write(Dir / "p.txt", "a  b\t\tc\nx\t\"1\t2\"\n3\n4\n5\n");
+    TStringGrid g;
+    ASSERT_TRUE(TableEditor_LoadPreview(Dir / "p.txt", '\t', 1000, g));
+    EXPECT_EQ(g.Cells(1, 1), "a  b");  // blanks stay inside the field
+    EXPECT_EQ(g.Cells(2, 1), "");      // an empty field keeps its column
+    EXPECT_EQ(g.Cells(3, 1), "c");
+    EXPECT_EQ(g.Cells(2, 2), "\"1\t2\"");  // a quoted TAB does not split
+    EXPECT_EQ(g.RowCount(), 7);            // header, 5 lines and the empty piece after the last LF
+    EXPECT_EQ(g.Cells(0, 3), "3");
+    EXPECT_EQ(g.Cells(2, 0), "2");
+    TStringGrid two;
+    TableEditor_LoadPreview(Dir / "p.txt", '\t', 2, two);
+    EXPECT_EQ(two.RowCount(), 3);
+    std::string error;
+    EXPECT_FALSE(TableEditor_LoadPreview(Dir / "missing.txt", '\t', 10, two, &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(TableEditorTest, ParameterDialogPreviewOpensAnEditor) {
+    lwtest::TempDir::Write(Dir / "p.txt", "h1\th2\n1\t2\n");
+    auto* d = Application.CreateForm<TfParameterDialog>();
+    d->ParamNum = 1;
+    d->IsFileText = "1";
+    d->Defaults = Dir / "p.txt" + "; other.txt";
+    d->Init();
+    TfTableEditor* e = d->ViewClick(1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Caption, "TableEditor - " + Dir / "p.txt" + " (partial)");
+    EXPECT_EQ(e->SG.Cells(2, 2), "2");
+    EXPECT_EQ(e->Left, d->Left + 50);
+}
+
+TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
+    TfTableEditor& e = Editor();
+    Fill(e.SG, {{"o1", "o2", "o3", "o4", "o5", "o6", "o7", "o8"}});
+    lwtest::TempDir::Write(Dir / "t.txt", "a\tb\tc\r\n\r\nd\t\tf\r\n");
+    ASSERT_TRUE(e.OpenTable(Dir / "t.txt"));
+    EXPECT_EQ(e.SG.Cells(1, 1), "a");
+    EXPECT_EQ(e.SG.Cells(4, 1), "");  // the old cell is gone
+    EXPECT_EQ(e.SG.Cells(2, 3), "");
+    EXPECT_EQ(e.SG.RowCount(), 13);
+    EXPECT_EQ(e.FileName, Dir / "t.txt");
+    ASSERT_TRUE(e.SaveTable(Dir / "out.txt"));
+    EXPECT_EQ(lwtest::TempDir::Read(Dir / "out.txt"), "a\tb\tc\r\n\t\t\r\nd\t\tf\r\n");
+    lwtest::TempDir::Write(Dir / "empty.txt", "");
+    EXPECT_FALSE(e.OpenTable(Dir / "empty.txt"));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "Empty or un-readable file");
+    EXPECT_EQ(e.SG.Cells(1, 1), "a");  // nothing changed
+    EXPECT_FALSE(e.SaveTable(Dir / "no/such/dir/out.txt"));
+}
+
+TEST_F(TableEditorTest, UpdateGivesTheFirstEmptyRow) {
+    TfTableEditor& e = Editor();
+    Fill(e.SG, {{"a"}, {"", "b"}});
+    e.Mode = 1;
+    e.File_UpdateClick();
+    EXPECT_EQ(e.Mode, 3);
+    EXPECT_EQ(e.aResult, 0);
+}
+
+TEST_F(TableEditorTest, HeaderClicksSelectColumnsAndRows) {
+    TfTableEditor& e = Editor();
+    e.SG.SetColCount(8);
+    e.SGMouseDown(mbLeft, 0, 5, 0);
+    e.SGMouseDown(mbLeft, ssShift, 3, 0);  // the anchor lies above 3
+    EXPECT_TRUE(e.Flags.Col(5));
+    EXPECT_FALSE(e.Flags.Col(3));
+    EXPECT_EQ(e.TheOldColumn, 3);
+    e.SGMouseDown(mbLeft, 0, 3, 0);  // column 3 alone
+    e.SGMouseDown(mbLeft, ssShift, 5, 0);
+    EXPECT_TRUE(e.Flags.Col(3) && e.Flags.Col(4) && e.Flags.Col(5));
+    e.SGMouseDown(mbLeft, ssCtrl, 7, 0);
+    EXPECT_TRUE(e.Flags.Col(7));
+    e.SGMouseDown(mbLeft, 0, 2, 3);  // a data cell records only
+    EXPECT_EQ(e.TheColumn, 2);
+    EXPECT_EQ(e.TheRow, 3);
+    EXPECT_TRUE(e.Flags.Col(7));
+    e.SGMouseDown(mbLeft, 0, 0, 2);
+    EXPECT_TRUE(e.Flags.Row(2));
+    e.SGMouseDown(mbLeft, 0, 0, 2);  // a second click clears
+    EXPECT_FALSE(e.Flags.Row(2));
+}
+
+TEST_F(TableEditorTest, CopyKeepsEmptyCells) {
+    TfTableEditor& e = Editor();
+    Fill(e.SG, {{"r1", "", "x"}, {"", "", ""}, {"", "", ""}, {"", "y", ""}});
+    e.SGMouseDown(mbLeft, 0, 2, 0);
+    e.SGMouseDown(mbLeft, ssCtrl, 3, 0);
+    e.TB_CopyClick();
+    EXPECT_EQ(Clipboard().AsText(), "\tx\r\n\t\r\n\t\r\ny\t");
+    e.SGMouseDown(mbLeft, 0, 0, 1);
+    e.SGMouseDown(mbLeft, ssCtrl, 0, 4);
+    e.TB_CopyClick();
+    EXPECT_EQ(Clipboard().AsText(), "r1\t\tx\r\n\ty\t");
+    e.TB_CopyAllClick();
+    EXPECT_EQ(Clipboard().AsText(), "r1\t\tx\r\n\t\t\r\n\t\t\r\n\ty\t");
+    e.SGMouseDown(mbLeft, 0, 1, 1);
+    e.TB_CopyClick();
+    EXPECT_EQ(Clipboard().AsText(), "");
+}
+
+TEST_F(TableEditorTest, PasteFillsFromTheClickedColumnAndKeepsNonAsciiBytes) {
+    TfTableEditor& e = Editor();
+    e.SG.SetColCount(5);
+    Fill(e.SG, {{"old", "old"}});
+    Clipboard().SetAsText("1\t2\t3\t4\r\nb\tcaf\xC3\xA9\t\tx\x01y\n");
+    e.SGMouseDown(mbLeft, 0, 2, 0);
+    e.TB_PasteClick();
+    EXPECT_EQ(e.SG.ColCount(), 11);
+    EXPECT_EQ(e.SG.Cells(1, 1), "old");
+    EXPECT_EQ(e.SG.Cells(2, 1), "1");
+    EXPECT_EQ(e.SG.Cells(5, 1), "4");
+    EXPECT_EQ(e.SG.Cells(3, 2), "caf\xC3\xA9");
+    EXPECT_EQ(e.SG.Cells(4, 2), "");
+    EXPECT_EQ(e.SG.Cells(5, 2), "x y");  // a control character becomes a blank
+    EXPECT_EQ(TableEditor_CleanText("a\r\n\tb"), "a b");
+}
+
+TEST_F(TableEditorTest, InsertAndDeleteMoveTheMarks) {
+    TfTableEditor& e = Editor();
+    e.SG.SetRowCount(6);
+    Fill(e.SG, {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}});
+    e.SGMouseDown(mbLeft, 0, 0, 2);
+    e.SGMouseDown(mbLeft, ssCtrl, 0, 4);
+    e.TB1_InsertClick();
+    ASSERT_EQ(e.SG.RowCount(), 8);
+    const char* after[] = {"", "1", "", "2", "3", "", "4", "5"};
+    for (int r = 1; r <= 7; ++r) EXPECT_EQ(e.SG.Cells(1, r), after[r]) << r;
+    EXPECT_TRUE(e.Flags.Row(3));  // the marks stay with rows 2 and 4
+    EXPECT_TRUE(e.Flags.Row(6));
+    EXPECT_FALSE(e.Flags.Row(2));
+    EXPECT_FALSE(e.Flags.Row(4));
+    e.TB1_DeleteClick();  // deletes the marked rows again
+    ASSERT_EQ(e.SG.RowCount(), 6);
+    const char* back[] = {"", "1", "", "3", "", "5"};
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(e.SG.Cells(1, r), back[r]) << r;
+    for (int r = 1; r <= 7; ++r) EXPECT_FALSE(e.Flags.Row(r)) << r;
+    // Columns: the mark goes right with its column.
+    e.SG.Cells(2, 1) = "c2";
+    e.SG.Cells(3, 1) = "c3";
+    e.SGMouseDown(mbLeft, 0, 2, 0);  // column 2 alone
+    e.TB1_InsertClick();
+    EXPECT_EQ(e.SG.Cells(2, 1), "");
+    EXPECT_EQ(e.SG.Cells(3, 1), "c2");
+    EXPECT_EQ(e.SG.Cells(4, 1), "c3");
+    EXPECT_TRUE(e.Flags.Col(3));
+    EXPECT_FALSE(e.Flags.Col(2));
+}
+
+TEST_F(TableEditorTest, SortIsStableAndTakesAnySize) {
+    TfTableEditor& e = Editor();
+    e.SG.SetColCount(3);
+    e.SG.SetRowCount(5);
+    Fill(e.SG, {{"b", "1"}, {"a", "2"}, {"c", "3"}, {"a", "4"}});
+    e.TheColumn = 1;
+    e.Edit_SortClick(21);
+    const char* text[] = {"", "a", "a", "b", "c"};
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(e.SG.Cells(1, r), text[r]);
+    EXPECT_EQ(e.SG.Cells(2, 1), "2");  // equal keys keep their order
+    EXPECT_EQ(e.SG.Cells(2, 2), "4");
+    e.TheColumn = 2;
+    e.Edit_SortClick(12);  // numeric descending
+    EXPECT_EQ(e.SG.Cells(2, 1), "4");
+    EXPECT_EQ(e.SG.Cells(2, 4), "1");
+    EXPECT_FALSE(TableEditor_SortRows(e.SG, {7}, 1, 1));
+
+    TStringGrid big;
+    const int n = 120000;
+    big.SetColCount(2);
+    big.SetRowCount(n + 1);
+    for (int r = 1; r <= n; ++r) big.Cells(1, r) = std::to_string((r * 7919) % n);
+    ASSERT_TRUE(TableEditor_SortRows(big, {1}, 1, 2));
+    for (int r = 1; r <= n; ++r) ASSERT_EQ(big.Cells(1, r), std::to_string(r - 1));
+}
+
+TEST_F(TableEditorTest, DimensionsBelowOneAreRefused) {
+    TfTableEditor& e = Editor();
+    e.SG.SetColCount(6);
+    e.SG.SetRowCount(6);
+    for (const char* bad : {"0,5", "5,-2", "x,3", "4"}) {
+        PushAnswer(TBoxAnswer::Input(bad));
+        e.Data_SetGridDimensionsClick();
+        EXPECT_EQ(e.SG.ColCount(), 6) << bad;
+        EXPECT_EQ(e.SG.RowCount(), 6) << bad;
+    }
+    PushAnswer(TBoxAnswer::Input("3,4"));
+    e.Data_SetGridDimensionsClick();
+    EXPECT_EQ(e.SG.ColCount(), 4);
+    EXPECT_EQ(e.SG.RowCount(), 5);
+}
+
+TEST_F(TableEditorTest, TransposeClearAndFind) {
+    TfTableEditor& e = Editor();
+    e.SG.SetColCount(3);
+    e.SG.SetRowCount(4);
+    Fill(e.SG, {{"x", "ax"}, {"X", "b"}, {"\\fw", "c"}});
+    PushAnswer(TBoxAnswer::Input("\\fw x"));
+    e.TB_FindClick();
+    EXPECT_TRUE(e.Flags.Row(1));
+    EXPECT_TRUE(e.Flags.Row(2));
+    EXPECT_TRUE(e.Flags.Row(3));  // "\fw" itself matches its own cell
+    EXPECT_EQ(e.Info_Memo.Lines.Count(), 3);
+    PushAnswer(TBoxAnswer::Input("b"));
+    e.TB_FindClick();
+    EXPECT_FALSE(e.Flags.Row(1));
+    EXPECT_TRUE(e.Flags.Row(2));
+    e.Data_TransposeTableClick();
+    EXPECT_EQ(e.SG.ColCount(), 4);
+    EXPECT_EQ(e.SG.RowCount(), 3);
+    EXPECT_EQ(e.SG.Cells(2, 1), "X");
+    EXPECT_EQ(e.SG.Cells(1, 2), "ax");
+    e.Edit_ClearTableClick();
+    EXPECT_EQ(e.SG.Cells(2, 1), "");
+}
+
+TEST_F(TableEditorTest, CellColours) {
+    TfTableEditor& e = Editor();
+    e.SG.SetColCount(10);
+    e.SG.Cells(2, 1) = "5";
+    e.SG.Cells(8, 1) = "11";
+    e.FilterNumber = 1;
+    e.Filter[1] = {2, 1, 4.0f, 10, 20, 30};
+    EXPECT_EQ(e.CellColor(2, 1), RGB(10, 20, 30));
+    EXPECT_EQ(e.CellColor(8, 1), RGB(255, 223, 223));
+    EXPECT_EQ(e.CellColor(0, 1), RGB(212, 208, 200));
+    EXPECT_EQ(e.CellColor(3, 1), RGB(255, 255, 255));
+    e.Flags.SetRow(1, true);
+    e.Flags.SetCol(3, true);
+    EXPECT_EQ(e.CellColor(3, 1), RGB(127, 127, 127));
+    e.Mode = 3;
+    EXPECT_EQ(e.CellColor(3, 4), RGB(156, 156, 156));  // rows 4 to 6 shaded, column 3 selected
+}
+
+TEST_F(TableEditorTest, WindowSettingsOnlyUnderAnExistingKey) {
+    lwtest::HomeGuard home(Dir.Path());
+    TfTableEditor& e = Editor();
+    e.RegKey = "\\Software\\Creator";
+    e.Show();  // the key does not exist: nothing read
+    EXPECT_EQ(e.Width, 640);
+    e.Close();
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Creator\\Table editor\\System", true));
+        reg.WriteInteger("Left", 5000);  // beyond the desktop
+        reg.WriteInteger("Width", 300);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Creator\\Table editor\\Edit", true));
+        reg.WriteString("Find-2", "gene");
+    }
+    TfTableEditor& f = Editor();
+    f.RegKey = "\\Software\\Creator";
+    f.Show();
+    EXPECT_EQ(f.Left, 10);
+    EXPECT_EQ(f.Width, 300);
+    EXPECT_EQ(f.Height, 480);  // written when the first editor closed
+    ASSERT_EQ(f.Find_History.Count(), 1);
+    EXPECT_EQ(f.Find_History[0], "gene");
+    f.SetBounds(20, 30, 400, 500);
+    f.Close();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Creator\\Table editor\\System", false));
+    EXPECT_EQ(reg.ReadIntegerDef("Top", 0), 30);
+    EXPECT_EQ(reg.ReadIntegerDef("Height", 0), 500);
+}
+
+}  // namespace
+}  // namespace lw
