@@ -10,15 +10,15 @@
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "app/HelpPages.h"
-#include "app/ProgramUpdate.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
 #include "app/PreviewGrid.h"
 #include "app/PreviewPage.h"
+#include "app/ProgramUpdate.h"
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
-#include "batch/ColCPUPage.h"
 #include "batch/BuildMatrixPage.h"
+#include "batch/ColCPUPage.h"
 #include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
@@ -30,6 +30,7 @@
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/core/Strings.h"
+#include "viewers/ScatPlot.h"
 
 namespace lw {
 
@@ -183,6 +184,31 @@ void TForm1::CreatePages() {
     LogPage = MakePage<TLogPage>(*this);
     ServerPage = MakePage<TServerPage>(*this);
     GenFunPage = MakePage<TGenFunPage>(*this);
+    ConnectViewers();
+}
+
+void TForm1::ConnectViewers() {
+    // Each significance-analysis plot goes to a scatter plot of its own: no
+    // owner, no settings file, not the main window's; both sets sorted, the
+    // window at 10,10, shown without waiting. The window keeps its copies.
+    ComputePage->SamPlotHandOver = [](const tSamPlotData& Data) {
+        auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+        plot->LocalIniFileName = ViewerIniFileName;
+        plot->MainHandle = 0;
+        plot->Calling_Application = 1;
+        auto handOver = [plot](const std::vector<double>& Values, int Set, const std::string& Name) {
+            tSingleArray sa(Values.size() + 1, 0.0f);
+            for (std::size_t i = 0; i < Values.size(); ++i) sa[i + 1] = static_cast<float>(Values[i]);
+            std::sort(sa.begin() + 1, sa.end());
+            pSingleArray p = sa.data();
+            plot->GetData(p, static_cast<int>(Values.size()), Set, Name);
+        };
+        handOver(Data.Set1, 1, Data.Name1);
+        handOver(Data.Set2, 2, Data.Name2);
+        plot->Left = 10;
+        plot->Top = 10;
+        plot->Show();
+    };
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
@@ -501,12 +527,13 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
     const std::string program = UpdateProgramPath.empty() ? Application.ExeName() : UpdateProgramPath;
     tStatus status = Update_Download(Help_ReadSettings(), program);
     if (status) {
-        MessageBox("Download of new VEXO version seemed to succeed.\n\nVEXO will now try to replace the exising "
-                   "version\n   \"" +
-                       program + "\"\nwith the just downloaded version\n   \"" + Update_NewFileName(program) +
-                       "\"\nand restart the new version.\n\nIn case VEXO does NOT restart, something failed !!\n"
-                       "You HAVE to rename the newly downloaded version MANUALLY.",
-                   "VEXO - Update.", MB_OK | MB_ICONINFORMATION);
+        MessageBox(
+            "Download of new VEXO version seemed to succeed.\n\nVEXO will now try to replace the exising "
+            "version\n   \"" +
+                program + "\"\nwith the just downloaded version\n   \"" + Update_NewFileName(program) +
+                "\"\nand restart the new version.\n\nIn case VEXO does NOT restart, something failed !!\n"
+                "You HAVE to rename the newly downloaded version MANUALLY.",
+            "VEXO - Update.", MB_OK | MB_ICONINFORMATION);
         status = Update_Install(program);
     }
     if (!status) {

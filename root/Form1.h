@@ -59,18 +59,18 @@ public:
     TMenuItem View_TS_Server{this};
     TMenuItem View_TS_Simchip{this};
     TMenuItem View_TS_Genericfunctions{this};
-    TMenuItem View_N2{this};              // separator
-    TMenuItem View_TS_Showwall{this};     // "Show all"
-    TMenuItem View_TS_Hideall{this};      // "Hide all"
-    TMenuItem View_ResizeControls{this};  // "Resize controls"
-    TMenuItem Pref1{this};                // "&Preferences"
-    TMenuItem Pref_Display{this};         // "Display"
-    TMenuItem Pref_Display_Font{this};    // "&Font"
-    TMenuItem Help1{this};                // "&Help"
-    TMenuItem Help_Help_Item{this};       // "&Help"
-    TMenuItem File_History{this};         // "&History"
+    TMenuItem View_N2{this};                // separator
+    TMenuItem View_TS_Showwall{this};       // "Show all"
+    TMenuItem View_TS_Hideall{this};        // "Hide all"
+    TMenuItem View_ResizeControls{this};    // "Resize controls"
+    TMenuItem Pref1{this};                  // "&Preferences"
+    TMenuItem Pref_Display{this};           // "Display"
+    TMenuItem Pref_Display_Font{this};      // "&Font"
+    TMenuItem Help1{this};                  // "&Help"
+    TMenuItem Help_Help_Item{this};         // "&Help"
+    TMenuItem File_History{this};           // "&History"
     TMenuItem Help_UpdateLedgerwick{this};  // "&Update Ledgerwick"
-    TMenuItem Help_Info{this};            // "&Info"
+    TMenuItem Help_Info{this};              // "&Info"
 
     // ---- Handlers of the window ----
     void FormCreate(TObject* Sender);
@@ -120,6 +120,8 @@ private:
     void BuildControls();
     void BuildMenus();
     void CreatePages();
+    // Hands the pages' viewer hand-overs to the viewers' windows.
+    void ConnectViewers();
     void ViewToggle(TMenuItem& Item, TTabSheet& Page);
     void ReadRegistry();
     void WriteRegistry();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "compute/ComputePage.h"
+#include "viewers/ScatPlot.h"
 #include "services/dInput1.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Graphics.h"
@@ -424,3 +425,28 @@ TEST_F(ComputePageTest, ColumnSelectionRunsFromItsOperationLine) {
     EXPECT_EQ(ReadText(WorkFile("s.txt_cpu")),
               "id\ts\ta\tb\tIfSelCol\r\nr1\tabcd\tA1\tB1\tA1\r\nr2\tabc\tA2\tB2\tB2\r\n");
 }
+
+namespace {
+
+// The main window hands each significance-analysis plot to a scatter plot.
+TEST_F(ComputePageTest, SignificancePlotsGoToAScatterPlotWindow) {
+    ASSERT_TRUE(P->SamPlotHandOver);
+    lw::tSamPlotData data;
+    data.Set1 = {3, 1, 2};
+    data.Set2 = {0.5, -1, 4};
+    P->SamPlotHandOver(data);
+    lw::TBrindle_ScatterPlot* plot = nullptr;
+    for (lw::TForm* f : lw::AllWindows())
+        if (auto* p = dynamic_cast<lw::TBrindle_ScatterPlot*>(f)) plot = p;
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(plot->Visible());
+    EXPECT_EQ(plot->Left, 10);
+    EXPECT_EQ(plot->Data[1].Name, "Di (permutation)");
+    EXPECT_EQ(plot->Data[2].Name, "Di (experimental)");
+    ASSERT_EQ(plot->Data[2].DP, 3);
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[1], -1);  // sorted ascending
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[3], 4);
+    EXPECT_EQ(plot->Calling_Application, 1);
+}
+
+}  // namespace
