@@ -6,6 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ make pkg-config
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-qpa-plugins
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
