@@ -2,6 +2,7 @@
 
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
+#include "app/GLMatch.h"
 #include "app/Form1Shared.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
@@ -28,15 +29,16 @@ void ArrangeFiles(TForm1Shared& F, TFilesPage& P) {
             Column({
                 Row({
                     Group(P.Files_GB_DriveDir,
-                          {Item(P.DriveComboBox1), Item(P.Files_CB_LastFolders), Item(P.DirectoryListBox1).Fill(),
+                          {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
+                           Item(P.Files_CB_LastFolders), Item(P.DirectoryListBox1).Fill(),
                            Omit(P.Files_Panel_DriveDir)})
-                        .Size(220, 0),
+                        .Size(190, 0),
                     Column({
-                               Row({Text("Mask"), Item(P.Edit_FileMask, 110), Item(P.CB_Subdirs),
-                                    Item(P.Button_Files_Update), Stretch()}),
+                               Row({Text("Mask"), Item(P.Edit_FileMask, 100), Item(P.CB_Subdirs), Stretch(),
+                                    Item(P.Button_Files_Update)}),
                                Item(P.FileListBox1).Fill(),
                                Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_InvertSelection),
-                                    Item(P.Files_BB_Find), Stretch()}),
+                                    Item(P.Files_BB_Find).Glyph("Find")}),
                                Omit(P.FilterComboBox1),
                                Omit(P.Files_Panel_Files),
                            })
@@ -96,17 +98,19 @@ void ArrangeRearrange(TForm1Shared& F, TRearrangePage& P) {
 }
 
 void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
+    auto param = [](TEdit& e) { return Item(e, 70); };
     Arrange(F.TabSheet4,
             Column({
                 Group("First selected file: click a column", {Item(P.SG5).Fill()}).Fill(),
                 Row({
-                    Column({Row({Text("Column"), Item(P.Edit_RowFilter_Column, 60), Item(P.RowFilter_Button_Help)}),
+                    Column({Row({Text("Column"), Item(P.Edit_RowFilter_Column, 60), Stretch(),
+                                 Item(P.RowFilter_Button_Help)}),
                             Item(P.RowFilter_List_Filter).Fill()})
                         .Size(230, 0),
-                    Column({Row({Text("P1"), Item(P.RowFilter_Edit_P1), Text("P2"), Item(P.RowFilter_Edit_P2),
-                                 Text("P3"), Item(P.RowFilter_Edit_P3)}),
-                            Row({Text("P4"), Item(P.RowFilter_Edit_P4), Text("P5"), Item(P.RowFilter_Edit_P5),
-                                 Text("P6"), Item(P.RowFilter_Edit_P6)}),
+                    Column({Row({Text("P1"), param(P.RowFilter_Edit_P1), Text("P2"), param(P.RowFilter_Edit_P2),
+                                 Text("P3"), param(P.RowFilter_Edit_P3)}),
+                            Row({Text("P4"), param(P.RowFilter_Edit_P4), Text("P5"), param(P.RowFilter_Edit_P5),
+                                 Text("P6"), param(P.RowFilter_Edit_P6)}),
                             Row({Item(P.Button_RowFilter_Add), Item(P.Button_RowFilter_Update),
                                  Item(P.Button_RowFilter_Delete), Item(P.Button_RowFilter_Clear)}),
                             Item(P.SG6).Fill()})
@@ -114,31 +118,31 @@ void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
                 })
                     .Fill(),
                 Row({Item(P.RG_RowFilter_PassRemove), Item(P.RG_RowFilter_AndOr),
-                     Column({Item(P.CB_RowFilter_Common),
-                             Row({Text("Match (%)"), Item(P.SE_RowFilter_Match, 70)}),
+                     Column({Item(P.CB_RowFilter_Common), Row({Text("Match (%)"), Item(P.SE_RowFilter_Match, 70)}),
                              Item(P.CB_RowFilter_Replace)}),
                      Group("Default filters",
-                           {Row({Item(P.RowFilter_Button_DefFil1), Item(P.RowFilter_Button_DefFil2),
-                                 Item(P.RowFilter_Button_DefFil3), Item(P.RowFilter_Button_DefFil4),
+                           {Row({Item(P.RowFilter_Button_DefFil1, 60), Item(P.RowFilter_Button_DefFil2, 60),
+                                 Item(P.RowFilter_Button_DefFil3, 60), Item(P.RowFilter_Button_DefFil4, 60),
                                  Item(P.RowFilter_Button_DefFil_Help)})}),
-                     Stretch(),
-                     Column({Item(P.BBtn_RowFilter_Save), Item(P.BBtn_RowFilter_Load)}),
+                     Stretch()}),
+                Row({Stretch(), Item(P.BBtn_RowFilter_Save), Item(P.BBtn_RowFilter_Load),
                      Item(P.Button_RowFilter_Go, 90)}),
             }));
 }
 
 void ArrangeColFilter(TForm1Shared& F, TColFilterPage& P) {
+    auto param = [](TEdit& e) { return Item(e, 70); };
     Arrange(F.TabSheet6,
             Column({
                 Group("First selected file: click a column", {Item(P.SG7).Fill()}).Fill(),
                 Row({
-                    Column({Row({Text("Column"), Item(P.Edit_ColFilter_Column, 60)}),
+                    Column({Row({Text("Column"), Item(P.Edit_ColFilter_Column, 60), Stretch()}),
                             Item(P.List_ColFilter_Operator).Fill()})
                         .Size(230, 0),
-                    Column({Row({Text("P1"), Item(P.Edit_ColFilter_Param1), Text("P2"), Item(P.Edit_ColFilter_Param2),
-                                 Text("P3"), Item(P.Edit_ColFilter_Param3)}),
-                            Row({Text("P4"), Item(P.Edit_ColFilter_Param4), Text("P5"), Item(P.Edit_ColFilter_Param5),
-                                 Text("P6"), Item(P.Edit_ColFilter_Param6)}),
+                    Column({Row({Text("P1"), param(P.Edit_ColFilter_Param1), Text("P2"),
+                                 param(P.Edit_ColFilter_Param2), Text("P3"), param(P.Edit_ColFilter_Param3)}),
+                            Row({Text("P4"), param(P.Edit_ColFilter_Param4), Text("P5"),
+                                 param(P.Edit_ColFilter_Param5), Text("P6"), param(P.Edit_ColFilter_Param6)}),
                             Row({Item(P.Button_ColFilter_Add), Item(P.Button_ColFilter_Update),
                                  Item(P.Button_ColFilter_Delete), Item(P.Button_ColFilter_Clear)}),
                             Item(P.SG8).Fill()})
@@ -148,7 +152,7 @@ void ArrangeColFilter(TForm1Shared& F, TColFilterPage& P) {
                 Row({Item(P.RG_ColFilter_PassRemove),
                      Column({Item(P.CB_ColFilter_Common), Row({Text("Match (%)"), Item(P.SE_ColFilter_Match, 70)}),
                              Item(P.CB_ColFilter_Replace)}),
-                     Stretch(), Column({Item(P.BBtn_ColFilter_Save), Item(P.BBtn_ColFilter_Load)}),
+                     Stretch(), Item(P.BBtn_ColFilter_Save), Item(P.BBtn_ColFilter_Load),
                      Item(P.Button_ColFilter_Go, 90)}),
             }));
 }
@@ -165,7 +169,21 @@ void ArrangeLog(TForm1Shared& F, TLogPage& P) {
                                                             Item(P.Log_Button_SaveAs), Stretch()})}));
 }
 
+void ArrangeGLMatch(TdGL_Match& d) {
+    Arrange(d.TS_GeneLists, Column({Group(d.GL_GB_Files, {Item(d.GL_List_Files).Fill()}).Fill(),
+                                    Row({Item(d.Options_Label_HC), Item(d.Options_Edit_HC, 60),
+                                         Item(d.Options_Label_LC), Item(d.Options_Edit_LC, 60), Stretch()})}));
+    Arrange(d, Column({Item(d.PageControl1).Fill(),
+                       Row({Stretch(), Item(d.BB_Help), Item(d.BB_Cancel), Item(d.BB_OK)})}));
+}
+
 }  // namespace
+
+void RegisterAppArrangers() {
+    RegisterArranger("TdGL_Match", [](TForm& f) {
+        if (auto* d = dynamic_cast<TdGL_Match*>(&f)) ArrangeGLMatch(*d);
+    });
+}
 
 void ArrangeAppPages(TForm1Shared& Form) {
     if (Form.FilesPage) ArrangeFiles(Form, *Form.FilesPage);

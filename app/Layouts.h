@@ -10,5 +10,7 @@ class TForm1Shared;
 // Arranges the Files, Merge tables, Rearrange columns, Row filter, Column
 // Filter, Preview and Log pages of the pages that exist.
 void ArrangeAppPages(TForm1Shared& Form);
+// The arrangers of this library's dialogs (by window class).
+void RegisterAppArrangers();
 
 }  // namespace lw

@@ -23,6 +23,7 @@ TCellLook PreviewLook(TComputePage& P, int c, int r) {
 }
 
 void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
+    auto small = [](TEdit& e) { return Item(e, 44); };
     Arrange(F.TabSheet7,
             Column({
                 Group("First selected file: click a column",
@@ -31,31 +32,31 @@ void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
                 Row({
                     Column({Row({Text("Operation"), Stretch(), Item(P.Button_Compute_OperationHelp)}),
                             Item(P.List_Compute_Operations).Fill()})
-                        .Size(260, 0),
-                    Column({Row({Text("Target column"), Item(P.Edit_Compute_Target, 60), Stretch()}),
-                            Row({Text("Columns"), Item(P.Edit_Compute_Col1), Item(P.Edit_Compute_Col2),
-                                 Item(P.Edit_Compute_Col3), Item(P.Edit_Compute_Col4), Item(P.Edit_Compute_Col5),
-                                 Item(P.Edit_Compute_Col6)}),
-                            Row({Text("Columns"), Item(P.Edit_Compute_Col7), Item(P.Edit_Compute_Col8),
-                                 Item(P.Edit_Compute_Col9), Item(P.Edit_Compute_Col10), Item(P.Edit_Compute_Col11),
-                                 Item(P.Edit_Compute_Col12)}),
-                            Row({Text("Parameters"), Item(P.Edit_Compute_P1), Item(P.Edit_Compute_P2),
-                                 Item(P.Edit_Compute_P3), Item(P.Edit_Compute_P4), Item(P.Edit_Compute_P5),
-                                 Item(P.Edit_Compute_P6)}),
-                            Row({Item(P.Button_Compute_Add), Item(P.Button_Compute_Update),
-                                 Item(P.Button_Compute_Delete), Item(P.Button_Compute_Clear), Stretch(),
+                        .Size(240, 0),
+                    Column({Row({Text("Target column"), Item(P.Edit_Compute_Target, 60), Stretch(),
                                  Item(P.Compute_Button_Find), Item(P.Compute_BB_FindAgain),
                                  Item(P.Compute_BB_Find_And_Select)}),
+                            Row({Text("Columns"), small(P.Edit_Compute_Col1), small(P.Edit_Compute_Col2),
+                                 small(P.Edit_Compute_Col3), small(P.Edit_Compute_Col4), small(P.Edit_Compute_Col5),
+                                 small(P.Edit_Compute_Col6), small(P.Edit_Compute_Col7), small(P.Edit_Compute_Col8),
+                                 small(P.Edit_Compute_Col9)}),
+                            Row({Text("Columns"), small(P.Edit_Compute_Col10), small(P.Edit_Compute_Col11),
+                                 small(P.Edit_Compute_Col12), Text("Parameters"), small(P.Edit_Compute_P1),
+                                 small(P.Edit_Compute_P2), small(P.Edit_Compute_P3), small(P.Edit_Compute_P4),
+                                 small(P.Edit_Compute_P5), small(P.Edit_Compute_P6)}),
+                            Row({Item(P.Button_Compute_Add), Item(P.Button_Compute_Update),
+                                 Item(P.Button_Compute_Delete), Item(P.Button_Compute_Clear)}),
                             Item(P.SG10).Fill()})
                         .Fill(),
                 })
                     .Fill(),
                 Row({Item(P.ColCPU_Replace), Item(P.Compute_CB_Empty),
                      Group("Default filters",
-                           {Row({Item(P.Compute_Button_DefFil1), Item(P.Compute_Button_DefFil2),
-                                 Item(P.Compute_Button_DefFil3), Item(P.Compute_Button_DefFil4),
-                                 Item(P.Compute_Button_DefFil5), Item(P.Compute_Button_DefFil_Help)})}),
-                     Stretch(), Column({Item(P.BB_Compute_SaveFilter), Item(P.BB_Compute_LoadFilter)}),
+                           {Row({Item(P.Compute_Button_DefFil1, 60), Item(P.Compute_Button_DefFil2, 60),
+                                 Item(P.Compute_Button_DefFil3, 60), Item(P.Compute_Button_DefFil4, 60),
+                                 Item(P.Compute_Button_DefFil5, 60), Item(P.Compute_Button_DefFil_Help)})}),
+                     Stretch()}),
+                Row({Stretch(), Item(P.BB_Compute_SaveFilter), Item(P.BB_Compute_LoadFilter),
                      Item(P.Button_Compute_Go, 90)}),
             }));
 }

@@ -9,6 +9,7 @@
 #include "batch/ServerPage.h"
 #include "compute/Layouts.h"
 #include "root/Form1.h"
+#include "services/Layouts.h"
 #include "toolkit/Arrangement.h"
 #include "toolkit/Forms.h"
 #include "toolkit/qt/QtScreen.h"
@@ -62,6 +63,8 @@ void ArrangeMainWindow(TForm1& F) {
                }));
     ArrangeMenu(F, F.MainMenu1);
     ArrangeAppPages(F);
+    RegisterAppArrangers();
+    RegisterServiceArrangers();
     ArrangeComputePages(F);
     ArrangeBatchPages(F);
 }

@@ -51,6 +51,13 @@ TArrangeNode Text(std::string text) {
     return n;
 }
 
+TArrangeNode Text(std::function<std::string()> text) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Text;
+    n.LiveText = std::move(text);
+    return n;
+}
+
 TArrangeNode Stretch() {
     TArrangeNode n;
     n.Kind = TArrangeNode::Stretch;
@@ -74,6 +81,23 @@ void ArrangeMenu(TForm& form, TMainMenu& menu) {
     TArrangeNode root = form.Arrangement ? *form.Arrangement : Column({});
     root.Menu = &menu;
     form.Arrangement = std::make_shared<const TArrangeNode>(std::move(root));
+}
+
+namespace {
+std::map<std::string, std::function<void(TForm&)>>& Arrangers() {
+    static auto* a = new std::map<std::string, std::function<void(TForm&)>>;
+    return *a;
+}
+}  // namespace
+
+void RegisterArranger(const std::string& className, std::function<void(TForm& Form)> arrange) {
+    Arrangers()[className] = std::move(arrange);
+}
+
+void ArrangeByClass(TForm& form) {
+    if (form.Arrangement) return;
+    auto it = Arrangers().find(form.ClassName());
+    if (it != Arrangers().end() && it->second) it->second(form);
 }
 
 void CollectControls(const TArrangeNode& node, std::vector<TControl*>& out) {

@@ -43,6 +43,10 @@ struct TArrangeNode {
     int Height = 0;
     bool Grow = false;  // takes the remaining space of its row or column
     TCellLookFn Look;   // a grid's cell colours
+    // Text: a text that follows the model (read at every pump); Control: the
+    // text a button without a caption shows in place of its glyph.
+    std::function<std::string()> LiveText;
+    std::string GlyphText;
     std::vector<TArrangeNode> Items;
     TMainMenu* Menu = nullptr;  // the window's menu bar (on a form's root)
 
@@ -59,6 +63,10 @@ struct TArrangeNode {
         Look = std::move(look);
         return *this;
     }
+    TArrangeNode& Glyph(std::string text) {
+        GlyphText = std::move(text);
+        return *this;
+    }
 };
 
 // A control; width and height fix its size (0: natural).
@@ -71,6 +79,8 @@ TArrangeNode Group(TGroupBox& box, std::vector<TArrangeNode> items);
 TArrangeNode Group(std::string caption, std::vector<TArrangeNode> items);
 // A plain text, such as the name beside an edit.
 TArrangeNode Text(std::string text);
+// A text the screen reads from the models, such as the current folder.
+TArrangeNode Text(std::function<std::string()> text);
 // Empty space that takes what its row or column leaves.
 TArrangeNode Stretch();
 // A control named but not shown: a panel whose contents the arrangement
@@ -81,6 +91,13 @@ TArrangeNode Omit(TControl& control);
 void Arrange(TComponent& container, TArrangeNode root);
 // Adds a menu bar to a form's arrangement (made if it has none).
 void ArrangeMenu(TForm& form, TMainMenu& menu);
+
+// Forms made at run time (dialogs, viewers) get theirs by class name: the
+// arranger runs when the screen first shows a form of that class without an
+// arrangement.
+void RegisterArranger(const std::string& className, std::function<void(TForm& Form)> arrange);
+// Runs the arranger of form's class when form has no arrangement yet.
+void ArrangeByClass(TForm& form);
 
 // Every control an arrangement names, depth first.
 void CollectControls(const TArrangeNode& node, std::vector<TControl*>& out);

@@ -198,6 +198,17 @@ void SetScreenModal(std::function<int(TForm& Form)> show) { ScreenModal() = std:
 void SetScreenForget(std::function<void(HWND Handle)> forget) { ScreenForget() = std::move(forget); }
 bool ScreenActive() { return static_cast<bool>(ScreenModal()); }
 
+namespace {
+int desktopWidth = 1920;
+int desktopHeight = 1080;
+}  // namespace
+void SetDesktopArea(int width, int height) {
+    desktopWidth = width > 0 ? width : 1920;
+    desktopHeight = height > 0 ? height : 1080;
+}
+int DesktopWidth() { return desktopWidth; }
+int DesktopHeight() { return desktopHeight; }
+
 int TForm::ShowModal() {
     ModalResult = mrNone;
     modal_ = true;

@@ -292,6 +292,11 @@ void SetScreenModal(std::function<int(TForm& Form)> show);
 // Called when a window is destroyed (its controls are gone by then).
 void SetScreenForget(std::function<void(HWND Handle)> forget);
 bool ScreenActive();  // a modal shower is installed
+// The usable area of the desktop in pixels: 1920 x 1080 without a screen,
+// the real screen's once a display backend has set it.
+void SetDesktopArea(int width, int height);
+int DesktopWidth();
+int DesktopHeight();
 
 // ---- Clock ----
 // Milliseconds since an arbitrary start. With the test clock on, time stands still

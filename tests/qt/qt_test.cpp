@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/FilesPage.h"
+#include "app/GLMatch.h"
 #include "app/MergePage.h"
 #include "app/RowFilterPage.h"
 #include "batch/ServerPage.h"
@@ -378,10 +379,12 @@ TEST_F(ScreenTest, PicturesOfEveryPageAndDialog) {
     f.FilesPage->DirectoryListBox1.SetDirectory(Work());
     f.List_Files.Items.Add(WorkFile("table.txt"));
     f.MergePage->Edit_SourceFile.Text = WorkFile("table.txt");
+    f.FilesPage->Update_FileCount();
+    f.LogLine("Merge tables: 1 file written, 3 lines matched");
     Tick();
     int n = 0;
     for (const tPageInfo& p : f.PageTable()) {
-        if (!p.Sheet->TabVisible) continue;
+        p.Sheet->TabVisible = true;
         f.ShowPage(*p.Sheet);
         Tick(3);
         std::string name = p.Caption;
@@ -390,7 +393,7 @@ TEST_F(ScreenTest, PicturesOfEveryPageAndDialog) {
         EXPECT_TRUE(SaveScreenPicture(&f, out + "/page_" + name + ".png")) << name;
         ++n;
     }
-    EXPECT_GE(n, 10);
+    EXPECT_EQ(n, int(f.PageTable().size()));
     // The dialogs, shown as windows of their own.
     auto shoot = [&](TForm& d, const std::string& name) {
         d.Show();
@@ -404,7 +407,12 @@ TEST_F(ScreenTest, PicturesOfEveryPageAndDialog) {
     TInputDialog1 in1(nullptr);
     shoot(in1, "input_1");
     TQuillfather2_LogWin log(nullptr);
+    log.Memo.Lines.Add("12:00:01 run started");
+    log.Memo.Lines.Add("12:00:02 3 lines written");
     shoot(log, "log_window");
+    TdGL_Match gl(nullptr);
+    gl.GL_List_Files.Items.Add(WorkFile("table.txt"));
+    shoot(gl, "gl_match");
     // A message box as the screen shows it.
     ClearAnswers();
     QTimer::singleShot(0, [out] {

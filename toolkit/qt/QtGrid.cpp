@@ -87,8 +87,12 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
         case Qt::ForegroundRole:
         case Qt::FontRole: {
-            if (!look_) return {};
-            TCellLook l = look_(c, r);
+            TCellLook l = look_ ? look_(c, r) : TCellLook{};
+            if (!l.Set && (c < g.FixedCols || r < g.FixedRows)) {
+                // Fixed rows and columns beyond the headings: button face.
+                if (role == Qt::BackgroundRole) return QColor(240, 240, 240);
+                return {};
+            }
             if (!l.Set) return {};
             if (role == Qt::BackgroundRole) return ColorOf(l.Background);
             if (role == Qt::ForegroundRole) return ColorOf(l.Text);
@@ -131,6 +135,7 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionBehavior(grid.Options & goRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(grid.Options & goEditing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

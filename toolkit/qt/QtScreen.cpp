@@ -245,6 +245,7 @@ struct TSyncing {
 };
 
 TView::TView(TForm& form, bool modal) : form_(form), modal_(modal) {
+    ArrangeByClass(form);
     std::vector<const TComponent*> sheets;
     for (TControl* c : ControlsOf(&form))
         if (auto* t = dynamic_cast<TTabSheet*>(c); t && t->PageControl()) sheets.push_back(t);
@@ -298,12 +299,32 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
     switch (n.Kind) {
         case TArrangeNode::Control: {
             QWidget* w = Make(*n.Ctl, parent, n.Look);
+            if (auto* b = qobject_cast<QPushButton*>(w); b && !n.GlyphText.empty()) {
+                // The glyph's stand-in, for a button without a caption.
+                TControl* c = n.Ctl;
+                syncs_.push_back([b, c, t = Q(n.GlyphText)] {
+                    if (c->Caption.empty() && b->text() != t) b->setText(t);
+                });
+            }
             if (n.Width > 0) w->setFixedWidth(n.Width);
             if (n.Height > 0) w->setFixedHeight(n.Height);
             into->addWidget(w, stretch);
             break;
         }
-        case TArrangeNode::Text: into->addWidget(new QLabel(Q(n.Caption), parent), stretch); break;
+        case TArrangeNode::Text: {
+            auto* l = new QLabel(Q(n.Caption), parent);
+            if (n.LiveText) {
+                l->setTextFormat(Qt::PlainText);
+                l->setMinimumWidth(40);
+                l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                syncs_.push_back([l, fn = n.LiveText] {
+                    const QString t = Q(fn());
+                    if (l->text() != t) l->setText(t);
+                });
+            }
+            into->addWidget(l, stretch);
+            break;
+        }
         case TArrangeNode::Stretch: into->addStretch(1); break;
         case TArrangeNode::Omit: break;
         case TArrangeNode::Row:
@@ -797,10 +818,25 @@ void TView::Place() {
     // The stored place, kept on the real screen.
     QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                    : QRect(0, 0, 1024, 768);
-    const int w = std::clamp(form_.Width, 200, std::max(200, avail.width()));
-    const int h = std::clamp(form_.Height, 150, std::max(150, avail.height()));
-    const int x = std::clamp(form_.Left, avail.left(), std::max(avail.left(), avail.right() - w + 1));
-    const int y = std::clamp(form_.Top, avail.top(), std::max(avail.top(), avail.bottom() - h + 1));
+    int fw = form_.Width, fh = form_.Height, fx = form_.Left, fy = form_.Top;
+    const bool main = Application.MainForm == &form_;
+    if (!main && placedWidth_ < 0) {
+        // A dialog that never chose its size takes what its contents need,
+        // and one that never chose its place is centred.
+        if (fw == 640 && fh == 480) {
+            QSize hint = top_->sizeHint();
+            fw = std::max(hint.width(), 340);
+            fh = std::max(hint.height(), 80);
+        }
+        if (fx == 0 && fy == 0) {
+            fx = avail.x() + (avail.width() - fw) / 2;
+            fy = avail.y() + (avail.height() - fh) / 2;
+        }
+    }
+    const int w = std::clamp(fw, 200, std::max(200, avail.width()));
+    const int h = std::clamp(fh, 80, std::max(80, avail.height()));
+    const int x = std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - w + 1));
+    const int y = std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - h + 1));
     placedLeft_ = form_.Left;
     placedTop_ = form_.Top;
     placedWidth_ = form_.Width;
@@ -1117,6 +1153,8 @@ bool StartScreen(int argc, char** argv) {
             sc.clipBitmap = true;
         }
     });
+    if (QScreen* scr = QGuiApplication::primaryScreen())
+        SetDesktopArea(scr->availableGeometry().width(), scr->availableGeometry().height());
     SetScreenPump(Pump);
     SetScreenModal(ShowFormModal);
     SetScreenForget([](HWND h) {
@@ -1135,6 +1173,7 @@ void StopScreen() {
     SetScreenPump({});
     SetScreenModal({});
     SetScreenForget({});
+    SetDesktopArea(0, 0);
     SetScreenAnswerer({});
     s.views.clear();
     s.app.reset();
