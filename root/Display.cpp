@@ -70,11 +70,14 @@ void ArrangeMainWindow(TForm1& F) {
 }
 
 void RunMainLoop(int argc, char** argv, bool Headless) {
-    if (WantsScreen(Headless) && Form1 && StartScreen(argc, argv)) {
-        ArrangeMainWindow(*Form1);
-        RunScreen();
-        StopScreen();
-        return;
+    if (WantsScreen(Headless) && Form1) {
+        if (StartScreen(argc, argv)) {
+            ArrangeMainWindow(*Form1);
+            RunScreen();
+            StopScreen();
+            return;
+        }
+        std::fprintf(stderr, "ledgerwick: cannot open the display; running without windows\n");
     }
     RunHeadless();
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -1114,6 +1115,26 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
     }
 }
 
+// Whether the display the environment names can be reached: Qt ends the
+// process when it cannot open its platform, so a local X display is looked
+// for by its socket and a Wayland display by its socket in the runtime
+// folder. A remote X display ("host:0") is trusted.
+bool DisplayReachable() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return true;
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) {
+        const QString path = wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + wayland;
+        if (QFileInfo::exists(path)) return true;
+    }
+    const QString x = qEnvironmentVariable("DISPLAY");
+    if (x.isEmpty()) return false;
+    const qsizetype colon = x.lastIndexOf(':');
+    if (colon < 0) return false;
+    if (colon > 0 && x.left(colon) != "unix") return true;
+    const QString number = x.mid(colon + 1).section('.', 0, 0);
+    return QFileInfo::exists("/tmp/.X11-unix/X" + number);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- public
@@ -1126,10 +1147,7 @@ bool StartScreen(int argc, char** argv) {
     s.argv.push_back(s.arg0.data());
     s.argv.push_back(nullptr);
     s.argc = 1;
-    // Qt ends the process when it cannot open its platform; ask it first.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        return false;
+    if (!DisplayReachable()) return false;
     s.app = std::make_unique<QApplication>(s.argc, s.argv.data());
     QApplication::setApplicationName(Q(Application.Title));
     QApplication::setQuitOnLastWindowClosed(false);
