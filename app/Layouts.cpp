@@ -30,13 +30,13 @@ void ArrangeFiles(TForm1Shared& F, TFilesPage& P) {
                 Row({
                     Group(P.Files_GB_DriveDir,
                           {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
-                           Item(P.Files_CB_LastFolders), Item(P.DirectoryListBox1).Fill(),
+                           Item(P.Files_CB_LastFolders).WithPopup(P.POM_FolderHistory), Item(P.DirectoryListBox1).Fill(),
                            Omit(P.Files_Panel_DriveDir)})
                         .Size(190, 0),
                     Column({
                                Row({Text("Mask"), Item(P.Edit_FileMask, 100), Item(P.CB_Subdirs), Stretch(),
                                     Item(P.Button_Files_Update)}),
-                               Item(P.FileListBox1).Fill(),
+                               Item(P.FileListBox1).WithPopup(P.File_POM_AvailableList).Fill(),
                                Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_InvertSelection),
                                     Item(P.Files_BB_Find).Glyph("Find")}),
                                Omit(P.FilterComboBox1),
@@ -85,7 +85,7 @@ void ArrangeRearrange(TForm1Shared& F, TRearrangePage& P) {
                 Row({Group(P.SG3.Caption, {Item(P.SG3).Cells(look).Fill(),
                                            Row({Item(P.Rearrange_BB_FindSource), Item(P.Rearrange_BB_FindAgainSource)})})
                          .Fill(),
-                     Group(P.SG4.Caption, {Item(P.SG4).Fill(), Row({Item(P.Rearrange_BB_FindRearranged),
+                     Group(P.SG4.Caption, {Item(P.SG4).WithPopup(P.POM_Rearrange).Fill(), Row({Item(P.Rearrange_BB_FindRearranged),
                                                                     Item(P.Rearrange_BB_FindAgainRearranged)})})
                          .Fill()})
                     .Fill(),

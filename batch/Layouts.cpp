@@ -10,7 +10,7 @@ namespace lw {
 namespace {
 
 void ArrangeScript(TForm1Shared& F, TScriptPage& P) {
-    Arrange(F.TabSheet9, Column({Item(P.SG13).Fill(),
+    Arrange(F.TabSheet9, Column({Item(P.SG13).WithPopup(P.POM_Script).Fill(),
                                  Row({Text("Load"), Item(P.Button_Script_Load, 32), Text("Save"),
                                       Item(P.Button_Script_Save, 32), Item(P.Button2), Stretch(),
                                       Item(P.BB_Script_Step, 90), Item(P.BitBtn_Script_Run, 90)})}));

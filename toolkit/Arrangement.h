@@ -48,7 +48,8 @@ struct TArrangeNode {
     std::function<std::string()> LiveText;
     std::string GlyphText;
     std::vector<TArrangeNode> Items;
-    TMainMenu* Menu = nullptr;  // the window's menu bar (on a form's root)
+    TMainMenu* Menu = nullptr;    // the window's menu bar (on a form's root)
+    TPopupMenu* Popup = nullptr;  // Control: its context menu (right click)
 
     TArrangeNode& Fill() {
         Grow = true;
@@ -61,6 +62,10 @@ struct TArrangeNode {
     }
     TArrangeNode& Cells(TCellLookFn look) {
         Look = std::move(look);
+        return *this;
+    }
+    TArrangeNode& WithPopup(TPopupMenu& menu) {
+        Popup = &menu;
         return *this;
     }
     TArrangeNode& Glyph(std::string text) {

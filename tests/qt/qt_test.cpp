@@ -149,11 +149,35 @@ TEST_F(ScreenTest, EveryPageShowsAWidgetForEachOfItsControls) {
     Tick();
     EXPECT_FALSE(tabs->isTabVisible(f.PageControl1.IndexOf(&f.TabSheet9)));
     EXPECT_TRUE(tabs->isTabVisible(f.PageControl1.IndexOf(&f.TabSheet2)));
-    // A control made without an arrangement still appears.
-    TCheckBox late(&f);
-    late.Caption = "Late";
-    TForm1& g = Main();
-    (void)g;
+}
+
+TEST_F(ScreenTest, AControlWithoutAnArrangementStillAppearsOnItsPage) {
+    class TTwoPages : public TForm {
+    public:
+        explicit TTwoPages(TComponent* o) : TForm(o) {
+            Pages.AddPage(A);
+            Pages.AddPage(B);
+            Arrange(A, Column({Item(First)}));
+            Arrange(*this, Column({Item(Pages).Fill()}));
+            New.Caption = "Added later";
+        }
+        TTabSheet A{this}, B{this};
+        TPageControl Pages{this};
+        TButton First{this};
+        TCheckBox New{this};  // no arrangement names it
+        TEdit Alone{this};
+    };
+    auto* f = CreateForm<TTwoPages>(nullptr);
+    f->Show();
+    Tick();
+    auto* box = W<QCheckBox>(f->New);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Added later");
+    EXPECT_TRUE(W(f->A)->isAncestorOf(box));  // on the page of the control before it
+    ASSERT_TRUE(W<QLineEdit>(f->Alone));
+    f->New.Click();
+    Tick();
+    EXPECT_TRUE(box->isChecked());
 }
 
 TEST_F(ScreenTest, AMergeClickedAndTypedThroughWritesItsResult) {

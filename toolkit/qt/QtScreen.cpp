@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -222,6 +223,7 @@ private:
     QWidget* MakeFlow(const std::vector<TControl*>& controls, QWidget* parent);
     void Common(TControl& c, QWidget* w);
     QMenuBar* MakeMenu(TMainMenu& menu, QWidget* parent);
+    void AddPopup(QWidget* w, TPopupMenu& popup);
     void AddMenuItems(TMenuItem& parent, QMenu* menu, QMenuBar* bar);
     void Moved();
 
@@ -309,6 +311,7 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
             }
             if (n.Width > 0) w->setFixedWidth(n.Width);
             if (n.Height > 0) w->setFixedHeight(n.Height);
+            if (n.Popup) AddPopup(w, *n.Popup);
             into->addWidget(w, stretch);
             break;
         }
@@ -772,6 +775,37 @@ QMenuBar* TView::MakeMenu(TMainMenu& menu, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
     AddMenuItems(menu.Items, nullptr, bar);
     return bar;
+}
+
+// A right click opens the popup menu: OnPopup runs first (it may change the
+// items), then the menu is built from the items as they are.
+void TView::AddPopup(QWidget* w, TPopupMenu& popup) {
+    QWidget* target = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
+    target->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(target, &QWidget::customContextMenuRequested, target, [target, &popup](const QPoint& p) {
+        popup.Popup(p.x(), p.y());
+        QMenu menu(target);
+        std::function<void(TMenuItem&, QMenu*)> add = [&add](TMenuItem& parent, QMenu* m) {
+            for (int i = 0; i < parent.Count(); ++i) {
+                TMenuItem* it = parent.Items(i);
+                if (!it->Visible) continue;
+                if (it->Caption == "-") {
+                    m->addSeparator();
+                } else if (it->Count() > 0) {
+                    add(*it, m->addMenu(Q(it->Caption)));
+                } else {
+                    QAction* a = m->addAction(Q(it->Caption));
+                    a->setEnabled(it->Enabled);
+                    a->setCheckable(it->Checked || it->AutoCheck || it->RadioItem);
+                    a->setChecked(it->Checked);
+                    QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
+                }
+            }
+        };
+        add(popup.Items, &menu);
+        menu.exec(target->mapToGlobal(p));
+    });
 }
 
 void TView::AddMenuItems(TMenuItem& parent, QMenu* menu, QMenuBar* bar) {
