@@ -8,6 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,7 +44,9 @@
 #include "services/dInput1.h"
 #include "services/fLogwin.h"
 #include "tests/app/MainWindowFixture.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/Arrangement.h"
+#include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/qt/QtGrid.h"
@@ -379,6 +384,37 @@ TEST_F(ScreenTest, APaintBoxShowsItsBitmapAndGetsADragInCanvasCoordinates) {
     using E = TBoxForm::E;
     EXPECT_EQ(f->Log, (std::vector<E>{{'d', 20, 30}, {'m', 60, 45}, {'u', 90, 70}}));
     EXPECT_EQ(f->Box.Width, w->width());  // the canvas is the widget's size
+}
+
+TEST_F(ScreenTest, EscAbortsDroppedFilesAreListedAndTheClipboardIsShared) {
+    TForm1& f = Main();
+    AbortRequested = false;
+    QTest::keyClick(W(f.FilesPage->Edit_FileMask), Qt::Key_Escape);  // whichever control has the focus
+    EXPECT_TRUE(AbortRequested);
+    AbortRequested = false;
+
+    WriteText(WorkFile("dropped.txt"), "a\tb\r\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(WorkFile("dropped.txt")))});
+    QWidget* list = W(f.List_Files);
+    // A drag over the file list and the drop, as the window receives them.
+    QPoint at = list->mapTo(W(f), list->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(W(f), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(W(f), &drop);
+    Tick();
+    ASSERT_EQ(f.List_Files.Items.Count(), 1);
+    EXPECT_EQ(f.List_Files.Items[0], WorkFile("dropped.txt"));
+    EXPECT_EQ(qobject_cast<QListWidget*>(list)->count(), 1);
+
+    Clipboard().SetAsText("a\tb");
+    Tick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\tb");
+    QGuiApplication::clipboard()->setText("from the desktop");
+    Tick();
+    EXPECT_EQ(Clipboard().AsText(), "from the desktop");
 }
 
 TEST_F(ScreenTest, WindowPlacementFromTheModelIsKeptOnTheScreen) {

@@ -175,13 +175,6 @@ protected:
         if (moved_) moved_();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        // Esc on any window: the form's key handler, then the abort hook;
-        // in a dialog it also cancels.
-        if (e->key() == Qt::Key_Escape) {
-            form_.KeyDown(VK_ESCAPE, ShiftOf(e->modifiers()));
-            if (form_.InModal()) form_.Close();
-            return;
-        }
         if (WORD k = KeyOf(e->key()); k && form_.KeyPreview) form_.KeyDown(k, ShiftOf(e->modifiers()));
         Base::keyPressEvent(e);
     }
@@ -901,8 +894,18 @@ void TView::Moved() {
 
 // ---------------------------------------------------------------- the screen
 
+// Esc on any window of the program reaches its form's key handler and then
+// the abort hook, whichever control has the focus; in a form shown modally it
+// also cancels. Message boxes and file dialogs keep their own Esc.
+class TEscapeFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 struct TScreen {
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<TEscapeFilter> escape;
     std::map<HWND, std::unique_ptr<TView>> views;
     bool inPump = false;
     QElapsedTimer lastSync;
@@ -917,6 +920,21 @@ TScreen* Screen() {
     static TScreen* s = nullptr;
     if (!s) s = new TScreen;
     return s;
+}
+
+bool TEscapeFilter::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !w->isWidgetType()) return false;
+    QWidget* top = w->window();
+    for (auto& [h, v] : Screen()->views) {
+        if (v->Top() != top) continue;
+        TForm& f = v->Form();
+        f.KeyDown(VK_ESCAPE, ShiftOf(static_cast<QKeyEvent*>(e)->modifiers()));
+        if (f.InModal()) f.Close();
+        return true;
+    }
+    return false;
 }
 
 void SyncClipboard() {
@@ -1185,6 +1203,8 @@ bool StartScreen(int argc, char** argv) {
     s.app = std::make_unique<QApplication>(s.argc, s.argv.data());
     QApplication::setApplicationName(Q(Application.Title));
     QApplication::setQuitOnLastWindowClosed(false);
+    s.escape = std::make_unique<TEscapeFilter>();
+    s.app->installEventFilter(s.escape.get());
     s.clipText = Clipboard().AsText();
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, s.app.get(), [] {
         TScreen& sc = *Screen();
@@ -1228,6 +1248,8 @@ void StopScreen() {
     SetDesktopArea(0, 0);
     SetScreenAnswerer({});
     s.views.clear();
+    if (s.escape) s.app->removeEventFilter(s.escape.get());
+    s.escape.reset();
     s.app.reset();
 }
 
