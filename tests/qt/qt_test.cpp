@@ -52,6 +52,10 @@
 #include "toolkit/qt/QtGrid.h"
 #include "toolkit/qt/QtScreen.h"
 
+// The font library keeps caches for the life of the process that Qt never
+// frees; the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace lw {
 namespace {
 
