@@ -315,8 +315,11 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
                 l->setMinimumWidth(40);
                 l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 syncs_.push_back([l, fn = n.LiveText] {
+                    // A long text (a folder) keeps its end in sight.
                     const QString t = Q(fn());
-                    if (l->text() != t) l->setText(t);
+                    const QString shown = l->fontMetrics().elidedText(t, Qt::ElideLeft, std::max(40, l->width()));
+                    if (l->text() != shown) l->setText(shown);
+                    if (l->toolTip() != t) l->setToolTip(t);
                 });
             }
             into->addWidget(l, stretch);
@@ -909,6 +912,7 @@ struct TScreen {
     std::map<HWND, std::unique_ptr<TView>> views;
     bool inPump = false;
     QElapsedTimer lastSync;
+    QElapsedTimer lastPump;
     std::string clipText;  // the text last exchanged with the system clipboard
     bool clipBitmap = false;
     int argc = 1;
@@ -988,11 +992,14 @@ void SyncAll() {
     s.lastSync.restart();
 }
 
-// The pump: every ProcessMessages of the models, also those inside long
-// runs. The screen is brought up to date at most every 40 ms there.
+// The pump: every ProcessMessages of the models, also the many calls inside
+// long runs, which are cheap: the screen's events are looked at every 10 ms
+// at most and the windows brought up to date every 40 ms.
 void Pump() {
     TScreen& s = *Screen();
     if (s.inPump || !s.app) return;
+    if (s.lastPump.isValid() && s.lastPump.elapsed() < 10) return;
+    s.lastPump.restart();
     s.inPump = true;
     Reconcile();
     if (!s.lastSync.isValid() || s.lastSync.elapsed() >= 40) SyncAll();
