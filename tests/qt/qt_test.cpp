@@ -344,6 +344,22 @@ TEST_F(ScreenTest, AMessageBoxIsAnsweredOnScreen) {
     EXPECT_EQ(ShownBoxes()[1].Result, IDCANCEL);
 }
 
+TEST_F(ScreenTest, AFormShownModallyIsADialogOnScreen) {
+    TdInput_2Parameter d(nullptr);
+    QTimer::singleShot(0, [&d] {
+        auto* edit = W<QLineEdit>(d.Edit1);
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(W(d)->isModal());
+        QTest::keyClicks(edit, "42");
+        QTest::mouseClick(W(d.Button_OK), Qt::LeftButton);
+    });
+    EXPECT_EQ(d.ShowModal(), mrOk);
+    EXPECT_EQ(d.Edit1.Text, "42");
+    EXPECT_FALSE(W(d));  // gone with the modal show
+    ASSERT_FALSE(ModalRecords().empty());
+    EXPECT_EQ(ModalRecords().back().Result, mrOk);
+}
+
 TEST_F(ScreenTest, APaintBoxShowsItsBitmapAndGetsADragInCanvasCoordinates) {
     class TBoxForm : public TForm {
     public:
