@@ -11,6 +11,7 @@
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dUMWW.h"
 #include "profileviewer/ngstools.h"
+#include "root/Display.h"
 #include "root/Form1.h"
 #include "services/TiffDec.h"
 #include "toolkit/Abort.h"
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     using namespace lw;
     std::vector<std::string> params(argv + 1, argv + argc);
+    const bool headless = TakeHeadlessOption(params);
     for (const std::string& p : params) {
         if (p == "--help" || p == "-h" || p == "/?") {
             std::fputs(kUsage, stdout);
@@ -73,8 +75,9 @@ int main(int argc, char** argv) {
     fParameterDialog = Application.CreateForm<TfParameterDialog>();
     dUMannWhitneyWilcoxon = Application.CreateForm<TdUMannWhitneyWilcoxon>();
 
-    // 5. The message loop; then every window is destroyed with the program.
-    Application.Run();
+    // 5. The message loop (with the windows on a display, root/Display.h);
+    //    then every window is destroyed with the program.
+    RunMainLoop(argc, argv, headless);
     int status = Form1 && Form1->CommandFailed ? 1 : 0;
     Application.DestroyForms();
     dGL_Match = nullptr;

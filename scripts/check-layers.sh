@@ -27,6 +27,7 @@ layer_of() {
     toolkit/net/*) echo net ;;
     toolkit/Graphics.* | toolkit/Fonts.* | toolkit/ImageFiles.* | toolkit/PaintBox.*) echo canvas ;;
     toolkit/chart/*) echo chart ;;
+    toolkit/qt/*) echo qt ;;
     toolkit/*/*) echo "?" ;;
     toolkit/*) echo windows ;;
     numeric/*) echo numeric ;;
@@ -50,6 +51,7 @@ declare -A allowed=(
   [windows]="windows core"
   [canvas]="canvas windows core"
   [chart]="chart canvas windows core"
+  [qt]="qt canvas windows core"
   [services]="services canvas windows numeric core"
   [viewers]="viewers services canvas windows numeric core"
   [profileviewer]="profileviewer table services chart canvas windows numeric core"
@@ -64,6 +66,7 @@ describe() {
   case "$1" in
     core) echo "toolkit/core" ;;
     windows) echo "toolkit (windows)" ;;
+    qt) echo "toolkit/qt (the screen)" ;;
     canvas) echo "toolkit (canvas)" ;;
     "?") echo "a folder without a layer rule" ;;
     *) echo "$1" ;;
@@ -113,6 +116,15 @@ while IFS= read -r hit; do
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
            --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
            toolkit numeric table engines services viewers profileviewer app compute batch root 2>/dev/null | sort)
+
+# Qt belongs to the screen alone: no other source file includes a Qt header.
+while IFS= read -r hit; do
+  echo "$hit: includes Qt; only toolkit/qt may" >&2
+  failures=$((failures + 1))
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q[A-Za-z]*(/|>)' \
+           --include='*.h' --include='*.cpp' \
+           toolkit numeric table engines services viewers profileviewer app compute batch root 2>/dev/null |
+         grep -v '^toolkit/qt/' | sort)
 
 # Source files in folders without a rule (a new folder must get one).
 while IFS= read -r file; do

@@ -7,6 +7,7 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev
+  qt6-base-dev qt6-qpa-plugins
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -48,7 +48,7 @@ bool SplitPair(const std::string& S, int& A, int& B) {
 
 }  // namespace
 
-TDesktopSize DesktopSize() { return {1920, 1080}; }
+TDesktopSize DesktopSize() { return {DesktopWidth(), DesktopHeight()}; }
 
 void FormatPair(int A, int B, std::string& S) { S = std::to_string(A) + "," + std::to_string(B); }
 

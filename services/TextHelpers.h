@@ -16,7 +16,8 @@ extern std::string WebHelpBase;
 // Default web help folder, used when WebHelpBase is empty.
 extern const char* const DefaultWebHelpBase;
 
-// The desktop's size in pixels (1920 x 1080 without a screen).
+// The desktop's size in pixels (1920 x 1080 without a screen, else the
+// screen's usable area; toolkit/Forms.h).
 struct TDesktopSize {
     int Width;
     int Height;

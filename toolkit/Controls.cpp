@@ -8,6 +8,31 @@ namespace lw {
 
 // ---------------- TControl ----------------
 
+namespace {
+// Every control, in the order made (an owner may be set after making).
+std::vector<TControl*>& Made() {
+    static auto* m = new std::vector<TControl*>;
+    return *m;
+}
+}  // namespace
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+    Made().push_back(this);
+}
+
+TControl::~TControl() {
+    auto& m = Made();
+    auto it = std::find(m.rbegin(), m.rend(), this);
+    if (it != m.rend()) m.erase(std::next(it).base());
+}
+
+std::vector<TControl*> ControlsOf(const TComponent* owner) {
+    std::vector<TControl*> out;
+    for (TControl* c : Made())
+        if (c->Owner == owner) out.push_back(c);
+    return out;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     bool resized = width != Width || height != Height;
     Left = left;

@@ -17,7 +17,9 @@ namespace lw {
 
 class TControl : public TComponent {
 public:
-    explicit TControl(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    // Every control is listed under its current Owner (ControlsOf) until destroyed.
+    explicit TControl(TComponent* AOwner = nullptr);
+    ~TControl() override;
 
     bool Visible = true;
     bool Enabled = true;
@@ -65,6 +67,10 @@ public:
 private:
     int invalidations_ = 0;
 };
+
+// The controls whose Owner is owner, in the order they were made (their
+// declaration order for the fields of a form or a page).
+std::vector<TControl*> ControlsOf(const TComponent* owner);
 
 class TLabel : public TControl {
 public:

@@ -13,6 +13,7 @@ namespace {
 struct AnswerState {
     std::deque<TBoxAnswer> queue;
     TAnswerer answerer;
+    TAnswerer screen;
     std::vector<TBoxRecord> shown;
     bool echo = true;
 };
@@ -29,8 +30,11 @@ TBoxAnswer Ask(const TBoxRequest& req, const TBoxAnswer& def) {
     if (!A().queue.empty()) {
         ans = std::move(A().queue.front());
         A().queue.pop_front();
-    } else if (A().answerer) {
-        if (auto a = A().answerer(req)) ans = std::move(*a);
+    } else {
+        std::optional<TBoxAnswer> a;
+        if (A().answerer) a = A().answerer(req);
+        if (!a && A().screen) a = A().screen(req);
+        if (a) ans = std::move(*a);
     }
     A().shown.push_back(TBoxRecord{req.Kind, req.Caption, req.Text, ans.Result, ans.Text});
     return ans;
@@ -148,6 +152,7 @@ bool TColorDialog::Execute() {
 }
 
 void SetAnswerer(TAnswerer answerer) { A().answerer = std::move(answerer); }
+void SetScreenAnswerer(TAnswerer answerer) { A().screen = std::move(answerer); }
 void PushAnswer(int result) { A().queue.push_back(TBoxAnswer::Button(result)); }
 void PushAnswer(TBoxAnswer answer) { A().queue.push_back(std::move(answer)); }
 void ClearAnswers() {

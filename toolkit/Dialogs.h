@@ -178,6 +178,9 @@ struct TBoxRecord {
     int Result;          // the answer's button
     std::string Answer;  // the answer's text (input, file, folder)
 };
+// A screen's answerer (a display backend): asked after the queue and the
+// answerer callback, before the headless default. Empty: headless.
+void SetScreenAnswerer(TAnswerer answerer);
 const std::vector<TBoxRecord>& ShownBoxes();
 void ClearShownBoxes();
 // False stops the copies on standard error (they are on by default).

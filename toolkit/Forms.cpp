@@ -103,8 +103,13 @@ void TForm::BeforeDestruction() {
     if (OnDestroy) OnDestroy(this);
 }
 
+namespace {
+std::function<void(HWND)>& ScreenForget();
+}  // namespace
+
 TForm::~TForm() {
     S().windows.erase(handle_);
+    if (ScreenForget()) ScreenForget()(handle_);
     if (Application.MainForm == this) Application.MainForm = nullptr;
 }
 
@@ -173,6 +178,37 @@ void TForm::Close() {
     }
 }
 
+namespace {
+std::function<void()>& ScreenPump() {
+    static auto* p = new std::function<void()>;
+    return *p;
+}
+std::function<int(TForm&)>& ScreenModal() {
+    static auto* m = new std::function<int(TForm&)>;
+    return *m;
+}
+std::function<void(HWND)>& ScreenForget() {
+    static auto* f = new std::function<void(HWND)>;
+    return *f;
+}
+}  // namespace
+
+void SetScreenPump(std::function<void()> pump) { ScreenPump() = std::move(pump); }
+void SetScreenModal(std::function<int(TForm& Form)> show) { ScreenModal() = std::move(show); }
+void SetScreenForget(std::function<void(HWND Handle)> forget) { ScreenForget() = std::move(forget); }
+bool ScreenActive() { return static_cast<bool>(ScreenModal()); }
+
+namespace {
+int desktopWidth = 1920;
+int desktopHeight = 1080;
+}  // namespace
+void SetDesktopArea(int width, int height) {
+    desktopWidth = width > 0 ? width : 1920;
+    desktopHeight = height > 0 ? height : 1080;
+}
+int DesktopWidth() { return desktopWidth; }
+int DesktopHeight() { return desktopHeight; }
+
 int TForm::ShowModal() {
     ModalResult = mrNone;
     modal_ = true;
@@ -187,6 +223,10 @@ int TForm::ShowModal() {
     int r = mrCancel;
     if (driver) {
         r = driver(*this);
+        if (r == mrNone) r = ModalResult;
+        if (r == mrNone) r = mrCancel;
+    } else if (ScreenModal()) {
+        r = ScreenModal()(*this);
         if (r == mrNone) r = ModalResult;
         if (r == mrNone) r = mrCancel;
     } else {
@@ -315,6 +355,7 @@ bool MessagesPending() {
 }
 
 void ProcessMessages() {
+    if (ScreenPump()) ScreenPump()();
     PollAbortSignals();
     ReapChildren();
     // Only what was queued before this call: a handler that posts again does not

@@ -48,6 +48,7 @@ constexpr int mrClose = 11;
 
 class TBitmap;
 class TCanvas;
+struct TArrangeNode;  // toolkit/Arrangement.h
 
 // What holds a window's picture once something draws on it: the canvas
 // library makes one on the first TForm::Canvas() (toolkit/PaintBox.cpp), so
@@ -76,6 +77,9 @@ public:
     std::string Name;
     int Tag = 0;
     TComponent* Owner = nullptr;
+    // How a form or a tab sheet places its controls on a screen
+    // (toolkit/Arrangement.h); empty: in declaration order.
+    std::shared_ptr<const TArrangeNode> Arrangement;
 
     // Takes ownership of c; returns it.
     template <class T>
@@ -276,6 +280,23 @@ void ClearDroppedMessages();
 void ProcessMessages();
 // True when posted messages or paints wait.
 bool MessagesPending();
+
+// ---- A screen ----
+// Without a screen (the default) nothing below is set and everything runs as
+// described above. A display backend installs these: the pump runs at the
+// start of every ProcessMessages (the screen's own input and painting), the
+// modal shower shows a form modally on the screen when no modal driver or
+// ModalHandler answers for it.
+void SetScreenPump(std::function<void()> pump);
+void SetScreenModal(std::function<int(TForm& Form)> show);
+// Called when a window is destroyed (its controls are gone by then).
+void SetScreenForget(std::function<void(HWND Handle)> forget);
+bool ScreenActive();  // a modal shower is installed
+// The usable area of the desktop in pixels: 1920 x 1080 without a screen,
+// the real screen's once a display backend has set it.
+void SetDesktopArea(int width, int height);
+int DesktopWidth();
+int DesktopHeight();
 
 // ---- Clock ----
 // Milliseconds since an arbitrary start. With the test clock on, time stands still

@@ -56,8 +56,14 @@ protected:
     // exit status, or -1 when it did not end normally within 60 s.
     int Run(const std::vector<std::string>& args) {
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("LEDGERWICK_HOME=", 0) != 0) env.emplace_back(*e);
+        // Without a display: the job runs as in CI.
+        for (char** e = environ; *e; ++e) {
+            const std::string v(*e);
+            bool drop = false;
+            for (const char* name : {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
+                drop = drop || v.rfind(name, 0) == 0;
+            if (!drop) env.push_back(v);
+        }
         env.push_back("LEDGERWICK_HOME=" + (root_ / "home").string());
         std::vector<char*> envp;
         for (auto& s : env) envp.push_back(s.data());

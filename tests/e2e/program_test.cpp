@@ -36,13 +36,20 @@ protected:
         std::filesystem::remove_all(root_, ec);
     }
 
-    // Starts the program with LEDGERWICK_HOME set to the test's folder; its
-    // standard error goes to a file. Returns the process id.
-    pid_t Start(const std::vector<std::string>& args) {
+    // Starts the program with LEDGERWICK_HOME set to the test's folder and
+    // without a display (unless extra gives one); its standard error goes to
+    // a file. Returns the process id.
+    pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("LEDGERWICK_HOME=", 0) != 0) env.emplace_back(*e);
+        for (char** e = environ; *e; ++e) {
+            const std::string v(*e);
+            bool drop = false;
+            for (const char* name : {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
+                drop = drop || v.rfind(name, 0) == 0;
+            if (!drop) env.push_back(v);
+        }
         env.push_back("LEDGERWICK_HOME=" + root_ + "/home");
+        env.insert(env.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -131,8 +138,21 @@ TEST_F(ProgramTest, HelpPrintsTheUsageAndExitsZero) {
     }
 }
 
+TEST_F(ProgramTest, WithoutADisplayAndWithNothingLeftToDoItSaysSoAndEnds) {
+    // No "/close": the script's status all the same, and the settings written.
+    EXPECT_EQ(Run({}), 0) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "nothing left to do")) << Stderr();
+    EXPECT_TRUE(Has(Registry(), "Width=620"));
+    EXPECT_EQ(Run({"/macro.load=" + root_ + "/none.lw_bat", "/macro.run"}), 1);
+    EXPECT_TRUE(Has(Stderr(), "nothing left to do")) << Stderr();
+    // "--headless" keeps a display unused.
+    EXPECT_EQ(Wait(Start({"--headless"}, {"DISPLAY=:lw-none", "QT_QPA_PLATFORM=offscreen"})), 0) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "nothing left to do")) << Stderr();
+}
+
+// With a display (Qt's offscreen one here) the window stays until it is closed.
 TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
-    pid_t pid = Start({});
+    pid_t pid = Start({}, {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});
     // Wait until the program catches SIGTERM (its handler is installed before
     // the main window is made), then ask it to end.
     bool caught = false;

@@ -1,0 +1,11 @@
+// How the batch pages are placed on a screen (toolkit/Arrangement.h).
+#pragma once
+
+namespace lw {
+
+class TForm1Shared;
+
+// Arranges the Script and Server pages of the pages that exist.
+void ArrangeBatchPages(TForm1Shared& Form);
+
+}  // namespace lw

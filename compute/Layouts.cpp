@@ -1,0 +1,70 @@
+#include "compute/Layouts.h"
+
+#include "app/Form1Shared.h"
+#include "compute/ComputePage.h"
+#include "toolkit/Arrangement.h"
+#include "toolkit/Graphics.h"
+
+namespace lw {
+
+namespace {
+
+// A preview cell's colours as the page's draw handler paints them: the
+// handler draws the cell on a small bitmap, and its brush and font colours
+// are what the screen uses.
+TCellLook PreviewLook(TComputePage& P, int c, int r) {
+    if (c <= 0 || r <= 0) return {};
+    TBitmap cell(4, 4);
+    TCanvas* old = P.SG9Canvas;
+    P.SG9Canvas = &cell.Canvas();
+    P.SG9DrawCell(&P.SG9, c, r, TRect{0, 0, 4, 4}, 0);
+    P.SG9Canvas = old;
+    return TCellLook{true, cell.Canvas().Brush.Color, cell.Canvas().Font.Color, false};
+}
+
+void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
+    auto small = [](TEdit& e) { return Item(e, 44); };
+    Arrange(F.TabSheet7,
+            Column({
+                Group("First selected file: click a column",
+                      {Item(P.SG9).Cells([&P](int c, int r) { return PreviewLook(P, c, r); }).Fill()})
+                    .Fill(),
+                Row({
+                    Column({Row({Text("Operation"), Stretch(), Item(P.Button_Compute_OperationHelp)}),
+                            Item(P.List_Compute_Operations).Fill()})
+                        .Size(240, 0),
+                    Column({Row({Text("Target column"), Item(P.Edit_Compute_Target, 60), Stretch(),
+                                 Item(P.Compute_Button_Find), Item(P.Compute_BB_FindAgain),
+                                 Item(P.Compute_BB_Find_And_Select)}),
+                            Row({Text("Columns"), small(P.Edit_Compute_Col1), small(P.Edit_Compute_Col2),
+                                 small(P.Edit_Compute_Col3), small(P.Edit_Compute_Col4), small(P.Edit_Compute_Col5),
+                                 small(P.Edit_Compute_Col6), small(P.Edit_Compute_Col7), small(P.Edit_Compute_Col8),
+                                 small(P.Edit_Compute_Col9)}),
+                            Row({Text("Columns"), small(P.Edit_Compute_Col10), small(P.Edit_Compute_Col11),
+                                 small(P.Edit_Compute_Col12), Text("Parameters"), small(P.Edit_Compute_P1),
+                                 small(P.Edit_Compute_P2), small(P.Edit_Compute_P3), small(P.Edit_Compute_P4),
+                                 small(P.Edit_Compute_P5), small(P.Edit_Compute_P6)}),
+                            Row({Item(P.Button_Compute_Add), Item(P.Button_Compute_Update),
+                                 Item(P.Button_Compute_Delete), Item(P.Button_Compute_Clear)}),
+                            Item(P.SG10).Fill()})
+                        .Fill(),
+                })
+                    .Fill(),
+                Row({Item(P.ColCPU_Replace), Item(P.Compute_CB_Empty),
+                     Group("Default filters",
+                           {Row({Item(P.Compute_Button_DefFil1, 60), Item(P.Compute_Button_DefFil2, 60),
+                                 Item(P.Compute_Button_DefFil3, 60), Item(P.Compute_Button_DefFil4, 60),
+                                 Item(P.Compute_Button_DefFil5, 60), Item(P.Compute_Button_DefFil_Help)})}),
+                     Stretch()}),
+                Row({Stretch(), Item(P.BB_Compute_SaveFilter), Item(P.BB_Compute_LoadFilter),
+                     Item(P.Button_Compute_Go, 90)}),
+            }));
+}
+
+}  // namespace
+
+void ArrangeComputePages(TForm1Shared& Form) {
+    if (Form.ComputePage) ArrangeCompute(Form, *Form.ComputePage);
+}
+
+}  // namespace lw

@@ -1,0 +1,85 @@
+#include "root/Display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Layouts.h"
+#include "batch/Layouts.h"
+#include "batch/ServerPage.h"
+#include "compute/Layouts.h"
+#include "root/Form1.h"
+#include "services/Layouts.h"
+#include "toolkit/Arrangement.h"
+#include "toolkit/Forms.h"
+#include "toolkit/qt/QtScreen.h"
+
+namespace lw {
+
+namespace {
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Headless: the loop of Application.Run, which ends once nothing can happen
+// any more: no message waits and no watch folder runs (its timer is the only
+// thing that could still start work without a user).
+void RunHeadless() {
+    TForm* main = Application.MainForm;
+    if (main && Application.ShowMainForm && !main->Visible()) main->Show();
+    while (!Application.Terminated && Application.MainForm) {
+        ProcessMessages();
+        if (Application.Terminated || !Application.MainForm) break;
+        if (MessagesPending()) continue;
+        const bool watching = Form1 && Form1->ServerPage && Form1->ServerPage->Watching();
+        if (!watching) {
+            std::fprintf(stderr,
+                         "ledgerwick: no display and nothing left to do (no watch folder runs); ending. "
+                         "Use \"/close\" to end after the script, or start with a display to use the windows.\n");
+            if (Application.MainForm && Application.MainForm->Visible()) Application.MainForm->Close();
+            break;
+        }
+        SleepMs(50);
+    }
+}
+
+}  // namespace
+
+bool TakeHeadlessOption(std::vector<std::string>& Params) {
+    auto n = std::erase(Params, std::string("--headless"));
+    return n > 0;
+}
+
+bool WantsScreen(bool Headless) { return !Headless && (Set("DISPLAY") || Set("WAYLAND_DISPLAY")); }
+
+void ArrangeMainWindow(TForm1& F) {
+    Arrange(F, Column({
+                   Item(F.PageControl1).Fill(),
+                   Row({Column({Item(F.ProgressBar2), Item(F.ProgressBar1), Item(F.ProgressBar3)}).Fill(),
+                        Item(F.Button_Close, 90)}),
+                   Item(F.StatusBar1),
+               }));
+    ArrangeMenu(F, F.MainMenu1);
+    ArrangeAppPages(F);
+    RegisterAppArrangers();
+    RegisterServiceArrangers();
+    ArrangeComputePages(F);
+    ArrangeBatchPages(F);
+}
+
+void RunMainLoop(int argc, char** argv, bool Headless) {
+    if (WantsScreen(Headless) && Form1) {
+        if (StartScreen(argc, argv)) {
+            ArrangeMainWindow(*Form1);
+            RunScreen();
+            StopScreen();
+            return;
+        }
+        std::fprintf(stderr, "ledgerwick: cannot open the display; running without windows\n");
+    }
+    RunHeadless();
+}
+
+}  // namespace lw

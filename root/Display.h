@@ -1,0 +1,29 @@
+// Whether the program shows its windows, and its message loop.
+//
+// With a display (DISPLAY or WAYLAND_DISPLAY set) and without "--headless"
+// the main window is shown and the program runs until it is closed
+// ("/macro.run" runs the script in the shown window, "/close" closes it
+// afterwards). Otherwise it runs headless as before; headless without
+// "/close" and with nothing left to do (no watch folder running), it says
+// so and ends instead of waiting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lw {
+
+class TForm1;
+
+// Removes "--headless" from Params; true when it was there.
+bool TakeHeadlessOption(std::vector<std::string>& Params);
+// True when a display is set in the environment and Headless is false.
+bool WantsScreen(bool Headless);
+// Places the main window's controls and those of its pages for the screen
+// (toolkit/Arrangement.h).
+void ArrangeMainWindow(TForm1& Form);
+// The program's message loop until the main window closes: on the screen
+// when one is wanted and can be opened, else headless.
+void RunMainLoop(int argc, char** argv, bool Headless);
+
+}  // namespace lw

@@ -1,0 +1,67 @@
+#include "services/Layouts.h"
+
+#include "services/FileList.h"
+#include "services/dBusyBar.h"
+#include "services/dIn2Param.h"
+#include "services/dInput1.h"
+#include "services/dProcParm.h"
+#include "services/fLogwin.h"
+#include "toolkit/Arrangement.h"
+
+namespace lw {
+
+namespace {
+
+template <class T>
+void On(const char* className, void (*arrange)(T&)) {
+    RegisterArranger(className, [arrange](TForm& f) {
+        if (auto* t = dynamic_cast<T*>(&f)) arrange(*t);
+    });
+}
+
+void Input2(TdInput_2Parameter& d) {
+    Arrange(d, Column({Row({Item(d.Label1, 90), Item(d.Edit1).Fill()}), Row({Item(d.Label2, 90), Item(d.Edit2).Fill()}),
+                       Stretch(),
+                       Row({Item(d.Button_Apply), Stretch(), Item(d.Button_Help), Item(d.Button_Cancel),
+                            Item(d.Button_OK)})}));
+}
+
+void Input1(TInputDialog1& d) {
+    Arrange(d, Column({Item(d.Label1), Item(d.CB, 320), Item(d.CB_WholeWord), Stretch(),
+                       Row({Stretch(), Item(d.Button_Help), Item(d.Button_Cancel), Item(d.Button_OK)})}));
+}
+
+void LogWin(TQuillfather2_LogWin& d) {
+    Arrange(d, Column({Item(d.Memo).Fill()}));
+    ArrangeMenu(d, d.MainMenu1);
+}
+
+void FileList(TdFileList& d) {
+    Arrange(d, Row({Column({Item(d.Label1), Item(d.List_Files).Fill()}).Fill(),
+                    Column({Item(d.Button_Up), Item(d.Button_Down), Item(d.Button_Delete), Stretch(),
+                            Item(d.Button_Help), Item(d.Button_Cancel), Item(d.Button_OK)})}));
+}
+
+void ProcParam(TdProcessParameter& d) {
+    std::vector<TArrangeNode> rows;
+    for (std::size_t i = 0; i < d.Label_Param.size(); ++i)
+        rows.push_back(Row({Item(d.Label_Param[i], 160), Item(d.Edit_Param[i]).Fill()}));
+    rows.push_back(Stretch());
+    rows.push_back(Row({Stretch(), Item(d.Button_Help), Item(d.Button_Cancel), Item(d.Button_OK)}));
+    Arrange(d, Column(std::move(rows)));
+}
+
+void Busy(TBusyBar& d) { Arrange(d, Column({Item(d.Label1), Omit(d.Panel1), Omit(d.Thumb)})); }
+
+}  // namespace
+
+void RegisterServiceArrangers() {
+    On<TdInput_2Parameter>("TdInput_2Parameter", Input2);
+    On<TInputDialog1>("TInputDialog1", Input1);
+    On<TQuillfather2_LogWin>("TQuillfather2_LogWin", LogWin);
+    On<TdFileList>("TdFileList", FileList);
+    On<TdProcessParameter>("TdProcessParameter", ProcParam);
+    On<TBusyBar>("TBusyBar", Busy);
+}
+
+}  // namespace lw

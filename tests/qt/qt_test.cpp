@@ -1,0 +1,514 @@
+// The screen on Qt's offscreen platform: widgets for every page's controls,
+// a merge clicked and typed through, the row filter's choices, the watch
+// folder's Start button, a message box answered on screen, a paint box's
+// drag in canvas coordinates; with LW_SCREENSHOT_DIR set, a picture of every
+// page and dialog (scripts/screenshots.sh).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/FilesPage.h"
+#include "app/GLMatch.h"
+#include "app/MergePage.h"
+#include "app/RowFilterPage.h"
+#include "batch/ServerPage.h"
+#include "root/Display.h"
+#include "root/Form1.h"
+#include "services/dIn2Param.h"
+#include "services/dInput1.h"
+#include "services/fLogwin.h"
+#include "tests/app/MainWindowFixture.h"
+#include "toolkit/core/AbortFlag.h"
+#include "toolkit/Arrangement.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/PaintBox.h"
+#include "toolkit/qt/QtGrid.h"
+#include "toolkit/qt/QtScreen.h"
+
+// The font library keeps caches for the life of the process that Qt never
+// frees; the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace lw {
+namespace {
+
+QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
+template <class T>
+T* W(const TComponent& c) {
+    return qobject_cast<T*>(W(c));
+}
+
+// Boxes take their headless answer unless a test answers them on screen.
+std::optional<TBoxAnswer> HeadlessAnswer(const TBoxRequest& r) {
+    TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
+    if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
+    return a;
+}
+
+class ScreenTest : public lwtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static char arg0[] = "test_qt";
+        static char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(StartScreen(1, argv));
+        SetAnswerer(HeadlessAnswer);
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        MainWindowTest::TearDown();
+        ScreenTick();  // the windows of the destroyed forms go
+    }
+    // The main window, arranged and shown.
+    TForm1& Main() {
+        auto* f = Application.CreateForm<TForm1>();
+        Form1 = f;
+        ArrangeMainWindow(*f);
+        f->Show();
+        ScreenTick();
+        return *f;
+    }
+    static void Tick(int n = 2) {
+        for (int i = 0; i < n; ++i) ScreenTick();
+    }
+    static void Click(QWidget* w, QPoint at = {}) {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+        Tick();
+    }
+    // A click on a radio button's circle.
+    static void ClickRadio(QRadioButton* b) { Click(b, QPoint(8, b->height() / 2)); }
+    static void ShowPage(TForm1& f, TTabSheet& sheet) {
+        auto* tabs = W<QTabWidget>(f.PageControl1);
+        ASSERT_TRUE(tabs);
+        tabs->setCurrentWidget(W(sheet));  // as a click on its tab
+        Tick();
+        ASSERT_EQ(f.PageControl1.ActivePage(), &sheet);
+    }
+    // A click on the cell (col, row) of a grid, in the grid's own coordinates.
+    static void ClickCell(TStringGrid& g, int col, int row) {
+        auto* view = W<QTableView>(g);
+        ASSERT_TRUE(view);
+        auto* m = view->model();
+        QModelIndex i = m->index(row - g.FixedRows, col - g.FixedCols);
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        Tick();
+    }
+};
+
+// Every control named by an Omit node of a window's arrangements.
+void Omitted(const TArrangeNode& n, std::set<const TControl*>& out) {
+    if (n.Kind == TArrangeNode::Omit) out.insert(n.Ctl);
+    for (const auto& c : n.Items) Omitted(c, out);
+}
+
+TEST_F(ScreenTest, EveryPageShowsAWidgetForEachOfItsControls) {
+    TForm1& f = Main();
+    f.View_TS_ShowHide_All(true);
+    Tick();
+    std::set<const TControl*> omitted;
+    for (const tPageInfo& p : f.PageTable()) {
+        ASSERT_TRUE(W(*p.Sheet)) << p.Caption;
+        if (p.Sheet->Arrangement) Omitted(*p.Sheet->Arrangement, omitted);
+    }
+    auto* tabs = W<QTabWidget>(f.PageControl1);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->count(), f.PageControl1.PageCount());
+    int missing = 0;
+    for (TControl* c : ControlsOf(&f)) {
+        if (omitted.count(c)) continue;
+        if (auto* s = dynamic_cast<TTabSheet*>(c); s && s->PageControl()) continue;
+        if (!W(*c)) {
+            ++missing;
+            ADD_FAILURE() << "no widget for a " << typeid(*c).name() << " captioned \"" << c->Caption << "\"";
+        }
+    }
+    EXPECT_EQ(missing, 0);
+    // The View menu's rule reaches the tabs: "Hide all" hides the optional pages.
+    f.View_TS_HideallClick(nullptr);
+    Tick();
+    EXPECT_FALSE(tabs->isTabVisible(f.PageControl1.IndexOf(&f.TabSheet9)));
+    EXPECT_TRUE(tabs->isTabVisible(f.PageControl1.IndexOf(&f.TabSheet2)));
+}
+
+TEST_F(ScreenTest, AControlWithoutAnArrangementStillAppearsOnItsPage) {
+    class TTwoPages : public TForm {
+    public:
+        explicit TTwoPages(TComponent* o) : TForm(o) {
+            Pages.AddPage(A);
+            Pages.AddPage(B);
+            Arrange(A, Column({Item(First)}));
+            Arrange(*this, Column({Item(Pages).Fill()}));
+            New.Caption = "Added later";
+        }
+        TTabSheet A{this}, B{this};
+        TPageControl Pages{this};
+        TButton First{this};
+        TCheckBox New{this};  // no arrangement names it
+        TEdit Alone{this};
+    };
+    auto* f = CreateForm<TTwoPages>(nullptr);
+    f->Show();
+    Tick();
+    auto* box = W<QCheckBox>(f->New);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Added later");
+    EXPECT_TRUE(W(f->A)->isAncestorOf(box));  // on the page of the control before it
+    ASSERT_TRUE(W<QLineEdit>(f->Alone));
+    f->New.Click();
+    Tick();
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(ScreenTest, AMergeClickedAndTypedThroughWritesItsResult) {
+    WriteText(WorkFile("fix.txt"), "ID\tName\r\nk1\tone\r\nk2\ttwo\r\n");
+    WriteText(WorkFile("a.txt"), "Val\tKey\r\n5\tk2\r\n7\tk1\r\n");
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    // Files page: the folder, the file clicked, "Add->", one header line.
+    fp.DirectoryListBox1.SetDirectory(Work());
+    Tick();
+    auto* files = W<QListWidget>(fp.FileListBox1);
+    ASSERT_TRUE(files);
+    auto found = files->findItems("a.txt", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    files->scrollToItem(found[0]);
+    Click(files->viewport(), files->visualItemRect(found[0]).center());
+    Click(W(fp.Button5));
+    ASSERT_EQ(f.List_Files.Items.Count(), 1);
+    EXPECT_EQ(f.List_Files.Items[0], WorkFile("a.txt"));
+    auto* spin = W<QSpinBox>(f.SE_HeaderLines);
+    ASSERT_TRUE(spin);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "1");
+    Tick();
+    EXPECT_EQ(f.SE_HeaderLines.Value, 1);
+
+    // Merge page: the fixed file typed, both link columns clicked, the run.
+    ShowPage(f, f.TabSheet2);
+    TMergePage& m = *f.MergePage;
+    auto* edit = W<QLineEdit>(m.Edit_SourceFile);
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, QString::fromStdString(WorkFile("fix.txt")));
+    Tick();
+    EXPECT_EQ(m.Edit_SourceFile.Text, WorkFile("fix.txt"));
+    ShowPage(f, f.TabSheet1);
+    ShowPage(f, f.TabSheet2);  // entering the page previews both files
+    EXPECT_EQ(m.SG1.Cells(1, 1), "ID");
+    ClickCell(m.SG1, 1, 1);
+    ClickCell(m.SG2, 2, 1);
+    EXPECT_EQ(m.FixLink, 1);
+    EXPECT_EQ(m.VarLink, 2);
+    // The link column is drawn on grey, as the page's draw handler says.
+    auto* view = W<QTableView>(m.SG1);
+    QVariant bg = view->model()->data(view->model()->index(1, 0), Qt::BackgroundRole);
+    EXPECT_EQ(bg.value<QColor>(), QColor(223, 223, 223));
+    for (QRadioButton* b : W(m.RadioGroup1)->findChildren<QRadioButton*>())
+        if (b->text() == "Append at end") ClickRadio(b);
+    EXPECT_EQ(m.RadioGroup1.ItemIndex, 1);
+    Click(W(m.Button_Rebuild));
+    EXPECT_EQ(ReadText(WorkFile("a.txt_mrg")), "Val\tKey\tID\tName\r\n5\tk2\tk2\ttwo\r\n7\tk1\tk1\tone\r\n");
+}
+
+TEST_F(ScreenTest, RowFilterPassRemoveAndAndOrFromTheWidgets) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet4);
+    TRowFilterPage& p = *f.RowFilterPage;
+    // The group's buttons in the order of its items.
+    auto buttons = [](TControl& c) {
+        auto list = W(c)->findChildren<QRadioButton*>();
+        std::sort(list.begin(), list.end(), [](QRadioButton* a, QRadioButton* b) { return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y()); });
+        return list;
+    };
+    ASSERT_EQ(buttons(p.RG_RowFilter_PassRemove).size(), 2);
+    ASSERT_EQ(buttons(p.RG_RowFilter_AndOr).size(), 2);
+    EXPECT_EQ(buttons(p.RG_RowFilter_PassRemove)[0]->text(), "pass");
+    ClickRadio(buttons(p.RG_RowFilter_PassRemove)[1]);
+    ClickRadio(buttons(p.RG_RowFilter_AndOr)[1]);
+    EXPECT_EQ(p.RG_RowFilter_PassRemove.ItemIndex, 1);
+    EXPECT_EQ(p.RG_RowFilter_AndOr.ItemIndex, 1);
+    EXPECT_TRUE(buttons(p.RG_RowFilter_AndOr)[1]->isChecked());
+    EXPECT_FALSE(buttons(p.RG_RowFilter_AndOr)[0]->isChecked());
+    ClickRadio(buttons(p.RG_RowFilter_AndOr)[0]);
+    EXPECT_EQ(p.RG_RowFilter_AndOr.ItemIndex, 0);
+    // And back: a handler's change shows at the next pump.
+    p.RG_RowFilter_PassRemove.ItemIndex = 0;
+    Tick();
+    EXPECT_TRUE(buttons(p.RG_RowFilter_PassRemove)[0]->isChecked());
+}
+
+TEST_F(ScreenTest, TheWatchFolderStartedWithItsButtonRunsAJob) {
+    const std::string watch = Work() + "/watch";
+    std::filesystem::create_directories(watch);
+    WriteText(watch + "/job.txt", "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=merge.fixlink=2\r\n");
+    // A job is taken once it has not changed for a scan interval: this one is old.
+    std::filesystem::last_write_time(watch + "/job.txt",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    UseTestClock();
+    TForm1& f = Main();
+    f.View_TS_ShowHide_All(true);
+    TServerPage& s = *f.ServerPage;
+    ShowPage(f, f.Tabsheet10);
+    // The mask typed into the grid's first row.
+    auto* grid = W<QTableView>(s.SG14);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 0), QString::fromStdString(watch + "/*.*")));
+    EXPECT_EQ(s.SG14.Cells(1, 1), watch + "/*.*");
+    auto* spin = W<QSpinBox>(s.SE_Server_Interval);
+    ASSERT_TRUE(spin);
+    spin->setValue(1);
+    Tick();
+    EXPECT_EQ(s.SE_Server_Interval.Value, 1);
+    Click(W(s.BB_Server_Start));
+    ASSERT_TRUE(s.Watching());
+    EXPECT_FALSE(W(s.BB_Server_Start)->isVisible());
+    EXPECT_TRUE(W(s.BB_Server_Stop)->isVisible());
+    AdvanceTestClock(1000);
+    Tick();
+    EXPECT_EQ(f.MergePage->FixLink, 2);
+    EXPECT_TRUE(FileExists(watch + "/lw-srv-done_job.txt"));
+    Click(W(s.BB_Server_Stop));
+    EXPECT_FALSE(s.Watching());
+}
+
+// Answers the next modal box on screen: checks it, then clicks the button
+// with the text given.
+void AnswerNextBox(std::function<void(QMessageBox&)> check, QString button) {
+    QTimer::singleShot(0, [check, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box on screen";
+            return;
+        }
+        check(*box);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        box->reject();
+    });
+}
+
+TEST_F(ScreenTest, AMessageBoxIsAnsweredOnScreen) {
+    ClearAnswers();  // no answerer: the screen answers
+    AnswerNextBox(
+        [](QMessageBox& b) {
+            EXPECT_EQ(b.windowTitle(), "Confirmation");
+            EXPECT_EQ(b.text(), "Overwrite?");
+            EXPECT_EQ(b.icon(), QMessageBox::Question);
+            ASSERT_EQ(b.buttons().size(), 2);
+            ASSERT_TRUE(b.defaultButton());
+            EXPECT_EQ(b.defaultButton()->text(), "&Yes");
+        },
+        "&No");
+    EXPECT_EQ(MessageDlg("Overwrite?", mtConfirmation, mbYesNo), mrNo);
+    AnswerNextBox(
+        [](QMessageBox& b) {
+            EXPECT_EQ(b.windowTitle(), "Ledgerwick");
+            EXPECT_EQ(b.icon(), QMessageBox::Critical);
+            ASSERT_EQ(b.buttons().size(), 3);
+            EXPECT_EQ(b.defaultButton()->text(), "&No");  // MB_DEFBUTTON2
+        },
+        "Cancel");
+    EXPECT_EQ(MessageBox("Save?", "Ledgerwick", MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2), IDCANCEL);
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_EQ(ShownBoxes()[1].Result, IDCANCEL);
+}
+
+TEST_F(ScreenTest, AFormShownModallyIsADialogOnScreen) {
+    TdInput_2Parameter d(nullptr);
+    QTimer::singleShot(0, [&d] {
+        auto* edit = W<QLineEdit>(d.Edit1);
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(W(d)->isModal());
+        QTest::keyClicks(edit, "42");
+        QTest::mouseClick(W(d.Button_OK), Qt::LeftButton);
+    });
+    EXPECT_EQ(d.ShowModal(), mrOk);
+    EXPECT_EQ(d.Edit1.Text, "42");
+    EXPECT_FALSE(W(d));  // gone with the modal show
+    ASSERT_FALSE(ModalRecords().empty());
+    EXPECT_EQ(ModalRecords().back().Result, mrOk);
+}
+
+TEST_F(ScreenTest, APaintBoxShowsItsBitmapAndGetsADragInCanvasCoordinates) {
+    class TBoxForm : public TForm {
+    public:
+        explicit TBoxForm(TComponent* o) : TForm(o) {
+            Box.Width = 200;
+            Box.Height = 120;
+            Box.OnPaint = [this](TObject*) {
+                Box.Canvas().Brush.Color = clRed;
+                Box.Canvas().FillRect(TRect{10, 10, 30, 30});
+            };
+            Box.OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) { Log.push_back({'d', x, y}); };
+            Box.OnMouseMove = [this](TObject*, TShiftState s, int x, int y) {
+                if (s & ssLeft) Log.push_back({'m', x, y});
+            };
+            Box.OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) { Log.push_back({'u', x, y}); };
+            Arrange(*this, Column({Item(Box).Fill()}));
+        }
+        struct E {
+            char kind;
+            int x, y;
+            bool operator==(const E&) const = default;
+        };
+        TPaintBox Box{this};
+        std::vector<E> Log;
+    };
+    auto* f = CreateForm<TBoxForm>(nullptr);
+    f->SetBounds(50, 50, 300, 200);
+    f->Show();
+    Tick();
+    QWidget* w = W(f->Box);
+    ASSERT_TRUE(w);
+    QImage shot = w->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(15, 15)), QColor(255, 0, 0));
+    EXPECT_NE(QColor(shot.pixel(40, 40)), QColor(255, 0, 0));
+    auto send = [w](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, {20, 30}, Qt::LeftButton);
+    send(QEvent::MouseMove, {60, 45}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {90, 70}, Qt::NoButton);
+    using E = TBoxForm::E;
+    EXPECT_EQ(f->Log, (std::vector<E>{{'d', 20, 30}, {'m', 60, 45}, {'u', 90, 70}}));
+    EXPECT_EQ(f->Box.Width, w->width());  // the canvas is the widget's size
+}
+
+TEST_F(ScreenTest, EscAbortsDroppedFilesAreListedAndTheClipboardIsShared) {
+    TForm1& f = Main();
+    AbortRequested = false;
+    QTest::keyClick(W(f.FilesPage->Edit_FileMask), Qt::Key_Escape);  // whichever control has the focus
+    EXPECT_TRUE(AbortRequested);
+    AbortRequested = false;
+
+    WriteText(WorkFile("dropped.txt"), "a\tb\r\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(WorkFile("dropped.txt")))});
+    QWidget* list = W(f.List_Files);
+    // A drag over the file list and the drop, as the window receives them.
+    QPoint at = list->mapTo(W(f), list->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(W(f), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(W(f), &drop);
+    Tick();
+    ASSERT_EQ(f.List_Files.Items.Count(), 1);
+    EXPECT_EQ(f.List_Files.Items[0], WorkFile("dropped.txt"));
+    EXPECT_EQ(qobject_cast<QListWidget*>(list)->count(), 1);
+
+    Clipboard().SetAsText("a\tb");
+    Tick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\tb");
+    QGuiApplication::clipboard()->setText("from the desktop");
+    Tick();
+    EXPECT_EQ(Clipboard().AsText(), "from the desktop");
+}
+
+TEST_F(ScreenTest, WindowPlacementFromTheModelIsKeptOnTheScreen) {
+    TForm1& f = Main();
+    f.SetBounds(-5000, 100, 100000, 500);
+    Tick();
+    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect g = W(f)->geometry();
+    EXPECT_TRUE(avail.contains(g.topLeft())) << g.x() << "," << g.y();
+    EXPECT_LE(g.width(), avail.width());
+}
+
+// Pictures of every page and dialog; written when LW_SCREENSHOT_DIR is set.
+TEST_F(ScreenTest, PicturesOfEveryPageAndDialog) {
+    const char* dir = std::getenv("LW_SCREENSHOT_DIR");
+    const std::string out = dir && *dir ? std::string(dir) : Work();
+    std::filesystem::create_directories(out);
+    WriteText(WorkFile("table.txt"), "ProbeID\tValue\tName\r\nP1\t1.5\tone\r\nP2\t2.5\ttwo\r\nP3\t0.5\tthree\r\n");
+    TForm1& f = Main();
+    f.SetBounds(20, 20, 900, 640);
+    f.View_TS_ShowHide_All(true);
+    f.FilesPage->DirectoryListBox1.SetDirectory(Work());
+    f.List_Files.Items.Add(WorkFile("table.txt"));
+    f.MergePage->Edit_SourceFile.Text = WorkFile("table.txt");
+    f.FilesPage->Update_FileCount();
+    f.LogLine("Merge tables: 1 file written, 3 lines matched");
+    Tick();
+    int n = 0;
+    for (const tPageInfo& p : f.PageTable()) {
+        p.Sheet->TabVisible = true;
+        f.ShowPage(*p.Sheet);
+        Tick(3);
+        std::string name = p.Caption;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        EXPECT_TRUE(SaveScreenPicture(&f, out + "/page_" + name + ".png")) << name;
+        ++n;
+    }
+    EXPECT_EQ(n, int(f.PageTable().size()));
+    // The dialogs, shown as windows of their own.
+    auto shoot = [&](TForm& d, const std::string& name) {
+        d.Show();
+        Tick(3);
+        EXPECT_TRUE(SaveScreenPicture(&d, out + "/dialog_" + name + ".png")) << name;
+        d.Hide();
+        Tick();
+    };
+    TdInput_2Parameter in2(nullptr);
+    shoot(in2, "input_2_parameters");
+    TInputDialog1 in1(nullptr);
+    shoot(in1, "input_1");
+    TQuillfather2_LogWin log(nullptr);
+    log.Memo.Lines.Add("12:00:01 run started");
+    log.Memo.Lines.Add("12:00:02 3 lines written");
+    shoot(log, "log_window");
+    TdGL_Match gl(nullptr);
+    gl.GL_List_Files.Items.Add(WorkFile("table.txt"));
+    shoot(gl, "gl_match");
+    // A message box as the screen shows it.
+    ClearAnswers();
+    QTimer::singleShot(0, [out] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(box);
+        box->grab().save(QString::fromStdString(out + "/dialog_message_box.png"));
+        qobject_cast<QMessageBox*>(box)->defaultButton()->click();
+    });
+    EXPECT_EQ(MessageDlg("Multiple keys found !\nFor details see Log-Tabsheet.\n\nDo you want to continue?",
+                         mtConfirmation, mbYesNo),
+              mrYes);
+}
+
+}  // namespace
+}  // namespace lw

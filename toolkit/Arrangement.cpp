@@ -1,0 +1,141 @@
+#include "toolkit/Arrangement.h"
+
+#include <algorithm>
+#include <map>
+
+namespace lw {
+
+TArrangeNode Item(TControl& control, int width, int height) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Control;
+    n.Ctl = &control;
+    n.Width = width;
+    n.Height = height;
+    return n;
+}
+
+TArrangeNode Row(std::vector<TArrangeNode> items) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Row;
+    n.Items = std::move(items);
+    return n;
+}
+
+TArrangeNode Column(std::vector<TArrangeNode> items) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Column;
+    n.Items = std::move(items);
+    return n;
+}
+
+TArrangeNode Group(TGroupBox& box, std::vector<TArrangeNode> items) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Group;
+    n.Ctl = &box;
+    n.Items = std::move(items);
+    return n;
+}
+
+TArrangeNode Group(std::string caption, std::vector<TArrangeNode> items) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Group;
+    n.Caption = std::move(caption);
+    n.Items = std::move(items);
+    return n;
+}
+
+TArrangeNode Text(std::string text) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Text;
+    n.Caption = std::move(text);
+    return n;
+}
+
+TArrangeNode Text(std::function<std::string()> text) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Text;
+    n.LiveText = std::move(text);
+    return n;
+}
+
+TArrangeNode Stretch() {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Stretch;
+    n.Grow = true;
+    return n;
+}
+
+TArrangeNode Omit(TControl& control) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Omit;
+    n.Ctl = &control;
+    return n;
+}
+
+void Arrange(TComponent& container, TArrangeNode root) {
+    if (container.Arrangement) root.Menu = root.Menu ? root.Menu : container.Arrangement->Menu;
+    container.Arrangement = std::make_shared<const TArrangeNode>(std::move(root));
+}
+
+void ArrangeMenu(TForm& form, TMainMenu& menu) {
+    TArrangeNode root = form.Arrangement ? *form.Arrangement : Column({});
+    root.Menu = &menu;
+    form.Arrangement = std::make_shared<const TArrangeNode>(std::move(root));
+}
+
+namespace {
+std::map<std::string, std::function<void(TForm&)>>& Arrangers() {
+    static auto* a = new std::map<std::string, std::function<void(TForm&)>>;
+    return *a;
+}
+}  // namespace
+
+void RegisterArranger(const std::string& className, std::function<void(TForm& Form)> arrange) {
+    Arrangers()[className] = std::move(arrange);
+}
+
+void ArrangeByClass(TForm& form) {
+    if (form.Arrangement) return;
+    auto it = Arrangers().find(form.ClassName());
+    if (it != Arrangers().end() && it->second) it->second(form);
+}
+
+void CollectControls(const TArrangeNode& node, std::vector<TControl*>& out) {
+    if (node.Ctl) out.push_back(node.Ctl);
+    for (const TArrangeNode& n : node.Items) CollectControls(n, out);
+}
+
+std::vector<std::pair<const TComponent*, std::vector<TControl*>>> PlaceUnarranged(
+    const TForm& form, const std::vector<const TComponent*>& containers) {
+    std::map<const TControl*, const TComponent*> where;
+    auto note = [&](const TComponent* c) {
+        if (!c || !c->Arrangement) return;
+        std::vector<TControl*> in;
+        CollectControls(*c->Arrangement, in);
+        for (TControl* x : in) where.emplace(x, c);
+    };
+    note(&form);
+    for (const TComponent* c : containers) note(c);
+    std::vector<std::pair<const TComponent*, std::vector<TControl*>>> out;
+    auto add = [&](const TComponent* to, TControl* c) {
+        for (auto& [k, v] : out)
+            if (k == to) {
+                v.push_back(c);
+                return;
+            }
+        out.push_back({to, {c}});
+    };
+    const TComponent* last = &form;
+    for (TControl* c : ControlsOf(&form)) {
+        if (auto it = where.find(c); it != where.end()) {
+            last = it->second;
+            continue;
+        }
+        if (auto* sheet = dynamic_cast<TTabSheet*>(c); sheet && sheet->PageControl()) continue;
+        if (std::find(containers.begin(), containers.end(), c) != containers.end()) continue;
+        add(last, c);
+    }
+    return out;
+}
+
+}  // namespace lw

@@ -1,0 +1,117 @@
+// How a form or a tab sheet places its controls on a screen. The controls
+// carry no parent; a window declares once which controls share a row, which
+// group box holds which, and which control takes the remaining space, and a
+// display backend builds its layouts from that:
+//
+//   Arrange(Form.TabSheet2, Column({
+//       Row({Item(Edit_SourceFile).Fill(), Item(Button_BrowseSource, 30)}),
+//       Item(SG1).Fill(),
+//       Group(GroupBox1, {Row({Item(CB_A), Item(CB_B)})}),
+//       Row({Text("Header lines"), Item(SE_HeaderLines, 60), Stretch(), Item(Button_Go)}),
+//   }));
+//
+// Controls of a window that no arrangement names still appear, in
+// declaration order after the arranged ones (see PlaceUnarranged).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Controls.h"
+
+namespace lw {
+
+// Colours of one grid cell (0x00BBGGRR); Set false: the screen's own.
+struct TCellLook {
+    bool Set = false;
+    std::uint32_t Background = 0x00FFFFFF;
+    std::uint32_t Text = 0x00000000;
+    bool Bold = false;
+};
+// The look of cell (ACol, ARow) of a grid, in the grid's own coordinates.
+using TCellLookFn = std::function<TCellLook(int ACol, int ARow)>;
+
+struct TArrangeNode {
+    enum TKind { Control, Row, Column, Group, Text, Stretch, Omit };
+    TKind Kind = Column;
+    TControl* Ctl = nullptr;  // Control; Group: its group box (may be null)
+    std::string Caption;      // Text; Group without a box
+    int Width = 0;            // fixed size in pixels; 0: the control's natural size
+    int Height = 0;
+    bool Grow = false;  // takes the remaining space of its row or column
+    TCellLookFn Look;   // a grid's cell colours
+    // Text: a text that follows the model (read at every pump); Control: the
+    // text a button without a caption shows in place of its glyph.
+    std::function<std::string()> LiveText;
+    std::string GlyphText;
+    std::vector<TArrangeNode> Items;
+    TMainMenu* Menu = nullptr;    // the window's menu bar (on a form's root)
+    TPopupMenu* Popup = nullptr;  // Control: its context menu (right click)
+
+    TArrangeNode& Fill() {
+        Grow = true;
+        return *this;
+    }
+    TArrangeNode& Size(int width, int height) {
+        Width = width;
+        Height = height;
+        return *this;
+    }
+    TArrangeNode& Cells(TCellLookFn look) {
+        Look = std::move(look);
+        return *this;
+    }
+    TArrangeNode& WithPopup(TPopupMenu& menu) {
+        Popup = &menu;
+        return *this;
+    }
+    TArrangeNode& Glyph(std::string text) {
+        GlyphText = std::move(text);
+        return *this;
+    }
+};
+
+// A control; width and height fix its size (0: natural).
+TArrangeNode Item(TControl& control, int width = 0, int height = 0);
+TArrangeNode Row(std::vector<TArrangeNode> items);
+TArrangeNode Column(std::vector<TArrangeNode> items);
+// A group box holding a column of items; the box's Caption is its title.
+TArrangeNode Group(TGroupBox& box, std::vector<TArrangeNode> items);
+// A titled frame without a control of its own.
+TArrangeNode Group(std::string caption, std::vector<TArrangeNode> items);
+// A plain text, such as the name beside an edit.
+TArrangeNode Text(std::string text);
+// A text the screen reads from the models, such as the current folder.
+TArrangeNode Text(std::function<std::string()> text);
+// Empty space that takes what its row or column leaves.
+TArrangeNode Stretch();
+// A control named but not shown: a panel whose contents the arrangement
+// places itself, or a helper the user never sees.
+TArrangeNode Omit(TControl& control);
+
+// Gives container (a form or a tab sheet) its arrangement.
+void Arrange(TComponent& container, TArrangeNode root);
+// Adds a menu bar to a form's arrangement (made if it has none).
+void ArrangeMenu(TForm& form, TMainMenu& menu);
+
+// Forms made at run time (dialogs, viewers) get theirs by class name: the
+// arranger runs when the screen first shows a form of that class without an
+// arrangement.
+void RegisterArranger(const std::string& className, std::function<void(TForm& Form)> arrange);
+// Runs the arranger of form's class when form has no arrangement yet.
+void ArrangeByClass(TForm& form);
+
+// Every control an arrangement names, depth first.
+void CollectControls(const TArrangeNode& node, std::vector<TControl*>& out);
+// Where the controls owned by form that no arrangement of form or of the
+// given containers (tab sheets) names go: each to the container of the
+// nearest arranged control declared before it (a page's new control lands
+// on its page), those before any arranged one to form itself. Tab sheets of
+// page controls are not controls to place. Declaration order within each.
+std::vector<std::pair<const TComponent*, std::vector<TControl*>>> PlaceUnarranged(
+    const TForm& form, const std::vector<const TComponent*>& containers);
+
+}  // namespace lw

@@ -1,0 +1,66 @@
+// A string grid on the screen: a Qt table view over the grid model. The
+// grid's fixed first row and column are the view's headers; cells are read
+// from the model when painted, so large grids cost only what is visible.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include "toolkit/Arrangement.h"
+#include "toolkit/Controls.h"
+
+namespace lw {
+
+class TGridModel : public QAbstractTableModel {
+public:
+    TGridModel(TStringGrid& grid, TCellLookFn look, QObject* parent);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Grid coordinates of a view cell and back.
+    int GridCol(int viewCol) const { return viewCol + fixedCols_; }
+    int GridRow(int viewRow) const { return viewRow + fixedRows_; }
+    // Brings the shape up to date; true when it changed (the view was reset).
+    bool SyncShape();
+    // The grid is about to go: the model shows nothing from now on.
+    void Detach();
+
+private:
+    TStringGrid& grid_;
+    TCellLookFn look_;
+    bool detached_ = false;
+    int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
+};
+
+class TGridView : public QTableView {
+public:
+    TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent);
+    // Model to screen: shape, widths, current cell, repaint.
+    void Sync();
+    TGridModel* Model() const { return model_; }
+    void Detach();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void ApplySizes();
+    void ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    TStringGrid& grid_;
+    TGridModel* model_;
+    int defaultRowHeight_ = -1;
+    bool detached_ = false;
+};
+
+// The toolkit's shift state of Qt's modifiers.
+TShiftState ShiftOf(Qt::KeyboardModifiers mods);
+// The toolkit's key code of a Qt key (0 when it has none).
+WORD KeyOf(int qtKey);
+
+}  // namespace lw
