@@ -338,6 +338,8 @@ void TdSelCol::SGDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawSta
                      : (State & gdSelected) ? clHighlight
                                             : clWhite;
     cv.FillRect(r);
+    cv.Brush.Color = clSilver;
+    cv.FrameRect(TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
     cv.Font.Color = (State & gdSelected) && !(State & gdFixed) && !Highlighted(ACol, ARow) ? clWhite : clBlack;
     cv.Brush.Style = bsClear;
     cv.TextOut(r.Left + 2, r.Top + 2, SG.Cell(ACol, ARow));
@@ -346,6 +348,7 @@ void TdSelCol::SGDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawSta
 void TdSelCol::FormPaint(TObject*) {
     // The grid: the cells that fit above the bottom panel, from the fixed ones on.
     SG.SetBounds(0, 0, ClientWidth(), ClientHeight() - Panel_Bottom.Height);
+    TCanvas& cv = Canvas();
     for (int j = 0; j < SG.RowCount(); ++j) {
         const int row = j == 0 ? 0 : j + SG.TopRow - 1;
         if (row >= SG.RowCount() || SG.CellRect(0, j).Top > SG.Height) break;
@@ -354,6 +357,40 @@ void TdSelCol::FormPaint(TObject*) {
             if (col >= SG.ColCount() || SG.CellRect(c, 0).Left > SG.Width) break;
             SG.DrawCell(col, row);
         }
+    }
+    // The bottom panel: role labels over their edit boxes, the info label and
+    // the buttons.
+    const int top = SG.Height;
+    cv.Pen.Color = clGray;
+    cv.Pen.Mode = pmCopy;
+    cv.MoveTo(0, top);
+    cv.LineTo(ClientWidth(), top);
+    cv.Font.Color = clBlack;
+    for (int i = 1; i <= SelColRoleBoxes; ++i) {
+        const TEdit& e = *RoleEdit[ix(i)];
+        if (!e.Visible) continue;
+        const int x = 8 + (i - 1) * 86;
+        cv.Brush.Style = bsClear;
+        cv.TextOut(x, top + 6, RoleLabel[ix(i)]->Caption);
+        cv.Brush.Style = bsSolid;
+        cv.Brush.Color = clWhite;
+        cv.Rectangle(x, top + 24, x + 80, top + 45);
+        cv.Brush.Style = bsClear;
+        cv.TextOut(x + 3, top + 27, e.Text);
+    }
+    cv.TextOut(8, ClientHeight() - 20, Label_Info.Caption);
+    int bx = ClientWidth() - 4 * 80;
+    for (const TButton* b : {&Button_OK, &Button_Cancel, &Button_Help, &Button_Reset}) {
+        if (!b->Visible) continue;
+        cv.Brush.Style = bsSolid;
+        cv.Brush.Color = clBtnFace;
+        cv.Pen.Color = b->Default ? clBlack : clGray;
+        cv.Rectangle(bx, ClientHeight() - 34, bx + 72, ClientHeight() - 8);
+        cv.Brush.Style = bsClear;
+        std::string text = b->Caption;
+        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+        cv.TextOut(bx + 36 - cv.TextWidth(text) / 2, ClientHeight() - 28, text);
+        bx += 78;
     }
 }
 

@@ -303,7 +303,7 @@ TEST_F(RatioViewTest, ToolButtonsAndPin) {
 TEST_F(RatioViewTest, PaintsBarsAndAxesOfTwoSets) {
     v->SetBounds(0, 0, 640, 400);
     Stream(1, {-1, -1, -1, 0, 0.3f});
-    Stream(2, {-2, 1, 1});
+    Stream(2, {-2, 1, 1}, 2);
     TBitmap img;
     v->GetFormImage(img);
     DumpFrame(img, "ratioview_two_sets");

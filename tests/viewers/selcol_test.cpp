@@ -242,6 +242,10 @@ TEST_F(SelColTest, NumericSubarrayAndClearTable) {
 
 TEST_F(SelColTest, MarkedColumnsArePaintedHighlighted) {
     TdSelCol d;
+    d.SelNum = 2;
+    d.SelectionName[1] = "X";
+    d.SelectionName[2] = "Y";
+    d.aInfo = "Two roles";
     Show(d, "a\tb\tc\r\nd\te\tf\r\n", [&] {
         ClickCell(d, 2, 1);
         ClickCell(d, 1, 2, ssCtrl);
