@@ -430,7 +430,11 @@ void TBrindle_RatioView::InternalMessage(int code, int arg) {
             if (s) TransferComment.clear();
             break;
         case 111:
-            if (s) TransferComment += char(arg & 0xFF);
+            if (s) {
+                // Kept as 8-bit text: codes beyond it become "?".
+                const int c = arg & 0xFFFF;
+                TransferComment += c < 256 ? char(c) : '?';
+            }
             break;
         case 119:
             if (!s || arg < 0 || arg > 35000) break;

@@ -72,7 +72,7 @@ TEST_F(RatioViewTest, StreamedRatiosBecomeLog2AndAreCounted) {
     ASSERT_EQ(s.Count, 4);
     EXPECT_FLOAT_EQ(s.Values[1], 1);
     EXPECT_FLOAT_EQ(s.Values[2], 2);
-    EXPECT_FLOAT_EQ(s.Values[3], -1);
+    EXPECT_FLOAT_EQ(s.Values[3], -1);  // R: log2(c(2, 4, 0.5)) gives 1 2 -1
     EXPECT_FLOAT_EQ(s.Values[4], RatioMissing);  // a ratio of 0 is not counted
     EXPECT_EQ(s.Total, 3);
     EXPECT_EQ(v->D.Hist(1, 10), 1);
@@ -82,7 +82,7 @@ TEST_F(RatioViewTest, StreamedRatiosBecomeLog2AndAreCounted) {
 }
 
 TEST_F(RatioViewTest, NegativeMinimumMeansLog2Already) {
-    // 4.25 log2 units: nearest(42.5) is 42 (halves to even), clamped to 40.
+    // 4.25 log2 units: nearest(42.5) is 42 (halves to even; R: round(42.5) gives 42), clamped to 40.
     Stream(2, {-1.5f, 0.25f, 4.25f}, 2);
     const tRatioDataSet& s = v->D.Data[2];
     EXPECT_EQ(s.Name, "Compensated ratio");
@@ -137,10 +137,11 @@ TEST_F(RatioViewTest, CommentsAndRepaintCodes) {
     Send(110, 0);
     Send(111, 'a');
     Send(111, 'b');
+    Send(111, 0x263A);  // beyond 8-bit text
     Send(119, 5);
     Send(111, 'c');
     Send(119, 35001);  // outside 0..35000
-    EXPECT_EQ(v->Comments[5], "ab");
+    EXPECT_EQ(v->Comments[5], "ab?");
     EXPECT_EQ(v->TransferComment, "c");
     v->GetComment(std::string(150, 'x'), 7);
     EXPECT_EQ(v->Comments[7].size(), 100u);
@@ -180,7 +181,7 @@ TEST_F(RatioViewTest, PasteBothTakesOnlyEndedLines) {
     Clipboard().SetAsText("7\r\n");
     v->Paste_Data(10);
     EXPECT_FLOAT_EQ(v->D.Data[1].Values[1], RatioMissing);  // no TAB: 0 for set 1
-    EXPECT_FLOAT_EQ(v->D.Data[2].Values[1], std::log2(7.0f));
+    EXPECT_NEAR(v->D.Data[2].Values[1], 2.807355f, 1e-6);  // R: log2(7) gives 2.807355
 }
 
 TEST_F(RatioViewTest, ComputeRecentresByChannels) {
