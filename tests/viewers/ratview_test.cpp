@@ -283,6 +283,11 @@ TEST_F(RatioViewTest, BandSelectionReportsTheSpotsOfItsChannels) {
     EXPECT_EQ(image->Got, (std::vector<std::pair<int, int>>{{4002, 0}, {4014, 2}, {4014, 3}, {4022, 0}}));
     EXPECT_EQ(v->SelectionRect.Left, -1);
     image->Got.clear();
+    v->OnMouseDown(v, mbLeft, ssLeft, x0, y);  // with Ctrl the old marks stay
+    v->OnMouseMove(v, ssLeft, x0 + 1, y + 10);
+    v->OnMouseUp(v, mbLeft, ssCtrl, x0 + 1, y + 10);
+    EXPECT_EQ(image->Got, (std::vector<std::pair<int, int>>{{4022, 0}}));
+    image->Got.clear();
     v->Edit_SaveGeneListClick(nullptr);
     EXPECT_EQ(image->Got, (std::vector<std::pair<int, int>>{{100, 28}}));
 }
@@ -330,6 +335,16 @@ TEST_F(RatioViewTest, PaintsBarsAndAxesOfTwoSets) {
     // Percent ticks left of the frame: 10 % steps up to 100 %.
     const int y50 = f.GraphY2 - 1 - int(std::nearbyint(50 * f.YRes));
     EXPECT_EQ(std::as_const(img).Canvas().Pixels(f.GraphX1 - 3, y50), clBlack);
+}
+
+TEST_F(RatioViewTest, CopyCanvasIsWhite) {
+    Stream(1, {-1, 1});
+    v->Edit_CopyCanvasClick(nullptr);
+    TBitmap img;
+    ASSERT_TRUE(Clipboard().GetBitmap(img));
+    EXPECT_EQ(std::as_const(img).Canvas().Pixels(5, 5), clWhite);
+    EXPECT_EQ(v->Color, clBtnFace);
+    EXPECT_TRUE(v->ToolBarVisible);
 }
 
 TEST_F(RatioViewTest, OnlySetTwoPaintsTheEmptyFrame) {

@@ -220,6 +220,32 @@ TEST_F(SelColTest, ModeSixNeedsADataColumnAndHelpNamesTheVersion) {
               "Pick\n----------------------\n\nFile viewer / selector\nVersion 1.1f from 30.03.2015");
 }
 
+TEST_F(SelColTest, PresetsResetAndHighlightModes) {
+    TdSelCol d;
+    d.Mode = 4;
+    Show(d, "a\tb\tc\r\nd\te\tf\r\ng\th\ti\r\n", [&] {
+        EXPECT_EQ(d.SelNum, 9);
+        EXPECT_EQ(d.Label9.Caption, "Length (bp)");
+        EXPECT_TRUE(d.Button_Reset.Visible);
+        d.Edit8.Text = "8";
+        d.Edit9.Text = "9";
+        d.Button_Reset.Click();
+        EXPECT_EQ(d.Edit8.Text, "");
+        EXPECT_EQ(d.Edit9.Text, "9");
+        ClickCell(d, 2, 2);
+    });
+    struct Case {
+        int mode, col, row;
+        bool lit;
+    };
+    for (const Case& c : {Case{1, 1, 3, true}, Case{1, 3, 3, false}, Case{1, 0, 0, false}, Case{2, 3, 2, true},
+                          Case{2, 3, 1, false}, Case{3, 2, 0, true}, Case{3, 1, 2, false}, Case{0, 2, 0, true},
+                          Case{0, 3, 1, false}}) {
+        d.HighLightMode = c.mode;
+        EXPECT_EQ(d.Highlighted(c.col, c.row), c.lit) << c.mode << " " << c.col << "," << c.row;
+    }
+}
+
 TEST_F(SelColTest, NumericSubarrayAndClearTable) {
     TdSelCol d;
     d.FileDataMode = 2;
