@@ -12,6 +12,7 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/ImageFiles.h"
+#include "viewers/SelCol.h"
 
 namespace lw {
 
@@ -498,7 +499,7 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
     dlg.Filter = "Tab delimited text (*.txt)|*.txt|\nAny file (*.*)|*.*";
     dlg.FilterIndex = 1;
     if (!dlg.Execute()) return;
-    const int column = ChooseColumn ? ChooseColumn(dlg.FileName) : 1;
+    const int column = ChooseColumn ? ChooseColumn(dlg.FileName) : SelectColumn(dlg.FileName);
     if (column < 1) return;
     std::ifstream in(dlg.FileName, std::ios::binary);
     if (!in) {
@@ -517,6 +518,15 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
         values.push_back(ReadValue(field));
     }
     FillFreeSlot(dlg.FileName, values);
+}
+
+int TBrindle_MCA::SelectColumn(const std::string& FileName) {
+    TdSelCol sel(this);
+    sel.FIleName = FileName;
+    sel.SelNum = 1;
+    sel.Selection[1] = 1;
+    sel.ShowModal();
+    return sel.aResult == 0 ? sel.Selection[1] : 0;
 }
 
 void TBrindle_MCA::File_ExitClick(TObject*) {

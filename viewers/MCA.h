@@ -110,8 +110,10 @@ public:
         POM_3DView{this}, POM_3DSettings{this}, POM_MinMax{this}, POM_Scaling{this}, POM_LogY{this};
 
     // The column of a file that "&Open" reads (1-based), or 0 when the user
-    // cancels. By default the column selector's preset: column 1.
+    // cancels. When empty, the column selector (SelectColumn) asks.
     std::function<int(const std::string& FileName)> ChooseColumn;
+    // The column selector with one role preset to column 1; 0 on Cancel.
+    int SelectColumn(const std::string& FileName);
 
     // ---- Handlers ----
     void FormCreate(TObject* Sender);
