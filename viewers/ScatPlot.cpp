@@ -11,6 +11,9 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
+#include "toolkit/ImageFiles.h"
+#include "viewers/ScatFiles.h"
+#include "viewers/ScatScript.h"
 #include "viewers/dSelCtrl.h"
 
 namespace lw {
@@ -419,6 +422,24 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
             if (arg == 1) Invalidate();
             break;
         case 199: Close(); break;
+        case 201: SaveAsJPEGClick(ScriptFileName); break;
+        case 202: Edit_CopyClick(this); break;
+        case 203: CopyData(3); break;
+        case 210: Paste_Data(1); break;
+        case 211: Paste_Data(2); break;
+        case 5000:
+            // 11..15 run sets 1..5; -1 (the editor's Run) runs set 1; 102
+            // (the editor's Step) runs the one line the editor put in
+            // ScriptFileName.
+            if (arg >= 11 && arg <= 15) {
+                Script_Run(arg - 10);
+            } else if (arg == -1) {
+                Script_Run(1);
+            } else if (arg == 102) {
+                const std::string line = ScriptFileName;
+                ScatterPlot_RunCommand(Handle(), MainHandle, ScriptStore[1], line);
+            }
+            break;
         case 1000:
             if (arg == 0) {
                 for (int s = 1; s <= std::min(n, Data[0].Room()); ++s) SetFlagBit0(Data[0].Values[s], false);
@@ -598,6 +619,77 @@ void TBrindle_ScatterPlot::Compute_SelectspotsClick(TObject*) {
 
 void TBrindle_ScatterPlot::Compensate_QuantileIntensityClick(TObject*) {
     MessageBox("Not implemented yet", "Brindlecore", MB_OK);
+}
+
+}  // namespace lw
+
+namespace lw {
+
+void TBrindle_ScatterPlot::ViewImage(TBitmap& image) {
+    const bool sb = StatusBar1.Visible, h = ScrollBar1.Visible, v = ScrollBar2.Visible;
+    StatusBar1.Visible = ScrollBar1.Visible = ScrollBar2.Visible = false;
+    const TColor old = Color;
+    Color = clWhite;
+    GetFormImage(image);
+    Color = old;
+    StatusBar1.Visible = sb;
+    ScrollBar1.Visible = h;
+    ScrollBar2.Visible = v;
+}
+
+void TBrindle_ScatterPlot::Edit_CopyClick(TObject*) {
+    TBitmap image;
+    ViewImage(image);
+    Clipboard().Clear();
+    Clipboard().SetBitmap(image);
+}
+
+bool TBrindle_ScatterPlot::SaveAsJPEGClick(const std::string& FN) {
+    if (FN.empty()) return false;
+    TBitmap image;
+    ViewImage(image);
+    std::string err;
+    if (!SaveJPEGFile(image, FN, 75, &err)) {
+        MessageBox("Could not save " + FN + "\n" + err, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void TBrindle_ScatterPlot::CopyData(int Mode) { Clipboard().SetAsText(CopyDataText(*this, Mode)); }
+
+void TBrindle_ScatterPlot::Paste_Data(int Mode) {
+    std::vector<int> rejected;
+    PasteData(*this, Clipboard().AsText(), Mode, &rejected);
+    if (rejected.empty()) return;
+    std::string lines;
+    for (std::size_t i = 0; i < rejected.size() && i < 20; ++i) lines += (i ? ", " : "") + std::to_string(rejected[i]);
+    if (rejected.size() > 20) lines += ", ...";
+    Log_Line("Paste: " + std::to_string(rejected.size()) + " line(s) are not numbers and were set to 0: " + lines);
+}
+
+bool TBrindle_ScatterPlot::File_Save_OriginalfileClick(TObject*) {
+    const tScatFileResult r = WriteBackTarget(*this);
+    MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | (r.Ok ? MB_ICONINFORMATION : MB_ICONERROR));
+    return r.Ok;
+}
+
+bool TBrindle_ScatterPlot::File_Save_Fullfeaturelist(const std::string& FN) {
+    const tScatFileResult r = SaveFullFeatureList(*this, FN);
+    MessageBox(r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
+    return r.Ok;
+}
+
+bool TBrindle_ScatterPlot::Edit_SaveGenelist(const std::string& FN) {
+    const tScatFileResult r = SaveGeneList(*this, FN);
+    if (!r.Ok) MessageBox(r.Text, "Brindlecore - Save gene list", MB_OK | MB_ICONERROR);
+    return r.Ok;
+}
+
+void TBrindle_ScatterPlot::Script_Run(int SN) {
+    if (SN < 0 || SN >= isize(ScriptStore)) return;
+    ScatterScript_Run(Handle(), MainHandle, ScriptStore[ix(SN)]);
+    SetFocus();
 }
 
 }  // namespace lw

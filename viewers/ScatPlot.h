@@ -103,6 +103,22 @@ public:
     void Compute_SelectspotsClick(TObject* Sender);
     void Compensate_QuantileIntensityClick(TObject* Sender);
 
+    // Files and clipboard. Each reports its failure and returns false.
+    // The image of the view (status bar, tool bar and scroll bars hidden).
+    void ViewImage(TBitmap& image);
+    void Edit_CopyClick(TObject* Sender);
+    // Writes only to the named file; an empty name writes nothing.
+    bool SaveAsJPEGClick(const std::string& FN);
+    void CopyData(int Mode);
+    // Lines that are not numbers are reported in the log.
+    void Paste_Data(int Mode);
+    bool File_Save_OriginalfileClick(TObject* Sender);
+    bool File_Save_Fullfeaturelist(const std::string& FN);
+    bool Edit_SaveGenelist(const std::string& FN);
+
+    // Scripts: set SN (0..5) of the script store, line by line.
+    void Script_Run(int SN);
+
 protected:
     void RequestRepaint() override { Invalidate(); }
 };
