@@ -12,7 +12,9 @@
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
 #include "toolkit/ImageFiles.h"
+#include "viewers/MacEdit.h"
 #include "viewers/ScatFiles.h"
+#include "viewers/ScatMouse.h"
 #include "viewers/ScatScript.h"
 #include "viewers/dSelCtrl.h"
 
@@ -184,6 +186,22 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
     OnResize = [this](TObject* s) { FormResize(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };
+    OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseDown(s, b, sh, x, y); };
+    OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+    OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseUp(s, b, sh, x, y); };
+    OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    TB_ZoomIn.OnClick = [this](TObject*) {
+        ScatterZoomIn(*this);
+        Repaint();
+    };
+    TB_ZoomOut.OnClick = [this](TObject*) {
+        ScatterZoomOut(*this);
+        Repaint();
+    };
+    ToolButton1.OnClick = [this](TObject*) { AdjustRegressionline(1.05f, 1, true); };
+    ToolButton2.OnClick = [this](TObject*) { AdjustRegressionline(0.95f, 1, true); };
+    ToolButton3.OnClick = [this](TObject*) { AdjustRegressionline(1, 1.05f, true); };
+    ToolButton4.OnClick = [this](TObject*) { AdjustRegressionline(1, 0.95f, true); };
 }
 
 TBrindle_ScatterPlot::~TBrindle_ScatterPlot() = default;
@@ -684,6 +702,42 @@ bool TBrindle_ScatterPlot::Edit_SaveGenelist(const std::string& FN) {
     const tScatFileResult r = SaveGeneList(*this, FN);
     if (!r.Ok) MessageBox(r.Text, "Brindlecore - Save gene list", MB_OK | MB_ICONERROR);
     return r.Ok;
+}
+
+void TBrindle_ScatterPlot::Tools_Script_EditClick(TObject*) {
+    TMacroEditor e(this);
+    e.Handle2Parent = Handle();
+    e.ShowModal();
+}
+
+void TBrindle_ScatterPlot::FormMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft) LeftHeld = true;
+    const tScatterPress r = ScatterMouseDown(*this, Button, Shift, (Shift & ssDouble) != 0, X, Y);
+    if (r == tScatterPress::AxesMenu) {
+        POM_Axes.Popup(X, Y);
+    } else if (r == tScatterPress::PlotMenu) {
+        POM_Format.Popup(X, Y);
+    } else if (r == tScatterPress::Painted) {
+        Repaint();
+    }
+}
+
+void TBrindle_ScatterPlot::FormMouseMove(TObject*, TShiftState, int X, int Y) {
+    ScatterMouseMove(*this, LeftHeld, BandShape, X, Y);
+    if (LeftHeld) Invalidate();
+}
+
+void TBrindle_ScatterPlot::FormMouseUp(TObject*, TMouseButton, TShiftState Shift, int, int) {
+    LeftHeld = false;
+    if (ScatterMouseUp(*this, Shift) >= 0) Repaint();
+}
+
+void TBrindle_ScatterPlot::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    if (Key == VK_SHIFT) {
+        BandShape = !BandShape;
+        return;
+    }
+    ScatterKey(*this, Key, Shift);
 }
 
 void TBrindle_ScatterPlot::Script_Run(int SN) {

@@ -118,6 +118,17 @@ public:
 
     // Scripts: set SN (0..5) of the script store, line by line.
     void Script_Run(int SN);
+    // Opens the script editor on set 1, modally, with the plot as opener.
+    void Tools_Script_EditClick(TObject* Sender);
+
+    // Mouse and keys (viewers/ScatMouse.h does the mapping and selection).
+    // BandShape is the drag shape the left Shift key toggles.
+    bool BandShape = false;
+    bool LeftHeld = false;
+    void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
 protected:
     void RequestRepaint() override { Invalidate(); }
