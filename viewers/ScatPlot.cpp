@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "services/TextHelpers.h"
 #include "services/fLogwin.h"
@@ -16,6 +17,7 @@
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatScript.h"
+#include "viewers/ScatTools.h"
 #include "viewers/dSelCtrl.h"
 
 namespace lw {
@@ -737,8 +739,135 @@ void TBrindle_ScatterPlot::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         BandShape = !BandShape;
         return;
     }
+    if (Shift & ssCtrl) {
+        if (Key == 'Q') return Flag_SpotsClick(1);
+        if (Key == 'T') return Compute_RatiothresholdingClick(this);
+        if (Key == 'Z') return CommandLine();
+    }
     ScatterKey(*this, Key, Shift);
 }
+
+bool TBrindle_ScatterPlot::Transform(int Mode, bool Interactive) {
+    if (Interactive && HasNonPositive(*this) &&
+        MessageBox("Negative / Zero values found !!\nrespective values will be set to 0\nduring log transformation.",
+                   "Brindlecore - Log transform", MB_OKCANCEL | MB_ICONINFORMATION) == IDCANCEL)
+        return false;
+    ScatterTransform(*this, Mode);
+    if (Interactive) MessageBox("Done.", "Brindlecore - Log transform", MB_OK);
+    return true;
+}
+
+void TBrindle_ScatterPlot::Transform_RatioDistributionClick(TObject*) {
+    DP2Process = Data[1].DP;
+    int skipped = 0;
+    const std::vector<float> r = ShownRatios(*this, skipped);
+    if (!StreamRatios(r)) {
+        MessageBox("No ratio view is open.", "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (skipped > 0)
+        MessageBox(std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
+                   "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+}
+
+void TBrindle_ScatterPlot::Histogram1Click(TObject*) { OpenAxisHistogram(*this, TheAxes, this); }
+
+void TBrindle_ScatterPlot::Flag_SpotsClick(int Mode) { Flag_Spots(*this, Mode); }
+
+void TBrindle_ScatterPlot::Compute_RatiothresholdingClick(TObject*) {
+    std::string w = std::to_string(RatioThresholding_WindowSize);
+    if (!InputQuery("Ratio Thresholding", "Sliding Window Width", w)) return;
+    std::string t = std::to_string(RatioThresholding_Threshold);
+    if (!InputQuery("Ratio Thresholding", "Threshold (xSDev)", t)) return;
+    RatioThresholding_WindowSize = std::atoi(w.c_str());
+    RatioThresholding_Threshold = float(std::atof(t.c_str()));
+    Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold);
+}
+
+void TBrindle_ScatterPlot::Find1Click(TObject*) {
+    std::string t;
+    if (!InputQuery("Brindlecore", "Enter search parameter", t) || !Comments) return;
+    Log_Line("");
+    Log_Line("");
+    Log_Line("Finding genes containing " + t);
+    Log_Line("---------------------------------------");
+    std::vector<int> found;
+    const int n = FindSpots(*this, t, &found);
+    for (int s : found) Log_Line(Comments[s].Str());
+    Log_Line(std::to_string(n) + " matches found.");
+}
+
+namespace {
+// A whole number typed into an input box; false for Cancel or no number.
+bool AskWhole(const std::string& caption, int& value) {
+    std::string v = std::to_string(value);
+    if (!InputQuery(caption, "Enter new value", v)) return false;
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (end == v.c_str()) return false;
+    value = int(n);
+    return true;
+}
+}  // namespace
+
+void TBrindle_ScatterPlot::Linepenwidth1Click(TObject*) {
+    int v = LinePenWidth;
+    if (!AskWhole("Scatterplot : Set line width", v)) return;
+    LinePenWidth = v;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::Boxpen1Click(TObject*) {
+    int v = BoxPenWidth;
+    if (!AskWhole("Scatterplot : Set box pen width", v)) return;
+    BoxPenWidth = v;
+    for (int c = 0; c <= 30; ++c) Preferences.PenSize[ix(c)] = v;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::Boxsize1Click(TObject*) {
+    int v = BoxDiameter;
+    if (!AskWhole("Scatterplot : Set box diameter", v)) return;
+    BoxDiameter = v;
+    for (int c = 0; c <= 30; ++c) Preferences.MarkerSize[ix(c)] = v;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::Toools_ClusterClick(TObject*) {
+    if (ClusterProgram.empty()) return;
+    CopyData(3);
+    if (!RunClusterTool(ClusterProgram, ClusterInputFile))
+        MessageBox("Could not start the cluster program " + ClusterProgram, "Brindlecore - Scatterplot",
+                   MB_OK | MB_ICONERROR);
+}
+
+void TBrindle_ScatterPlot::CommandLine() {
+    std::string t;
+    if (!InputQuery("Scatterplot", "Enter command", t)) return;
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (t == "simdat") {
+        DataSimulator();
+    } else if (t == "help") {
+        Log_Line("Available commands :");
+        Log_Line("--------------------");
+        Log_Line("simdat");
+    }
+}
+
+bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {
+    const tScatFileResult r = LoadFullFeatureList(*this, FN);
+    if (!r.Ok) MessageBox(r.Text, "Brindlecore", MB_OK);
+    Invalidate();
+    return r.Ok;
+}
+
+void TBrindle_ScatterPlot::Edit_ViewGenelistClick(TObject*) {
+    for (int s = 1; s <= Data[1].DP; ++s)
+        if (IsSelected(*this, s)) Log_Line(s <= NameRoom() ? Comments[s].Str() : std::string());
+}
+
+void TBrindle_ScatterPlot::Edit_CopyGenelistClick(TObject*) { Clipboard().SetAsText(GeneListClipText(*this)); }
 
 void TBrindle_ScatterPlot::Script_Run(int SN) {
     if (SN < 0 || SN >= isize(ScriptStore)) return;

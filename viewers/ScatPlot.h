@@ -116,6 +116,29 @@ public:
     bool File_Save_Fullfeaturelist(const std::string& FN);
     bool Edit_SaveGenelist(const std::string& FN);
 
+    // Transforms and tools (viewers/ScatTools.h does the work).
+    // Interactive asks before non-positive values become 0 and confirms.
+    bool Transform(int Mode, bool Interactive);
+    void Transform_RatioDistributionClick(TObject* Sender);
+    void Histogram1Click(TObject* Sender);
+    void Flag_SpotsClick(int Mode);
+    void Compute_RatiothresholdingClick(TObject* Sender);
+    void Find1Click(TObject* Sender);
+    // "Line pen width": the line width only (BoxPenWidth is the box pen's).
+    void Linepenwidth1Click(TObject* Sender);
+    void Boxpen1Click(TObject* Sender);
+    void Boxsize1Click(TObject* Sender);
+    // Program and input file of the external cluster tool (settings).
+    std::string ClusterProgram;
+    std::string ClusterInputFile;
+    void Toools_ClusterClick(TObject* Sender);
+    // The window's command line ("simdat", "help").
+    void CommandLine();
+    // Files: the open entries and the gene list to the log and clipboard.
+    bool OpenFullFeatureList(const std::string& FN);
+    void Edit_ViewGenelistClick(TObject* Sender);
+    void Edit_CopyGenelistClick(TObject* Sender);
+
     // Scripts: set SN (0..5) of the script store, line by line.
     void Script_Run(int SN);
     // Opens the script editor on set 1, modally, with the plot as opener.
