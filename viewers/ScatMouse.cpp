@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "services/fLogwin.h"
 
@@ -170,6 +171,32 @@ int ScatterMouseUp(tScatterPlotData& P, TShiftState Shift) {
     Log_Line("");
     endDrag();
     return count;
+}
+
+tScatterSpotInfo ScatterSpotInfo(const tScatterPlotData& P, int x, int y) {
+    tScatterSpotInfo info;
+    if (!InPlotArea(P, x, y) || P.Data[1].DP < 1 || P.Data[2].DP < 1) return info;
+    const long double X0 = ScatterValueAtX(P, x), Y0 = ScatterValueAtY(P, y);
+    for (int s = 1; s <= P.Data[1].DP; ++s) {
+        long double px = 0, py = 0;
+        if (!ScatterSpotPixel(P, s, px, py)) break;
+        const bool nearX = (P.ShownLog[1] && !P.Rip[1]) ? std::fabs(P.Data[1].Values[s] - X0) < std::fabs(X0) / 30
+                                                         : std::fabs(px - x) <= 3;
+        const bool nearY = P.ShownLog[2] ? std::fabs(P.Data[2].Values[s] - Y0) < std::fabs(Y0) / 30
+                                         : std::fabs(py - y) <= 3;
+        if (nearX && nearY) info.Spot = s;
+    }
+    if (info.Spot == 0) return info;
+    const int s = info.Spot;
+    const float X = P.Data[1].Values[s], Y = P.Data[2].Values[s];
+    long double R = Y == 0 ? 1.0L : static_cast<long double>(X) / Y;
+    if (R > 0 && R < 1) R = -1 / R;
+    char b[96];
+    std::snprintf(b, sizeof b, "I1/I2=%9.2f,%9.2f, R=%5.2Lf", double(X), double(Y), R);
+    info.Values = b;
+    info.Id = "Spot-ID=" + std::to_string(s);
+    if (s <= 150000 && P.Comments && s <= P.NameRoom()) info.Name = P.Comments[s].Str();
+    return info;
 }
 
 void ScatterZoomIn(tScatterPlotData& P) {

@@ -5,6 +5,8 @@
 // rank and asymmetric axes pick what they show.
 #pragma once
 
+#include <string>
+
 #include "toolkit/core/Types.h"
 #include "viewers/ScatData.h"
 
@@ -44,6 +46,18 @@ void ScatterMouseMove(tScatterPlotData& P, bool LeftHeld, bool BandShape, int x,
 // selected nothing (no drag, a point, or a band with a zero corner, which
 // ends the drag without selecting).
 int ScatterMouseUp(tScatterPlotData& P, TShiftState Shift);
+
+// What the status bar shows for the spot under the mouse: the last spot in
+// spot order near (x, y) (within X0 / 30 and Y0 / 30 of the values under
+// the mouse on a logarithmic axis, 3 pixels on any other axis).
+struct tScatterSpotInfo {
+    int Spot = 0;        // 0: no spot near
+    std::string Values;  // "I1/I2=   xxx.xx,   yyy.yy, R= r.rr"
+    std::string Id;      // "Spot-ID=n"
+    std::string Name;    // the spot's name ("" when none)
+    std::string Hint() const { return Name + "\n" + Values; }
+};
+tScatterSpotInfo ScatterSpotInfo(const tScatterPlotData& P, int x, int y);
 
 // Zoom in doubles Zoom and the offsets; zoom out halves them (nothing at 1).
 void ScatterZoomIn(tScatterPlotData& P);

@@ -727,6 +727,12 @@ void TBrindle_ScatterPlot::FormMouseDown(TObject*, TMouseButton Button, TShiftSt
 void TBrindle_ScatterPlot::FormMouseMove(TObject*, TShiftState, int X, int Y) {
     ScatterMouseMove(*this, LeftHeld, BandShape, X, Y);
     if (LeftHeld) Invalidate();
+    const tScatterSpotInfo info = ScatterSpotInfo(*this, X, Y);
+    if (info.Spot == 0 || StatusBar1.Panels.Count() < 3) return;
+    StatusBar1.Panels[0].Text = info.Values;
+    StatusBar1.Panels[1].Text = info.Id;
+    if (!info.Name.empty()) StatusBar1.Panels[2].Text = info.Name;
+    if (info.Hint() != OldHint) OldHint = info.Hint();
 }
 
 void TBrindle_ScatterPlot::FormMouseUp(TObject*, TMouseButton, TShiftState Shift, int, int) {

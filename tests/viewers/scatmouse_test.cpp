@@ -266,3 +266,30 @@ TEST(ScatMouse, NameKeysMoveAndKeepNames) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST(ScatMouse, SpotInformationUnderTheMouse) {
+    Plot p;
+    p.Load({100, 400, 0}, {50, 800, 7});
+    p.Comments[2].Assign("geneB");
+    TBitmap bmp;
+    bmp.SetSize(660, 660);
+    ScatterPlot_Paint(p, {}, bmp.Canvas(), 660);
+    long double x = 0, y = 0;
+    ScatterSpotPixel(p, 2, x, y);
+    tScatterSpotInfo i = ScatterSpotInfo(p, int(std::lround(x)), int(std::lround(y)));
+    EXPECT_EQ(i.Spot, 2);
+    EXPECT_EQ(i.Values, "I1/I2=   400.00,   800.00, R=-2.00");  // ratio 0.5 shown as -1/0.5
+    EXPECT_EQ(i.Id, "Spot-ID=2");
+    EXPECT_EQ(i.Name, "geneB");
+    EXPECT_EQ(i.Hint(), "geneB\nI1/I2=   400.00,   800.00, R=-2.00");
+    ScatterSpotPixel(p, 1, x, y);
+    i = ScatterSpotInfo(p, int(std::lround(x)), int(std::lround(y)));
+    EXPECT_EQ(i.Values, "I1/I2=   100.00,    50.00, R= 2.00");
+    EXPECT_EQ(ScatterSpotInfo(p, p.GraphX1 + 1, p.GraphY1 + 1).Spot, 0);
+}
+
+}  // namespace
+}  // namespace lw
