@@ -700,6 +700,16 @@ bool TBrindle_ScatterPlot::File_Save_Fullfeaturelist(const std::string& FN) {
     return r.Ok;
 }
 
+bool TBrindle_ScatterPlot::SaveDataClick(const std::string& FN, bool F1, bool F2, bool F3) {
+    const tScatFileResult r = SaveData(*this, FN, F1, F2, F3);
+    if (r.Ok) {
+        MessageBox("Done.", "Scatterplot - Save data", MB_OK);
+    } else {
+        MessageBox(r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
+    }
+    return r.Ok;
+}
+
 bool TBrindle_ScatterPlot::Edit_SaveGenelist(const std::string& FN) {
     const tScatFileResult r = SaveGeneList(*this, FN);
     if (!r.Ok) MessageBox(r.Text, "Brindlecore - Save gene list", MB_OK | MB_ICONERROR);

@@ -114,6 +114,8 @@ public:
     void Paste_Data(int Mode);
     bool File_Save_OriginalfileClick(TObject* Sender);
     bool File_Save_Fullfeaturelist(const std::string& FN);
+    // The data table entries of File, Save ("&Ratios" F3, "&X/Y data" F1 F2, ...).
+    bool SaveDataClick(const std::string& FN, bool F1, bool F2, bool F3);
     bool Edit_SaveGenelist(const std::string& FN);
 
     // Transforms and tools (viewers/ScatTools.h does the work).

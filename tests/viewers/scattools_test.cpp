@@ -217,3 +217,26 @@ TEST(ScatTools, ClusterToolRunsByAbsolutePathWithArguments) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST(ScatTools, DynamicThresholdingMarksAnOutlyingY) {
+    Plot p;
+    std::vector<float> x, y;
+    // 2,000 spots: windows of 20 spots.
+    for (int i = 1; i <= 2000; ++i) {
+        x.push_back(100);
+        y.push_back(i % 2 ? 101.0f : 99.0f);
+    }
+    y[999] = 400;
+    p.Load(x, y);
+    DynamicDataThresholding(p);
+    EXPECT_EQ(FlagWord(p.Data[0].Values[1000]) & 1u, 1u);
+    int marked = 0;
+    for (int s = 1; s <= 2000; ++s) marked += int(FlagWord(p.Data[0].Values[s]) & 1u);
+    EXPECT_EQ(marked, 1);
+}
+
+}  // namespace
+}  // namespace lw
