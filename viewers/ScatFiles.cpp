@@ -119,9 +119,6 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) 
     std::string bytes;
     if (!ReadFileBytes(FN, bytes)) return {false, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
     std::vector<std::string> L = TextLines(bytes);
-    if (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) {
-        // TextLines adds no line after a final line end.
-    }
     if (L.size() < 2) return {false, "No data found !!"};
     if (L[0] != "Brindlecore V1.0") return {false, "Unsupported file type"};
     if (L[1] != "Scatterplot, FFL") return {false, "Unsupported file format."};

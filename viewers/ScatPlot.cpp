@@ -690,7 +690,8 @@ void TBrindle_ScatterPlot::Paste_Data(int Mode) {
 
 bool TBrindle_ScatterPlot::File_Save_OriginalfileClick(TObject*) {
     const tScatFileResult r = WriteBackTarget(*this);
-    MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | (r.Ok ? MB_ICONINFORMATION : MB_ICONERROR));
+    MessageBox(r.Text, TargetFileName.empty() ? "Brindlecore - Sactterplot" : "Brindlecore - Scatterplot",
+               MB_OK | (r.Ok ? MB_ICONINFORMATION : MB_ICONERROR));
     return r.Ok;
 }
 

@@ -133,7 +133,7 @@ TEST(ScatFiles, GeneLists) {
     lwtest::TempDir dir;
     ASSERT_TRUE(SaveGeneList(p, dir / "g.glt").Ok);
     EXPECT_EQ(lwtest::TempDir::Read(dir / "g.glt"), "geneA\r\n\r\ngeneC\r\n");
-    EXPECT_FALSE(SaveGeneList(p, dir / "no/g.glt").Ok);  // reported, unlike the original behaviour
+    EXPECT_FALSE(SaveGeneList(p, dir / "no/g.glt").Ok);  // a file that cannot be created is reported
 }
 
 TEST(ScatFiles, CopyDataModes) {
