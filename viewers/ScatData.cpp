@@ -132,6 +132,7 @@ void tScatterPlotData::RipIT(int aSet, int Mode) {
     pRecords4 p = rec.data();
     Sort_Records4B(p, aSet, 1, n, Mode);  // the library's order: column, low, high, direction
 
+    const std::vector<int> oldLines = SourceLine;
     const std::vector<std::int32_t> oldOffsets = hCommentLocation;
     const std::vector<tShortString> oldNames = hComments;
     for (int i = 1; i <= n; ++i) {
@@ -142,6 +143,33 @@ void tScatterPlotData::RipIT(int aSet, int Mode) {
         const int from = int(rec[ix(i)][3]);
         if (i <= OffsetRoom() && from <= OffsetRoom()) hCommentLocation[ix(i)] = oldOffsets[ix(from)];
         if (i <= NameRoom() && from <= NameRoom()) hComments[ix(i)] = oldNames[ix(from)];
+        if (i < isize(SourceLine) && from < isize(oldLines)) SourceLine[ix(i)] = oldLines[ix(from)];
+    }
+}
+
+void tScatterPlotData::SetSourceLines(const std::vector<int>& Lines) {
+    SourceLine.assign(Lines.size() + 1, 0);
+    for (std::size_t i = 0; i < Lines.size(); ++i) SourceLine[i + 1] = Lines[i];
+}
+
+void tScatterPlotData::EnsureRoom(int N) {
+    N = std::max(N, 0);
+    for (int s = 0; s <= 2; ++s) {
+        tScatterDataSet& D = Data[ix(s)];
+        if (D.Room() >= N) continue;
+        std::vector<float> old = D.Allocated ? D.Block : std::vector<float>{};
+        D.Block.assign(ix(N + 250), 0.0f);
+        std::copy(old.begin(), old.end(), D.Block.begin());
+        D.Allocated = true;
+        D.Values = D.Block.data();
+    }
+    if (OffsetRoom() < N) {
+        hCommentLocation.resize(ix(N + 250), 0);
+        CommentLocation = hCommentLocation.data();
+    }
+    if (NameRoom() < N) {
+        hComments.resize(ix(N + 1000), tShortString{});
+        Comments = hComments.data();
     }
 }
 

@@ -170,6 +170,10 @@ public:
     int TargetColumn4 = 0;
     int TargetColumn5 = 0;
     int FlagColumn = 0;
+    // Line number (1-based, in TargetFileName) of every spot's source line,
+    // entries 1..; 0 = unknown. Set by whoever hands the spots over; moves
+    // with its spot when spots are reordered.
+    std::vector<int> SourceLine;
 
     // ---- Data operations ----------------------------------------------------
 
@@ -218,6 +222,15 @@ public:
     // The reference mask: bit 0 normal spots, bits 1..15 control groups,
     // bits 16..20 quality classes.
     int CalcFilter() const;
+
+    // The source line of every spot: Lines[0] belongs to spot 1.
+    void SetSourceLines(const std::vector<int>& Lines);
+    // Grows sets 0..2, the label offsets, the names and the source lines to
+    // room for N spots at least, keeping their contents.
+    void EnsureRoom(int N);
+
+    // Asks the window for a repaint (nothing without one).
+    void NeedRepaint() { RequestRepaint(); }
 
     // Spot count of set 1 (the spots of the plot).
     int SpotCount() const { return Data[1].DP; }

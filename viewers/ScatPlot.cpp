@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "services/TextHelpers.h"
 #include "services/fLogwin.h"
@@ -11,6 +12,12 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
+#include "toolkit/ImageFiles.h"
+#include "viewers/MacEdit.h"
+#include "viewers/ScatFiles.h"
+#include "viewers/ScatMouse.h"
+#include "viewers/ScatScript.h"
+#include "viewers/ScatTools.h"
 #include "viewers/dSelCtrl.h"
 
 namespace lw {
@@ -181,6 +188,22 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
     OnResize = [this](TObject* s) { FormResize(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };
+    OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseDown(s, b, sh, x, y); };
+    OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+    OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseUp(s, b, sh, x, y); };
+    OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    TB_ZoomIn.OnClick = [this](TObject*) {
+        ScatterZoomIn(*this);
+        Repaint();
+    };
+    TB_ZoomOut.OnClick = [this](TObject*) {
+        ScatterZoomOut(*this);
+        Repaint();
+    };
+    ToolButton1.OnClick = [this](TObject*) { AdjustRegressionline(1.05f, 1, true); };
+    ToolButton2.OnClick = [this](TObject*) { AdjustRegressionline(0.95f, 1, true); };
+    ToolButton3.OnClick = [this](TObject*) { AdjustRegressionline(1, 1.05f, true); };
+    ToolButton4.OnClick = [this](TObject*) { AdjustRegressionline(1, 0.95f, true); };
 }
 
 TBrindle_ScatterPlot::~TBrindle_ScatterPlot() = default;
@@ -419,6 +442,24 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
             if (arg == 1) Invalidate();
             break;
         case 199: Close(); break;
+        case 201: SaveAsJPEGClick(ScriptFileName); break;
+        case 202: Edit_CopyClick(this); break;
+        case 203: CopyData(3); break;
+        case 210: Paste_Data(1); break;
+        case 211: Paste_Data(2); break;
+        case 5000:
+            // 11..15 run sets 1..5; -1 (the editor's Run) runs set 1; 102
+            // (the editor's Step) runs the one line the editor put in
+            // ScriptFileName.
+            if (arg >= 11 && arg <= 15) {
+                Script_Run(arg - 10);
+            } else if (arg == -1) {
+                Script_Run(1);
+            } else if (arg == 102) {
+                const std::string line = ScriptFileName;
+                ScatterPlot_RunCommand(Handle(), MainHandle, ScriptStore[1], line);
+            }
+            break;
         case 1000:
             if (arg == 0) {
                 for (int s = 1; s <= std::min(n, Data[0].Room()); ++s) SetFlagBit0(Data[0].Values[s], false);
@@ -598,6 +639,257 @@ void TBrindle_ScatterPlot::Compute_SelectspotsClick(TObject*) {
 
 void TBrindle_ScatterPlot::Compensate_QuantileIntensityClick(TObject*) {
     MessageBox("Not implemented yet", "Brindlecore", MB_OK);
+}
+
+}  // namespace lw
+
+namespace lw {
+
+void TBrindle_ScatterPlot::ViewImage(TBitmap& image) {
+    const bool sb = StatusBar1.Visible, h = ScrollBar1.Visible, v = ScrollBar2.Visible;
+    StatusBar1.Visible = ScrollBar1.Visible = ScrollBar2.Visible = false;
+    const TColor old = Color;
+    Color = clWhite;
+    GetFormImage(image);
+    Color = old;
+    StatusBar1.Visible = sb;
+    ScrollBar1.Visible = h;
+    ScrollBar2.Visible = v;
+}
+
+void TBrindle_ScatterPlot::Edit_CopyClick(TObject*) {
+    TBitmap image;
+    ViewImage(image);
+    Clipboard().Clear();
+    Clipboard().SetBitmap(image);
+}
+
+bool TBrindle_ScatterPlot::SaveAsJPEGClick(const std::string& FN) {
+    if (FN.empty()) return false;
+    TBitmap image;
+    ViewImage(image);
+    std::string err;
+    if (!SaveJPEGFile(image, FN, 75, &err)) {
+        MessageBox("Could not save " + FN + "\n" + err, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void TBrindle_ScatterPlot::CopyData(int Mode) { Clipboard().SetAsText(CopyDataText(*this, Mode)); }
+
+void TBrindle_ScatterPlot::Paste_Data(int Mode) {
+    std::vector<int> rejected;
+    PasteData(*this, Clipboard().AsText(), Mode, &rejected);
+    if (rejected.empty()) return;
+    std::string lines;
+    for (std::size_t i = 0; i < rejected.size() && i < 20; ++i) lines += (i ? ", " : "") + std::to_string(rejected[i]);
+    if (rejected.size() > 20) lines += ", ...";
+    Log_Line("Paste: " + std::to_string(rejected.size()) + " line(s) are not numbers and were set to 0: " + lines);
+}
+
+bool TBrindle_ScatterPlot::File_Save_OriginalfileClick(TObject*) {
+    const tScatFileResult r = WriteBackTarget(*this);
+    MessageBox(r.Text, TargetFileName.empty() ? "Brindlecore - Sactterplot" : "Brindlecore - Scatterplot",
+               MB_OK | (r.Ok ? MB_ICONINFORMATION : MB_ICONERROR));
+    return r.Ok;
+}
+
+bool TBrindle_ScatterPlot::File_Save_Fullfeaturelist(const std::string& FN) {
+    const tScatFileResult r = SaveFullFeatureList(*this, FN);
+    MessageBox(r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
+    return r.Ok;
+}
+
+bool TBrindle_ScatterPlot::SaveDataClick(const std::string& FN, bool F1, bool F2, bool F3) {
+    const tScatFileResult r = SaveData(*this, FN, F1, F2, F3);
+    if (r.Ok) {
+        MessageBox("Done.", "Scatterplot - Save data", MB_OK);
+    } else {
+        MessageBox(r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
+    }
+    return r.Ok;
+}
+
+bool TBrindle_ScatterPlot::Edit_SaveGenelist(const std::string& FN) {
+    const tScatFileResult r = SaveGeneList(*this, FN);
+    if (!r.Ok) MessageBox(r.Text, "Brindlecore - Save gene list", MB_OK | MB_ICONERROR);
+    return r.Ok;
+}
+
+void TBrindle_ScatterPlot::Tools_Script_EditClick(TObject*) {
+    TMacroEditor e(this);
+    e.Handle2Parent = Handle();
+    e.ShowModal();
+}
+
+void TBrindle_ScatterPlot::FormMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft) LeftHeld = true;
+    const tScatterPress r = ScatterMouseDown(*this, Button, Shift, (Shift & ssDouble) != 0, X, Y);
+    if (r == tScatterPress::AxesMenu) {
+        POM_Axes.Popup(X, Y);
+    } else if (r == tScatterPress::PlotMenu) {
+        POM_Format.Popup(X, Y);
+    } else if (r == tScatterPress::Painted) {
+        Repaint();
+    }
+}
+
+void TBrindle_ScatterPlot::FormMouseMove(TObject*, TShiftState, int X, int Y) {
+    ScatterMouseMove(*this, LeftHeld, BandShape, X, Y);
+    if (LeftHeld) Invalidate();
+    const tScatterSpotInfo info = ScatterSpotInfo(*this, X, Y);
+    if (info.Spot == 0 || StatusBar1.Panels.Count() < 3) return;
+    StatusBar1.Panels[0].Text = info.Values;
+    StatusBar1.Panels[1].Text = info.Id;
+    if (!info.Name.empty()) StatusBar1.Panels[2].Text = info.Name;
+    if (info.Hint() != OldHint) OldHint = info.Hint();
+}
+
+void TBrindle_ScatterPlot::FormMouseUp(TObject*, TMouseButton, TShiftState Shift, int, int) {
+    LeftHeld = false;
+    if (ScatterMouseUp(*this, Shift) >= 0) Repaint();
+}
+
+void TBrindle_ScatterPlot::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    if (Key == VK_SHIFT) {
+        BandShape = !BandShape;
+        return;
+    }
+    if (Shift & ssCtrl) {
+        if (Key == 'Q') return Flag_SpotsClick(1);
+        if (Key == 'T') return Compute_RatiothresholdingClick(this);
+        if (Key == 'Z') return CommandLine();
+    }
+    ScatterKey(*this, Key, Shift);
+}
+
+bool TBrindle_ScatterPlot::Transform(int Mode, bool Interactive) {
+    if (Interactive && HasNonPositive(*this) &&
+        MessageBox("Negative / Zero values found !!\nrespective values will be set to 0\nduring log transformation.",
+                   "Brindlecore - Log transform", MB_OKCANCEL | MB_ICONINFORMATION) == IDCANCEL)
+        return false;
+    ScatterTransform(*this, Mode);
+    if (Interactive) MessageBox("Done.", "Brindlecore - Log transform", MB_OK);
+    return true;
+}
+
+void TBrindle_ScatterPlot::Transform_RatioDistributionClick(TObject*) {
+    DP2Process = Data[1].DP;
+    int skipped = 0;
+    const std::vector<float> r = ShownRatios(*this, skipped);
+    if (!StreamRatios(r)) {
+        MessageBox("No ratio view is open.", "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (skipped > 0)
+        MessageBox(std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
+                   "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+}
+
+void TBrindle_ScatterPlot::Histogram1Click(TObject*) { OpenAxisHistogram(*this, TheAxes, this); }
+
+void TBrindle_ScatterPlot::Flag_SpotsClick(int Mode) { Flag_Spots(*this, Mode); }
+
+void TBrindle_ScatterPlot::Compute_RatiothresholdingClick(TObject*) {
+    std::string w = std::to_string(RatioThresholding_WindowSize);
+    if (!InputQuery("Ratio Thresholding", "Sliding Window Width", w)) return;
+    std::string t = std::to_string(RatioThresholding_Threshold);
+    if (!InputQuery("Ratio Thresholding", "Threshold (xSDev)", t)) return;
+    RatioThresholding_WindowSize = std::atoi(w.c_str());
+    RatioThresholding_Threshold = float(std::atof(t.c_str()));
+    Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold);
+}
+
+void TBrindle_ScatterPlot::Find1Click(TObject*) {
+    std::string t;
+    if (!InputQuery("Brindlecore", "Enter search parameter", t) || !Comments) return;
+    Log_Line("");
+    Log_Line("");
+    Log_Line("Finding genes containing " + t);
+    Log_Line("---------------------------------------");
+    std::vector<int> found;
+    const int n = FindSpots(*this, t, &found);
+    for (int s : found) Log_Line(Comments[s].Str());
+    Log_Line(std::to_string(n) + " matches found.");
+}
+
+namespace {
+// A whole number typed into an input box; false for Cancel or no number.
+bool AskWhole(const std::string& caption, int& value) {
+    std::string v = std::to_string(value);
+    if (!InputQuery(caption, "Enter new value", v)) return false;
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (end == v.c_str()) return false;
+    value = int(n);
+    return true;
+}
+}  // namespace
+
+void TBrindle_ScatterPlot::Linepenwidth1Click(TObject*) {
+    int v = LinePenWidth;
+    if (!AskWhole("Scatterplot : Set line width", v)) return;
+    LinePenWidth = v;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::Boxpen1Click(TObject*) {
+    int v = BoxPenWidth;
+    if (!AskWhole("Scatterplot : Set box pen width", v)) return;
+    BoxPenWidth = v;
+    for (int c = 0; c <= 30; ++c) Preferences.PenSize[ix(c)] = v;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::Boxsize1Click(TObject*) {
+    int v = BoxDiameter;
+    if (!AskWhole("Scatterplot : Set box diameter", v)) return;
+    BoxDiameter = v;
+    for (int c = 0; c <= 30; ++c) Preferences.MarkerSize[ix(c)] = v;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::Toools_ClusterClick(TObject*) {
+    if (ClusterProgram.empty()) return;
+    CopyData(3);
+    if (!RunClusterTool(ClusterProgram, ClusterInputFile))
+        MessageBox("Could not start the cluster program " + ClusterProgram, "Brindlecore - Scatterplot",
+                   MB_OK | MB_ICONERROR);
+}
+
+void TBrindle_ScatterPlot::CommandLine() {
+    std::string t;
+    if (!InputQuery("Scatterplot", "Enter command", t)) return;
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (t == "simdat") {
+        DataSimulator();
+    } else if (t == "help") {
+        Log_Line("Available commands :");
+        Log_Line("--------------------");
+        Log_Line("simdat");
+    }
+}
+
+bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {
+    const tScatFileResult r = LoadFullFeatureList(*this, FN);
+    if (!r.Ok) MessageBox(r.Text, "Brindlecore", MB_OK);
+    Invalidate();
+    return r.Ok;
+}
+
+void TBrindle_ScatterPlot::Edit_ViewGenelistClick(TObject*) {
+    for (int s = 1; s <= Data[1].DP; ++s)
+        if (IsSelected(*this, s)) Log_Line(s <= NameRoom() ? Comments[s].Str() : std::string());
+}
+
+void TBrindle_ScatterPlot::Edit_CopyGenelistClick(TObject*) { Clipboard().SetAsText(GeneListClipText(*this)); }
+
+void TBrindle_ScatterPlot::Script_Run(int SN) {
+    if (SN < 0 || SN >= isize(ScriptStore)) return;
+    ScatterScript_Run(Handle(), MainHandle, ScriptStore[ix(SN)]);
+    SetFocus();
 }
 
 }  // namespace lw

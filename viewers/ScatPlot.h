@@ -103,6 +103,58 @@ public:
     void Compute_SelectspotsClick(TObject* Sender);
     void Compensate_QuantileIntensityClick(TObject* Sender);
 
+    // Files and clipboard. Each reports its failure and returns false.
+    // The image of the view (status bar, tool bar and scroll bars hidden).
+    void ViewImage(TBitmap& image);
+    void Edit_CopyClick(TObject* Sender);
+    // Writes only to the named file; an empty name writes nothing.
+    bool SaveAsJPEGClick(const std::string& FN);
+    void CopyData(int Mode);
+    // Lines that are not numbers are reported in the log.
+    void Paste_Data(int Mode);
+    bool File_Save_OriginalfileClick(TObject* Sender);
+    bool File_Save_Fullfeaturelist(const std::string& FN);
+    // The data table entries of File, Save ("&Ratios" F3, "&X/Y data" F1 F2, ...).
+    bool SaveDataClick(const std::string& FN, bool F1, bool F2, bool F3);
+    bool Edit_SaveGenelist(const std::string& FN);
+
+    // Transforms and tools (viewers/ScatTools.h does the work).
+    // Interactive asks before non-positive values become 0 and confirms.
+    bool Transform(int Mode, bool Interactive);
+    void Transform_RatioDistributionClick(TObject* Sender);
+    void Histogram1Click(TObject* Sender);
+    void Flag_SpotsClick(int Mode);
+    void Compute_RatiothresholdingClick(TObject* Sender);
+    void Find1Click(TObject* Sender);
+    // "Line pen width": the line width only (BoxPenWidth is the box pen's).
+    void Linepenwidth1Click(TObject* Sender);
+    void Boxpen1Click(TObject* Sender);
+    void Boxsize1Click(TObject* Sender);
+    // Program and input file of the external cluster tool (settings).
+    std::string ClusterProgram;
+    std::string ClusterInputFile;
+    void Toools_ClusterClick(TObject* Sender);
+    // The window's command line ("simdat", "help").
+    void CommandLine();
+    // Files: the open entries and the gene list to the log and clipboard.
+    bool OpenFullFeatureList(const std::string& FN);
+    void Edit_ViewGenelistClick(TObject* Sender);
+    void Edit_CopyGenelistClick(TObject* Sender);
+
+    // Scripts: set SN (0..5) of the script store, line by line.
+    void Script_Run(int SN);
+    // Opens the script editor on set 1, modally, with the plot as opener.
+    void Tools_Script_EditClick(TObject* Sender);
+
+    // Mouse and keys (viewers/ScatMouse.h does the mapping and selection).
+    // BandShape is the drag shape the left Shift key toggles.
+    bool BandShape = false;
+    bool LeftHeld = false;
+    void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
 protected:
     void RequestRepaint() override { Invalidate(); }
 };

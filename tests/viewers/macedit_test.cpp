@@ -1,0 +1,238 @@
+// The script editor: row operations, templates, ".bcs" files, recent files,
+// Step and Run, and the scatter plot that answers them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/TiffDec.h"
+#include "services/fLogwin.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "viewers/MacEdit.h"
+#include "viewers/ScatPlot.h"
+
+namespace lw {
+namespace {
+
+class Opener : public TForm {
+public:
+    using TForm::TForm;
+    std::vector<std::pair<int, int>> got;
+    std::string stepLine;
+    void InternalMessage(int code, int arg) override {
+        got.emplace_back(code, arg);
+        stepLine = ScriptFileName;
+    }
+};
+
+class MacEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        ClearShownBoxes();
+        SetBoxEcho(false);
+        LogToStdErr = false;
+        ScriptStore[1] = tScriptSet{};
+        ed = CreateForm<TMacroEditor>(&Application);
+    }
+    void TearDown() override {
+        ScriptStore[1] = tScriptSet{};
+        ClearAnswers();
+        SetBoxEcho(true);
+        LogToStdErr = true;
+        Application.ResetForTest();
+    }
+    void Rows(const std::vector<std::string>& r) {
+        for (std::size_t i = 0; i < r.size(); ++i) ed->SG.Cells(1, int(i) + 1) = r[i];
+    }
+    lwtest::TempDir dir;
+    lwtest::HomeGuard home{dir.Path()};
+    TMacroEditor* ed = nullptr;
+};
+
+TEST_F(MacEditTest, GridAndShowingLoadsSetOne) {
+    EXPECT_EQ(ed->SG.Cell(1, 0), "Commands");
+    EXPECT_EQ(ed->SG.Cell(0, 1000), "1000");
+    EXPECT_EQ(ed->ScriptName, "*.bcs");
+    ScriptStore[1].Commands[1] = "refresh";
+    ScriptStore[1].Commands[2] = "close";
+    ScriptStore[1].CommandNumber = 2;
+    ed->Show();
+    EXPECT_EQ(ed->Line(1), "refresh");
+    EXPECT_EQ(ed->Line(2), "close");
+}
+
+TEST_F(MacEditTest, InsertAndDeleteRows) {
+    Rows({"a", "b", "c"});
+    ed->SG.Cells(1, 1000) = "last";
+    ed->TheRow = 2;
+    ed->InsertLine();
+    EXPECT_EQ(ed->ScriptLines(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ed->Line(2), "");
+    EXPECT_EQ(ed->Line(3), "b");
+    EXPECT_EQ(ed->Line(1000), "");  // row 1000's text is lost
+    ed->DeleteLine();
+    ed->DeleteLine();
+    EXPECT_EQ(ed->Line(2), "c");
+    // Ctrl+N / Ctrl+X do the same from the keyboard.
+    ed->KeyDown('N', ssCtrl);
+    EXPECT_EQ(ed->Line(2), "");
+    EXPECT_EQ(ed->Line(3), "c");
+    ed->KeyDown('X', ssCtrl);
+    EXPECT_EQ(ed->Line(2), "c");
+    // Copy and paste through the clipboard.
+    ed->TheRow = 1;
+    ed->CopyLine();
+    ed->TheRow = 5;
+    ed->KeyDown('V', ssCtrl);
+    EXPECT_EQ(ed->Line(5), "a");
+}
+
+TEST_F(MacEditTest, TemplatesNeverOverwriteTheHeader) {
+    ASSERT_EQ(ed->TheRow, 0);
+    EXPECT_TRUE(ed->TemplateClick("s&leep"));
+    EXPECT_EQ(ed->SG.Cell(1, 0), "Commands");
+    EXPECT_EQ(ed->Line(1), "sleep=t");
+    EXPECT_EQ(ed->Info.Lines.Count(), 2);
+    EXPECT_EQ(ed->Info.Lines[0], "Stop script execution for a defined time interval (t)");
+    // A multi-line template near the end stops at row 1000.
+    ed->TheRow = 998;
+    EXPECT_TRUE(ed->TemplateClick("&foreach"));
+    EXPECT_EQ(ed->Line(998), "foreach $v;object/image/file/start;stop");
+    EXPECT_EQ(ed->Line(1000), "# ....");
+    EXPECT_FALSE(ed->TemplateClick("no such template"));
+}
+
+TEST_F(MacEditTest, ScriptFilesRoundTrip) {
+    Rows({"refresh", "", "close"});
+    const std::string fn = dir / "s.bcs";
+    ASSERT_TRUE(ed->SaveScript(fn));
+    EXPECT_EQ(lwtest::TempDir::Read(fn), "Brindlecore script, v1.0\r\nrefresh\r\nclose\r\n");
+    lwtest::TempDir::Write(fn, "anything\r\nrefresh\r\n\r\nclose\r\n");
+    ed->ScriptName = fn;
+    ASSERT_TRUE(ed->LoadScript());
+    EXPECT_EQ(ed->Line(1), "refresh");
+    EXPECT_EQ(ed->Line(2), "");  // empty lines are kept on reading
+    EXPECT_EQ(ed->Line(3), "close");
+    // A file that cannot be opened: reported, grid empty.
+    ed->ScriptName = dir / "none.bcs";
+    EXPECT_FALSE(ed->LoadScript());
+    EXPECT_EQ(ed->Line(1), "");
+    ASSERT_FALSE(ShownBoxes().empty());
+    EXPECT_EQ(ShownBoxes().back().Text, "Could not open / find requested script file !");
+    // A save that cannot create its file is reported.
+    Rows({"refresh"});
+    ClearShownBoxes();
+    EXPECT_FALSE(ed->SaveScript(dir / "no/such/s.bcs"));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text.rfind("Could not create " + dir / "no/such/s.bcs", 0), 0u);
+    // Dropped files: the last one counts.
+    lwtest::TempDir::Write(fn, "h\r\nx1\r\n");
+    ed->DropFiles({dir / "none.bcs", fn});
+    EXPECT_EQ(ed->Line(1), "x1");
+}
+
+TEST_F(MacEditTest, RecentFiles) {
+    for (int i = 1; i <= 11; ++i) ed->AddLastFile("f" + std::to_string(i));
+    EXPECT_EQ(ed->LastFiles[1], "f11");
+    EXPECT_EQ(ed->LastFiles[10], "f2");
+    ed->AddLastFile("f5");  // known: no reordering
+    EXPECT_EQ(ed->LastFiles[1], "f11");
+    ed->AddLastFile("");
+    EXPECT_EQ(ed->LastFiles[1], "f11");
+}
+
+TEST_F(MacEditTest, StepRunAndRunFrom) {
+    Opener* o = CreateForm<Opener>(&Application);
+    ed->Handle2Parent = o->Handle();
+    Rows({"refresh", "", "close", "view.spots=all"});
+    ed->SG.Row = 3;
+    ed->StepClick(nullptr);
+    EXPECT_EQ(o->got, (std::vector<std::pair<int, int>>{{5000, 102}}));
+    EXPECT_EQ(o->stepLine, "close");
+    EXPECT_EQ(ed->SG.Row, 4);
+    ed->RunClick(false);
+    EXPECT_EQ(o->got.back(), std::make_pair(5000, -1));
+    EXPECT_EQ(ScriptStore[1].CommandNumber, 3);
+    EXPECT_EQ(ScriptStore[1].Commands[2], "close");
+    ed->TheRow = 3;
+    ed->RunClick(true);
+    EXPECT_EQ(ScriptStore[1].CommandNumber, 2);
+    EXPECT_EQ(ScriptStore[1].Commands[1], "close");
+    // Ok stores the whole grid.
+    ed->OkClick(nullptr);
+    EXPECT_EQ(ScriptStore[1].CommandNumber, 3);
+}
+
+class PlotScriptTest : public MacEditTest {
+protected:
+    void SetUp() override {
+        MacEditTest::SetUp();
+        plot = CreateForm<TBrindle_ScatterPlot>(&Application);
+        plot->Show();
+    }
+    TBrindle_ScatterPlot* plot = nullptr;
+};
+
+TEST_F(PlotScriptTest, StepRunsTheCurrentRowRunRunsTheGrid) {
+    ed->Handle2Parent = plot->Handle();
+    ASSERT_TRUE(plot->ViewRegulation);
+    Rows({"view.lines.regulation=none", "view.spots=clear"});
+    ed->SG.Row = 2;
+    ed->StepClick(nullptr);
+    // Only row 2 ran.
+    EXPECT_TRUE(plot->ViewRegulation);
+    EXPECT_FALSE(plot->ViewNormalSpots[1]);
+    plot->ViewNormalSpots[1] = true;
+    ed->RunClick(false);
+    EXPECT_FALSE(plot->ViewRegulation);
+    EXPECT_FALSE(plot->ViewNormalSpots[1]);
+}
+
+TEST_F(PlotScriptTest, JpegCommandWritesOnlyTheNamedFileAndReportsFailure) {
+    ScriptStore[1].CommandNumber = 2;
+    ScriptStore[1].Commands[1] = "edit.savejpeg=" + dir / "v.jpg";
+    ScriptStore[1].Commands[2] = "edit.savejpeg=" + dir / "no/such/v.jpg";
+    plot->Script_Run(1);
+    const std::string jpg = lwtest::TempDir::Read(dir / "v.jpg");
+    ASSERT_GE(jpg.size(), 3u);
+    EXPECT_EQ(jpg.substr(0, 3), "\xFF\xD8\xFF");
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text.rfind("Could not save " + dir / "no/such/v.jpg", 0), 0u);
+    // An empty name writes nothing.
+    EXPECT_FALSE(plot->SaveAsJPEGClick(""));
+}
+
+TEST_F(PlotScriptTest, EditorOpensModallyOnThePlot) {
+    bool seen = false;
+    SetModalDriver("TMacroEditor", [&](TForm& f) {
+        auto& e = dynamic_cast<TMacroEditor&>(f);
+        seen = e.Handle2Parent == plot->Handle();
+        return mrCancel;
+    });
+    plot->Tools_Script_EditClick(nullptr);
+    EXPECT_TRUE(seen);
+    SetModalDriver("TMacroEditor", nullptr);
+}
+
+TEST_F(PlotScriptTest, ClipboardCommands) {
+    std::vector<float> x{0, 8, 2}, y{0, 2, 8};
+    pSingleArray a = x.data(), b = y.data();
+    plot->GetData(a, 2, 1, "x");
+    plot->GetData(b, 2, 2, "y");
+    SendMessage(plot->Handle(), LW_COMMAND_MESSAGE, 203, 0);
+    EXPECT_EQ(Clipboard().AsText(), "        2.00\r\n       -2.00\r\n");
+    Clipboard().SetAsText("5\r\n6\r\n7");
+    SendMessage(plot->Handle(), LW_COMMAND_MESSAGE, 211, 0);
+    EXPECT_EQ(plot->Data[2].DP, 3);
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[3], 7);
+    SendMessage(plot->Handle(), LW_COMMAND_MESSAGE, 202, 0);
+    EXPECT_TRUE(Clipboard().HasBitmap());
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,254 @@
+// The scatter plot's files and clipboard texts: the full feature list, data
+// tables, gene lists, copied and pasted columns, loading and write-back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "viewers/ScatFiles.h"
+
+namespace lw {
+namespace {
+
+struct Plot : tScatterPlotData {
+    int repaints = 0;
+    void RequestRepaint() override { ++repaints; }
+    // Spots with names, X, Y and flag words.
+    void Load(const std::vector<std::string>& n, const std::vector<float>& x, const std::vector<float>& y,
+              const std::vector<float>& f) {
+        AllocData(isize(x));
+        AllocComments(isize(x));
+        for (int i = 1; i <= isize(x); ++i) {
+            Comments[i].Assign(n[ix(i - 1)]);
+            Data[1].Values[i] = x[ix(i - 1)];
+            Data[2].Values[i] = y[ix(i - 1)];
+            Data[0].Values[i] = f[ix(i - 1)];
+        }
+        for (int s = 0; s <= 2; ++s) Data[ix(s)].DP = isize(x);
+        Data[0].Name = "Flags";
+        Data[1].Name = "cy5";
+        Data[2].Name = "cy3";
+    }
+};
+
+// Reference values: python3 -c "import math; print(math.log2(10/4), math.log2(3/600))"
+// gives 1.3219 and -7.6439; the spot ratio of Y = 0 is 100 (log2 6.6439).
+void Sample(Plot& p) {
+    p.Load({"geneA", "", "geneC", "geneD"}, {10, 3, 5, 0}, {4, 600, 0, 7},
+           {1, float(EmptySpotMark), 0x8001, 0});
+    p.CommentLocation[1] = (10005 << 16) | 9995;
+}
+
+TEST(ScatFiles, Format122) {
+    EXPECT_EQ(Fmt122(1.5), "        1.50");
+    EXPECT_EQ(Fmt122(-0.004), "       -0.00");
+    EXPECT_EQ(Fmt122(123456789012.0), "123456789012.00");
+}
+
+TEST(ScatFiles, FullFeatureListText) {
+    Plot p;
+    Sample(p);
+    const std::string t = FullFeatureListText(p);
+    EXPECT_EQ(t,
+              "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = cy5\r\nChannel 2 = cy3\r\n"
+              "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n"
+              "geneA\t       10.00\t        4.00\t        1.32\t1\t655697675\r\n"
+              "nn\t        3.00\t      600.00\t       -7.64\t-268435456\t0\r\n"
+              "geneC\t        5.00\t        0.00\t        6.64\t32769\t0\r\n"
+              "geneD\t        0.00\t        7.00\t       -6.64\t0\t0\r\n");
+}
+
+TEST(ScatFiles, FullFeatureListRoundTrip) {
+    lwtest::TempDir dir;
+    Plot p;
+    Sample(p);
+    ASSERT_TRUE(SaveFullFeatureList(p, dir / "ffl.txt").Ok);
+    Plot q;
+    const tScatFileResult r = LoadFullFeatureList(q, dir / "ffl.txt");
+    ASSERT_TRUE(r.Ok) << r.Text;
+    ASSERT_EQ(q.Data[1].DP, 4);
+    EXPECT_EQ(q.Data[1].Name, "Channel 1 = cy5");  // the prefix stays in the name
+    EXPECT_EQ(q.Data[2].Name, "Channel 2 = cy3");
+    EXPECT_EQ(q.Data[0].Name, "Flags");
+    EXPECT_EQ(q.Comments[1].Str(), "geneA");
+    EXPECT_EQ(q.Comments[2].Str(), "nn");
+    EXPECT_FLOAT_EQ(q.Data[2].Values[2], 600);
+    EXPECT_EQ(q.CommentLocation[1], p.CommentLocation[1]);
+    // The negative group of the empty spot still marks it empty.
+    EXPECT_TRUE(IsEmptySpot(q.Data[0].Values[2]));
+    EXPECT_EQ(FlagWord(q.Data[0].Values[3]), 0x8001u);
+    // A second round trip adds another prefix.
+    ASSERT_TRUE(SaveFullFeatureList(q, dir / "ffl2.txt").Ok);
+    Plot z;
+    ASSERT_TRUE(LoadFullFeatureList(z, dir / "ffl2.txt").Ok);
+    EXPECT_EQ(z.Data[1].Name, "Channel 1 = Channel 1 = cy5");
+}
+
+TEST(ScatFiles, FullFeatureListFailuresKeepTheData) {
+    lwtest::TempDir dir;
+    struct Case {
+        std::string text, message;
+    };
+    const Case cases[] = {{"Brindlecore V1.0", "No data found !!"},
+                          {"Other\r\nScatterplot, FFL\r\n", "Unsupported file type"},
+                          {"Brindlecore V1.0\r\nScatterplot\r\n", "Unsupported file format."}};
+    for (const Case& c : cases) {
+        lwtest::TempDir::Write(dir / "f.txt", c.text);
+        Plot p;
+        Sample(p);
+        const tScatFileResult r = LoadFullFeatureList(p, dir / "f.txt");
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Text, c.message);
+        EXPECT_EQ(p.Data[1].DP, 4);
+    }
+    Plot p;
+    const tScatFileResult r = LoadFullFeatureList(p, dir / "none.txt");
+    EXPECT_EQ(r.Text.rfind("Could not open file " + dir / "none.txt" + "\nI/O-error=", 0), 0u);
+}
+
+TEST(ScatFiles, DataTables) {
+    Plot p;
+    Sample(p);
+    const std::string head = "Brindlecore V1.0\r\nScatterplot\r\nChannel 1 = cy5\r\nChannel 2 = cy3\r\n";
+    EXPECT_EQ(DataTableText(p, false, false, true), head +
+                                                         "geneA\t        2.50\r\nnn\t        0.00\r\n"
+                                                         "geneC\t      100.00\r\ngeneD\t        0.01\r\n");
+    const std::string all = DataTableText(p, true, true, true);
+    EXPECT_NE(all.find("geneD\t        0.00\t        7.00\t        0.01\r\n"), std::string::npos);
+    lwtest::TempDir dir;
+    ASSERT_TRUE(SaveData(p, dir / "d.txt", true, true, false).Ok);
+    EXPECT_EQ(lwtest::TempDir::Read(dir / "d.txt"), DataTableText(p, true, true, false));
+    const tScatFileResult bad = SaveData(p, dir / "no/such/d.txt", true, true, false);
+    EXPECT_FALSE(bad.Ok);
+    EXPECT_EQ(bad.Text.rfind("Could not create " + dir / "no/such/d.txt" + "\nI/O-Error = ", 0), 0u);
+}
+
+TEST(ScatFiles, GeneLists) {
+    Plot p;
+        Sample(p);
+    p.Data[0].Values[2] = 1;  // spot 2 selected, empty name; spot 3 carries bit 0 too
+    EXPECT_EQ(GeneListText(p), "geneA\r\n\r\ngeneC\r\n");
+    EXPECT_EQ(GeneListClipText(p), "geneA\ngeneC\n");
+    lwtest::TempDir dir;
+    ASSERT_TRUE(SaveGeneList(p, dir / "g.glt").Ok);
+    EXPECT_EQ(lwtest::TempDir::Read(dir / "g.glt"), "geneA\r\n\r\ngeneC\r\n");
+    EXPECT_FALSE(SaveGeneList(p, dir / "no/g.glt").Ok);  // a file that cannot be created is reported
+}
+
+TEST(ScatFiles, CopyDataModes) {
+    Plot p;
+        Sample(p);
+    // 3 / 600 = 0.005 is written 0.00; X = 0 gives ratio 0.01.
+    EXPECT_EQ(CopyDataText(p, 2), "        2.50\r\n        0.00\r\n      100.00\r\n        0.01\r\n");
+    EXPECT_EQ(CopyDataText(p, 3), "        1.32\r\n       -7.64\r\n        6.64\r\n       -6.64\r\n");
+    EXPECT_EQ(CopyDataText(p, 4), "       10.00\r\n        3.00\r\n        5.00\r\n        0.00\r\n");
+    EXPECT_EQ(CopyDataText(p, 5), "        4.00\r\n      600.00\r\n        0.00\r\n        7.00\r\n");
+    EXPECT_EQ(CopyDataText(p, 7), "\r\n\r\n\r\n\r\n");
+    // Full table: name, X, Y, ratio, fold value (-1/ratio below 1), log2 ratio.
+    EXPECT_EQ(CopyDataText(p, 1).substr(0, 80),
+              "geneA\t       10.00\t        4.00\t        2.50\t        2.50\t        1.32\r\nnn\t     ");
+    EXPECT_NE(CopyDataText(p, 1).find("nn\t        3.00\t      600.00\t        0.00\t     -200.00\t"),
+              std::string::npos);
+    // Sets of different lengths: the shorter length.
+    p.Data[2].DP = 1;
+    EXPECT_EQ(CopyDataText(p, 6), "       10.00\t        4.00\r\n");
+}
+
+TEST(ScatFiles, PastingGrowsKeepsFlagsAndReportsLines) {
+    Plot p;
+        Sample(p);
+    std::vector<int> rejected;
+    PasteData(p, "1.5\r\nabc\r\n3\r\n4\r\n2,5\r\n6\r\n7", 1, &rejected);
+    EXPECT_EQ(rejected, (std::vector<int>{2, 5}));
+    EXPECT_EQ(p.Data[1].DP, 7);
+    EXPECT_GE(p.Data[1].Room(), 7);
+    EXPECT_FLOAT_EQ(p.Data[1].Values[1], 1.5f);
+    EXPECT_FLOAT_EQ(p.Data[1].Values[2], 0);
+    EXPECT_FLOAT_EQ(p.Data[1].Values[7], 7);
+    EXPECT_FLOAT_EQ(p.Data[1].Max, 7);
+    EXPECT_EQ(p.Data[1].Name, "X-pasted");
+    EXPECT_EQ(p.DP2Process, 4);
+    // Flags survive the paste.
+    EXPECT_TRUE(IsEmptySpot(p.Data[0].Values[2]));
+    EXPECT_EQ(FlagWord(p.Data[0].Values[3]), 0x8001u);
+    // Names: grows the name block, renames no channel.
+    std::string names;
+    for (int i = 1; i <= 300; ++i) names += "g" + std::to_string(i) + "\r\n";
+    PasteData(p, names, 10);
+    EXPECT_EQ(p.Comments[300].Str(), "g300");
+    EXPECT_EQ(p.Data[1].Name, "X-pasted");
+    EXPECT_EQ(p.Data[2].Name, "cy3");
+    // An empty clipboard gives one value 0.
+    PasteData(p, "", 2, &rejected);
+    EXPECT_EQ(p.Data[2].DP, 1);
+    EXPECT_EQ(rejected, (std::vector<int>{1}));
+}
+
+TEST(ScatFiles, LoadingAndAppending) {
+    lwtest::TempDir dir;
+    lwtest::TempDir::Write(dir / "t.txt", "ID\tA\tB\tName\r\n17\t1,5\t-3\tgeneX\r\nabc\t2\t4\t\r\n");
+    Plot p;
+    ASSERT_TRUE(LoadData(p, dir / "t.txt", 1, 2, 3, 0, 1));
+    ASSERT_EQ(p.Data[1].DP, 3);
+    // The header loads as a spot named after its first field, with values 0.
+    EXPECT_EQ(p.Comments[1].Str(), "ID");
+    EXPECT_FLOAT_EQ(p.Data[1].Values[1], 0);
+    EXPECT_FLOAT_EQ(p.Data[1].Values[2], 1.5f);
+    EXPECT_FLOAT_EQ(p.Data[2].Values[2], -3);  // the sign is kept
+    EXPECT_EQ(p.Comments[2].Str(), "");        // "17" holds only digits
+    EXPECT_EQ(p.Comments[3].Str(), "abc");
+    EXPECT_EQ(p.Data[1].Name, "Channel-1");
+    ASSERT_TRUE(LoadData(p, dir / "t.txt", 1, 2, 3, 4, 1));
+    EXPECT_EQ(p.Comments[2].Str(), "geneX");
+    // Appending continues after the current spots and grows the sets.
+    ASSERT_TRUE(LoadData(p, dir / "t.txt", 1, 2, 3, 4, 2));
+    EXPECT_EQ(p.Data[1].DP, 6);
+    EXPECT_GE(p.Data[0].Room(), 6);
+    EXPECT_GE(p.NameRoom(), 6);
+    EXPECT_FLOAT_EQ(p.Data[1].Values[5], 1.5f);
+    EXPECT_EQ(p.Comments[5].Str(), "geneX");
+    EXPECT_FALSE(LoadData(p, dir / "none.txt", 1, 2, 3, 4, 1));
+}
+
+TEST(ScatFiles, SplitByChar) {
+    std::vector<std::string> f;
+    SplitByChar("a\t\tb\t", '\t', f);
+    EXPECT_EQ(f, (std::vector<std::string>{"a", "", "b", ""}));
+    SplitByChar("", '\t', f);
+    EXPECT_EQ(f, (std::vector<std::string>{""}));
+}
+
+TEST(ScatFiles, WriteBackGoesToEachSpotsOwnLine) {
+    lwtest::TempDir dir;
+    // Lines 3 and 5 are not spots (a "Row" line and an empty line); spots come
+    // from lines 2, 4 and 6, and spot 3's line has three fields, the last one
+    // a single character.
+    lwtest::TempDir::Write(dir / "t.txt", "ID\tX\tY\tR\tF\r\na\t1\t1\tr\tf\r\nRow 2\r\nb\t1\t1\tr\tf\r\n\r\nc\t1\tz\r\n");
+    Plot p;
+    p.Load({"a", "b", "c"}, {10, 3, 0}, {4, 0, 7}, {0, 0x8000, float(EmptySpotMark)});
+    p.TargetFileName = dir / "t.txt";
+    p.TargetColumn3 = 3;
+    p.TargetColumn4 = 4;
+    p.FlagColumn = 5;
+    EXPECT_FALSE(WriteBackTarget(p).Ok);  // no source lines: nothing written
+    p.SetSourceLines({2, 4, 6});
+    const tScatFileResult r = WriteBackTarget(p);
+    ASSERT_TRUE(r.Ok) << r.Text;
+    EXPECT_EQ(r.Text, "Save original target file - Done.");
+    // Ratio X/Y (100 when Y is 0), fold change (-100 for ratio 0).
+    EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"),
+              "ID\tX\tY\tR\tF\r\na\t1\t2.50\t2.50\tf\r\nRow 2\r\nb\t1\t100.00\t100.00\tM\r\n\r\nc\t1\t0.00\r\n");
+    // Reordering moves the source lines with their spots.
+    p.RipIT(1, 1);
+    EXPECT_EQ(p.SourceLine[1], 6);
+    EXPECT_EQ(p.SourceLine[3], 2);
+    // A target that names no file, and one whose folder vanished.
+    p.TargetFileName.clear();
+    EXPECT_EQ(WriteBackTarget(p).Text, "No target file name specified - Aborted.");
+    p.TargetFileName = dir / "gone/t.txt";
+    EXPECT_FALSE(WriteBackTarget(p).Ok);
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,291 @@
+#include "viewers/MacEdit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "services/TiffDec.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Files.h"
+
+namespace lw {
+
+namespace {
+
+constexpr WORD VK_NumAdd = 107;
+constexpr WORD VK_NumSubtract = 109;
+
+struct tTemplate {
+    const char* Caption;
+    std::vector<std::string> Lines;
+    const char* Help;
+};
+
+// The templates of the control words and of the scatter plot's commands.
+const std::vector<tTemplate>& Templates() {
+    static const std::vector<tTemplate> t = {
+        {"para&meter", {"parameter=paramname1::p1;paramname2::p2;..."}, ""},
+        {"&procedure nnnnn", {"procedure nnnnn"}, ""},
+        {"&gosub nnnnn", {"gosub nnnnn"}, ""},
+        {"&return", {"return"}, ""},
+        {"goto", {"goto name"}, ""},
+        {"label", {"label name"},
+         "Define a jump target for \"goto\" commands.\nNo additional functionality.Parameter:\nname : Name of the label."},
+        {"next", {"next $v"}, ""},
+        {"&Define", {"$x=value"}, ""},
+        {"stringreplace", {"$x=stringreplace(text,old,new,flag)"}, ""},
+        {"arithmetic", {"$1=$2*100"}, ""},
+        {"println", {"println text $1 text"}, ""},
+        {"&pause", {"pause=mode;message"}, ""},
+        {"&silent", {"silent"}, ""},
+        {"s&leep", {"sleep=t"},
+         "Stop script execution for a defined time interval (t)\nt : time interval in milli seconds (e.g. 500 = half a "
+         "second."},
+        {"e&xit", {"exit"}, ""},
+        {"&scan", {"file.scan=path;action"}, ""},
+        {"&info", {"file.info=id"}, ""},
+        {"&foreach", {"foreach $v;object/image/file/start;stop", "# your loop commands here", "# ....", "next $v"}, ""},
+        {"if",
+         {"if arg1 op arg2", "goto IfWrong", "# your commands in case \"if ....\" was true", "# ....", "goto IfResume",
+          "label IfWrong", "# your commands inc case \"if ....\" was not true", "# ....", "goto IfResume", "# ....",
+          "label IfResume", "# ...."},
+         ""},
+        {"scan&r",
+         {"file.scanr=path;gosub Process", "#", "#", "procedure Process", "if $0 .eq. Folder-Done", "goto Summarize",
+          "# your processing commands here", "# ....", "goto Finalize", "label Summarize",
+          "# your summarization command here", "# ....", "label Finalize", "return"},
+         ""},
+        {"scatterplot.close", {"scatterplot.close"}, ""},
+        {"scatterplot.refresh", {"scatterplot.refresh"}, ""},
+        {"scatterplot.edit.copy.lnratio", {"scatterplot.edit.copy.lnratio"}, ""},
+        {"scatterplot.edit.copy.view", {"scatterplot.edit.copy.view"}, ""},
+        {"scatterplot.edit.paste.data.x", {"scatterplot.edit.paste.data.x"}, ""},
+        {"scatterplot.edit.paste.data.y", {"scatterplot.edit.paste.data.y"}, ""},
+        {"scatterplot.edit.savejpeg", {"scatterplot.edit.savejpeg=filename"}, ""},
+        {"scatterplot.normalize.normalize", {"scatterplot.normalize.normalize"}, ""},
+        {"scatterplot.view.spots", {"scatterplot.view.spots=all"}, ""},
+        {"scatterplot.view.lines.regression", {"scatterplot.view.lines.regression=none"}, ""},
+        {"scatterplot.view.lines.regulation", {"scatterplot.view.lines.regulation=fold-ratio"}, ""},
+        {"scatterplot.documentation.paste", {"scatterplot.documentation.paste"}, ""},
+    };
+    return t;
+}
+
+void Beep() {}
+
+}  // namespace
+
+TMacroEditor::TMacroEditor(TComponent* AOwner) : TForm(AOwner), SG(this), Info(this) {
+    Caption = "Brindlecore - Script editor";
+    KeyPreview = true;
+    SG.SetColCount(2);
+    SG.SetRowCount(MacroRows + 1);
+    SG.FixedCols = 1;
+    SG.FixedRows = 1;
+    SG.ColWidths(0) = 40;
+    SG.ColWidths(1) = 1200;
+    SG.Cells(1, 0) = "Commands";
+    for (int r = 1; r <= MacroRows; ++r) SG.Cells(0, r) = std::to_string(r);
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    // Of several dropped files the last one counts.
+    OnDropFiles = [this](TObject*, const std::vector<std::string>& files) {
+        if (files.empty()) return;
+        ScriptName = files.back();
+        LoadScript();
+    };
+}
+
+void TMacroEditor::FormShow(TObject*) {
+    const tScriptSet& S = ScriptStore[1];
+    const int n = std::min<int>({S.CommandNumber, MacroRows, int(S.Commands.size()) - 1});
+    for (int r = 1; r <= n; ++r) SG.Cells(1, r) = S.Commands[std::size_t(r)];
+}
+
+std::vector<std::string> TMacroEditor::ScriptLines(int Start) const {
+    std::vector<std::string> out;
+    for (int r = std::max(Start, 1); r <= MacroRows; ++r)
+        if (!Line(r).empty()) out.push_back(Line(r));
+    return out;
+}
+
+void TMacroEditor::AddLastFile(const std::string& Name) {
+    if (Name.empty() || Name == "||setall||") return;
+    for (int k = 1; k <= 10; ++k)
+        if (LastFiles[std::size_t(k)] == Name) return;
+    for (int k = 10; k >= 2; --k) LastFiles[std::size_t(k)] = LastFiles[std::size_t(k - 1)];
+    LastFiles[1] = Name;
+}
+
+bool TMacroEditor::LoadScript() {
+    for (int r = 1; r <= MacroRows; ++r) SG.Cells(1, r).clear();
+    if (ScriptName.empty()) {
+        Beep();
+        return false;
+    }
+    std::string bytes;
+    if (!ReadFileBytes(ScriptName, bytes)) {
+        MessageBox("Could not open / find requested script file !", "Brindlecore - Load script", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::vector<std::string> lines;
+    std::string cur;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    // Line 1 is the header; the rest fill rows 1, 2, ... (empty lines too).
+    for (std::size_t i = 1; i < lines.size() && int(i) <= MacroRows; ++i) SG.Cells(1, int(i)) = lines[i];
+    return true;
+}
+
+bool TMacroEditor::SaveScript(const std::string& FN) {
+    AtomicFileWriter w;
+    bool ok = w.Open(FN) && w.WriteLine(ScriptFileHeader);
+    for (const std::string& l : ScriptLines()) ok = ok && w.WriteLine(l);
+    if (!ok || !w.Commit()) {
+        MessageBox("Could not create " + FN + "\n" + w.ErrorText(), "Brindlecore - Save script", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void TMacroEditor::OpenClick(TObject*) {
+    TOpenDialog d(this);
+    d.Title = "Load Brindlecore script";
+    d.Filter = "Brindle script (*.bcs)|*.bcs";
+    d.FilterIndex = 1;
+    if (!d.Execute()) return;
+    ScriptName = d.FileName;
+    AddLastFile(ScriptName);
+    LoadScript();
+}
+
+void TMacroEditor::SaveClick(TObject*) {
+    TSaveDialog d(this);
+    d.Title = "Save Brindlecore script";
+    d.Filter = "Brindle script (*.bcs)|*.bcs";
+    d.FileName = ScriptName;
+    if (!d.Execute()) return;
+    ScriptName = d.FileName;
+    AddLastFile(ScriptName);
+    SaveScript(ScriptName);
+}
+
+void TMacroEditor::NewClick(TObject*) {
+    for (int r = 1; r <= MacroRows; ++r) SG.Cells(1, r).clear();
+}
+
+void TMacroEditor::LastFileClick(int k) {
+    if (k < 1 || k > 10 || LastFiles[std::size_t(k)].empty()) return;
+    ScriptName = LastFiles[std::size_t(k)];
+    LoadScript();
+}
+
+void TMacroEditor::SetActiveRow() { TheRow = std::clamp(SG.Selection.Top, 1, MacroRows); }
+
+void TMacroEditor::InsertLine() {
+    const int row = std::clamp(TheRow, 1, MacroRows);
+    for (int r = MacroRows; r > row; --r) SG.Cells(1, r) = SG.Cells(1, r - 1);
+    SG.Cells(1, row).clear();
+}
+
+void TMacroEditor::DeleteLine() {
+    const int row = std::clamp(TheRow, 1, MacroRows);
+    for (int r = row; r < MacroRows; ++r) SG.Cells(1, r) = SG.Cells(1, r + 1);
+    SG.Cells(1, MacroRows).clear();
+}
+
+void TMacroEditor::CopyLine() { Clipboard().SetAsText(Line(std::clamp(TheRow, 1, MacroRows))); }
+
+void TMacroEditor::PasteLine() { SG.Cells(1, std::clamp(TheRow, 1, MacroRows)) = Clipboard().AsText(); }
+
+void TMacroEditor::WriteTemplate(const std::vector<std::string>& Lines, const std::string& Help, bool ClearInfo) {
+    // Row 0 is the header: a template before any row was chosen goes to row 1.
+    const int row = std::clamp(TheRow, 1, MacroRows);
+    for (std::size_t i = 0; i < Lines.size() && row + int(i) <= MacroRows; ++i) SG.Cells(1, row + int(i)) = Lines[i];
+    if (ClearInfo) Info.Clear();
+    if (!Help.empty()) {
+        std::size_t a = 0;
+        for (;;) {
+            const std::size_t b = Help.find('\n', a);
+            Info.Lines.Add(Help.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            if (b == std::string::npos) break;
+            a = b + 1;
+        }
+    }
+}
+
+bool TMacroEditor::TemplateClick(const std::string& Caption) {
+    for (const tTemplate& t : Templates())
+        if (Caption == t.Caption) {
+            WriteTemplate(t.Lines, t.Help, std::string(t.Help).size() > 0 || t.Lines.size() > 1);
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::string> TMacroEditor::TemplateCaptions() {
+    std::vector<std::string> c;
+    for (const tTemplate& t : Templates()) c.push_back(t.Caption);
+    return c;
+}
+
+void TMacroEditor::StepClick(TObject*) {
+    TheRow = std::clamp(SG.Row, 1, MacroRows);
+    ScriptFileName = Line(TheRow);
+    SG.Col = 1;
+    SG.Row = std::min(TheRow + 1, MacroRows);
+    if (Handle2Parent) SendMessage(Handle2Parent, LW_COMMAND_MESSAGE, 5000, 102);
+}
+
+void TMacroEditor::StoreRows(int Start) {
+    tScriptSet& S = ScriptStore[1];
+    const std::vector<std::string> lines = ScriptLines(Start);
+    for (std::size_t i = 0; i < lines.size() && i + 1 < S.Commands.size(); ++i) S.Commands[i + 1] = lines[i];
+    S.CommandNumber = std::int32_t(std::min(lines.size(), S.Commands.size() - 1));
+}
+
+void TMacroEditor::RunClick(bool FromActive) {
+    StoreRows(FromActive ? std::clamp(TheRow, 1, MacroRows) : 1);
+    if (Handle2Parent) SendMessage(Handle2Parent, LW_COMMAND_MESSAGE, 5000, -1);
+}
+
+void TMacroEditor::OkClick(TObject*) {
+    StoreRows(1);
+    ModalResult = mrOk;
+    Close();
+}
+
+void TMacroEditor::ExitClick(TObject*) {
+    ModalResult = mrCancel;
+    Close();
+}
+
+void TMacroEditor::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    if (!(Shift & ssCtrl)) return;
+    switch (Key) {
+        case VK_ESCAPE: AbortRequested = true; break;
+        case 'N': InsertLine(); break;
+        case 'V': PasteLine(); break;
+        case 'X': DeleteLine(); break;
+        case VK_NumAdd:
+        case VK_NumSubtract:
+            GridFontSize = std::max(1, GridFontSize + (Key == VK_NumAdd ? 1 : -1));
+            SG.DefaultRowHeight = int(std::lround(GridFontSize * 1.8));
+            break;
+        default: break;
+    }
+    Info.Lines.Add(std::to_string(Key));
+}
+
+}  // namespace lw

@@ -1,0 +1,79 @@
+// TMacroEditor: the editor of the viewer scripts. It edits set 1 of the
+// script store in a two-column grid (row numbers, commands; rows 1..1000),
+// loads and saves ".bcs" script files, writes command templates into the
+// active row and hands the script to its opener with the command message
+// 5000 (102: Step, the active row in ScriptFileName; -1: Run).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
+
+namespace lw {
+
+constexpr int MacroRows = 1000;
+constexpr const char* ScriptFileHeader = "Brindlecore script, v1.0";
+
+class TMacroEditor : public TForm {
+public:
+    explicit TMacroEditor(TComponent* AOwner);
+
+    TStringGrid SG;
+    TMemo Info;
+    std::string ScriptName = "*.bcs";
+    std::string IniFileName;
+    int TheRow = 0;
+    HWND Handle2Parent = 0;
+    std::array<std::string, 11> LastFiles{};
+    int GridFontSize = 10;
+
+    void FormShow(TObject* Sender);
+
+    // Row text (column 1) of rows 1..1000.
+    std::string Line(int Row) const { return SG.Cell(1, Row); }
+    // The non-empty rows from Start to 1000, in order.
+    std::vector<std::string> ScriptLines(int Start = 1) const;
+
+    void AddLastFile(const std::string& Name);
+    // Clears the grid and reads ScriptName; a file that cannot be opened is
+    // reported and the grid left empty. False then.
+    bool LoadScript();
+    // Writes the grid as a script file; a file that cannot be created is
+    // reported. False then.
+    bool SaveScript(const std::string& FN);
+    void OpenClick(TObject* Sender);
+    void SaveClick(TObject* Sender);
+    void NewClick(TObject* Sender);
+    void LastFileClick(int k);
+
+    // The active row: the top of the grid's selection, at least 1.
+    void SetActiveRow();
+    void InsertLine();
+    void DeleteLine();
+    void CopyLine();
+    void PasteLine();
+
+    // Writes a template's lines into rows TheRow, TheRow + 1, ... (never the
+    // header row 0, never beyond row 1000) and shows its help in Info.
+    void WriteTemplate(const std::vector<std::string>& Lines, const std::string& Help = "", bool ClearInfo = true);
+    // The templates by their menu caption; false for an unknown caption.
+    bool TemplateClick(const std::string& Caption);
+    static std::vector<std::string> TemplateCaptions();
+
+    // Step: the current row to ScriptFileName, next row current, 5000/102.
+    void StepClick(TObject* Sender);
+    // Run (FromActive false) or Run from: non-empty rows into set 1, 5000/-1.
+    void RunClick(bool FromActive);
+    // Stores the non-empty rows into set 1 and closes.
+    void OkClick(TObject* Sender);
+    void ExitClick(TObject* Sender);
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
+private:
+    void StoreRows(int Start);
+};
+
+}  // namespace lw

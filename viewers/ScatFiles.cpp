@@ -1,0 +1,383 @@
+#include "viewers/ScatFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "toolkit/core/Files.h"
+
+namespace lw {
+
+namespace {
+
+// Reads a whole field as a decimal number; false (and 0) when it is not one.
+bool ReadNumber(const std::string& s, double& v) {
+    v = 0;
+    std::size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return false;
+    std::size_t b = s.find_last_not_of(" \t\r");
+    const std::string t = s.substr(a, b - a + 1);
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(d)) return false;
+    v = d;
+    return true;
+}
+
+long double Log2Ratio(long double r) { return r > 0 ? std::log2(r) : -100.0L; }
+
+std::string IntText(long long v) { return std::to_string(v); }
+
+// Lines of a text: at CR LF, LF or CR; a last line without an end counts.
+std::vector<std::string> TextLines(const std::string& t) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '\r' || c == '\n') {
+            out.push_back(cur);
+            cur.clear();
+            if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty() || out.empty()) out.push_back(cur);
+    return out;
+}
+
+bool Selected(const tScatterPlotData& P, int i) {
+    const tScatterDataSet& F = P.Data[0];
+    return i <= F.Room() && (FlagWord(F.Values[i]) & 1u) != 0;
+}
+
+std::string SpotName(const tScatterPlotData& P, int i) {
+    return (P.Comments && i <= P.NameRoom()) ? P.Comments[i].Str() : std::string();
+}
+
+tScatFileResult WriteText(const std::string& FN, const std::string& text) {
+    AtomicFileWriter w;
+    if (!w.Open(FN) || !w.Write(text) || !w.Commit())
+        return {false, "Could not create " + FN + "\nI/O-Error = " + std::to_string(w.Error())};
+    return {true, "Done."};
+}
+
+}  // namespace
+
+std::string Fmt122(long double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%12.2Lf", v);
+    return b;
+}
+
+long double SpotRatio(float X, float Y) {
+    if (Y == 0) return 100;
+    if (X == 0) return 0.01L;
+    return static_cast<long double>(X) / Y;
+}
+
+std::string SpotNameOut(const tScatterPlotData& P, int i) {
+    std::string s = SpotName(P, i);
+    return s.empty() ? "nn" : s;
+}
+
+int WrittenSpots(const tScatterPlotData& P) {
+    const int n = std::min(P.Data[1].DP, P.Data[2].DP);
+    return std::max(0, std::min({n, P.Data[1].Room(), P.Data[2].Room()}));
+}
+
+// ---- Full feature list -------------------------------------------------------
+
+std::string FullFeatureListText(const tScatterPlotData& P) {
+    std::string t = "Brindlecore V1.0\r\nScatterplot, FFL\r\n";
+    t += "Channel 1 = " + P.Data[1].Name + "\r\n";
+    t += "Channel 2 = " + P.Data[2].Name + "\r\n";
+    t += "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
+    const int n = WrittenSpots(P);
+    for (int i = 1; i <= n; ++i) {
+        const float X = P.Data[1].Values[i], Y = P.Data[2].Values[i];
+        const float f = i <= P.Data[0].Room() ? P.Data[0].Values[i] : 0.0f;
+        const std::int32_t group = static_cast<std::int32_t>(FlagWord(f));
+        const int loc = i <= P.OffsetRoom() ? P.CommentLocation[i] : 0;
+        t += SpotNameOut(P, i) + "\t" + Fmt122(X) + "\t" + Fmt122(Y) + "\t" + Fmt122(Log2Ratio(SpotRatio(X, Y))) +
+             "\t" + IntText(group) + "\t" + IntText(loc) + "\r\n";
+    }
+    return t;
+}
+
+tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string& FN) {
+    return WriteText(FN, FullFeatureListText(P));
+}
+
+tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) {
+    std::string bytes;
+    if (!ReadFileBytes(FN, bytes)) return {false, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
+    std::vector<std::string> L = TextLines(bytes);
+    if (L.size() < 2) return {false, "No data found !!"};
+    if (L[0] != "Brindlecore V1.0") return {false, "Unsupported file type"};
+    if (L[1] != "Scatterplot, FFL") return {false, "Unsupported file format."};
+    const int room = isize(L) + 1000;
+    P.AllocData(room);
+    P.AllocComments(room);
+    P.SourceLine.clear();
+    P.Data[1].Name = L.size() > 2 ? L[2] : "";
+    P.Data[2].Name = L.size() > 3 ? L[3] : "";
+    P.Data[0].Name = "Flags";
+    int n = 0;
+    std::vector<std::string> f;
+    for (std::size_t k = 5; k < L.size(); ++k) {
+        if (L[k].empty()) continue;
+        SplitByChar(L[k], '\t', f);
+        ++n;
+        double v = 0;
+        P.Comments[n].Assign(f[0]);
+        if (f.size() > 1 && ReadNumber(f[1], v)) P.Data[1].Values[n] = float(v);
+        if (f.size() > 2 && ReadNumber(f[2], v)) P.Data[2].Values[n] = float(v);
+        if (f.size() > 4 && ReadNumber(f[4], v)) {
+            // The group is a signed 32-bit flag word; keep its bits.
+            const auto w = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v)));
+            P.Data[0].Values[n] = float(w);
+        }
+        if (f.size() > 5 && ReadNumber(f[5], v)) P.CommentLocation[n] = static_cast<std::int32_t>(std::llround(v));
+    }
+    for (int s = 0; s <= 2; ++s) P.Data[ix(s)].DP = n;
+    P.RescaleData();
+    return {true, ""};
+}
+
+// ---- Data table and gene lists ---------------------------------------------------
+
+std::string DataTableText(const tScatterPlotData& P, bool F1, bool F2, bool F3) {
+    std::string t = "Brindlecore V1.0\r\nScatterplot\r\n";
+    t += "Channel 1 = " + P.Data[1].Name + "\r\n";
+    t += "Channel 2 = " + P.Data[2].Name + "\r\n";
+    const int n = WrittenSpots(P);
+    for (int i = 1; i <= n; ++i) {
+        const float X = P.Data[1].Values[i], Y = P.Data[2].Values[i];
+        t += SpotNameOut(P, i);
+        if (F1) t += "\t" + Fmt122(X);
+        if (F2) t += "\t" + Fmt122(Y);
+        if (F3) t += "\t" + Fmt122(SpotRatio(X, Y));
+        t += "\r\n";
+    }
+    return t;
+}
+
+tScatFileResult SaveData(const tScatterPlotData& P, const std::string& FN, bool F1, bool F2, bool F3) {
+    return WriteText(FN, DataTableText(P, F1, F2, F3));
+}
+
+std::string GeneListText(const tScatterPlotData& P) {
+    std::string t;
+    for (int i = 1; i <= P.Data[1].DP; ++i)
+        if (Selected(P, i)) t += SpotName(P, i) + "\r\n";
+    return t;
+}
+
+tScatFileResult SaveGeneList(const tScatterPlotData& P, const std::string& FN) {
+    return WriteText(FN, GeneListText(P));
+}
+
+std::string GeneListClipText(const tScatterPlotData& P) {
+    std::string t;
+    for (int i = 1; i <= P.Data[1].DP; ++i) {
+        if (!Selected(P, i)) continue;
+        const std::string s = SpotName(P, i);
+        if (!s.empty()) t += s + "\n";
+    }
+    return t;
+}
+
+std::string CopyDataText(const tScatterPlotData& P, int Mode) {
+    std::string t;
+    const int n = WrittenSpots(P);
+    for (int i = 1; i <= n; ++i) {
+        const float X = P.Data[1].Values[i], Y = P.Data[2].Values[i];
+        const long double r = SpotRatio(X, Y);
+        switch (Mode) {
+            case 1: {
+                // Fold value: the ratio when it is 1 or more, else -1 / ratio.
+                const long double fold = r >= 1 ? r : -1 / r;
+                t += SpotNameOut(P, i) + "\t" + Fmt122(X) + "\t" + Fmt122(Y) + "\t" + Fmt122(r) + "\t" +
+                     Fmt122(fold) + "\t" + Fmt122(Log2Ratio(r));
+                break;
+            }
+            case 2: t += Fmt122(r); break;
+            case 3: t += Fmt122(Log2Ratio(r)); break;
+            case 4: t += Fmt122(X); break;
+            case 5: t += Fmt122(Y); break;
+            case 6: t += Fmt122(X) + "\t" + Fmt122(Y); break;
+            default: break;
+        }
+        t += "\r\n";
+    }
+    return t;
+}
+
+// ---- Pasting and loading ------------------------------------------------------------
+
+void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vector<int>* Rejected) {
+    if (Rejected) Rejected->clear();
+    const std::vector<std::string> L = TextLines(Text);
+    const int n = isize(L);
+    if (Mode == 10) {
+        P.EnsureRoom(n);
+        for (int i = 1; i <= n; ++i) P.Comments[i].Assign(L[ix(i - 1)]);
+        P.NeedRepaint();
+        return;
+    }
+    if (Mode != 1 && Mode != 2) return;
+    P.EnsureRoom(n);
+    tScatterDataSet& D = P.Data[ix(Mode)];
+    P.Data[0].Name = "Flags";
+    float mx = 0;
+    for (int i = 1; i <= n; ++i) {
+        double v = 0;
+        if (!ReadNumber(L[ix(i - 1)], v) && Rejected) Rejected->push_back(i);
+        D.Values[i] = float(v);
+        mx = std::max(mx, float(v));
+    }
+    // Values beyond the pasted lines are cleared.
+    for (int i = n + 1; i <= D.Room(); ++i) D.Values[i] = 0;
+    D.DP = n;
+    D.Max = mx;
+    P.Data[0].DP = std::max(P.Data[0].DP, n);
+    P.DP2Process = std::min(P.Data[1].DP, P.Data[2].DP);
+    D.Name = Mode == 1 ? "X-pasted" : "Y-pasted";
+    P.NeedRepaint();
+}
+
+void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out) {
+    Out.clear();
+    std::size_t a = 0;
+    for (;;) {
+        const std::size_t b = Text.find(C, a);
+        if (b == std::string::npos) {
+            Out.push_back(Text.substr(a));
+            return;
+        }
+        Out.push_back(Text.substr(a, b - a));
+        a = b + 1;
+    }
+}
+
+bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode) {
+    if (FType != 1) return false;
+    std::string bytes;
+    if (!ReadFileBytes(Fn, bytes)) return false;
+    std::vector<std::string> L = TextLines(bytes);
+    if (!bytes.empty() && L.size() == 1 && L[0].empty()) L.clear();
+    int k = 0;
+    if (Mode == 1) {
+        P.AllocData(isize(L));
+        P.AllocComments(isize(L));
+        for (int s = 0; s <= 2; ++s) {
+            P.Data[ix(s)].Max = 0;
+            P.Data[ix(s)].Min = 1e15f;
+        }
+        P.SourceLine.clear();
+    } else {
+        k = P.Data[1].DP;
+        P.EnsureRoom(k + isize(L));
+    }
+    std::vector<std::string> f;
+    for (const std::string& line : L) {
+        ++k;
+        P.Comments[k].Assign("");
+        P.Data[0].Values[k] = 0;
+        P.Data[1].Values[k] = 0;
+        P.Data[2].Values[k] = 0;
+        SplitByChar(line, '\t', f);
+        if (!f.empty() && f[0].find_first_not_of("0123456789. ") != std::string::npos) P.Comments[k].Assign(f[0]);
+        auto value = [&](int col) {
+            if (col < 1 || col > isize(f)) return 0.0f;
+            std::string s = f[ix(col - 1)];
+            std::replace(s.begin(), s.end(), ',', '.');
+            double v = 0;
+            ReadNumber(s, v);
+            return float(v);
+        };
+        P.Data[1].Values[k] = value(Col1);
+        P.Data[2].Values[k] = value(Col2);
+        if (Col3 >= 1 && Col3 <= isize(f)) P.Comments[k].Assign(f[ix(Col3 - 1)]);
+    }
+    for (int s = 1; s <= 2; ++s) {
+        tScatterDataSet& D = P.Data[ix(s)];
+        D.DP = k;
+        D.Max = 1;
+        D.Min = 1000000;
+        for (int i = 1; i <= k; ++i) {
+            D.Max = std::max(D.Max, D.Values[i]);
+            D.Min = std::min(D.Min, D.Values[i]);
+        }
+    }
+    P.Data[0].DP = k;
+    P.Data[0].Name = "Flags";
+    P.Data[1].Name = "Channel-1";
+    P.Data[2].Name = "Channel-2";
+    return true;
+}
+
+// ---- Write-back ------------------------------------------------------------------------
+
+tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
+    if (P.TargetFileName.empty()) return {false, "No target file name specified - Aborted."};
+    const int n = WrittenSpots(P);
+    if (isize(P.SourceLine) < n + 1) return {false, "No source line numbers for the spots - Aborted."};
+    std::string bytes;
+    if (!ReadFileBytes(P.TargetFileName, bytes))
+        return {false, "Could not open file " + P.TargetFileName + "\nI/O-error=" + std::to_string(errno)};
+    const bool crlf = bytes.find("\r\n") != std::string::npos;
+    std::vector<std::string> L = TextLines(bytes);
+    if (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r') && !L.empty() && L.back().empty())
+        L.pop_back();
+    auto cell = [](long double v) {
+        std::string s = Fmt122(v);
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+    };
+    std::vector<std::string> f;
+    std::vector<int> missing;
+    for (int i = 1; i <= n; ++i) {
+        const int line = P.SourceLine[ix(i)];
+        // The header (line 1) is never a spot's line.
+        if (line < 2 || line > isize(L)) {
+            missing.push_back(i);
+            continue;
+        }
+        std::string& text = L[ix(line - 1)];
+        SplitByChar(text, '\t', f);
+        const float X = P.Data[1].Values[i], Y = P.Data[2].Values[i];
+        const long double r = Y > 0 ? static_cast<long double>(X) / Y : 100.0L;
+        const long double fold = r >= 1 ? r : (r == 0 ? -100.0L : -1 / r);
+        const long double lg = r > 0 ? std::log2(r) : r;
+        const int cols[5] = {P.TargetColumn1, P.TargetColumn2, P.TargetColumn3, P.TargetColumn4, P.TargetColumn5};
+        const long double vals[5] = {X, Y, r, fold, lg};
+        for (int c = 0; c < 5; ++c)
+            if (cols[c] > 0 && cols[c] <= isize(f)) f[ix(cols[c] - 1)] = cell(vals[c]);
+        const float fl = i <= P.Data[0].Room() ? P.Data[0].Values[i] : 0.0f;
+        const std::uint32_t w = FlagWord(fl);
+        if (P.FlagColumn > 0 && P.FlagColumn <= isize(f) && ((w & 0x8000u) != 0 || w >= EmptySpotMark))
+            f[ix(P.FlagColumn - 1)] = "M";
+        std::string joined;
+        for (std::size_t j = 0; j < f.size(); ++j) joined += (j ? "\t" : "") + f[j];
+        text = joined;
+    }
+    std::string out;
+    for (const std::string& s : L) out += s + (crlf ? "\r\n" : "\n");
+    AtomicFileWriter w;
+    if (!w.Open(P.TargetFileName) || !w.Write(out) || !w.Commit())
+        return {false, "Could not create " + P.TargetFileName + "\nI/O-Error = " + std::to_string(w.Error())};
+    if (!missing.empty())
+        return {false, "Save original target file - " + std::to_string(missing.size()) +
+                           " spot(s) without a source line were not written."};
+    return {true, "Save original target file - Done."};
+}
+
+}  // namespace lw
