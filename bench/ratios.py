@@ -110,7 +110,7 @@ def main():
             join = ('BEGIN { FS = OFS = "\\t"; ORS = "\\r\\n"; blank = "\\t\\t\\t\\t\\t" }'
                     ' { sub(/\\r$/, "") }'
                     ' NR == FNR { if (FNR == 1) head = $0; else ref[tolower($1)] = $0; next }'
-                    ' { k = tolower($1); rest = substr($0, length($1) + 2)'
+                    ' { k = tolower($1); rest = substr($0, length($1) + 2);'
                     '   if (FNR == 1) r = head; else if (k in ref) { r = ref[k]; if (EMPTY) delete ref[k] }'
                     '   else r = $1 blank }')
             layouts = [("merge, add in front", "BM_MergeTable/0/0", "_front", 0, ' { print r "\\t" $0 }'),

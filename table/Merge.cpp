@@ -350,10 +350,15 @@ int TMergeKeyTable::WholeAnswer(std::string_view Key, bool Partial) const {
     tAnswerCache& cache = cache_[Partial ? 1 : 0];
     if (cache.Slots.empty()) cache.Slots.resize(1024);
     const std::size_t hash = std::hash<std::string_view>{}(Key);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    auto keyOf = [&](const tCacheSlot& s) -> std::string_view {
+        return s.Key >= 0 ? std::string_view(at(cache.Keys, s.Key)) : std::string_view(at(keys_, s.Position).Name);
+    };
     std::size_t mask = cache.Slots.size() - 1;
     std::size_t slot = hash & mask;
     while (cache.Slots[slot].Position != -2) {
-        if (cache.Slots[slot].Key == Key) return cache.Slots[slot].Position;
+        const tCacheSlot& s = cache.Slots[slot];
+        if (s.Tag == tag && keyOf(s) == Key) return s.Position;
         slot = (slot + 1) & mask;
     }
     const int n = isize(keys_);
@@ -363,17 +368,24 @@ int TMergeKeyTable::WholeAnswer(std::string_view Key, bool Partial) const {
         std::vector<tCacheSlot> old(cache.Slots.size() * 2);
         old.swap(cache.Slots);
         mask = cache.Slots.size() - 1;
-        for (tCacheSlot& s : old) {
+        for (const tCacheSlot& s : old) {
             if (s.Position == -2) continue;
-            std::size_t to = std::hash<std::string_view>{}(s.Key) & mask;
+            std::size_t to = std::hash<std::string_view>{}(keyOf(s)) & mask;
             while (cache.Slots[to].Position != -2) to = (to + 1) & mask;
-            cache.Slots[to] = std::move(s);
+            cache.Slots[to] = s;
         }
         slot = hash & mask;
         while (cache.Slots[slot].Position != -2) slot = (slot + 1) & mask;
     }
-    cache.Slots[slot].Key.assign(Key);
-    cache.Slots[slot].Position = pos;
+    tCacheSlot& s = cache.Slots[slot];
+    s.Tag = tag;
+    s.Position = pos;
+    if (pos >= 0 && at(keys_, pos).Name == Key) {
+        s.Key = -1;
+    } else {
+        s.Key = isize(cache.Keys);
+        cache.Keys.emplace_back(Key);
+    }
     ++cache.Used;
     return pos;
 }
@@ -452,8 +464,10 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
     std::string_view line;
     for (int i = 1; NextLine(line); ++i) {
         LineProgress(Host, i);
-        SplitFieldViews(line, fields);
-        const int count = isize(fields);
+        // The fields up to the one after the link column; the line's whole
+        // field count only where a line is padded.
+        SplitFieldViews(line, fields, Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX);
+        const int split = isize(fields);
         const std::string_view keyText = FieldAt(fields, Link2);
 
         LowerCaseAscii(MergeTrim(keyText), key);
@@ -465,14 +479,17 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
         // Layout "Replace Link": the fields before the link column, and those
         // after it each followed by a TAB, are slices of the line itself when
         // the line reaches the link column.
-        const bool sliced = Link2 >= 1 && Link2 <= count;
+        const bool sliced = Link2 >= 1 && Link2 <= split;
+        const bool fieldsAfter = sliced && Link2 < split;
         std::string_view before, after;
         if (sliced) {
             const std::string_view link = at(fields, Link2 - 1);
             before = line.substr(0, static_cast<std::size_t>(link.data() - line.data()));
             const std::size_t linkEnd = static_cast<std::size_t>(link.data() + link.size() - line.data());
-            if (Link2 < count) after = line.substr(linkEnd + 1);
+            if (fieldsAfter) after = line.substr(linkEnd + 1);
         }
+        // Unless sliced, the line has fewer fields than the split stops at.
+        const int count = sliced && fieldsAfter ? -1 : split;
         auto appendBefore = [&] {
             if (sliced) {
                 out.append(before);
@@ -482,7 +499,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
         };
         auto appendAfter = [&] {
             if (sliced) {
-                if (Link2 < count) out.append(after).append(1, '\t');
+                if (fieldsAfter) out.append(after).append(1, '\t');
                 return;
             }
             for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
@@ -510,7 +527,8 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
                     break;
             }
         } else {
-            const int padding = count < Fields ? Fields - count : 0;
+            const int all = count >= 0 ? count : CountFields(line, '\t');
+            const int padding = all < Fields ? Fields - all : 0;
             switch (Settings.Mode) {
                 case MergeAddInFront:
                     appendFiller();

@@ -4,6 +4,7 @@
 // they report progress through a tEngineHost and show no window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -81,14 +82,19 @@ private:
     // keys, so each distinct key is searched once.
     int WholeAnswer(std::string_view Key, bool Partial) const;
 
-    struct tCacheSlot {
-        std::string Key;
-        int Position = -2;  // -2: empty slot; -1: the key is not in the table
-    };
     // Open-addressing hash tables of the whole-table answers, exact and
-    // partial (a power of two of slots, at most half used).
+    // partial (a power of two of 12-byte slots, at most half used, so that
+    // the table of a large lookup table stays in the processor's cache). A
+    // slot keeps part of its key's hash and checks the key against the name
+    // found (an exact match) or against its own copy (Keys).
+    struct tCacheSlot {
+        std::uint32_t Tag = 0;
+        int Position = -2;  // -2: empty slot; -1: the key is not in the table
+        int Key = -1;       // index into Keys; -1: the key is the name at Position
+    };
     struct tAnswerCache {
         std::vector<tCacheSlot> Slots;
+        std::vector<std::string> Keys;
         int Used = 0;
     };
     mutable tAnswerCache cache_[2];
