@@ -137,7 +137,7 @@ def main():
             d = os.path.join(work, "filter")
             os.makedirs(d)
             t = os.path.join(d, "t.txt")
-            times, mem["filter"] = run_bench(os.path.join(bench, "bench_filter"), "BM_RowFilter_(Single|All|Text|ThreeLines$)",
+            times, mem["filter"] = run_bench(os.path.join(bench, "bench_filter"), "BM_RowFilter_(Single|All|Text|ThreeLines/)",
                                              {**env, "LW_BENCH_FILTER_KEEP": t}, args.cpus)
             cat = timed(["cat", t], os.path.join(d, "cat.out"), args.cpus, 3)
             head = 'BEGIN { ORS = "\\r\\n" } NR == 1 { print; next } '
@@ -161,10 +161,10 @@ def main():
             five = os.path.join(os.path.dirname(os.path.abspath(__file__)), "five.awk")
             mean = ('BEGIN { FS = OFS = "\\t"; ORS = "\\r\\n" } { sub(/\\r$/, "") } NR == 1 { print $0, "Mean"; next }'
                     ' { s = 0; for (i = 2; i <= 16; i++) s += $i; print $0, sprintf("%10.3f", s / 15) }')
-            for case, arg, prog, goal in [("compute, row mean over 15 columns", "1", ["-e", mean], 0.3),
+            for case, arg, prog, goal in [("compute, row mean over 15 columns", "1", [mean], 0.3),
                                           ("compute, five operations", "0", ["-f", five], 0.15)]:
                 name = "BM_ComputeRun/" + arg
-                times, mem[case] = run_bench(os.path.join(bench, "bench_compute"), name + "$",
+                times, mem[case] = run_bench(os.path.join(bench, "bench_compute"), name + "/",
                                              {**env, "LW_BENCH_TABLE_DIR": d}, args.cpus)
                 out = os.path.join(d, "awk.out")
                 awk = timed([MAWK] + prog + [tab], out, args.cpus)
