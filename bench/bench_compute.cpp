@@ -25,7 +25,13 @@
 
 namespace {
 
-constexpr int kDataLines = 1000000;
+// LW_BENCH_LINES sets the table's data line count (1,000,000 unless given).
+int LinesFromEnvironment() {
+    const char* text = std::getenv("LW_BENCH_LINES");
+    const int lines = text && *text ? std::atoi(text) : 0;
+    return lines > 0 ? lines : 1000000;
+}
+const int kDataLines = LinesFromEnvironment();
 constexpr int kValueColumns = 19;
 
 class BenchTable {
@@ -95,12 +101,26 @@ lw::tFilter FiveOperations() {
     return F;
 }
 
-void BM_ComputeRun_FiveOperations(benchmark::State& State) {
+// One row mean over 15 columns (2 to 16), appended.
+lw::tFilter RowMean() {
+    lw::tFilter F;
+    lw::FilterTable_Clear(F);
+    lw::tFilterLine& L = F.Line[static_cast<std::size_t>(++F.FilterNumber)];
+    L.Operator = "Arithmetic mean (Col1..Col12)";
+    L.Int2 = 0;
+    L.Col1 = "2-16";
+    L.Par1 = "0";
+    return F;
+}
+
+// The whole run as "Go !" does it per file; range(0) 0 the five operations,
+// 1 the row mean alone. The result is compute_bench.txt_cpu either way.
+void BM_ComputeRun(benchmark::State& State) {
     const BenchTable& T = Table();
     lw::TStringList Variable;
     lw::tEngineHost Host;
     for (auto _ : State) {
-        lw::tFilter F = FiveOperations();
+        lw::tFilter F = State.range(0) == 0 ? FiveOperations() : RowMean();
         lw::tComputeRunState RunState;
         RunState.HeaderLines = 1;
         const lw::tComputeRunResult R = lw::Compute_RunFiles({T.Path}, F, {}, Variable, RunState, Host);
@@ -109,7 +129,7 @@ void BM_ComputeRun_FiveOperations(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * kDataLines);
 }
-BENCHMARK(BM_ComputeRun_FiveOperations)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ComputeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ComputeInterpreter_FiveOperations(benchmark::State& State) {
     const BenchTable& T = Table();

@@ -27,7 +27,13 @@
 
 namespace {
 
-constexpr int kDataLines = 1000000;
+// LW_BENCH_LINES sets the table's data line count (1,000,000 unless given).
+int LinesFromEnvironment() {
+    const char* text = std::getenv("LW_BENCH_LINES");
+    const int lines = text && *text ? std::atoi(text) : 0;
+    return lines > 0 ? lines : 1000000;
+}
+const int kDataLines = LinesFromEnvironment();
 constexpr int kColumns = 20;
 
 class tTable {
@@ -42,7 +48,7 @@ public:
         std::string Text = "ID";
         for (int c = 2; c <= kColumns; ++c) Text += "\tv" + std::to_string(c);
         Text += "\n";
-        Text.reserve(150u * kDataLines);
+        Text.reserve(150u * static_cast<std::size_t>(kDataLines));
         char Buf[32];
         for (int r = 1; r <= kDataLines; ++r) {
             std::snprintf(Buf, sizeof(Buf), "g%07d", r);
@@ -60,7 +66,7 @@ public:
         if (const char* Keep = std::getenv("LW_BENCH_FILTER_KEEP")) lw::WriteFileAtomic(Keep, Text);
         // The same table with CR LF line ends, as the program writes its tables.
         std::string Crlf;
-        Crlf.reserve(Text.size() + kDataLines + 1);
+        Crlf.reserve(Text.size() + static_cast<std::size_t>(kDataLines) + 1);
         for (char C : Text) {
             if (C == '\n') Crlf += '\r';
             Crlf += C;

@@ -31,7 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int TableLines = 1000000;
+// LW_BENCH_LINES sets the table's line count (1,000,000 unless given).
+int LinesFromEnvironment() {
+    const char* text = std::getenv("LW_BENCH_LINES");
+    const int lines = text && *text ? std::atoi(text) : 0;
+    return lines > 0 ? lines : 1000000;
+}
+const int TableLines = LinesFromEnvironment();
 constexpr int TableColumns = 20;
 constexpr int ReferenceLines = 100000;
 
@@ -110,14 +116,25 @@ TBenchFiles& Files() {
     return files;
 }
 
-// One merge of the table against the reference (layout "Replace Link", one
-// header line); range(0) = 1 with "Empty matching lines".
+// The result of one layout: "Replace Link" as table.txt_mrg (rearranged
+// below), the others with a suffix.
+std::string MergedPath(const TBenchFiles& f, int Mode, bool Empty) {
+    if (Empty) return f.Merged + "_empty";
+    if (Mode == lw::MergeAddInFront) return f.Merged + "_front";
+    if (Mode == lw::MergeAppendAtEnd) return f.Merged + "_end";
+    return f.Merged;
+}
+
+// One merge of the table against the reference, one header line: range(0)
+// the layout (0 "Add in front", 1 "Append at end", 2 "Replace Link"),
+// range(1) = 1 with "Empty matching lines".
 void BM_MergeTable(benchmark::State& State) {
     TBenchFiles& f = Files();
     lw::tMergeSettings settings;
-    settings.Mode = lw::MergeReplaceLink;
+    settings.Mode = static_cast<int>(State.range(0));
     settings.HeaderLines = 1;
-    settings.EmptyLines = State.range(0) == 1;
+    settings.EmptyLines = State.range(1) == 1;
+    const std::string target = MergedPath(f, settings.Mode, settings.EmptyLines);
     int matches = 0;
     for (auto _ : State) {
         lw::TStringList fixed;
@@ -130,14 +147,19 @@ void BM_MergeTable(benchmark::State& State) {
         lw::MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, host);
         lw::TMergeKeyTable table(std::move(keys));
         const lw::tMergeFileResult r =
-            lw::MergeFile_Streamed(f.Table, f.Merged, fixed.Lines(), table, 1, fields, settings, host);
+            lw::MergeFile_Streamed(f.Table, target, fixed.Lines(), table, 1, fields, settings, host);
         if (!r.Status) State.SkipWithError(r.Status.Text.c_str());
         matches = r.Matches;
     }
     State.counters["matches"] = matches;
     State.SetItemsProcessed(State.iterations() * TableLines);
 }
-BENCHMARK(BM_MergeTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergeTable)
+    ->Args({lw::MergeAddInFront, 0})
+    ->Args({lw::MergeAppendAtEnd, 0})
+    ->Args({lw::MergeReplaceLink, 0})
+    ->Args({lw::MergeReplaceLink, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Rearranges the merged result (25 columns): the ID, the 19 values, then the
 // five annotation columns; the dictionary as the pattern "1,7..25,2..6" gives it.

@@ -246,7 +246,7 @@ void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost
 
 namespace {
 
-bool Contains(const std::string& Name, const std::string& Key) {
+bool Contains(const std::string& Name, std::string_view Key) {
     return !Key.empty() && Name.find(Key) != std::string::npos;
 }
 
@@ -254,7 +254,7 @@ bool Contains(const std::string& Name, const std::string& Key) {
 // through NameAt(position). Returns the position found or -1. The names must
 // be in ascending order; each step checks that its three names are.
 template <typename NameFn>
-int SearchKeys(const std::string& Key, int Low, int High, bool Partial, NameFn&& NameAt) {
+int SearchKeys(std::string_view Key, int Low, int High, bool Partial, NameFn&& NameAt) {
     while (Low <= High) {
         if (Low == High) {
             // One candidate (also a table of one line): equal, or with partial
@@ -305,12 +305,18 @@ TMergeKeyTable::TMergeKeyTable(tMergeLT Sorted) : keys_(std::move(Sorted)) {
                           [](const tMergeLTEntry& a, const tMergeLTEntry& b) { return a.Name < b.Name; }) &&
            "a key table is built from sorted keys");
     while (step_ * 2 <= isize(keys_)) step_ *= 2;
+    const int n = isize(keys_);
+    unique_.assign(ix(n), 1);
+    for (int k = 1; k < n; ++k) {
+        if (at(keys_, k).Name == at(keys_, k - 1).Name) at(unique_, k) = at(unique_, k - 1) = 0;
+    }
     Restore();
 }
 
 void TMergeKeyTable::Restore() {
     const int n = isize(keys_);
     alive_ = n;
+    in_.assign(ix(n), 1);
     // Every entry present: node k covers k - lowbit(k) + 1 .. k.
     tree_.assign(ix(n) + 1, 0);
     for (int k = 1; k <= n; ++k) at(tree_, k) = k & -k;
@@ -333,23 +339,80 @@ int TMergeKeyTable::Physical(int Position) const {
     return k;  // 0-based index of the entry
 }
 
+int TMergeKeyTable::Rank(int Index) const {
+    if (alive_ == isize(keys_)) return Index;
+    int sum = 0;
+    for (int k = Index; k > 0; k -= k & -k) sum += at(tree_, k);
+    return sum;
+}
+
 const tMergeLTEntry& TMergeKeyTable::At(int Position) const { return at(keys_, Physical(Position)); }
 
-int TMergeKeyTable::Find(const std::string& Key, bool Partial, int& Position) const {
-    const std::string key = LowerCaseAscii(Key);
-    // While every entry is in the table its answers never change: a walked
-    // table repeats its keys, so each distinct key is searched once.
-    const bool whole = alive_ == isize(keys_);
-    auto& cache = cache_[Partial ? 1 : 0];
-    if (whole) {
-        if (auto hit = cache.find(key); hit != cache.end()) {
-            if (hit->second < 0) return -1;
-            Position = hit->second;
-            return at(keys_, Position).ID;
-        }
+int TMergeKeyTable::WholeAnswer(std::string_view Key, bool Partial) const {
+    tAnswerCache& cache = cache_[Partial ? 1 : 0];
+    if (cache.Slots.empty()) cache.Slots.resize(1024);
+    const std::size_t hash = std::hash<std::string_view>{}(Key);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    auto keyOf = [&](const tCacheSlot& s) -> std::string_view {
+        return s.Key >= 0 ? std::string_view(at(cache.Keys, s.Key)) : std::string_view(at(keys_, s.Position).Name);
+    };
+    std::size_t mask = cache.Slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (cache.Slots[slot].Position != -2) {
+        const tCacheSlot& s = cache.Slots[slot];
+        if (s.Tag == tag && keyOf(s) == Key) return s.Position;
+        slot = (slot + 1) & mask;
     }
+    const int n = isize(keys_);
+    const int pos = SearchKeys(Key, 0, n - 1, Partial, [&](int p) -> const std::string& { return at(keys_, p).Name; });
+    if (2 * (cache.Used + 1) > isize(cache.Slots)) {
+        // Grow: twice the slots, every answer moved to its new place.
+        std::vector<tCacheSlot> old(cache.Slots.size() * 2);
+        old.swap(cache.Slots);
+        mask = cache.Slots.size() - 1;
+        for (const tCacheSlot& s : old) {
+            if (s.Position == -2) continue;
+            std::size_t to = std::hash<std::string_view>{}(keyOf(s)) & mask;
+            while (cache.Slots[to].Position != -2) to = (to + 1) & mask;
+            cache.Slots[to] = s;
+        }
+        slot = hash & mask;
+        while (cache.Slots[slot].Position != -2) slot = (slot + 1) & mask;
+    }
+    tCacheSlot& s = cache.Slots[slot];
+    s.Tag = tag;
+    s.Position = pos;
+    if (pos >= 0 && at(keys_, pos).Name == Key) {
+        s.Key = -1;
+    } else {
+        s.Key = isize(cache.Keys);
+        cache.Keys.emplace_back(Key);
+    }
+    ++cache.Used;
+    return pos;
+}
+
+int TMergeKeyTable::Find(const std::string& Key, bool Partial, int& Position) const {
+    return FindLowered(LowerCaseAscii(Key), Partial, Position);
+}
+
+int TMergeKeyTable::FindLowered(std::string_view Key, bool Partial, int& Position) const {
+    const int whole = WholeAnswer(Key, Partial);
+    // While every entry is in the table the whole-table answer is the answer.
+    if (alive_ == isize(keys_)) {
+        if (whole < 0) return -1;
+        Position = whole;
+        return at(keys_, whole).ID;
+    }
+    // Exact matching: a key no entry equals stays unfound, and the one entry
+    // of a name no other entry has is found exactly while it is still in.
+    if (!Partial && (whole < 0 || at(unique_, whole))) {
+        if (whole < 0 || !at(in_, whole)) return -1;
+        Position = Rank(whole);
+        return at(keys_, whole).ID;
+    }
+    const std::string key(Key);
     const int pos = SearchKeys(key, 0, alive_ - 1, Partial, [&](int p) -> const std::string& { return At(p).Name; });
-    if (whole) cache.emplace(key, pos);
     if (pos < 0) return -1;
     Position = pos;
     return At(pos).ID;
@@ -358,7 +421,9 @@ int TMergeKeyTable::Find(const std::string& Key, bool Partial, int& Position) co
 void TMergeKeyTable::Remove(int Position) {
     if (Position < 0 || Position >= alive_) return;
     const int n = isize(keys_);
-    for (int k = Physical(Position) + 1; k <= n; k += k & -k) --at(tree_, k);
+    const int index = Physical(Position);
+    at(in_, index) = 0;
+    for (int k = index + 1; k <= n; k += k & -k) --at(tree_, k);
     --alive_;
 }
 
@@ -397,23 +462,58 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
     const int W = L1.size() >= 2 ? CountFields(L1[1], '\t') : (L1.empty() ? 0 : CountFields(L1[0], '\t'));
     const int lookupLines = isize(L1);
     std::vector<std::string_view> fields;
-    std::string out, filler;
+    std::string out, key;
     std::string_view line;
     for (int i = 1; NextLine(line); ++i) {
         if (!LineProgress(Host, i)) {
             Complete = false;
             break;
         }
-        SplitFieldViews(line, fields);
-        const int count = isize(fields);
+        // The fields up to the one after the link column; the line's whole
+        // field count only where a line is padded.
+        SplitFieldViews(line, fields, Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX);
+        const int split = isize(fields);
         const std::string_view keyText = FieldAt(fields, Link2);
-        filler.assign(keyText);
-        Tabs(filler, std::max(W - 1, 1));
 
+        LowerCaseAscii(MergeTrim(keyText), key);
         int position = -1;
-        const int found = Keys.Find(std::string(MergeTrim(keyText)), Settings.Partial, position);
+        const int found = Keys.FindLowered(key, Settings.Partial, position);
         int j = found;
         if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
+
+        // Layout "Replace Link": the fields before the link column, and those
+        // after it each followed by a TAB, are slices of the line itself when
+        // the line reaches the link column.
+        const bool sliced = Link2 >= 1 && Link2 <= split;
+        const bool fieldsAfter = sliced && Link2 < split;
+        std::string_view before, after;
+        if (sliced) {
+            const std::string_view link = at(fields, Link2 - 1);
+            before = line.substr(0, static_cast<std::size_t>(link.data() - line.data()));
+            const std::size_t linkEnd = static_cast<std::size_t>(link.data() + link.size() - line.data());
+            if (fieldsAfter) after = line.substr(linkEnd + 1);
+        }
+        // Unless sliced, the line has fewer fields than the split stops at.
+        const int count = sliced && fieldsAfter ? -1 : split;
+        auto appendBefore = [&] {
+            if (sliced) {
+                out.append(before);
+                return;
+            }
+            for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+        };
+        auto appendAfter = [&] {
+            if (sliced) {
+                if (fieldsAfter) out.append(after).append(1, '\t');
+                return;
+            }
+            for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+        };
+        // The lookup part of a line that joins nothing: the key and empty fields.
+        auto appendFiller = [&] {
+            out.append(keyText);
+            Tabs(out, std::max(W - 1, 1));
+        };
 
         out.clear();
         const bool joined = j >= 0 && j < lookupLines;
@@ -425,25 +525,31 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
                 case MergeAddInFront: out.append(lookup).append(1, '\t').append(line); break;
                 case MergeAppendAtEnd: out.append(line).append(1, '\t').append(lookup); break;
                 default:
-                    for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                    appendBefore();
                     out.append(lookup).append(1, '\t');
-                    for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                    appendAfter();
                     out.pop_back();
                     break;
             }
         } else {
-            const int padding = count < Fields ? Fields - count : 0;
+            const int all = count >= 0 ? count : CountFields(line, '\t');
+            const int padding = all < Fields ? Fields - all : 0;
             switch (Settings.Mode) {
                 case MergeAddInFront:
-                    out.append(filler).append(1, '\t').append(line);
+                    appendFiller();
+                    out.append(1, '\t').append(line);
                     Tabs(out, padding);
                     break;
-                case MergeAppendAtEnd: out.append(line).append(1, '\t').append(filler); break;
+                case MergeAppendAtEnd:
+                    out.append(line).append(1, '\t');
+                    appendFiller();
+                    break;
                 default:
-                    for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
-                    out.append(filler).append(1, '\t');
+                    appendBefore();
+                    appendFiller();
+                    out.append(1, '\t');
                     Tabs(out, padding);
-                    for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                    appendAfter();
                     out.pop_back();
                     break;
             }
@@ -494,6 +600,9 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         L1,
         [&](std::string_view& next) {
             if (!reader.Next(next)) return false;
+            // A line already of the table's width and without trailing TABs
+            // stays as it is: it is passed on from the read buffer.
+            if (!next.empty() && next.back() != '\t' && CountFields(next, '\t') >= width) return true;
             squared.assign(next);
             SquareUpLine(squared, width);
             next = squared;

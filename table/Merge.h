@@ -4,6 +4,7 @@
 // they report progress through a tEngineHost and show no window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ public:
 
     // MergeKeys_Find over all entries still in the table.
     int Find(const std::string& Key, bool Partial, int& Position) const;
+    // The same for a key already lower-cased: nothing is copied.
+    int FindLowered(std::string_view Key, bool Partial, int& Position) const;
     // Takes the entry at Position out of the table (a position outside the
     // table is ignored).
     void Remove(int Position);
@@ -72,10 +75,33 @@ public:
 
 private:
     int Physical(int Position) const;
+    // Entries still in the table before the entry at index Index.
+    int Rank(int Index) const;
+    // The answer of the search over the whole table for a lower-cased key
+    // (its position, or -1), remembered per key: a walked table repeats its
+    // keys, so each distinct key is searched once.
+    int WholeAnswer(std::string_view Key, bool Partial) const;
+
+    // Open-addressing hash tables of the whole-table answers, exact and
+    // partial (a power of two of 12-byte slots, at most half used, so that
+    // the table of a large lookup table stays in the processor's cache). A
+    // slot keeps part of its key's hash and checks the key against the name
+    // found (an exact match) or against its own copy (Keys).
+    struct tCacheSlot {
+        std::uint32_t Tag = 0;
+        int Position = -2;  // -2: empty slot; -1: the key is not in the table
+        int Key = -1;       // index into Keys; -1: the key is the name at Position
+    };
+    struct tAnswerCache {
+        std::vector<tCacheSlot> Slots;
+        std::vector<std::string> Keys;
+        int Used = 0;
+    };
+    mutable tAnswerCache cache_[2];
     tMergeLT keys_;
-    // Answers of searches over the whole table, exact and partial, by key.
-    mutable std::unordered_map<std::string, int> cache_[2];
-    std::vector<int> tree_;  // Fenwick tree of the entries still in, 1-based
+    std::vector<char> unique_;  // the entry's name differs from both neighbours'
+    std::vector<char> in_;      // the entry is still in the table
+    std::vector<int> tree_;     // Fenwick tree of the entries still in, 1-based
     int alive_ = 0;
     int step_ = 1;  // highest power of two not above the entry count
 };

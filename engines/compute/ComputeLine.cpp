@@ -282,6 +282,63 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
     return tStatusCode::Ok;
 }
 
+bool Compute_StreamsLines(const tFilter& Compute) {
+    const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) {
+        const int Code = at(Compute.Line, i).Int1;
+        if (i == 1 && Compute_IsFileEngineCode(Code)) return false;
+        // Replicate averaging, tag accumulation and the t-test read the
+        // whole table; multi-column averaging reads later lines.
+        if (Code == 18 || Code == 19 || Code == 32 || Code == 41) return false;
+    }
+    return true;
+}
+
+tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Count,
+                                                 const std::function<bool(std::string&)>& NextLine,
+                                                 const std::function<bool(const std::string&)>& WriteLine) {
+    const auto Start = std::chrono::steady_clock::now();
+    FN_ = FN;
+    H = State_.HeaderLines;
+    Compile();
+    for (const tComputeOp& Op : Ops_)
+        if (!Compute_LineCodeBuilt(Op.Code, Op.Number)) return tStatusCode::NotAvailable;
+    if (tStatus Bad = CheckOperations(); !Bad) {
+        Host_.Fail(Bad);
+        return Bad;
+    }
+    // No operator of a streaming table reads other lines: the table seen by
+    // the operators is empty.
+    std::vector<std::string> NoLines;
+    Table_ = &NoLines;
+    OpStates_.clear();
+    OpStates_.resize(Ops_.size() + 1);
+    Host_.SetProgressMax(1, Count / 10);
+    Host_.SetProgress(1, 0);
+    ResultName.clear();
+    Pass_.reset();
+
+    std::string Line;
+    for (K = 1; NextLine(Line); ++K) {
+        SplitLineAt(Line, Fields, "\t");
+        E = isize(Fields);
+        if (K % 1000 == 0) {
+            Host_.SetProgress(1, K / 10);
+            Host_.ProcessMessages();
+            if (Host_.AbortRequested()) return tStatusCode::Aborted;
+        }
+        Source_ = &Line;
+        ComputeTableLine(Line);
+        if (!WriteLine(Line)) return tStatusCode::WriteError;
+    }
+
+    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
+    const double Seconds = static_cast<double>(Ms.count()) / 1000.0;  // whole milliseconds
+    Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
+    Host_.LogLine("");
+    return tStatusCode::Ok;
+}
+
 void TComputeInterpreter::ComputeTableLine(std::string& Line) {
     bool Applied = false;
     for (const tComputeOp& Op : Ops_) {

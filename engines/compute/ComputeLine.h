@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,6 +92,14 @@ public:
     // to be written).
     tStatus Compute_Single_File(TStringList& L1, const std::string& FN);
 
+    // The same for a table that streams: NextLine gives each line in turn
+    // (false at the end), WriteLine takes each computed line (false stops the
+    // file: WriteError); Count is the table's line count, for the progress.
+    // Only for operation tables that Compute_StreamsLines accepts. Aborted
+    // leaves the lines written so far; the caller then writes nothing.
+    tStatus Compute_Stream_File(const std::string& FN, int Count, const std::function<bool(std::string&)>& NextLine,
+                                const std::function<bool(const std::string&)>& WriteLine);
+
     // Operand collection of the current table line: the numeric cells of the
     // pattern's columns, or of Col1..Col12 (a column named twice counts
     // twice), against the line's current number of fields.
@@ -167,6 +176,12 @@ private:
 // (nullptr for codes without one), and the check of its set-up.
 std::unique_ptr<tComputeTablePass> Compute_MakeTablePass(int Line1Code);
 tStatus Compute_CheckTablePass(const tComputeOp& Op);
+
+// True when every operation line of Compute works on its table line alone
+// (no whole-file engine, no whole-table operator such as replicate averaging,
+// tag accumulation or the t-test), so that a table can stream line by line
+// through a fixed amount of memory. The operator codes must be set.
+bool Compute_StreamsLines(const tFilter& Compute);
 
 // One call of the interpreter on one table.
 tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute, tComputeRunState& State,

@@ -7,6 +7,7 @@
 #include "engines/compute/MulticlassTTest.h"
 #include "engines/compute/Sam.h"
 #include "engines/compute/TaggedText.h"
+#include "table/LineReader.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -109,6 +110,91 @@ tStatus ComputeTable(TStringList& Table, const std::string& Source, tFilter& Com
     return Compute_Single_File(Table, Source, Compute, State, Host);
 }
 
+// One file of a run whose operation lines all work line by line: streamed
+// from Source through the interpreter to Target, so that memory stays the
+// same whatever the file's size (Variable is left empty). Reports and
+// statuses as RunFile below.
+tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter& Compute,
+                   const tComputeRunOptions& Options, tComputeRunState& State, tEngineHost& Host) {
+    const tStatus NotRead(tStatusCode::ReadError, "Cannot read " + Source +
+                                                      (FileExists(Source) ? "" : " (file not found)") +
+                                                      "; nothing was written for it.");
+    // A first pass counts the lines for the progress bars.
+    TLineReader Reader;
+    int Count = 0;
+    if (Reader.Open(Source)) {
+        std::string_view View;
+        while (Reader.Next(View)) ++Count;
+    }
+    if (Reader.Error != 0 || !Reader.Open(Source)) {
+        Host.Fail(NotRead);
+        return NotRead;
+    }
+    Host.LogLine(Source);
+
+    // The result is created with the first line written, so that a set-up
+    // the interpreter refuses is reported before a target that cannot be.
+    AtomicFileWriter W;
+    bool Opened = false, WriteFailed = false;
+    int LinesWritten = 0;
+    auto Open = [&] {
+        if (!Opened) {
+            Opened = true;
+            if (!W.Open(Target)) WriteFailed = true;
+        }
+        return !WriteFailed;
+    };
+    tStatus S = TComputeInterpreter(Compute, State, Host)
+                    .Compute_Stream_File(
+                        Source, Count,
+                        [&](std::string& Line) {
+                            std::string_view View;
+                            if (!Reader.Next(View)) return false;
+                            Line.assign(View);
+                            return true;
+                        },
+                        [&](const std::string& Line) {
+                            if (!Open()) return false;
+                            if (Options.SkipEmptyLines && Line.empty()) return true;
+                            if (!W.WriteLine(Line)) WriteFailed = true;
+                            ++LinesWritten;
+                            return !WriteFailed;
+                        });
+    const bool ReadFailed = Reader.Error != 0;
+    if (S == tStatusCode::Ok && ReadFailed) S = NotRead;
+    if (S != tStatusCode::Ok && S != tStatusCode::WriteError) {
+        if (Opened) W.Abandon();
+        if (S == tStatusCode::Aborted)
+            return {tStatusCode::Aborted, "Computing aborted: " + Source + " was not written."};
+        if (S == tStatusCode::Cancelled) return {tStatusCode::Cancelled, "Computing cancelled."};
+        if (S == tStatusCode::NotAvailable) {
+            S.Text = "The operation is not available yet: " + Source + " was not written.";
+            Host.Fail(S);
+        }
+        if (ReadFailed) Host.Fail(S);
+        return S;  // an interpreter's own failure is reported by the interpreter
+    }
+    Host.SetStatusText("Writing data to \"" + Target + "\" ...");
+    Host.ProcessMessages();
+    // The writing bar as a held table's writing moves it.
+    Host.SetProgressMax(2, LinesWritten / 1000 + 1);
+    for (int Item = 1000; Options.Interactive && Item <= LinesWritten; Item += 1000) {
+        Host.SetProgress(2, Item / 1000);
+        Host.ProcessMessages();
+    }
+    tStatus Written = tStatus::Done();
+    if (!Open() || S == tStatusCode::WriteError || !W.Commit()) {
+        if (Opened && W.IsOpen()) W.Abandon();
+        Written = {tStatusCode::WriteError, W.ErrorText()};
+        Written.Text =
+            "Cannot write " + Target + ": " + Written.Text + (Options.Replace ? "; the source is unchanged." : ".");
+        Host.Fail(Written);
+    }
+    Host.SetStatusText("");
+    Host.ProcessMessages();
+    return Written;
+}
+
 // One file of the run: read into Variable, computed, written to Target. Ok
 // when the result was written; Aborted and Cancelled end the run; any other
 // code: this file failed (reported) and the run goes on.
@@ -116,6 +202,10 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
                 const tComputeRunOptions& Options, TStringList& Variable, tComputeRunState& State, tEngineHost& Host,
                 const tComputeEngines& Engines) {
     Variable.Clear();
+    const tFilterLine& Line1 = Compute.Line[1];
+    const bool Engine = Compute.FilterNumber >= 1 && Engines.ForCode(Line1.Int1) != nullptr;
+    if (!Engine && Compute_StreamsLines(Compute))
+        return StreamFile(Source, Target, Compute, Options, State, Host);
     if (!Variable.LoadFromFile(Source)) {
         const tStatus S(tStatusCode::ReadError, "Cannot read " + Source +
                                                     (FileExists(Source) ? "" : " (file not found)") +

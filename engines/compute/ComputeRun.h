@@ -33,6 +33,12 @@ struct tComputeEngineCall {
 };
 // Ok when the table is ready to be written; any other status writes nothing
 // (the engine has reported why).
+//
+// An engine is given the whole table as text lines. An engine that needs only
+// the numbers of the table (imputation, SAM, ANOVA) can be given them instead
+// by a later entry beside this one (a matrix of doubles read in one streaming
+// pass, the key and text columns kept apart), so that it holds 8 bytes a cell
+// and not the file's text; the text-table call stays as it is.
 using tComputeEngine = std::function<tStatus(tComputeEngineCall& Call)>;
 
 // The whole-file engines by code. An empty entry is an engine that is not
@@ -69,7 +75,10 @@ struct tComputeRunResult {
 std::string Compute_ResultName(const std::string& Source, bool Replace);
 
 // Runs the operation table Compute over Files (in order), with Variable as
-// the table buffer (it holds the last table afterwards) and State.HeaderLines
+// the table buffer (it holds the last table afterwards when the table was held
+// whole: a whole-file engine or a whole-table operator; operation tables that
+// work line by line stream each file from source to result in a fixed amount
+// of memory and leave Variable empty) and State.HeaderLines
 // as the header-line count; State.Lines is reset. The operator codes of the
 // table are set first. Reports on Host: a file not read or not written, or
 // an operation not available, is a failure box (Host.Fail) and the run goes

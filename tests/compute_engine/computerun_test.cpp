@@ -279,3 +279,23 @@ TEST_F(ComputeRunTest, TTestFilesAndBadSetUps) {
     EXPECT_EQ(Host.Failures.size(), 3u);  // each file
     for (const std::string& file : files) EXPECT_FALSE(std::filesystem::exists(file + "_cpu"));
 }
+
+// A table of line-by-line operations streams from the source to the result
+// (also over the source itself) and leaves the table buffer empty; a
+// whole-table operator keeps the table held.
+TEST_F(ComputeRunTest, LineByLineOperationsStreamAndReplaceTheSource) {
+    const std::string f = Dir.File("s.txt");
+    TempFolder::Write(f, "id\tv\r\nx\t1\ny\t2.5\n");
+    tFilter F = MakeFilter({{"Add constant (Col1 + P1", 0, {"2"}, {"1"}}});
+    EXPECT_TRUE(Compute_StreamsLines(F));
+    tComputeRunOptions opt;
+    opt.Replace = true;
+    EXPECT_EQ(Run({f}, F, opt).Status.Code, tStatusCode::Ok);
+    EXPECT_EQ(TempFolder::Read(f), "id\tv\tAdd const\r\nx\t1\t     2.000\r\ny\t2.5\t     3.500\r\n");
+    EXPECT_EQ(Variable.Count(), 0);
+
+    for (const char* op : {"Replica averaging", "Multi column replica averaging"}) {
+        const tFilter G = MakeFilter({{op, 1, {"2"}, {}}});
+        EXPECT_FALSE(Compute_StreamsLines(G)) << op;
+    }
+}
