@@ -24,6 +24,7 @@
 #include "batch/ServerPage.h"
 #include "batch/SplicePage.h"
 #include "compute/ComputePage.h"
+#include "root/ViewerHooks.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
@@ -176,6 +177,7 @@ void TForm1::CreatePages() {
     ColFilterPage = MakePage<TColFilterPage>(*this);
     ComputePage = MakePage<TComputePage>(*this);
     ColCPUPage = MakePage<TColCPUPage>(*this);
+    ColCPUPage->HomogeneityPlot = [this](const tHomogeneityPlot& p) { MakeHomogeneityPlot(*this, p); };
     BuildMatrixPage = MakePage<TBuildMatrixPage>(*this);
     SplicePage = MakePage<TSplicePage>(*this);
     PreviewPage = MakePage<TPreviewPage>(*this);
