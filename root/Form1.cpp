@@ -22,6 +22,8 @@
 #include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
+#include "batch/SimChipPage.h"
+#include "batch/DevConsolePage.h"
 #include "batch/SplicePage.h"
 #include "compute/ComputePage.h"
 #include "root/ViewerHooks.h"
@@ -185,6 +187,8 @@ void TForm1::CreatePages() {
     LogPage = MakePage<TLogPage>(*this);
     ServerPage = MakePage<TServerPage>(*this);
     GenFunPage = MakePage<TGenFunPage>(*this);
+    SimChipPage = MakePage<TSimChipPage>(*this);
+    InstallDevConsole(*this);
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
