@@ -23,6 +23,7 @@
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "batch/SimChipPage.h"
+#include "batch/DataViewPage.h"
 #include "batch/DevConsolePage.h"
 #include "batch/SplicePage.h"
 #include "compute/ComputePage.h"
@@ -189,6 +190,9 @@ void TForm1::CreatePages() {
     GenFunPage = MakePage<TGenFunPage>(*this);
     SimChipPage = MakePage<TSimChipPage>(*this);
     InstallDevConsole(*this);
+    DataViewPage = MakePage<TDataViewPage>(*this);
+    DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };
+    DataViewPage->Hooks.Histogram = [](const tDataViewPlot& p) { DataViewHistogram(p); };
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {

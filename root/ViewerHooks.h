@@ -3,6 +3,7 @@
 // viewers themselves).
 #pragma once
 
+#include "batch/DataViewPage.h"
 #include "engines/batch/ColCPUReports.h"
 #include "toolkit/Forms.h"
 
@@ -12,5 +13,14 @@ namespace lw {
 // values and all-zero flags; its picture goes to the clipboard; it is shown
 // and closed (hidden) again.
 void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot);
+
+// The Data view's column views: a new scatter plot owned by Main (Modes 1
+// to 4) with the values, flags and spot names (names given before a rank
+// reorders the spots, so that they move with them); write-back targets only
+// when p4 names one. With Document the picture goes to the clipboard and
+// the plot is closed.
+void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDataViewPlot& Plot);
+// Mode 10: the column as a data set of the start-up analyzer.
+void DataViewHistogram(const tDataViewPlot& Plot);
 
 }  // namespace lw
