@@ -25,6 +25,7 @@
 #include "batch/SimChipPage.h"
 #include "batch/DataViewPage.h"
 #include "batch/DevConsolePage.h"
+#include "batch/EditOldPage.h"
 #include "batch/SplicePage.h"
 #include "compute/ComputePage.h"
 #include "root/ViewerHooks.h"
@@ -193,6 +194,7 @@ void TForm1::CreatePages() {
     DataViewPage = MakePage<TDataViewPage>(*this);
     DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };
     DataViewPage->Hooks.Histogram = [](const tDataViewPlot& p) { DataViewHistogram(p); };
+    EditOldPage = MakePage<TEditOldPage>(*this);
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
