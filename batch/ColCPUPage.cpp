@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/HelpPages.h"
 #include "app/OperationGrid.h"
 #include "app/PreviewGrid.h"
 #include "app/SetupDialogs.h"
+#include "services/uDocu.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Registry.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -35,6 +39,7 @@ std::string NowText() {
 
 TColCPUPage::TColCPUPage(TForm1Shared& form) : Form(form) {
     FilterTable_Clear(ColCPU);
+    ColCPU_Correlator = [this](tDynStatBuf& store) { return CorrelateStore(store); };
     ColCPU_Edit_Target.Text = "new";
     ColCPU_Edit_Target.OnEnter = [this](TObject* s) { ColCPU_Edit_TargetEnter(s); };
     for (int i = 1; i <= 12; ++i) {
@@ -228,11 +233,42 @@ void TColCPUPage::ColCPU_Run(bool Replace) {
     setup.DateTime = NowText();
     setup.Store = &DynStatBuf;
     setup.Correlator = ColCPU_Correlator;
+    setup.ClearLog = [this] { Form.Memo1.Clear(); };
+    if (HomogeneityPlot)
+        setup.ShowHomogeneity = [this](const std::vector<tHomogeneityPlot>& p) { return ShowHomogeneity(p); };
     LastRun = lw::ColCPU_Run(ColCPU, setup, Form.Variable, Form.sData, Form.Lines, Form);
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar2.Position = 0;
     Form.ProgressBar3.Position = 0;
-    if (LastRun && Form.Interactive) MessageBox("Done.", "Fenn marker", MB_OK);
+    const int code = ColCPU.Line[1].Int1;
+    if (LastRun && Form.Interactive && code != 100 && code != 110) MessageBox("Done.", "Fenn marker", MB_OK);
+}
+
+tCorrelationReport TColCPUPage::CorrelationFiles() const {
+    TIniFile ini(Form.IniFileName);
+    tCorrelationReport r;
+    r.HtmlFile = ini.ReadString("ColCPU", "CorrelationHtmlFile", ConfigFolder() + "/Correlation_Matrix.html");
+    r.TextFile = ini.ReadString("ColCPU", "CorrelationTextFile", ConfigFolder() + "/Correlation_Matrix.txt");
+    return r;
+}
+
+tStatus TColCPUPage::CorrelateStore(tDynStatBuf& Store) {
+    tCorrelationReport r = CorrelationFiles();
+    const tStatus s = lw::ColCPU_Correlator(Store, r, Form);
+    if (s && r.Written) OpenURL_InBrowser(r.HtmlFile);
+    return s;
+}
+
+tStatus TColCPUPage::ShowHomogeneity(const std::vector<tHomogeneityPlot>& Plots) {
+    if (!HomogeneityPlot) return {tStatusCode::NotAvailable, "Column CPU: the homogeneity plots are not available."};
+    Docu_Init(Documentation);
+    Documentation.Mode = DocuModeDocument;
+    for (const tHomogeneityPlot& p : Plots) {
+        HomogeneityPlot(p);
+        Docu_PasteClipboard(Documentation);
+        Docu_PageBreak(Documentation);
+    }
+    return tStatus::Done();
 }
 
 void TColCPUPage::Column_CPU_BitBtn_SaveFilterClick(TObject* /*Sender*/) {

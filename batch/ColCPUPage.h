@@ -30,8 +30,18 @@ public:
     // The dynamic statistics store (DynStat_Init when the main window is
     // created, DynStat_FreeAll when it closes).
     tDynStatBuf DynStatBuf;
-    // The correlation report over the store; empty while it is not available.
+    // The correlation report over the store (the page's own by default).
     std::function<tStatus(tDynStatBuf& Store)> ColCPU_Correlator;
+    // Makes one homogeneity scatter plot and puts its picture on the
+    // clipboard; set by the main window (the plot window is a viewer).
+    // Empty: the homogeneity report is not available.
+    std::function<void(const tHomogeneityPlot& Plot)> HomogeneityPlot;
+    // The correlation report's files: settings "CorrelationHtmlFile" and
+    // "CorrelationTextFile" of section "ColCPU" in the program INI file.
+    tCorrelationReport CorrelationFiles() const;
+    tStatus CorrelateStore(tDynStatBuf& Store);
+    // The homogeneity plots: each made, then pasted into a new document.
+    tStatus ShowHomogeneity(const std::vector<tHomogeneityPlot>& Plots);
 
     // ---- Controls ----
     TStringGrid SG17{&Form};  // preview (grid 17)

@@ -63,6 +63,10 @@ TScriptPage::TScriptPage(TForm1Shared& form)
         if (Form.ColCPUPage) Form.ColCPUPage->ColCPU_GOClick(nullptr);
         else PageMissing("Column CPU");
     };
+    // "test": the correlation report file of the Column CPU page's settings.
+    Hooks.CorrelationHtmlFile = [this] {
+        return Form.ColCPUPage ? Form.ColCPUPage->CorrelationFiles().HtmlFile : std::string();
+    };
     WireBuildMatrix();
 }
 

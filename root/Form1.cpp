@@ -22,8 +22,13 @@
 #include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
+#include "batch/SimChipPage.h"
+#include "batch/DataViewPage.h"
+#include "batch/DevConsolePage.h"
+#include "batch/EditOldPage.h"
 #include "batch/SplicePage.h"
 #include "compute/ComputePage.h"
+#include "root/ViewerHooks.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
@@ -177,6 +182,7 @@ void TForm1::CreatePages() {
     ColFilterPage = MakePage<TColFilterPage>(*this);
     ComputePage = MakePage<TComputePage>(*this);
     ColCPUPage = MakePage<TColCPUPage>(*this);
+    ColCPUPage->HomogeneityPlot = [this](const tHomogeneityPlot& p) { MakeHomogeneityPlot(*this, p); };
     BuildMatrixPage = MakePage<TBuildMatrixPage>(*this);
     SplicePage = MakePage<TSplicePage>(*this);
     PreviewPage = MakePage<TPreviewPage>(*this);
@@ -184,6 +190,12 @@ void TForm1::CreatePages() {
     LogPage = MakePage<TLogPage>(*this);
     ServerPage = MakePage<TServerPage>(*this);
     GenFunPage = MakePage<TGenFunPage>(*this);
+    SimChipPage = MakePage<TSimChipPage>(*this);
+    InstallDevConsole(*this);
+    DataViewPage = MakePage<TDataViewPage>(*this);
+    DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };
+    DataViewPage->Hooks.Histogram = [](const tDataViewPlot& p) { DataViewHistogram(p); };
+    EditOldPage = MakePage<TEditOldPage>(*this);
     ConnectViewers();
 }
 

@@ -305,8 +305,8 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
         return s;
     }
     if (code == 100 || code == 110) {
-        const tStatus s(tStatusCode::NotAvailable, "Column CPU: \"" + first.Operator + "\" is not available yet.");
-        Host.Fail(s);
+        const tStatus s = ColCPU_SelectionReport(code, first, Setup, Host);
+        if (!s) Host.Fail(s);
         return s;
     }
     if (Setup.Files.empty()) {

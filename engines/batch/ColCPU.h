@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/batch/ColCPUReports.h"
 #include "engines/batch/DynStat.h"
 #include "table/EngineHost.h"
 #include "table/SettingsFiles.h"
@@ -60,7 +61,16 @@ struct tColCPURunSetup {
     tDynStatBuf* Store = nullptr;
     // The correlation report over the collected sets; empty: not available.
     std::function<tStatus(tDynStatBuf& Store)> Correlator;
+    // Empties the Log page before a whole-selection report (codes 100, 110).
+    std::function<void()> ClearLog;
+    // Shows the homogeneity plots and pastes them into the documentation;
+    // empty: code 110 is not available.
+    std::function<tStatus(const std::vector<tHomogeneityPlot>& Plots)> ShowHomogeneity;
 };
+
+// Codes 100 and 110: the dye-swap statistics or the homogeneity plots over
+// the whole selection, set up by line 1 (Col1..Col3, P1, P2).
+tStatus ColCPU_SelectionReport(int Code, const tFilterLine& Line, const tColCPURunSetup& Setup, tEngineHost& Host);
 
 // The result name of a source: the source with Replace, else source + "_ccp".
 std::string ColCPU_ResultName(const std::string& Source, bool Replace);

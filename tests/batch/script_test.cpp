@@ -15,6 +15,7 @@
 #include "app/RowFilterPage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/ScriptPage.h"
+#include "toolkit/core/Shell.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "table/SettingsFiles.h"
@@ -209,14 +210,12 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
     EXPECT_EQ(m.Edit_SourceFile.Text, "/no/such/file.txt");
 }
 
-TEST_F(ScriptTest, PagesNotBuiltYetReportTheirCommandsAsFailed) {
-    for (const char* line : {"test"}) {
-        Form().Memo1.Clear();
-        Form().CommandFailed = false;
-        EXPECT_FALSE(Run(line)) << line;
-        ASSERT_FALSE(Log().empty());
-        EXPECT_NE(Log()[0].find("page is not available"), std::string::npos) << Log()[0];
-    }
+TEST_F(ScriptTest, TestOpensTheCorrelationReportAndOtherCommandsNeedNoPage) {
+    ClearShellRequests();
+    EXPECT_TRUE(Run("test"));
+    ASSERT_FALSE(ShellRequests().empty());
+    ASSERT_FALSE(ShellRequests().back().Args.empty());
+    EXPECT_NE(ShellRequests().back().Args.back().find("Correlation_Matrix.html"), std::string::npos);
     // What needs no page is set now.
     EXPECT_TRUE(Run("expressionmatrix.targetfile=/Out/Matrix.TXT"));
     EXPECT_EQ(Form().Matrix_TargetFile, "/Out/Matrix.TXT");

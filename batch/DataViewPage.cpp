@@ -1,0 +1,249 @@
+#include "batch/DataViewPage.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/Form1Shared.h"
+#include "app/PreviewGrid.h"
+#include "services/uDocu.h"
+#include "table/FieldSplit.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::string LowerAscii(std::string S) {
+    for (char& c : S)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return S;
+}
+
+int EditNumber(const TEdit& E) { return static_cast<int>(DataView_Number(E.Text)); }
+
+std::string NowText() {
+    char buf[64];
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+TDataViewPage::TDataViewPage(TForm1Shared& form)
+    : Form(form),
+      SG20(&form),
+      DataView_LB1(&form),
+      DataView_Edit{TEdit{&form}, TEdit{&form}, TEdit{&form}, TEdit{&form}, TEdit{&form}, TEdit{&form}},
+      DataView_Edit_Row(&form),
+      DataView_Edit_Param{TEdit{&form}, TEdit{&form}, TEdit{&form}, TEdit{&form}, TEdit{&form}, TEdit{&form}},
+      DataView_ButtonViewPlot(&form),
+      DataView_ButtonHelp1(&form) {
+    for (const char* item : {"Scatter plot", "Scatter plot (Brindlecore presets)", "Ratio / Intensity plot",
+                             "Ratio / Ranked-Intensity plot", "Quantile plot", " ", "Column's profile",
+                             "Rows's profile", " ", "Column Histogram", "Box plot", "Heatmap"})
+        DataView_LB1.Items.Add(item);
+    for (int i = 0; i < 6; ++i) {
+        DataView_Edit[ix(i)].Tag = i + 1;
+        DataView_Edit[ix(i)].OnEnter = [this](TObject* s) { DataView_EditEnter(s); };
+    }
+    // "Row" has its own field: entering it changes no column edit.
+    DataView_ButtonViewPlot.Caption = "View plot";
+    DataView_ButtonHelp1.Caption = "???";
+    DataView_ButtonViewPlot.OnClick = [this](TObject* s) { DataView_ButtonViewPlotClick(s); };
+    DataView_ButtonHelp1.OnClick = [this](TObject* s) { DataView_ButtonHelp1Click(s); };
+    DataView_LB1.OnClick = [this](TObject* s) { DataView_LB1Click(s); };
+    SG20.OnClick = [this](TObject* s) { SG20Click(s); };
+    Form.RegisterGrid(20, SG20, [this](const TGridClick& c) {
+        DataView_Column = c.ACol;
+        DataView_Row = c.ARow;
+        DataView_Edit[0].Text = std::to_string(DataView_Column);
+        DataView_Edit_Row.Text = std::to_string(DataView_Row);
+    });
+    Form.DataView_TS.OnShow = [this](TObject* s) { DataView_TSEnter(s); };
+}
+
+void TDataViewPage::DataView_TSEnter(TObject* /*Sender*/) {
+    Form.TheTabSheet = 13;
+    if (Form.List_Files.Items.Count() > 0) PreviewFileInGrid(Form.List_Files.Items[0], SG20);
+}
+
+void TDataViewPage::SG20Click(TObject* /*Sender*/) {
+    DataView_Column = SG20.Col;
+    DataView_Row = SG20.Row;
+}
+
+void TDataViewPage::DataView_EditEnter(TObject* Sender) {
+    auto* e = dynamic_cast<TEdit*>(Sender);
+    if (e && DataView_Column != 0) e->Text = std::to_string(DataView_Column);
+}
+
+void TDataViewPage::DataView_LB1Click(TObject* /*Sender*/) {
+    const int i = DataView_LB1.ItemIndex;
+    if (i < 0 || i >= DataView_LB1.Items.Count()) return;
+    const std::string& item = DataView_LB1.Items[i];
+    if (item.find("Scatter") == std::string::npos || item.find("Brindle") == std::string::npos) return;
+    DataView_Edit[0].Text = "39";
+    DataView_Edit[1].Text = "40";
+    DataView_Edit[2].Text = "8";
+    DataView_Edit[3].Text = "5";
+    DataView_Edit_Param[0].Text = "cont cy3 cy5 h2o empty";
+}
+
+void TDataViewPage::DataView_ButtonHelp1Click(TObject* /*Sender*/) {
+    const int i = DataView_LB1.ItemIndex;
+    if (i < 0 || i >= DataView_LB1.Items.Count()) return;
+    const std::string item = LowerAscii(DataView_LB1.Items[i]);
+    std::string text = "No information available.";
+    if (item.find("scatter plot") != std::string::npos)
+        text =
+            "Scatter plot\n\nCol1: x values, Col2: y values, Col3: quality flag (\"P\" = pass), Col4: feature "
+            "description (spot names).\nParam1..3: keys of control groups 1..3 (a blank-separated list or "
+            "file=<key file>), Param4: target columns for the write-back, Param5: number of sub-grids, Param6: "
+            "\"flagged\", \"genes\" or \"all\".";
+    else if (item.find("quantile plot") != std::string::npos)
+        text =
+            "Quantile plot\n\nBoth axes carry the values sorted by intensity; equal distributions lie on the "
+            "diagonal.";
+    else if (item.find("column's prof") != std::string::npos)
+        text =
+            "Column's profile\n\nDouble-click the uppermost data cell of the column in the preview (this fills "
+            "Col1 and Row), then choose the view and press \"View plot\".";
+    else if (item.find("rows's profile") != std::string::npos)
+        text =
+            "Row's profile\n\nDouble-click the leftmost data cell of the row in the preview (this fills Col1 and "
+            "Row), then choose the view and press \"View plot\".";
+    Form.Box(text, "Ledgerwick - Dataviews", MB_OK | MB_ICONINFORMATION);
+}
+
+void TDataViewPage::DataView_ButtonViewPlotClick(TObject* /*Sender*/) {
+    LastRun = tStatus::Done();
+    const int i = DataView_LB1.ItemIndex;
+    if (i < 0 || i >= DataView_LB1.Items.Count()) return;
+    tDataViewSetup s;
+    s.Mode = DataView_ModeOf(DataView_LB1.Items[i]);
+    if (s.Mode == 0) return;
+    for (int k = 1; k <= 6; ++k) {
+        s.c[ix(k)] = EditNumber(DataView_Edit[ix(k - 1)]);
+        s.p[ix(k)] = DataView_Edit_Param[ix(k - 1)].Text;
+    }
+    s.Row = EditNumber(DataView_Edit_Row);
+    s.HL = Form.SE_HeaderLines.Value;
+    const int n = Form.List_Files.Items.Count();
+    bool document = false;
+    if (n >= 2) {
+        Docu_Init(Documentation);
+        Documentation.Mode = DocuModeDocument;
+        Docu_WriteLine(Documentation, "Ledgerwick dataview");
+        Docu_WriteLine(Documentation, "created " + NowText());
+        Docu_WriteLine(Documentation, " ");
+        document = !Documentation.DocumentName.empty();
+    }
+    Form.SetProgressMax(3, n);
+    for (int k = 0; k < n && LastRun; ++k) {
+        const std::string fn = Form.List_Files.Items[k];
+        Form.SetProgress(3, k + 1);
+        Form.ProcessMessages();
+        if (s.Mode == 20 || s.Mode == 31)
+            DataView_ShowPlot_Rows(fn, s, document);
+        else
+            DataView_ShowPlot_Columns(fn, s, document);
+        if (document) {
+            Docu_WriteLine(Documentation, fn);
+            Docu_PasteClipboard(Documentation);
+            Docu_PageBreak(Documentation);
+        }
+    }
+    Form.SetProgress(3, 0);
+    if (n >= 2) Documentation.DocumentName.clear();
+    if (!LastRun) Form.Fail(LastRun);
+}
+
+void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tDataViewSetup& S, bool Document) {
+    if (S.c[1] < 1) {
+        Form.Box("No data column selected !!", "Ledgerwick", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const auto& hook = S.Mode == 10   ? Hooks.Histogram
+                       : S.Mode == 30 ? std::function<void(const tDataViewPlot&)>()
+                                      : Hooks.ScatterPlot;
+    if (S.Mode == 30 ? !Hooks.Profile : !hook) {
+        LastRun = {tStatusCode::NotAvailable, "Data view: this view is not available."};
+        return;
+    }
+    TStringList L;
+    if (!L.LoadFromFile(FN)) {
+        LastRun = {tStatusCode::ReadError, "Cannot read " + FN + "."};
+        return;
+    }
+    if (L.Count() <= S.Row) return;
+    tDataViewColumns c;
+    LastRun = DataView_ReadColumns(L, FN, S, c, Form);
+    if (!LastRun) return;
+    if (S.Mode == 30) {
+        Hooks.Profile("Curvelane - " + FN + "; Col " + std::to_string(S.c[1]), c.X, "Col " + std::to_string(S.c[1]), FN,
+                      Document);
+        return;
+    }
+    if (S.Mode == 2 || S.Mode == 3) DataView_RatioValues(c);
+    if (S.Mode == 4) {
+        std::sort(c.X.begin() + 1, c.X.end());
+        std::sort(c.Y.begin() + 1, c.Y.end());
+    }
+    tDataViewPlot p;
+    p.Mode = S.Mode;
+    p.FN = FN;
+    p.Setup = &S;
+    p.Columns = &c;
+    p.LinesRead = L.Count();
+    p.Document = Document;
+    hook(p);
+}
+
+void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataViewSetup& S, bool Document) {
+    if (S.Mode == 20 && S.c[1] < 1) {
+        Form.Box("No data column selected !!", "Ledgerwick", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (S.Mode == 20 ? !Hooks.Heatmap : !Hooks.Profile) {
+        LastRun = {tStatusCode::NotAvailable, "Data view: this view is not available."};
+        return;
+    }
+    TStringList L;
+    if (!L.LoadFromFile(FN)) {
+        LastRun = {tStatusCode::ReadError, "Cannot read " + FN + "."};
+        return;
+    }
+    if (L.Count() <= S.HL) return;
+    std::vector<std::string> f;
+    if (S.Mode == 20) {
+        const int F = std::max(DataView_Column, 1), R = std::max(DataView_Row, 1);
+        std::vector<std::string> names;
+        SplitLine(L[0], "\t", f);
+        for (int k = F; k <= isize(f) && isize(names) < 3000; ++k) names.push_back(f[ix(k - 1)]);
+        std::vector<tDataViewRow> rows;
+        for (int i = R - 1; i < L.Count() && isize(rows) < 100000; ++i) {
+            if (L[i].empty()) continue;
+            SplitLine(L[i], "\t", f);
+            tDataViewRow row;
+            row.Name = f.empty() ? std::string() : f[0];
+            for (int k = F; k <= isize(f); ++k) row.Values.push_back(static_cast<float>(DataView_Number(f[ix(k - 1)])));
+            rows.push_back(std::move(row));
+        }
+        Hooks.Heatmap(names, rows, Document);
+        return;
+    }
+    const int R = std::max(DataView_Row, 1);
+    if (R > L.Count() || L[R - 1].empty()) return;
+    SplitLine(L[R - 1], "\t", f);
+    std::vector<float> v{0.0f};
+    for (int k = std::max(S.Row, 1); k <= isize(f); ++k) v.push_back(static_cast<float>(DataView_Number(f[ix(k - 1)])));
+    const std::string first = f.empty() ? std::string() : f[0];
+    Hooks.Profile("Curvelane - " + FN + "; Row " + std::to_string(R) + "; " + first, v,
+                  "Row " + std::to_string(R) + ": " + first, FN, Document);
+}
+
+}  // namespace lw

@@ -1,0 +1,27 @@
+// The developer console of the Log page: a command typed as the memo's last
+// line and confirmed with Enter is echoed and run ("perm", "class",
+// "thread", "anova", "sam", "bcalc", "sltest").
+#pragma once
+
+#include <string>
+
+#include "toolkit/core/Types.h"
+
+namespace lw {
+
+class TForm1Shared;
+
+// Hooks Memo1KeyDown to the Log page's memo.
+void InstallDevConsole(TForm1Shared& Form);
+
+// Acts on Enter with at least two memo lines: the last line is the command.
+void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState Shift);
+
+// The folder of the console's test files: made once per program run under
+// the system's temporary folder (empty when it cannot be made).
+const std::string& DevConsole_TestFolder();
+
+// The message a console thread posts to its owner when it ends.
+constexpr unsigned DevConsoleThreadEnded = 1032;
+
+}  // namespace lw

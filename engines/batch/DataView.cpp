@@ -1,0 +1,105 @@
+#include "engines/batch/DataView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engines/batch/Normalise.h"
+#include "table/FieldSplit.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+int DataView_ModeOf(const std::string& Item) {
+    struct tItem {
+        const char* Text;
+        int Mode;
+    };
+    static const tItem items[] = {{"Ratio / Intensity", 2}, {"Ratio / Ranked", 3},  {"Quantile plot", 4},
+                                  {"Column's profile", 30}, {"Rows's profile", 31}, {"Column Histogram", 10},
+                                  {"Heatmap", 20},          {"Scatter", 1}};
+    for (const tItem& i : items)
+        if (Item.find(i.Text) != std::string::npos) return i.Mode;
+    return 0;
+}
+
+double DataView_Number(const std::string& Text) {
+    std::string t = Text;
+    if (t.find('.') == std::string::npos)
+        if (const auto p = t.find(','); p != std::string::npos) t[p] = '.';
+    const char* s = t.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(s, &end);
+    return end == s || !std::isfinite(v) ? 0.0 : v;
+}
+
+tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const tDataViewSetup& S, tDataViewColumns& C,
+                             tEngineHost& Host) {
+    C = tDataViewColumns{};
+    std::array<tFeatureKeys, 4> keys;
+    if (S.c[4] > 0)
+        for (int g = 1; g <= 3; ++g) {
+            const std::string& spec = S.p[ix(g)];
+            if (spec.rfind("file=", 0) == 0) {
+                if (tStatus st = FeatureKeys_LoadFile(spec, keys[ix(g)]); !st) return st;
+            } else {
+                FeatureKeys_Parse(spec, keys[ix(g)]);
+            }
+        }
+    std::vector<std::string> f;
+    if (L.Count() > 0) {
+        SplitLine(L[0], "\t", f);
+        for (int i = 1; i <= 6; ++i)
+            if (S.c[ix(i)] >= 1 && S.c[ix(i)] <= isize(f))
+                C.AxisName[ix(i)] = FN + "; Column " + std::to_string(S.c[ix(i)]) + "; " + f[ix(S.c[ix(i)] - 1)];
+    }
+    Host.SetProgressMax(1, L.Count() / 10);
+    auto field = [&](int col) -> const std::string* { return col >= 1 && col <= isize(f) ? &f[ix(col - 1)] : nullptr; };
+    for (int i = std::max(S.Row, 0); i < L.Count(); ++i) {
+        if (i % 10 == 0) {
+            Host.SetProgress(1, i / 10);
+            Host.ProcessMessages();
+        }
+        if (L[i].empty()) continue;
+        SplitLine(L[i], "\t", f);
+        const std::string* x = field(S.c[1]);
+        const std::string* y = field(S.c[2]);
+        C.X.push_back(static_cast<float>(x ? DataView_Number(*x) : 0));
+        C.Y.push_back(static_cast<float>(y ? DataView_Number(*y) : 0));
+        int flag = 0;
+        if (const std::string* q = field(S.c[3])) flag = *q == "P" ? 0 : 0x70000;
+        if (const std::string* d = field(S.c[4])) {
+            C.Names.push_back(*d);
+            if (!S.p[1].empty() && FeatureKeys_Contain(keys[1], *d)) flag |= 2;
+            if (!S.p[2].empty() && FeatureKeys_Contain(keys[2], *d)) flag |= 4;
+            if (!S.p[3].empty() && FeatureKeys_Contain(keys[3], *d)) flag |= 8;
+        }
+        C.Flags.push_back(static_cast<float>(flag));
+    }
+    Host.SetProgress(1, 0);
+    return tStatus::Done();
+}
+
+void DataView_RatioValues(tDataViewColumns& C) {
+    for (int i = 1; i <= C.K(); ++i) {
+        const double r = C.Y[ix(i)] != 0 ? static_cast<double>(C.X[ix(i)]) / C.Y[ix(i)] : 0.0;
+        const double v = r > 0 ? std::log2(r) : 0.0;
+        C.Y[ix(i)] = static_cast<float>(std::clamp(v, -10.0, 10.0));
+    }
+}
+
+std::array<int, 6> DataView_TargetColumns(const std::string& P4) {
+    std::array<int, 6> t{};
+    std::size_t start = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const std::size_t comma = i < 5 ? P4.find(',', start) : std::string::npos;
+        const std::string piece = P4.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        t[ix(i)] = static_cast<int>(DataView_Number(piece));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return t;
+}
+
+}  // namespace lw

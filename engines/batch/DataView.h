@@ -1,0 +1,52 @@
+// The Data view's reading of one file: the x, y, flag and name columns of
+// the column views and the values of one row, ready to be handed to a
+// viewer. Values are 1-based (element 0 unused).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "table/EngineHost.h"
+#include "toolkit/core/StringList.h"
+
+namespace lw {
+
+// The view of a list item: 1 scatter, 2 ratio/intensity, 3 ratio/ranked,
+// 4 quantile, 10 histogram, 20 heat map, 30 column profile, 31 row profile;
+// 0 none.
+int DataView_ModeOf(const std::string& Item);
+
+// A field or edit as a number: "." or "," as the decimal point; anything
+// else that is not a number reads 0.
+double DataView_Number(const std::string& Text);
+
+struct tDataViewSetup {
+    int Mode = 0;
+    int HL = 1;                    // the Files page's header-line count
+    std::array<int, 7> c{};        // c[1]..c[6]
+    int Row = 0;                   // lines skipped before the first data line
+    std::array<std::string, 7> p;  // p[1]..p[6]
+};
+
+struct tDataViewColumns {
+    std::vector<float> X{0.0f}, Y{0.0f}, Flags{0.0f};
+    std::vector<std::string> Names;       // the c4 fields, in file order
+    std::array<std::string, 7> AxisName;  // of c1..c6
+    int K() const { return static_cast<int>(X.size()) - 1; }
+};
+
+// Reads the column views' values from the lines of FN (n lines). The key
+// tables of p1..p3 mark control groups 1..3 (flags 2, 4, 8); a field c3
+// other than "P" marks low quality (0x70000).
+tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const tDataViewSetup& S, tDataViewColumns& C,
+                             tEngineHost& Host);
+
+// Modes 2 and 3: y := log2(x / y) limited to -10..10 (0 for a ratio that is
+// 0 or has no value).
+void DataView_RatioValues(tDataViewColumns& C);
+
+// The target columns of p4 ("t1,t2,t3,t4,t5"); all zero when none is set.
+std::array<int, 6> DataView_TargetColumns(const std::string& P4);
+
+}  // namespace lw

@@ -1,0 +1,110 @@
+#include "root/ViewerHooks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/Clipboard.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/core/Index.h"
+#include "viewers/MCA.h"
+#include "viewers/MCAData.h"
+#include "viewers/ScatPlot.h"
+
+namespace lw {
+
+void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot) {
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(&Main);
+    plot->MainHandle = Main.Handle();
+    plot->Calling_Application = 1;
+    const int m = isize(Plot.X);
+    std::vector<float> x(ix(m + 1), 0.0f), y(ix(m + 1), 0.0f), flags(ix(m + 1), 0.0f);
+    std::copy(Plot.X.begin(), Plot.X.end(), x.begin() + 1);
+    std::copy(Plot.Y.begin(), Plot.Y.end(), y.begin() + 1);
+    plot->GetData(x.data(), m, 1, Plot.XTitle);
+    plot->GetData(y.data(), m, 2, Plot.File);
+    plot->GetData(flags.data(), m, 0, "Flags");
+    plot->Show();
+    TBitmap image;
+    plot->GetFormImage(image);
+    Clipboard().SetBitmap(image);
+    plot->Close();
+}
+
+void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDataViewPlot& Plot) {
+    const tDataViewSetup& s = *Plot.Setup;
+    const tDataViewColumns& c = *Plot.Columns;
+    const int k = c.K();
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(&Main);
+    plot->LocalIniFileName = IniFileName;
+    plot->MainHandle = Main.Handle();
+    plot->Calling_Application = 1;
+    std::vector<float> x = c.X, y = c.Y, flags = c.Flags;
+    const std::string& n1 = c.AxisName[1];
+    const std::string& n2 = c.AxisName[2];
+    if (Plot.Mode == 1) {
+        if (const int sub = static_cast<int>(DataView_Number(s.p[5])); sub > 0) {
+            plot->SubGridNumber = sub;
+            plot->NeedleSpecificNormalisation = true;
+        }
+        const std::array<int, 6> t = DataView_TargetColumns(s.p[4]);
+        const bool none =
+            (t[1] == 1 && t[2] == 0 && t[3] == 0) || std::all_of(t.begin() + 1, t.end(), [](int v) { return v <= 0; });
+        plot->TargetColumn1 = none ? 0 : t[1];
+        plot->TargetColumn2 = none ? 0 : t[2];
+        plot->TargetColumn3 = none ? 0 : t[3];
+        plot->TargetColumn4 = none ? 0 : t[4];
+        plot->TargetColumn5 = none ? 0 : t[5];
+        plot->FlagColumn = none ? 0 : s.c[3];
+        plot->TargetFileName = none ? std::string() : Plot.FN;
+    }
+    if (Plot.Mode == 2 || Plot.Mode == 3) {
+        plot->GetData(x.data(), k, 1, n1 + " x " + n2);
+        plot->GetData(y.data(), k, 2, "log2 ratio " + n1 + " /  " + n2);
+        plot->LinLog[1] = true;
+        plot->LinLog[2] = false;
+        plot->Rip[1] = false;
+        plot->Rip[2] = false;
+        plot->SymmetricScaling = false;
+        plot->ViewRegulation = false;
+    } else {
+        plot->GetData(x.data(), k, 1, n1);
+        plot->GetData(y.data(), k, 2, n2);
+    }
+    plot->GetData(flags.data(), k, 0, "Flags");
+    plot->AllocComments(Plot.LinesRead + 100);
+    for (bool& v : plot->ViewQuality) v = false;
+    for (bool& v : plot->ViewControl) v = false;
+    for (int i = 1; i <= isize(c.Names) && i <= k; ++i) plot->GetSpotNames(c.Names[ix(i - 1)], i);
+    if (Plot.Mode == 3) {
+        plot->Rip[1] = true;
+        plot->RipIT(1, 1);
+        plot->LinLog[1] = false;
+    }
+    const std::string& p6 = s.p[6];
+    const bool all = p6.find("all") != std::string::npos;
+    if (all || p6.find("flagged") != std::string::npos)
+        for (int i = 1; i <= 5; ++i) plot->ViewQuality[ix(i)] = true;
+    if (all || p6.find("genes") != std::string::npos)
+        for (int i = 1; i <= 12; ++i) plot->ViewControl[ix(i)] = true;
+    plot->Show();
+    if (Plot.Document) {
+        TBitmap image;
+        plot->GetFormImage(image);
+        Clipboard().SetBitmap(image);
+        plot->Close();
+    }
+}
+
+void DataViewHistogram(const tDataViewPlot& Plot) {
+    if (!Brindle_MCA) return;
+    Brindle_MCA->Show();
+    MCA_AddDataSet(Brindle_MCA->MCA_Data, 0, Plot.Columns->K(), Plot.Columns->X.data(), "Pasted", 66, true, 0);
+    Brindle_MCA->Invalidate();
+    if (Plot.Document) {
+        TBitmap image;
+        Brindle_MCA->GetFormImage(image);
+        Clipboard().SetBitmap(image);
+    }
+}
+
+}  // namespace lw

@@ -1,0 +1,167 @@
+// The Data view page: each view kind's hand-over to its viewer, the spot
+// names that follow a ranking, documents that paste the view just made, the
+// "Row" field, decimal-comma values and the write-back targets.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "batch/DataViewPage.h"
+#include "services/uDocu.h"
+#include "tests/app/MainWindowFixture.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "viewers/MCA.h"
+#include "viewers/ScatPlot.h"
+
+namespace {
+
+using namespace lw;
+
+class DataViewTest : public lwtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form_ = std::make_unique<TForm1>(nullptr);
+        form_->Interactive = false;
+    }
+    void TearDown() override {
+        form_.reset();
+        MainWindowTest::TearDown();
+    }
+    TDataViewPage& Page() { return *form_->DataViewPage; }
+    void View(const std::string& Item, const std::string& c1, const std::string& c2, const std::string& c3 = "",
+              const std::string& c4 = "") {
+        Page().DataView_LB1.ItemIndex = Page().DataView_LB1.Items.IndexOf(Item);
+        Page().DataView_Edit[0].Text = c1;
+        Page().DataView_Edit[1].Text = c2;
+        Page().DataView_Edit[2].Text = c3;
+        Page().DataView_Edit[3].Text = c4;
+        Page().DataView_Edit_Row.Text = "1";
+        Page().DataView_ButtonViewPlot.Click();
+    }
+    std::vector<TBrindle_ScatterPlot*> Plots() {
+        std::vector<TBrindle_ScatterPlot*> v;
+        for (int i = 0; i < form_->ComponentCount(); ++i)
+            if (auto* p = dynamic_cast<TBrindle_ScatterPlot*>(form_->Components(i))) v.push_back(p);
+        return v;
+    }
+    std::unique_ptr<TForm1> form_;
+};
+
+const char* const kTable =
+    "id\tx\ty\tq\n"
+    "g3\t3\t1,5\tP\n"
+    "g1\t1\t4\tx\n"
+    "\n"
+    "g2\t2\t2\tP\n";
+
+// Mode 1: x and y (decimal comma read), quality flags, names in order; no
+// write-back target without p4.
+TEST_F(DataViewTest, ScatterHandOver) {
+    AddFile(*form_, "t.txt", kTable);
+    View("Scatter plot", "2", "3", "4", "1");
+    ASSERT_TRUE(Page().LastRun) << Page().LastRun.Text;
+    ASSERT_EQ(Plots().size(), 1u);
+    TBrindle_ScatterPlot& p = *Plots()[0];
+    EXPECT_EQ(p.Calling_Application, 1);
+    EXPECT_EQ(p.MainHandle, form_->Handle());
+    ASSERT_EQ(p.Data[1].DP, 3);  // the empty line is no value
+    EXPECT_EQ(p.Data[1].Values[1], 3);
+    EXPECT_EQ(p.Data[2].Values[1], 1.5f);
+    EXPECT_EQ(p.Data[0].Values[2], static_cast<float>(0x70000));
+    EXPECT_EQ(p.Comments[2].Str(), "g1");
+    EXPECT_EQ(p.TargetFileName, "");
+    EXPECT_EQ(p.TargetColumn1, 0);
+    EXPECT_NE(p.Data[1].Name.find("; Column 2; x"), std::string::npos);
+    EXPECT_TRUE(p.Visible());
+}
+
+// Mode 3: log2 ratios ranked by x; each name stays with its spot.
+TEST_F(DataViewTest, RankedPlotKeepsNamesWithTheirSpots) {
+    AddFile(*form_, "t.txt", kTable);
+    View("Ratio / Ranked-Intensity plot", "2", "3", "4", "1");
+    ASSERT_EQ(Plots().size(), 1u);
+    TBrindle_ScatterPlot& p = *Plots()[0];
+    for (int i = 1; i <= 3; ++i) {
+        const float x = p.Data[1].Values[i];
+        EXPECT_EQ(p.Comments[i].Str(), "g" + std::to_string(static_cast<int>(x))) << i;
+    }
+    EXPECT_EQ(p.Data[1].Values[1], 1);
+    EXPECT_FLOAT_EQ(p.Data[2].Values[1], -2);  // log2(1 / 4)
+}
+
+// Mode 10: the column becomes a data set of the analyzer; with two files the
+// document gets the views themselves (not an old clipboard picture).
+TEST_F(DataViewTest, HistogramAndDocumentation) {
+    Brindle_MCA = Application.CreateForm<TBrindle_MCA>();
+    AddFile(*form_, "a.txt", kTable);
+    AddFile(*form_, "b.txt", kTable);
+    Clipboard().SetAsText("old clipboard");
+    const std::string doc = WorkFile("views.html");
+    PushAnswer(TBoxAnswer::File(doc));
+    View("Column Histogram", "2", "0");
+    ASSERT_TRUE(Page().LastRun) << Page().LastRun.Text;
+    EXPECT_EQ(Brindle_MCA->MCA_Data.Sets[1].DP, 3);
+    EXPECT_EQ(Brindle_MCA->MCA_Data.Sets[2].DP, 3);
+    EXPECT_EQ(Brindle_MCA->MCA_Data.Sets[1].Name, "Pasted");
+    const std::string html = lwtest::TempDir::Read(doc);
+    EXPECT_NE(html.find("Ledgerwick dataview"), std::string::npos);
+    EXPECT_EQ(html.find("old clipboard"), std::string::npos);
+    std::size_t images = 0, pos = 0;
+    while ((pos = html.find("<img", pos)) != std::string::npos) ++images, ++pos;
+    EXPECT_EQ(images, 2u);
+    Brindle_MCA = nullptr;
+}
+
+// Profiles and the heat map go through their hooks; without a hook the view
+// is reported as not available.
+TEST_F(DataViewTest, ProfileAndHeatmapHooks) {
+    AddFile(*form_, "t.txt", "id\ta\tb\nr1\t1\t2,5\nr2\t3\t4\n");
+    View("Column's profile", "2", "0");
+    EXPECT_EQ(Page().LastRun.Code, tStatusCode::NotAvailable);
+    std::vector<std::string> calls;
+    Page().Hooks.Profile = [&](const std::string& caption, const std::vector<float>& v, const std::string& name,
+                               const std::string&, bool) {
+        calls.push_back(caption + "|" + name + "|" + std::to_string(v.size() - 1) + "|" + std::to_string(v.back()));
+    };
+    std::vector<tDataViewRow> rows;
+    std::vector<std::string> names;
+    Page().Hooks.Heatmap = [&](const std::vector<std::string>& n, const std::vector<tDataViewRow>& r, bool) {
+        names = n;
+        rows = r;
+    };
+    View("Column's profile", "3", "0");
+    Page().DataView_Row = 2;
+    Page().DataView_Column = 2;
+    View("Rows's profile", "2", "0");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].find("; Col 3|Col 3|2|4.0"), std::string::npos) << calls[0];
+    // fields from "Row" (1) on: the first field reads 0
+    EXPECT_NE(calls[1].find("; Row 2; r1|Row 2: r1|3|2.5"), std::string::npos) << calls[1];
+    View("Heatmap", "2", "0");
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Name, "r2");
+    EXPECT_EQ(rows[1].Values, (std::vector<float>{0, 3, 4}));
+}
+
+// Entering "Row" leaves the column edits alone; entering a column edit takes
+// the clicked column; "Box plot" does nothing.
+TEST_F(DataViewTest, RowFieldAndNoViewItems) {
+    Page().DataView_Column = 7;
+    Page().DataView_Edit[5].Text = "1";
+    TEdit& row = Page().DataView_Edit_Row;
+    if (row.OnEnter) row.OnEnter(&row);
+    EXPECT_EQ(Page().DataView_Edit[5].Text, "1");
+    TEdit& col6 = Page().DataView_Edit[5];
+    ASSERT_TRUE(col6.OnEnter);
+    col6.OnEnter(&col6);
+    EXPECT_EQ(Page().DataView_Edit[5].Text, "7");
+    AddFile(*form_, "t.txt", kTable);
+    View("Box plot", "2", "3");
+    EXPECT_TRUE(Plots().empty());
+    EXPECT_EQ(DataView_Number("2,5"), 2.5);
+    EXPECT_EQ(DataView_TargetColumns("5,6,0,0,9"), (std::array<int, 6>{0, 5, 6, 0, 0, 9}));
+}
+
+}  // namespace

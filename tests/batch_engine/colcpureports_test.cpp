@@ -1,0 +1,301 @@
+// The whole-selection reports of the Column CPU run: dye-swap pairs,
+// homogeneity plots and the correlation matrix.
+#include "engines/batch/ColCPUReports.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engines/batch/ColCPU.h"
+#include "tests/batch_engine/BoxHost.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/StringList.h"
+
+namespace lw {
+namespace {
+
+bool Has(const std::vector<std::string>& Lines, const std::string& L) {
+    return std::find(Lines.begin(), Lines.end(), L) != Lines.end();
+}
+
+std::vector<std::string> ReadLines(const std::string& File) {
+    TStringList l;
+    l.LoadFromFile(File);
+    return {l.begin(), l.end()};
+}
+
+struct tDyeSwapRun {
+    lwtest::TempDir Dir{"lw-dyeswap"};
+    tDyeSwapSetup Setup;
+    lwtest::BoxHost Host;
+    tDyeSwapRun() {
+        Setup.RedCol = 1;
+        Setup.GreenCol = 2;
+        Setup.RatioCol = 3;
+        Setup.ThresholdPercent = 50;
+        Setup.DateTime = "16.12.2026 02:00";
+    }
+    void File(const std::string& Name, const std::string& Lines) {
+        Setup.Files.push_back(Dir / Name);
+        lwtest::TempDir::Write(Setup.Files.back(), "Red\tGreen\tRatio\n" + Lines);
+    }
+};
+
+// Four files give two report lines (1 with 2, 3 with 4). Pair 1: spot 3 of
+// a1 has intensity 1 (below half the mean), so F = 2; combined SDev 1.414
+// exceeds both (Python: statistics.stdev([1, 2]) = 0.7071,
+// stdev([1.5, 3.5]) = 1.4142): the warning. Pair 2: b2 is longer (P = 2);
+// the combined ratios are equal: SDev 0, no warning.
+TEST(DyeSwap, FourFilesTwoPairsAndTheWarningRule) {
+    tDyeSwapRun r;
+    r.File("a1.txt", "100\t100\t1\n400\t100\t2\n1\t1\t3\n");
+    r.File("b1.txt", "100\t100\t0.5\n100\t100\t1.5\n100\t100\t0.25\n");
+    r.File("a2.txt", "100\t100\t1\n100\t100\t3\n");
+    r.File("b2.txt", "100\t100\t3\n100\t100\t1\n100\t100\t9\n");
+    ASSERT_TRUE(Pairwise_DyeSwap_Stats(r.Setup, r.Host));
+    const std::vector<std::string> rep = ReadLines(r.Dir / "a1_DSQM.txt");
+    ASSERT_EQ(rep.size(), 6u);
+    EXPECT_EQ(rep[0], ";Ledgerwick Dye-Swap-QM V1.0");
+    EXPECT_EQ(rep[1], ";16.12.2026 02:00");
+    EXPECT_EQ(rep[3], "Experiment\tLines\tMean\tSDev\tDye-Swap\tLines\tMean\tSDev\tExp-Swap\tLines\tMean\tSDev");
+    EXPECT_EQ(rep[4], "a1\t2\t1.500\t0.707\tb1\t2\t1.000\t0.707\tExp+Swap\t2\t2.500\t1.414");
+    EXPECT_EQ(rep[5], "a2\t2\t2.000\t1.414\tb2\t2\t2.000\t1.414\tExp+Swap\t2\t4.000\t0.000");
+    int warnings = 0;
+    for (const std::string& l : r.Host.Log) warnings += l == "\t\t!! Warning : High SDev in Dye swap replicates !!";
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(Has(r.Host.Log, "Data file \"" + r.Dir / "a1_DSQM.txt" + "\" created."));
+    EXPECT_TRUE(Has(r.Host.Log, "\tExperiment:\ta1"));
+    EXPECT_TRUE(Has(r.Host.Log, "\tDye swap:\tb2"));
+}
+
+// Ratio mode 1 multiplies; a dye-swap ratio of 0 gives 1 (Python:
+// statistics.stdev([1, 6]) = 3.5355). Missing intensity cells count as 1, so
+// threshold 0 keeps every spot.
+TEST(DyeSwap, RatioModeOneAndMissingCells) {
+    tDyeSwapRun r;
+    r.Setup.RatioMode = 1;
+    r.Setup.ThresholdPercent = 0;
+    r.File("x.txt", "\t\t2\n\t\t3\n");
+    r.File("y.txt", "\t\t0\n\t\t2\n");
+    ASSERT_TRUE(Pairwise_DyeSwap_Stats(r.Setup, r.Host));
+    EXPECT_EQ(ReadLines(r.Dir / "x_DSQM.txt").at(4),
+              "x\t2\t2.500\t0.707\ty\t2\t1.000\t1.414\tExp+Swap\t2\t3.500\t3.536");
+}
+
+// An odd last file is left out with a Log line; one file refuses the run; a
+// pair without data lines reports 0; an unreadable file and an unwritable
+// report fail and leave no report.
+TEST(DyeSwap, OddCountsEmptyPairsAndFailures) {
+    {
+        tDyeSwapRun r;
+        r.File("a.txt", "100\t100\t1\n");
+        r.File("b.txt", "");
+        r.File("c.txt", "100\t100\t1\n");
+        ASSERT_TRUE(Pairwise_DyeSwap_Stats(r.Setup, r.Host));
+        const auto rep = ReadLines(r.Dir / "a_DSQM.txt");
+        ASSERT_EQ(rep.size(), 5u);
+        EXPECT_EQ(rep[4], "a\t0\t0.000\t0.000\tb\t0\t0.000\t0.000\tExp+Swap\t0\t0.000\t0.000");
+        EXPECT_TRUE(Has(r.Host.Log,
+                        "\t" + r.Dir / "c.txt" + " has no dye-swap partner (odd number of files); it is left out."));
+    }
+    {
+        tDyeSwapRun r;
+        r.File("a.txt", "1\t1\t1\n");
+        EXPECT_EQ(Pairwise_DyeSwap_Stats(r.Setup, r.Host).Code, tStatusCode::BadInput);
+        EXPECT_FALSE(FileExists(r.Dir / "a_DSQM.txt"));
+    }
+    {
+        tDyeSwapRun r;
+        r.File("a.txt", "1\t1\t1\n");
+        r.Setup.Files.push_back(r.Dir / "missing.txt");
+        const tStatus s = Pairwise_DyeSwap_Stats(r.Setup, r.Host);
+        EXPECT_EQ(s.Code, tStatusCode::ReadError);
+        EXPECT_NE(s.Text.find("missing.txt"), std::string::npos);
+        EXPECT_FALSE(FileExists(r.Dir / "a_DSQM.txt"));
+    }
+    {
+        tDyeSwapRun r;
+        r.File("a.txt", "1\t1\t1\n");
+        r.File("b.txt", "1\t1\t1\n");
+        ASSERT_TRUE(ForceDirectories(r.Dir / "a_DSQM.txt"));  // a folder where the report would go
+        EXPECT_EQ(Pairwise_DyeSwap_Stats(r.Setup, r.Host).Code, tStatusCode::WriteError);
+    }
+}
+
+// Means of rows 1..R (R: the second file's lines), flagged values counted
+// without their mark; each file plots its sorted values against the sorted
+// means, its flagged ranks left out; values limited to -10..10; only "P" is
+// good; a short file adds 0.
+TEST(Homogeneity, RowMeansAndPlotsPerFile) {
+    lwtest::TempDir dir("lw-homog");
+    tHomogeneitySetup s;
+    s.ValueCol = 1;
+    s.FlagCol = 2;
+    const char* texts[] = {"v\tf\n1\tP\n3\tP\n25\tx\n", "v\tf\n2\tP\n-25\tP\n5\tP\n", "v\tf\n4\tP\n0\tp\n"};
+    for (int i = 0; i < 3; ++i) {
+        s.Files.push_back(dir / ("f" + std::to_string(i + 1) + ".txt"));
+        lwtest::TempDir::Write(s.Files.back(), texts[i]);
+    }
+    lwtest::RecordingHost host;
+    std::vector<tHomogeneityPlot> plots;
+    ASSERT_TRUE(InterExperiment_Homogenity_Stats(s, plots, host));
+    ASSERT_EQ(plots.size(), 3u);
+    // means: (1+2+4)/3, (3-10+0)/3, (10+5+0)/3, sorted
+    const float m1 = -7.0f / 3, m2 = 7.0f / 3, m3 = 5;
+    EXPECT_EQ(plots[0].File, s.Files[0]);
+    EXPECT_EQ(plots[0].X, (std::vector<float>{m1, m2}));
+    EXPECT_EQ(plots[0].Y, (std::vector<float>{1, 3}));
+    EXPECT_EQ(plots[1].X, (std::vector<float>{m1, m2, m3}));
+    EXPECT_EQ(plots[1].Y, (std::vector<float>{-10, 2, 5}));
+    EXPECT_EQ(plots[2].Y, (std::vector<float>{0, 4}));
+    EXPECT_EQ(plots[0].XTitle.rfind("Mean ", 0), 0u);
+
+    // One file: one plot without points (R stays 0).
+    s.Files.resize(1);
+    ASSERT_TRUE(InterExperiment_Homogenity_Stats(s, plots, host));
+    ASSERT_EQ(plots.size(), 1u);
+    EXPECT_TRUE(plots[0].X.empty());
+}
+
+struct tCorrRun {
+    lwtest::TempDir Dir{"lw-correl"};
+    tDynStatBuf Store;
+    tCorrelationReport Report;
+    lwtest::BoxHost Host;
+    tCorrRun() {
+        DynStat_Init(Store);
+        Report.HtmlFile = Dir / "corr.html";
+        Report.TextFile = Dir / "corr.txt";
+    }
+    ~tCorrRun() { DynStat_FreeAll(Store); }
+    void Set(const std::string& Label, const std::vector<float>& V) {
+        const int s = DynStat_Allocate(Store, 0, "s", isize(V));
+        for (float v : V) DynStat_Append(Store, s, v);
+        DynStat_SetLabel(Store, s, Label);
+    }
+};
+
+// Python: statistics.correlation: c12 = 1 (over 3 values: set 1 is short),
+// c13 = 0.5 (3 values), c23 = 0.87964 (all 4 values: each pair its own
+// count); average 0.79321; normalised 1.2607 green, 0.6303 red, 1.1090 blue;
+// 10 ln q = 2.317, -4.615, 1.034.
+TEST(Correlation, MatrixColoursTextAndLog) {
+    tCorrRun r;
+    r.Set("a<b.txt;C&1", {1, 2, 3});
+    r.Set("b.txt;C2", {2, 4, 6, 9});
+    r.Set("c.txt;\"C3\"", {1, 3, 2, 8});
+    ASSERT_TRUE(ColCPU_Correlator(r.Store, r.Report, r.Host));
+    EXPECT_TRUE(r.Report.Written);
+    ASSERT_GE(r.Host.Log.size(), 23u);
+    EXPECT_EQ(r.Host.Log[0], "-\t 1.00\t 0.50\t");
+    EXPECT_EQ(r.Host.Log[1], "-\t-\t 0.88\t");
+    EXPECT_EQ(r.Host.Log[2], "-\t-\t-\t");
+    EXPECT_EQ(r.Host.Log[3], "      1.00      2.00      1.00");
+    EXPECT_EQ(r.Host.Log[6], "      0.00      9.00      8.00");  // set 1 has 3 values
+    const std::string html = lwtest::TempDir::Read(r.Report.HtmlFile);
+    for (const char* part :
+         {"<td>1<br></td>", "      <td>0.500</td>", "1 = a&lt;b.txt;C&amp;1<br>", "3 = c.txt;&quot;C3&quot;<br>",
+          "Average correlation=0.793<br>", "<td bgcolor=\"#00c000\"><font color=\"#ffffff\">1.261</font></td>",
+          "<td bgcolor=\"#c00000\"><font color=\"#ffffff\">0.630</font></td>",
+          "<td bgcolor=\"#0000c0\"><font color=\"#ffffff\">1.109</font></td>",
+          "<td bgcolor=\"#ffffff\"><font color=\"000000\"><font color=\"#ffffff\">O</font></td>",
+          "<td bgcolor=\"#c00000\"><font color=\"#ffffff\">O</font></td>", "</html>\r\n"})
+        EXPECT_NE(html.find(part), std::string::npos) << part;
+    const auto text = ReadLines(r.Report.TextFile);
+    ASSERT_EQ(text.size(), 4u);
+    EXPECT_EQ(text[0], "nn\ta<b.txt;C&1\tb.txt;C2\tc.txt;\"C3\"");
+    EXPECT_EQ(text[1], "a<b.txt;C&1\t0\t2.317\t-4.615");
+    EXPECT_EQ(text[2], "b.txt;C2\t2.317\t0\t1.034");
+}
+
+// Two sets: q = 1.000 on blue. Negative normalised values have no logarithm.
+// One set or none: a box, nothing written. An unwritable report fails.
+TEST(Correlation, EdgeCases) {
+    {
+        tCorrRun r;
+        r.Set("a", {1, 2, 3});
+        r.Set("b", {1, 3, 4});
+        ASSERT_TRUE(ColCPU_Correlator(r.Store, r.Report, r.Host));
+        EXPECT_NE(lwtest::TempDir::Read(r.Report.HtmlFile)
+                      .find("<td bgcolor=\"#0000c0\"><font color=\"#ffffff\">1.000</font></td>"),
+                  std::string::npos);
+    }
+    {
+        tCorrRun r;  // c12 = 1, c13 = c23 = -1: average -1/3, q12 = -3
+        r.Set("a", {1, 2, 3});
+        r.Set("b", {1, 2, 3});
+        r.Set("c", {3, 2, 1});
+        ASSERT_TRUE(ColCPU_Correlator(r.Store, r.Report, r.Host));
+        EXPECT_EQ(ReadLines(r.Report.TextFile).at(1), "a\t0\t-\t10.986");  // 10 ln 3
+    }
+    for (int sets : {0, 1}) {
+        tCorrRun r;
+        if (sets == 1) r.Set("a", {1, 2});
+        ASSERT_TRUE(ColCPU_Correlator(r.Store, r.Report, r.Host));
+        ASSERT_EQ(r.Host.Boxes.size(), 1u);
+        EXPECT_EQ(r.Host.Boxes[0].Caption, "Ledgerwick - Correlator");
+        if (sets == 1) {
+            EXPECT_EQ(r.Host.Boxes[0].Text, "Only one data set selected.");
+        }
+        EXPECT_FALSE(FileExists(r.Report.HtmlFile));
+        EXPECT_TRUE(r.Host.Log.empty());
+    }
+    {
+        tCorrRun r;
+        r.Set("a", {1, 2, 3});
+        r.Set("b", {1, 3, 4});
+        r.Report.TextFile = r.Dir / "no/such/folder/corr.txt";
+        EXPECT_EQ(ColCPU_Correlator(r.Store, r.Report, r.Host).Code, tStatusCode::WriteError);
+        EXPECT_FALSE(r.Report.Written);
+    }
+}
+
+// Codes 100 and 110 run once over the whole selection from the Column CPU
+// run: line 1's Col1..Col3, P1 and P2 set them up; 110 needs the plot hook.
+TEST(ColCPUReports, RoutedFromTheRun) {
+    lwtest::TempDir dir("lw-route");
+    tFilter filter;
+    filter.FilterNumber = 1;
+    tFilterLine& l = filter.Line[1];
+    l.Operator = "Pairwise Dye-Swap statistics";
+    l.Col1 = "1";
+    l.Col2 = "2";
+    l.Col3 = "3";
+    l.Par1 = "0";
+    l.Par2 = "0";
+    tColCPURunSetup setup;
+    for (const char* n : {"p.txt", "q.txt"}) {
+        setup.Files.push_back(dir / n);
+        lwtest::TempDir::Write(setup.Files.back(), "r\tg\tx\n1\t1\t2\n1\t1\t4\n");
+    }
+    int cleared = 0;
+    setup.ClearLog = [&] { ++cleared; };
+    TStringList variable;
+    tmySingleArray sData;
+    int lines = 0;
+    lwtest::BoxHost host;
+    ASSERT_TRUE(ColCPU_Run(filter, setup, variable, sData, lines, host))
+        << (host.Failures.empty() ? "" : host.Failures[0]);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(ReadLines(dir / "p_DSQM.txt").at(4), "p\t2\t3.000\t1.414\tq\t2\t3.000\t1.414\tExp+Swap\t2\t6.000\t2.828");
+    ASSERT_FALSE(host.Boxes.empty());
+    EXPECT_EQ(host.Boxes.back().Text, "Done.\n\nFor results see Log-Tabsheet.");
+
+    l.Operator = "Inter experiment homgenity";
+    l.Col2 = "0";  // no flag column
+    EXPECT_EQ(ColCPU_Run(filter, setup, variable, sData, lines, host).Code, tStatusCode::NotAvailable);
+    std::vector<tHomogeneityPlot> shown;
+    setup.ShowHomogeneity = [&](const std::vector<tHomogeneityPlot>& p) {
+        shown = p;
+        return tStatus::Done();
+    };
+    ASSERT_TRUE(ColCPU_Run(filter, setup, variable, sData, lines, host));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Y, (std::vector<float>{1, 1}));  // column 1 holds 1 and 1
+}
+
+}  // namespace
+}  // namespace lw
