@@ -223,8 +223,7 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
     return true;
 }
 
-bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName,
-                         std::string& Error) {
+bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName, std::string& Error) {
     std::ostringstream o;
     const int n = Mosaic_ColumnCount(D);
     for (int i = 1; i <= n; ++i) o << '\t' << Names.Get(i);

@@ -42,8 +42,8 @@ struct tLine_Data {
     std::string ErrorText;
     bool Verbose = false;
     float MinValue = 0, MaxValue = 0;
-    tLine& operator[](int i);                 // grows the store as needed
-    const tLine& operator[](int i) const;     // a free empty line beyond the store
+    tLine& operator[](int i);              // grows the store as needed
+    const tLine& operator[](int i) const;  // a free empty line beyond the store
 };
 
 // Receiver of the messages of every line-graph window: the log memo of the
@@ -96,8 +96,7 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
 // Writes the mosaic: a TAB and the column names, then one line per row, last
 // row first, so that loading the file (which stores the last line first)
 // shows the rows in the same order again.
-bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName,
-                         std::string& Error);
+bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName, std::string& Error);
 
 // Mosaic editing on row Row (when in 1..LineCount) or column Col (1..column
 // count). Each returns false when it did nothing.

@@ -109,7 +109,8 @@ void TCV_Form::WriteSettings() {
     // With no schema item checked (an unknown text was read) the key keeps
     // what it holds, so that the schema setting is never overwritten by the
     // "Paint to" text.
-    if (SchemaChecked >= 3 && SchemaChecked <= 6) ini.WriteString(kSection, "Color schema", kSchemaText[SchemaChecked - 3]);
+    if (SchemaChecked >= 3 && SchemaChecked <= 6)
+        ini.WriteString(kSection, "Color schema", kSchemaText[SchemaChecked - 3]);
     auto yn = [&](const char* key, bool item) { ini.WriteString(kSection, key, item ? "yes" : "no"); };
     yn("Cell border", Checks.MosaicBorderCell);
     yn("Row border", Checks.MosaicBorderRow);
@@ -314,7 +315,8 @@ void TCV_Form::MouseMove(int X, int Y) {
     if (row.empty()) row = "-";
     if (col.empty()) col = "-";
     std::string value;
-    if (rowOK && TheCol > 0 && std::as_const(FD)[TheRow].DP >= TheCol) value = Fmt(std::as_const(FD)[TheRow].Value(TheCol), 10, 2);
+    if (rowOK && TheCol > 0 && std::as_const(FD)[TheRow].DP >= TheCol)
+        value = Fmt(std::as_const(FD)[TheRow].Value(TheCol), 10, 2);
     StatusText = row + "," + col + ":" + value;
 }
 

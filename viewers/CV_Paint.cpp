@@ -150,7 +150,9 @@ void PaintMosaic(tCVView& V, TCanvas& C) {
     const int L = V.CV.Left, T = V.CV.Top, R = V.CV.Right, B = V.CV.Bottom;
     if (K.MosaicFontBold) C.Font.Style |= fsBold;
     const float q = MosaicScale(FD, V.FloorAmp);
-    auto colour = [&](float v) { return MosaicColor(std::clamp(Round(v * q), -255, 255), V.PaintToPoint, V.Mosaic_Palette); };
+    auto colour = [&](float v) {
+        return MosaicColor(std::clamp(Round(v * q), -255, 255), V.PaintToPoint, V.Mosaic_Palette);
+    };
     const int Y = V.YTilde;
     for (int g = std::max(1, V.FirstLine); g <= FD.LineCount; ++g) {
         const int k = g - V.FirstLine;

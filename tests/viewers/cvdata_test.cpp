@@ -164,7 +164,8 @@ TEST_F(CVFileTest, SaveThenLoadIsAnIdentity) {
 // Five rows of four columns: row g holds g*10 + column.
 tLine_Data Mosaic5x4(tColNames& names) {
     tLine_Data F;
-    for (int g = 1; g <= 5; ++g) Add(F, {g * 10.f + 1, g * 10.f + 2, g * 10.f + 3, g * 10.f + 4}, "r" + std::to_string(g));
+    for (int g = 1; g <= 5; ++g)
+        Add(F, {g * 10.f + 1, g * 10.f + 2, g * 10.f + 3, g * 10.f + 4}, "r" + std::to_string(g));
     for (int i = 1; i <= 4; ++i) names[i] = "c" + std::to_string(i);
     return F;
 }

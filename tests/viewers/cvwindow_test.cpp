@@ -190,6 +190,7 @@ TEST(CVPaletteTest, ManyLinesNeverTurnTheScaleNegative) {
 }
 
 TEST_F(CVWindowTest, FrameOfFortyLines) {
+    w->Mode = 2;  // a line-graph window: the zero line at half height
     w->Show();
     w->PBox1.SetBounds(0, 0, 900, 700);
     w->SimLine();
