@@ -188,7 +188,7 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
     }
     // A final line break ends the last line; it starts no line of its own.
     const int N = isize(lines);
-    const int c = std::max(1, Cell.Column), r = std::max(2, Cell.Row);
+    const int c = std::max(1, Cell.Column), r = std::max(1, Cell.Row);
     std::vector<std::string> pieces;
     int nf = 0;
     if (N > 0) {

@@ -14,7 +14,6 @@ namespace lw {
 namespace {
 const char* const kSection = "Mosaic";
 const char* const kSchemaText[] = {"b-r", "g-r", "b-y", "b-w"};  // palettes 3..6
-TTool_CV1* CustomizerWindow = nullptr;
 }  // namespace
 
 TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
@@ -30,6 +29,10 @@ TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
         WriteSettings();
         if (ParentHandle) ParentHandle->InternalMessage(0, ParentChild_ID);
     };
+}
+
+TCV_Form::~TCV_Form() {
+    if (LogPageTarget == &Log_Memo.Lines) LogPageTarget = nullptr;
 }
 
 void TCV_Form::Repaint() { PBox1.Repaint(); }
@@ -210,16 +213,17 @@ void TCV_Form::ClearData() {
     Repaint();
 }
 
+// A click in the row-name margin edits a row, one in the column-name margin
+// a column: each command acts on whichever of the two is valid.
 void TCV_Form::POM_Tree_Delete() {
-    if (Mosaic_DeleteRow(FD, TheRow)) {
-        Mosaic.SelectedRow = 0;
-        if (TheCol >= 1) Mosaic_DeleteColumn(FD, ColNames, TheCol);
-    }
+    if (Mosaic_DeleteRow(FD, TheRow)) Mosaic.SelectedRow = 0;
+    Mosaic_DeleteColumn(FD, ColNames, TheCol);
     Repaint();
 }
 
 void TCV_Form::POM_Tree_Copy() {
-    if (Mosaic_CopyRow(FD, TheRow) && TheCol >= 1) Mosaic_CopyColumn(FD, ColNames, TheCol);
+    Mosaic_CopyRow(FD, TheRow);
+    Mosaic_CopyColumn(FD, ColNames, TheCol);
     Repaint();
 }
 
@@ -229,15 +233,14 @@ void TCV_Form::POM_Tree_Cut() {
 }
 
 void TCV_Form::POM_Tree_Paste() {
-    if (Mosaic_PasteRow(FD, TheRow) && TheCol >= 1) Mosaic_PasteColumn(FD, ColNames, TheCol);
+    Mosaic_PasteRow(FD, TheRow);
+    Mosaic_PasteColumn(FD, ColNames, TheCol);
     Repaint();
 }
 
 void TCV_Form::POM_Tree_Newline() {
-    if (Mosaic_NewRow(FD, TheRow)) {
-        Mosaic.SelectedRow = 0;
-        if (TheCol >= 1) Mosaic_NewColumn(FD, ColNames, TheCol);
-    }
+    if (Mosaic_NewRow(FD, TheRow)) Mosaic.SelectedRow = 0;
+    Mosaic_NewColumn(FD, ColNames, TheCol);
     Repaint();
 }
 
@@ -304,7 +307,20 @@ bool TCV_Form::CellAt(double X, double Y) {
     return true;
 }
 
-void TCV_Form::MouseDown(int X, int Y) { CellAt(X - CV.Left, CV.Bottom - Y); }
+int TCV_Form::MouseDown(int X, int Y, bool Right) {
+    if (!CellAt(X - CV.Left, CV.Bottom - Y) || !Right) return 0;
+    return TheCol < 1 || TheRow < 1 ? 1 : 2;
+}
+
+void TCV_Form::TrackBar_MosaicContrastChange(int Position) {
+    FloorAmp = float(Position) / 10.0f;
+    Repaint();
+}
+
+void TCV_Form::TrackBar_YTildeChange(int Position) {
+    YTilde = Position;
+    Repaint();
+}
 
 void TCV_Form::MouseMove(int X, int Y) {
     if (!CellAt(X - CV.Left - 1, CV.Bottom - Y - 1)) return;
@@ -412,7 +428,6 @@ std::vector<TCV_Form*> TCV_Form::KMC() {
 TTool_CV1* TCV_Form::Tools_Customize() {
     if (!CustomizerWindow) {
         CustomizerWindow = Adopt(std::make_unique<TTool_CV1>(this));
-        CustomizerWindow->OnDestroy = [](TObject*) { CustomizerWindow = nullptr; };
     }
     CustomizerWindow->ParentHandle = this;
     CustomizerWindow->Top = Top + 50;

@@ -18,6 +18,7 @@ class TTool_CV1;
 class TCV_Form : public TForm, public tCVView {
 public:
     explicit TCV_Form(TComponent* AOwner = nullptr);
+    ~TCV_Form() override;
 
     TPaintBox PBox1{this};
     TMemo Log_Memo{this};
@@ -58,8 +59,12 @@ public:
     TCV_Form* ViewProfile(int Mode, int ID, bool NewView);
     TCV_Form* Window_New();
 
-    // Mouse: sets TheRow and TheCol; a move also sets StatusText.
-    void MouseDown(int X, int Y);
+    // Mouse: sets TheRow and TheCol; a move also sets StatusText. A right
+    // press gives the pop-up menu to open: 1 POM_RowNames (over a margin),
+    // 2 POM_Data (over a cell), else 0.
+    int MouseDown(int X, int Y, bool Right = false);
+    void TrackBar_MosaicContrastChange(int Position);
+    void TrackBar_YTildeChange(int Position);
     void MouseMove(int X, int Y);
     void ScrollTo(int Position);
 

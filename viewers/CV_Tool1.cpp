@@ -26,6 +26,12 @@ void Tool_ParseColor(const std::string& Text, std::uint8_t& R, std::uint8_t& G, 
     }
 }
 
+TTool_CV1* CustomizerWindow = nullptr;
+
+TTool_CV1::~TTool_CV1() {
+    if (CustomizerWindow == this) CustomizerWindow = nullptr;
+}
+
 TTool_CV1::TTool_CV1(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Customizer";
     Width = 260;

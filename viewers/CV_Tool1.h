@@ -20,9 +20,14 @@ tToolMessage Tool_AdjustMessage(int Action, int Object, int Tag);
 // Reads "R,G,B" into R, G, B (each its lowest byte); missing pieces are 0.
 void Tool_ParseColor(const std::string& Text, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B);
 
+class TTool_CV1;
+// The one tool window, shared by all line-graph windows (null until made).
+extern TTool_CV1* CustomizerWindow;
+
 class TTool_CV1 : public TForm {
 public:
     explicit TTool_CV1(TComponent* AOwner = nullptr);
+    ~TTool_CV1() override;
     TForm* ParentHandle = nullptr;
     std::uint8_t R = 128, G = 128, B = 128;
     int Action = 0;       // Tool_RadioGroup1

@@ -94,6 +94,19 @@ TEST_F(CVWindowTest, MouseScrollAndNarrowCells) {
     EXPECT_EQ(w->TheRow, 2);
     EXPECT_EQ(w->TheCol, 1);
     EXPECT_EQ(w->StatusText, "Mosaic-Sim 2,-:   -200.00");
+    EXPECT_EQ(w->MouseDown(w->CV.Left + 1 + 5, w->CV.Bottom - 1 - 15, true), 2);  // POM_Data
+    EXPECT_EQ(w->MouseDown(w->CV.Left + 1 + 5, w->CV.Bottom + 20, true), 1);      // column margin
+    EXPECT_LT(w->TheRow, 1);
+    // The column-name margin edits a column, also the last one.
+    w->TheCol = 16;
+    w->POM_Tree_Delete();
+    EXPECT_EQ(w->FD.LineCount, 10);
+    EXPECT_EQ(w->FD[1].DP, 15);
+    w->TheRow = 3;
+    w->TheCol = 0;
+    w->POM_Tree_Cut();
+    EXPECT_EQ(w->FD.LineCount, 9);
+    EXPECT_EQ(w->FD[0].DP, 15);  // the row clipboard
     // No room for the cells: no column under the mouse, no division by 0.
     w->XTilde = 1000;
     w->MouseDown(w->CV.Left + 5, w->CV.Bottom - 5);
