@@ -19,13 +19,13 @@
 #include "app/RowFilterPage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/ColCPUPage.h"
+#include "batch/DataViewPage.h"
+#include "batch/DevConsolePage.h"
+#include "batch/EditOldPage.h"
 #include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "batch/SimChipPage.h"
-#include "batch/DataViewPage.h"
-#include "batch/DevConsolePage.h"
-#include "batch/EditOldPage.h"
 #include "batch/SplicePage.h"
 #include "compute/ComputePage.h"
 #include "root/ViewerHooks.h"
@@ -195,6 +195,8 @@ void TForm1::CreatePages() {
     DataViewPage = MakePage<TDataViewPage>(*this);
     DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };
     DataViewPage->Hooks.Histogram = [](const tDataViewPlot& p) { DataViewHistogram(p); };
+    DataViewPage->Hooks.Heatmap = [this](const std::vector<std::string>& Names, const std::vector<tDataViewRow>& Rows,
+                                         bool Document) { DataViewHeatmap(*this, IniFileName, Names, Rows, Document); };
     EditOldPage = MakePage<TEditOldPage>(*this);
     ConnectViewers();
 }

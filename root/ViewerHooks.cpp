@@ -1,5 +1,9 @@
 #include "root/ViewerHooks.h"
 
+#include "toolkit/core/Index.h"
+#include "viewers/CVData.h"
+#include "viewers/CV_Main.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -98,11 +102,36 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
 void DataViewHistogram(const tDataViewPlot& Plot) {
     if (!Brindle_MCA) return;
     Brindle_MCA->Show();
-    MCA_AddDataSet(Brindle_MCA->MCA_Data, 0, Plot.Columns->K(), Plot.Columns->X.data(), "Pasted", 66, true, 0);
+    // Range mode 1 (minimum to maximum), no logarithmic channels: the
+    // analyzer's own description of this hand-over.
+    MCA_AddDataSet(Brindle_MCA->MCA_Data, 0, Plot.Columns->K(), Plot.Columns->X.data(), "Pasted", 66, false, 1);
     Brindle_MCA->Invalidate();
     if (Plot.Document) {
         TBitmap image;
         Brindle_MCA->GetFormImage(image);
+        Clipboard().SetBitmap(image);
+    }
+}
+
+void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vector<std::string>& ColNames,
+                     const std::vector<tDataViewRow>& Rows, bool Document) {
+    auto* view = CreateForm<TCV_Form>(&Main);
+    view->IniFileName = IniFileName;
+    view->Show();
+    view->XTilde = 0;
+    view->YTilde = 5;
+    view->Checks.MosaicBorderCell = false;
+    for (int i = 0; i < isize(ColNames) && i < 3000; ++i) view->ColNames[i + 1] = ColNames[ix(i)];
+    for (const tDataViewRow& row : Rows) {
+        pSingleArray values = const_cast<float*>(row.Values.data());
+        if (LineData_AddLine(view->FD, -1, isize(row.Values) - 1, values, row.Name, "") < 0) break;  // full
+    }
+    view->CV.Left = view->ScaleRowHeader(view->FD);
+    view->CV.Bottom = view->PBox1.Height - view->ScaleColHeader(view->FD) - 20;
+    view->PBox1.Invalidate();
+    if (Document) {
+        TBitmap image;
+        view->PBox1.GetImage(image);
         Clipboard().SetBitmap(image);
     }
 }

@@ -22,5 +22,9 @@ void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot);
 void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDataViewPlot& Plot);
 // Mode 10: the column as a data set of the start-up analyzer.
 void DataViewHistogram(const tDataViewPlot& Plot);
+// Mode 20: a new line graph window owned by Main, every row in its mosaic
+// (at most 100,000 rows), the margins sized to the names.
+void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vector<std::string>& ColNames,
+                     const std::vector<tDataViewRow>& Rows, bool Document);
 
 }  // namespace lw

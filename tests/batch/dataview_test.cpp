@@ -10,6 +10,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "viewers/CV_Main.h"
 #include "viewers/MCA.h"
 #include "viewers/ScatPlot.h"
 
@@ -143,6 +144,25 @@ TEST_F(DataViewTest, ProfileAndHeatmapHooks) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].Name, "r2");
     EXPECT_EQ(rows[1].Values, (std::vector<float>{0, 3, 4}));
+}
+
+// The main window's own heat-map hook: a line graph window owned by it with
+// every row in its mosaic and the column names.
+TEST_F(DataViewTest, HeatmapGoesToALineGraphWindow) {
+    AddFile(*form_, "t.txt", "id\ta\tb\nr1\t1\t2,5\nr2\t3\t4\n");
+    Page().DataView_Row = 2;
+    Page().DataView_Column = 2;
+    View("Heatmap", "2", "0");
+    TCV_Form* view = nullptr;
+    for (int i = 0; i < form_->ComponentCount(); ++i)
+        if (auto* v = dynamic_cast<TCV_Form*>(form_->Components(i))) view = v;
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Visible());
+    EXPECT_EQ(view->FD.LineCount, 2);
+    EXPECT_EQ(view->ColNames.Get(1), "a");
+    EXPECT_EQ(view->ColNames.Get(2), "b");
+    EXPECT_EQ(view->YTilde, 5);
+    EXPECT_GT(view->CV.Left, 10);
 }
 
 // Entering "Row" leaves the column edits alone; entering a column edit takes
