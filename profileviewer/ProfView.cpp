@@ -190,14 +190,15 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
         return false;
     }
     const std::string head = lines.empty() ? std::string() : lines[0].substr(0, 100);
+    // Profile and marker files (also dropped ones) go to their reader.
+    if (!FN.empty() && Lower(head).find("vexo_profileviewer_marker_v1.00a") != std::string::npos) {
+        return File_OpenProfileViewer(FN, false, 2);
+    }
+    if (!FN.empty() && Lower(head).find("vexo_profileviewer_v1.00a") != std::string::npos) {
+        return File_OpenProfileViewer(FN, true, 1);
+    }
     if (IsMacroHead(head)) return OnRunMacro && OnRunMacro(FN);
     if (IsSectionedHead(head)) {
-        if (Lower(head).find("vexo_profileviewer_marker_v1.00a") != std::string::npos) {
-            return File_OpenProfileViewer(FN, false, 2);
-        }
-        if (Lower(head).find("vexo_profileviewer_v1.00a") != std::string::npos) {
-            return File_OpenProfileViewer(FN, true, 1);
-        }
         if (!FN.empty() && aSL) lines.insert(lines.end(), aSL->begin(), aSL->end());
         tSectionedResult r = ReadSectionedText(*Chart1, Overlays, lines);
         LogLines.insert(LogLines.end(), r.Log.begin(), r.Log.end());
