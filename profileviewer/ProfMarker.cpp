@@ -370,7 +370,14 @@ void DrawOverlays(TChart& Chart, TCanvas& C, const tProfileOverlays& O) {
         C.MoveTo(x, y1);
         C.LineTo(x, y2);
         if (!v.Name.empty()) {
-            C.TextOut(x, y2 - 3 - C.TextHeight(v.Name), v.Name);
+            // Above the upper end; inside the plot when that end is its top.
+            int ty = y2 - 3 - C.TextHeight(v.Name);
+            int tx = x;
+            if (ty < ya.IStartPos) {
+                ty = ya.IStartPos + 2;
+                tx = x + 3;
+            }
+            C.TextOut(tx, ty, v.Name);
         }
     }
     if (!is3D) {
