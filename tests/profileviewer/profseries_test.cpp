@@ -388,6 +388,29 @@ TEST(ProfPaste, RowWiseReplaceAndNewSeriesWithReports) {
     EXPECT_EQ(n.Series(0).Points[2].Label, "");
 }
 
+TEST(ProfView, DataViewHandOver) {
+    // As the main window's Data view does it: a viewer owned by the main
+    // window, a caption, one Get_Line with ProfileID 0, Show; the caller
+    // frees its values afterwards.
+    lwtest::TempDir home;
+    lwtest::HomeGuard guard(home.Path());
+    TForm owner(nullptr);
+    auto* v = owner.Adopt(std::make_unique<TProfileViewer>(&owner));
+    v->DoCreate();
+    v->Caption = "table.txt Col 2";
+    {
+        std::vector<float> sa = {0, 4, 5, 6};
+        v->Get_Line(0, 3, sa, "Col 2", "table.txt");
+        sa.assign(sa.size(), -1);
+    }
+    v->Show();
+    EXPECT_EQ(v->Caption, "table.txt Col 2");
+    ASSERT_EQ(v->Chart1->SeriesCount(), 1);
+    EXPECT_EQ(v->Chart1->Series(0).Title, "Col 2");
+    EXPECT_EQ(v->Chart1->Series(0).YValue(2), 6);
+    EXPECT_EQ(v->Chart1->Series(0).XValue(2), 3);
+}
+
 TEST(ProfView, WindowHandOverMessagesAndCopy) {
     lwtest::TempDir home;
     lwtest::HomeGuard guard(home.Path());
