@@ -159,7 +159,13 @@ bool TProfileViewer::File_OpenProfileViewer(const std::string& FN, bool aNew, in
 }
 
 bool TProfileViewer::LoadChart(const std::string& FN, bool Tee) {
-    if (Tee) return File_OpenTee(FN);
+    // The overlays go with the chart, once the new one has loaded.
+    if (Tee) {
+        if (!File_OpenTee(FN)) return false;
+        Overlays.ClearAll();
+        Repaint1();
+        return true;
+    }
     return File_OpenProfileViewer(FN, true, 1);
 }
 
