@@ -1,17 +1,279 @@
 #include "profileviewer/ProfView.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "toolkit/Dialogs.h"
+#include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Index.h"
+
 namespace lw {
 
 TProfileViewer* ProfileViewer = nullptr;
 
+namespace {
+constexpr const char* BoxTitle = "VEXO - ProfileViewer";
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
 TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Profile";
     KeyPreview = true;
+    Chart1 = Adopt(std::make_unique<TChart>(this));
+    Chart1->Color = clWhite;
+    Chart1->OnBeforeDrawAxes = [this](TChart& c, TCanvas& cv) { DrawOverlays(c, cv, Overlays); };
+    Overlays.MarkerDefaults = tMarkerDefaults{};  // x scale 1, everything else zero
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnShow = [this](TObject*) { FormShow(); };
+    OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+    OnDropFiles = [this](TObject*, const std::vector<std::string>& files) {
+        for (const std::string& f : files) File_OpenText(f);
+    };
 }
 
-void TProfileViewer::FormCreate(TObject* /*Sender*/) {
-    // The chart, series model and menus are set up here as they are built.
+TProfileViewer::~TProfileViewer() = default;
+
+void TProfileViewer::FormCreate(TObject* /*Sender*/) {}
+
+tHandOver TProfileViewer::HandOver() const {
+    tHandOver h;
+    h.ZeroBased = ZeroBased;
+    h.Names = &Names;
+    h.ShowLegend = ShowLegend;
+    return h;
+}
+
+void TProfileViewer::Repaint1() { Chart1->Invalidate(); }
+
+TChartSeries& TProfileViewer::Get_Line(int ProfileID, int XDim, tSingles SA, const std::string& ProfileName,
+                                       const std::string& /*FileName*/) {
+    return lw::Get_Line(*Chart1, HandOver(), ProfileID, XDim, SA, ProfileName);
+}
+
+TChartSeries& TProfileViewer::Get_Line1(int ProfileID, int XDim, tSingles SA, const std::string& ProfileName,
+                                        const std::string& /*FileName*/, TColor Color, TPenStyle TheBrush,
+                                        const std::vector<std::string>* SL) {
+    return lw::Get_Line1(*Chart1, HandOver(), ProfileID, XDim, SA, ProfileName, Color, TheBrush, SL);
+}
+
+TChartSeries& TProfileViewer::Get_Line2(int ProfileID, int XDim, tSingles SA, const std::string& ProfileName,
+                                        const std::string& /*FileName*/) {
+    return lw::Get_Line2(*Chart1, HandOver(), ProfileID, XDim, SA, ProfileName);
+}
+
+TChartSeries& TProfileViewer::Get_LineXY(int ProfileID, int XDim, tSingles SA1, tSingles SA2,
+                                         const std::string& ProfileName, const std::string& /*FileName*/,
+                                         TColor aColor, TPenStyle TheBrush, const std::vector<std::string>* SL) {
+    return lw::Get_LineXY(*Chart1, HandOver(), ProfileID, XDim, SA1, SA2, ProfileName, aColor, TheBrush, SL);
+}
+
+TChartSeries& TProfileViewer::Get_LineXY_1(int Dim, tSingles X, tSingles Y, const std::string& ProfileName,
+                                           const std::string& /*FileName*/, TColor aColor, TPenStyle TheBrush) {
+    return lw::Get_LineXY_1(*Chart1, HandOver(), Dim, X, Y, ProfileName, aColor, TheBrush);
+}
+
+bool TProfileViewer::Get_LineXY_2(int aChart, int Dim, tSingles X, tSingles Y, const std::string& ProfileName,
+                                  const std::string& /*FileName*/, TColor aColor, TPenStyle TheBrush) {
+    if (aChart < 1 || aChart > MultiChartNum()) return false;
+    lw::Get_LineXY_2(*Stack.Charts[ix(aChart - 1)], HandOver(), Dim, X, Y, ProfileName, aColor, TheBrush);
+    return true;
+}
+
+TChartSeries& TProfileViewer::AddXY(tSingles xd, tSingles yd, int DNum, const std::string& Name, TColor aColor) {
+    return lw::AddXY(*Chart1, xd, yd, DNum, Name, aColor);
+}
+
+TChartSeries& TProfileViewer::BuildHistogram(tSingles data, int DNum, int CNum, double aMin, double aMax, double Res,
+                                             bool AutoScale, const std::string& HName, const std::string& PName,
+                                             TColor aColor) {
+    return lw::BuildHistogram(*Chart1, data, DNum, CNum, aMin, aMax, Res, AutoScale, HName, PName, aColor);
+}
+
+void TProfileViewer::aChangeSeriesType(int ID, int SType) {
+    if (Stack.Stacked) {
+        std::vector<TChart*> charts;
+        for (auto& c : Stack.Charts) charts.push_back(c.get());
+        lw::aChangeSeriesType(std::span<TChart* const>(charts), ID, SType);
+    } else {
+        lw::aChangeSeriesType(*Chart1, ID, SType);
+    }
+}
+
+void TProfileViewer::Progress(const std::string& ns, int i, int j) {
+    StatusText = ProgressText(ns, i, j);
+    lw::ProcessMessages();
+}
+
+void TProfileViewer::CommandInterpreter(const std::string& hs) {
+    lw::CommandInterpreter(Overlays, hs);
+    Repaint1();
+}
+
+void TProfileViewer::SetMarker(int Tag, const std::string& Answer) {
+    if (Tag < 1 || Tag > 4) return;
+    std::string a = Answer;
+    for (char& c : a) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (a == "help") {
+        MessageBox(Tag == 1 ? "Vertical line: position in x units, or with % as a fraction of the x axis; "
+                              "y1 and y2 the lower and upper end; pencolor by name or rgb(); penwidth in pixels; "
+                              "penstyle solid, dash, dot or dashdot."
+                            : "",
+                   "VEXO-ProfileView - Set marker", MB_ICONINFORMATION);
+        return;
+    }
+    CommandInterpreter(std::string(MarkerKind(Tag)) + Answer);
+}
+
+bool TProfileViewer::SaveChart_Data(const std::string& FN) {
+    const std::string name = WithTxtExtension(FN);
+    LogLines.push_back("Saving data to \"" + name + "\" ...");
+    std::string error;
+    if (!lw::SaveChart_Data(*Chart1, Overlays, name, nullptr, &error)) {
+        MessageBox(error, BoxTitle, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool TProfileViewer::SaveMarker(const std::string& FN) {
+    const std::string name = WithTxtExtension(FN);
+    LogLines.push_back("Saving marker to \"" + name + "\" ...");
+    std::string error;
+    if (!SaveMarkerFile(Overlays, name, nullptr, &error)) {
+        MessageBox(error, "VEXO - ProfileViewer : save marker", MB_ICONERROR);
+        return false;
+    }
+    MessageBox("Done.", "VEXO - ProfileViewer : save marker", MB_ICONINFORMATION);
+    return true;
+}
+
+bool TProfileViewer::File_OpenProfileViewer(const std::string& FN, bool aNew, int Mode) {
+    std::string error;
+    const bool ok = lw::File_OpenProfileViewer(*Chart1, Overlays, FN, aNew, Mode, &error);
+    if (!ok) MessageBox(error, BoxTitle, MB_ICONERROR);
+    Repaint1();
+    return ok;
+}
+
+bool TProfileViewer::LoadChart(const std::string& FN, bool Tee) {
+    // The overlays go with the chart, once the new one has loaded.
+    if (Tee) {
+        if (!File_OpenTee(FN)) return false;
+        Overlays.ClearAll();
+        Repaint1();
+        return true;
+    }
+    return File_OpenProfileViewer(FN, true, 1);
+}
+
+bool TProfileViewer::File_OpenTee(const std::string& FN) {
+    std::string error;
+    if (!lw::File_OpenTee(*Chart1, FN, &error)) {
+        MessageBox(error, BoxTitle, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std::string>* aSL) {
+    std::vector<std::string> lines;
+    if (!FN.empty()) {
+        std::ifstream f(FN, std::ios::binary);
+        std::ostringstream ss;
+        ss << f.rdbuf();
+        lines = TextLines(ss.str());
+        if (!f && lines.empty()) {
+            MessageBox("Cannot open \"" + FN + "\"", BoxTitle, MB_ICONERROR);
+            return false;
+        }
+    } else if (aSL) {
+        lines = *aSL;
+    } else {
+        MessageBox("Specify some data / datafile", BoxTitle, MB_ICONERROR);
+        return false;
+    }
+    const std::string head = lines.empty() ? std::string() : lines[0].substr(0, 100);
+    // Profile and marker files (also dropped ones) go to their reader.
+    if (!FN.empty() && Lower(head).find("vexo_profileviewer_marker_v1.00a") != std::string::npos) {
+        return File_OpenProfileViewer(FN, false, 2);
+    }
+    if (!FN.empty() && Lower(head).find("vexo_profileviewer_v1.00a") != std::string::npos) {
+        return File_OpenProfileViewer(FN, true, 1);
+    }
+    if (IsMacroHead(head)) return OnRunMacro && OnRunMacro(FN);
+    if (IsSectionedHead(head)) {
+        if (!FN.empty() && aSL) lines.insert(lines.end(), aSL->begin(), aSL->end());
+        tSectionedResult r = ReadSectionedText(*Chart1, Overlays, lines);
+        LogLines.insert(LogLines.end(), r.Log.begin(), r.Log.end());
+        Repaint1();
+        return true;
+    }
+    return OnImportTable && OnImportTable(FN);
+}
+
+void TProfileViewer::Script_Run(const std::string& /*hs*/) {
+    for (const std::string& l : Script) {
+        if (Lower(l.substr(0, 4)) != "file") continue;
+        const std::size_t dot = l.find('.');
+        if (dot != std::string::npos && Lower(l.substr(dot + 1, 4)) == "open") {
+            const std::size_t eq = l.find('=');
+            if (eq != std::string::npos) File_OpenTee(l.substr(eq + 1));
+        }
+        return;
+    }
+}
+
+void TProfileViewer::MultichartClick() { Stack.Stack(*Chart1, Chart1->Width, Chart1->Height); }
+
+void TProfileViewer::StackedchartMultiiseries1Click() { Stack.Unstack(*Chart1); }
+
+void TProfileViewer::FormShow() {
+    if (Starting) {
+        Settings = LoadProfViewSettings(RegKey);
+        SetBounds(Settings.Left, Settings.Top, Settings.Width, Settings.Height);
+        ShowGrid = Settings.ShowGrid;
+        ShowLegend = Settings.ShowLegend;
+        Chart1->LeftAxis.GridVisible = Chart1->BottomAxis.GridVisible = ShowGrid;
+        Chart1->Legend.Visible = ShowLegend;
+        if (Settings.HasChartColor) Chart1->ChartColor = Settings.ChartColor;
+    }
+    Starting = false;
+    ImportSeries_AutoSettings = false;
+    if (Mode == 1) Caption = "Histogram";
+}
+
+void TProfileViewer::FormClose() {
+    if (!RegKey.empty()) {
+        Settings.Left = Left;
+        Settings.Top = Top;
+        Settings.Width = Width;
+        Settings.Height = Height;
+        Settings.ShowGrid = ShowGrid;
+        Settings.ShowLegend = ShowLegend;
+        Settings.ChartColor = Chart1->ChartColor;
+        if (!SaveProfViewSettings(RegKey, Settings)) {
+            LogLines.push_back("Settings could not be stored.");
+        }
+    }
+    Chart1->FreeAllSeries();
+    if (ParentHandle) SendMessage(ParentHandle, LW_COMMAND_MESSAGE, 0, ParentChild_ID);
+}
+
+void TProfileViewer::InternalMessage(int code, int arg) {
+    if (code == 0 && arg == 0) Close();
+}
+
+TProfileViewer* TProfileViewer::New1Click() {
+    auto* v = Adopt(std::make_unique<TProfileViewer>(this));
+    v->DoCreate();
+    for (int i = 0; i < Chart1->SeriesCount(); ++i) v->Chart1->CloneSeries(Chart1->Series(i));
+    v->Show();
+    // After the first showing, which reads the stored position.
+    v->SetBounds(Left + 50, Top + 50, v->Width, v->Height);
+    return v;
 }
 
 }  // namespace lw

@@ -1,9 +1,38 @@
-// The profile viewer window. The program creates one instance hidden at
-// start-up; the rest of the viewer (series, chart, transforms, macros) is
-// built on this class by the profile-viewer unit's own work.
+// The profile viewer window: one chart, Chart1, on which every profile is
+// one series (x value, y value, optional x label), with overlays (bands,
+// dividers, symbol markers, labels), stacked charts and navigation. The data
+// work lives in plain units the window binds to its controls:
+//   ProfSeries   hand-over of profiles, series kinds, histograms
+//   ProfMarker   marker commands and the overlay drawing
+//   ProfFile     profile, marker, sectioned, clipboard and list texts
+//   ProfStack    stacked charts and navigation
+//   ProfPaste    paste of numbers
+//   ProfSettings the settings under RegKey
+//
+// A caller creates the viewer hidden, hands data in and shows it:
+//   auto* v = new TProfileViewer(owner);
+//   v->Caption = "table.txt Col 2";
+//   v->Get_Line(0, n, values, "Col 2", "table.txt");   // values[1..n]
+//   v->Show();
+//
+// Command entry points for further tools (transforms, import, macros):
+// ShownSeries() gives the series that are shown (stacked or not);
+// aChangeSeriesType, CommandInterpreter, SaveChart_Data,
+// File_OpenProfileViewer, File_OpenText and File_OpenTee are the same
+// operations the menus run.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "profileviewer/ProfFile.h"
+#include "profileviewer/ProfMarker.h"
+#include "profileviewer/ProfSeries.h"
+#include "profileviewer/ProfSettings.h"
+#include "profileviewer/ProfStack.h"
 #include "toolkit/Forms.h"
+#include "toolkit/chart/Chart.h"
 
 namespace lw {
 
@@ -11,9 +40,102 @@ class TProfileViewer : public TForm {
 public:
     // Made through CreateForm, which runs FormCreate.
     explicit TProfileViewer(TComponent* AOwner);
+    ~TProfileViewer() override;
 
     // Creation handler: the start state of the window.
     void FormCreate(TObject* Sender);
+
+    // ---- fields ----
+    HWND ParentHandle = 0;   // receiver of the close notification
+    int Mode = 0;            // 1: caption "Histogram" when shown
+    int ParentChild_ID = 0;  // sent back when the window closes
+    int BinSize = 0;
+    std::vector<std::string> Names;  // x labels for the hand-over routines
+    std::string RegKey;              // settings key; ProfileViewerRegKey when empty at the first showing
+    std::string KS_Ns = "n1,n2,n3,...";
+    bool AddBaseLine = true;
+    bool Starting = true;
+    bool ZeroBased = false;
+    bool ImportSeries_AutoSettings = false;
+    std::vector<std::string> Script;
+
+    TChart* Chart1 = nullptr;
+    tProfileOverlays Overlays;
+    tStackedView Stack;
+    tNavigation Nav;
+    tProfViewSettings Settings;
+    bool ShowLegend = true;  // the "Show legend" check box
+    bool ShowGrid = true;    // the "Show grid" check box
+    std::vector<std::string> LogLines;  // the log memo
+    std::string StatusText;             // status bar panel 1
+
+    int MultiChartNum() const { return Stack.MultiChartNum(); }
+
+    // ---- hand-over (values indexed from 1 unless ZeroBased) ----
+    TChartSeries& Get_Line(int ProfileID, int XDim, tSingles SA, const std::string& ProfileName,
+                           const std::string& FileName = {});
+    TChartSeries& Get_Line1(int ProfileID, int XDim, tSingles SA, const std::string& ProfileName,
+                            const std::string& FileName, TColor Color, TPenStyle TheBrush,
+                            const std::vector<std::string>* SL);
+    TChartSeries& Get_Line2(int ProfileID, int XDim, tSingles SA, const std::string& ProfileName,
+                            const std::string& FileName = {});
+    TChartSeries& Get_LineXY(int ProfileID, int XDim, tSingles SA1, tSingles SA2, const std::string& ProfileName,
+                             const std::string& FileName, TColor aColor, TPenStyle TheBrush,
+                             const std::vector<std::string>* SL);
+    TChartSeries& Get_LineXY_1(int Dim, tSingles X, tSingles Y, const std::string& ProfileName,
+                               const std::string& FileName, TColor aColor, TPenStyle TheBrush);
+    // Into stacked chart aChart (1-based); false when there is none.
+    bool Get_LineXY_2(int aChart, int Dim, tSingles X, tSingles Y, const std::string& ProfileName,
+                      const std::string& FileName, TColor aColor, TPenStyle TheBrush);
+    TChartSeries& AddXY(tSingles xd, tSingles yd, int DNum, const std::string& Name, TColor aColor);
+    TChartSeries& BuildHistogram(tSingles data, int DNum, int CNum, double aMin, double aMax, double Res,
+                                 bool AutoScale, const std::string& HName, const std::string& PName, TColor aColor);
+    // Kind of series ID (0-based; below 0 every series), on the stacked
+    // charts while stacked.
+    void aChangeSeriesType(int ID, int SType);
+    // The series shown: the stacked charts' series while stacked, else Chart1's.
+    std::vector<TChartSeries*> ShownSeries() { return Stack.Shown(*Chart1); }
+    void Progress(const std::string& ns, int i, int j);
+
+    // ---- overlays ----
+    void CommandInterpreter(const std::string& hs);
+    // "Set marker / divider" tag 1..4 with the answer of its box.
+    void SetMarker(int Tag, const std::string& Answer);
+
+    // ---- files ----
+    // Writes the profile file; logs "Saving data to "<name>" ..."; a failure
+    // to write is reported in a box and returns false.
+    bool SaveChart_Data(const std::string& FN);
+    bool SaveMarker(const std::string& FN);
+    // Mode 1 profile file, 2 marker file; a file without its header gives
+    // "Invalid file format !!" and changes nothing.
+    bool File_OpenProfileViewer(const std::string& FN, bool aNew, int Mode);
+    // "Load chart" of a profile file (Tee false) or the chart's own file.
+    bool LoadChart(const std::string& FN, bool Tee);
+    bool File_OpenTee(const std::string& FN);
+    // Any text: a sectioned text ("vexo_profileviewer" first) is read here;
+    // macros and plain tables go to the handlers set by the import and macro
+    // tools (false when none is set).
+    bool File_OpenText(const std::string& FN, const std::vector<std::string>* aSL = nullptr);
+    std::function<bool(const std::string&)> OnRunMacro, OnImportTable;
+    // The first "file...open=" line of Script opens that native chart file.
+    void Script_Run(const std::string& hs);
+
+    // ---- stacked charts ----
+    void MultichartClick();
+    void StackedchartMultiiseries1Click();
+
+    // ---- window ----
+    void FormShow();
+    void FormClose();
+    // Message 40000: code 0 with argument 0 closes the window.
+    void InternalMessage(int code, int arg) override;
+    // "Window" > "New": a viewer owned by this one with a copy of every series.
+    TProfileViewer* New1Click();
+
+private:
+    tHandOver HandOver() const;
+    void Repaint1();
 };
 
 // The instance created hidden at program start (nothing else uses it).

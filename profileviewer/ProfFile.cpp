@@ -1,0 +1,785 @@
+#include "profileviewer/ProfFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "profileviewer/ProfSeries.h"
+#include "profileviewer/dParaDial.h"
+#include "toolkit/chart/ChartFile.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool StartsNoCase(const std::string& s, const std::string& prefix) {
+    return s.size() >= prefix.size() && Lower(s.substr(0, prefix.size())) == Lower(prefix);
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::size_t b = 0;
+    while (true) {
+        const std::size_t e = s.find(sep, b);
+        out.push_back(s.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
+    return out;
+}
+
+// Leading blanks skipped, "." as decimal point; 0 for a malformed number.
+double Num(const std::string& s, bool* Ok = nullptr) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    double v = 0;
+    bool ok = false;
+    if (b != std::string::npos) {
+        const char* f = s.data() + b;
+        if (*f == '+') ++f;
+        ok = std::from_chars(f, s.data() + s.size(), v).ec == std::errc();
+    }
+    if (Ok) *Ok = ok;
+    return ok ? v : 0;
+}
+
+std::string Field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
+
+std::string RightAligned(const std::string& s, std::size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string OverlayNumber(double v) { return RightAligned(FixedText(v), 20); }
+
+std::string PenWidthText(int w) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%5d", w);
+    return b;
+}
+
+const char* PenStyleName(TPenStyle s) {
+    switch (s) {
+        case psDash: return "dash";
+        case psDot: return "dot";
+        case psDashDot: return "dashdot";
+        default: return "solid";
+    }
+}
+
+const char* SymbolName(int t) {
+    switch (t) {
+        case 1: return "line";
+        case 2: return "downtriangle";
+        case 3: return "uptriangle";
+        case 4: return "diamond";
+        case 6: return "circle";
+        case 100: return "bigbox";
+        case 0: return "none";
+        default: return "box";
+    }
+}
+
+std::string KindName(const TChartSeries& s) {
+    switch (s.Kind) {
+        case TSeriesKind::Bar:
+            return s.MultiBar == TMultiBar::Stacked ? "stackedbar"
+                   : s.MultiBar == TMultiBar::Stacked100 ? "stackedbar100" : "bar";
+        case TSeriesKind::FastLine: return "fastline";
+        case TSeriesKind::Point: return "point";
+        case TSeriesKind::Pie: return "pie";
+        case TSeriesKind::Area: return "area";
+        case TSeriesKind::HorizArea: return "horizarea";
+        case TSeriesKind::HorizBar: return "horizbar";
+        default: return "line";
+    }
+}
+
+int KindCode(const std::string& v) {
+    if (v == "point") return 20;
+    if (v == "bar") return 1;
+    if (v == "stackedbar") return 11;
+    if (v == "stackedbar100") return 12;
+    if (v == "fastline") return 4;
+    if (v == "pie") return 3;
+    if (v == "area") return 30;
+    if (v == "horizarea") return 31;
+    if (v == "horizbar") return 40;
+    return 0;  // "line" and unknown values keep the line series
+}
+
+// Joins lines with CR LF, the last without.
+std::string JoinCRLF(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += lines[i];
+        if (i + 1 < lines.size()) out += "\r\n";
+    }
+    return out;
+}
+
+bool WriteFile(const std::string& Path, const std::string& Text, std::string* Error) {
+    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        if (Error) *Error = "Cannot create \"" + Path + "\"";
+        return false;
+    }
+    f.write(Text.data(), std::streamsize(Text.size()));
+    f.close();
+    if (!f) {
+        if (Error) *Error = "Cannot write \"" + Path + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& Path, std::string& Text, std::string* Error) {
+    std::ifstream f(Path, std::ios::binary);
+    if (!f) {
+        if (Error) *Error = "Cannot open \"" + Path + "\"";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    Text = ss.str();
+    return true;
+}
+
+void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
+    auto pen = [](const tVEXO_Profile_Marker_Rec& r) {
+        return ";penwidth=" + PenWidthText(r.Penwidth) + ";pencolor=" + ColorToRGBText(r.PenColor);
+    };
+    auto style = [](const tVEXO_Profile_Marker_Rec& r) { return std::string("penstyle=") + PenStyleName(r.PenStyle) + ";"; };
+    if (!O.Band.empty()) {
+        out.push_back("<band>");
+        for (const auto& b : O.Band) {
+            out.push_back("x1=" + OverlayNumber(b.x1) + ";x2=" + OverlayNumber(b.x2) + ";y1=" + OverlayNumber(b.y1) +
+                          ";y2=" + OverlayNumber(b.y2) + pen(b) + ";brushcolor=" + ColorToRGBText(b.BrushColor) +
+                          ";name=" + b.Name + ";" + style(b));
+        }
+        out.push_back("</band>");
+    }
+    if (!O.HDiv.empty()) {
+        out.push_back("<hdiv>");
+        for (const auto& h : O.HDiv) {
+            out.push_back("x1=" + OverlayNumber(h.x1) + ";x2=" + OverlayNumber(h.x2) + ";y1=" + OverlayNumber(h.y1) +
+                          pen(h) + ";" + style(h) + "title=" + h.Name + ";");
+        }
+        out.push_back("</hdiv>");
+    }
+    if (!O.VDiv.empty()) {
+        out.push_back("<vdiv>");
+        const char* pc = "";
+        for (const auto& v : O.VDiv) {
+            pc = v.py ? "%" : "";
+            std::string l = "x1=" + OverlayNumber(v.pos) + ";y1=" + OverlayNumber(v.y1) + pc + ";y2=" +
+                            OverlayNumber(v.y2) + pc + pen(v) + ";" + style(v);
+            if (!v.Name.empty()) l += "title=" + v.Name + ";";
+            out.push_back(l);
+        }
+        out.push_back("</vdiv>");
+    }
+    if (!O.Marker.empty()) {
+        out.push_back("<marker>");
+        for (const auto& m : O.Marker) {
+            const char* xp = m.px ? "%" : "";
+            const char* yp = m.py ? "%" : "";
+            std::string l = "x1=" + OverlayNumber(m.x1) + xp + ";x2=" + OverlayNumber(m.x2) + xp + ";y1=" +
+                            OverlayNumber(m.y1) + yp + ";y2=" + OverlayNumber(m.y2) + yp + ";symbol=" +
+                            SymbolName(m.MType) + ";sizex=" + std::to_string(m.SizeX) +
+                            ";sizey=" + std::to_string(m.SizeY) + pen(m) + ";brushcolor=" +
+                            ColorToRGBText(m.BrushColor) + ";" + style(m);
+            if (!m.Name.empty()) l += "title=" + m.Name + ";";
+            out.push_back(l);
+        }
+        out.push_back("</marker>");
+    }
+}
+
+}  // namespace
+
+std::string FixedText(double V, int MinDecimals) {
+    char buf[512];
+    if (!std::isfinite(V)) V = 0;
+    for (int d = MinDecimals; d <= 60; ++d) {
+        std::snprintf(buf, sizeof buf, "%.*f", d, V);
+        double back = 0;
+        std::from_chars(buf, buf + std::strlen(buf), back);
+        if (float(back) == float(V)) break;
+    }
+    return buf;
+}
+
+std::vector<std::string> TextLines(const std::string& Text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : Text) {
+        if (c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else if (c != '\r') {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+std::string WithTxtExtension(const std::string& FN) {
+    const std::size_t slash = FN.find_last_of('/');
+    const std::size_t dot = FN.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return FN + ".txt";
+    return FN;
+}
+
+std::string OverlaySections(const tProfileOverlays& O) {
+    std::vector<std::string> lines;
+    OverlayLines(O, lines);
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+std::string ProfileToText(const TChart& Chart, const tProfileOverlays& O) {
+    std::vector<std::string> lines{ProfileHeader};
+    for (int i = 0; i < Chart.SeriesCount(); ++i) {
+        const TChartSeries& s = Chart.Series(i);
+        lines.push_back("<series>");
+        lines.push_back("<title>" + (s.Title.empty() ? "Series-" + std::to_string(i + 1) : s.Title));
+        lines.push_back("<pencolor>" + ColorToRGBText(s.SeriesColor));
+        lines.push_back("<penwidth>" + std::to_string(s.LinePen.Width));
+        lines.push_back("<seriestype>" + KindName(s));
+        lines.push_back(std::string("<penstyle>") + PenStyleName(s.LinePen.Style));
+        lines.push_back("<tuple>");
+        for (const TChartPoint& p : s.Points) {
+            lines.push_back(FixedText(p.X) + ";" + FixedText(p.Y) + ";" + p.Label + ";");
+        }
+        lines.push_back("</tuple>");
+        lines.push_back("</series>");
+    }
+    OverlayLines(O, lines);
+    return JoinCRLF(lines);
+}
+
+std::string MarkerToText(const tProfileOverlays& O) {
+    std::vector<std::string> lines{MarkerHeader};
+    OverlayLines(O, lines);
+    return JoinCRLF(lines);
+}
+
+bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode,
+                     std::string* Error) {
+    const std::vector<std::string> lines = TextLines(Text);
+    const char* want = Mode == 2 ? "vexo_profileviewer_marker_v1.00a" : "vexo_profileviewer_v1.00a";
+    if (lines.empty() || Lower(lines[0]).find(want) == std::string::npos) {
+        if (Error) *Error = "Invalid file format !!";
+        return false;
+    }
+    if (aNew) {
+        if (Mode == 1) Chart.FreeAllSeries();
+        O.ClearAll();
+    }
+    O.ResetDefaults();
+    enum { None, InSeries, InTuple, InSection } state = None;
+    std::string sectionKind, sectionEnd;
+    int series = -1;
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        const std::string whole = Lower(Trim(line));
+        if (state == InTuple) {
+            if (whole == "</tuple>") {
+                state = InSeries;
+                continue;
+            }
+            // x;y;label; where the label runs to the line's last ";".
+            const std::size_t s1 = line.find(';');
+            const std::size_t s2 = s1 == std::string::npos ? s1 : line.find(';', s1 + 1);
+            const double x = Num(line.substr(0, s1));
+            const double y = s1 == std::string::npos ? 0 : Num(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
+            std::string label;
+            if (s2 != std::string::npos) {
+                const std::size_t last = line.find_last_of(';');
+                label = last > s2 ? line.substr(s2 + 1, last - s2 - 1) : line.substr(s2 + 1);
+            }
+            Chart.Series(series).AddXY(x, y, label);
+            continue;
+        }
+        if (state == InSeries) {
+            TChartSeries& s = Chart.Series(series);
+            const std::size_t gt = line.find('>');
+            const std::string value = gt == std::string::npos ? std::string() : line.substr(gt + 1);
+            if (whole == "</series>") {
+                state = None;
+            } else if (whole == "<tuple>") {
+                state = InTuple;
+            } else if (StartsNoCase(line, "<pencolor>")) {
+                s.SeriesColor = s.LinePen.Color = ColorFromText(value);
+                O.MarkerDefaults.PenColor = s.SeriesColor;
+            } else if (StartsNoCase(line, "<penwidth>")) {
+                s.LinePen.Width = int(std::lround(Num(value)));
+                O.MarkerDefaults.Penwidth = s.LinePen.Width;
+            } else if (StartsNoCase(line, "<title>")) {
+                s.Title = value;
+            } else if (StartsNoCase(line, "<seriestype>")) {
+                const int code = KindCode(value);
+                if (code) ChangeSeriesKind(Chart, series, code);
+            } else if (StartsNoCase(line, "<penstyle>")) {
+                const std::string v = Lower(Trim(value));
+                Chart.Series(series).LinePen.Style = v == "dash" ? psDash : v == "dot" ? psDot
+                                                     : v == "dashdot" ? psDashDot : psSolid;
+            }
+            continue;
+        }
+        if (state == InSection) {
+            if (whole == sectionEnd) {
+                state = None;
+            } else {
+                CommandInterpreter(O, sectionKind + "=" + line);
+            }
+            continue;
+        }
+        if (whole == "<series>") {
+            TChartSeries& s = Chart.AddSeries(TSeriesKind::Line);
+            s.LinePen.Width = 1;
+            series = Chart.SeriesCount() - 1;
+            state = InSeries;
+        } else if (whole == "<band>" || whole == "<hdiv>" || whole == "<vdiv>" || whole == "<marker>") {
+            sectionKind = whole.substr(1, whole.size() - 2);
+            sectionEnd = "</" + sectionKind + ">";
+            state = InSection;
+        }
+    }
+    Chart.Invalidate();
+    return true;
+}
+
+bool SaveChart_Data(const TChart& Chart, const tProfileOverlays& O, const std::string& FN, std::string* Written,
+                    std::string* Error) {
+    const std::string name = WithTxtExtension(FN);
+    if (Written) *Written = name;
+    return WriteFile(name, ProfileToText(Chart, O), Error);
+}
+
+bool SaveMarkerFile(const tProfileOverlays& O, const std::string& FN, std::string* Written, std::string* Error) {
+    const std::string name = WithTxtExtension(FN);
+    if (Written) *Written = name;
+    return WriteFile(name, MarkerToText(O), Error);
+}
+
+bool File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::string& FN, bool aNew, int Mode,
+                            std::string* Error) {
+    std::string text;
+    if (!ReadFile(FN, text, Error)) return false;
+    return ProfileFromText(Chart, O, text, aNew, Mode, Error);
+}
+
+bool File_OpenTee(TChart& Chart, const std::string& FN, std::string* Error) {
+    return LoadChartFile(Chart, FN, Error);
+}
+
+bool IsMacroHead(const std::string& Head) { return Lower(Head).find("vexo_profileviewer_macro") != std::string::npos; }
+
+bool IsSectionedHead(const std::string& Head) { return StartsNoCase(Trim(Head), "vexo_profileviewer"); }
+
+namespace {
+
+// "style:pencolor=red:penstyle=dot:penwidth=2" onto a record.
+void ApplyStyle(tVEXO_Profile_Marker_Rec& r, const std::string& list) {
+    const std::vector<std::string> parts = Split(list, ':');
+    if (parts.empty() || Lower(Trim(parts[0])) != "style") return;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::string p = Lower(Trim(parts[i]));
+        if (p.rfind("pencolor=", 0) == 0) {
+            const std::string c = p.substr(9);
+            if (c == "black" || c == "gray" || c == "silver" || c == "red" || c == "blue" || c == "green") {
+                r.PenColor = ColorFromText(c);
+            }
+        } else if (p.rfind("penstyle=", 0) == 0) {
+            r.PenStyle = p.substr(9) == "dot" ? psDot : psSolid;
+        } else if (p.rfind("penwidth=", 0) == 0) {
+            r.Penwidth = int(std::lround(Num(p.substr(9))));
+        }
+    }
+}
+
+int SymbolPrefix(const std::string& v, std::size_t& len) {
+    static const std::pair<const char*, int> names[] = {{"bigbox", 100}, {"line", 1}, {"downtriangle", 2},
+                                                        {"uptriangle", 3}, {"diamond", 4}, {"box", 5}, {"circle", 6}};
+    for (const auto& [n, t] : names) {
+        if (v.rfind(n, 0) == 0) {
+            len = std::strlen(n);
+            return t;
+        }
+    }
+    len = 0;
+    return -1;
+}
+
+}  // namespace
+
+tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std::vector<std::string>& Lines) {
+    tSectionedResult res;
+    enum Kind { None, Text, HDiv, VDiv, Marker, Data } sec = None;
+    double xscale = 1, yscale = 1;
+    std::size_t filled = 0;  // dividers filled by items in this section
+    std::vector<std::string> keys;
+    // Marker section state.
+    int mType = 5, mW = 2, mH = 2, mPenWidth = 1;
+    TColor mPen = clBlack, mBrush = clWhite;
+    int seriesCount = 0, dataCount = 0;
+    auto endMarkers = [&]() {
+        for (int i = 0; i < O.MarkerNum(); ++i) {
+            const auto& m = O.Marker[ix(i)];
+            res.Log.push_back(std::to_string(i + 1) + "\t" + m.Name + "\t" + std::to_string(std::lround(m.x1)));
+        }
+    };
+    auto close = [&]() {
+        if (sec == Marker) endMarkers();
+        sec = None;
+    };
+    for (std::size_t n = 1; n < Lines.size(); ++n) {
+        const std::string line = Trim(Lines[n]);
+        const std::string low = Lower(line);
+        if (low == "type=text" || low == "type=horizontal_divider" || low == "type=vertical_divider" ||
+            low == "type=marker" || low == "seriesdata") {
+            close();
+            sec = low == "type=text" ? Text : low == "type=horizontal_divider" ? HDiv
+                  : low == "type=vertical_divider" ? VDiv : low == "type=marker" ? Marker : Data;
+            filled = 0;
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t eq = line.find('=');
+        const std::string key = Lower(Trim(line.substr(0, eq)));
+        const std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
+        if (key == "//" || key == "\\\\" || key == "\\") {
+            close();
+            continue;
+        }
+        const std::vector<std::string> f = Split(value, ';');
+        if (key == "xscale") {
+            xscale = Num(value);
+            continue;
+        }
+        if (key == "yscale") {
+            yscale = Num(value);
+            continue;
+        }
+        switch (sec) {
+            case Text:
+                if (key == "item") {
+                    tChartLabel l;
+                    l.text = Field(f, 0);
+                    l.X = float(Num(Field(f, 1)) * xscale);
+                    l.y = float(Num(Field(f, 2)) * yscale);
+                    l.TextColor = l.BGColor = 0;
+                    keys = Split(Lower(Field(f, 3)), ':');
+                    O.ChartLabels.push_back(l);
+                } else if (key == "style" && !O.ChartLabels.empty()) {
+                    tChartLabel& l = O.ChartLabels.back();
+                    for (std::size_t k = 0; k < keys.size() && k < f.size(); ++k) {
+                        const std::string& kk = keys[k];
+                        if (kk == "face") l.Face = f[k];
+                        else if (kk == "size") l.Size = int(std::lround(Num(f[k])));
+                        else if (kk == "style") l.Style = f[k];
+                        else if (kk == "textcolor") l.TextColor = TColor(Num(f[k]));
+                        else if (kk == "bgcolor") l.BGColor = TColor(Num(f[k]));
+                        else if (kk == "halign") l.HAlign = f[k];
+                    }
+                }
+                break;
+            case HDiv:
+            case VDiv: {
+                tVEXO_Profile_Marker& list = sec == HDiv ? O.HDiv : O.VDiv;
+                if (key == "count") {
+                    // The count announces the dividers; the items given make
+                    // the list (no empty dividers at 0, none lost beyond it).
+                    list.clear();
+                    const double c = Num(value);
+                    if (c > 0 && c < 1e6) list.reserve(std::size_t(c));
+                    filled = 0;
+                } else if (key == "sectionnumber") {
+                    res.SectionNumber = true;
+                } else if (key == "item") {
+                    tVEXO_Profile_Marker_Rec r;
+                    r.Name = Field(f, 0);
+                    r.x1 = r.pos = float(Num(Field(f, 1)) * xscale);
+                    r.y1 = float(Num(Field(f, 2)) * yscale);
+                    r.x2 = float(Num(Field(f, 3)) * xscale);
+                    r.y2 = float(Num(Field(f, 4)) * yscale);
+                    ApplyStyle(r, Field(f, 5));
+                    if (filled < list.size()) list[filled] = r;
+                    else list.push_back(r);
+                    ++filled;
+                }
+                break;
+            }
+            case Marker:
+                if (key == "penwidth") mPenWidth = int(std::lround(Num(value)));
+                else if (key == "pencolor") mPen = ColorFromText(value);
+                else if (key == "brushcolor") mBrush = ColorFromText(value);
+                else if (key == "markersize") {
+                    mW = int(std::lround(Num(Field(f, 0))));
+                    mH = int(std::lround(Num(Field(f, 1))));
+                } else if (key == "markertype") {
+                    std::size_t len = 0;
+                    const int t = SymbolPrefix(Lower(value), len);
+                    if (t >= 0) {
+                        mType = t;
+                        const std::vector<std::string> wh = Split(value.substr(len), ';');
+                        bool ok = false;
+                        const double w = Num(Field(wh, wh.size() > 1 && Trim(wh[0]).empty() ? 1 : 0), &ok);
+                        if (ok) {
+                            mW = int(std::lround(w));
+                            mH = int(std::lround(Num(Field(wh, Trim(wh[0]).empty() ? 2 : 1))));
+                        }
+                    }
+                } else if (key == "item") {
+                    tVEXO_Profile_Marker_Rec r;
+                    r.Name = Field(f, 0);
+                    r.x1 = float(Num(Field(f, 1)) * xscale);
+                    r.y1 = float(Num(Field(f, 2)) * yscale);
+                    r.x2 = float(Num(Field(f, 3)) * xscale);
+                    r.y2 = float(Num(Field(f, 4)) * yscale);
+                    r.MType = mType;
+                    r.SizeX = mW;
+                    r.SizeY = mH;
+                    r.BrushColor = mBrush;
+                    if (f.size() > 5 && !Trim(f[5]).empty()) {
+                        ApplyStyle(r, f[5]);
+                    } else {
+                        r.PenColor = mPen;
+                        r.Penwidth = mPenWidth;
+                    }
+                    O.Marker.push_back(r);
+                }
+                break;
+            case Data:
+                if (key == "seriescount") seriesCount = int(std::lround(Num(value)));
+                else if (key == "datacount") dataCount = int(std::lround(Num(value)));
+                else if (key == "datacube") {
+                    Chart.FreeAllSeries();
+                    for (int k = 0; k < seriesCount; ++k) {
+                        TChartSeries& s = Chart.AddSeries(TSeriesKind::Line);
+                        s.SeriesColor = s.LinePen.Color = clBlue;
+                        s.LinePen.Width = 1;
+                        s.PointerVisible = false;
+                    }
+                    // The titles line, then up to datacount point lines.
+                    bool titles = true;
+                    int points = 0;
+                    while (n + 1 < Lines.size() && (titles || points < dataCount)) {
+                        const std::string& d = Lines[n + 1];
+                        if (d.rfind("//", 0) == 0) break;
+                        ++n;
+                        std::string dl = d;
+                        if (!dl.empty() && dl.back() == '\r') dl.pop_back();
+                        const std::vector<std::string> t = Split(dl, '\t');
+                        if (titles) {
+                            for (int k = 0; k < seriesCount; ++k) Chart.Series(k).Title = Field(t, ix(k + 1));
+                            titles = false;
+                            continue;
+                        }
+                        const double x = Num(Field(t, 1));
+                        for (int k = 0; k < seriesCount; ++k) Chart.Series(k).AddXY(x, Num(Field(t, ix(k + 2))));
+                        ++points;
+                    }
+                    Chart.Invalidate();
+                }
+                break;
+            default: break;
+        }
+    }
+    close();
+    return res;
+}
+
+std::string CopyDataText(const TChart& Chart, const std::vector<std::string>& Names, int First, int Last) {
+    std::string out;
+    if (Chart.SeriesCount() == 0) return out;
+    const TChartSeries& s0 = Chart.Series(First);
+    for (int i = 0; i < s0.Count(); ++i) out += "\t" + (i < isize(Names) ? Names[ix(i)] : std::string("-"));
+    out += "\n";
+    for (int k = First; k <= Last && k < Chart.SeriesCount(); ++k) {
+        const TChartSeries& s = Chart.Series(k);
+        out += "Format:LinePenColor=" + std::to_string(s.SeriesColor) + ";\n";
+        for (const auto& p : s.Points) out += "\t" + FixedText(p.X, 7);
+        out += "\n" + s.Title;
+        for (const auto& p : s.Points) out += "\t" + FixedText(p.Y, 7);
+        out += "\n";
+    }
+    return out;
+}
+
+int PasteProfileText(TChart& Chart, const std::string& Text) {
+    const std::vector<std::string> lines = TextLines(Text);
+    int added = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!StartsNoCase(lines[i], "format:")) continue;
+        TChartSeries& s = Chart.AddSeries(TSeriesKind::FastLine);
+        s.SeriesColor = s.LinePen.Color = clBlue;
+        s.LinePen.Width = 1;
+        s.PointerVisible = false;
+        const std::size_t c = lines[i].find("LinePenColor=");
+        if (c != std::string::npos) {
+            const double v = Num(lines[i].substr(c + 13));
+            s.SeriesColor = s.LinePen.Color = TColor(v);
+        }
+        const std::vector<std::string> xs = Split(i + 1 < lines.size() ? lines[i + 1] : "", '\t');
+        const std::vector<std::string> ys = Split(i + 2 < lines.size() ? lines[i + 2] : "", '\t');
+        s.Title = Field(ys, 0);
+        s.BeginUpdate();
+        for (std::size_t k = 1; k < xs.size() && k < ys.size(); ++k) s.AddXY(Num(xs[k]), Num(ys[k]));
+        s.EndUpdate();
+        ++added;
+        i += 2;
+    }
+    Chart.Invalidate();
+    return added;
+}
+
+std::string CopyYValuesText(const TChart& Chart, int First, int Last, bool AsColumn) {
+    std::string out;
+    if (Chart.SeriesCount() == 0) return out;
+    Last = std::min(Last, Chart.SeriesCount() - 1);
+    if (AsColumn) {
+        for (int p = 0; p < Chart.Series(First).Count(); ++p) {
+            for (int k = First; k <= Last; ++k) {
+                if (k > First) out += "\t";
+                const TChartSeries& s = Chart.Series(k);
+                if (p < s.Count()) out += FixedText(s.YValue(p), 7);
+            }
+            out += "\r\n";
+        }
+    } else {
+        for (int k = First; k <= Last; ++k) {
+            const TChartSeries& s = Chart.Series(k);
+            for (int p = 0; p < s.Count(); ++p) out += (p ? "\t" : "") + FixedText(s.YValue(p), 7);
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+std::string ColorsToText(const TChart& Chart) {
+    std::string out;
+    for (int i = 0; i < Chart.SeriesCount(); ++i) out += std::to_string(Chart.Series(i).SeriesColor) + "\r\n";
+    return out;
+}
+
+void ColorsFromText(TChart& Chart, const std::string& Text) {
+    const std::vector<std::string> lines = TextLines(Text);
+    for (int i = 0; i < Chart.SeriesCount() && i < isize(lines); ++i) {
+        const std::string t = Trim(lines[ix(i)]);
+        long long v = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) continue;
+        Chart.Series(i).SeriesColor = Chart.Series(i).LinePen.Color = TColor(v);
+    }
+    Chart.Invalidate();
+}
+
+void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, int Mode) {
+    O.VDiv.clear();
+    int kind = Mode;  // 1 vertical, 2 horizontal, 3 marker
+    double scale = 1;
+    TColor color = clBlack;
+    int width = 1;
+    for (const std::string& raw : Lines) {
+        const std::string line = Trim(raw);
+        const std::string low = Lower(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (low.rfind("vertical divider", 0) == 0) kind = 1;
+        else if (low.rfind("horizontal divider", 0) == 0) kind = 2;
+        else if (low.rfind("marker", 0) == 0) kind = 3;
+        else if (low.rfind("scaleby=", 0) == 0) scale = Num(low.substr(8));
+        else if (low.rfind("item=", 0) == 0) {
+            const std::vector<std::string> f = Split(line.substr(5), ';');
+            for (std::size_t k = 5; k < f.size(); ++k) {
+                const std::string part = Lower(f[k]);
+                const std::size_t bar = part.find('|');
+                if (part.rfind("style", 0) != 0 || bar == std::string::npos) continue;
+                for (const std::string& s : Split(part.substr(bar + 1), ':')) {
+                    if (s.rfind("color=", 0) == 0) color = ColorFromText(s.substr(6));
+                    else if (s.rfind("penwidth=", 0) == 0) width = int(std::lround(Num(s.substr(9))));
+                }
+            }
+            const double a = Num(Field(f, 1)), b = Num(Field(f, 2)), c = Num(Field(f, 3)), d = Num(Field(f, 4));
+            tVEXO_Profile_Marker_Rec r;
+            r.Name = Field(f, 0);
+            r.PenColor = color;
+            r.Penwidth = width;
+            if (kind == 1) {
+                if (b != 0 || d != 0) continue;
+                r.x1 = r.pos = float(a * scale);
+                O.VDiv.push_back(r);
+            } else if (kind == 2) {
+                r.x1 = r.pos = float(a * scale);
+                r.y1 = float(b);
+                r.x2 = float(c * scale);
+                r.y2 = float(d);
+                O.HDiv.push_back(r);
+            } else {
+                r.x1 = float(a * scale);
+                r.y1 = float(b);
+                r.x2 = float(c * scale);
+                r.y2 = float(d);
+                r.MType = 5;
+                r.SizeX = r.SizeY = 5;
+                O.Marker.push_back(r);
+            }
+        }
+        // "count=" only announces the number of items.
+    }
+}
+
+void AddDemoData(TChart& Chart, unsigned Seed) {
+    TChartSeries& a = Chart.AddSeries(TSeriesKind::Line);
+    a.Title = "Demo1";
+    a.SeriesColor = a.LinePen.Color = clBlue;
+    TChartSeries& b = Chart.AddSeries(TSeriesKind::Line);
+    b.Title = "Demo2";
+    b.SeriesColor = b.LinePen.Color = clRed;
+    for (int x = 1; x <= 1000; ++x) {
+        a.AddXY(x, std::cos(0.1 * x) * std::cos(0.01 * x) * 1000 / (1050 - x));
+        b.AddXY(x, 15 - 1500.0 / (1050 - x));
+    }
+    TChartSeries& c = Chart.AddSeries(TSeriesKind::Line);
+    c.Title = "Demo3";
+    c.SeriesColor = c.LinePen.Color = clGreen;
+    std::mt19937 gen(Seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int x = 20; x <= 1000; x += 20) c.AddXY(x, 5 * u(gen) - 13 + x / 100.0);
+    Chart.Invalidate();
+}
+
+void PasteXLabels(TChart& Chart, const std::string& Text) {
+    const std::vector<std::string> lines = TextLines(Text);
+    auto& items = Chart.BottomAxis.Items;
+    if (items.empty()) {
+        for (int i = 0; i < isize(lines); ++i) {
+            double x = i + 1;
+            if (Chart.SeriesCount() > 0 && i < Chart.Series(0).Count()) x = Chart.Series(0).XValue(i);
+            items.push_back({x, {}});
+        }
+    }
+    for (int i = 0; i < isize(items) && i < isize(lines); ++i) items[ix(i)].Text = lines[ix(i)];
+    Chart.Invalidate();
+}
+
+}  // namespace lw

@@ -1,0 +1,183 @@
+#include "profileviewer/ProfPaste.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& Text) {
+    std::string t;
+    for (char c : Text) {
+        if (c != '\r') t += c;
+    }
+    std::vector<std::string> out;
+    std::size_t b = 0;
+    while (b <= t.size()) {
+        const std::size_t e = t.find('\n', b);
+        if (e == std::string::npos) {
+            if (b < t.size()) out.push_back(t.substr(b));
+            break;
+        }
+        out.push_back(t.substr(b, e - b));
+        b = e + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> Fields(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t b = 0;
+    while (true) {
+        const std::size_t e = s.find('\t', b);
+        out.push_back(s.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
+    return out;
+}
+
+// The whole field as a number ("." decimal point, blanks around allowed).
+bool Number(const std::string& s, double& v) {
+    const std::size_t b = s.find_first_not_of(' ');
+    const std::size_t e = s.find_last_not_of(' ');
+    if (b == std::string::npos) return false;
+    const char* f = s.data() + b;
+    if (*f == '+') ++f;
+    const auto r = std::from_chars(f, s.data() + e + 1, v);
+    return r.ec == std::errc() && r.ptr == s.data() + e + 1;
+}
+
+TChartSeries& PastedSeries(TChart& Chart) {
+    TChartSeries& s = Chart.AddSeries(TSeriesKind::FastLine);
+    s.Title = "Pasted data";
+    s.SeriesColor = s.LinePen.Color = TColor(0xFF0000);
+    s.LinePen.Width = 1;
+    s.PointerVisible = false;
+    return s;
+}
+
+void Report(std::vector<std::string>& R, int Series, int Tried, int Errors) {
+    R.push_back("Series " + std::to_string(Series) + ":");
+    R.push_back(std::to_string(Tried) + " values parsed, " + std::to_string(Errors) + " errors.");
+    R.push_back("");
+}
+
+}  // namespace
+
+void PasteXYColumns(TChart& Chart, const std::string& Text, bool WithNames) {
+    TChartSeries& s = PastedSeries(Chart);
+    for (const std::string& l : Lines(Text)) {
+        const auto f = Fields(l);
+        double x = 0, y = 0;
+        if (f.size() < 2 || !Number(f[0], x) || !Number(f[1], y)) continue;
+        s.AddXY(x, y, WithNames && f.size() > 2 ? f[2] : std::string());
+    }
+    Chart.Invalidate();
+}
+
+void PasteXYRows(TChart& Chart, const std::string& Text) {
+    const auto lines = Lines(Text);
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        TChartSeries& s = PastedSeries(Chart);
+        const auto a = Fields(lines[i]);
+        const auto b = i + 1 < lines.size() ? Fields(lines[i + 1]) : std::vector<std::string>{};
+        for (std::size_t k = 1; k < a.size(); ++k) {
+            double x = 0, y = 0;
+            if (k < b.size() && Number(a[k], x) && Number(b[k], y)) s.AddXY(x, y);
+        }
+    }
+    Chart.Invalidate();
+}
+
+void PasteYColumn(TChart& Chart, const std::string& Text) {
+    TChartSeries& s = PastedSeries(Chart);
+    s.Active = false;
+    std::string item;
+    int x = 0;
+    auto flush = [&]() {
+        double v = 0;
+        if (!item.empty() && Number(item, v)) s.AddXY(x++, v);
+        item.clear();
+    };
+    bool quoted = false;
+    for (char c : Text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (static_cast<unsigned char>(c) <= ' ')) {
+            flush();
+        } else {
+            item += c;
+        }
+    }
+    flush();
+    s.Active = true;
+    Chart.Invalidate();
+}
+
+namespace {
+
+void PasteRows(TChart& Chart, const std::string& Text, std::vector<std::string>& R, bool XValues) {
+    const auto lines = Lines(Text);
+    if (Chart.SeriesCount() > 0) {
+        for (int j = 0; j < isize(lines) && j < Chart.SeriesCount(); ++j) {
+            TChartSeries& s = Chart.Series(j);
+            const auto f = Fields(lines[ix(j)]);
+            int tried = 0, errors = 0, point = 0;
+            for (std::size_t k = XValues ? 2 : 1; k < f.size() && point < s.Count(); ++k) {
+                ++tried;
+                double v = 0;
+                if (!Number(f[k], v)) {
+                    ++errors;
+                    continue;
+                }
+                (XValues ? s.Points[ix(point)].X : s.Points[ix(point)].Y) = v;
+                ++point;
+            }
+            Report(R, j + 1, tried, errors);
+        }
+    } else {
+        for (int j = 0; j < isize(lines); ++j) {
+            TChartSeries& s = PastedSeries(Chart);
+            const auto f = Fields(lines[ix(j)]);
+            int tried = 0, errors = 0, n = 0;
+            for (std::size_t k = 1; k < f.size(); ++k) {
+                ++tried;
+                double v = 0;
+                if (!Number(f[k], v)) {
+                    ++errors;
+                    continue;
+                }
+                ++n;
+                if (XValues) s.AddXY(v, n, {}, TColor(0xFF0000));
+                else s.AddXY(n - 1, v);
+            }
+            Report(R, j + 1, tried, errors);
+        }
+    }
+    Chart.SeriesChanged();
+    Chart.Invalidate();
+}
+
+}  // namespace
+
+void PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report) {
+    PasteRows(Chart, Text, Report, false);
+}
+
+void PasteXRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report) {
+    PasteRows(Chart, Text, Report, true);
+}
+
+void PasteNames(TChart& Chart, const std::string& Text) {
+    if (Chart.SeriesCount() == 0) return;
+    const auto lines = Lines(Text);
+    TChartSeries& s = Chart.Series(0);
+    for (int i = 0; i < s.Count(); ++i) s.Points[ix(i)].Label = i < isize(lines) ? lines[ix(i)] : std::string();
+    Chart.Invalidate();
+}
+
+}  // namespace lw

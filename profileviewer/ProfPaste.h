@@ -1,0 +1,26 @@
+// Paste of numbers into the profile viewer: clipboard text (fields split at
+// TAB, lines at LF, CR dropped) made into series of a chart, or into the x
+// or y values or the x labels of series already shown. Row-wise pastes
+// report per series "Series n:" and the counts of fields tried and errors.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolkit/chart/Chart.h"
+
+namespace lw {
+
+// "x/y data - column wise" (WithNames false) and "x/y/names - column wise".
+void PasteXYColumns(TChart& Chart, const std::string& Text, bool WithNames);
+// "x/y-data - row wise": a series per pair of lines.
+void PasteXYRows(TChart& Chart, const std::string& Text);
+// "y-data - column wise": every number of the text, x = 0, 1, 2, ...
+void PasteYColumn(TChart& Chart, const std::string& Text);
+// "y-data - row wise" and "x-data - row-wise"; Report gets the report lines.
+void PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);
+void PasteXRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);
+// "Add/Replace names": labels of the first series' points, in order.
+void PasteNames(TChart& Chart, const std::string& Text);
+
+}  // namespace lw
