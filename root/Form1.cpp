@@ -195,6 +195,10 @@ void TForm1::CreatePages() {
     DataViewPage = MakePage<TDataViewPage>(*this);
     DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };
     DataViewPage->Hooks.Histogram = [](const tDataViewPlot& p) { DataViewHistogram(p); };
+    DataViewPage->Hooks.Profile = [this](const std::string& Caption, const std::vector<float>& Values,
+                                         const std::string& Name, const std::string& FN, bool Document) {
+        DataViewProfile(*this, Caption, Values, Name, FN, Document);
+    };
     DataViewPage->Hooks.Heatmap = [this](const std::vector<std::string>& Names, const std::vector<tDataViewRow>& Rows,
                                          bool Document) { DataViewHeatmap(*this, IniFileName, Names, Rows, Document); };
     EditOldPage = MakePage<TEditOldPage>(*this);

@@ -1,5 +1,6 @@
 #include "root/ViewerHooks.h"
 
+#include "profileviewer/ProfView.h"
 #include "toolkit/core/Index.h"
 #include "viewers/CVData.h"
 #include "viewers/CV_Main.h"
@@ -132,6 +133,19 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     if (Document) {
         TBitmap image;
         view->PBox1.GetImage(image);
+        Clipboard().SetBitmap(image);
+    }
+}
+
+void DataViewProfile(TForm& Main, const std::string& Caption, const std::vector<float>& Values, const std::string& Name,
+                     const std::string& FN, bool Document) {
+    auto* viewer = CreateForm<TProfileViewer>(&Main);
+    viewer->Caption = Caption;
+    viewer->Get_Line(0, isize(Values) - 1, tSingles(Values.data(), Values.size()), Name, FN);
+    viewer->Show();
+    if (Document) {
+        TBitmap image;
+        viewer->GetFormImage(image);
         Clipboard().SetBitmap(image);
     }
 }

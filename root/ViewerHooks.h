@@ -22,6 +22,10 @@ void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot);
 void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDataViewPlot& Plot);
 // Mode 10: the column as a data set of the start-up analyzer.
 void DataViewHistogram(const tDataViewPlot& Plot);
+// Modes 30 and 31: a new profile viewer owned by Main with the values
+// 1..m as profile 0; with Document its picture goes to the clipboard.
+void DataViewProfile(TForm& Main, const std::string& Caption, const std::vector<float>& Values, const std::string& Name,
+                     const std::string& FN, bool Document);
 // Mode 20: a new line graph window owned by Main, every row in its mosaic
 // (at most 100,000 rows), the margins sized to the names.
 void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vector<std::string>& ColNames,

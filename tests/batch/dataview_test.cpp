@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/DataViewPage.h"
+#include "profileviewer/ProfView.h"
 #include "services/uDocu.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Clipboard.h"
@@ -118,6 +119,7 @@ TEST_F(DataViewTest, HistogramAndDocumentation) {
 // is reported as not available.
 TEST_F(DataViewTest, ProfileAndHeatmapHooks) {
     AddFile(*form_, "t.txt", "id\ta\tb\nr1\t1\t2,5\nr2\t3\t4\n");
+    Page().Hooks.Profile = nullptr;  // without a viewer: not available
     View("Column's profile", "2", "0");
     EXPECT_EQ(Page().LastRun.Code, tStatusCode::NotAvailable);
     std::vector<std::string> calls;
@@ -163,6 +165,18 @@ TEST_F(DataViewTest, HeatmapGoesToALineGraphWindow) {
     EXPECT_EQ(view->ColNames.Get(2), "b");
     EXPECT_EQ(view->YTilde, 5);
     EXPECT_GT(view->CV.Left, 10);
+}
+
+// The main window's own profile hook: a profile viewer owned by it.
+TEST_F(DataViewTest, ColumnProfileGoesToAProfileViewer) {
+    AddFile(*form_, "t.txt", "id\ta\tb\nr1\t1\t2,5\nr2\t3\t4\n");
+    View("Column's profile", "3", "0");
+    TProfileViewer* viewer = nullptr;
+    for (int i = 0; i < form_->ComponentCount(); ++i)
+        if (auto* v = dynamic_cast<TProfileViewer*>(form_->Components(i))) viewer = v;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->Visible());
+    EXPECT_NE(viewer->Caption.find("Col 3"), std::string::npos) << viewer->Caption;
 }
 
 // Entering "Row" leaves the column edits alone; entering a column edit takes
