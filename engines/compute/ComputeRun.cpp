@@ -40,8 +40,7 @@ const tComputeEngines& Compute_StandardEngines() {
         E.SAM = Compute_SAMEngine(nullptr);
         E.TaggedTextToColumns = [](tComputeEngineCall& C) {
             return Compute_TaggedTextToColumns(C.Table, Compute_ReadWholeNumber(C.Line.Par3), C.HeaderLines,
-                                               Compute_ReadWholeNumber(C.Line.Col1), C.Line.Par1, C.Line.Par2,
-                                               C.Host);
+                                               Compute_ReadWholeNumber(C.Line.Col1), C.Line.Par1, C.Line.Par2, C.Host);
         };
         return E;
     }();
@@ -50,9 +49,11 @@ const tComputeEngines& Compute_StandardEngines() {
 
 std::string Compute_ResultName(const std::string& Source, bool Replace) { return Replace ? Source : Source + "_cpu"; }
 
-tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive, tEngineHost& Host) {
+tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive, tEngineHost& Host,
+                           const FileIdentity* ReplaceOnlyIf) {
     AtomicFileWriter W;
     if (!W.Open(FileName)) return {tStatusCode::WriteError, W.ErrorText()};
+    if (ReplaceOnlyIf) W.ReplaceOnlyIf(*ReplaceOnlyIf);
     const int Count = Table.Count();
     Host.SetProgressMax(2, Count / 1000 + 1);
     int Item = 0;
@@ -64,11 +65,23 @@ tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName
             Host.ProcessMessages();
         }
     }
-    if (!W.Commit()) return {tStatusCode::WriteError, W.ErrorText()};
+    if (!W.Commit())
+        return {tStatusCode::WriteError,
+                W.ErrorText() + (W.KeptPath().empty() ? std::string() : "; the result is kept as " + W.KeptPath())};
     return tStatus::Done();
 }
 
 namespace {
+
+bool SourceUnchanged(const std::string& Source, const FileIdentity& Before) {
+    FileIdentity Now;
+    return GetFileIdentity(Source, Now) && Now == Before;
+}
+
+tStatus SourceChanged(const std::string& Source) {
+    return {tStatusCode::ReadError,
+            "Cannot compute " + Source + ": it changed while it was read; nothing was written for it."};
+}
 
 // The operation of the table that cannot be carried out yet, or nullptr.
 const tFilterLine* UnavailableOperation(const tFilter& Compute, const tComputeEngines& Engines) {
@@ -116,9 +129,14 @@ tStatus ComputeTable(TStringList& Table, const std::string& Source, tFilter& Com
 // statuses as RunFile below.
 tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter& Compute,
                    const tComputeRunOptions& Options, tComputeRunState& State, tEngineHost& Host) {
-    const tStatus NotRead(tStatusCode::ReadError, "Cannot read " + Source +
-                                                      (FileExists(Source) ? "" : " (file not found)") +
-                                                      "; nothing was written for it.");
+    const tStatus NotRead(
+        tStatusCode::ReadError,
+        "Cannot read " + Source + (FileExists(Source) ? "" : " (file not found)") + "; nothing was written for it.");
+    // The source as it was when the run started: with Replace it is replaced
+    // only while it is still that file; without, a source that changes while
+    // it is read fails its file.
+    FileIdentity Before;
+    const bool Known = GetFileIdentity(Source, Before);
     // A first pass counts the lines for the progress bars.
     TLineReader Reader;
     int Count = 0;
@@ -140,7 +158,10 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
     auto Open = [&] {
         if (!Opened) {
             Opened = true;
-            if (!W.Open(Target)) WriteFailed = true;
+            if (!W.Open(Target))
+                WriteFailed = true;
+            else if (Options.Replace && Known)
+                W.ReplaceOnlyIf(Before);
         }
         return !WriteFailed;
     };
@@ -174,6 +195,12 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         if (ReadFailed) Host.Fail(S);
         return S;  // an interpreter's own failure is reported by the interpreter
     }
+    if (!Options.Replace && Known && !SourceUnchanged(Source, Before)) {
+        if (Opened) W.Abandon();
+        const tStatus Changed = SourceChanged(Source);
+        Host.Fail(Changed);
+        return Changed;
+    }
     Host.SetStatusText("Writing data to \"" + Target + "\" ...");
     Host.ProcessMessages();
     // The writing bar as a held table's writing moves it.
@@ -185,7 +212,8 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
     tStatus Written = tStatus::Done();
     if (!Open() || S == tStatusCode::WriteError || !W.Commit()) {
         if (Opened && W.IsOpen()) W.Abandon();
-        Written = {tStatusCode::WriteError, W.ErrorText()};
+        Written = {tStatusCode::WriteError,
+                   W.ErrorText() + (W.KeptPath().empty() ? std::string() : "; the result is kept as " + W.KeptPath())};
         Written.Text =
             "Cannot write " + Target + ": " + Written.Text + (Options.Replace ? "; the source is unchanged." : ".");
         Host.Fail(Written);
@@ -204,14 +232,20 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
     Variable.Clear();
     const tFilterLine& Line1 = Compute.Line[1];
     const bool Engine = Compute.FilterNumber >= 1 && Engines.ForCode(Line1.Int1) != nullptr;
-    if (!Engine && Compute_StreamsLines(Compute))
-        return StreamFile(Source, Target, Compute, Options, State, Host);
+    if (!Engine && Compute_StreamsLines(Compute)) return StreamFile(Source, Target, Compute, Options, State, Host);
+    FileIdentity Before;
+    const bool Known = GetFileIdentity(Source, Before);
     if (!Variable.LoadFromFile(Source)) {
         const tStatus S(tStatusCode::ReadError, "Cannot read " + Source +
                                                     (FileExists(Source) ? "" : " (file not found)") +
                                                     "; nothing was written for it.");
         Host.Fail(S);
         return S;
+    }
+    if (Known && !SourceUnchanged(Source, Before)) {
+        const tStatus Changed = SourceChanged(Source);
+        Host.Fail(Changed);
+        return Changed;
     }
     Host.LogLine(Source);
 
@@ -238,7 +272,8 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
     }
     Host.SetStatusText("Writing data to \"" + Target + "\" ...");
     Host.ProcessMessages();
-    tStatus W = Compute_WriteTable(Variable, Target, Options.Interactive, Host);
+    tStatus W =
+        Compute_WriteTable(Variable, Target, Options.Interactive, Host, Options.Replace && Known ? &Before : nullptr);
     if (!W) {
         W.Text = "Cannot write " + Target + ": " + W.Text + (Options.Replace ? "; the source is unchanged." : ".");
         Host.Fail(W);

@@ -13,6 +13,7 @@
 
 #include "engines/compute/ComputeLine.h"
 #include "engines/compute/ComputeOps.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 
@@ -93,6 +94,10 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
 // writer; progress on bar 2 every 1000 lines when Interactive. WriteError,
 // with the system's reason as its text, when the file cannot be created or
 // written (the target is then as it was).
-tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive, tEngineHost& Host);
+// With ReplaceOnlyIf the target is replaced only while it is still that file
+// (a source read for the run); otherwise the result is kept under a
+// temporary name that the status names.
+tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName, bool Interactive, tEngineHost& Host,
+                           const FileIdentity* ReplaceOnlyIf = nullptr);
 
 }  // namespace lw

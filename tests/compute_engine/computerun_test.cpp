@@ -299,3 +299,54 @@ TEST_F(ComputeRunTest, LineByLineOperationsStreamAndReplaceTheSource) {
         EXPECT_FALSE(Compute_StreamsLines(G)) << op;
     }
 }
+
+namespace {
+
+// A host through whose message pump a second writer replaces the source once
+// the run has started on it.
+class SecondWriterHost : public RecordingHost {
+public:
+    std::string Source, OtherContent;
+    int At = 0;  // the pump call on which the other writer acts
+    void ProcessMessages() override {
+        RecordingHost::ProcessMessages();
+        if (MessageLoops == At) {
+            TempFolder::Write(Source + ".other", OtherContent);
+            std::filesystem::rename(Source + ".other", Source);  // a new file under the old name
+        }
+    }
+};
+
+}  // namespace
+
+// Two writers, one file: a result never replaces a source that another
+// writer replaced meanwhile; the other writer's file stays and the result is
+// kept under a temporary name that the failure names. Held and streamed runs.
+TEST(ComputeTwoWriters, AReplacedSourceIsNotOverwritten) {
+    struct Case {
+        const char* Operation;
+        int Target;
+        bool Streams;
+    };
+    for (const Case c : {Case{"Add constant (Col1 + P1", 0, true}, Case{"Replica averaging", 1, false}}) {
+        TempFolder dir;
+        const std::string f = dir.File("s.txt");
+        TempFolder::Write(f, "id\tv\nx\t1\ny\t2\n");
+        tFilter F = MakeFilter({{c.Operation, c.Target, {"2"}, {"1"}}});
+        ASSERT_EQ(Compute_StreamsLines(F), c.Streams) << c.Operation;
+        SecondWriterHost host;
+        host.Source = f;
+        host.OtherContent = "the other writer's table\n";
+        host.At = 2;  // after the run has read the file: the pump before writing
+        tComputeRunOptions opt;
+        opt.Replace = true;
+        TStringList variable;
+        tComputeRunState state;
+        state.HeaderLines = 1;
+        const tComputeRunResult r = Compute_RunFiles({f}, F, opt, variable, state, host, Compute_StandardEngines());
+        EXPECT_NE(r.Status.Code, tStatusCode::Ok) << c.Operation;
+        EXPECT_EQ(TempFolder::Read(f), host.OtherContent) << c.Operation;
+        ASSERT_FALSE(host.Failures.empty()) << c.Operation;
+        EXPECT_NE(host.Failures.back().find("the result is kept as"), std::string::npos) << host.Failures.back();
+    }
+}
