@@ -188,6 +188,8 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
         ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
         return false;
     }
+    // Over its source, the result replaces it only while it is still the file that was read.
+    if (replaceGuard_ && replaceGuard_->first == FN) writer.ReplaceOnlyIf(replaceGuard_->second);
     tMergeSettings s = Settings();
     s.Mode = Mode;
     s.EmptyLines = EmptyLines;
@@ -201,7 +203,8 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
         return false;
     }
     if (!complete || !writer.Commit()) {
-        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
+        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText() +
+                   (writer.KeptPath().empty() ? std::string() : "; the result is kept as " + writer.KeptPath()));
         return false;
     }
     MAtches = matches;
@@ -346,10 +349,14 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         return tFileStep::Merged;
     }
     std::string error;
+    FileIdentity before;
+    const bool known = GetFileIdentity(Name, before);
     if (!LoadTable(Name, Form.Variable, error)) {
         ReportFile(error);
         return tFileStep::Stop;
     }
+    replaceGuard_.reset();
+    if (known && out == Name) replaceGuard_.emplace(Name, before);
     SquareUpTable(Form.Variable, 0);
     int fields = Run.FixedFields;
     TMergeKeyTable variableKeys;

@@ -4,12 +4,16 @@
 // files, with the main window as the engine's host.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <cstdint>
 #include <string>
 
 #include "table/Merge.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -94,6 +98,8 @@ private:
     tMergeLT SortedKeys(TStringList& Table, int Link, int& Fields);
     bool ScreenFixedKeys(const TMergeKeyTable& FixedKeys, bool Partial);
     tFileStep MergeOneFile(const std::string& Name, tMergeRun& Run, int& Matches);
+    // The source a result in memory replaces, as it was when it was read.
+    std::optional<std::pair<std::string, FileIdentity>> replaceGuard_;
     // Reports a file that could not be read or written (box unless Silent, Log page).
     void ReportFile(const std::string& Text);
     void LinewiseJoin();

@@ -335,5 +335,39 @@ TEST_F(MergePageTest, ChoosingLinkColumns) {
     EXPECT_EQ(m.CellStyle(2, 2, 3, 0).Background, 0x00FFFFFFu);
 }
 
+// Two writers: with Replace, a reverse-mapped result held in memory does not
+// replace a source that another writer replaced after it was read.
+TEST_F(MergePageTest, ReverseReplaceLeavesASourceAnotherWriterReplaced) {
+    // Large enough that the run lets messages through while it joins.
+    std::string fixedText = "ID,N", aText = "K,V";
+    for (int i = 0; i < 3000; ++i) {
+        fixedText += "|k" + std::to_string(i) + "," + std::to_string(i);
+        aText += "|k" + std::to_string(i) + ",v";
+    }
+    const std::string fixed = Put("fix.txt", fixedText);
+    const std::string a = Put("a.txt", aText);
+    TForm1 f(nullptr);
+    TMergePage& m = Page(f, fixed, {a}, 1, 1, MergeAppendAtEnd);
+    m.Merge_CB_Reverse.Checked = true;
+    m.Merge_CB_ReplaceFiles.Checked = true;
+    // The other writer acts once the run holds the variable table.
+    std::function<void()> other;
+    other = [&] {
+        if (f.Variable.Count() == 3001 && f.Variable[0].find('K') == 0) {
+            WriteText(a + ".other", "other writer\r\n");
+            std::filesystem::rename(a + ".other", a);
+        } else {
+            PostCallback(other);
+        }
+    };
+    PostCallback(other);
+    m.Button_RebuildClick(nullptr);
+    EXPECT_EQ(ReadText(a), "other writer\r\n");
+    bool reported = false;
+    for (int i = 0; i < f.Memo1.Lines.Count(); ++i)
+        if (f.Memo1.Lines[i].find("the result is kept as") != std::string::npos) reported = true;
+    EXPECT_TRUE(reported);
+}
+
 }  // namespace
 }  // namespace lw
