@@ -44,6 +44,13 @@ public:
     TMenuItem Compute_Rescale;
     TMenuItem Compute_ViewHistory;
     TMenuItem Compensate_QuantileIntensity;
+    TMenuItem Compute_Statistics;
+    TMenuItem CompensateVolume;
+    TMenuItem CompensateMeanRatioCentering;
+    TMenuItem CompensateMedianRatioCentering;
+    TMenuItem CompensateRegression;
+    TMenuItem Compensate_ControlIntensity;
+    TMenuItem Globalvariancenormalisation1;
     TMenuItem Updatetable;
     TMenuItem View_;
     TMenuItem View_Cluster;
@@ -102,6 +109,19 @@ public:
     void UpdatetableClick(TObject* Sender);
     void Compute_SelectspotsClick(TObject* Sender);
     void Compensate_QuantileIntensityClick(TObject* Sender);
+
+    // Normalisation entries (viewers/ScatNorm.h does the work). Each returns
+    // false when nothing was normalised (refused, cancelled or reported).
+    long double Calc_Stats();
+    bool Compensate_Run();
+    bool Compute_CompensateClick(TObject* Sender);
+    bool CompensateVolumeClick(TObject* Sender);
+    bool CompensateMeanRatioCenteringClick(TObject* Sender);
+    bool CompensateMedianRatioCenteringClick(TObject* Sender);
+    bool CompensateRegressionClick(TObject* Sender);
+    bool Compensate_ControlIntensityClick(TObject* Sender);
+    bool Globalvariancenormalisation1Click(TObject* Sender);
+    void Compute_StatisticsClick(TObject* Sender);
 
     // Files and clipboard. Each reports its failure and returns false.
     // The image of the view (status bar, tool bar and scroll bars hidden).
