@@ -158,6 +158,36 @@ TEST(ScatNorm, StatisticsBoxText) {
     EXPECT_EQ(t.rfind("Total volume :\nC1=", 0), 0u);
     EXPECT_NE(t.find("Volume ratio :   2.00"), std::string::npos) << t;
     EXPECT_NE(t.find("Median ratio :   2.00"), std::string::npos) << t;
+    // ln Y = ln 0.5 + 1 x ln X exactly: slope 1, intercept ln 0.5 (R: log(0.5) = -0.6931).
+    EXPECT_NEAR(double(p.Slope), 1.0, 1e-4);
+    EXPECT_NEAR(double(p.Intercept), -0.6931, 1e-3);
+    EXPECT_NEAR(double(p.Vol1), 2.0 * double(p.Vol2), 1e-2);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST(ScatNorm, WholeSetRunKeepsItsCurveAndModeEightOnlyFinishes) {
+    Plot p;
+    Fill(p, 12, 0.5f, 1.0f, Flags12);
+    p.NormMethod = 103;
+    p.NormSEQITWindow = 4;
+    EXPECT_TRUE(ScatCompensateRun(p).Changed);
+    ASSERT_TRUE(p.NormLines[1].Allocated);
+    EXPECT_EQ(p.NormLines[1].Values[0], 8.0f);  // seven normal spots and the marked one (mask bit 0)
+    EXPECT_EQ(p.LastNormMethod, " Sequential iterative;Mean ratio centering;Window size=4");
+
+    Plot q;
+    Fill(q, 12, 0.5f, 1.0f, Flags12);
+    q.NormMethod = 8;
+    const std::vector<float> x = q.Of(1);
+    const int before = q.repaints;
+    EXPECT_FALSE(ScatCompensateRun(q).Changed);
+    EXPECT_EQ(q.Of(1), x);
+    EXPECT_GT(q.repaints, before);
 }
 
 }  // namespace
