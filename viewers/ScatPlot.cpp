@@ -796,6 +796,10 @@ void TBrindle_ScatterPlot::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         if (Key == 'Q') return Flag_SpotsClick(1);
         if (Key == 'T') return Compute_RatiothresholdingClick(this);
         if (Key == 'Z') return CommandLine();
+        if (Key == 'N' && (Shift & ssShift)) {
+            if (Data[1].DP > 2) Compensate_Run();
+            return;
+        }
     }
     ScatterKey(*this, Key, Shift);
 }

@@ -2,8 +2,8 @@
 // is tScatterPlotData (viewers/ScatData.h) and its picture is painted by
 // viewers/ScatPaint.h; this unit holds the window side: start values, the
 // INI settings, showing, closing and resizing, the stay-on-top toggle, the
-// command message 40000 and the normalisation entries that need no
-// normalisation routine.
+// command message 40000 and the normalisation menu (the runs themselves are
+// viewers/ScatNorm.h).
 #pragma once
 
 #include <memory>
@@ -102,7 +102,7 @@ public:
     // The check marks of the menus that painting reads.
     tScatterPaintOptions PaintOptions() const;
 
-    // Normalisation menu entries that need no normalisation routine.
+    // Normalisation menu entries without a normalisation routine.
     // False, and nothing changed, when no spot is positive in both channels.
     bool Compute_RescaleClick(TObject* Sender);
     void Compute_ViewHistoryClick(TObject* Sender);

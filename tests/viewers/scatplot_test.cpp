@@ -383,6 +383,12 @@ TEST_F(ScatPlotTest, Command100RunsTheChosenNormalisationOnlyWhileShown) {
     EXPECT_FLOAT_EQ(plot->Data[1].Values[3] / plot->Data[2].Values[3], 1.0f);
     EXPECT_NE(plot->TheProcessHistory.find("Global mean ratio centering using selected spots;"), std::string::npos);
     EXPECT_NEAR(double(plot->MeanRatio), 1.0, 1e-5);
+
+    // Ctrl+Shift+N runs it too (here median ratio centering of the centred set).
+    plot->NormMethod = 3;
+    WORD key = 'N';
+    plot->FormKeyDown(plot, key, ssCtrl | ssShift);
+    EXPECT_NE(plot->TheProcessHistory.find("Global median ratio centering using selected spots;"), std::string::npos);
 }
 
 TEST_F(ScatPlotTest, RegressionSlopeOutsideShowsTheBox) {
