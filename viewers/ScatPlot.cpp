@@ -16,6 +16,9 @@
 #include "viewers/MacEdit.h"
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
+#include "viewers/ScatNorm.h"
+#include "services/dProcParm.h"
+#include "viewers/dVolComp.h"
 #include "viewers/ScatScript.h"
 #include "viewers/ScatTools.h"
 #include "viewers/dSelCtrl.h"
@@ -57,6 +60,13 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
       Compute_Rescale(this),
       Compute_ViewHistory(this),
       Compensate_QuantileIntensity(this),
+      Compute_Statistics(this),
+      CompensateVolume(this),
+      CompensateMeanRatioCentering(this),
+      CompensateMedianRatioCentering(this),
+      CompensateRegression(this),
+      Compensate_ControlIntensity(this),
+      Globalvariancenormalisation1(this),
       Updatetable(this),
       View_(this),
       View_Cluster(this),
@@ -105,6 +115,20 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     Normalisation_.Add(Compute_Compensate);
     Compute_Compensate.Add(Compensate_Selectspots);
     Compute_Compensate.Add(Compensate_QuantileIntensity);
+    Compute_Statistics.Caption = "&Statistics";
+    CompensateVolume.Caption = "&Volume";
+    CompensateMeanRatioCentering.Caption = "Mean ratio centering";
+    CompensateMedianRatioCentering.Caption = "Median ratio centering";
+    CompensateRegression.Caption = "&Regression";
+    Compensate_ControlIntensity.Caption = "Control intensity";
+    Globalvariancenormalisation1.Caption = "Global variance normalisation";
+    Compute_Compensate.Add(CompensateVolume);
+    Compute_Compensate.Add(CompensateMeanRatioCentering);
+    Compute_Compensate.Add(CompensateMedianRatioCentering);
+    Compute_Compensate.Add(CompensateRegression);
+    Compute_Compensate.Add(Compensate_ControlIntensity);
+    Compute_Compensate.Add(Globalvariancenormalisation1);
+    Normalisation_.Add(Compute_Statistics);
     Normalisation_.Add(Compute_Selectspots);
     Normalisation_.Add(Compute_Rescale);
     Normalisation_.Add(Compute_ViewHistory);
@@ -181,6 +205,14 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     Updatetable.OnClick = [this](TObject* s) { UpdatetableClick(s); };
     Compute_Selectspots.OnClick = [this](TObject* s) { Compute_SelectspotsClick(s); };
     Compensate_QuantileIntensity.OnClick = [this](TObject* s) { Compensate_QuantileIntensityClick(s); };
+    Compute_Compensate.OnClick = [this](TObject* s) { Compute_CompensateClick(s); };
+    Compute_Statistics.OnClick = [this](TObject* s) { Compute_StatisticsClick(s); };
+    CompensateVolume.OnClick = [this](TObject* s) { CompensateVolumeClick(s); };
+    CompensateMeanRatioCentering.OnClick = [this](TObject* s) { CompensateMeanRatioCenteringClick(s); };
+    CompensateMedianRatioCentering.OnClick = [this](TObject* s) { CompensateMedianRatioCenteringClick(s); };
+    CompensateRegression.OnClick = [this](TObject* s) { CompensateRegressionClick(s); };
+    Compensate_ControlIntensity.OnClick = [this](TObject* s) { Compensate_ControlIntensityClick(s); };
+    Globalvariancenormalisation1.OnClick = [this](TObject* s) { Globalvariancenormalisation1Click(s); };
     Pin.OnClick = [this](TObject* s) { PinClick(s); };
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -460,6 +492,9 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
                 ScatterPlot_RunCommand(Handle(), MainHandle, ScriptStore[1], line);
             }
             break;
+        case 100:
+            if (arg == 100) Compensate_Run();
+            break;
         case 1000:
             if (arg == 0) {
                 for (int s = 1; s <= std::min(n, Data[0].Room()); ++s) SetFlagBit0(Data[0].Values[s], false);
@@ -588,6 +623,7 @@ bool TBrindle_ScatterPlot::Compute_RescaleClick(TObject*) {
         Data[2].Values[i] /= d;
     }
     RescaleData();
+    Calc_Stats();
     Recalc_Cluster();
     Invalidate();
     UpdatetableClick(this);
@@ -760,6 +796,10 @@ void TBrindle_ScatterPlot::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         if (Key == 'Q') return Flag_SpotsClick(1);
         if (Key == 'T') return Compute_RatiothresholdingClick(this);
         if (Key == 'Z') return CommandLine();
+        if (Key == 'N' && (Shift & ssShift)) {
+            if (Data[1].DP > 2) Compensate_Run();
+            return;
+        }
     }
     ScatterKey(*this, Key, Shift);
 }
@@ -890,6 +930,145 @@ void TBrindle_ScatterPlot::Script_Run(int SN) {
     if (SN < 0 || SN >= isize(ScriptStore)) return;
     ScatterScript_Run(Handle(), MainHandle, ScriptStore[ix(SN)]);
     SetFocus();
+}
+
+// ---- Normalisation entries --------------------------------------------------
+
+namespace {
+
+tNormReport LogReport() {
+    tNormReport r;
+    r.Log = [](const std::string& s) { Log_Line(s); };
+    return r;
+}
+
+}  // namespace
+
+long double TBrindle_ScatterPlot::Calc_Stats() { return ScatCalcStats(*this); }
+
+bool TBrindle_ScatterPlot::Compensate_Run() {
+    const tNormReport rep = LogReport();
+    const tScatNormResult r = ScatCompensateRun(*this, &rep);
+    if (r.SlopeRefused) {
+        MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (!r.Text.empty()) Log_Line(r.Text);
+    UpdatetableClick(this);
+    return r.Changed;
+}
+
+bool TBrindle_ScatterPlot::Compute_CompensateClick(TObject*) {
+    TdSelectControls d(this);
+    d.aTitle = "Brindlecore - Set compensation parameters";
+    d.Control = Control;
+    d.Quality = Quality;
+    d.NormalSpots = NormalSpots;
+    for (int i = 1; i <= 15; ++i) d.ControlNames[ix(i)] = ControlName[ix(i)];
+    d.NeedleSpecificNormalisation = NeedleSpecificNormalisation;
+    d.NormMethod = NormMethod;
+    d.NormFrameNumber = NormFrameNumber;
+    d.NormSEQITWindow = NormSEQITWindow;
+    d.NormFrameOverlap = NormFrameOverlap;
+    d.ParentHandle = Handle();
+    d.Mode = 3;
+    d.ApplyAllowed = false;
+    d.ShowModal();
+    if (d.aResult != 0) return false;
+    Control = d.Control;
+    Quality = d.Quality;
+    NormalSpots = d.NormalSpots;
+    NeedleSpecificNormalisation = d.NeedleSpecificNormalisation;
+    NormMethod = d.NormMethod;
+    NormFrameNumber = d.NormFrameNumber;
+    NormSEQITWindow = d.NormSEQITWindow;
+    NormFrameOverlap = d.NormFrameOverlap;
+    if (Data[1].DP > 1) return Compensate_Run();
+    return false;
+}
+
+bool TBrindle_ScatterPlot::CompensateVolumeClick(TObject*) {
+    Calc_Stats();
+    TdVolumeCompensation d(this);
+    d.V1O = float(Vol1);
+    d.V2O = float(Vol2);
+    d.V1N = d.V2N = float(std::max(Vol1, Vol2));
+    d.ShowModal();
+    if (d.aResult == -1) return false;
+    const tNormReport rep = LogReport();
+    const tScatNormResult r = ScatCompensateVolume(*this, d.V1N, d.V2N, &rep);
+    if (!r.Text.empty()) Log_Line(r.Text);
+    if (r.Changed) UpdatetableClick(this);
+    return r.Changed;
+}
+
+bool TBrindle_ScatterPlot::CompensateMeanRatioCenteringClick(TObject*) {
+    const tNormReport rep = LogReport();
+    const bool ok = ScatRatioCentering(*this, 2, &rep).Changed;
+    UpdatetableClick(this);
+    return ok;
+}
+
+bool TBrindle_ScatterPlot::CompensateMedianRatioCenteringClick(TObject*) {
+    const tNormReport rep = LogReport();
+    const bool ok = ScatRatioCentering(*this, 3, &rep).Changed;
+    UpdatetableClick(this);
+    return ok;
+}
+
+bool TBrindle_ScatterPlot::CompensateRegressionClick(TObject*) {
+    const tNormReport rep = LogReport();
+    const tScatNormResult r = ScatRegression(*this, &rep);
+    if (r.SlopeRefused) {
+        MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    Compute_RescaleClick(this);
+    RescaleData();
+    UpdatetableClick(this);
+    Invalidate();
+    return r.Changed;
+}
+
+bool TBrindle_ScatterPlot::Compensate_ControlIntensityClick(TObject*) {
+    TdProcessParameter d(this);
+    d.aTitle = "Brindlecore - Set normalisation parameter";
+    d.PAramName[1] = "List of control groups (e.g.\"1,2,3\")";
+    d.StringParam[1] = "1";
+    d.PAramName[3] = "Set fix control intensity";
+    d.RealPAram[3] = 1000;
+    d.Info =
+        "Control intensity normalisation\n\nSimple intensity normalisation to \"control\" spots.\nIdea: Intensities "
+        "between slides should be comparable. \nWell defined common reliable intensity is supplied by identical "
+        "controls.\nSet contorl's intensity to an arbitray fix value (e.g. 1000) and recalculate\nall spot "
+        "intensities relative to these controls.\nMainly useful to equalibrate intensity values between single "
+        "color hybs.\n\nParameter:\nList of control groups: Spot groups as defined in grid.\n     E.g. in each "
+        "subrid you have 4 IDENTICAL control spots.\n     Define alls these spots as Group1 => supply \"1\"\n     "
+        "E.g. in each grid you have 2 control spots for two different genes\n     Define Group1 for control Gene1 "
+        "and Group2 for control Gene2 => supply \"1,2\"\n     (or define all controls as Group1)\nFix control "
+        "intensity: The value to which controls will be set.\n     Any arbitrary number (defaul=1000)";
+    d.ShowModal();
+    if (d.Result != 0) return false;
+    // Controls set to a value that is not a positive number would zero every spot.
+    if (!d.ParamIsNumber[3] || !(d.RealPAram[3] > 0)) {
+        Log_Line("Control intensity: the fix control intensity must be a positive number; nothing changed.");
+        return false;
+    }
+    ScatControlIntensity(*this, d.StringParam[1], float(d.RealPAram[3]));
+    UpdatetableClick(this);
+    Invalidate();
+    return true;
+}
+
+bool TBrindle_ScatterPlot::Globalvariancenormalisation1Click(TObject*) {
+    const tNormReport rep = LogReport();
+    return ScatGlobalVariance(*this, &rep).Changed;
+}
+
+void TBrindle_ScatterPlot::Compute_StatisticsClick(TObject*) {
+    const std::string t = ScatStatisticsText(*this);
+    Invalidate();
+    MessageBox(t, "Brindlecore", MB_OK);
 }
 
 }  // namespace lw

@@ -2,8 +2,8 @@
 // is tScatterPlotData (viewers/ScatData.h) and its picture is painted by
 // viewers/ScatPaint.h; this unit holds the window side: start values, the
 // INI settings, showing, closing and resizing, the stay-on-top toggle, the
-// command message 40000 and the normalisation entries that need no
-// normalisation routine.
+// command message 40000 and the normalisation menu (the runs themselves are
+// viewers/ScatNorm.h).
 #pragma once
 
 #include <memory>
@@ -44,6 +44,13 @@ public:
     TMenuItem Compute_Rescale;
     TMenuItem Compute_ViewHistory;
     TMenuItem Compensate_QuantileIntensity;
+    TMenuItem Compute_Statistics;
+    TMenuItem CompensateVolume;
+    TMenuItem CompensateMeanRatioCentering;
+    TMenuItem CompensateMedianRatioCentering;
+    TMenuItem CompensateRegression;
+    TMenuItem Compensate_ControlIntensity;
+    TMenuItem Globalvariancenormalisation1;
     TMenuItem Updatetable;
     TMenuItem View_;
     TMenuItem View_Cluster;
@@ -95,13 +102,26 @@ public:
     // The check marks of the menus that painting reads.
     tScatterPaintOptions PaintOptions() const;
 
-    // Normalisation menu entries that need no normalisation routine.
+    // Normalisation menu entries without a normalisation routine.
     // False, and nothing changed, when no spot is positive in both channels.
     bool Compute_RescaleClick(TObject* Sender);
     void Compute_ViewHistoryClick(TObject* Sender);
     void UpdatetableClick(TObject* Sender);
     void Compute_SelectspotsClick(TObject* Sender);
     void Compensate_QuantileIntensityClick(TObject* Sender);
+
+    // Normalisation entries (viewers/ScatNorm.h does the work). Each returns
+    // false when nothing was normalised (refused, cancelled or reported).
+    long double Calc_Stats();
+    bool Compensate_Run();
+    bool Compute_CompensateClick(TObject* Sender);
+    bool CompensateVolumeClick(TObject* Sender);
+    bool CompensateMeanRatioCenteringClick(TObject* Sender);
+    bool CompensateMedianRatioCenteringClick(TObject* Sender);
+    bool CompensateRegressionClick(TObject* Sender);
+    bool Compensate_ControlIntensityClick(TObject* Sender);
+    bool Globalvariancenormalisation1Click(TObject* Sender);
+    void Compute_StatisticsClick(TObject* Sender);
 
     // Files and clipboard. Each reports its failure and returns false.
     // The image of the view (status bar, tool bar and scroll bars hidden).

@@ -13,7 +13,9 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/IniFiles.h"
 #include "viewers/ScatPlot.h"
+#include "services/dProcParm.h"
 #include "viewers/dSelCtrl.h"
+#include "viewers/dVolComp.h"
 
 namespace lw {
 namespace {
@@ -362,6 +364,88 @@ TEST_F(ScatPlotTest, QuantileIntensityIsNotThere) {
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].Caption, "Brindlecore");
     EXPECT_EQ(ShownBoxes()[0].Text, "Not implemented yet");
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(ScatPlotTest, Command100RunsTheChosenNormalisationOnlyWhileShown) {
+    Fill(4);  // Y = 2 X on every spot
+    plot->NormalSpots[1] = true;
+    plot->NormMethod = 2;
+    Send(100, 100);  // hidden: ignored
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[1], 2.0f);
+    plot->Show();
+    Send(100, 100);
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[3] / plot->Data[2].Values[3], 1.0f);
+    EXPECT_NE(plot->TheProcessHistory.find("Global mean ratio centering using selected spots;"), std::string::npos);
+    EXPECT_NEAR(double(plot->MeanRatio), 1.0, 1e-5);
+
+    // Ctrl+Shift+N runs it too (here median ratio centering of the centred set).
+    plot->NormMethod = 3;
+    WORD key = 'N';
+    plot->FormKeyDown(plot, key, ssCtrl | ssShift);
+    EXPECT_NE(plot->TheProcessHistory.find("Global median ratio centering using selected spots;"), std::string::npos);
+}
+
+TEST_F(ScatPlotTest, RegressionSlopeOutsideShowsTheBox) {
+    Fill(4);
+    for (int i = 1; i <= 4; ++i) plot->Data[2].Values[i] = std::pow(float(i + 1), 20.0f);
+    plot->NormalSpots[1] = true;
+    plot->NormMethod = 10;
+    EXPECT_FALSE(plot->Compensate_Run());
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Caption, "Brindlecore - Scatterplot");
+    EXPECT_FALSE(plot->CompensateRegressionClick(plot));
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[2], 2.0f);
+}
+
+TEST_F(ScatPlotTest, StatisticsBoxAndVolumeDialog) {
+    Fill(4);  // X volume 10, Y volume 20
+    plot->NormalSpots[1] = true;
+    plot->Compute_StatisticsClick(plot);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Caption, "Brindlecore");
+    EXPECT_EQ(ShownBoxes()[0].Text.rfind("Total volume :\nC1=     0k, C2=     0k\nVolume ratio :   0.50", 0), 0u)
+        << ShownBoxes()[0].Text;
+
+    float v1o = 0, preset = 0;
+    SetModalDriver("TdVolumeCompensation", [&](TForm& f) {
+        auto& d = static_cast<TdVolumeCompensation&>(f);
+        v1o = d.V1O;
+        preset = d.V1N;
+        d.Edit_V1N.Text = "100";
+        d.Edit_V2N.Text = "100";
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    EXPECT_TRUE(plot->CompensateVolumeClick(plot));
+    SetModalDriver("TdVolumeCompensation", nullptr);
+    EXPECT_FLOAT_EQ(v1o, 10.0f);
+    EXPECT_FLOAT_EQ(preset, 20.0f);
+    EXPECT_NEAR(double(plot->Vol1), 100.0, 1e-3);
+    EXPECT_NEAR(double(plot->Vol2), 100.0, 1e-3);
+}
+
+TEST_F(ScatPlotTest, ControlIntensitySetsTheControlsToTheValue) {
+    Fill(4);
+    plot->Data[0].Values[2] = 2;  // spot 2 in group 1
+    SetModalDriver("TdProcessParameter", [&](TForm& f) {
+        auto& d = static_cast<TdProcessParameter&>(f);
+        EXPECT_EQ(d.aTitle, "Brindlecore - Set normalisation parameter");
+        d.Edit_Param[1].Text = "1";
+        d.Edit_Param[3].Text = "1000";
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    EXPECT_TRUE(plot->Compensate_ControlIntensityClick(plot));
+    SetModalDriver("TdProcessParameter", nullptr);
+    EXPECT_NEAR(plot->Data[1].Values[2], 1000.0f, 0.01f);
+    EXPECT_NEAR(plot->Data[2].Values[2], 1000.0f, 0.01f);
+    EXPECT_FLOAT_EQ(plot->Data[0].Values[2], 2.0f);
 }
 
 }  // namespace
