@@ -1,0 +1,229 @@
+#include "profileviewer/ProfTransform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "numeric/StatPack.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string General(double X) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", X);
+    return buf;
+}
+
+// An integer read up to its first bad character (0 when none).
+int ReadInt(const std::string& s) {
+    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
+}
+
+std::string Title(int Mode) {
+    switch (Mode) {
+        case 1: return "Invert sign";
+        case 2: return "Log2 transform";
+        case 3: return "Log10 transform";
+        case 1001: return "Mean normalizing";
+        case 1002: return "Mean centering";
+        case 10100: return "Delete series";
+        default: return "Transform data";
+    }
+}
+
+// Mean (Median false) or median of the series' values; zeros left out when
+// NoZeros. 0 when no value counts (an empty series, or only zeros left out).
+double Centre(const std::vector<float>& y, bool Median, bool NoZeros) {
+    std::vector<float> v;
+    for (float a : y)
+        if (!(NoZeros && a == 0)) v.push_back(a);
+    if (v.empty()) return 0;
+    if (!Median) {
+        double s = 0;
+        for (float a : v) s += a;
+        return s / static_cast<double>(v.size());
+    }
+    std::sort(v.begin(), v.end());
+    const int n = isize(v), h = n / 2;
+    return n % 2 == 1 ? at(v, h) : (static_cast<double>(at(v, h - 1)) + at(v, h)) / 2.0;
+}
+
+void Report(int Number, const TChartSeries& S, std::string& Info) {
+    const int n = S.Count();
+    double mn = S.YValue(0), mx = mn, sum = 0, sumNz = 0, area = 0;
+    int pos = 0, zero = 0, neg = 0;
+    for (int j = 0; j < n; ++j) {
+        const double y = static_cast<float>(S.YValue(j));
+        mn = std::min(mn, y);
+        mx = std::max(mx, y);
+        sum += y;
+        area += std::fabs(y);
+        if (y > 0) ++pos;
+        if (y == 0) ++zero;
+        if (y < 0) ++neg;
+        if (y != 0) sumNz += y;
+    }
+    const int nz = pos + neg;
+    Info += std::to_string(Number) + "\t" + S.Title + "\r\n";
+    Info += "\tMin:\t" + General(mn) + "\r\n";
+    Info += "\tMax:\t" + General(mx) + "\r\n";
+    Info += "\tIntegral:\t" + General(sum) + "\r\n";
+    Info += "\tMean:\t" + General(sum / n) + "\r\n";
+    Info += "\tMean (wihtout zeros):\t" + General(nz > 0 ? sumNz / nz : 0.0) + "\r\n";
+    Info += "\tArea:\t" + General(area) + "\r\n";
+    Info += "\tPositions>0:\t" + std::to_string(pos) + "\r\n";
+    Info += "\tPositions=0:\t" + std::to_string(zero) + "\r\n";
+    Info += "\tPositions<0:\t" + std::to_string(neg) + "\r\n";
+    Info += "\r\n";
+}
+
+}  // namespace
+
+tSeriesLUT SelToLut(const std::string& hs, std::span<TChartSeries* const> Series) {
+    const int len = isize(Series);
+    tSeriesLUT lut(ix(len + 2), false);
+    const std::string low = Lower(hs);
+    if (hs == "all" || hs.empty()) {
+        for (int i = 1; i <= len; ++i) at(lut, i) = true;
+        return lut;
+    }
+    if (low.rfind("sel", 0) == 0) {
+        for (int i = 1; i <= len; ++i) at(lut, i) = at(Series, i - 1) && at(Series, i - 1)->LinePen.Width == 5;
+        return lut;
+    }
+    std::size_t start = 0;
+    while (start <= hs.size()) {
+        const std::size_t comma = std::min(hs.find(',', start), hs.size());
+        const std::string item = hs.substr(start, comma - start);
+        start = comma + 1;
+        if (item.find("..") != std::string::npos) {
+            const std::size_t dot = item.find('.');
+            std::string b = item.substr(dot + 1);
+            while (!b.empty() && b.front() == '.') b.erase(b.begin());
+            while (!b.empty() && b.back() == '.') b.pop_back();
+            int lo = std::clamp(ReadInt(item.substr(0, dot)), 1, std::max(len, 1));
+            int hi = std::clamp(ReadInt(b), 1, std::max(len, 1));
+            if (lo > hi) std::swap(lo, hi);
+            for (int i = lo; i <= std::min(hi, len); ++i) at(lut, i) = true;
+        } else {
+            const int p = ReadInt(item);
+            if (p >= 1 && p <= len) at(lut, p) = true;
+        }
+    }
+    return lut;
+}
+
+tTransformParams ReadTransformParams(const std::string& ParameterList) {
+    tTransformParams p;
+    std::size_t start = 0;
+    while (start <= ParameterList.size() && p.Text.size() < 10) {
+        const std::size_t semi = std::min(ParameterList.find(';', start), ParameterList.size());
+        p.Text.push_back(ParameterList.substr(start, semi - start));
+        start = semi + 1;
+    }
+    for (const auto& t : p.Text) p.Value.push_back(static_cast<float>(std::strtod(t.c_str(), nullptr)));
+    return p;
+}
+
+bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
+                              const std::string& ParameterList, std::string& Info) {
+    const std::string sel = Lower(SeriesList);
+    if (sel == "query" || Lower(ParameterList) == "query" || Mode == 10100) return false;
+    static const int known[] = {1,    2,    3,    4,     5,     20,    21,    30,    100,  1001,
+                                1002, 1003, 1004, 10001, 10002, 10010, 10011, 10012, 10101, 10102};
+    if (std::find(std::begin(known), std::end(known), Mode) == std::end(known)) return false;
+    Info += Title(Mode) + " - Series: " + sel + "; Paramter: " + ParameterList + "\r\n";
+    const tSeriesLUT lut = SelToLut(sel, Series);
+    const tTransformParams p = ReadTransformParams(ParameterList);
+    const float p1 = p[0], p2 = p[1], p3 = p[2], p4 = p[3];
+    for (int s = 1; s <= isize(Series); ++s) {
+        TChartSeries* series = at(Series, s - 1);
+        if (!at(lut, s) || !series) continue;
+        if (Mode == 10101 || Mode == 10102) {
+            series->Active = Mode == 10102;
+            continue;
+        }
+        const int n = series->Count();
+        if (n == 0) continue;
+        if (Mode == 100) {
+            Report(s, *series, Info);
+            continue;
+        }
+        std::vector<float> y(ix(n));
+        for (int j = 0; j < n; ++j) at(y, j) = static_cast<float>(series->YValue(j));
+        const bool noZeros = Lower(p.Present(0) ? p.Text[0] : std::string()).find('y') != std::string::npos;
+        double centre = 0;
+        if (Mode >= 1001 && Mode <= 1004) {
+            centre = Centre(y, Mode >= 1003, noZeros);
+            if ((Mode == 1001 || Mode == 1003) && centre == 0) centre = 1;
+        }
+        switch (Mode) {
+            case 10002: {
+                // A window below 1 or longer than the series leaves no full
+                // window: every value becomes 0.
+                const int w = static_cast<int>(std::nearbyint(p1));
+                std::vector<float> a(ix(n), 0.0f);
+                if (w >= 1 && w < n)
+                    for (int j = 0; j < n - w; ++j) {
+                        int c = 0;
+                        for (int k = j; k < j + w; ++k) c += at(y, k) >= p2 ? 1 : 0;
+                        at(a, j) = static_cast<float>(c);
+                    }
+                y = a;
+                break;
+            }
+            case 10010: {
+                double acc = 0;
+                for (float& v : y) v = static_cast<float>(acc += v);
+                break;
+            }
+            case 10011:
+                for (int j = n - 1; j >= 1; --j) at(y, j) -= at(y, j - 1);
+                break;
+            case 10012: {
+                double sum = 0;
+                for (float v : y) sum += v;
+                if (sum == 0) sum = 1;
+                for (float& v : y) v = static_cast<float>(v / sum);
+                break;
+            }
+            default:
+                for (float& v : y) {
+                    switch (Mode) {
+                        case 1: v = -v; break;
+                        case 2: v = static_cast<float>(Stat_Log2(std::max(v, 1e-7f))); break;
+                        case 3: v = static_cast<float>(Stat_Log10(std::max(v, 1e-7f))); break;
+                        case 4: v = Stat_PowerBase(2, v); break;
+                        case 5: v = Stat_PowerBase(10, v); break;
+                        case 20: v *= p1; break;
+                        case 21: v += p1; break;
+                        case 30: v = v > p2 ? 1.0f : v < p1 ? -1.0f : v; break;
+                        case 1001:
+                        case 1003: v = static_cast<float>(v / centre); break;
+                        case 1002:
+                        case 1004: v = static_cast<float>(v - centre); break;
+                        case 10001:
+                            if (p.Present(0) && v > p1) v = p2;
+                            if (p.Present(2) && v < p3) v = p4;
+                            break;
+                        default: break;
+                    }
+                }
+        }
+        for (int j = 0; j < n; ++j) series->Points[ix(j)].Y = at(y, j);
+        if (TChart* chart = series->ParentChart()) chart->SeriesChanged();
+    }
+    return true;
+}
+
+}  // namespace lw

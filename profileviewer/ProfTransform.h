@@ -1,0 +1,49 @@
+// Transforms of the profile viewer's series: the selection text that picks
+// the series an operation acts on, and the point-wise and whole-series
+// transforms of the "Transform data" menu and the macro language. They act
+// on the series the viewer shows (TProfileViewer::ShownSeries()) and touch no
+// window; questions ("query") are the window's part.
+//
+//   auto shown = viewer.ShownSeries();
+//   std::string info;
+//   Arithmetic_TransformData(shown, 10002, "1..3", "5;1", info);  // density
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "toolkit/chart/Chart.h"
+
+namespace lw {
+
+// Series are addressed 1-based; the table has count + 2 entries.
+using tSeriesLUT = std::vector<bool>;
+
+// "all" or "": every series; a text beginning with "sel" (any case): the
+// series drawn with pen width 5; else items "p" and "a..b" separated by ",".
+tSeriesLUT SelToLut(const std::string& hs, std::span<TChartSeries* const> Series);
+
+// The parameter fields of a ";"-separated list (at most ten): each read as a
+// real number up to its first bad character (0 when none), with a flag
+// whether the field's text is present.
+struct tTransformParams {
+    std::vector<std::string> Text;
+    std::vector<float> Value;
+    bool Present(int I) const { return I < int(Text.size()) && !Text[std::size_t(I)].empty(); }
+    float operator[](int I) const { return I < int(Value.size()) ? Value[std::size_t(I)] : 0.0f; }
+};
+tTransformParams ReadTransformParams(const std::string& ParameterList);
+
+// Applies code Mode to the series SeriesList selects, with the parameters of
+// ParameterList. Codes: 1 sign, 2 log2, 3 log10, 4 2^y, 5 10^y, 20 multiply,
+// 21 add, 30 binarise, 100 statistics report, 1001..1004 mean/median
+// normalise/centre, 10001 truncate, 10002 density, 10010 cumulative, 10011
+// derivation, 10012 normalise to sum 1, 10101 hide, 10102 show. Info gets the
+// log line and the report lines (CR LF ended). Empty series are skipped.
+// Returns false for a code this function does not handle (10100 removes
+// series from their chart: the viewer's part) or a "query" argument.
+bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
+                              const std::string& ParameterList, std::string& Info);
+
+}  // namespace lw
