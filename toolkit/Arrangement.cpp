@@ -138,4 +138,29 @@ std::vector<std::pair<const TComponent*, std::vector<TControl*>>> PlaceUnarrange
     return out;
 }
 
+void ArrangeInDeclarationOrder(TComponent& Sheet, const TForm& form, const void* Page, std::size_t PageSize) {
+    const auto* lo = static_cast<const char*>(Page);
+    const auto* hi = lo + PageSize;
+    std::vector<TArrangeNode> column, row;
+    auto flush = [&] {
+        if (row.empty()) return;
+        row.push_back(Stretch());
+        column.push_back(Row(std::move(row)));
+        row.clear();
+    };
+    for (TControl* c : ControlsOf(&form)) {
+        const auto* at = reinterpret_cast<const char*>(c);
+        if (at < lo || at >= hi) continue;  // not a member of this page
+        if (dynamic_cast<TStringGrid*>(c) || dynamic_cast<TMemo*>(c) || dynamic_cast<TListBox*>(c)) {
+            flush();
+            column.push_back(Item(*c).Fill());
+            continue;
+        }
+        row.push_back(Item(*c));
+        if (row.size() >= 6) flush();
+    }
+    flush();
+    if (!column.empty()) Arrange(Sheet, Column(std::move(column)));
+}
+
 }  // namespace lw

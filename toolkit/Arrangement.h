@@ -104,6 +104,15 @@ void RegisterArranger(const std::string& className, std::function<void(TForm& Fo
 // Runs the arranger of form's class when form has no arrangement yet.
 void ArrangeByClass(TForm& form);
 
+// The controls of a page object (members of Page, owned by form) in their
+// declaration order on Sheet: grids, memos and list boxes take the room, the
+// others form rows. For pages that have no arrangement of their own yet.
+void ArrangeInDeclarationOrder(TComponent& Sheet, const TForm& form, const void* Page, std::size_t PageSize);
+template <class P>
+void ArrangeInDeclarationOrder(TComponent& Sheet, const TForm& form, const P& Page) {
+    ArrangeInDeclarationOrder(Sheet, form, &Page, sizeof(P));
+}
+
 // Every control an arrangement names, depth first.
 void CollectControls(const TArrangeNode& node, std::vector<TControl*>& out);
 // Where the controls owned by form that no arrangement of form or of the
