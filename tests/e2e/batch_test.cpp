@@ -5,6 +5,7 @@
 // replaces a source; SIGTERM and SIGINT stop a script; a source replaced by
 // another writer during a run is kept, and so is the new result.
 #include <gtest/gtest.h>
+#include "ProgramRunner.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -64,44 +65,16 @@ protected:
         fs::remove_all(root_, ec);
     }
 
-    // Starts the program in Folder with the test's settings folder; standard
-    // error goes to a file.
+    // Starts the program in Folder with the test's settings folder, headless;
+    // standard error goes to a file.
     pid_t Start(const std::vector<std::string>& args, const fs::path& folder) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("LEDGERWICK_HOME=", 0) != 0) env.emplace_back(*e);
-        env.push_back("LEDGERWICK_HOME=" + (root_ / "home").string());
-        std::vector<char*> envp;
-        for (auto& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_s{LW_PROGRAM};
-        argv_s.insert(argv_s.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& s : argv_s) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        const std::string err = (root_ / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, LW_PROGRAM, &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        EXPECT_EQ(rc, 0);
+        const pid_t pid =
+            lwtest::StartProgram(args, folder.string(), (root_ / "home").string(), (root_ / "stderr.txt").string());
+        EXPECT_GE(pid, 0);
         return pid;
     }
     // The exit status, or -1 when the program did not end normally within 120 s.
-    static int Wait(pid_t pid) {
-        for (int i = 0; i < 12000; ++i) {
-            int st = 0;
-            if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
+    static int Wait(pid_t pid) { return lwtest::WaitProgram(pid, 120); }
     // Runs Lines as a script in Folder (default: the run folder).
     int RunScript(const std::vector<std::string>& lines, fs::path folder = {}) {
         if (folder.empty()) folder = run_;

@@ -4,6 +4,7 @@
 // tests/e2e/expected/job/. A copy without its reference table exits 1 and
 // leaves the tables as they were.
 #include <gtest/gtest.h>
+#include "ProgramRunner.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -55,42 +56,8 @@ protected:
     // Runs the program in the copy with its own configuration folder; the
     // exit status, or -1 when it did not end normally within 60 s.
     int Run(const std::vector<std::string>& args) {
-        std::vector<std::string> env;
-        // Without a display: the job runs as in CI.
-        for (char** e = environ; *e; ++e) {
-            const std::string v(*e);
-            bool drop = false;
-            for (const char* name : {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
-                drop = drop || v.rfind(name, 0) == 0;
-            if (!drop) env.push_back(v);
-        }
-        env.push_back("LEDGERWICK_HOME=" + (root_ / "home").string());
-        std::vector<char*> envp;
-        for (auto& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_s{LW_PROGRAM};
-        argv_s.insert(argv_s.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& s : argv_s) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        std::string err = (root_ / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&fa, run_.c_str());
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, LW_PROGRAM, &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return -1;
-        for (int i = 0; i < 6000; ++i) {
-            int st = 0;
-            if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
+        return lwtest::WaitProgram(
+            lwtest::StartProgram(args, run_.string(), (root_ / "home").string(), (root_ / "stderr.txt").string()), 60);
     }
     std::string Stderr() const { return ReadAll(root_ / "stderr.txt"); }
 

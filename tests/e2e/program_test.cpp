@@ -2,6 +2,7 @@
 // written and read back, "/hidetabs=", a missing script file, a bad command
 // line, and SIGTERM closing the main window normally.
 #include <gtest/gtest.h>
+#include "ProgramRunner.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -40,47 +41,12 @@ protected:
     // without a display (unless extra gives one); its standard error goes to
     // a file. Returns the process id.
     pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v(*e);
-            bool drop = false;
-            for (const char* name : {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
-                drop = drop || v.rfind(name, 0) == 0;
-            if (!drop) env.push_back(v);
-        }
-        env.push_back("LEDGERWICK_HOME=" + root_ + "/home");
-        env.insert(env.end(), extra.begin(), extra.end());
-        std::vector<char*> envp;
-        for (auto& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_s{LW_PROGRAM};
-        argv_s.insert(argv_s.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& s : argv_s) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        std::string err = root_ + "/stderr.txt";
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, LW_PROGRAM, &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        EXPECT_EQ(rc, 0);
+        const pid_t pid = lwtest::StartProgram(args, "", root_ + "/home", root_ + "/stderr.txt", extra);
+        EXPECT_GE(pid, 0);
         return pid;
     }
     // Waits at most 30 s; the exit status, or -1 when the program did not exit normally.
-    static int Wait(pid_t pid) {
-        for (int i = 0; i < 3000; ++i) {
-            int st = 0;
-            pid_t r = waitpid(pid, &st, WNOHANG);
-            if (r == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
+    static int Wait(pid_t pid) { return lwtest::WaitProgram(pid, 30); }
     int Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
 
     std::string Registry() const { return Read(root_ + "/home/registry.ini"); }

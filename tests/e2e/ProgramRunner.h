@@ -1,0 +1,69 @@
+// Runs the program itself for end-to-end tests: with the test's own settings
+// folder (LEDGERWICK_HOME), without the caller's display unless Extra names
+// one (so it runs headless, as in CI), standard input from /dev/null and
+// standard error into a file.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace lwtest {
+
+// Starts the program in Folder ("" keeps this process's folder); -1 when it
+// cannot be started.
+inline pid_t StartProgram(const std::vector<std::string>& Args, const std::string& Folder, const std::string& Home,
+                          const std::string& StderrFile, const std::vector<std::string>& Extra = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string v(*e);
+        bool drop = false;
+        for (const char* name : {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
+            drop = drop || v.rfind(name, 0) == 0;
+        if (!drop) env.push_back(v);
+    }
+    env.push_back("LEDGERWICK_HOME=" + Home);
+    env.insert(env.end(), Extra.begin(), Extra.end());
+    std::vector<char*> envp;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argvS{LW_PROGRAM};
+    argvS.insert(argvS.end(), Args.begin(), Args.end());
+    std::vector<char*> argv;
+    for (auto& s : argvS) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, StderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&fa, Folder.c_str());
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, LW_PROGRAM, &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+// The exit status, or -1 when the program did not end normally within
+// Seconds (it is then killed).
+inline int WaitProgram(pid_t Pid, int Seconds) {
+    if (Pid < 0) return -1;
+    for (int i = 0; i < Seconds * 100; ++i) {
+        int st = 0;
+        if (waitpid(Pid, &st, WNOHANG) == Pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+    return -1;
+}
+
+}  // namespace lwtest
