@@ -337,65 +337,11 @@ double BetaSeries(double a, double b, double x, double w, int& err) {
     return e < Num_MinLog ? 0.0 : std::exp(e);
 }
 
-// First continued fraction of I_x(a, b).
-double BetaFrac1(double a, double b, double x, int& err) {
-    double k1 = a, k2 = a + b, k3 = a, k4 = a + 1.0, k5 = 1.0, k6 = b - 1.0, k7 = k4, k8 = a + 2.0;
+// The continued fraction of I_x(a, b) in its two forms: they differ only in
+// where the a + b and b - 1 terms start and in which way each steps.
+double BetaFrac(double a, double z, double k2, double d2, double k6, double d6, int& err) {
+    double k1 = a, k3 = a, k4 = a + 1.0, k5 = 1.0, k7 = k4, k8 = a + 2.0;
     double pkm2 = 0.0, qkm2 = 1.0, pkm1 = 1.0, qkm1 = 1.0, ans = 1.0, r = 1.0;
-    const double thresh = 3.0 * Num_MachEp;
-    for (int n = 0; n < kBetaRounds; ++n) {
-        double xk = -(x * k1 * k2) / (k3 * k4);
-        double pk = pkm1 + pkm2 * xk;
-        double qk = qkm1 + qkm2 * xk;
-        pkm2 = pkm1;
-        pkm1 = pk;
-        qkm2 = qkm1;
-        qkm1 = qk;
-        xk = (x * k5 * k6) / (k7 * k8);
-        pk = pkm1 + pkm2 * xk;
-        qk = qkm1 + qkm2 * xk;
-        pkm2 = pkm1;
-        pkm1 = pk;
-        qkm2 = qkm1;
-        qkm1 = qk;
-        if (qk != 0) r = pk / qk;
-        double t;
-        if (r != 0) {
-            t = std::fabs((ans - r) / r);
-            ans = r;
-        } else {
-            t = 1.0;
-        }
-        if (t < thresh) return ans;
-        k1 += 1.0;
-        k2 += 1.0;
-        k3 += 2.0;
-        k4 += 2.0;
-        k5 += 1.0;
-        k6 -= 1.0;
-        k7 += 2.0;
-        k8 += 2.0;
-        if (std::fabs(qk) + std::fabs(pk) > kBig) {
-            pkm2 *= kBigInv;
-            pkm1 *= kBigInv;
-            qkm2 *= kBigInv;
-            qkm1 *= kBigInv;
-        }
-        if (std::fabs(qk) < kBigInv || std::fabs(pk) < kBigInv) {
-            pkm2 *= kBig;
-            pkm1 *= kBig;
-            qkm2 *= kBig;
-            qkm1 *= kBig;
-        }
-    }
-    err = NumErrNoConvergence;
-    return ans;
-}
-
-// Second continued fraction, in x / (1 - x).
-double BetaFrac2(double a, double b, double x, double w, int& err) {
-    double k1 = a, k2 = b - 1.0, k3 = a, k4 = a + 1.0, k5 = 1.0, k6 = a + b, k7 = a + 1.0, k8 = a + 2.0;
-    double pkm2 = 0.0, qkm2 = 1.0, pkm1 = 1.0, qkm1 = 1.0, ans = 1.0, r = 1.0;
-    const double z = x / w;
     const double thresh = 3.0 * Num_MachEp;
     for (int n = 0; n < kBetaRounds; ++n) {
         double xk = -(z * k1 * k2) / (k3 * k4);
@@ -422,11 +368,11 @@ double BetaFrac2(double a, double b, double x, double w, int& err) {
         }
         if (t < thresh) return ans;
         k1 += 1.0;
-        k2 -= 1.0;
+        k2 += d2;
         k3 += 2.0;
         k4 += 2.0;
         k5 += 1.0;
-        k6 += 1.0;
+        k6 += d6;
         k7 += 2.0;
         k8 += 2.0;
         if (std::fabs(qk) + std::fabs(pk) > kBig) {
@@ -444,6 +390,14 @@ double BetaFrac2(double a, double b, double x, double w, int& err) {
     }
     err = NumErrNoConvergence;
     return ans;
+}
+
+// First form, in x.
+double BetaFrac1(double a, double b, double x, int& err) { return BetaFrac(a, x, a + b, 1.0, b - 1.0, -1.0, err); }
+
+// Second form, in x / (1 - x).
+double BetaFrac2(double a, double b, double x, double w, int& err) {
+    return BetaFrac(a, x / w, b - 1.0, -1.0, a + b, 1.0, err);
 }
 
 // I_x(a, b), with w = 1 - x given by the caller so that a complement near 0

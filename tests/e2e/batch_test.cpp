@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -94,7 +95,8 @@ protected:
     void WriteBigTable(const std::string& name) {
         std::string t;
         t.reserve(40u << 20);
-        for (int i = 0; i < 3000000; ++i) t += "p" + std::to_string(i) + "\t1.5\t2.5\t3.5\r\n";
+        char line[48];
+        for (int i = 0; i < 3000000; ++i) t.append(line, std::snprintf(line, sizeof line, "p%d\t1.5\t2.5\t3.5\r\n", i));
         WriteAll(run_ / name, t);
     }
     std::string Stderr() const { return ReadAll(root_ / "stderr.txt"); }
