@@ -107,9 +107,10 @@ bool SaveSegmentationTexts(const std::string& RegKey, const tSegmentationTexts& 
     return ok;
 }
 
-double BoundaryProbability(std::span<const float> Y, int A, int B, int C, const tSegmentationParams& Params) {
-    const tPart l = Part(Y, A, B - 1);
-    const tPart r = Part(Y, B + 1, C);
+namespace {
+
+// The probability of the method that the two parts have one level.
+double PartsProbability(const tPart& l, const tPart& r, const tSegmentationParams& Params) {
     if (l.n < 1 || r.n < 1) return 1;
     const int n = l.n + r.n;
     const double diff = std::fabs(l.mean - r.mean);
@@ -135,6 +136,42 @@ double BoundaryProbability(std::span<const float> Y, int A, int B, int C, const 
     if (n < 3) return 1;
     const double v = std::max((l.q + r.q) / (n - 2) * inv, MinVariance);
     return Stat_TProb(diff / std::sqrt(v), n - 2);
+}
+
+// Sums of Y[1..j] about a reference level, so that any part's count, mean
+// and squares come from two differences, whatever its length.
+class tPartSums {
+public:
+    explicit tPartSums(const std::vector<float>& y) : s1_(y.size(), 0.0), s2_(y.size(), 0.0) {
+        const int n = isize(y) - 1;
+        double sum = 0;
+        for (int j = 1; j <= n; ++j) sum += at(y, j);
+        ref_ = n > 0 ? sum / n : 0.0;
+        for (int j = 1; j <= n; ++j) {
+            const double d = at(y, j) - ref_;
+            at(s1_, j) = at(s1_, j - 1) + d;
+            at(s2_, j) = at(s2_, j - 1) + d * d;
+        }
+    }
+    tPart Part(int lo, int hi) const {
+        tPart p;
+        if (lo > hi) return p;
+        p.n = hi - lo + 1;
+        const double s1 = at(s1_, hi) - at(s1_, lo - 1), s2 = at(s2_, hi) - at(s2_, lo - 1);
+        p.mean = ref_ + s1 / p.n;
+        p.q = std::max(0.0, s2 - s1 * s1 / p.n);
+        return p;
+    }
+
+private:
+    std::vector<double> s1_, s2_;
+    double ref_ = 0;
+};
+
+}  // namespace
+
+double BoundaryProbability(std::span<const float> Y, int A, int B, int C, const tSegmentationParams& Params) {
+    return PartsProbability(Part(Y, A, B - 1), Part(Y, B + 1, C), Params);
 }
 
 namespace {
@@ -195,13 +232,14 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
     double sum = 0;
     int positive = 0;
     const int w = Whole(Params.FilterWidth);
+    const tPartSums sums(y);
     for (int i = 1; i <= k; ++i) {
         // The parts reach to the neighbouring marks, or with a width that
         // many points to either side.
         const int b = at(m, i);
         const int a = w > 0 ? std::max(1, b - w) : at(m, i - 1);
         const int c = w > 0 ? std::min(n, b + w) : at(m, i + 1);
-        const double p = BoundaryProbability(y, a, b, c, Params);
+        const double p = PartsProbability(sums.Part(a, b - 1), sums.Part(b + 1, c), Params);
         at(score, i) = static_cast<float>(-Stat_Log10(std::max(p, 1e-15)));
         if (at(score, i) > 0) {
             sum += at(score, i);
