@@ -3,6 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "profileviewer/ProfOps.h"
+#include "profileviewer/ProfSegment.h"
+#include "profileviewer/dParaDial.h"
+#include "services/dIn2Param.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
@@ -224,6 +228,64 @@ void TProfileViewer::Script_Run(const std::string& /*hs*/) {
         }
         return;
     }
+}
+
+void TProfileViewer::Profile_Operations(const std::string& Query, int Tag) {
+    std::string query = Query, zeroRule;
+    if (query.empty()) {
+        if (Tag == poCorrelation) {
+            TdInput_2Parameter dlg(this);
+            dlg.aCaption = BoxTitle;
+            dlg.aLabel1 = "Selected series (e.g. \"all\")";
+            dlg.aText1 = "1,2";
+            dlg.aLabel2 = "Exclude zeros (\"common\",\"any\",\"none\"";
+            dlg.aText2 = "any";
+            dlg.ShowModal();
+            if (dlg.aResult != 0) return;
+            query = dlg.aText1;
+            zeroRule = dlg.aText2;
+        } else {
+            const bool pair = Tag == poDifference || Tag == poRatio;
+            const std::string caption = pair ? "VEXO _ ProfileViewer" : BoxTitle;
+            const std::string prompt = Tag == poAverage ? "Selected series to average (e.g. \"all\")"
+                                       : pair           ? "Select serie's ID to be processed (e.g. \"1,2)\""
+                                                        : "Selected series to be processed (e.g. \"1\")";
+            std::string answer = Tag == poAverage ? "all" : pair ? "1,2" : "1";
+            if (!InputQuery(caption, prompt, answer)) return;
+            query = answer;
+        }
+    }
+    StatusText.clear();
+    const tProfOpResult r =
+        ProfileOperation(*Chart1, Tag, query, zeroRule, [this](int j) { Progress("Computing ratio", 1, j); });
+    if (!r.Known) return;
+    LogLines.insert(LogLines.end(), r.Info.begin(), r.Info.end());
+    if (!r.Valid) MessageBox("Invalid series selection !!\n\nTry again.", BoxTitle, MB_ICONWARNING);
+    StatusText.clear();
+    Repaint1();
+}
+
+void TProfileViewer::Segmentation1Click() {
+    const std::string key = RegKey.empty() ? std::string(ProfileViewerRegKey) : RegKey;
+    LoadSegmentationTexts(key, SegmentationTexts);
+    TfParameterDialog dlg(this);
+    dlg.DoCreate();
+    dlg.Caption = "VEXO - Segmentation";
+    dlg.ParamNum = 5;
+    dlg.LabelsText = "Method|Sample mode|Filter width|Window shift|Threshold";
+    dlg.OptionsText =
+        "2-class t-test|Sen & Srivastava,1975|Maximun likelihood|CBS, Olshen 2004||Interlace|All||20||1||5";
+    dlg.Defaults = JoinSegmentationTexts(SegmentationTexts);
+    if (dlg.ShowModal() != mrOk || isize(dlg.values) < 6) return;
+    SegmentationTexts = tSegmentationTexts{at(dlg.values, 1), at(dlg.values, 2), at(dlg.values, 3), at(dlg.values, 4),
+                                           at(dlg.values, 5)};
+    if (!SaveSegmentationTexts(key, SegmentationTexts)) LogLines.push_back("Settings could not be stored.");
+    ApplySegmentationTexts(SegmentationTexts, SegmentationParams);
+    DoSegmentation();
+}
+
+void TProfileViewer::DoSegmentation() {
+    if (lw::DoSegmentation(*Chart1, SegmentationParams, LogLines)) Repaint1();
 }
 
 void TProfileViewer::MultichartClick() { Stack.Stack(*Chart1, Chart1->Width, Chart1->Height); }

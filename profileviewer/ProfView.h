@@ -121,6 +121,18 @@ public:
     // The first "file...open=" line of Script opens that native chart file.
     void Script_Run(const std::string& hs);
 
+    // ---- operations and segmentation ----
+    // Average, difference, ratio, copy, despike or correlation (Tag, the
+    // codes of ProfOps.h) of the series Query names; an empty Query asks.
+    void Profile_Operations(const std::string& Query, int Tag);
+    // The "Transform data" menu items of the operations, by their tag.
+    void Edit_Transform_AddAverageProfileClick(int Tag) { Profile_Operations("", Tag); }
+    // "Segmentation": asks for the settings (SegmentationParams of
+    // ProfSegment.h), keeps them and segments the first series.
+    void Segmentation1Click();
+    // Segments the first series with the current SegmentationParams.
+    void DoSegmentation();
+
     // ---- stacked charts ----
     void MultichartClick();
     void StackedchartMultiiseries1Click();

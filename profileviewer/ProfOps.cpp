@@ -1,0 +1,233 @@
+#include "profileviewer/ProfOps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "numeric/StatPack.h"
+#include "profileviewer/ProfTransform.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A whole number read up to its first bad character; 0 when there is none.
+int ReadNumber(const std::string& s) { return static_cast<int>(std::strtol(Trim(s).c_str(), nullptr, 10)); }
+
+// The shortest text that reads back as the same double.
+std::string General(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::vector<TChartSeries*> AllSeries(TChart& Chart) {
+    std::vector<TChartSeries*> s;
+    for (int i = 0; i < Chart.SeriesCount(); ++i) s.push_back(&Chart.Series(i));
+    return s;
+}
+
+float Y(const TChartSeries& S, int J) { return static_cast<float>(S.Points[ix(J)].Y); }
+
+void NoteCommonPart(tProfOpResult& R, int Common, int Longest) {
+    if (Common < Longest)
+        R.Info.push_back("Series of different lengths: the result covers their common " + std::to_string(Common) +
+                         " of " + std::to_string(Longest) + " points.");
+}
+
+// Despikes S in place: an inner point equal to neither neighbour takes the
+// larger of them (the neighbours as they were before).
+void Despike(TChartSeries& S) {
+    const int n = S.Count();
+    if (n < 3) return;
+    std::vector<float> y(ix(n));
+    for (int j = 0; j < n; ++j) at(y, j) = Y(S, j);
+    for (int j = 1; j < n - 1; ++j) {
+        const float p = at(y, j - 1), q = at(y, j + 1), v = at(y, j);
+        S.Points[ix(j)].Y = (v == p || v == q) ? v : std::max(p, q);
+    }
+}
+
+void Correlate(const TChartSeries& A, const TChartSeries& B, const std::string& ZeroRule, tProfOpResult& R) {
+    const std::string rule = Lower(ZeroRule);
+    const bool any = rule.find('a') != std::string::npos;
+    const bool common = !any && rule.find('c') != std::string::npos;
+    const int n = std::min(A.Count(), B.Count());
+    NoteCommonPart(R, n, std::max(A.Count(), B.Count()));
+    std::vector<float> x(1), y(1);  // element 0 holds no value
+    for (int j = 0; j < n; ++j) {
+        const float a = Y(A, j), b = Y(B, j);
+        if (any && (a == 0 || b == 0)) continue;
+        if (common && a == 0 && b == 0) continue;
+        x.push_back(a);
+        y.push_back(b);
+    }
+    const int k = isize(x) - 1;
+    float r = 0, t = 0, p = 1, z = 0, zScore = 0;
+    Stat_Correlation(x, y, k, r, t, p, z, zScore);
+    R.Info.push_back("\tn=\t" + std::to_string(k));
+    R.Info.push_back("\tR=\t" + General(r));
+    R.Info.push_back("\tt=\t" + General(t));
+    R.Info.push_back("\tp=\t" + General(p));
+    R.Info.push_back("");
+}
+
+}  // namespace
+
+std::string ProfileOperationTitle(int Tag) {
+    switch (Tag) {
+        case poAverage: return "Add profile average";
+        case poDifference: return "Add profile difference";
+        case poRatio: return "Add profile ratio";
+        case poDuplicate: return "Duplicate profile average";
+        case poDespike: return "Despiking";
+        case poCorrelation: return "Correlating";
+        default: return {};
+    }
+}
+
+void ReadOperationSeries(int Tag, const std::string& Query, int& A, int& B) {
+    A = B = 0;
+    if (Tag == poDifference || Tag == poRatio || Tag == poCorrelation) {
+        std::size_t cut = Query.find(',');
+        if (cut == std::string::npos) cut = Query.find(';');
+        A = ReadNumber(Query.substr(0, cut));
+        B = cut == std::string::npos ? 0 : ReadNumber(Query.substr(cut + 1));
+    } else if (Tag == poDuplicate || Tag == poDespike) {
+        A = ReadNumber(Query.substr(0, Query.find(';')));
+    } else {
+        A = 1;
+    }
+}
+
+tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query, const std::string& ZeroRule,
+                               const std::function<void(int)>& Progress) {
+    tProfOpResult r;
+    const std::string title = ProfileOperationTitle(Tag);
+    if (title.empty()) {
+        r.Known = false;
+        return r;
+    }
+    r.Info.push_back(title + " - Series: " + Query + "; Parameter: ");
+    const int count = Chart.SeriesCount();
+    int a = 0, b = 0;
+    ReadOperationSeries(Tag, Query, a, b);
+    const bool pair = Tag == poDifference || Tag == poRatio || Tag == poCorrelation;
+    auto inRange = [&](int s) { return s >= 1 && s <= count; };
+
+    // The series the operation acts on (1-based), checked before anything changes.
+    std::vector<int> used;
+    if (Tag == poAverage || Tag == poDespike) {
+        const std::vector<TChartSeries*> all = AllSeries(Chart);
+        // A despike query that is a plain number names that series only.
+        const std::string sel = Tag == poAverage ? Query : Trim(Query.substr(0, Query.find(';')));
+        const tSeriesLUT lut = SelToLut(sel, all);
+        for (int s = 1; s <= count; ++s)
+            if (at(lut, s)) used.push_back(s);
+    } else {
+        used.push_back(a);
+        if (pair) used.push_back(b);
+    }
+    const bool valid = !used.empty() && std::all_of(used.begin(), used.end(), inRange) && !(pair && a == b) &&
+                       (Tag == poDespike || Tag == poCorrelation || inRange(1));
+    if (!valid) {
+        r.Valid = false;
+        return r;
+    }
+
+    if (Tag == poDespike) {
+        for (int s : used) Despike(Chart.Series(s - 1));
+        Chart.SeriesChanged();
+        return r;
+    }
+    if (Tag == poCorrelation) {
+        Correlate(Chart.Series(a - 1), Chart.Series(b - 1), ZeroRule, r);
+        return r;
+    }
+
+    // New series: over the points that every series involved and the first
+    // series (the x values) have.
+    const TChartSeries& first = Chart.Series(0);
+    int n = first.Count(), longest = first.Count();
+    for (int s : used) {
+        n = std::min(n, Chart.Series(s - 1).Count());
+        longest = std::max(longest, Chart.Series(s - 1).Count());
+    }
+    NoteCommonPart(r, n, longest);
+    std::vector<float> result(ix(n), 0.0f);
+    std::string name;
+    switch (Tag) {
+        case poAverage: {
+            for (int j = 0; j < n; ++j) {
+                double sum = 0;
+                for (int s : used) sum += Y(Chart.Series(s - 1), j);
+                at(result, j) = static_cast<float>(sum / static_cast<double>(used.size()));
+            }
+            name = "Average";
+            break;
+        }
+        case poDifference: {
+            const TChartSeries &sa = Chart.Series(a - 1), &sb = Chart.Series(b - 1);
+            for (int j = 0; j < n; ++j) {
+                at(result, j) = Y(sa, j) - Y(sb, j);
+                if ((j + 1) % 100000 == 0 && Progress) Progress(j + 1);
+            }
+            name = "Difference " + std::to_string(a) + " / " + std::to_string(b);
+            break;
+        }
+        case poRatio: {
+            const TChartSeries &sa = Chart.Series(a - 1), &sb = Chart.Series(b - 1);
+            constexpr float missing = std::numeric_limits<float>::quiet_NaN();
+            float largest = -std::numeric_limits<float>::infinity();
+            float smallest = std::numeric_limits<float>::infinity();
+            for (int j = 0; j < n; ++j) {
+                const float d = Y(sb, j);
+                float v = d == 0 ? missing : Y(sa, j) / d;
+                at(result, j) = v;
+                if (std::isfinite(v)) {
+                    largest = std::max(largest, v);
+                    smallest = std::min(smallest, v);
+                }
+            }
+            // A quotient beyond the single range takes the largest (smallest)
+            // finite one, so that the chart keeps a finite scale.
+            for (float& v : result) {
+                if (v == std::numeric_limits<float>::infinity()) v = std::isfinite(largest) ? largest : -1e20f;
+                if (v == -std::numeric_limits<float>::infinity()) v = std::isfinite(smallest) ? smallest : 1e20f;
+            }
+            name = "Ratio " + std::to_string(a) + " / " + std::to_string(b);
+            break;
+        }
+        default: {  // duplicate
+            const TChartSeries& sa = Chart.Series(a - 1);
+            for (int j = 0; j < n; ++j) at(result, j) = Y(sa, j);
+            name = "Copy " + std::to_string(a);
+            break;
+        }
+    }
+    std::vector<double> x(ix(n));
+    for (int j = 0; j < n; ++j) at(x, j) = first.XValue(j);
+    TChartSeries& out = Chart.AddSeries(TSeriesKind::FastLine);
+    out.Title = name;
+    out.BeginUpdate();
+    for (int j = 0; j < n; ++j) out.AddXY(at(x, j), at(result, j));
+    out.EndUpdate();
+    return r;
+}
+
+}  // namespace lw

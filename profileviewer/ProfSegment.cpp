@@ -1,0 +1,306 @@
+#include "profileviewer/ProfSegment.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+#include "numeric/StatPack.h"
+#include "numeric/fmath.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Registry.h"
+
+namespace lw {
+
+tSegmentationParams SegmentationParams;
+tSegmentationTexts SegmentationTexts;
+
+namespace {
+
+constexpr const char* StoreValue = "TransformData_Segmentation";
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// A number read up to its first bad character ("," as the decimal point too);
+// 0 when there is none.
+double ReadNumber(std::string s) {
+    std::replace(s.begin(), s.end(), ',', '.');
+    return std::strtod(s.c_str(), nullptr);
+}
+
+int Whole(float v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1e9f, 1e9f))); }
+
+// Count, mean and sum of squared deviations of Y[lo..hi] (empty when lo > hi).
+struct tPart {
+    int n = 0;
+    double mean = 0, q = 0;
+};
+tPart Part(std::span<const float> Y, int lo, int hi) {
+    tPart p;
+    if (lo > hi) return p;
+    double sum = 0;
+    for (int j = lo; j <= hi; ++j) sum += Y[ix(j)];
+    p.n = hi - lo + 1;
+    p.mean = sum / p.n;
+    for (int j = lo; j <= hi; ++j) {
+        const double d = Y[ix(j)] - p.mean;
+        p.q += d * d;
+    }
+    return p;
+}
+
+// The smallest variance a test divides by, as for constant parts.
+constexpr double MinVariance = 1e-7;
+
+}  // namespace
+
+void ApplySegmentationTexts(const tSegmentationTexts& Texts, tSegmentationParams& Params) {
+    const std::string method = Lower(Texts.Method);
+    if (Has(method, "t-test"))
+        Params.Method = 2;
+    else if (Has(method, "sen & srivastava"))
+        Params.Method = 1;
+    else if (Has(method, "maximun likelihood"))
+        Params.Method = 3;
+    else if (Has(method, "cbs"))
+        Params.Method = 4;
+    Params.SampleMode = Has(Lower(Texts.SampleMode), "all") ? 0.0f : 1.0f;
+    Params.FilterWidth = static_cast<float>(std::nearbyint(ReadNumber(Texts.FilterWidth)));
+    Params.WindowShift = static_cast<float>(std::nearbyint(ReadNumber(Texts.WindowShift)));
+    Params.Threshold = static_cast<float>(ReadNumber(Texts.Threshold));
+}
+
+std::string JoinSegmentationTexts(const tSegmentationTexts& T) {
+    return T.Method + "|" + T.SampleMode + "|" + T.FilterWidth + "|" + T.WindowShift + "|" + T.Threshold;
+}
+
+void SplitSegmentationTexts(const std::string& Stored, tSegmentationTexts& T) {
+    std::string* fields[] = {&T.Method, &T.SampleMode, &T.FilterWidth, &T.WindowShift, &T.Threshold};
+    std::size_t start = 0;
+    for (std::string* f : fields) {
+        if (start > Stored.size()) break;
+        const std::size_t bar = std::min(Stored.find('|', start), Stored.size());
+        *f = Stored.substr(start, bar - start);
+        start = bar + 1;
+    }
+}
+
+void LoadSegmentationTexts(const std::string& RegKey, tSegmentationTexts& Texts) {
+    TRegistry reg;
+    if (!reg.OpenKey(RegKey + "\\System", false)) return;
+    const std::string stored = reg.ReadStringDef(StoreValue, "");
+    reg.CloseKey();
+    if (!stored.empty()) SplitSegmentationTexts(stored, Texts);
+}
+
+bool SaveSegmentationTexts(const std::string& RegKey, const tSegmentationTexts& Texts) {
+    TRegistry reg;
+    if (!reg.OpenKey(RegKey + "\\System", true)) return false;
+    const bool ok = reg.WriteString(StoreValue, JoinSegmentationTexts(Texts));
+    reg.CloseKey();
+    return ok;
+}
+
+namespace {
+
+// The probability of the method that the two parts have one level.
+double PartsProbability(const tPart& l, const tPart& r, const tSegmentationParams& Params) {
+    if (l.n < 1 || r.n < 1) return 1;
+    const int n = l.n + r.n;
+    const double diff = std::fabs(l.mean - r.mean);
+    const double inv = 1.0 / l.n + 1.0 / r.n;
+    const int method = Whole(Params.Method);
+    if (method == 3) {
+        // Likelihood ratio of two levels against one, normal values with a
+        // common variance: n ln(SS0 / SS1), chi-square with 1 degree of freedom.
+        const double ss1 = l.q + r.q;
+        const double ss0 = ss1 + diff * diff / inv;
+        if (!(ss0 > 0) || diff == 0) return 1;
+        const double lr = n * std::log(ss0 / std::max(ss1, MinVariance));
+        return lr > 0 ? Num_ChiSquareProb(1, lr) : 1.0;
+    }
+    if (method == 1) {
+        // Both parts' values around their common mean give the spread.
+        if (n < 2) return 1;
+        const double ss0 = l.q + r.q + diff * diff / inv;
+        const double v = std::max(ss0 / (n - 1) * inv, MinVariance);
+        return Stat_TProb(diff / std::sqrt(v), n - 1);
+    }
+    // Student's two-sample t-test with the pooled variance.
+    if (n < 3) return 1;
+    const double v = std::max((l.q + r.q) / (n - 2) * inv, MinVariance);
+    return Stat_TProb(diff / std::sqrt(v), n - 2);
+}
+
+// Sums of Y[1..j] about a reference level, so that any part's count, mean
+// and squares come from two differences, whatever its length.
+class tPartSums {
+public:
+    explicit tPartSums(const std::vector<float>& y) : s1_(y.size(), 0.0), s2_(y.size(), 0.0) {
+        const int n = isize(y) - 1;
+        double sum = 0;
+        for (int j = 1; j <= n; ++j) sum += at(y, j);
+        ref_ = n > 0 ? sum / n : 0.0;
+        for (int j = 1; j <= n; ++j) {
+            const double d = at(y, j) - ref_;
+            at(s1_, j) = at(s1_, j - 1) + d;
+            at(s2_, j) = at(s2_, j - 1) + d * d;
+        }
+    }
+    tPart Part(int lo, int hi) const {
+        tPart p;
+        if (lo > hi) return p;
+        p.n = hi - lo + 1;
+        const double s1 = at(s1_, hi) - at(s1_, lo - 1), s2 = at(s2_, hi) - at(s2_, lo - 1);
+        p.mean = ref_ + s1 / p.n;
+        p.q = std::max(0.0, s2 - s1 * s1 / p.n);
+        return p;
+    }
+
+private:
+    std::vector<double> s1_, s2_;
+    double ref_ = 0;
+};
+
+}  // namespace
+
+double BoundaryProbability(std::span<const float> Y, int A, int B, int C, const tSegmentationParams& Params) {
+    return PartsProbability(Part(Y, A, B - 1), Part(Y, B + 1, C), Params);
+}
+
+namespace {
+
+// Y[1..n] of Values: negative values and values that are not numbers count as 0.
+std::vector<float> Levels(std::span<const float> Values) {
+    const int n = isize(Values);
+    std::vector<float> y(ix(n + 1), 0.0f);
+    for (int j = 1; j <= n; ++j) {
+        const float v = Values[ix(j - 1)];
+        at(y, j) = v > 0 ? v : 0.0f;
+    }
+    return y;
+}
+
+std::vector<int> Marks(const std::vector<float>& y) {
+    const int n = isize(y) - 1;
+    // Kept apart from the values, so that a valley at 0 counts.
+    std::vector<bool> mark(ix(n + 1), false);
+    for (int j = 2; j <= n - 1; ++j) mark[ix(j)] = at(y, j - 1) >= at(y, j) && at(y, j + 1) > at(y, j);
+    for (int j = 2; j <= n - 1; ++j) {
+        if (!mark[ix(j)] || at(y, j - 1) != at(y, j)) continue;
+        for (int k = j - 1; k >= 1; --k) {
+            if (at(y, k) > at(y, j)) {
+                mark[ix(j)] = false;
+                mark[ix((j + k) / 2)] = true;
+                break;
+            }
+            if (at(y, k) < at(y, j)) {
+                mark[ix(j)] = false;
+                break;
+            }
+        }
+    }
+    std::vector<int> m;
+    for (int j = 2; j <= n - 1; ++j)
+        if (mark[ix(j)]) m.push_back(j);
+    return m;
+}
+
+}  // namespace
+
+std::vector<int> SegmentationMarks(std::span<const float> Values) { return Marks(Levels(Values)); }
+
+std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmentationParams& Params,
+                                  std::vector<int>* Boundaries) {
+    const int n = isize(Values);
+    if (Boundaries) Boundaries->clear();
+    const std::vector<float> y = Levels(Values);
+    // The marks with the profile's ends around them.
+    std::vector<int> m{1};
+    for (int j : Marks(y)) m.push_back(j);
+    m.push_back(n);
+
+    // Scores -log10 p of the marks between their neighbouring marks.
+    const int k = isize(m) - 2;
+    std::vector<float> score(ix(std::max(k, 0) + 2), 0.0f);
+    double sum = 0;
+    int positive = 0;
+    const int w = Whole(Params.FilterWidth);
+    const tPartSums sums(y);
+    for (int i = 1; i <= k; ++i) {
+        // The parts reach to the neighbouring marks, or with a width that
+        // many points to either side.
+        const int b = at(m, i);
+        const int a = w > 0 ? std::max(1, b - w) : at(m, i - 1);
+        const int c = w > 0 ? std::min(n, b + w) : at(m, i + 1);
+        const double p = PartsProbability(sums.Part(a, b - 1), sums.Part(b + 1, c), Params);
+        at(score, i) = static_cast<float>(-Stat_Log10(std::max(p, 1e-15)));
+        if (at(score, i) > 0) {
+            sum += at(score, i);
+            ++positive;
+        }
+    }
+    const double limit = Params.Threshold > 0 ? Params.Threshold : (positive > 0 ? sum / positive : 0.0);
+    std::vector<int> strong;
+    for (int i = 1; i <= k; ++i)
+        if (at(score, i) > 0 && at(score, i) > limit) strong.push_back(i);
+    // Of boundaries closer than the shift the stronger one stays.
+    const int shift = Whole(Params.WindowShift);
+    if (shift > 1 && strong.size() > 1) {
+        std::stable_sort(strong.begin(), strong.end(), [&](int a, int b) { return at(score, a) > at(score, b); });
+        std::vector<int> kept;
+        for (int i : strong)
+            if (std::none_of(kept.begin(), kept.end(), [&](int o) { return std::abs(at(m, o) - at(m, i)) < shift; }))
+                kept.push_back(i);
+        std::sort(kept.begin(), kept.end());
+        strong = kept;
+    }
+
+    // Every segment gets the mean of its values.
+    std::vector<int> starts{1};
+    for (int i : strong) starts.push_back(at(m, i));
+    if (Boundaries) Boundaries->assign(starts.begin() + 1, starts.end());
+    starts.push_back(n + 1);
+    std::vector<float> result(ix(n), 0.0f);
+    for (int s = 0; s + 1 < isize(starts); ++s) {
+        const int lo = at(starts, s), hi = at(starts, s + 1) - 1;
+        if (lo > hi) continue;
+        double segSum = 0;
+        for (int j = lo; j <= hi; ++j) segSum += at(y, j);
+        const float level = static_cast<float>(segSum / (hi - lo + 1));
+        for (int j = lo; j <= hi; ++j) at(result, j - 1) = level;
+    }
+    return result;
+}
+
+bool DoSegmentation(TChart& Chart, const tSegmentationParams& Params, std::vector<std::string>& Log) {
+    if (Chart.SeriesCount() < 1) return false;
+    const TChartSeries& first = Chart.Series(0);
+    const int n = first.Count();
+    std::vector<float> values(ix(n));
+    std::vector<double> x(ix(n));
+    for (int j = 0; j < n; ++j) {
+        at(values, j) = static_cast<float>(first.YValue(j));
+        at(x, j) = first.XValue(j);
+    }
+    if (Whole(Params.Method) == 4)
+        Log.push_back("Circular binary segmentation is not available: the two-class t-test is used.");
+    std::vector<int> boundaries;
+    const std::vector<float> steps = SegmentProfile(values, Params, &boundaries);
+    Log.push_back("Segmentation of \"" + first.Title + "\": " + std::to_string(boundaries.size() + (n > 0 ? 1 : 0)) +
+                  " segments.");
+    TChartSeries& out = Chart.AddSeries(TSeriesKind::Line);
+    out.Title = "Segmentation";
+    out.BeginUpdate();
+    for (int j = 0; j < n; ++j) out.AddXY(at(x, j), at(steps, j));
+    out.EndUpdate();
+    return true;
+}
+
+}  // namespace lw

@@ -1,0 +1,226 @@
+// Tests of the profile operations: average, difference, ratio, copy, despike
+// and correlation of the viewer's series, and the viewer's questions.
+#include "profileviewer/ProfOps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "profileviewer/ProfView.h"
+#include "services/dIn2Param.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
+
+namespace lw {
+namespace {
+
+void Add(TChart& c, std::vector<double> y, double x0 = 1) {
+    TChartSeries& s = c.AddSeries(TSeriesKind::FastLine);
+    s.Title = "P" + std::to_string(c.SeriesCount());
+    for (std::size_t i = 0; i < y.size(); ++i) s.AddXY(x0 + double(i), y[i]);
+}
+
+std::vector<double> Y(const TChart& c, int s) {
+    std::vector<double> y;
+    for (const auto& p : c.Series(s).Points) y.push_back(p.Y);
+    return y;
+}
+
+TEST(ProfOps, NewSeriesFromTwoProfiles) {
+    struct Case {
+        int tag;
+        const char* query;
+        std::vector<double> want;
+        const char* title;
+    };
+    const Case cases[] = {
+        {poAverage, "all", {3, 4, 5}, "Average"},
+        {poAverage, "2", {4, 4, 4}, "Average"},
+        {poDifference, "1,2", {-2, 0, 2}, "Difference 1 / 2"},
+        {poDifference, "2;1", {2, 0, -2}, "Difference 2 / 1"},  // the macro help's form
+        {poRatio, " 1 , 2", {0.5, 1, 1.5}, "Ratio 1 / 2"},
+        {poDuplicate, "2;x", {4, 4, 4}, "Copy 2"},
+    };
+    for (const auto& c : cases) {
+        TChart chart;
+        Add(chart, {2, 4, 6}, 10);
+        Add(chart, {4, 4, 4});
+        const tProfOpResult r = ProfileOperation(chart, c.tag, c.query, "");
+        ASSERT_TRUE(r.Valid) << c.query;
+        ASSERT_EQ(chart.SeriesCount(), 3) << c.query;
+        EXPECT_EQ(Y(chart, 2), c.want) << c.query;
+        EXPECT_EQ(chart.Series(2).Title, c.title);
+        EXPECT_EQ(chart.Series(2).Kind, TSeriesKind::FastLine);
+        EXPECT_EQ(chart.Series(2).XValue(0), 10);  // x values of the first series
+        EXPECT_EQ(r.Info.at(0), ProfileOperationTitle(c.tag) + " - Series: " + c.query + "; Parameter: ");
+    }
+}
+
+TEST(ProfOps, RatioMarksDivisionByZeroMissingAndKeepsAFiniteScale) {
+    TChart chart;
+    Add(chart, {1, 5, 3e38, -3e38});
+    Add(chart, {0, 2, 1e-3, 1e-3});
+    ASSERT_TRUE(ProfileOperation(chart, poRatio, "1,2", "").Valid);
+    const std::vector<double> y = Y(chart, 2);
+    EXPECT_TRUE(std::isnan(y[0]));
+    EXPECT_EQ(y[1], 2.5);  // the only finite quotient replaces both overflows
+    EXPECT_EQ(y[2], 2.5);
+    EXPECT_EQ(y[3], 2.5);
+}
+
+TEST(ProfOps, SeriesOfDifferentLengthsUseTheirCommonPart) {
+    TChart chart;
+    Add(chart, {1, 2, 3, 4, 5});
+    Add(chart, {1, 1, 1});
+    const tProfOpResult r = ProfileOperation(chart, poDifference, "1,2", "");
+    EXPECT_EQ(Y(chart, 2), (std::vector<double>{0, 1, 2}));
+    ASSERT_EQ(r.Info.size(), 2u);
+    EXPECT_EQ(r.Info[1], "Series of different lengths: the result covers their common 3 of 5 points.");
+    // A copy cannot have more points than the first series has x values.
+    ProfileOperation(chart, poDuplicate, "2", "");
+    ProfileOperation(chart, poDuplicate, "1", "");
+    EXPECT_EQ(chart.Series(3).Count(), 3);
+    EXPECT_EQ(chart.Series(4).Count(), 5);
+}
+
+TEST(ProfOps, DespikeInPlace) {
+    const std::pair<std::vector<double>, std::vector<double>> cases[] = {
+        {{5, 5, 9, 5, 5}, {5, 5, 5, 5, 5}},
+        {{1, 2, 3}, {1, 3, 3}},  // equal to neither neighbour: the larger one
+        {{4, 1}, {4, 1}},        // fewer than 3 points: unchanged
+        {{0, 7, 7, -1}, {0, 7, 7, -1}},
+    };
+    for (const auto& [in, want] : cases) {
+        TChart chart;
+        Add(chart, in);
+        ASSERT_TRUE(ProfileOperation(chart, poDespike, "1", "").Valid);
+        EXPECT_EQ(chart.SeriesCount(), 1);
+        EXPECT_EQ(Y(chart, 0), want);
+    }
+    // The macro form "despike=all" names every series.
+    TChart chart;
+    Add(chart, {1, 9, 1});
+    Add(chart, {2, 0, 2});
+    ASSERT_TRUE(ProfileOperation(chart, poDespike, "all", "").Valid);
+    EXPECT_EQ(Y(chart, 0), (std::vector<double>{1, 1, 1}));
+    EXPECT_EQ(Y(chart, 1), (std::vector<double>{2, 2, 2}));
+}
+
+TEST(ProfOps, InvalidSelectionsChangeNothing) {
+    const std::pair<int, const char*> cases[] = {
+        {poDifference, "1,1"}, {poRatio, "0,2"}, {poDifference, "1"}, {poCorrelation, "2,3"},
+        {poDuplicate, "x"},    {poDespike, "0"}, {poAverage, "9"},    {poDuplicate, "3"},
+    };
+    for (const auto& [tag, query] : cases) {
+        TChart chart;
+        Add(chart, {1, 9, 1});
+        Add(chart, {2, 3, 4});
+        const tProfOpResult r = ProfileOperation(chart, tag, query, "");
+        EXPECT_FALSE(r.Valid) << tag << " " << query;
+        EXPECT_EQ(chart.SeriesCount(), 2);
+        EXPECT_EQ(Y(chart, 0), (std::vector<double>{1, 9, 1}));
+    }
+    TChart empty;
+    EXPECT_FALSE(ProfileOperation(empty, poAverage, "all", "").Valid);
+    EXPECT_FALSE(ProfileOperation(empty, 7, "1", "").Known);
+}
+
+TEST(ProfOps, CorrelationWithItsZeroRules) {
+    // x <- c(1,2,0,4,5,7,3,6,0); y <- c(2,0,3,5,4,8,3,7,0)
+    struct Case {
+        const char* rule;
+        int n;
+        double r, t, p;
+    };
+    const Case cases[] = {
+        // k <- !(x == 0 | y == 0); cor.test(x[k], y[k])
+        {"Any", 6, 0.932504808240314, 5.16397779494323, 0.00667966078749183},
+        // k <- !(x == 0 & y == 0); cor.test(x[k], y[k])
+        {"common", 8, 0.824055495896642, 3.56307700931977, 0.0118829612902179},
+        // cor.test(x, y)
+        {"none", 9, 0.861911194011625, 4.49730997797681, 0.00280736522123978},
+        {"", 9, 0.861911194011625, 4.49730997797681, 0.00280736522123978},
+    };
+    for (const auto& c : cases) {
+        TChart chart;
+        Add(chart, {1, 2, 0, 4, 5, 7, 3, 6, 0});
+        Add(chart, {2, 0, 3, 5, 4, 8, 3, 7, 0});
+        const tProfOpResult r = ProfileOperation(chart, poCorrelation, "1,2", c.rule);
+        ASSERT_EQ(r.Info.size(), 6u);
+        EXPECT_EQ(chart.SeriesCount(), 2);
+        EXPECT_EQ(r.Info[1], "\tn=\t" + std::to_string(c.n)) << c.rule;
+        auto value = [&](int i, const char* key) {
+            EXPECT_EQ(r.Info[std::size_t(i)].rfind(std::string("\t") + key + "=\t", 0), 0u);
+            return std::stod(r.Info[std::size_t(i)].substr(4));
+        };
+        EXPECT_NEAR(value(2, "R"), c.r, 1e-6) << c.rule;
+        EXPECT_NEAR(value(3, "t"), c.t, 1e-5) << c.rule;
+        EXPECT_NEAR(value(4, "p"), c.p, 1e-6) << c.rule;
+        EXPECT_EQ(r.Info[5], "");
+    }
+    // Identical profiles: R as the correlation routine limits it.
+    TChart chart;
+    Add(chart, {1, 3, 2, 5});
+    Add(chart, {1, 3, 2, 5});
+    EXPECT_EQ(ProfileOperation(chart, poCorrelation, "1,2", "").Info.at(2), "\tR=\t0.9999998807907104");
+}
+
+struct ViewerOps : ::testing::Test {
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        ClearShownBoxes();
+        ClearModalDrivers();
+        SetBoxEcho(false);
+        v = Application.CreateForm<TProfileViewer>();
+        Add(*v->Chart1, {2, 4, 6});
+        Add(*v->Chart1, {4, 4, 4});
+    }
+    void TearDown() override {
+        ClearAnswers();
+        ClearModalDrivers();
+        Application.ResetForTest();
+    }
+    TProfileViewer* v = nullptr;
+};
+
+TEST_F(ViewerOps, QuestionsWarningAndLog) {
+    // Cancelled: nothing happens.
+    PushAnswer(TBoxAnswer::Cancel());
+    v->Edit_Transform_AddAverageProfileClick(poAverage);
+    EXPECT_EQ(v->Chart1->SeriesCount(), 2);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Caption, "VEXO - ProfileViewer");
+    EXPECT_EQ(ShownBoxes()[0].Text, "Selected series to average (e.g. \"all\")");
+    // The answer is the query.
+    PushAnswer(TBoxAnswer::Input("1,1"));
+    v->Edit_Transform_AddAverageProfileClick(poRatio);
+    EXPECT_EQ(ShownBoxes()[1].Caption, "VEXO _ ProfileViewer");
+    ASSERT_EQ(ShownBoxes().size(), 3u);
+    EXPECT_EQ(ShownBoxes()[2].Text, "Invalid series selection !!\n\nTry again.");
+    EXPECT_EQ(v->Chart1->SeriesCount(), 2);
+    v->Profile_Operations("all", poAverage);
+    EXPECT_EQ(v->Chart1->SeriesCount(), 3);
+    EXPECT_EQ(v->LogLines.back(), "Add profile average - Series: all; Parameter: ");
+}
+
+TEST_F(ViewerOps, CorrelationAsksForSeriesAndZeroRule) {
+    Add(*v->Chart1, {0, 5, 7});
+    SetModalDriver("TdInput_2Parameter", [](TForm& f) {
+        auto& d = static_cast<TdInput_2Parameter&>(f);
+        EXPECT_EQ(d.Caption, "VEXO - ProfileViewer");
+        EXPECT_EQ(d.Edit1.Text, "1,2");
+        EXPECT_EQ(d.Edit2.Text, "any");
+        d.Edit1.SetTextByUser("1,3");
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    v->Edit_Transform_AddAverageProfileClick(poCorrelation);
+    ASSERT_GE(v->LogLines.size(), 6u);
+    EXPECT_EQ(v->LogLines[v->LogLines.size() - 6], "Correlating - Series: 1,3; Parameter: ");
+    EXPECT_EQ(v->LogLines[v->LogLines.size() - 5], "\tn=\t2");  // the pair with a 0 is left out
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,256 @@
+// Tests of the profile segmentation: valley marks, boundary tests of each
+// method, the settings, the dialog with its stored texts, and a picture of a
+// segmented profile.
+//
+// LW_DUMP_PNG=docs test_profileviewer --gtest_filter=ProfSegmentPicture.*
+// writes the picture to docs/profile-segmented.png.
+#include "profileviewer/ProfSegment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "profileviewer/ProfView.h"
+#include "profileviewer/dParaDial.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
+#include "toolkit/ImageFiles.h"
+#include "toolkit/core/Registry.h"
+
+namespace lw {
+namespace {
+
+// Two levels with a valley at 0 where they meet, and a small valley in each.
+const std::vector<float> TwoLevels = {2, 2, 2, 1, 2, 2, 2, 0, 8, 8, 8, 7, 8, 8, 8};
+
+tSegmentationParams Params(float method = 0, float width = 0, float shift = 0, float threshold = 0) {
+    tSegmentationParams p;
+    p.Method = method;
+    p.FilterWidth = width;
+    p.WindowShift = shift;
+    p.Threshold = threshold;
+    return p;
+}
+
+TEST(ProfSegment, ValleyMarks) {
+    const std::pair<std::vector<float>, std::vector<int>> cases[] = {
+        {{5, 1, 5, 1, 5}, {2, 4}}, {{5, 2, 2, 2, 5}, {2}},  // found at 4, moved to (4 + 1) div 2
+        {{1, 2, 2, 7}, {}},                                 // the floor falls on its left: no mark
+        {{2, 2, 2, 5}, {3}},                                // the floor reaches the start: the mark stays
+        {{1, 2, 3, 4}, {}},        {{5, 0, 5}, {2}},        // a valley at 0
+        {{5, -3, 5}, {2}},         {TwoLevels, {4, 8, 12}},
+    };
+    for (const auto& [y, want] : cases) EXPECT_EQ(SegmentationMarks(y), want);
+}
+
+TEST(ProfSegment, LevelsOfTheSegments) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<std::vector<float>, float> oneSegment[] = {
+        {{5, 1, 5, 1, 5}, 3.4f},                // equal scores, neither above their mean
+        {{1, 1, 1, 0.5f, 5, 5, 5}, 18.5f / 7},  // a single valley is the mean of the scores
+        {{1, 2, 3, 4}, 2.5f},                   // monotone: no marks
+        {{-4, 2, 6}, 8.0f / 3},                 // negative values count as 0
+        {{nan, 3, 3}, 2.0f},
+    };
+    for (const auto& [y, level] : oneSegment) {
+        const std::vector<float> r = SegmentProfile(y, Params());
+        ASSERT_EQ(r.size(), y.size());
+        for (float v : r) EXPECT_FLOAT_EQ(v, level) << y[1];
+    }
+    // The boundary at the valley at 0; the last point in the last segment.
+    std::vector<int> b;
+    const std::vector<float> r = SegmentProfile(TwoLevels, Params(), &b);
+    EXPECT_EQ(b, (std::vector<int>{8}));
+    for (int j = 0; j < 15; ++j) EXPECT_FLOAT_EQ(r[std::size_t(j)], j < 7 ? 13.0f / 7 : 55.0f / 8) << j;
+    std::vector<float> negative = TwoLevels;
+    negative[7] = -3;
+    EXPECT_EQ(SegmentProfile(negative, Params()), r);
+    EXPECT_TRUE(SegmentProfile({}, Params()).empty());
+}
+
+TEST(ProfSegment, BoundaryProbabilityOfEachMethod) {
+    // Positions a < b < c of TwoLevels (index 0 unused); x, y the parts.
+    std::vector<float> y{0};
+    y.insert(y.end(), TwoLevels.begin(), TwoLevels.end());
+    struct Case {
+        float method;
+        int a, b, c;
+        double p;
+    };
+    const Case cases[] = {
+        // x <- c(1,2,2,2); y <- c(8,8,8,7)
+        // pt(abs(t.test(x, y, var.equal=TRUE)$statistic), 6, lower.tail=FALSE)
+        {2, 4, 8, 12, 1.33839338963474e-06},
+        {0, 4, 8, 12, 1.33839338963474e-06},
+        {4, 4, 8, 12, 1.33839338963474e-06},
+        // z <- c(x,y); pt(abs(mean(x)-mean(y))/sqrt(var(z)*(1/4+1/4)), 7, lower.tail=FALSE)
+        {1, 4, 8, 12, 0.0172392901156103},
+        // ss1 <- sum((x-mean(x))^2)+sum((y-mean(y))^2); ss0 <- sum((z-mean(z))^2)
+        // pchisq(8*log(ss0/ss1), 1, lower.tail=FALSE)
+        {3, 4, 8, 12, 2.40746384230231e-08},
+        // x <- c(2,2,2); y <- c(2,2,2,0), as above
+        {2, 1, 4, 8, 0.218294030510191},
+        {1, 1, 4, 8, 0.209876543209877},
+        {3, 1, 4, 8, 0.333639497083161},
+    };
+    for (const auto& c : cases) {
+        const double p = BoundaryProbability(y, c.a, c.b, c.c, Params(c.method));
+        EXPECT_NEAR(p / c.p, 1, 1e-5) << c.method << " " << c.b;
+    }
+    // One point on each side leaves the t-test no degree of freedom.
+    EXPECT_EQ(BoundaryProbability(y, 7, 8, 9, Params(2)), 1);
+    // Two constant parts: the smallest variance stands in.
+    EXPECT_LT(BoundaryProbability(y, 5, 8, 11, Params(2)), 1e-15);
+}
+
+TEST(ProfSegment, SettingsChangeTheResult) {
+    // Scores -log10 p: 0.661 at 4 and 12, 5.873 at 8 (p values above).
+    struct Case {
+        tSegmentationParams p;
+        std::vector<int> boundaries;
+    };
+    const Case cases[] = {
+        {Params(2), {8}},
+        {Params(2, 0, 0, 5), {8}},
+        {Params(2, 0, 0, 6), {}},
+        {Params(2, 0, 0, 0.5f), {4, 8, 12}},
+        {Params(2, 0, 4, 0.5f), {4, 8, 12}},
+        {Params(2, 0, 5, 0.5f), {8}},  // closer than the shift: the stronger stays
+        {Params(2, 1), {}},            // one point a side: no test
+        {Params(2, 3), {8}},           // three points a side, past the neighbouring marks
+        {Params(3, 0, 0, 7), {8}},     // 7.62 by the likelihood ratio
+        {Params(1, 0, 0, 7), {}},      // 1.76 by the spread of both parts
+    };
+    for (const auto& c : cases) {
+        std::vector<int> b;
+        SegmentProfile(TwoLevels, c.p, &b);
+        EXPECT_EQ(b, c.boundaries) << c.p.Method << " " << c.p.FilterWidth << " " << c.p.WindowShift << " "
+                                   << c.p.Threshold;
+    }
+}
+
+TEST(ProfSegment, DialogTexts) {
+    struct Case {
+        tSegmentationTexts texts;
+        float method, sample, width, shift, threshold;
+    };
+    const Case cases[] = {
+        {{"2-class t-test", "1", "30", "1", "1"}, 2, 1, 30, 1, 1},
+        {{"Sen & Srivastava,1975", "All", "20.6", "x", "0,5"}, 1, 0, 21, 0, 0.5f},
+        {{"Maximun likelihood", "Interlace", "", "2", "5"}, 3, 1, 0, 2, 5},
+        {{"CBS, Olshen 2004", "all", "1", "1", "1"}, 4, 0, 1, 1, 1},
+        {{"median", "1", "1", "1", "1"}, 3, 1, 1, 1, 1},  // no method named: kept
+    };
+    tSegmentationParams p;
+    p.Method = 3;
+    for (const auto& c : cases) {
+        p.Method = 3;
+        ApplySegmentationTexts(c.texts, p);
+        EXPECT_EQ(p.Method, c.method) << c.texts.Method;
+        EXPECT_EQ(p.SampleMode, c.sample);
+        EXPECT_EQ(p.FilterWidth, c.width);
+        EXPECT_EQ(p.WindowShift, c.shift);
+        EXPECT_FLOAT_EQ(p.Threshold, c.threshold);
+    }
+    tSegmentationTexts t;
+    EXPECT_EQ(JoinSegmentationTexts(t), "2-class t-test|1|30|1|1");
+    SplitSegmentationTexts("CBS|All|20", t);
+    EXPECT_EQ(JoinSegmentationTexts(t), "CBS|All|20|1|1");
+}
+
+struct ViewerSegmentation : ::testing::Test {
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        ClearModalDrivers();
+        SetBoxEcho(false);
+        saved = SegmentationParams;
+        savedTexts = SegmentationTexts;
+        v = Application.CreateForm<TProfileViewer>();
+        TChartSeries& s = v->Chart1->AddSeries(TSeriesKind::FastLine);
+        for (std::size_t i = 0; i < TwoLevels.size(); ++i) s.AddXY(100 + double(i), TwoLevels[i]);
+    }
+    void TearDown() override {
+        SegmentationParams = saved;
+        SegmentationTexts = savedTexts;
+        ClearModalDrivers();
+        Application.ResetForTest();
+    }
+    lwtest::TempDir home;
+    lwtest::HomeGuard guard{home.Path()};
+    tSegmentationParams saved;
+    tSegmentationTexts savedTexts;
+    TProfileViewer* v = nullptr;
+};
+
+TEST_F(ViewerSegmentation, DialogKeepsItsTextsAndRuns) {
+    SetModalDriver("TfParameterDialog", [](TForm& f) {
+        auto& d = static_cast<TfParameterDialog&>(f);
+        EXPECT_EQ(d.Caption, "VEXO - Segmentation");
+        EXPECT_EQ(d.Labels[5]->Caption, "Threshold");
+        EXPECT_EQ(d.Edits[1]->Text, "2-class t-test");
+        EXPECT_EQ(d.Edits[1]->Items[3], "CBS, Olshen 2004");
+        d.Edits[1]->Text = "Maximun likelihood";
+        d.Edits[5]->Text = "7";
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    v->Segmentation1Click();
+    EXPECT_EQ(SegmentationParams.Method, 3);
+    EXPECT_EQ(SegmentationParams.FilterWidth, 30);
+    EXPECT_EQ(SegmentationParams.Threshold, 7);
+    ASSERT_EQ(v->Chart1->SeriesCount(), 2);
+    EXPECT_EQ(v->Chart1->Series(1).XValue(0), 100);
+    EXPECT_FLOAT_EQ(float(v->Chart1->Series(1).YValue(14)), 55.0f / 8);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(std::string(ProfileViewerRegKey) + "\\System", false));
+    EXPECT_EQ(reg.ReadString("TransformData_Segmentation"), "Maximun likelihood|1|30|1|7");
+    // The next showing starts from the stored texts; Cancel changes nothing.
+    SegmentationTexts = tSegmentationTexts{};
+    SetModalDriver("TfParameterDialog", [](TForm& f) {
+        EXPECT_EQ(static_cast<TfParameterDialog&>(f).Edits[1]->Text, "Maximun likelihood");
+        return mrCancel;
+    });
+    v->Segmentation1Click();
+    EXPECT_EQ(v->Chart1->SeriesCount(), 2);
+    // The macro's way: the settings as they are.
+    SegmentationParams = Params(2, 0, 0, 6);
+    v->DoSegmentation();
+    ASSERT_EQ(v->Chart1->SeriesCount(), 3);
+    EXPECT_FLOAT_EQ(float(v->Chart1->Series(2).YValue(0)), 68.0f / 15);
+}
+
+TEST(ProfSegmentPicture, SegmentedProfileFrame) {
+    // A coverage-like profile of three levels with noise, and its segments.
+    TChart chart;
+    chart.Width = 640;
+    chart.Height = 320;
+    chart.Title = "Segmentation";
+    TChartSeries& s = chart.AddSeries(TSeriesKind::FastLine);
+    s.Title = "Coverage";
+    unsigned state = 7;
+    for (int j = 0; j < 300; ++j) {
+        state = state * 1103515245u + 12345u;
+        const double noise = double((state >> 16) % 1000) / 1000.0 - 0.5;
+        const double level = j < 100 ? 10 : j < 180 ? 25 : 15;
+        s.AddXY(j + 1, level + 4 * noise);
+    }
+    std::vector<std::string> log;
+    ASSERT_TRUE(DoSegmentation(chart, Params(2, 20, 20, 5), log));
+    EXPECT_EQ(log.back(), "Segmentation of \"Coverage\": 3 segments.");
+    chart.Series(1).LinePen.Width = 2;
+    lwtest::TempDir dir;
+    const std::string file = dir / "profile-segmented.png";
+    ASSERT_TRUE(chart.SaveToPNGFile(file));
+    EXPECT_FALSE(lwtest::TempDir::Read(file).empty());
+    TBitmap frame;
+    chart.GetImage(frame);
+    EXPECT_TRUE(DumpFrame(frame, "profile-segmented"));
+}
+
+}  // namespace
+}  // namespace lw
