@@ -29,6 +29,8 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject*) { FormShow(); };
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+    OnRunMacro = [this](const std::string& fn) { return Macro_Run(fn); };
+    OnImportTable = [this](const std::string& fn) { return File_ImportOneSeries(fn, 0, -1, -1, -1, -1); };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& files) {
         for (const std::string& f : files) File_OpenText(f);
     };
