@@ -1,10 +1,10 @@
 #include "profileviewer/ProfImport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "table/BinTextFile.h"
 #include "toolkit/core/Files.h"
@@ -124,8 +124,9 @@ tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup
         const auto f = SplitTab(line);
         ++R.Lines;
         if (!S.Histogram) {
-            x.push_back(S.XColumn > 0 ? (S.XColumn <= isize(f) ? static_cast<float>(LeadingNumber(f[ix(S.XColumn - 1)])) : 0.0f)
-                                      : static_cast<float>(R.Lines));
+            x.push_back(S.XColumn > 0
+                            ? (S.XColumn <= isize(f) ? static_cast<float>(LeadingNumber(f[ix(S.XColumn - 1)])) : 0.0f)
+                            : static_cast<float>(R.Lines));
         }
         if (S.LabelColumn > 0) R.Labels.push_back(S.LabelColumn <= isize(f) ? f[ix(S.LabelColumn - 1)] : std::string());
         for (int k = 0; k < n; ++k) {
@@ -212,9 +213,7 @@ tStatus ReadRows(tBinayTextFile& F, const tImportSetup& S, tEngineHost& Host, tI
 
 }  // namespace
 
-tImportTexts DefaultImportTexts() {
-    return {"", "Data in COLUMNS", "1", "2", "", "1", "yes", "", "no", "", "", ""};
-}
+tImportTexts DefaultImportTexts() { return {"", "Data in COLUMNS", "1", "2", "", "1", "yes", "", "no", "", "", ""}; }
 
 tImportTexts ReadImportTexts(const std::string& RegKey) {
     tImportTexts t = DefaultImportTexts();

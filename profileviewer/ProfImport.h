@@ -40,21 +40,21 @@ struct tYColumns {
 tYColumns ParseYColumns(const std::string& Spec);
 
 struct tImportSetup {
-    bool Rows = false;        // data in rows
-    int XColumn = 0;          // 1-based; 0: none
-    int LabelColumn = 0;      // 1-based; 0: none
+    bool Rows = false;    // data in rows
+    int XColumn = 0;      // 1-based; 0: none
+    int LabelColumn = 0;  // 1-based; 0: none
     int HeaderLines = 1;
     tYColumns Y;
     bool Histogram = false;
     double HistMin = 0, HistMax = 0;
-    int HistChannels = 100;   // 10 to 10,000
+    int HistChannels = 100;  // 10 to 10,000
 };
 // The setup the settings texts give (parameters 2 to 6 and 10 to 12).
 tImportSetup ImportSetupFromTexts(const tImportTexts& T, bool Histogram);
 
 struct tImportedSeries {
-    std::string Name;            // from the header, or "S-" and its number
-    std::vector<float> X, Y;     // 0-based, same length
+    std::string Name;         // from the header, or "S-" and its number
+    std::vector<float> X, Y;  // 0-based, same length
 };
 
 struct tImportResult {

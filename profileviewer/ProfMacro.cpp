@@ -201,9 +201,9 @@ public:
 
     void Format(tWords w, const std::string& A) {
         if (w.Is("changecharttype")) {
-            static const std::pair<const char*, int> kinds[] = {{"point", 20}, {"bar", 1},      {"stackedbar", 11},
-                                                                {"stackedbar100", 12}, {"line", 2}, {"fastline", 4},
-                                                                {"pie", 3}};
+            static const std::pair<const char*, int> kinds[] = {
+                {"point", 20}, {"bar", 1},      {"stackedbar", 11}, {"stackedbar100", 12},
+                {"line", 2},   {"fastline", 4}, {"pie", 3}};
             const std::string type = LowerCaseAscii(Before(A, ';'));
             Status("Changing chart type ...");
             for (const auto& [name, code] : kinds)
@@ -406,15 +406,11 @@ const std::vector<std::vector<std::string>>& MacroHelpBlocks() {
          "223,223,255)",
          ""},
         {"edit.transform.bin=all;binsize; # resample data at lower resolution",
-         "edit.transform.binarize=all;Max;Min; # set all values>Max =>1, <Min =>-1",
-         "edit.transform.invert=all;",
+         "edit.transform.binarize=all;Max;Min; # set all values>Max =>1, <Min =>-1", "edit.transform.invert=all;",
          "edit.transform.smooth=all;width; # average lowpass ",
-         "edit.transform.gauss=all;width,nSigma; # gaussian weighted lowpass",
-         "edit.transform.log2=all",
-         "edit.transform.addconstant=all;xxx",
-         "edit.transform.despike=all # remove single channel outliers ",
-         "edit.transform.mulytiplyconstant=all;xxx",
-         "edit.transform.normalize=all; # density treansformation",
+         "edit.transform.gauss=all;width,nSigma; # gaussian weighted lowpass", "edit.transform.log2=all",
+         "edit.transform.addconstant=all;xxx", "edit.transform.despike=all # remove single channel outliers ",
+         "edit.transform.mulytiplyconstant=all;xxx", "edit.transform.normalize=all; # density treansformation",
          "edit.transform.normalize.mean=all;no # divide by arithmeic mean;yes=exclude \"0\" values,no=use all "
          "(Default)",
          "edit.transform.normalize.median=all; # divide by median;yes=exclude \"0\" values,no=use all (Default)",

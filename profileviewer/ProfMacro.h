@@ -26,10 +26,10 @@ using tViewerEntry = std::function<void(int Mode, const std::string& Selection, 
 using tViewerEntries = std::map<std::string, tViewerEntry>;
 
 // The entry names the macro language calls.
-constexpr const char* EntryTransform = "Arithmetic_TransformData";  // all codes, delete included
-constexpr const char* EntryProcess = "Process";                     // windowed filters and binning
-constexpr const char* EntryProfileOperations = "Profile_Operations"; // Selection is the query, Mode the tag
-constexpr const char* EntrySegmentation = "DoSegmentation";         // reads MacroSegmentationParams()
+constexpr const char* EntryTransform = "Arithmetic_TransformData";    // all codes, delete included
+constexpr const char* EntryProcess = "Process";                       // windowed filters and binning
+constexpr const char* EntryProfileOperations = "Profile_Operations";  // Selection is the query, Mode the tag
+constexpr const char* EntrySegmentation = "DoSegmentation";           // reads MacroSegmentationParams()
 
 // The segmentation settings the macro sets (Method 1 Sen & Srivastava, 2
 // two-class t-test, 3 maximum likelihood, 4 circular binary segmentation);

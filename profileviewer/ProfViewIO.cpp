@@ -81,8 +81,8 @@ private:
 
 }  // namespace
 
-bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /*CIDX*/, int /*CIDY*/,
-                                          int /*CIDL*/, int /*HRN*/) {
+bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /*CIDX*/, int /*CIDY*/, int /*CIDL*/,
+                                          int /*HRN*/) {
     const bool histogram = Mode == 1;
     const std::string key = RegKey.empty() ? std::string(ProfileViewerRegKey) : RegKey;
     tImportTexts t = ReadImportTexts(key);
@@ -146,8 +146,8 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
             const int off = ZeroBased ? 1 : 0;
             const int dim = ZeroBased ? n - 1 : n;
             const std::vector<std::string>* labels = r.Labels.empty() ? nullptr : &r.Labels;
-            Get_LineXY(0, dim, tSingles(y.data() + off, y.size() - ix(off)), tSingles(x.data() + off, x.size() - ix(off)),
-                       title, file, clBlue, psSolid, labels);
+            Get_LineXY(0, dim, tSingles(y.data() + off, y.size() - ix(off)),
+                       tSingles(x.data() + off, x.size() - ix(off)), title, file, clBlue, psSolid, labels);
         }
         if (r.Aborted) {
             AbortRequested = false;

@@ -56,14 +56,21 @@ TEST(MacroRun, ImportTransformMarkAndExportBedGraph) {
     TempDir::Write(dir / "Run.macro",
                    "VEXO_ProfileViewer_Macro_V1.00\n"
                    "# coverage of two samples\n"
-                   "file.open.text=" + (dir / "Cov.txt.gz") + "\n"
-                   "edit.transform.multiplyconstant=all;2\n"
-                   "edit.transform.log2=1\n"
-                   "edit.marker=vdiv=x1=3;y1=0;y2=10;pencolor=red;title=Break\n"
-                   "file.save.bed=" + (dir / "Run") + "\n"
-                   "File.Save.Text=" + (dir / "Run") + "\n"
-                   "exit\n"
-                   "file.save.text=" + (dir / "Never.txt") + "\n");
+                   "file.open.text=" +
+                       (dir / "Cov.txt.gz") +
+                       "\n"
+                       "edit.transform.multiplyconstant=all;2\n"
+                       "edit.transform.log2=1\n"
+                       "edit.marker=vdiv=x1=3;y1=0;y2=10;pencolor=red;title=Break\n"
+                       "file.save.bed=" +
+                       (dir / "Run") +
+                       "\n"
+                       "File.Save.Text=" +
+                       (dir / "Run") +
+                       "\n"
+                       "exit\n"
+                       "file.save.text=" +
+                       (dir / "Never.txt") + "\n");
     ASSERT_TRUE(v->File_OpenText(dir / "Run.macro"));
     SetModalDriver("TfParameterDialog", nullptr);
 

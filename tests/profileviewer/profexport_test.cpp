@@ -7,6 +7,7 @@
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 
@@ -14,6 +15,11 @@ namespace lw {
 namespace {
 
 using lwtest::TempDir;
+
+std::string ToLower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 TEST(ProfExport, TabTextKeepsEverySeriesToItsOwnLength) {
     TChart c;
@@ -88,6 +94,21 @@ TEST_F(ViewerExport, FilesThatCannotBeWrittenAreReported) {
     // ".txt" is added to a name without extension.
     ASSERT_TRUE(v->File_ExportData(dir / "plain", 0, false));
     EXPECT_EQ(TempDir::Read(dir / "plain.txt").substr(0, 19), "X-Labels\tX-data\tp\r\n");
+}
+
+TEST_F(ViewerExport, TheDialogsEntryChoosesTheFormat) {
+    const std::string name = dir / "prof.txt";
+    SetAnswerer([name](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind != TBoxKind::SaveDialog) return std::nullopt;
+        static_cast<TSaveDialog*>(r.Dialog)->FilterIndex = 2;  // "ProfileViewer (*.txt)"
+        return TBoxAnswer::File(name);
+    });
+    ASSERT_TRUE(v->File_ExportData("", 0, false));
+    EXPECT_EQ(ToLower(TempDir::Read(name).substr(0, 26)), "<vexo_profileviewer_v1.00a");
+    ClearAnswers();
+    EXPECT_FALSE(v->File_ExportData("", 0, false));  // cancelled
+    v->Macro_Step("view.save.clipboard");
+    EXPECT_TRUE(Clipboard().HasBitmap());
 }
 
 }  // namespace

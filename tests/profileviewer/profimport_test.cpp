@@ -5,8 +5,12 @@
 #include <zlib.h>
 
 #include "profileviewer/ProfImport.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -56,7 +60,10 @@ std::string Bgzf(const std::string& text) {
         std::string b = {'\x1f', '\x8b', '\x08', '\x04', 0, 0, 0, 0, 0, '\xff', 6, 0, 'B', 'C', 2, 0};
         le(b, static_cast<unsigned>(data.size() + 25), 2);
         b += data;
-        le(b, static_cast<unsigned>(crc32(0, reinterpret_cast<const Bytef*>(plain.data()), static_cast<uInt>(plain.size()))), 4);
+        le(b,
+           static_cast<unsigned>(
+               crc32(0, reinterpret_cast<const Bytef*>(plain.data()), static_cast<uInt>(plain.size()))),
+           4);
         le(b, static_cast<unsigned>(plain.size()), 4);
         return b;
     };
@@ -70,9 +77,15 @@ TEST(ProfImport, YColumnLists) {
         const char* key;
     };
     const Case cases[] = {
-        {"3..5,8", {3, 4, 5, 8}, ""},       {"5..3", {3, 4, 5}, ""},   {"0", {}, ""},
-        {"10001", {}, ""},                  {"2", {2}, ""},             {"9998..", {9998, 9999, 10000}, ""},
-        {"8:vcf:info:dp", {8}, "dp"},       {"8:VCF:INFO:AC", {8}, "ac"}, {"3,0,10001,7", {3, 7}, ""},
+        {"3..5,8", {3, 4, 5, 8}, ""},
+        {"5..3", {3, 4, 5}, ""},
+        {"0", {}, ""},
+        {"10001", {}, ""},
+        {"2", {2}, ""},
+        {"9998..", {9998, 9999, 10000}, ""},
+        {"8:vcf:info:dp", {8}, "dp"},
+        {"8:VCF:INFO:AC", {8}, "ac"},
+        {"3,0,10001,7", {3, 7}, ""},
     };
     for (const Case& c : cases) {
         const tYColumns y = ParseYColumns(c.spec);
@@ -249,6 +262,71 @@ TEST(ProfImport, SettingsAreStoredAsTheirBarList) {
     const tImportTexts back = ReadImportTexts("");
     EXPECT_EQ(back, t);
     EXPECT_EQ(ReadImportTexts("\\Software\\Other")[3], "2");  // nothing stored: the presets
+}
+
+class ViewerImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        SetBoxEcho(false);
+        v = Application.CreateForm<TProfileViewer>();
+        TempDir::Write(dir / "t.txt", "x\ta\tb\n1\t5\t1\n2\t6\t1\n3\t7\t2\n");
+    }
+    void TearDown() override {
+        SetModalDriver("TfParameterDialog", nullptr);
+        ClearAnswers();
+        Application.ResetForTest();
+    }
+    // The user sets rows of the dialog (1-based) and presses OK.
+    void Answer(std::vector<std::pair<int, std::string>> rows) {
+        SetModalDriver("TfParameterDialog", [rows](TForm& f) {
+            auto& d = static_cast<TfParameterDialog&>(f);
+            for (const auto& [row, text] : rows) d.Edits[ix(row)]->Text = text;
+            d.Button_OK.Click();
+            return mrNone;
+        });
+    }
+    TempDir dir;
+    lwtest::HomeGuard home{dir.Path()};
+    TProfileViewer* v = nullptr;
+};
+
+TEST_F(ViewerImport, AutoSettingsImportTheNextTableWithoutTheDialog) {
+    Answer({{4, "2..3"}, {9, "yes"}});
+    ASSERT_TRUE(v->File_ImportOneSeries(dir / "t.txt", 0, -1, -1, -1, -1));
+    ASSERT_EQ(v->Chart1->SeriesCount(), 2);
+    EXPECT_EQ(v->Chart1->Series(0).Title, "t.txta");
+    EXPECT_EQ(v->Chart1->Series(1).YValue(2), 2);
+    EXPECT_EQ(v->Chart1->Series(0).SeriesColor, clBlue);
+    EXPECT_EQ(ReadImportTexts("")[3], "2..3");
+    // A dropped table: no dialog (without the answer above it would cancel).
+    SetModalDriver("TfParameterDialog", nullptr);
+    ASSERT_TRUE(v->File_OpenText(dir / "t.txt"));
+    EXPECT_EQ(v->Chart1->SeriesCount(), 2);  // "Clear chart" yes
+    // Cancelling the dialog imports nothing.
+    v->ImportSeries_AutoSettings = false;
+    EXPECT_FALSE(v->File_ImportOneSeries(dir / "t.txt", 0, -1, -1, -1, -1));
+}
+
+TEST_F(ViewerImport, HistogramsBecomeBarsAndUnreadableFilesAreReported) {
+    Answer({{4, "2"}, {10, "5"}, {11, "7"}, {12, "10"}});
+    ASSERT_TRUE(v->File_ImportOneSeries(dir / "t.txt", 1, -1, -1, -1, -1));
+    ASSERT_EQ(v->Chart1->SeriesCount(), 1);
+    const TChartSeries& h = v->Chart1->Series(0);
+    EXPECT_EQ(h.Kind, TSeriesKind::Bar);
+    ASSERT_EQ(h.Count(), 11);  // channels of width 0.2 from 5 to 7
+    EXPECT_EQ(h.XValue(0), 5);
+    EXPECT_EQ(h.YValue(0), 1);
+    EXPECT_EQ(h.YValue(5), 1);
+    EXPECT_EQ(h.YValue(10), 1);
+    EXPECT_EQ(ReadImportTexts("")[11], "10");
+
+    ClearShownBoxes();
+    Answer({{1, dir / "missing.txt"}});
+    EXPECT_FALSE(v->File_ImportOneSeries("", 0, -1, -1, -1, -1));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text.rfind("Cannot open \"" + (dir / "missing.txt") + "\"", 0), 0u);
 }
 
 }  // namespace

@@ -134,8 +134,9 @@ TEST_F(Macro, TransformsWithoutARegisteredEntryRunOrSayNotAvailable) {
     v->Macro_Step("edit.transform.smooth=all;5");
     v->Macro_Step("series.del=2");
     v->Macro_Step("edit.transform.segmentation=method=ttest");
-    EXPECT_EQ(v->LogLines, (std::vector<std::string>{"Process: not available", "Arithmetic_TransformData: not available",
-                                                      "DoSegmentation: not available"}));
+    EXPECT_EQ(v->LogLines,
+              (std::vector<std::string>{"Process: not available", "Arithmetic_TransformData: not available",
+                                        "DoSegmentation: not available"}));
     EXPECT_EQ(v->Chart1->SeriesCount(), 3);
     v->Macro_Step("series.del=a");
     EXPECT_EQ(v->Chart1->SeriesCount(), 0);
@@ -200,8 +201,9 @@ TEST_F(Macro, FilesRunToExitOrToAPauseAnsweredNo) {
     EXPECT_TRUE(v->Macro_Run(dir / "m2.txt"));
     EXPECT_TRUE(calls.empty());
 
-    TempDir::Write(dir / "m3.txt", "vexo_profileviewer_macro_v1.00\nedit.transform.log2=1\npause\nedit.transform.log2=2\n"
-                                   "pause\nedit.transform.log2=3\n");
+    TempDir::Write(dir / "m3.txt",
+                   "vexo_profileviewer_macro_v1.00\nedit.transform.log2=1\npause\nedit.transform.log2=2\n"
+                   "pause\nedit.transform.log2=3\n");
     PushAnswer(IDYES);
     PushAnswer(IDNO);
     ASSERT_TRUE(v->Macro_Run(dir / "m3.txt"));
