@@ -8,6 +8,9 @@
 //   ProfStack    stacked charts and navigation
 //   ProfPaste    paste of numbers
 //   ProfSettings the settings under RegKey
+//   ProfImport   tables (plain, gzip, BGZF) into series or histograms
+//   ProfExport   tab text and BED-graph files
+//   ProfMacro    the macro language (Macro_Step, Macro_Run)
 //
 // A caller creates the viewer hidden, hands data in and shows it:
 //   auto* v = new TProfileViewer(owner);

@@ -9,6 +9,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/ImageFiles.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -78,6 +79,31 @@ public:
 private:
     TProfileViewer& V_;
 };
+
+// The chart's image; while stacked, the stacked charts one above the other
+// as the panel shows them.
+void ChartImage(TProfileViewer& V, TBitmap& Out) {
+    if (!V.Stack.Stacked || V.Stack.Charts.empty()) {
+        V.Chart1->GetImage(Out);
+        return;
+    }
+    std::vector<std::unique_ptr<TBitmap>> parts;
+    int w = 0, h = 0;
+    for (const auto& c : V.Stack.Charts) {
+        parts.push_back(std::make_unique<TBitmap>());
+        c->GetImage(*parts.back());
+        w = std::max(w, parts.back()->Width());
+        h += parts.back()->Height();
+    }
+    Out.SetSize(w, h);
+    Out.Canvas().Brush.Color = clWhite;
+    Out.Canvas().FillRect(TRect{0, 0, w, h});
+    int y = 0;
+    for (const auto& p : parts) {
+        Out.Canvas().Draw(0, y, *p);
+        y += p->Height();
+    }
+}
 
 }  // namespace
 
@@ -220,7 +246,7 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
 bool TProfileViewer::Chart_Save(const std::string& FN, int CopyImageMode) {
     if (CopyImageMode == 0) {
         TBitmap image;
-        Chart1->GetImage(image);
+        ChartImage(*this, image);
         Clipboard().SetBitmap(image);
         return true;
     }
@@ -241,7 +267,9 @@ bool TProfileViewer::Chart_Save(const std::string& FN, int CopyImageMode) {
     }
     if (ExtractFileExt(name).empty()) name += bmp ? ".bmp" : ".jpg";
     std::string error;
-    const bool ok = bmp ? Chart1->SaveToBitmapFile(name, &error) : Chart1->SaveToJPEGFile(name, 90, &error);
+    TBitmap image;
+    ChartImage(*this, image);
+    const bool ok = bmp ? image.SaveToFile(name, &error) : SaveJPEGFile(image, name, 90, &error);
     if (!ok) {
         const std::string msg = "Cannot write \"" + name + "\"" + (error.empty() ? std::string() : ": " + error);
         LogLines.push_back(msg);

@@ -10,6 +10,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
 
 namespace lw {
 namespace {
@@ -94,6 +95,18 @@ TEST_F(ViewerExport, FilesThatCannotBeWrittenAreReported) {
     // ".txt" is added to a name without extension.
     ASSERT_TRUE(v->File_ExportData(dir / "plain", 0, false));
     EXPECT_EQ(TempDir::Read(dir / "plain.txt").substr(0, 19), "X-Labels\tX-data\tp\r\n");
+}
+
+TEST_F(ViewerExport, StackedChartsAreSavedAsThePanelShowsThem) {
+    const std::vector<float> y = {0, 1, 1, 1};
+    v->Get_Line(0, 3, y, "q");
+    v->MultichartClick();
+    ASSERT_TRUE(v->Stack.Stacked);
+    ASSERT_TRUE(v->Chart_Save(dir / "stack", 1));
+    TBitmap b;
+    ASSERT_TRUE(b.LoadFromFile(dir / "stack.bmp"));
+    EXPECT_EQ(b.Height(), v->Stack.Charts[0]->Height + v->Stack.Charts[1]->Height);
+    EXPECT_FALSE(v->Chart_Save(dir / "stack.wmf", 2));  // no metafile writer
 }
 
 TEST_F(ViewerExport, TheDialogsEntryChoosesTheFormat) {
