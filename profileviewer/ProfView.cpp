@@ -33,9 +33,16 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject*) { FormShow(); };
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+    OnRunMacro = [this](const std::string& fn) { return Macro_Run(fn); };
+    OnImportTable = [this](const std::string& fn) { return File_ImportOneSeries(fn, 0, -1, -1, -1, -1); };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& files) {
         for (const std::string& f : files) File_OpenText(f);
     };
+    // What the macro language reaches by name.
+    Entries[EntryProfileOperations] = [this](int Tag, const std::string& Query, const std::string&) {
+        Profile_Operations(Query, Tag);
+    };
+    Entries[EntrySegmentation] = [this](int, const std::string&, const std::string&) { DoSegmentation(); };
 }
 
 TProfileViewer::~TProfileViewer() = default;

@@ -8,6 +8,9 @@
 //   ProfStack    stacked charts and navigation
 //   ProfPaste    paste of numbers
 //   ProfSettings the settings under RegKey
+//   ProfImport   tables (plain, gzip, BGZF) into series or histograms
+//   ProfExport   tab text and BED-graph files
+//   ProfMacro    the macro language (Macro_Step, Macro_Run)
 //
 // A caller creates the viewer hidden, hands data in and shows it:
 //   auto* v = new TProfileViewer(owner);
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "profileviewer/ProfFile.h"
+#include "profileviewer/ProfMacro.h"
 #include "profileviewer/ProfMarker.h"
 #include "profileviewer/ProfSeries.h"
 #include "profileviewer/ProfSettings.h"
@@ -35,6 +39,8 @@
 #include "toolkit/chart/Chart.h"
 
 namespace lw {
+
+class TfParameterDialog;
 
 class TProfileViewer : public TForm {
 public:
@@ -132,6 +138,26 @@ public:
     void Segmentation1Click();
     // Segments the first series with the current SegmentationParams.
     void DoSegmentation();
+    // ---- import, export, images ----
+    // Loads series (Mode 1: histograms) from the tables of the import
+    // settings; FN, when given, replaces their file list. The settings dialog
+    // is shown unless ImportSeries_AutoSettings; the column arguments are
+    // not used (callers pass -1 or 0). False when the dialog was cancelled,
+    // no file was given or a file could not be read (reported).
+    bool File_ImportOneSeries(const std::string& FN, int Mode, int CIDX, int CIDY, int CIDL, int HRN);
+    // With FN: Mode 0 tab text, 1 BED-graph files; without FN the export
+    // dialog chooses. A file that cannot be written is reported; false then.
+    bool File_ExportData(const std::string& FN, int Mode, bool Verbose);
+    // 0 chart image to the clipboard, 1 BMP, 2 WMF, 3 JPEG.
+    bool Chart_Save(const std::string& FN, int CopyImageMode);
+
+    // ---- macros ----
+    // Operations of other units, by name (ProfMacro.h).
+    tViewerEntries Entries;
+    bool Macro_Run(const std::string& fn);
+    void Macro_Step(const std::string& hs);
+    // Enter in the Info memo: the line the caret stands on.
+    void MemoKeyDown(const std::string& CaretLine);
 
     // ---- stacked charts ----
     void MultichartClick();
@@ -147,6 +173,7 @@ public:
 
 private:
     tHandOver HandOver() const;
+    TfParameterDialog* ImportDialog_ = nullptr;
     void Repaint1();
 };
 

@@ -1,0 +1,62 @@
+#include "profileviewer/ProfExport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "profileviewer/ngstools.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+std::string Fixed5(double V) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.5f", V);
+    return buf;
+}
+
+std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vector<std::string>& Names) {
+    std::string out = "X-Labels\tX-data";
+    int rows = 0;
+    for (int k = 0; k < isize(Series); ++k) {
+        const TChartSeries& s = *Series[ix(k)];
+        out += "\t" + (s.Title.empty() ? "Series-" + std::to_string(k + 1) : s.Title);
+        rows = std::max(rows, s.Count());
+    }
+    for (int i = 0; i < rows; ++i) {
+        out += "\r\n";
+        out += i < isize(Names) ? Names[ix(i)] : std::string("-");
+        out += "\t";
+        for (TChartSeries* s : Series) {
+            if (i < s->Count()) {
+                out += Fixed5(s->XValue(i));
+                break;
+            }
+        }
+        for (TChartSeries* s : Series) {
+            out += "\t";
+            if (i < s->Count()) out += Fixed5(s->YValue(i));
+        }
+    }
+    return out;
+}
+
+std::string ExportBedGraph(const TChartSeries& Series, std::int64_t BinSize) {
+    std::string out = "#Chr\tStart\tStop\tCoverage/Score\t1\r\n";
+    for (int i = 0; i < Series.Count(); ++i) {
+        const auto bin = static_cast<std::int64_t>(std::nearbyint(Series.XValue(i) - 1));
+        const std::int64_t start = bin * BinSize + 1;
+        out += GenomeIntervalToBed(start, start + BinSize - 1, static_cast<float>(Series.YValue(i)));
+    }
+    if (!out.empty() && out.back() == '\n' && Series.Count() > 0) out.pop_back();
+    return out;
+}
+
+std::string BedGraphFileName(const std::string& FN, const std::string& Title) {
+    std::string t = Title + "_bed";
+    const std::size_t slash = t.find_last_of("/\\");
+    if (slash != std::string::npos) t = t.substr(slash + 1);
+    return FN + "_" + t + "_bedgraph";
+}
+
+}  // namespace lw

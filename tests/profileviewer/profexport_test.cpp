@@ -1,0 +1,128 @@
+// Tests of the export: tab text with series of different lengths, BED-graph
+// files in genome coordinates, the viewer's bin size and its reports of
+// files that cannot be written.
+#include <gtest/gtest.h>
+
+#include "profileviewer/ProfExport.h"
+#include "profileviewer/ProfView.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
+
+namespace lw {
+namespace {
+
+using lwtest::TempDir;
+
+std::string ToLower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(ProfExport, TabTextKeepsEverySeriesToItsOwnLength) {
+    TChart c;
+    TChartSeries& a = c.AddSeries(TSeriesKind::Line);
+    a.Title = "cov A";
+    a.AddXY(1, 0.5);
+    a.AddXY(2, 1.25);
+    TChartSeries& b = c.AddSeries(TSeriesKind::Line);
+    b.AddXY(1, -3);
+    b.AddXY(2, 4);
+    b.AddXY(3, 1e6);
+    TChartSeries& e = c.AddSeries(TSeriesKind::Line);
+    e.Title = "empty";
+    std::vector<TChartSeries*> s = {&a, &b, &e};
+    EXPECT_EQ(ExportTabText(s, {"g1"}),
+              "X-Labels\tX-data\tcov A\tSeries-2\tempty\r\n"
+              "g1\t1.00000\t0.50000\t-3.00000\t\r\n"
+              "-\t2.00000\t1.25000\t4.00000\t\r\n"
+              "-\t3.00000\t\t1000000.00000\t");
+}
+
+TEST(ProfExport, BedGraphLinesInGenomeCoordinates) {
+    TChartSeries s;
+    s.AddXY(1, 5);
+    s.AddXY(2490, 2.5f);  // bin 2490 of 100,000 crosses the end of chromosome 1
+    EXPECT_EQ(ExportBedGraph(s, 100000),
+              "#Chr\tStart\tStop\tCoverage/Score\t1\r\n"
+              "1\t1\t100000\tbin0\t5\t+\n"
+              "1\t248900001\t248956422\tbin2489\t2.5\t+\n"
+              "2\t1\t43578\tbin2490\t2.5\t+");
+    EXPECT_EQ(BedGraphFileName("/out/run", "dir/cov.txt.gzCoverage"), "/out/run_cov.txt.gzCoverage_bed_bedgraph");
+}
+
+class ViewerExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        ClearShownBoxes();
+        SetBoxEcho(false);
+        v = Application.CreateForm<TProfileViewer>();
+        const std::vector<float> y = {0, 2, 4, 8};
+        v->Get_Line(0, 3, y, "p");
+    }
+    void TearDown() override {
+        ClearAnswers();
+        Application.ResetForTest();
+    }
+    TempDir dir;
+    lwtest::HomeGuard home{dir.Path()};
+    TProfileViewer* v = nullptr;
+};
+
+TEST_F(ViewerExport, BedGraphWithoutABinSizeUsesOneBasePerPoint) {
+    ASSERT_TRUE(v->File_ExportData(dir / "o", 1, false));
+    EXPECT_EQ(TempDir::Read(dir / "o_p_bed_bedgraph"),
+              "#Chr\tStart\tStop\tCoverage/Score\t1\r\n1\t1\t1\tbin1\t2\t+\n1\t2\t2\tbin2\t4\t+\n1\t3\t3\tbin3\t8\t+");
+    EXPECT_EQ(v->LogLines.front(), "Bin size not set: 1 used for the BED-Graph export.");
+    v->BinSize = 10;
+    ASSERT_TRUE(v->File_ExportData(dir / "t", 1, true));
+    EXPECT_NE(TempDir::Read(dir / "t_p_bed_bedgraph").find("1\t11\t20\tbin1\t4\t+"), std::string::npos);
+    ASSERT_FALSE(ShownBoxes().empty());
+    EXPECT_EQ(ShownBoxes().back().Text, "Export series - Done");
+}
+
+TEST_F(ViewerExport, FilesThatCannotBeWrittenAreReported) {
+    EXPECT_FALSE(v->File_ExportData(dir / "no/such/folder/x.txt", 0, true));
+    ASSERT_EQ(ShownBoxes().size(), 1u);  // the failure, not "Done"
+    EXPECT_EQ(ShownBoxes()[0].Text, "Cannot write \"" + (dir / "no/such/folder/x.txt") + "\"");
+    EXPECT_FALSE(v->File_ExportData(dir / "no/such/b", 1, false));
+    EXPECT_FALSE(v->Chart_Save(dir / "no/such/i.bmp", 1));
+    // ".txt" is added to a name without extension.
+    ASSERT_TRUE(v->File_ExportData(dir / "plain", 0, false));
+    EXPECT_EQ(TempDir::Read(dir / "plain.txt").substr(0, 19), "X-Labels\tX-data\tp\r\n");
+}
+
+TEST_F(ViewerExport, StackedChartsAreSavedAsThePanelShowsThem) {
+    const std::vector<float> y = {0, 1, 1, 1};
+    v->Get_Line(0, 3, y, "q");
+    v->MultichartClick();
+    ASSERT_TRUE(v->Stack.Stacked);
+    ASSERT_TRUE(v->Chart_Save(dir / "stack", 1));
+    TBitmap b;
+    ASSERT_TRUE(b.LoadFromFile(dir / "stack.bmp"));
+    EXPECT_EQ(b.Height(), v->Stack.Charts[0]->Height + v->Stack.Charts[1]->Height);
+    EXPECT_FALSE(v->Chart_Save(dir / "stack.wmf", 2));  // no metafile writer
+}
+
+TEST_F(ViewerExport, TheDialogsEntryChoosesTheFormat) {
+    const std::string name = dir / "prof.txt";
+    SetAnswerer([name](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind != TBoxKind::SaveDialog) return std::nullopt;
+        static_cast<TSaveDialog*>(r.Dialog)->FilterIndex = 2;  // "ProfileViewer (*.txt)"
+        return TBoxAnswer::File(name);
+    });
+    ASSERT_TRUE(v->File_ExportData("", 0, false));
+    EXPECT_EQ(ToLower(TempDir::Read(name).substr(0, 26)), "<vexo_profileviewer_v1.00a");
+    ClearAnswers();
+    EXPECT_FALSE(v->File_ExportData("", 0, false));  // cancelled
+    v->Macro_Step("view.save.clipboard");
+    EXPECT_TRUE(Clipboard().HasBitmap());
+}
+
+}  // namespace
+}  // namespace lw

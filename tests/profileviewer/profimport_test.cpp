@@ -1,0 +1,333 @@
+// Tests of the table import: the y column lists, VCF INFO keys, columns and
+// rows orientation, compressed files recognised by their header, histograms
+// from the minimum, the abort flag and the stored settings.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "profileviewer/ProfImport.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/dParaDial.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+namespace {
+
+using lwtest::TempDir;
+
+class tRecordingHost : public tEngineHost {
+public:
+    std::vector<std::string> Log;
+    int AbortAfter = -1;  // the abort flag is set from this call of AbortRequested on
+    int Calls = 0;
+    void LogLine(const std::string& Line) override { Log.push_back(Line); }
+    bool AbortRequested() override { return AbortAfter >= 0 && ++Calls > AbortAfter; }
+};
+
+std::string Gzip(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    std::string out(text.size() + 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// One BGZF block holding Text, then the end-of-file block.
+std::string Bgzf(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string raw(text.size() + 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(raw.data());
+    z.avail_out = static_cast<uInt>(raw.size());
+    deflate(&z, Z_FINISH);
+    raw.resize(z.total_out);
+    deflateEnd(&z);
+    auto le = [](std::string& s, unsigned v, int n) {
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto block = [&](const std::string& data, const std::string& plain) {
+        std::string b = {'\x1f', '\x8b', '\x08', '\x04', 0, 0, 0, 0, 0, '\xff', 6, 0, 'B', 'C', 2, 0};
+        le(b, static_cast<unsigned>(data.size() + 25), 2);
+        b += data;
+        le(b,
+           static_cast<unsigned>(
+               crc32(0, reinterpret_cast<const Bytef*>(plain.data()), static_cast<uInt>(plain.size()))),
+           4);
+        le(b, static_cast<unsigned>(plain.size()), 4);
+        return b;
+    };
+    return block(raw, text) + block(std::string("\x03\x00", 2), "");
+}
+
+TEST(ProfImport, YColumnLists) {
+    struct Case {
+        const char* spec;
+        std::vector<int> cols;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"3..5,8", {3, 4, 5, 8}, ""},
+        {"5..3", {3, 4, 5}, ""},
+        {"0", {}, ""},
+        {"10001", {}, ""},
+        {"2", {2}, ""},
+        {"9998..", {9998, 9999, 10000}, ""},
+        {"8:vcf:info:dp", {8}, "dp"},
+        {"8:VCF:INFO:AC", {8}, "ac"},
+        {"3,0,10001,7", {3, 7}, ""},
+    };
+    for (const Case& c : cases) {
+        const tYColumns y = ParseYColumns(c.spec);
+        EXPECT_EQ(y.Columns, c.cols) << c.spec;
+        EXPECT_EQ(y.VcfKey, c.key) << c.spec;
+    }
+}
+
+TEST(ProfImport, ColumnsWithHeaderLabelsShortLinesAndVcfKeys) {
+    TempDir dir;
+    TempDir::Write(dir / "t.vcf",
+                   "pos\tname\tA\tB\tINFO\n"
+                   "# comment\n"
+                   "10\tg1\t1.5\t2\tXDP=3;DP=14;AF=0.5\n"
+                   "\n"
+                   "20\tg2\t2.5\t4\tAF=1;dp=7\n"
+                   "30\tg3\n");
+    tImportSetup s;
+    s.XColumn = 1;
+    s.LabelColumn = 2;
+    s.Y = ParseYColumns("3,4");
+    tRecordingHost host;
+    tImportResult r;
+    ASSERT_TRUE(ImportTableFile(dir / "t.vcf", s, host, r).Ok());
+    EXPECT_EQ(r.Lines, 3);
+    ASSERT_EQ(r.Series.size(), 2u);
+    EXPECT_EQ(r.Series[0].Name, "A");
+    EXPECT_EQ(r.Series[1].Name, "B");
+    EXPECT_EQ(r.Series[0].X, (std::vector<float>{10, 20, 30}));
+    EXPECT_EQ(r.Series[0].Y, (std::vector<float>{1.5f, 2.5f, 0}));  // the short line gives 0
+    EXPECT_EQ(r.Series[1].Y, (std::vector<float>{2, 4, 0}));
+    EXPECT_EQ(r.Labels, (std::vector<std::string>{"g1", "g2", "g3"}));
+    ASSERT_EQ(host.Log.size(), 1u);
+    EXPECT_EQ(host.Log[0], "Data file=\t" + (dir / "t.vcf") + "\tLines parsed=\t3");
+
+    // The INFO key matches whole keys only: XDP is not DP.
+    s.Y = ParseYColumns("5:vcf:info:dp");
+    s.XColumn = 0;
+    tImportResult v;
+    ASSERT_TRUE(ImportTableFile(dir / "t.vcf", s, host, v).Ok());
+    ASSERT_EQ(v.Series.size(), 1u);
+    EXPECT_EQ(v.Series[0].Y, (std::vector<float>{14, 7, 0}));
+    EXPECT_EQ(v.Series[0].X, (std::vector<float>{1, 2, 3}));  // running numbers without an x column
+}
+
+TEST(ProfImport, CompressedFilesAreRecognisedByTheirHeader) {
+    TempDir dir;
+    const std::string table = "x\tcov\n1\t5\n2\t7\n3\t9\n";
+    TempDir::Write(dir / "a.gz", Gzip(table));
+    TempDir::Write(dir / "b.txt", Gzip(table));  // gzip without the ".gz" name
+    TempDir::Write(dir / "c.gz", Bgzf(table));
+    TempDir::Write(dir / "d.bgz", Bgzf(table));
+    TempDir::Write(dir / "e.gz", table);  // plain text named ".gz"
+    tImportSetup s;
+    s.XColumn = 1;
+    s.Y = ParseYColumns("2");
+    for (const char* f : {"a.gz", "b.txt", "c.gz", "d.bgz", "e.gz"}) {
+        tRecordingHost host;
+        tImportResult r;
+        ASSERT_TRUE(ImportTableFile(dir / f, s, host, r).Ok()) << f;
+        ASSERT_EQ(r.Series.size(), 1u) << f;
+        EXPECT_EQ(r.Series[0].Name, "cov") << f;
+        EXPECT_EQ(r.Series[0].Y, (std::vector<float>{5, 7, 9})) << f;
+    }
+    tRecordingHost host;
+    tImportResult r;
+    EXPECT_EQ(ImportTableFile(dir / "missing.gz", s, host, r).Code, tStatusCode::ReadError);
+    // Damaged compressed data is a read error, not a short table.
+    std::string bad = Gzip(table);
+    bad.resize(bad.size() - 12);
+    TempDir::Write(dir / "bad.gz", bad);
+    EXPECT_EQ(ImportTableFile(dir / "bad.gz", s, host, r).Code, tStatusCode::ReadError);
+}
+
+TEST(ProfImport, LongTablesAreReadWhole) {
+    TempDir dir;
+    std::string big = "v\n";
+    for (int i = 1; i <= 250000; ++i) big += std::to_string(i % 97) + "\n";
+    TempDir::Write(dir / "big.txt", big);
+    tImportSetup s;
+    s.Y = ParseYColumns("1");
+    tRecordingHost host;
+    tImportResult r;
+    ASSERT_TRUE(ImportTableFile(dir / "big.txt", s, host, r).Ok());
+    ASSERT_EQ(r.Series[0].Y.size(), 250000u);
+    EXPECT_EQ(r.Series[0].Y.back(), 250000 % 97);
+
+    // Rows orientation has no line limit either: line 10,004 gives the x values.
+    std::string rows;
+    for (int i = 1; i <= 10005; ++i) rows += "r" + std::to_string(i) + "\t" + std::to_string(i) + "\t1\n";
+    TempDir::Write(dir / "rows.txt", rows);
+    tImportSetup t;
+    t.Rows = true;
+    t.HeaderLines = 1;
+    t.Y = ParseYColumns("2,9999");
+    t.XColumn = 10004;
+    tImportResult rr;
+    ASSERT_TRUE(ImportTableFile(dir / "rows.txt", t, host, rr).Ok());
+    EXPECT_EQ(rr.Lines, 10005);
+    ASSERT_EQ(rr.Series.size(), 2u);
+    EXPECT_EQ(rr.Series[1].Name, "r9999");
+    EXPECT_EQ(rr.Series[1].Y, (std::vector<float>{9999, 1}));
+    EXPECT_EQ(rr.Series[1].X, (std::vector<float>{10004, 1}));
+}
+
+TEST(ProfImport, RowsTakeTheirXAndLabelLinesAndKeepTheirOwnLength) {
+    TempDir dir;
+    TempDir::Write(dir / "r.txt", "name\tg1\tg2\tg3\npos\t100\t200\t300\nS1\t1\t2\t3\nS2\t4\n");
+    tImportSetup t;
+    t.Rows = true;
+    t.HeaderLines = 1;
+    t.LabelColumn = 1;
+    t.XColumn = 2;
+    t.Y = ParseYColumns("3..4");
+    tRecordingHost host;
+    tImportResult r;
+    ASSERT_TRUE(ImportTableFile(dir / "r.txt", t, host, r).Ok());
+    EXPECT_EQ(r.Labels, (std::vector<std::string>{"g1", "g2", "g3"}));
+    ASSERT_EQ(r.Series.size(), 2u);
+    EXPECT_EQ(r.Series[0].X, (std::vector<float>{100, 200, 300}));
+    EXPECT_EQ(r.Series[1].Y, (std::vector<float>{4}));
+    EXPECT_EQ(r.Series[1].X, (std::vector<float>{100}));
+}
+
+TEST(ProfImport, HistogramChannelsStartAtTheMinimum) {
+    TempDir dir;
+    // 19.5 lies half-way: it rounds to the even channel 10; 25 and 5 go to
+    // the end channels.
+    TempDir::Write(dir / "h.txt", "v\n10\n10.4\n10.6\n12\n19.5\n25\n5\n");
+    tImportTexts txt = DefaultImportTexts();
+    txt[3] = "1";
+    txt[9] = "10";
+    txt[10] = "20";
+    txt[11] = "10";
+    const tImportSetup s = ImportSetupFromTexts(txt, true);
+    tRecordingHost host;
+    tImportResult r;
+    ASSERT_TRUE(ImportTableFile(dir / "h.txt", s, host, r).Ok());
+    ASSERT_EQ(r.Series.size(), 1u);
+    const tImportedSeries& h = r.Series[0];
+    ASSERT_EQ(h.X.size(), 11u);
+    EXPECT_EQ(h.X.front(), 10);
+    EXPECT_EQ(h.X.back(), 20);
+    // R: x <- c(10,10.4,10.6,12,19.5,25,5);
+    //    as.vector(table(factor(pmin(pmax(round((x-10)/1),0),10), levels=0:10)))
+    //    gives 3 1 1 0 0 0 0 0 0 0 2
+    EXPECT_EQ(h.Y, (std::vector<float>{3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 2}));
+}
+
+TEST(ProfImport, TheAbortFlagStopsAfterTheLinesRead) {
+    TempDir dir;
+    std::string big = "v\n";
+    for (int i = 0; i < 25000; ++i) big += "1\n";
+    TempDir::Write(dir / "a.txt", big);
+    tImportSetup s;
+    s.Y = ParseYColumns("1");
+    tRecordingHost host;
+    host.AbortAfter = 0;
+    tImportResult r;
+    ASSERT_TRUE(ImportTableFile(dir / "a.txt", s, host, r).Ok());
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_EQ(r.Series[0].Y.size(), 10000u);
+}
+
+TEST(ProfImport, SettingsAreStoredAsTheirBarList) {
+    TempDir dir;
+    lwtest::HomeGuard home(dir.Path());
+    tImportTexts t = DefaultImportTexts();
+    t[0] = "/data/Cov.txt.gz";
+    t[3] = "3..5";
+    t[9] = "0";
+    EXPECT_EQ(ImportTextsValue(t, false), "/data/Cov.txt.gz|Data in COLUMNS|1|3..5||1|yes||no|");
+    ASSERT_TRUE(WriteImportTexts("", t, true));
+    const tImportTexts back = ReadImportTexts("");
+    EXPECT_EQ(back, t);
+    EXPECT_EQ(ReadImportTexts("\\Software\\Other")[3], "2");  // nothing stored: the presets
+}
+
+class ViewerImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        SetBoxEcho(false);
+        v = Application.CreateForm<TProfileViewer>();
+        TempDir::Write(dir / "t.txt", "x\ta\tb\n1\t5\t1\n2\t6\t1\n3\t7\t2\n");
+    }
+    void TearDown() override {
+        SetModalDriver("TfParameterDialog", nullptr);
+        ClearAnswers();
+        Application.ResetForTest();
+    }
+    // The user sets rows of the dialog (1-based) and presses OK.
+    void Answer(std::vector<std::pair<int, std::string>> rows) {
+        SetModalDriver("TfParameterDialog", [rows](TForm& f) {
+            auto& d = static_cast<TfParameterDialog&>(f);
+            for (const auto& [row, text] : rows) d.Edits[ix(row)]->Text = text;
+            d.Button_OK.Click();
+            return mrNone;
+        });
+    }
+    TempDir dir;
+    lwtest::HomeGuard home{dir.Path()};
+    TProfileViewer* v = nullptr;
+};
+
+TEST_F(ViewerImport, AutoSettingsImportTheNextTableWithoutTheDialog) {
+    Answer({{4, "2..3"}, {9, "yes"}});
+    ASSERT_TRUE(v->File_ImportOneSeries(dir / "t.txt", 0, -1, -1, -1, -1));
+    ASSERT_EQ(v->Chart1->SeriesCount(), 2);
+    EXPECT_EQ(v->Chart1->Series(0).Title, "t.txta");
+    EXPECT_EQ(v->Chart1->Series(1).YValue(2), 2);
+    EXPECT_EQ(v->Chart1->Series(0).SeriesColor, clBlue);
+    EXPECT_EQ(ReadImportTexts("")[3], "2..3");
+    // A dropped table: no dialog (without the answer above it would cancel).
+    SetModalDriver("TfParameterDialog", nullptr);
+    ASSERT_TRUE(v->File_OpenText(dir / "t.txt"));
+    EXPECT_EQ(v->Chart1->SeriesCount(), 2);  // "Clear chart" yes
+    // Cancelling the dialog imports nothing.
+    v->ImportSeries_AutoSettings = false;
+    EXPECT_FALSE(v->File_ImportOneSeries(dir / "t.txt", 0, -1, -1, -1, -1));
+}
+
+TEST_F(ViewerImport, HistogramsBecomeBarsAndUnreadableFilesAreReported) {
+    Answer({{4, "2"}, {10, "5"}, {11, "7"}, {12, "10"}});
+    ASSERT_TRUE(v->File_ImportOneSeries(dir / "t.txt", 1, -1, -1, -1, -1));
+    ASSERT_EQ(v->Chart1->SeriesCount(), 1);
+    const TChartSeries& h = v->Chart1->Series(0);
+    EXPECT_EQ(h.Kind, TSeriesKind::Bar);
+    ASSERT_EQ(h.Count(), 11);  // channels of width 0.2 from 5 to 7
+    EXPECT_EQ(h.XValue(0), 5);
+    EXPECT_EQ(h.YValue(0), 1);
+    EXPECT_EQ(h.YValue(5), 1);
+    EXPECT_EQ(h.YValue(10), 1);
+    EXPECT_EQ(ReadImportTexts("")[11], "10");
+
+    ClearShownBoxes();
+    Answer({{1, dir / "missing.txt"}});
+    EXPECT_FALSE(v->File_ImportOneSeries("", 0, -1, -1, -1, -1));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text.rfind("Cannot open \"" + (dir / "missing.txt") + "\"", 0), 0u);
+}
+
+}  // namespace
+}  // namespace lw
