@@ -128,6 +128,20 @@ TEST(Chart, LineKindsDrawTheirPointsInTheirColours) {
     }
 }
 
+TEST(Chart, AMissingValueBreaksTheLine) {
+    Fixture f;
+    const double nan = std::nan("");
+    Profile(f.Chart, TSeriesKind::Line, {2, 2, nan, 6, 6}, clRed);
+    f.Paint();
+    EXPECT_EQ(f.At(1.5, 2), clRed);  // the runs on either side are drawn
+    EXPECT_EQ(f.At(4.5, 6), clRed);
+    // Nothing drawn from the last point before the gap to the first after it,
+    // nor up or down from either to the edge.
+    for (double x : {2.5, 3.0, 3.5})
+        for (int y = f.Chart.LeftAxis.CalcPosValue(6) - 2; y <= f.Chart.LeftAxis.CalcPosValue(2) + 2; ++y)
+            EXPECT_NE(f.Pixel(f.Chart.BottomAxis.CalcPosValue(x), y), clRed) << x << " " << y;
+}
+
 TEST(Chart, BarsSideBySideStackedAndStackedTo100) {
     for (TMultiBar multi : {TMultiBar::Side, TMultiBar::Stacked, TMultiBar::Stacked100}) {
         Fixture f;

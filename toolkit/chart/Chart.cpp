@@ -731,15 +731,17 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
         case TSeriesKind::FastLine:
         case TSeriesKind::Line:
         case TSeriesKind::Point: {
-            std::vector<TPoint> pts;
-            pts.reserve(std::size_t(s.Count()) * (s.Stairs ? 2 : 1));
-            for (int k = 0; k < s.Count(); ++k) {
-                const TChartPoint& p = s.Points[std::size_t(k)];
-                const TPoint at = pixel(p.X, p.Y);
-                if (s.Stairs && !pts.empty()) pts.push_back({at.X, pts.back().Y});
-                pts.push_back(at);
-            }
-            if (s.Kind != TSeriesKind::Point && line.Style != psClear) {
+            // A point that is not a number (a missing value) breaks the line:
+            // each run of numbers between such points is drawn on its own.
+            auto drawRun = [&](int first, int end) {
+                std::vector<TPoint> pts;
+                pts.reserve(std::size_t(end - first) * (s.Stairs ? 2 : 1));
+                for (int k = first; k < end; ++k) {
+                    const TChartPoint& p = s.Points[std::size_t(k)];
+                    const TPoint at = pixel(p.X, p.Y);
+                    if (s.Stairs && !pts.empty()) pts.push_back({at.X, pts.back().Y});
+                    pts.push_back(at);
+                }
                 C.Pen = line;
                 const bool ownColours = std::any_of(s.Points.begin(), s.Points.end(),
                                                     [](const TChartPoint& p) { return p.Color != clTeeColor; });
@@ -749,18 +751,35 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
                     // Each segment in the colour of the point it starts at.
                     const int step = s.Stairs ? 2 : 1;
                     for (std::size_t k = std::size_t(step); k < pts.size(); k += std::size_t(step)) {
-                        C.Pen.Color = s.PointColor(int(k) / step - 1);
+                        C.Pen.Color = s.PointColor(first + int(k) / step - 1);
                         C.MoveTo(pts[k - std::size_t(step)].X, pts[k - std::size_t(step)].Y);
                         if (s.Stairs) C.LineTo(pts[k - 1].X, pts[k - 1].Y);
                         C.LineTo(pts[k].X, pts[k].Y);
                     }
                 }
                 // Polyline and LineTo leave out the last point.
-                C.Pixels(pts.back().X, pts.back().Y) = s.PointColor(s.Count() - 1);
+                C.Pixels(pts.back().X, pts.back().Y) = s.PointColor(end - 1);
+            };
+            auto shown = [&](int k) {
+                const TChartPoint& p = s.Points[std::size_t(k)];
+                return std::isfinite(p.X) && std::isfinite(p.Y);
+            };
+            if (s.Kind != TSeriesKind::Point && line.Style != psClear) {
+                for (int k = 0; k < s.Count();) {
+                    if (!shown(k)) {
+                        ++k;
+                        continue;
+                    }
+                    int end = k + 1;
+                    while (end < s.Count() && shown(end)) ++end;
+                    drawRun(k, end);
+                    k = end;
+                }
             }
             if (s.PointerVisible) {
                 const int w = std::max(1, s.PointerSize);
                 for (int k = 0; k < s.Count(); ++k) {
+                    if (!shown(k)) continue;
                     const TPoint at = pixel(s.Points[std::size_t(k)].X, s.Points[std::size_t(k)].Y);
                     C.Brush = TBrush{s.PointColor(k), bsSolid};
                     C.Pen = TPen{s.PointerOutline ? clBlack : s.PointColor(k), 1, s.PointerOutline ? psSolid : psClear,
