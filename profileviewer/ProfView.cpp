@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "profileviewer/ProfWindow.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
@@ -29,14 +30,26 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject*) { FormShow(); };
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
-    OnDropFiles = [this](TObject*, const std::vector<std::string>& files) {
-        for (const std::string& f : files) File_OpenText(f);
-    };
+    OnDropFiles = [this](TObject*, const std::vector<std::string>& files) { DropFiles(files); };
+    Win = std::make_unique<tProfWindow>(*this);
+    OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { Win->FormKeyDown(key, shift); };
+    OnPaint = [this](TObject*) { Win->FormPaint(); };
+}
+
+void TProfileViewer::DropFiles(const std::vector<std::string>& Files) {
+    if (Files.empty()) return;
+    const std::string& f = Files.back();
+    if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".tee") == 0) {
+        File_OpenTee(f);
+    } else {
+        File_OpenText(f);
+    }
+    Chart1->Invalidate();
 }
 
 TProfileViewer::~TProfileViewer() = default;
 
-void TProfileViewer::FormCreate(TObject* /*Sender*/) {}
+void TProfileViewer::FormCreate(TObject* /*Sender*/) { Win->FormCreate(); }
 
 tHandOver TProfileViewer::HandOver() const {
     tHandOver h;
@@ -240,6 +253,7 @@ void TProfileViewer::FormShow() {
         Chart1->Legend.Visible = ShowLegend;
         if (Settings.HasChartColor) Chart1->ChartColor = Settings.ChartColor;
     }
+    Win->ApplySettings(Settings, Starting);
     Starting = false;
     ImportSeries_AutoSettings = false;
     if (Mode == 1) Caption = "Histogram";
@@ -254,6 +268,7 @@ void TProfileViewer::FormClose() {
         Settings.ShowGrid = ShowGrid;
         Settings.ShowLegend = ShowLegend;
         Settings.ChartColor = Chart1->ChartColor;
+        Win->StoreSettings(Settings);
         if (!SaveProfViewSettings(RegKey, Settings)) {
             LogLines.push_back("Settings could not be stored.");
         }
