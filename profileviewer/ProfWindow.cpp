@@ -288,6 +288,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
         Chart1ClickAxis(ch, a, b, x, y);
     };
     c.OnAddSeries = [this](TChart&, TChartSeries&) { Chart1AddSeries(); };
+    // The screen's mouse goes to the chart's own zoom, scroll and click handling.
+    c.OnMouseDown = [&c](TObject*, TMouseButton b, TShiftState sh, int x, int y) { c.MouseDown(b, sh, x, y); };
+    c.OnMouseMove = [&c](TObject*, TShiftState sh, int x, int y) { c.MouseMove(sh, x, y); };
+    c.OnMouseUp = [&c](TObject*, TMouseButton b, TShiftState sh, int x, int y) { c.MouseUp(b, sh, x, y); };
     BuildMenus();
     FormCreate();
 }
@@ -469,7 +473,10 @@ void tProfWindow::ApplySettings(const tProfViewSettings& S, bool First) {
         Edit_Height.Text = S.EditHeight;
         Panel_ToolBox.Visible = S.ShowToolBox;
         for (int k = 1; k <= 24; ++k)
-            if (S.CustomColors[ix(k - 1)] > 0) Panel_C(k).Color = TColor(S.CustomColors[ix(k - 1)]);
+            if (S.CustomColors[ix(k - 1)] > 0) {
+                Panel_C(k).Color = TColor(S.CustomColors[ix(k - 1)]);
+                Panel_C(k).Invalidate();
+            }
         FormPaint();
     }
     TB_OrthoAngle.Position = c.View3DOptions.OrthoAngle;
@@ -637,6 +644,7 @@ void tProfWindow::Panel_C06DblClick(int K) {
     d.Color = Panel_C(K).Color;
     if (!d.Execute()) return;
     Panel_C(K).Color = d.Color;
+    Panel_C(K).Invalidate();
     const int s = SE_Tool_SeriesNumber.Value;
     if (s >= 1 && s <= V.Chart1->SeriesCount()) {
         V.Chart1->Series(s - 1).SeriesColor = V.Chart1->Series(s - 1).LinePen.Color = d.Color;
@@ -868,7 +876,10 @@ void tProfWindow::Gradient1Click() {
 
 void tProfWindow::SetPalette(int Mode) {
     if (Mode != 1) return;
-    for (int k = 1; k <= 24; ++k) Panel_C(k).Color = ProfPalette1[ix(k - 1)];
+    for (int k = 1; k <= 24; ++k) {
+        Panel_C(k).Color = ProfPalette1[ix(k - 1)];
+        Panel_C(k).Invalidate();
+    }
 }
 
 void tProfWindow::KolmogorovSmirnovClick(int Tag) {

@@ -51,7 +51,7 @@ public:
     TButton Button_MemoCopy, Button_MemoClear, Button_MemoHelp;
 
     // ---- tool box ----
-    TPanel Panel_ToolBox;
+    TGroupBox Panel_ToolBox;  // the tool box at the right of the chart
     TGroupBox GB_SeriesProps;
     TEdit Edit_Tool_SeriesName;
     TButton Button_DeleteSeries, Button1;  // "Delete series", "Pen color"

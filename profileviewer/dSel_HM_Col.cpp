@@ -41,11 +41,14 @@ void TSel_HM_Col::FormShow() {
     Panel1.Color = Col1;
     Panel2.Color = Col2;
     Panel3.Color = Col3;
+    for (TColorPanel* p : {&Panel1, &Panel2, &Panel3}) p->Invalidate();
 }
 
 void TSel_HM_Col::PanelClick(TColorPanel& Panel) {
     ColorDialog1.Color = Panel.Color;
-    if (ColorDialog1.Execute()) Panel.Color = ColorDialog1.Color;
+    if (!ColorDialog1.Execute()) return;
+    Panel.Color = ColorDialog1.Color;
+    Panel.Invalidate();
 }
 
 void TSel_HM_Col::BitBtn1Click() { aResult = 0; }

@@ -7,15 +7,15 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/GraphicsTypes.h"
+#include "toolkit/PaintBox.h"
 
 namespace lw {
 
-// A panel that shows one colour (the colour panels of the tool box and of
-// the colour dialogs).
-class TColorPanel : public TPanel {
+// A panel that shows one colour, Color (the colour panels of the tool box
+// and of the colour dialogs); Invalidate after changing it.
+class TColorPanel : public TPaintBox {
 public:
-    using TPanel::TPanel;
-    TColor Color = clBtnFace;
+    using TPaintBox::TPaintBox;
 };
 
 class TSel_HM_Col : public TForm {
