@@ -194,6 +194,8 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
         V.Nav.Select(*V.Chart1, V.Overlays, Prof_Select.Text);
         V.Chart1->Invalidate();
     };
+    ProfileNavigation_View(false);
+    Prof_Select.Visible = false;
     StatusBar1.Panels.Add().Width = 120;
     StatusBar1.Panels.Add().Width = 400;
     // Pages.
@@ -317,14 +319,12 @@ void tProfWindow::BuildMenus() {
     Add(file, "Save chart", [this] { File_SaveChartClick(); });
     Add(file, "Load marker", [this] { Loadmarker1Click(); });
     Add(file, "Save marker", [this] { Savemarker1Click(); });
-    Add(file, "Save image", [this] { TB_CameraClick(ssShift); });
     Add(file, "Exit", [this] { V.Close(); });
 
     TMenuItem& edit = Add(root, "Edit");
     Add(edit, "Copy data", [this] { Edit_CopyDataClick(); });
     Add(edit, "y-values as column", [this] { Edit_Copy_YValuesClick(1); });
     Add(edit, "y-values as row", [this] { Edit_Copy_YValuesClick(2); });
-    Add(edit, "Copy snapshot", [this] { TB_CameraClick(0); });
     TMenuItem& paste = Add(edit, "Paste data");
     Add(paste, "x/y data - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), false); });
     Add(paste, "x/y/names - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), true); });
@@ -366,7 +366,6 @@ void tProfWindow::BuildMenus() {
     TMenuItem& view = Add(root, "View");
     TMenuItem& zoom = Add(view, "Zoom");
     Add(zoom, "Reset", [this] { Reset1Click(); });
-    Add(view, "Tool box", [this] { TB_ToolBoxClick(); });
 
     TMenuItem& util = Add(root, "Utilitites");
     TMenuItem& stacked = Add(util, "Stacked charts");
@@ -532,6 +531,11 @@ void tProfWindow::TB_CameraClick(TShiftState Shift) {
     TBitmap b(std::max(1, V.Chart1->Width - 1), std::max(1, V.Chart1->Height - 1));
     V.Chart1->Draw(b.Canvas(), Rect(0, 0, b.Width(), b.Height()));
     Clipboard().SetBitmap(b);
+}
+
+void tProfWindow::ProfileNavigation_View(bool View) {
+    for (TSpeedButton* b : {&Prof_1Line, &Prof_MLine, &Prof_First, &Prof_Left, &Prof_Right, &Prof_Last})
+        b->Visible = View;
 }
 
 // ---- chart and tool box ----

@@ -97,6 +97,9 @@ public:
     void Button_RefreshClick();
     void TB_ToolBoxClick();
     void TB_CameraClick(TShiftState Shift);
+    // Shows or hides the navigation buttons (hidden at creation; no command
+    // of the viewer calls it). Prof_Select stays hidden.
+    void ProfileNavigation_View(bool View);
 
     // ---- chart and tool box ----
     void Chart1ClickAxis(TChart& Chart, TChartAxis& Axis, TMouseButton Button, int X, int Y);

@@ -156,6 +156,8 @@ TEST_F(ProfWindowTest, MenuEntriesReachTheirOperations) {
              ASSERT_NE(copy, nullptr);
              EXPECT_EQ(copy->Chart1->SeriesCount(), 4);
          }},
+        {"POM_Chart > POM_Chart_BackgroundColor", [] { PushAnswer(TBoxAnswer::Input("255")); },
+         [&] { EXPECT_EQ(v.Chart1->ChartColor, 255u); }},
         {"&File > Exit", [&] { v.Show(); }, [&] { EXPECT_FALSE(v.Visible()); }},
     };
     for (const Case& c : cases) {
@@ -277,6 +279,47 @@ TEST_F(ProfWindowTest, ZoomingOneStackedChartSetsTheOthers) {
     w.Panel_C(5).Click();
     EXPECT_EQ(second.Series(0).SeriesColor, 0x0000C3u);
     EXPECT_NE(v.Stack.Charts[0]->Series(0).SeriesColor, 0x0000C3u);
+}
+
+TEST_F(ProfWindowTest, NavigationButtonsStepThroughTheSeries) {
+    AddFlat(3);
+    EXPECT_FALSE(w.Prof_1Line.Visible);
+    w.ProfileNavigation_View(true);
+    EXPECT_TRUE(w.Prof_Right.Visible);
+    EXPECT_FALSE(w.Prof_Select.Visible);
+    auto active = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < v.Chart1->SeriesCount(); ++i)
+            if (v.Chart1->Series(i).Active) out.push_back(i + 1);
+        return out;
+    };
+    w.Prof_1Line.Click();
+    EXPECT_EQ(active(), (std::vector<int>{1}));
+    w.Prof_Right.Click();
+    EXPECT_EQ(active(), (std::vector<int>{2}));
+    w.Prof_Left.Click();
+    w.Prof_Left.Click();
+    EXPECT_EQ(active(), (std::vector<int>{3}));  // wraps to the end
+    w.Prof_First.Click();
+    EXPECT_EQ(active(), (std::vector<int>{1}));
+    w.Prof_MLine.Click();
+    EXPECT_EQ(active(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ProfWindowTest, CameraCopiesOrHandsTheModeToTheImageWriter) {
+    AddFlat(1);
+    Clipboard().SetAsText("text");
+    w.TB_Camera.Click();
+    EXPECT_TRUE(Clipboard().HasBitmap());
+    std::vector<int> modes;
+    w.OnChartSave = [&](const std::string& fn, int mode) {
+        EXPECT_TRUE(fn.empty());
+        modes.push_back(mode);
+    };
+    w.TB_CameraClick(0);
+    w.TB_CameraClick(ssShift);
+    w.TB_CameraClick(ssCtrl | ssShift);
+    EXPECT_EQ(modes, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(ProfWindowTest, KeysSelectAbortAndRefresh) {
