@@ -1,5 +1,7 @@
 #include "profileviewer/ProfMacro.h"
 
+#include "profileviewer/ProfState.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -356,9 +358,7 @@ void ApplySegmentationItems(const std::string& Arguments, tMacroSegmentation& S)
     }
 }
 
-bool MacroResumeAnswer() {
-    return MessageBox("Resume script ?", "VEXO-Profile viewer", MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
+bool MacroResumeAnswer() { return AskResumeScript(); }
 
 std::vector<bool> PointSelection(const std::string& Text, int Count) {
     std::vector<bool> f(ix(std::max(0, Count) + 1), false);
@@ -453,6 +453,7 @@ bool TProfileViewer::Macro_Run(const std::string& fn) {
     if (lines.size() < 2 || LowerCaseAscii(lines[0]).find("vexo_profileviewer_macro_v1.00") == std::string::npos)
         return true;
     MacroStopped = false;
+    ClearResumeAnswer();
     for (std::size_t i = 1; i < lines.size() && !MacroStopped; ++i) {
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#') continue;

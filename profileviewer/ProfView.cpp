@@ -7,6 +7,7 @@
 #include "profileviewer/ProfSegment.h"
 #include "profileviewer/dParaDial.h"
 #include "services/dIn2Param.h"
+#include "profileviewer/ProfWindow.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
@@ -35,19 +36,33 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
     OnRunMacro = [this](const std::string& fn) { return Macro_Run(fn); };
     OnImportTable = [this](const std::string& fn) { return File_ImportOneSeries(fn, 0, -1, -1, -1, -1); };
-    OnDropFiles = [this](TObject*, const std::vector<std::string>& files) {
-        for (const std::string& f : files) File_OpenText(f);
-    };
     // What the macro language reaches by name.
     Entries[EntryProfileOperations] = [this](int Tag, const std::string& Query, const std::string&) {
         Profile_Operations(Query, Tag);
     };
     Entries[EntrySegmentation] = [this](int, const std::string&, const std::string&) { DoSegmentation(); };
+    OnDropFiles = [this](TObject*, const std::vector<std::string>& files) { DropFiles(files); };
+    Win = std::make_unique<tProfWindow>(*this);
+    Win->OnMacroStep = [this](const std::string& Command) { Macro_Step(Command); };
+    Win->OnChartSave = [this](const std::string& FN, int Mode) { Chart_Save(FN, Mode); };
+    OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { Win->FormKeyDown(key, shift); };
+    OnPaint = [this](TObject*) { Win->FormPaint(); };
+}
+
+void TProfileViewer::DropFiles(const std::vector<std::string>& Files) {
+    if (Files.empty()) return;
+    const std::string& f = Files.back();
+    if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".tee") == 0) {
+        File_OpenTee(f);
+    } else {
+        File_OpenText(f);
+    }
+    Chart1->Invalidate();
 }
 
 TProfileViewer::~TProfileViewer() = default;
 
-void TProfileViewer::FormCreate(TObject* /*Sender*/) {}
+void TProfileViewer::FormCreate(TObject* /*Sender*/) { Win->FormCreate(); }
 
 tHandOver TProfileViewer::HandOver() const {
     tHandOver h;
@@ -309,6 +324,7 @@ void TProfileViewer::FormShow() {
         Chart1->Legend.Visible = ShowLegend;
         if (Settings.HasChartColor) Chart1->ChartColor = Settings.ChartColor;
     }
+    Win->ApplySettings(Settings, Starting);
     Starting = false;
     ImportSeries_AutoSettings = false;
     if (Mode == 1) Caption = "Histogram";
@@ -323,6 +339,7 @@ void TProfileViewer::FormClose() {
         Settings.ShowGrid = ShowGrid;
         Settings.ShowLegend = ShowLegend;
         Settings.ChartColor = Chart1->ChartColor;
+        Win->StoreSettings(Settings);
         if (!SaveProfViewSettings(RegKey, Settings)) {
             LogLines.push_back("Settings could not be stored.");
         }

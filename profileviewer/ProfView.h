@@ -41,6 +41,7 @@
 namespace lw {
 
 class TfParameterDialog;
+class tProfWindow;
 
 class TProfileViewer : public TForm {
 public:
@@ -66,6 +67,8 @@ public:
     std::vector<std::string> Script;
 
     TChart* Chart1 = nullptr;
+    // Tool bar, pages, tool box, menus and their handlers (ProfWindow.h).
+    std::unique_ptr<tProfWindow> Win;
     tProfileOverlays Overlays;
     tStackedView Stack;
     tNavigation Nav;
@@ -168,6 +171,9 @@ public:
     void FormClose();
     // Message 40000: code 0 with argument 0 closes the window.
     void InternalMessage(int code, int arg) override;
+    // Dropped files: only the last is opened; exactly ".tee" is the chart's
+    // own file, anything else goes to File_OpenText.
+    void DropFiles(const std::vector<std::string>& Files);
     // "Window" > "New": a viewer owned by this one with a copy of every series.
     TProfileViewer* New1Click();
 

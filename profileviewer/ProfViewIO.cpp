@@ -10,6 +10,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/ImageFiles.h"
+#include "profileviewer/ProfState.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -75,6 +76,8 @@ public:
         lw::ProcessMessages();
     }
     void ProcessMessages() override { lw::ProcessMessages(); }
+    // Esc in a viewer, or the program's own abort.
+    bool AbortRequested() override { return ProfAbortRequested() || tEngineHost::AbortRequested(); }
 
 private:
     TProfileViewer& V_;
@@ -177,6 +180,7 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
         }
         if (r.Aborted) {
             AbortRequested = false;
+            SetProfAbortRequest(false);
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include "batch/Layouts.h"
 #include "batch/ServerPage.h"
 #include "compute/Layouts.h"
+#include "profileviewer/ProfLayouts.h"
 #include "root/Form1.h"
 #include "services/Layouts.h"
 #include "toolkit/Arrangement.h"
@@ -65,6 +66,7 @@ void ArrangeMainWindow(TForm1& F) {
     ArrangeAppPages(F);
     RegisterAppArrangers();
     RegisterServiceArrangers();
+    RegisterProfileViewerArrangers();
     ArrangeComputePages(F);
     ArrangeBatchPages(F);
 }

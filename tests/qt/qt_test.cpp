@@ -39,6 +39,9 @@
 #include "app/MergePage.h"
 #include "app/RowFilterPage.h"
 #include "batch/ServerPage.h"
+#include "profileviewer/ProfFile.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/ProfWindow.h"
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "services/dIn2Param.h"
@@ -497,6 +500,17 @@ TEST_F(ScreenTest, PicturesOfEveryPageAndDialog) {
     TdGL_Match gl(nullptr);
     gl.GL_List_Files.Items.Add(WorkFile("table.txt"));
     shoot(gl, "gl_match");
+    // The profile viewer with demonstration profiles, a band, a divider and
+    // a marker, and its tool box.
+    TProfileViewer pv(nullptr);
+    AddDemoData(*pv.Chart1);
+    pv.CommandInterpreter("vdiv=x1=500;pencolor=blue;penwidth=2;title=chr2");
+    pv.CommandInterpreter("band=x1=100;x2=300;y1=-20;y2=20;brushcolor=rgb(223,223,255)");
+    pv.CommandInterpreter("marker=x1=700;y1=10;symbol=box;size=6;pencolor=red");
+    pv.Show();
+    pv.SetBounds(40, 40, 980, 600);
+    pv.Win->TB_ToolBox.Click();
+    shoot(pv, "profile_viewer");
     // A message box as the screen shows it.
     ClearAnswers();
     QTimer::singleShot(0, [out] {

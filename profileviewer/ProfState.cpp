@@ -1,0 +1,28 @@
+#include "profileviewer/ProfState.h"
+
+#include "toolkit/Dialogs.h"
+#include "toolkit/core/BoxCodes.h"
+
+namespace lw {
+
+namespace {
+bool abortRequest = false;
+int resumeAnswer = 0;
+}  // namespace
+
+tSeriesLUT SeriesLUT;
+
+bool ProfAbortRequested() { return abortRequest; }
+void SetProfAbortRequest(bool On) { abortRequest = On; }
+
+void FreeSeriesLUT() { tSeriesLUT().swap(SeriesLUT); }
+
+bool AskResumeScript() {
+    resumeAnswer = MessageBox("Resume script ?", "VEXO-Profile viewer", MB_YESNO | MB_ICONQUESTION);
+    return resumeAnswer == IDYES;
+}
+
+int ResumeAnswer() { return resumeAnswer; }
+void ClearResumeAnswer() { resumeAnswer = 0; }
+
+}  // namespace lw

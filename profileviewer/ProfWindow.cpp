@@ -1,0 +1,1101 @@
+#include "profileviewer/ProfWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "profileviewer/ProfFile.h"
+#include "profileviewer/ProfPaste.h"
+#include "profileviewer/ProfSettings.h"
+#include "profileviewer/ProfState.h"
+#include "profileviewer/ProfTransform.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/TwoGroup.h"
+#include "services/dIn2Param.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/chart/ChartFile.h"
+#include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+const std::array<TColor, 24> ProfPalette1 = {
+    0xDCDCFF, 0xAAAAFF, 0x7878FF, 0x0000FF, 0x0000C3, 0x000078, 0xDCFFDC, 0xAAFFAA,
+    0x78FF78, 0x00FF00, 0x00C300, 0x007800, 0xFFDCDC, 0xFFAAAA, 0xFF7878, 0xFF0000,
+    0xC30000, 0x780000, 0x00FFFF, 0x00AAAA, 0xFF00FF, 0xAA00AA, 0xFFFF00, 0xAAAA00,
+};
+
+namespace {
+
+constexpr WORD kKeyF5 = 0x74;
+constexpr const char* kBoxTitle = "VEXO - ProfileViewer";
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// The whole text as an integer; false when it is not one.
+bool ReadInt(const std::string& s, int& v) {
+    const std::string t = Trim(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    const long n = std::strtol(t.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    v = int(std::clamp(n, -2147483647L, 2147483647L));
+    return true;
+}
+
+int IntOrZero(const std::string& s) {
+    int v = 0;
+    return ReadInt(s, v) ? v : 0;
+}
+
+// 1.2346E-003: five significant digits, an exponent of at least three digits.
+std::string ExpText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4E", v);
+    std::string s = buf;
+    const std::size_t e = s.find('E');
+    if (e == std::string::npos || e + 2 > s.size()) return s;
+    std::string digits = s.substr(e + 2);
+    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+    return s.substr(0, e + 2) + digits;
+}
+
+std::string ReadText(const std::string& FN, bool& ok) {
+    std::string data;
+    ok = ReadFileBytes(FN, data);
+    return data;
+}
+
+}  // namespace
+
+tProfWindow::tProfWindow(TProfileViewer& Viewer)
+    : V(Viewer),
+      TB_StayOnTop(&Viewer),
+      TB_Button_3D(&Viewer),
+      TB_Camera(&Viewer),
+      TB_3d_45(&Viewer),
+      TB_3d_135(&Viewer),
+      TB_ToolBox(&Viewer),
+      Prof_1Line(&Viewer),
+      Prof_MLine(&Viewer),
+      Prof_First(&Viewer),
+      Prof_Left(&Viewer),
+      Prof_Right(&Viewer),
+      Prof_Last(&Viewer),
+      Prof_Select(&Viewer),
+      StatusBar1(&Viewer),
+      PageControl1(&Viewer),
+      TS_Chart(&Viewer),
+      TS_Info(&Viewer),
+      Memo(&Viewer),
+      Button_MemoCopy(&Viewer),
+      Button_MemoClear(&Viewer),
+      Button_MemoHelp(&Viewer),
+      Panel_ToolBox(&Viewer),
+      GB_SeriesProps(&Viewer),
+      Edit_Tool_SeriesName(&Viewer),
+      Button_DeleteSeries(&Viewer),
+      Button1(&Viewer),
+      SE_Tool_SeriesNumber(&Viewer),
+      GB_3D(&Viewer),
+      TB_OrthoAngle(&Viewer),
+      TB_3DPercent(&Viewer),
+      TB_Elevation(&Viewer),
+      TB_Perspective(&Viewer),
+      TB_Rotation(&Viewer),
+      TB_Tilt(&Viewer),
+      CB_Orthogonal(&Viewer),
+      Edit_OrthoAngle(&Viewer),
+      Edit_3DPercent(&Viewer),
+      Button_Refresh(&Viewer),
+      GB_Titles(&Viewer),
+      Edit_YTitle(&Viewer),
+      Edit_XTitle(&Viewer),
+      Edit_Chart_Title(&Viewer),
+      Edit_Width(&Viewer),
+      Edit_Height(&Viewer),
+      CB_ShowGrid(&Viewer),
+      CB_SeriesLegend(&Viewer),
+      CB_LogY(&Viewer),
+      CB_Fit(&Viewer),
+      CheckBox1(&Viewer),
+      MainMenu1(&Viewer),
+      POM_Axis(&Viewer),
+      POM_Chart(&Viewer) {
+    for (int k = 1; k <= 24; ++k) {
+        Panels_.push_back(std::make_unique<TColorPanel>(&V));
+        TColorPanel& p = *Panels_.back();
+        p.Tag = 1;
+        p.Width = p.Height = 16;
+        p.OnClick = [this, k](TObject*) { Panel_C01Click(k); };
+        p.OnDblClick = [this, k](TObject*) { Panel_C06DblClick(k); };
+    }
+    // Tool bar.
+    TB_StayOnTop.Hint = "Stay on top";
+    TB_StayOnTop.OnClick = [this](TObject*) { TB_StayOnTopClick(); };
+    TB_Button_3D.Caption = "3D";
+    TB_Button_3D.OnClick = [this](TObject*) { TB_Button_3DClick(); };
+    TB_Camera.OnClick = [this](TObject*) { TB_CameraClick(0); };
+    TB_3d_45.Caption = "45";
+    TB_3d_45.Tag = 45;
+    TB_3d_45.Visible = false;
+    TB_3d_45.OnClick = [this](TObject*) { TB_3d_45Click(TB_3d_45.Tag); };
+    TB_3d_135.Caption = "135";
+    TB_3d_135.Tag = 135;
+    TB_3d_135.Visible = false;
+    TB_3d_135.OnClick = [this](TObject*) { TB_3d_45Click(TB_3d_135.Tag); };
+    TB_ToolBox.Hint = "Tool box";
+    TB_ToolBox.OnClick = [this](TObject*) { TB_ToolBoxClick(); };
+    // Navigation group (hidden until single-line view is used).
+    Prof_1Line.Caption = "1";
+    Prof_MLine.Caption = "M";
+    Prof_First.Caption = "|<";
+    Prof_Left.Caption = "<";
+    Prof_Right.Caption = ">";
+    Prof_Last.Caption = ">|";
+    Prof_1Line.OnClick = [this](TObject*) {
+        V.Nav.OneLine(*V.Chart1);
+        V.Chart1->Invalidate();
+    };
+    Prof_MLine.OnClick = [this](TObject*) {
+        V.Nav.MultiLine(*V.Chart1);
+        V.Chart1->Invalidate();
+    };
+    Prof_First.OnClick = [this](TObject*) {
+        V.Nav.First(*V.Chart1);
+        V.Chart1->Invalidate();
+    };
+    Prof_Last.OnClick = [this](TObject*) {
+        V.Nav.Last(*V.Chart1);
+        V.Chart1->Invalidate();
+    };
+    Prof_Left.OnClick = [this](TObject*) {
+        V.Nav.Left(*V.Chart1, V.Overlays);
+        V.Chart1->Invalidate();
+    };
+    Prof_Right.OnClick = [this](TObject*) {
+        V.Nav.Right(*V.Chart1, V.Overlays);
+        V.Chart1->Invalidate();
+    };
+    Prof_Select.OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+        if (key != 13) return;
+        V.Nav.Select(*V.Chart1, V.Overlays, Prof_Select.Text);
+        V.Chart1->Invalidate();
+    };
+    ProfileNavigation_View(false);
+    Prof_Select.Visible = false;
+    StatusBar1.Panels.Add().Width = 120;
+    StatusBar1.Panels.Add().Width = 400;
+    // Pages.
+    TS_Chart.Caption = "Chart";
+    TS_Info.Caption = "Info";
+    PageControl1.AddPage(TS_Chart);
+    PageControl1.AddPage(TS_Info);
+    Button_MemoCopy.Caption = "Copy";
+    Button_MemoCopy.OnClick = [this](TObject*) { Clipboard().SetAsText(Memo.Lines.Text()); };
+    Button_MemoClear.Caption = "Clear";
+    Button_MemoClear.OnClick = [this](TObject*) { Memo.Clear(); };
+    Button_MemoHelp.Caption = "Help";
+    Button_MemoHelp.OnClick = [this](TObject*) {
+        if (OnMacroStep) OnMacroStep("help");
+    };
+    // Tool box.
+    Panel_ToolBox.Visible = false;
+    Panel_ToolBox.Width = 190;
+    GB_SeriesProps.Caption = "Series Properties";
+    Edit_Tool_SeriesName.OnChange = [this](TObject*) { Edit_Tool_SeriesNameChange(); };
+    Button_DeleteSeries.Caption = "Delete series";
+    Button_DeleteSeries.OnClick = [this](TObject*) { Button_DeleteSeriesClick(); };
+    Button1.Caption = "Pen color";
+    Button1.OnClick = [this](TObject*) { Button1Click(); };
+    SE_Tool_SeriesNumber.MinValue = 1;
+    SE_Tool_SeriesNumber.MaxValue = 10000;
+    SE_Tool_SeriesNumber.Value = 1;
+    SE_Tool_SeriesNumber.OnChange = [this](TObject*) { SE_Tool_SeriesNumberChange(); };
+    GB_3D.Caption = "3-d options";
+    GB_3D.Visible = false;
+    int tag = 1;
+    for (TTrackBar* t : {&TB_OrthoAngle, &TB_3DPercent, &TB_Elevation, &TB_Perspective, &TB_Rotation, &TB_Tilt}) {
+        t->Tag = tag++;
+        t->Min = 0;
+        t->Max = 360;
+        t->OnChange = [this, t](TObject*) { TB_OthoangelChange(t->Tag); };
+    }
+    TB_3DPercent.Min = 1;
+    TB_3DPercent.Max = 100;
+    CB_Orthogonal.Caption = "Orthogonal";
+    CB_Orthogonal.Checked = true;
+    CB_Orthogonal.OnClick = [this](TObject*) { CB_OrthogonalClick(); };
+    Edit_OrthoAngle.Tag = 1;
+    Edit_3DPercent.Tag = 2;
+    Edit_OrthoAngle.OnExit = [this](TObject*) { Tools_Edit_OrthogonalExit(1); };
+    Edit_3DPercent.OnExit = [this](TObject*) { Tools_Edit_OrthogonalExit(2); };
+    Button_Refresh.Caption = "Refresh (F5)";
+    Button_Refresh.OnClick = [this](TObject*) { Button_RefreshClick(); };
+    Edit_YTitle.Hint = "Y-axis title";
+    Edit_XTitle.Hint = "X-axis title";
+    Edit_Chart_Title.Hint = "Chart title";
+    Edit_YTitle.OnChange = [this](TObject*) {
+        V.Chart1->LeftAxis.Title = Edit_YTitle.Text;
+        V.Chart1->Invalidate();
+    };
+    Edit_XTitle.OnChange = [this](TObject*) {
+        V.Chart1->BottomAxis.Title = Edit_XTitle.Text;
+        V.Chart1->Invalidate();
+    };
+    Edit_Chart_Title.OnChange = [this](TObject*) {
+        V.Chart1->Title = Edit_Chart_Title.Text;
+        V.Chart1->Invalidate();
+    };
+    Edit_Width.Text = "600";
+    Edit_Width.Tag = 1;
+    Edit_Height.Text = "400";
+    Edit_Height.Tag = 2;
+    Edit_Width.OnChange = [this](TObject*) { Edit_WidthChange(1); };
+    Edit_Height.OnChange = [this](TObject*) { Edit_WidthChange(2); };
+    CB_ShowGrid.Caption = "Show grid";
+    CB_ShowGrid.Checked = true;
+    CB_ShowGrid.OnClick = [this](TObject*) { CB_ShowGridClick(); };
+    CB_SeriesLegend.Caption = "Show legend";
+    CB_SeriesLegend.Checked = true;
+    CB_SeriesLegend.OnClick = [this](TObject*) { CB_SeriesLegendClick(); };
+    CB_LogY.Caption = "Y-log";
+    CB_LogY.OnClick = [this](TObject*) { CB_LogYClick(); };
+    CB_Fit.Caption = "Fit";
+    CB_Fit.Checked = true;
+    CB_Fit.OnClick = [this](TObject*) { CB_FitClick(); };
+    CheckBox1.Caption = "Series check boxes";
+    CheckBox1.OnClick = [this](TObject*) { CheckBox1Click(); };
+    // The chart's events.
+    TChart& c = *V.Chart1;
+    c.OnClickSeries = [this](TChart& ch, TChartSeries& s, int, TMouseButton b, TShiftState sh, int, int) {
+        if (&ch == V.Chart1 && b == mbLeft) Chart1ClickSeries(ch.IndexOf(&s), sh);
+    };
+    c.OnClickLegend = [this](TChart&, TMouseButton b, TShiftState sh, int x, int y) {
+        if (b == mbLeft) Chart1ClickLegend(x, y, sh);
+    };
+    c.OnClickAxis = [this](TChart& ch, TChartAxis& a, TMouseButton b, TShiftState, int x, int y) {
+        Chart1ClickAxis(ch, a, b, x, y);
+    };
+    c.OnAddSeries = [this](TChart&, TChartSeries&) { Chart1AddSeries(); };
+    // The screen's mouse goes to the chart's own zoom, scroll and click handling.
+    c.OnMouseDown = [&c](TObject*, TMouseButton b, TShiftState sh, int x, int y) { c.MouseDown(b, sh, x, y); };
+    c.OnMouseMove = [&c](TObject*, TShiftState sh, int x, int y) { c.MouseMove(sh, x, y); };
+    c.OnMouseUp = [&c](TObject*, TMouseButton b, TShiftState sh, int x, int y) { c.MouseUp(b, sh, x, y); };
+    BuildMenus();
+    FormCreate();
+}
+
+tProfWindow::~tProfWindow() = default;
+
+TMenuItem& tProfWindow::Add(TMenuItem& Parent, const std::string& Caption, std::function<void()> Handler) {
+    Items_.push_back(std::make_unique<TMenuItem>(&V));
+    TMenuItem& m = *Items_.back();
+    m.Caption = Caption;
+    if (Handler) m.OnClick = [h = std::move(Handler)](TObject*) { h(); };
+    Parent.Add(m);
+    return m;
+}
+
+void tProfWindow::BuildMenus() {
+    TMenuItem& root = MainMenu1.Items;
+    TMenuItem& file = Add(root, "&File");
+    Add(file, "Import", [this] {
+        if (OnImport) OnImport();
+    });
+    Add(file, "Load chart", [this] { File_LoadChartClick(); });
+    Add(file, "Save chart", [this] { File_SaveChartClick(); });
+    Add(file, "Load marker", [this] { Loadmarker1Click(); });
+    Add(file, "Save marker", [this] { Savemarker1Click(); });
+    Add(file, "Exit", [this] { V.Close(); });
+
+    TMenuItem& edit = Add(root, "Edit");
+    Add(edit, "Copy data", [this] { Edit_CopyDataClick(); });
+    Add(edit, "y-values as column", [this] { Edit_Copy_YValuesClick(1); });
+    Add(edit, "y-values as row", [this] { Edit_Copy_YValuesClick(2); });
+    TMenuItem& paste = Add(edit, "Paste data");
+    Add(paste, "x/y data - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), false); });
+    Add(paste, "x/y/names - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), true); });
+    Add(paste, "x/y-data - row wise", [this] { PasteXYRows(*V.Chart1, Clipboard().AsText()); });
+    Add(paste, "y-data - column wise", [this] { PasteYColumn(*V.Chart1, Clipboard().AsText()); });
+    Add(paste, "y-data - row wise", [this] {
+        std::vector<std::string> report;
+        PasteYRows(*V.Chart1, Clipboard().AsText(), report);
+        for (const auto& l : report) Memo.Lines.Add(l);
+    });
+    Add(paste, "x-data - row-wise", [this] {
+        std::vector<std::string> report;
+        PasteXRows(*V.Chart1, Clipboard().AsText(), report);
+        for (const auto& l : report) Memo.Lines.Add(l);
+    });
+    Add(paste, "x-data - colom-wise", [] { MessageBox("Coming soon !", "VEXO", MB_OK); });
+    Add(paste, "Add/Replace names", [this] { PasteNames(*V.Chart1, Clipboard().AsText()); });
+    Add(paste, "Profileviewer-Profile", [this] { PasteProfileText(*V.Chart1, Clipboard().AsText()); });
+    TMenuItem& setm = Add(edit, "Set marker / divider");
+    const char* markers[] = {"X-line / divider", "Band", "Y-line / divider", "Symbol / marker"};
+    for (int t = 1; t <= 4; ++t) Add(setm, markers[t - 1], [this, t] { Setmarker1Click(t); }).Tag = t;
+    Add(edit, "Clear marker", [this] { Clearmarker1Click(); });
+    Add(edit, "Clear all series", [this] { Edit_ClearAllSeriesClick(); });
+
+    TMenuItem& format = Add(root, "F&ormat");
+    TMenuItem& y = Add(format, "&Y-axis");
+    Add(y, "&Scaling", [this] { Format_YAxis_ScalingClick(); });
+    Format_YAxis_Grid = &Add(y, "&Grid", [this] { Format_YAxis_GridClick(); });
+    TMenuItem& x = Add(format, "&X-axis");
+    Format_XAxis_Grid = &Add(x, "&Grid", [this] { Format_XAxis_GridClick(); });
+    TMenuItem& kind = Add(format, "Change chart type");
+    const std::pair<const char*, int> kinds[] = {{"Bar", 1},    {"Stacked bar", 11}, {"Stacked bar 100%", 12},
+                                                 {"Point", 20}, {"Line", 2},         {"Fastline (3D-lines)", 4},
+                                                 {"Area", 30},  {"Pie", 3}};
+    for (auto [name, code] : kinds) Add(kind, name, [this, code] { Barchart1Click(code); }).Tag = code;
+    Add(format, "Set individual bar colors", [this] { Setindividualbarcolors1Click(); });
+    Add(format, "Gradient", [this] { Gradient1Click(); });
+
+    TMenuItem& view = Add(root, "View");
+    TMenuItem& zoom = Add(view, "Zoom");
+    Add(zoom, "Reset", [this] { Reset1Click(); });
+
+    TMenuItem& util = Add(root, "Utilitites");
+    TMenuItem& stacked = Add(util, "Stacked charts");
+    Multichart = &Add(stacked, "Multi series => Stacked chart", [this] {
+        V.MultichartClick();
+        Multichart->Checked = V.Stack.Stacked;
+        LinkStackedCharts();
+    });
+    Add(stacked, "Stacked chart => Multi series", [this] {
+        V.StackedchartMultiiseries1Click();
+        Multichart->Checked = V.Stack.Stacked;
+    });
+    Add(stacked, "Arrange", [this] { V.Stack.Arrange(); });
+    Add(stacked, "Show/Hide X-scale", [this] { V.Stack.ShowHideXScale(); });
+    Add(stacked, "Common Y-scale", [this] { CommonYscale1Click(); });
+    Log10 = &Add(stacked, "Log10", [this] {
+        Log10->Checked = !Log10->Checked;
+        V.Stack.SetLog10(Log10->Checked);
+    });
+    TMenuItem& sim = Add(util, "Similarity test");
+    Add(sim, "Kolmogorov Smirnov - Data as values", [this] { KolmogorovSmirnovClick(0); }).Tag = 0;
+    Add(sim, "Kolmogorov Smirnov - Data as histogram", [this] { KolmogorovSmirnovClick(1); }).Tag = 1;
+    Add(util, "Save profile colors", [this] { Util_SaveColorsClick(); });
+    Add(util, "Load profile colors", [this] { Util_LoadColorsClick(); });
+    Add(util, "Vertical divider", [this] { Verticaldivider1Click(); });
+    Add(util, "Demo data", [this] {
+        AddDemoData(*V.Chart1);
+        V.Chart1->Invalidate();
+    });
+    Add(util, "Dump x-labels", [this] {
+        for (const TAxisItem& it : V.Chart1->BottomAxis.Items) Memo.Lines.Add(it.Text);
+    });
+    Add(util, "Paste x-labels", [this] {
+        PasteXLabels(*V.Chart1, Clipboard().AsText());
+        V.Chart1->Invalidate();
+    });
+
+    TMenuItem& window = Add(root, "Window");
+    Add(window, "New", [this] { V.New1Click(); });
+
+    TMenuItem& prefs = Add(root, "&Preferences");
+    TMenuItem& colors = Add(prefs, "Colors");
+    TMenuItem& palette = Add(colors, "Color palette");
+    Add(palette, "Primaries", [this] { SetPalette(1); }).Tag = 1;
+
+    Add(root, "&Help");
+
+    Add(POM_Axis.Items, "Scaling", [this] { Format_YAxis_ScalingClick(); });
+    POM_Axis_Grd = &Add(POM_Axis.Items, "Grd", [this] { Format_XAxis_GridClick(); });
+    POM_Axis.OnPopup = [this](TObject*) { POM_AxisPopup(); };
+    Add(POM_Chart.Items, "POM_Chart_BackgroundColor", [this] { POMChartBackgroundColor1Click(); });
+}
+
+TMenuItem* tProfWindow::Menu(const std::string& Path) const {
+    const TMenuItem* at = &MainMenu1.Items;
+    std::string rest = Path;
+    if (rest.rfind("POM_Axis > ", 0) == 0) {
+        at = &POM_Axis.Items;
+        rest = rest.substr(11);
+    } else if (rest.rfind("POM_Chart > ", 0) == 0) {
+        at = &POM_Chart.Items;
+        rest = rest.substr(12);
+    }
+    while (at) {
+        const std::size_t sep = rest.find(" > ");
+        const std::string name = rest.substr(0, sep);
+        const TMenuItem* next = nullptr;
+        for (int i = 0; i < at->Count(); ++i)
+            if (at->Items(i)->Caption == name) next = at->Items(i);
+        if (!next) return nullptr;
+        if (sep == std::string::npos) return const_cast<TMenuItem*>(next);
+        at = next;
+        rest = rest.substr(sep + 3);
+    }
+    return nullptr;
+}
+
+// ---- life cycle ----
+
+void tProfWindow::FormCreate() {
+    TChart& c = *V.Chart1;
+    c.Color = clWhite;
+    c.MarginLeft = 20;
+    c.MarginRight = 30;
+    c.MarginTop = 5;
+    c.View3DOptions.View3D = false;
+    c.View3DOptions.Chart3DPercent = 10;
+    c.Title = "  ";
+    Format_YAxis_Grid->Checked = c.LeftAxis.GridVisible;
+    Format_XAxis_Grid->Checked = c.BottomAxis.GridVisible;
+    SetPalette(1);
+    TB_Camera.Hint = "Copy snapshot to clipboard\rShft+Click: Save as jpeg\rCtrl+Click: Save as WMF for later editing";
+    PageControl1.SetActivePage(&TS_Chart);
+    SetProfAbortRequest(false);
+}
+
+void tProfWindow::ApplySettings(const tProfViewSettings& S, bool First) {
+    TChart& c = *V.Chart1;
+    if (First) {
+        TB_StayOnTop.Tag = S.StayOnTop ? 1 : 0;
+        CB_ShowGrid.Checked = S.ShowGrid;
+        CB_SeriesLegend.Checked = S.ShowLegend;
+        Edit_Width.Text = S.EditWidth;
+        Edit_Height.Text = S.EditHeight;
+        Panel_ToolBox.Visible = S.ShowToolBox;
+        for (int k = 1; k <= 24; ++k)
+            if (S.CustomColors[ix(k - 1)] > 0) {
+                Panel_C(k).Color = TColor(S.CustomColors[ix(k - 1)]);
+                Panel_C(k).Invalidate();
+            }
+        FormPaint();
+    }
+    TB_OrthoAngle.Position = c.View3DOptions.OrthoAngle;
+    Edit_OrthoAngle.Text = std::to_string(c.View3DOptions.OrthoAngle);
+    TB_3DPercent.Position = c.View3DOptions.Chart3DPercent;
+    Edit_3DPercent.Text = std::to_string(c.View3DOptions.Chart3DPercent);
+}
+
+void tProfWindow::StoreSettings(tProfViewSettings& S) const {
+    S.StayOnTop = TB_StayOnTop.Tag == 1;
+    S.EditWidth = Edit_Width.Text;
+    S.EditHeight = Edit_Height.Text;
+    S.ShowToolBox = Panel_ToolBox.Visible;
+    for (int k = 1; k <= 24; ++k) S.CustomColors[ix(k - 1)] = int(Panels_[ix(k - 1)]->Color);
+}
+
+void tProfWindow::FormPaint() { V.FormStyle = TB_StayOnTop.Tag == 1 ? fsStayOnTop : fsNormal; }
+
+void tProfWindow::TB_StayOnTopClick() {
+    TB_StayOnTop.Tag = TB_StayOnTop.Tag == 1 ? 0 : 1;
+    TB_StayOnTop.Down = TB_StayOnTop.Tag == 1;
+    FormPaint();
+    V.Invalidate();
+}
+
+void tProfWindow::SetAllPenWidths(int Width) {
+    for (int i = 0; i < V.Chart1->SeriesCount(); ++i) V.Chart1->Series(i).LinePen.Width = Width;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::FormKeyDown(WORD& Key, TShiftState Shift) {
+    const bool ctrl = (Shift & ssCtrl) != 0, shift = (Shift & ssShift) != 0;
+    if ((Key == 65 || Key == 97) && ctrl) SetAllPenWidths(shift ? 1 : 5);
+    if (Key == VK_ESCAPE) SetProfAbortRequest(true);
+    if (Key == kKeyF5) Button_RefreshClick();
+}
+
+void tProfWindow::Button_RefreshClick() {
+    V.Chart1->Invalidate();
+    for (auto& ch : V.Stack.Charts) ch->Invalidate();
+}
+
+void tProfWindow::TB_ToolBoxClick() { Panel_ToolBox.Visible = !Panel_ToolBox.Visible; }
+
+void tProfWindow::TB_CameraClick(TShiftState Shift) {
+    const int mode = (Shift & ssCtrl) ? 2 : (Shift & ssShift) ? 1 : 0;
+    if (OnChartSave) {
+        OnChartSave({}, mode);
+        return;
+    }
+    if (mode != 0) return;
+    // The picture of the chart on the clipboard.
+    TBitmap b(std::max(1, V.Chart1->Width - 1), std::max(1, V.Chart1->Height - 1));
+    V.Chart1->Draw(b.Canvas(), Rect(0, 0, b.Width(), b.Height()));
+    Clipboard().SetBitmap(b);
+}
+
+void tProfWindow::ProfileNavigation_View(bool View) {
+    for (TSpeedButton* b : {&Prof_1Line, &Prof_MLine, &Prof_First, &Prof_Left, &Prof_Right, &Prof_Last})
+        b->Visible = View;
+}
+
+// ---- chart and tool box ----
+
+void tProfWindow::Chart1ClickAxis(TChart& Chart, TChartAxis& Axis, TMouseButton Button, int X, int Y) {
+    if (Button != mbRight || &Chart != V.Chart1) return;
+    POM_Axis.Tag = &Axis == &Chart.LeftAxis ? 1 : 2;
+    POM_Axis.Popup(X, Y);
+}
+
+void tProfWindow::POM_AxisPopup() {
+    const TChartAxis& a = POM_Axis.Tag == 2 ? V.Chart1->BottomAxis : V.Chart1->LeftAxis;
+    POM_Axis_Grd->Checked = a.GridVisible;
+}
+
+void tProfWindow::Format_YAxis_ScalingClick() {
+    // Before any right click on an axis the menu entry acts on the left axis.
+    TChartAxis& a = POM_Axis.Tag == 2 ? V.Chart1->BottomAxis : V.Chart1->LeftAxis;
+    std::string answer;
+    if (!InputQuery("Profile viewer", "Enter new scaling value (e.g. \"auto\" or \"-5,5\" for manual min/max", answer))
+        return;
+    if (!ApplyAxisScaling(a, Lower(Trim(answer))))
+        MessageBox("Invalid scaling \"" + answer + "\"", "Profile viewer", MB_ICONERROR);
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Format_XAxis_GridClick() {
+    // Before any right click on an axis the menu entry acts on the bottom axis.
+    TChartAxis& a = POM_Axis.Tag == 1 ? V.Chart1->LeftAxis : V.Chart1->BottomAxis;
+    a.GridVisible = !a.GridVisible;
+    if (&a == &V.Chart1->BottomAxis) Format_XAxis_Grid->Checked = a.GridVisible;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Format_YAxis_GridClick() {
+    TChartAxis& a = V.Chart1->LeftAxis;
+    a.GridVisible = !a.GridVisible;
+    Format_YAxis_Grid->Checked = a.GridVisible;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Chart1ClickSeries(int Series, TShiftState Shift) {
+    TChart& c = *V.Chart1;
+    if (Series < 0 || Series >= c.SeriesCount()) return;
+    if (!(Shift & ssCtrl)) SetAllPenWidths(1);
+    TChartSeries& s = c.Series(Series);
+    SE_Tool_SeriesNumber.Value = Series + 1;
+    Edit_Tool_SeriesName.Text = s.Title;
+    s.LinePen.Width = s.LinePen.Width == 5 ? 1 : 5;
+    c.Invalidate();
+}
+
+void tProfWindow::Chart1ClickLegend(int X, int Y, TShiftState Shift) {
+    TChart& c = *V.Chart1;
+    if (c.Legend.CheckBoxes) return;
+    const int i = c.LegendEntryAt(X, Y);
+    if (i < 0 || i >= c.SeriesCount()) return;
+    Chart1ClickSeries(i, Shift);
+}
+
+void tProfWindow::SE_Tool_SeriesNumberChange() {
+    if (V.Stack.Stacked) {
+        SE_Tool_SeriesNumber.MaxValue = std::max(1, V.MultiChartNum());
+        return;
+    }
+    TChart& c = *V.Chart1;
+    const int n = c.SeriesCount();
+    SE_Tool_SeriesNumber.MaxValue = std::max(1, n);
+    if (n == 0) return;
+    const int k = std::clamp(SE_Tool_SeriesNumber.Value, 1, n);
+    if (!c.View3DOptions.View3D) SetAllPenWidths(1);
+    TChartSeries& s = c.Series(k - 1);
+    Edit_Tool_SeriesName.Text = s.Title;
+    s.LinePen.Width = 5;
+    c.Invalidate();
+}
+
+void tProfWindow::Edit_Tool_SeriesNameChange() {
+    const int k = SE_Tool_SeriesNumber.Value;
+    if (k < 1 || k > V.Chart1->SeriesCount()) return;
+    V.Chart1->Series(k - 1).Title = Edit_Tool_SeriesName.Text;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Chart1AddSeries() { SE_Tool_SeriesNumber.MaxValue = std::max(1, V.Chart1->SeriesCount()); }
+
+void tProfWindow::Panel_C01Click(int K) {
+    const TColor col = Panel_C(K).Color;
+    if (V.Stack.Stacked) {
+        const int v = std::min(SE_Tool_SeriesNumber.Value, V.MultiChartNum());
+        for (int i = 1; i <= V.MultiChartNum(); ++i) {
+            if (v > 0 && i != v) continue;
+            TChart& ch = *V.Stack.Charts[ix(i - 1)];
+            if (ch.SeriesCount() == 0) continue;
+            ch.Series(0).SeriesColor = ch.Series(0).LinePen.Color = col;
+            ch.Invalidate();
+        }
+        return;
+    }
+    TChart& c = *V.Chart1;
+    for (int i = 0; i < c.SeriesCount(); ++i) {
+        TChartSeries& s = c.Series(i);
+        if (s.LinePen.Width == 5) s.SeriesColor = s.LinePen.Color = col;
+    }
+    c.Invalidate();
+}
+
+void tProfWindow::Panel_C06DblClick(int K) {
+    TColorDialog d;
+    d.Color = Panel_C(K).Color;
+    if (!d.Execute()) return;
+    Panel_C(K).Color = d.Color;
+    Panel_C(K).Invalidate();
+    const int s = SE_Tool_SeriesNumber.Value;
+    if (s >= 1 && s <= V.Chart1->SeriesCount()) {
+        V.Chart1->Series(s - 1).SeriesColor = V.Chart1->Series(s - 1).LinePen.Color = d.Color;
+        V.Chart1->Invalidate();
+    }
+}
+
+void tProfWindow::Button1Click() {
+    TColorDialog d;
+    if (!d.Execute()) return;
+    for (TChartSeries* s : V.ShownSeries()) s->SeriesColor = d.Color;
+    V.Chart1->Invalidate();
+    for (auto& ch : V.Stack.Charts) ch->Invalidate();
+}
+
+void tProfWindow::Button_DeleteSeriesClick() {
+    // Removes the selected series (pen width 5), from the last to the first.
+    std::vector<TChartSeries*> shown = V.ShownSeries();
+    SeriesLUT = SelToLut("selected", shown);
+    for (int i = isize(shown); i >= 1; --i) {
+        if (!at(SeriesLUT, i)) continue;
+        TChartSeries* s = at(shown, i - 1);
+        if (!V.Stack.Stacked) {
+            V.Chart1->DeleteSeries(V.Chart1->IndexOf(s));
+        } else {
+            for (auto& ch : V.Stack.Charts)
+                if (ch->IndexOf(s) >= 0) ch->DeleteSeries(ch->IndexOf(s));
+        }
+    }
+    FreeSeriesLUT();
+    Chart1AddSeries();
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::CB_ShowGridClick() {
+    V.ShowGrid = CB_ShowGrid.Checked;
+    if (V.Stack.Stacked) {
+        for (auto& ch : V.Stack.Charts) ch->LeftAxis.GridVisible = ch->BottomAxis.GridVisible = V.ShowGrid;
+    } else {
+        V.Chart1->LeftAxis.GridVisible = V.Chart1->BottomAxis.GridVisible = V.ShowGrid;
+    }
+    Button_RefreshClick();
+}
+
+void tProfWindow::CB_SeriesLegendClick() {
+    V.ShowLegend = CB_SeriesLegend.Checked;
+    if (V.Stack.Stacked) {
+        for (auto& ch : V.Stack.Charts) ch->Legend.Visible = V.ShowLegend;
+    } else {
+        V.Chart1->Legend.Visible = V.ShowLegend;
+    }
+    Button_RefreshClick();
+}
+
+void tProfWindow::CB_LogYClick() {
+    V.Chart1->LeftAxis.Logarithmic = CB_LogY.Checked;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::CheckBox1Click() {
+    V.Chart1->Legend.CheckBoxes = CheckBox1.Checked;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::CB_FitClick() {
+    TChart& c = *V.Chart1;
+    if (CB_Fit.Checked) {
+        const int tool = Panel_ToolBox.Visible ? Panel_ToolBox.Width : 0;
+        c.SetBounds(0, 0, std::max(1, V.ClientWidth() - tool), std::max(1, V.ClientHeight()));
+        return;
+    }
+    const int w = std::clamp(IntOrZero(Edit_Width.Text), 100, 10000);
+    const int h = std::clamp(IntOrZero(Edit_Height.Text), 100, 10000);
+    if (V.Stack.Stacked)
+        V.SetBounds(V.Left, V.Top, w, h);
+    else
+        c.SetBounds(c.Left, c.Top, w, h);
+}
+
+void tProfWindow::Edit_WidthChange(int Tag) {
+    const TEdit& e = Tag == 1 ? Edit_Width : Edit_Height;
+    const int v = std::clamp(IntOrZero(e.Text), 100, 10000);
+    if (V.Stack.Stacked) {
+        if (Tag == 1)
+            V.SetBounds(V.Left, V.Top, v, V.Height);
+        else
+            V.SetBounds(V.Left, V.Top, V.Width, v);
+        return;
+    }
+    TChart& c = *V.Chart1;
+    if (Tag == 1)
+        c.SetBounds(c.Left, c.Top, v, c.Height);
+    else
+        c.SetBounds(c.Left, c.Top, c.Width, v);
+}
+
+void tProfWindow::TB_Button_3DClick() {
+    TChart3D& o = V.Chart1->View3DOptions;
+    o.View3D = !o.View3D;
+    TB_Button_3D.Down = o.View3D;
+    GB_3D.Visible = o.View3D;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::CB_OrthogonalClick() {
+    V.Chart1->View3DOptions.Orthogonal = CB_Orthogonal.Checked;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::TB_3d_45Click(int Tag) {
+    V.Chart1->View3DOptions.OrthoAngle = Tag;
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::TB_OthoangelChange(int Tag) {
+    TChart3D& o = V.Chart1->View3DOptions;
+    switch (Tag) {
+        case 1:
+            o.OrthoAngle = TB_OrthoAngle.Position;
+            Edit_OrthoAngle.Text = std::to_string(o.OrthoAngle);
+            break;
+        case 2:
+            o.Chart3DPercent = TB_3DPercent.Position;
+            Edit_3DPercent.Text = std::to_string(o.Chart3DPercent);
+            break;
+        case 3: o.Elevation = TB_Elevation.Position; break;
+        case 4: o.Perspective = TB_Perspective.Position; break;
+        case 5: o.Rotation = TB_Rotation.Position; break;
+        case 6: o.Tilt = TB_Tilt.Position; break;
+        default: return;
+    }
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Tools_Edit_OrthogonalExit(int Tag) {
+    TChart3D& o = V.Chart1->View3DOptions;
+    if (Tag == 1) {
+        o.OrthoAngle = std::clamp(IntOrZero(Edit_OrthoAngle.Text), TB_OrthoAngle.Min, TB_OrthoAngle.Max);
+        TB_OrthoAngle.Position = o.OrthoAngle;
+    } else if (Tag == 2) {
+        o.Chart3DPercent = std::clamp(IntOrZero(Edit_3DPercent.Text), TB_3DPercent.Min, TB_3DPercent.Max);
+        TB_3DPercent.Position = o.Chart3DPercent;
+    }
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Edit_ClearAllSeriesClick() {
+    V.Chart1->FreeAllSeries();
+    V.Overlays.ClearAll();
+    Chart1AddSeries();
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::POMChartBackgroundColor1Click() {
+    TColorDialog d;
+    d.Color = V.Chart1->ChartColor;
+    if (!d.Execute()) return;
+    V.Chart1->ChartColor = d.Color;
+    V.Chart1->Invalidate();
+}
+
+// ---- series type, colours, similarity ----
+
+bool tProfWindow::Barchart1Click(int Tag) {
+    std::string answer = "all";
+    if (!InputQuery("ProfileViewer - Change series type", "Selecte series (e.g. \"all\", or \"1,3,5\"", answer))
+        return false;
+    const std::string a = Lower(Trim(answer));
+    if (a.empty() || a.rfind("all", 0) == 0) {
+        V.aChangeSeriesType(-1, Tag);
+    } else {
+        const int n = isize(V.ShownSeries());
+        std::size_t start = 0;
+        while (start <= a.size()) {
+            const std::size_t comma = std::min(a.find(',', start), a.size());
+            int k = 0;
+            if (ReadInt(a.substr(start, comma - start), k) && k >= 1 && k <= n) V.aChangeSeriesType(k - 1, Tag);
+            start = comma + 1;
+        }
+    }
+    Button_RefreshClick();
+    return true;
+}
+
+void tProfWindow::Setindividualbarcolors1Click() {
+    constexpr const char* title = "VEXO - Set individual bar color";
+    TdInput_2Parameter d(&V);
+    d.aCaption = "Set individual bar colors";
+    d.aLabel1 = "Series ID";
+    d.aLabel2 = "Bar ID";
+    d.aText1 = "1";
+    d.aText2 = "1";
+    d.ShowModal();
+    if (d.aResult != 0) return;
+    int sid = 0;
+    if (!ReadInt(d.aText1, sid) || sid <= 0 || sid > V.Chart1->SeriesCount()) {
+        MessageBox("Invalid Series ID !!\n\nTry agian.", title, MB_ICONINFORMATION);
+        return;
+    }
+    if (Lower(d.aText2).find("sel") != std::string::npos) {
+        MessageBox("Invalid Bar ID !!\n\"Selection\" not possible.\n\nTry agian.", title, MB_ICONINFORMATION);
+        return;
+    }
+    TColorDialog cd;
+    if (cd.Execute()) SetIndividualDPColors(sid, d.aText2, cd.Color);
+}
+
+void tProfWindow::SetIndividualDPColors(int SID, const std::string& DPList, TColor Color) {
+    if (SID < 1 || SID > V.Chart1->SeriesCount()) return;
+    // The point list as flags 1..n: the selection text read over n points.
+    const std::vector<TChartSeries*> points(ix(V.Chart1->Series(SID - 1).Count()), nullptr);
+    SeriesLUT = SelToLut(DPList, points);
+    lw::SetIndividualDPColors(*V.Chart1, SID, SeriesLUT, Color);
+    FreeSeriesLUT();
+}
+
+void tProfWindow::Gradient1Click() {
+    TSel_HM_Col d(&V);
+    d.Panel3.Visible = false;
+    d.Label3.Visible = false;
+    d.ShowModal();
+    if (d.aResult != 0) return;
+    const TColor l = d.Panel1.Color, m = d.Panel2.Color;
+    std::vector<TChartSeries*> shown = V.ShownSeries();
+    const int n = isize(shown);
+    for (int i = 0; i < n; ++i) at(shown, i)->SeriesColor = at(shown, i)->LinePen.Color = GradientColor(l, m, i, n);
+    Button_RefreshClick();
+}
+
+void tProfWindow::SetPalette(int Mode) {
+    if (Mode != 1) return;
+    for (int k = 1; k <= 24; ++k) {
+        Panel_C(k).Color = ProfPalette1[ix(k - 1)];
+        Panel_C(k).Invalidate();
+    }
+}
+
+void tProfWindow::KolmogorovSmirnovClick(int Tag) {
+    std::vector<TChartSeries*> shown = V.ShownSeries();
+    const int n = isize(shown);
+    tTwoClassTest t;
+    std::vector<int> counts(ix(n + 1), 0);
+    if (Tag == 1) {
+        std::string ns = V.KS_Ns;
+        if (!InputQuery("VEXO - Compare Histograms - Kolmogorov Smirnow test", "Enter series' count numbers:", ns))
+            return;
+        V.KS_Ns = ns;
+        std::size_t start = 0;
+        for (int k = 1; k <= n; ++k) {
+            const std::size_t comma = ns.find(',', start);
+            const std::string item = start <= ns.size() ? ns.substr(start, comma - start) : std::string();
+            counts[ix(k)] = IntOrZero(item);
+            start = comma == std::string::npos ? ns.size() + 1 : comma + 1;
+        }
+    }
+    t.Init(3, false);
+    auto values = [&](int k) {
+        const TChartSeries& s = *at(shown, k - 1);
+        std::vector<float> v(ix(s.Count() + 1), 0.0f);
+        for (int i = 0; i < s.Count(); ++i) v[ix(i + 1)] = float(s.YValue(i));
+        return v;
+    };
+    auto count = [&](int k) {
+        const int c = counts[ix(k)];
+        return Tag == 1 && c > 0 ? c : at(shown, k - 1)->Count();
+    };
+    std::string head = "\\";
+    for (int k = 1; k <= n; ++k) head += "\t" + std::to_string(k);
+    Memo.Lines.Add(head);
+    for (int q = 1; q <= n; ++q) {
+        std::string line = std::to_string(q);
+        const std::vector<float> g1 = values(q);
+        const int nq = at(shown, q - 1)->Count();
+        for (int p = 1; p <= n; ++p) {
+            const std::vector<float> g2 = values(p);
+            const int np = at(shown, p - 1)->Count();
+            t.N[1] = nq;
+            t.N[2] = np;
+            if (Tag == 1) {
+                t.NP[1] = count(q);
+                t.NP[2] = count(p);
+                t.InitHistograms(np);
+                t.RunTest_KS(1, g1, g2, nq, np);
+            } else {
+                t.RunTest_KS(0, g1, g2, nq, np);
+            }
+            line += "\t" + ExpText(double(t.KS_P));
+        }
+        Memo.Lines.Add(line);
+    }
+    Memo.Lines.Add("#\tName\tn");
+    for (int k = 1; k <= n; ++k)
+        Memo.Lines.Add(std::to_string(k) + "\t=\t" + at(shown, k - 1)->Title + "\t" + std::to_string(count(k)));
+}
+
+// ---- files and tools of the menus ----
+
+void tProfWindow::File_LoadChartClick() {
+    TOpenDialog d;
+    d.Filter = "ProfileViewer (*.txt)|*.txt|Tee Chart (*.tee)|*.tee";
+    d.FilterIndex = 1;
+    if (!d.Execute()) return;
+    // The chart's own files also by their extension, as a file answer
+    // carries no filter choice.
+    const bool tee = d.FilterIndex == 2 || Lower(ExtractFileExt(d.FileName)) == ".tee";
+    V.LoadChart(d.FileName, tee);
+    Chart1AddSeries();
+}
+
+void tProfWindow::File_SaveChartClick() {
+    TSaveDialog d;
+    d.Filter = "Tee Chart (*.tee)|*.tee|ProfileViewer (*.txt)|*.txt|";
+    d.FilterIndex = 1;
+    if (!d.Execute()) return;
+    if (d.FilterIndex == 2 || Lower(ExtractFileExt(d.FileName)) == ".txt") {
+        V.SaveChart_Data(d.FileName);
+        return;
+    }
+    std::string error;
+    if (!SaveChartFile(*V.Chart1, d.FileName, &error)) MessageBox(error, kBoxTitle, MB_ICONERROR);
+}
+
+void tProfWindow::Loadmarker1Click() {
+    TOpenDialog d;
+    d.Title = "VEXO - ProfileViewer : load marker";
+    d.Filter = "VEXO-ProfileViewer (*.txt)|*.txt";
+    if (!d.Execute()) return;
+    V.File_OpenProfileViewer(d.FileName, false, 2);
+}
+
+void tProfWindow::Savemarker1Click() {
+    TSaveDialog d;
+    d.Title = "VEXO - ProfileViewer : save marker";
+    d.Filter = "VEXO-ProfileViewer (*.txt)|*.txt";
+    if (!d.Execute()) return;
+    V.SaveMarker(d.FileName);
+}
+
+bool tProfWindow::AskSeriesRange(const std::string& Prompt, int& First, int& Last) {
+    const int n = V.Chart1->SeriesCount();
+    First = 0;
+    Last = n - 1;
+    if (n <= 1) return n == 1;
+    std::string answer = "all";
+    if (!InputQuery("Profile viewer", Prompt, answer)) return false;
+    if (Lower(Trim(answer)) == "all") return true;
+    First = Last = std::clamp(IntOrZero(answer), 1, n) - 1;
+    return true;
+}
+
+void tProfWindow::Edit_CopyDataClick() {
+    int first = 0, last = 0;
+    if (!AskSeriesRange("Enter series number (e.g. \"1\" or \"all\")", first, last)) return;
+    Clipboard().SetAsText(CopyDataText(*V.Chart1, V.Names, first, last));
+}
+
+void tProfWindow::Edit_Copy_YValuesClick(int Tag) {
+    int first = 0, last = 0;
+    if (!AskSeriesRange("Enter series number (e.g. \"1\")", first, last)) return;
+    Clipboard().SetAsText(CopyYValuesText(*V.Chart1, first, last, Tag == 1));
+}
+
+void tProfWindow::Util_SaveColorsClick() {
+    TSaveDialog d;
+    d.FileName = "LineColors.txt";
+    if (!d.Execute()) return;
+    if (!WriteFileAtomic(d.FileName, ColorsToText(*V.Chart1)))
+        MessageBox("Cannot write \"" + d.FileName + "\"", kBoxTitle, MB_ICONERROR);
+}
+
+void tProfWindow::Util_LoadColorsClick() {
+    TOpenDialog d;
+    d.FileName = "LineColors.txt";
+    if (!d.Execute()) return;
+    bool ok = false;
+    const std::string text = ReadText(d.FileName, ok);
+    if (!ok) {
+        MessageBox("Cannot open \"" + d.FileName + "\"", kBoxTitle, MB_ICONERROR);
+        return;
+    }
+    ColorsFromText(*V.Chart1, text);
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Verticaldivider1Click() {
+    TOpenDialog d;
+    d.Title = "VEXO - Profileviwer - Load Vertical-Dividers";
+    d.Filter = "Divider list (*.txt)|*.txt";
+    d.FileName = "d:\\chr_hg38.txt";
+    if (!d.Execute()) return;
+    bool ok = false;
+    const std::string text = ReadText(d.FileName, ok);
+    if (!ok) {
+        MessageBox("Cannot open \"" + d.FileName + "\"", kBoxTitle, MB_ICONERROR);
+        return;
+    }
+    Divider_Load(V.Overlays, TextLines(text), 1);
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Setmarker1Click(int Tag) {
+    static const char* prompts[] = {
+        "Enter x-line marker (e.g. \"100\" or \"help\")",
+        "Enter band (e.g. \"y1=1000;y2=3000;\" or \"help\")",
+        "Enter Y-line / divider  (e.g. \"100\" or \"help\")",
+        "Enter symbol / marker  (e.g. \"sybol=box;x=1000;y=1000\" or \"help\")",
+    };
+    if (Tag < 1 || Tag > 4) return;
+    std::string answer = MarkerPreset(Tag);
+    if (!InputQuery("VEXO - Profile viewer", prompts[Tag - 1], answer)) return;
+    V.SetMarker(Tag, answer);
+}
+
+void tProfWindow::Clearmarker1Click() {
+    std::string answer = "all";
+    if (!InputQuery("Clear marker", "Marker (e.g. \"all\" or \"bad,hdic\")", answer)) return;
+    ClearMarkers(V.Overlays, answer);
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::Reset1Click() {
+    if (V.Stack.Stacked)
+        V.Stack.ResetZoom();
+    else
+        V.Chart1->ResetZoom();
+}
+
+void tProfWindow::CommonYscale1Click() {
+    if (V.MultiChartNum() < 2) return;
+    TdInput_2Parameter d(&V);
+    d.aCaption = "VEXO - Profile-viewer - Set common y-scale";
+    d.aLabel1 = "Min";
+    d.aLabel2 = "Max";
+    d.aText1 = "auto";
+    d.aText2 = "auto";
+    d.ShowModal();
+    if (d.aResult == 0) V.Stack.DoCommonYscale(d.aText1, d.aText2);
+}
+
+void tProfWindow::LinkStackedCharts() {
+    for (int i = 0; i < V.MultiChartNum(); ++i) {
+        TChart& ch = *V.Stack.Charts[ix(i)];
+        auto follow = [this, i](TChart&) { V.Stack.ApplyScales(i); };
+        ch.OnZoom = follow;
+        ch.OnUndoZoom = follow;
+        ch.OnScroll = follow;
+    }
+}
+
+}  // namespace lw

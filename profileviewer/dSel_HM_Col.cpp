@@ -1,0 +1,65 @@
+#include "profileviewer/dSel_HM_Col.h"
+
+#include "toolkit/core/BoxCodes.h"
+
+namespace lw {
+
+TSel_HM_Col::TSel_HM_Col(TComponent* AOwner) : TForm(AOwner) {
+    Caption = "VEXO - Select Heatmap colors";
+    Hint = "Click to select color";
+    Width = 260;
+    Height = 200;
+    Label1.Caption = "Low";
+    Label2.Caption = "Middle";
+    Label3.Caption = "High";
+    int tag = 1;
+    for (TColorPanel* p : {&Panel1, &Panel2, &Panel3}) {
+        p->Tag = tag++;
+        p->Caption = "Click to select color";
+        p->Hint = "Click to select color";
+        p->OnClick = [this, p](TObject*) { PanelClick(*p); };
+    }
+    BitBtn1.Caption = "OK";
+    BitBtn1.Default = true;
+    BitBtn1.ModalResult = mrOk;
+    BitBtn1.OnClick = [this](TObject*) { BitBtn1Click(); };
+    BitBtn2.Caption = "Cancel";
+    BitBtn2.Cancel = true;
+    BitBtn2.ModalResult = mrCancel;
+    BitBtn3.Caption = "Help";
+    BitBtn3.OnClick = [this](TObject*) { BitBtn3Click(); };
+    OnShow = [this](TObject*) { FormShow(); };
+    FormCreate();
+}
+
+void TSel_HM_Col::FormCreate() {
+    aResult = -1;
+    Col1 = Col2 = Col3 = clBtnFace;
+}
+
+void TSel_HM_Col::FormShow() {
+    Panel1.Color = Col1;
+    Panel2.Color = Col2;
+    Panel3.Color = Col3;
+    for (TColorPanel* p : {&Panel1, &Panel2, &Panel3}) p->Invalidate();
+}
+
+void TSel_HM_Col::PanelClick(TColorPanel& Panel) {
+    ColorDialog1.Color = Panel.Color;
+    if (!ColorDialog1.Execute()) return;
+    Panel.Color = ColorDialog1.Color;
+    Panel.Invalidate();
+}
+
+void TSel_HM_Col::BitBtn1Click() { aResult = 0; }
+
+void TSel_HM_Col::BitBtn3Click() {
+    MessageBox(
+        "1. Click one of the three \"Color panels\"\n\n2. From the colodialog, select a color\n\n"
+        "3. Click OK-Button to accepa and apply settings\n   Click Cancel-Button to leave any action.",
+        "VEXO - set custom hetmap colors", MB_ICONINFORMATION);
+}
+
+TColorPanel& TSel_HM_Col::PanelByTag(int Tag) { return Tag == 1 ? Panel1 : Tag == 2 ? Panel2 : Panel3; }
+
+}  // namespace lw
