@@ -1,10 +1,13 @@
 #include "batch/DevConsolePage.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/Form1Shared.h"
+#include "compute/ComputePage.h"
 #include "engines/batch/DevConsole.h"
 #include "services/BusyCalc.h"
 #include "toolkit/Forms.h"
@@ -29,15 +32,29 @@ void RunMyThread(TForm& Owner, int Operation) {
 
 }  // namespace
 
-const std::string& DevConsole_TestFolder() {
-    static const std::string folder = [] {
+namespace {
+
+// The console's folder, removed with everything in it when the program ends.
+struct tConsoleFolder {
+    std::string Path;
+    tConsoleFolder() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ledgerwick-console-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
-        return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-    }();
-    return folder;
+        if (mkdtemp(buf.data())) Path = buf.data();
+    }
+    ~tConsoleFolder() {
+        std::error_code ec;
+        if (!Path.empty()) std::filesystem::remove_all(Path, ec);
+    }
+};
+
+}  // namespace
+
+const std::string& DevConsole_TestFolder() {
+    static const tConsoleFolder folder;
+    return folder.Path;
 }
 
 void InstallDevConsole(TForm1Shared& Form) {
@@ -57,10 +74,11 @@ void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState /*Shift*/) {
         RunMyThread(Form, 0);
     } else if (command == "bcalc") {
         RunMyThread(Form, 1);
-    } else if (command == "anova" || command == "sam") {
-        // The analyses are not part of this program yet; their test files
-        // would live in the console's own folder.
-        Form.ReportFailure("Console: \"" + command + "\" is not available (the analysis is not built).");
+    } else if (command == "anova") {
+        DevConsole_Anova(DevConsole_TestFolder(), Form);
+    } else if (command == "sam") {
+        const tSamPlotHandOver handOver = Form.ComputePage ? Form.ComputePage->SamPlotHandOver : tSamPlotHandOver();
+        DevConsole_Sam(DevConsole_TestFolder(), Form, handOver);
     } else if (command == "sltest") {
         std::vector<std::string> log;
         const std::vector<std::string> list = DevConsole_StringListTest(1000000, 2, log);

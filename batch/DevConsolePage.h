@@ -18,7 +18,8 @@ void InstallDevConsole(TForm1Shared& Form);
 void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState Shift);
 
 // The folder of the console's test files: made once per program run under
-// the system's temporary folder (empty when it cannot be made).
+// the system's temporary folder (empty when it cannot be made), removed
+// with its files when the program ends.
 const std::string& DevConsole_TestFolder();
 
 // The message a console thread posts to its owner when it ends.

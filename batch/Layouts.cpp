@@ -5,6 +5,7 @@
 #include "batch/ColCPUPage.h"
 #include "batch/DataViewPage.h"
 #include "batch/EditOldPage.h"
+#include "batch/EditPage.h"
 #include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
@@ -31,6 +32,27 @@ void ArrangeServer(TForm1Shared& F, TServerPage& P) {
                                   Group("Server log", {Item(P.Memo_Server).Fill()}).Fill()}));
 }
 
+// Both Edit pages: the shared menus' items as a toolbar over the grid, the
+// row or cell menu on the grid's right click.
+void ArrangeEditOld(TForm1Shared& F, TEditOldPage& P) {
+    Arrange(F.Edit_TS, Column({Row({Item(P.Edit_BitBtn_Open, 80).WithPopup(P.Edit_POM_File),
+                                    Item(P.Edit_Button_SaveAs, 80).WithPopup(P.Edit_POM_File),
+                                    Item(P.Edit_Button_Goto, 80).WithPopup(P.Edit_POM_Edit),
+                                    Item(P.Edit_Button_Find, 80).WithPopup(P.Edit_POM_Edit),
+                                    Item(P.Edit_Button_FindAgain, 80).WithPopup(P.Edit_POM_Edit), Stretch()}),
+                               Item(P.Edit_SG).WithPopup(P.Edit_POM_Grid).Fill()}));
+}
+
+void ArrangeEdit(TForm1Shared& F, TEditOldPage& Shared, TEditPage& P) {
+    Arrange(F.View_TS, Column({Row({Item(P.View_Button_Open, 80).WithPopup(Shared.Edit_POM_File),
+                                    Item(P.View_Button_SaveAs, 80).WithPopup(Shared.Edit_POM_File),
+                                    Item(P.View_Button_Goto, 80).WithPopup(Shared.Edit_POM_Edit),
+                                    Item(P.View_Button_Find, 80).WithPopup(Shared.Edit_POM_Edit),
+                                    Item(P.View_Button_FindAgain, 80).WithPopup(Shared.Edit_POM_Edit), Stretch()}),
+                               Row({Item(P.View_SG).WithPopup(Shared.Edit_POM_Grid).Fill(), Item(P.View_SB, 18)})
+                                   .Fill()}));
+}
+
 }  // namespace
 
 void ArrangeBatchPages(TForm1Shared& Form) {
@@ -44,7 +66,8 @@ void ArrangeBatchPages(TForm1Shared& Form) {
     if (Form.GenFunPage) ArrangeInDeclarationOrder(Form.GenFun_TS, Form, *Form.GenFunPage);
     if (Form.DataViewPage) ArrangeInDeclarationOrder(Form.DataView_TS, Form, *Form.DataViewPage);
     if (Form.SimChipPage) ArrangeInDeclarationOrder(Form.SimChip, Form, *Form.SimChipPage);
-    if (Form.EditOldPage) ArrangeInDeclarationOrder(Form.Edit_TS, Form, *Form.EditOldPage);
+    if (Form.EditOldPage) ArrangeEditOld(Form, *Form.EditOldPage);
+    if (Form.EditOldPage && Form.EditPage) ArrangeEdit(Form, *Form.EditOldPage, *Form.EditPage);
 }
 
 }  // namespace lw

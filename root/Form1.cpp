@@ -22,6 +22,7 @@
 #include "batch/DataViewPage.h"
 #include "batch/DevConsolePage.h"
 #include "batch/EditOldPage.h"
+#include "batch/EditPage.h"
 #include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
@@ -202,6 +203,7 @@ void TForm1::CreatePages() {
     DataViewPage->Hooks.Heatmap = [this](const std::vector<std::string>& Names, const std::vector<tDataViewRow>& Rows,
                                          bool Document) { DataViewHeatmap(*this, IniFileName, Names, Rows, Document); };
     EditOldPage = MakePage<TEditOldPage>(*this);
+    EditPage = MakePage<TEditPage>(*this);
     ConnectViewers();
 }
 

@@ -2,10 +2,14 @@
 // console.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "batch/DevConsolePage.h"
 #include "batch/SimChipPage.h"
+#include "engines/batch/DevConsole.h"
+#include "table/FieldSplit.h"
 #include "services/BusyCalc.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
@@ -113,6 +117,60 @@ TEST_F(SimChipConsoleTest, ConsoleCommands) {
     EXPECT_EQ(busy(), shown + 2);
     EXPECT_FALSE(DevConsole_TestFolder().empty());
     EXPECT_NE(DevConsole_TestFolder().find("ledgerwick-console-"), std::string::npos);
+}
+
+// "anova" and "sam" analyse the console's test table in the console's own
+// folder; the F ratios, p-values and t statistics match R's.
+TEST_F(SimChipConsoleTest, ConsoleAnovaAndSam) {
+    TMemo& m = form_->Memo1;
+    m.Clear();
+    m.Lines.Add("Log");
+    m.Lines.Add("anova");
+    m.KeyDown(13);
+    const std::string folder = DevConsole_TestFolder();
+    const tDevConsoleFiles files = DevConsole_Files(folder);
+    EXPECT_EQ(files.Output.rfind(folder + "/", 0), 0u);
+    EXPECT_TRUE(FileExists(files.Table + "_ANOVA_In"));
+    EXPECT_TRUE(FileExists(files.Table + "_ANOVA_Out"));
+    TStringList out;
+    ASSERT_TRUE(out.LoadFromFile(files.Output));
+    ASSERT_EQ(out.Count(), 13);
+    std::vector<std::string> f;
+    SplitLine(out[0], "\t", f);
+    ASSERT_GT(f.size(), 19u);
+    EXPECT_EQ(f[16], "F-Ratio");
+    EXPECT_EQ(f[19], "p-Distribution");
+    // Data line r, groups of columns 3..10, 11..20, 21..30 and 31..40 without 33.
+    // R: grp <- function(c) ifelse(c<=10,1,ifelse(c<=20,2,ifelse(c<=30,3,4)));
+    //    cols <- c(3:32,34:40); v <- (7*r + 3*cols) %% 10 + (if (r<=4) grp(cols)*r else 0)
+    //    summary(aov(v ~ factor(grp(cols))))
+    struct Case {
+        int r;
+        double F, p;
+    };
+    for (const Case& c : {Case{1, 0.897828, 4.526566e-01}, Case{4, 21.930948, 5.385274e-08},
+                          Case{12, 0.015335, 9.973566e-01}}) {
+        SplitLine(out[c.r], "\t", f);
+        ASSERT_GT(f.size(), 19u);
+        EXPECT_NEAR(std::atof(f[16].c_str()), c.F, 0.005) << c.r;
+        EXPECT_EQ(std::atoi(f[17].c_str()), 3);
+        EXPECT_EQ(std::atoi(f[18].c_str()), 33);
+        EXPECT_NEAR(std::atof(f[19].c_str()), c.p, c.p * 0.006) << c.r;
+    }
+
+    m.Lines.Add("sam");
+    m.KeyDown(13);
+    EXPECT_FALSE(form_->CommandFailed);
+    EXPECT_NE(m.Lines.IndexOf("3. Calculating experimental statistics ..."), -1);
+    // The pooled two-group t statistic of groups 1 and 2.
+    // R: t.test(v[grp(cols)==1], v[grp(cols)==2], var.equal=TRUE)$statistic
+    tSamResult res;
+    ASSERT_TRUE(DevConsole_Sam(folder, *form_, {}, &res));
+    ASSERT_EQ(res.D0.size(), 12u);
+    EXPECT_NEAR(res.D0[0], -0.179461, 1e-4);
+    EXPECT_NEAR(res.D0[3], -2.405850, 1e-4);
+    EXPECT_NEAR(res.D0[4], 0.0, 1e-4);
+    EXPECT_NEAR(res.D0[11], 0.179461, 1e-4);
 }
 
 }  // namespace
