@@ -681,6 +681,28 @@ float Rank_AssignTies(const pRecords4& P, int N, int KeyCol, int RankCol) {
     return static_cast<float>(1 - ties / (n * n * n - n));
 }
 
+// Counts the subsets of the ranks 1..N by their sum, one rank at a time, in
+// doubles (2^1000 still fits), and divides by 2^N.
+double Rank_SignedRankExactProb(int N, double W, int Dir) {
+    if (N < 1 || N > 1000) return -1;
+    const int total = N * (N + 1) / 2;
+    std::vector<double> c(static_cast<std::size_t>(total) + 1, 0.0);
+    c[0] = 1;
+    for (int r = 1; r <= N; ++r)
+        for (int s = r * (r + 1) / 2; s >= r; --s) c[static_cast<std::size_t>(s)] += c[static_cast<std::size_t>(s - r)];
+    const double all = std::ldexp(1.0, N);
+    double lower = 0, upper = 0;
+    for (int s = 0; s <= total; ++s) {
+        if (s <= W) lower += c[static_cast<std::size_t>(s)];
+        if (s >= W) upper += c[static_cast<std::size_t>(s)];
+    }
+    lower /= all;
+    upper /= all;
+    if (Dir < 0) return lower;
+    if (Dir > 0) return upper;
+    return std::min(1.0, 2 * std::min(lower, upper));
+}
+
 // ---- t tests ---------------------------------------------------------------
 
 double Stat_TSeries(double Q, double I, double J, double B) {

@@ -135,6 +135,11 @@ void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int&
 void Rank_SignedRank(const std::string& Text1, const std::string& Text2, int& NPos, int& NNeg, int& WPos, int& WNeg,
                      float& TieFactor);
 float Rank_AssignTies(const pRecords4& P, int N, int KeyCol, int RankCol);
+// Exact null distribution of the signed-rank sum W+ of N non-zero, untied
+// differences (every sign pattern equally likely): the probability of a sum
+// at most W (Dir -1), at least W (Dir 1), or two-sided (Dir 0: twice the
+// smaller tail, at most 1). -1 for N outside 1..1000.
+double Rank_SignedRankExactProb(int N, double W, int Dir);
 
 // ---- t tests ---------------------------------------------------------------
 

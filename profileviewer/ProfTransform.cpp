@@ -138,13 +138,16 @@ tTransformParams ReadTransformParams(const std::string& ParameterList) {
 bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
                               const std::string& ParameterList, std::string& Info) {
     const std::string sel = Lower(SeriesList);
-    if (sel == "query" || Lower(ParameterList) == "query" || Mode == 10100) return false;
+    // "query" as parameters means no parameter fields, except for the
+    // constants of 20 and 21, which the caller asks for.
+    const bool queryParams = Lower(ParameterList) == "query";
+    if (sel == "query" || Mode == 10100 || (queryParams && (Mode == 20 || Mode == 21))) return false;
     static const int known[] = {1,    2,    3,    4,     5,     20,    21,    30,    100,  1001,
                                 1002, 1003, 1004, 10001, 10002, 10010, 10011, 10012, 10101, 10102};
     if (std::find(std::begin(known), std::end(known), Mode) == std::end(known)) return false;
     Info += Title(Mode) + " - Series: " + sel + "; Paramter: " + ParameterList + "\r\n";
     const tSeriesLUT lut = SelToLut(sel, Series);
-    const tTransformParams p = ReadTransformParams(ParameterList);
+    const tTransformParams p = ReadTransformParams(queryParams ? std::string() : ParameterList);
     const float p1 = p[0], p2 = p[1], p3 = p[2], p4 = p[3];
     for (int s = 1; s <= isize(Series); ++s) {
         TChartSeries* series = at(Series, s - 1);

@@ -41,8 +41,10 @@ tTransformParams ReadTransformParams(const std::string& ParameterList);
 // normalise/centre, 10001 truncate, 10002 density, 10010 cumulative, 10011
 // derivation, 10012 normalise to sum 1, 10101 hide, 10102 show. Info gets the
 // log line and the report lines (CR LF ended). Empty series are skipped.
-// Returns false for a code this function does not handle (10100 removes
-// series from their chart: the viewer's part) or a "query" argument.
+// "query" as ParameterList reads no fields. Returns false for a code this
+// function does not handle (10100 removes series from their chart: the
+// viewer's part), "query" as SeriesList, or "query" as the constant of 20 and
+// 21.
 bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
                               const std::string& ParameterList, std::string& Info);
 

@@ -1,18 +1,533 @@
 #include "profileviewer/dUMWW.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "numeric/StatPack.h"
+#include "numeric/fmath.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/TwoGroup.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Index.h"
+
 namespace lw {
 
 TdUMannWhitneyWilcoxon* dUMannWhitneyWilcoxon = nullptr;
 
+namespace {
+
+constexpr int DataColumns = 1000;
+
+std::string Trim(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+    return s.substr(a, b - a);
+}
+
+std::string Replace(std::string s, char From, char To) {
+    std::replace(s.begin(), s.end(), From, To);
+    return s;
+}
+
+// A cell's text as a number: blanks around it allowed, "," read as ".".
+bool CellNumber(const std::string& Cell, double& V) {
+    const std::string t = Replace(Trim(Cell), ',', '.');
+    if (t.empty()) return false;
+    char* end = nullptr;
+    V = std::strtod(t.c_str(), &end);
+    return *end == '\0' && std::isfinite(V);
+}
+
+std::string Fixed(double X, int Decimals) {
+    if (std::isnan(X)) return "NAN";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", Decimals, X);
+    return Trim(buf);
+}
+
+// Exponent form: Digits significant digits, a signed exponent of at least
+// ExpDigits digits ("3.968E-002").
+std::string Exponent(double X, int Digits, int ExpDigits) {
+    if (std::isnan(X)) return "NAN";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*E", Digits - 1, X);
+    std::string s = buf;
+    const std::size_t e = s.find('E');
+    if (e == std::string::npos || e + 2 > s.size()) return s;
+    std::string digits = s.substr(e + 2);
+    while (int(digits.size()) > ExpDigits && digits.front() == '0') digits.erase(digits.begin());
+    while (int(digits.size()) < ExpDigits) digits.insert(digits.begin(), '0');
+    return s.substr(0, e + 2) + digits;
+}
+
+// The two-tailed probability of a one-tailed one (twice the smaller tail),
+// at most 1; the negative marker of "not calculated" is kept doubled.
+double TwoTailed(double OneTailed) { return OneTailed < 0 ? 2 * OneTailed : std::min(1.0, 2 * OneTailed); }
+
+}  // namespace
+
 TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwner) {
     Caption = "U-, Mann-Whitney-, Wilcoxon-test";
+    Width = 900;
+    Height = 560;
+    PageControl1.AddPage(TabSheet_Unpaired);
+    PageControl1.AddPage(TabSheet_Log);
+    TabSheet_Unpaired.Caption = "2-class unpaired";
+    TabSheet_Log.Caption = "Log";
+    Log_Memo.ReadOnly = true;
+    GroupBox_TestStatistic.Caption = "Test statistic";
+    GroupBox_TestStatistic.Height = 110;
+    GroupBox_DataSets.Caption = "Data sets";
+    GroupBox_Results.Caption = "Results";
+    TwoUnpaired_SE_GN1.Caption = "Number of samples in group 1 (n)";
+    TwoUnpaired_SE_GN2.Caption = "Number of samples in group 2 (m)";
+    TwoUnpaired_SE_RS.Caption = "Smaller rank sum (R)";
+    TwoUnpaired_SE_GN1.MaxValue = TwoUnpaired_SE_GN2.MaxValue = 100;
+    TwoUnpaired_SE_RS.MaxValue = 100000;
+    TwoUnpaired_BB_Evaluate1.Caption = TwoUnpaired_BB_Evaluate2.Caption = "Evaluate";
+    Button_Demo.Caption = "Demo data";
+    Button_Paste1.Caption = "Paste group 1 ->";
+    Button_Paste1.Tag = 1;
+    Button_Paste2.Caption = "Paste group 2 ->";
+    Button_Paste2.Tag = 2;
+    Button_Copy.Caption = "Copy table";
+    Button_Clear.Caption = "Clear table";
+    Button_Help.Caption = "Help";
+    Button_Close.Caption = "Close";
+    Data_SG.SetColCount(DataColumns);
+    Data_SG.SetRowCount(4);
+    TwoUnpaired_SG1.SetColCount(12);
+    TwoUnpaired_SG1.SetRowCount(3);
+
+    static const char* const demo[] = {"2 identical gaussians", "2 gaussians different mean",
+                                       "2 gaussians, differentSDev", "2 different gaussians",
+                                       "Gaussian <=> Random",    "Random <=> Random",
+                                       "Asymmetric (Poisson)"};
+    for (int tag = 1; tag <= 7; ++tag) {
+        auto* item = Adopt(std::make_unique<TMenuItem>(this));
+        item->Caption = demo[tag - 1];
+        item->OnClick = [this, tag](TObject*) { DemoData_Click(tag); };
+        DemoMenu.Items.Add(*item);
+        DemoItems.push_back(item);
+    }
+
+    TwoUnpaired_BB_Evaluate1.OnClick = [this](TObject*) { TwoUnpaired_BB_Evaluate1Click(); };
+    TwoUnpaired_BB_Evaluate2.OnClick = [this](TObject*) { TwoUnpaired_BB_Evaluate2Click(); };
+    Button_Demo.OnClick = [this](TObject*) { DemoMenu.Popup(0, 0); };
+    Button_Paste1.OnClick = [this](TObject*) { PasteGroupClick(1); };
+    Button_Paste2.OnClick = [this](TObject*) { PasteGroupClick(2); };
+    Button_Copy.OnClick = [this](TObject*) { Copydatasets1Click(); };
+    Button_Clear.OnClick = [this](TObject*) { Button5Click(); };
+    Button_Close.OnClick = [this](TObject*) { Close(); };
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
 
 void TdUMannWhitneyWilcoxon::FormCreate(TObject* /*Sender*/) {
     Mode = 0;
-    // The data table's row labels and column headers are set here once the
-    // table is built.
+    Data_SG.Cells(0, 1) = "Group1";
+    Data_SG.Cells(0, 2) = "Group2";
+    for (int c = 1; c < DataColumns; ++c) Data_SG.Cells(c, 0) = std::to_string(c);
+}
+
+void TdUMannWhitneyWilcoxon::FormShow(TObject* /*Sender*/) {
+    TStringGrid& g = TwoUnpaired_SG1;
+    g.Cells(0, 1) = "Distribution";
+    g.Cells(0, 2) = "Norm.Approx.";
+    static const char* const heads[] = {"n",  "m",  "R1",           "R2",           "U1",     "U2",
+                                        "p (2-tailed)", "p (1-tailed)", "Mean-U", "SDev-U", "z"};
+    for (int c = 1; c <= 11; ++c) g.Cells(c, 0) = heads[c - 1];
+    g.ColWidths(0) = 80;
+    for (int c = 1; c <= 4; ++c) g.ColWidths(c) = 40;
+    g.ColWidths(5) = g.ColWidths(6) = 50;
+    for (int c = 9; c <= 11; ++c) g.ColWidths(c) = 40;
+    if (Mode == 0) {
+        static const char* const g1[] = {"9.8", "11.2", "9.4", "9.9", "9.3", "8.9", "8.2", "10.5", "8.8", "10.3"};
+        static const char* const g2[] = {"10.1", " 9.9", "10.8", "10.3", "9.9", "7.5", "8.9", "10.4", "8.5", " 8.2"};
+        for (int c = 1; c <= 10; ++c) {
+            Data_SG.Cells(c, 1) = g1[c - 1];
+            Data_SG.Cells(c, 2) = g2[c - 1];
+        }
+    } else if (Mode == 1) {
+        g.Cells(3, 0) = "R+";
+        g.Cells(4, 0) = "R-";
+    } else if (Mode == 2) {
+        Caption = "VEXO - Kolmogorov-Smirnov test";
+        for (int c = 1; c < g.ColCount(); ++c) g.Cells(c, 0) = std::to_string(c);
+        for (int r = 1; r < g.RowCount(); ++r) g.Cells(0, r).clear();
+        g.DefaultColWidth = 100;
+        g.ColWidths(0) = 150;
+        GroupBox_TestStatistic.Visible = false;
+        Height -= GroupBox_TestStatistic.Height;
+        ++ResultsShown_;
+    }
+}
+
+void TdUMannWhitneyWilcoxon::Log(const std::string& Line) { Log_Memo.Lines.Add(Line); }
+
+void TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate1Click() {
+    ProcessMessages();
+    n = TwoUnpaired_SE_GN1.Value;
+    m = TwoUnpaired_SE_GN2.Value;
+    Log("");
+    double pe = -1;
+    bool built = false;
+    if (n + m > 44) {
+        Log("Ranksum-distribution NOT calculated - Group sizes too large (n+m>44)");
+    } else {
+        Log("Bulding ranksum distribution for " + std::to_string(n) + "," + std::to_string(m) + " groups.");
+        const auto start = std::chrono::steady_clock::now();
+        Rank_BuildSumTable(n, m);
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Log(Fixed(secs, 3) + "s  elapsed time.");
+        for (int g = 0; g < 2; ++g) {
+            Log(g == 0 ? "Rank sum histogram Group 1" : "Rank sum histogram Group 2");
+            std::string line;
+            for (int s = 1; s <= 1000; ++s) line += std::to_string(RankSumTable[ix(s)][ix(g)]) + ",";
+            Log(line);
+        }
+        built = true;
+    }
+    R1 = TwoUnpaired_SE_RS.Value;
+    if (built) {
+        std::int64_t count = 0;
+        pe = Rank_SumTailProb(R1, 1, 0, count);
+    }
+    U1 = static_cast<float>(R1 - n * (n + 1) / 2.0);
+    U2 = static_cast<float>(double(n) * m - U1);
+    // The approximation uses the sizes of this evaluation, also when no
+    // exact table was built for them.
+    RankN1 = n;
+    RankN2 = m;
+    float mean = 0, sd = 0, z = 0;
+    const double phi = Rank_SumNormalApprox(mean, sd, z, U1);
+    const double pa = (n == 0 || m == 0) ? 0.5 : std::min(phi, 1 - phi);
+
+    TStringGrid& g = TwoUnpaired_SG1;
+    g.Cells(1, 1) = std::to_string(n);
+    g.Cells(2, 1) = std::to_string(m);
+    g.Cells(3, 1) = std::to_string(RankedR1_);
+    g.Cells(4, 1) = std::to_string(RankedR2_);
+    g.Cells(5, 1) = Fixed(U1, 2);
+    g.Cells(6, 1) = Fixed(U2, 2);
+    g.Cells(7, 1) = Exponent(TwoTailed(pe), 4, 3);
+    g.Cells(8, 1) = Exponent(pe, 4, 3);
+    for (int c = 1; c <= 6; ++c) g.Cells(c, 2).clear();
+    g.Cells(7, 2) = Exponent(TwoTailed(pa), 4, 3);
+    g.Cells(8, 2) = Exponent(pa, 4, 3);
+    g.Cells(9, 2) = Fixed(mean, 2);
+    g.Cells(10, 2) = Fixed(sd, 2);
+    g.Cells(11, 2) = Fixed(z, 2);
+}
+
+// The exact distribution of the signed-rank sum needs untied, non-zero
+// differences; the approximation takes the variance with its tie term.
+void TdUMannWhitneyWilcoxon::EvaluateSignedRank(int NPos, int NNeg, int WPos, int WNeg, float TieFactor,
+                                                int Zeros) {
+    const int N = NPos + NNeg + Zeros;  // every pair holds a rank
+    n = NPos;
+    m = NNeg;
+    R1 = std::min(WPos, WNeg);
+    R2 = std::max(WPos, WNeg);
+    const double wplus = RankWPlus;
+    Log("");
+    double pe = -1, pe2 = -1;
+    if (Zeros > 0 || TieFactor != 1.0f || N > 1000) {
+        Log("Exact signed-rank distribution NOT calculated - zero or tied differences");
+    } else {
+        const double mid = N * (N + 1) / 4.0;
+        pe = Rank_SignedRankExactProb(N, wplus, wplus > mid ? 1 : -1);
+        pe2 = Rank_SignedRankExactProb(N, wplus, 0);
+    }
+    const double mean = N * (N + 1) / 4.0;
+    const double n3 = double(N) * N * N - N;
+    const double var = N * (N + 1.0) * (2.0 * N + 1) / 24 - n3 * (1 - TieFactor) / 48;
+    const double sd = var > 0 ? std::sqrt(var) : 0;
+    const double z = sd > 0 ? (wplus - mean) / sd : 0;
+    const double pa = sd > 0 ? std::min(Num_NormalCdf(z), 1 - Num_NormalCdf(z)) : 0.5;
+
+    TStringGrid& g = TwoUnpaired_SG1;
+    g.Cells(1, 1) = std::to_string(NPos);
+    g.Cells(2, 1) = std::to_string(NNeg);
+    g.Cells(3, 1) = std::to_string(WPos);
+    g.Cells(4, 1) = std::to_string(WNeg);
+    g.Cells(5, 1).clear();
+    g.Cells(6, 1).clear();
+    g.Cells(7, 1) = Exponent(pe2 < 0 ? 2 * pe : pe2, 4, 3);
+    g.Cells(8, 1) = Exponent(pe, 4, 3);
+    for (int c = 1; c <= 6; ++c) g.Cells(c, 2).clear();
+    g.Cells(7, 2) = Exponent(TwoTailed(pa), 4, 3);
+    g.Cells(8, 2) = Exponent(pa, 4, 3);
+    g.Cells(9, 2) = Fixed(mean, 2);
+    g.Cells(10, 2) = Fixed(sd, 2);
+    g.Cells(11, 2) = Fixed(z, 2);
+}
+
+bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
+    if (Mode == 2) return Evaluate_Kolmogorov_Smirnov();
+    if (Mode == 1) Data_SG.Cells(0, 3) = "Diff";
+    std::string text1, text2;
+    std::vector<float> g1{0.0f}, g2{0.0f};
+    int zeros = 0;
+    for (int c = 1; c < Data_SG.ColCount(); ++c) {
+        const std::string a = Trim(Data_SG.Cells(c, 1)), b = Trim(Data_SG.Cells(c, 2));
+        double va = 0, vb = 0;
+        const bool na = CellNumber(a, va), nb = CellNumber(b, vb);
+        if (Mode == 0) {
+            if (!a.empty()) text1 += a + " ";
+            if (!b.empty()) text2 += b + " ";
+            if (na) g1.push_back(static_cast<float>(va));
+            if (nb) g2.push_back(static_cast<float>(vb));
+        } else if (!a.empty() && !b.empty()) {
+            if (na && nb) {
+                const double d = va - vb;
+                Data_SG.Cells(c, 3) = d == 0 ? "-" : Fixed(d, 3);
+                if (d == 0) ++zeros;
+                g1.push_back(static_cast<float>(va));
+                g2.push_back(static_cast<float>(vb));
+            }
+            text1 += a + " ";
+            text2 += b + " ";
+        }
+    }
+    text1 = Trim(text1);
+    text2 = Trim(text2);
+    if (text1.empty() || text2.empty() || g1.size() < 2 || g2.size() < 2) {
+        MessageBox("Supply data !!", "VEXO", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    text1 = Replace(Replace(text1, ',', '.'), ';', ' ');
+    text2 = Replace(Replace(text2, ',', '.'), ';', ' ');
+    RankRecordsHandle.assign(10000, tRecord4{});
+    RankWorkTable = RankRecordsHandle.data();
+    if (Mode == 0) {
+        int N1 = 0, N2 = 0;
+        double r1 = 0, r2 = 0;
+        Rank_TwoSampleSums(text1, text2, N1, N2, r1, r2);
+        RankedR1_ = static_cast<int>(std::nearbyint(r1));
+        RankedR2_ = static_cast<int>(std::nearbyint(r2));
+        // The sizes are taken as they are, whatever the spin edits' range.
+        TwoUnpaired_SE_GN1.Value = N1;
+        TwoUnpaired_SE_GN2.Value = N2;
+        TwoUnpaired_SE_RS.Value = RankedR1_;
+        RankWorkTable = nullptr;
+        TwoUnpaired_BB_Evaluate1Click();
+        TwoUnpaired_SG1.Cells(4, 1) = std::to_string(RankedR2_);
+    } else {
+        int npos = 0, nneg = 0, wpos = 0, wneg = 0;
+        float tie = 1;
+        Rank_SignedRank(text1, text2, npos, nneg, wpos, wneg, tie);
+        RankWorkTable = nullptr;
+        RankedR1_ = wpos;
+        RankedR2_ = wneg;
+        TwoUnpaired_SE_GN1.Value = npos;
+        TwoUnpaired_SE_GN2.Value = nneg;
+        TwoUnpaired_SE_RS.Value = std::min(wpos, wneg);
+        EvaluateSignedRank(npos, nneg, wpos, wneg, tie, zeros);
+    }
+    RankRecordsHandle.clear();
+    // The median test of the two groups just tested.
+    const tSingleMatrix groups = {{}, g1, g2};
+    const int counts[] = {0, isize(g1) - 1, isize(g2) - 1};
+    std::string report;
+    MedianTest(groups, 2, counts, report);
+    std::size_t start = 0;
+    while (start <= report.size()) {
+        const std::size_t end = std::min(report.find("\r\n", start), report.size());
+        Log(report.substr(start, end - start));
+        start = end + 2;
+    }
+    return true;
+}
+
+std::vector<float> TdUMannWhitneyWilcoxon::GroupValues(int Row) const {
+    std::vector<float> v{0.0f};
+    for (int c = 1; c < Data_SG.ColCount(); ++c) {
+        double x = 0;
+        if (CellNumber(Data_SG.Cells(c, Row), x)) v.push_back(static_cast<float>(x));
+    }
+    return v;
+}
+
+bool TdUMannWhitneyWilcoxon::Evaluate_Kolmogorov_Smirnov() {
+    TStringGrid& g = TwoUnpaired_SG1;
+    g.SetRowCount(20);
+    g.DefaultColWidth = 100;
+    for (int c = 1; c < g.ColCount(); ++c) g.Cells(c, 0) = std::to_string(c);
+    g.ColWidths(0) = 150;
+    const std::vector<float> d1 = GroupValues(1), d2 = GroupValues(2);
+    const int n1 = isize(d1) - 1, n2 = isize(d2) - 1;
+    if (n1 < 1 || n2 < 1) {
+        MessageBox("Supply data !!", "VEXO", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c) g.Cells(c, r).clear();
+    tTwoClassTest t;
+    t.Init(3, true);
+    t.ParentObject = this;
+    t.RunTest_KS(0, d1, d2, n1, n2);
+    t.RunTest_ttest(d1, d2, n1, n2);
+    ShowTwoClassResultWindows(t, this, &DensityWindow, &EDFWindow);
+    auto fix = [](double x) { return Fixed(x, 7); };
+    auto expo = [](double x) { return Exponent(x, 3, 2); };
+    g.Cells(0, 1) = "Kolomogorov-Smirnov Test";
+    const char* const ks[] = {"n1", "n2", "D", "Calpha", "p"};
+    for (int c = 1; c <= 5; ++c) g.Cells(c, 2) = ks[c - 1];
+    g.Cells(1, 3) = std::to_string(n1);
+    g.Cells(2, 3) = std::to_string(n2);
+    g.Cells(3, 3) = fix(static_cast<double>(t.KS_D));
+    g.Cells(4, 3) = fix(static_cast<double>(t.KS_CA));
+    g.Cells(5, 3) = expo(static_cast<double>(t.KS_P));
+    g.Cells(0, 5) = "2-class t-test";
+    const char* const tt[] = {"N1", "Mean1", "Sdev1", "N2", "Mean2", "Sdev2"};
+    for (int c = 1; c <= 6; ++c) g.Cells(c, 6) = tt[c - 1];
+    g.Cells(1, 7) = std::to_string(n1);
+    g.Cells(2, 7) = fix(t.AMean[1]);
+    g.Cells(3, 7) = fix(t.SDev[1]);
+    g.Cells(4, 7) = std::to_string(n2);
+    g.Cells(5, 7) = fix(t.AMean[2]);
+    g.Cells(6, 7) = fix(t.SDev[2]);
+    const char* const tr[] = {"t", "DF", "p (1-tailed)", "p (2-tailed)"};
+    for (int c = 1; c <= 4; ++c) g.Cells(c, 8) = tr[c - 1];
+    g.Cells(1, 9) = fix(t.ttest_t);
+    g.Cells(2, 9) = Fixed(t.ttest_DF, 0);
+    g.Cells(3, 9) = expo(t.ttest_p);
+    g.Cells(4, 9) = expo(TwoTailed(t.ttest_p));
+    g.Cells(0, 11) = "Descriptive statistics";
+    g.Cells(1, 11) = "Group-1";
+    g.Cells(2, 11) = "Group-2";
+    const char* const labels[] = {"n",
+                                  "Arithmetic mean",
+                                  "Variance",
+                                  "Standard deviation",
+                                  "Standard Error of Mean (SEM)",
+                                  "Coefficient of variation (CV)",
+                                  "Skew",
+                                  "Kurtosis"};
+    for (int i = 0; i < 8; ++i) g.Cells(0, 12 + i) = labels[i];
+    for (int k = 1; k <= 2; ++k) {
+        const std::size_t gi = ix(k);
+        g.Cells(k, 12) = std::to_string(k == 1 ? n1 : n2);
+        g.Cells(k, 13) = fix(t.AMean[gi]);
+        g.Cells(k, 14) = fix(t.sVar[gi]);
+        g.Cells(k, 15) = fix(t.SDev[gi]);
+        g.Cells(k, 16) = fix(t.SEM[gi]);
+        g.Cells(k, 17) = t.AMean[gi] == 0 ? "NAN" : fix(t.SDev[gi] / std::fabs(t.AMean[gi]));
+        g.Cells(k, 18) = fix(t.Skew[gi]);
+        g.Cells(k, 19) = fix(t.Kurtosis[gi]);
+    }
+    t.Free();
+    return true;
+}
+
+void TdUMannWhitneyWilcoxon::DemoData_Click(int Tag) {
+    auto size = [] { return 100 + static_cast<int>(std::nearbyint(100 * Rnd_Uniform())); };
+    const int s1 = size(), s2 = size();
+    std::vector<double> v1, v2;
+    auto fill = [](std::vector<double>& v, int count, auto draw) {
+        for (int i = 0; i < count; ++i) v.push_back(draw());
+    };
+    auto uniform = [] { return 4 * Rnd_Uniform() - 2; };
+    if (Tag >= 1 && Tag <= 4) {
+        for (int k = 0; k < 2; ++k) {
+            const double u = (Tag == 2 || Tag == 4) ? 2 * Rnd_Uniform() - 1 : 0;
+            const double sd = (Tag == 3 || Tag == 4) ? 2 * Rnd_Uniform() : 1;
+            fill(k == 0 ? v1 : v2, k == 0 ? s1 : s2, [u, sd] { return Rnd_Gauss(u, sd); });
+        }
+    } else if (Tag == 5) {
+        fill(v1, s1, [] { return Rnd_Gauss(0, 1); });
+        fill(v2, s2, uniform);
+    } else if (Tag == 6) {
+        fill(v1, s1, uniform);
+        fill(v2, s2, uniform);
+    } else if (Tag == 7) {
+        const double l1 = 10 + std::floor(30 * Rnd_Uniform()), l2 = 5 + std::floor(50 * Rnd_Uniform());
+        fill(v1, s1, [l1] { return Rnd_Poisson(l1); });
+        fill(v2, s2, [l1, l2] { return Rnd_Poisson(l2) + l1 / 2; });
+    } else {
+        return;
+    }
+    Data_SG.SetColCount(std::max(s1, s2) + 1);
+    for (int i = 0; i < s1; ++i) Data_SG.Cells(i + 1, 1) = Fixed(at(v1, i), 5);
+    for (int i = 0; i < s2; ++i) Data_SG.Cells(i + 1, 2) = Fixed(at(v2, i), 5);
+    Evaluate_Kolmogorov_Smirnov();
+}
+
+void TdUMannWhitneyWilcoxon::PasteGroupClick(int Tag) {
+    std::string text;
+    for (char ch : Clipboard().AsText()) {
+        if (ch == '\r') continue;
+        text += (ch == '\t' || ch == '\n') ? ' ' : ch;
+    }
+    int col = 1;
+    while (!text.empty()) {
+        const std::string token = Trim(FetchToken(text, " "));
+        if (token.empty()) continue;
+        // A group longer than the table widens it.
+        if (col >= Data_SG.ColCount()) Data_SG.SetColCount(col + 1);
+        Data_SG.Cells(col++, Tag) = Replace(token, ',', '.');
+    }
+}
+
+void TdUMannWhitneyWilcoxon::Copydatasets1Click() {
+    std::string out;
+    bool firstRow = true;
+    for (int r = 1; r <= 3; ++r) {
+        std::string line;
+        bool any = false;
+        for (int c = 1; c < Data_SG.ColCount(); ++c) {
+            const std::string& cell = Data_SG.Cells(c, r);
+            if (cell.empty()) continue;
+            if (any) line += "\t";
+            line += cell;
+            any = true;
+        }
+        if (!any) continue;
+        if (!firstRow) out += "\r\n";
+        out += line;
+        firstRow = false;
+    }
+    Clipboard().SetAsText(out);
+}
+
+void TdUMannWhitneyWilcoxon::Button5Click() {
+    for (int r = 1; r < Data_SG.RowCount(); ++r)
+        for (int c = 1; c < Data_SG.ColCount(); ++c) Data_SG.Cells(c, r).clear();
+}
+
+void ShowTwoClassResultWindows(const tTwoClassTest& T, TComponent* Owner, TProfileViewer** Density,
+                               TProfileViewer** EDF) {
+    const int C = T.KS_ChannelNumber;
+    const float lo = std::min(T.Min[1], T.Min[2]);
+    const float hi = std::max(T.Max[1], T.Max[2]);
+    const float step = (hi - lo) / static_cast<float>(C);
+    if (T.Refused || !(step > 0) || isize(T.Histo[1]) < C + 1 || isize(T.EDF[2]) < C + 1) return;
+    std::vector<float> x(ix(C + 1));
+    for (int i = 0; i <= C; ++i) at(x, i) = lo + static_cast<float>(i) * step;
+    auto open = [&](const char* caption, const char* title, const std::array<std::vector<float>, 4>& y) {
+        auto* v = CreateForm<TProfileViewer>(Owner);
+        v->Caption = caption;
+        v->Show();
+        v->Chart1->Title = title;
+        v->Get_LineXY_1(C, x, y[1], "Data set-1", "Data set-1", 0x008000, psSolid);
+        v->Get_LineXY_1(C, x, y[2], "Data set-2", "Data set-2", 0xFF0000, psSolid);
+        return v;
+    };
+    TProfileViewer* d = open("VEXO - Density function", "Density function", T.Histo);
+    TProfileViewer* e = open("VEXO - Empirical Distribution Function (EDF)", "Empirical Distribution Function", T.EDF);
+    const float mx = static_cast<float>(T.KS_MaxChannel);
+    const std::vector<float> lx = {0, mx, mx};
+    const std::vector<float> ly = {0, static_cast<float>(T.KS_Y1), static_cast<float>(T.KS_Y2)};
+    e->Get_LineXY_1(2, lx, ly, "", "", 0x0000FF, psSolid);
+    if (Density) *Density = d;
+    if (EDF) *EDF = e;
 }
 
 }  // namespace lw

@@ -188,6 +188,27 @@ TEST(SignedRank, ZeroDifferenceAndEmptyTokens) {
     EXPECT_EQ(wpos, 6);  // ranks 1, 2.5, 2.5
 }
 
+TEST(SignedRank, ExactProbabilityMatchesWilcoxTest) {
+    // d <- c(0.3, -1.1, 2.4, 0.9, -0.5, 1.7, 2.2, -0.2, 1.3, 0.6, 3.1, -1.9)
+    // y <- rep(10, 12); x <- y + d; wilcox.test(x, y, paired=TRUE, exact=TRUE): V = 59
+    int npos, nneg, wpos, wneg;
+    float tie;
+    Rank_SignedRank("10.3 8.9 12.4 10.9 9.5 11.7 12.2 9.8 11.3 10.6 13.1 8.1", "10 10 10 10 10 10 10 10 10 10 10 10", npos,
+                    nneg, wpos, wneg, tie);
+    ASSERT_EQ(wpos, 59);
+    ASSERT_EQ(tie, 1.0f);
+    EXPECT_NEAR(Rank_SignedRankExactProb(npos + nneg, wpos, 0), 0.12939453125, 1e-12);  // $p.value
+    EXPECT_NEAR(Rank_SignedRankExactProb(12, wneg, 0), 0.12939453125, 1e-12);  // wilcox.test(y, x, ...)
+    // alternative="greater": 0.0646972656250001
+    EXPECT_NEAR(Rank_SignedRankExactProb(12, 59, 1), 0.064697265625, 1e-12);
+    EXPECT_NEAR(Rank_SignedRankExactProb(9, 5, -1), 0.01953125, 1e-12);  // psignrank(5, 9)
+    EXPECT_NEAR(Rank_SignedRankExactProb(9, 5, 1), 0.986328125, 1e-12);  // psignrank(4, 9, lower.tail=FALSE)
+    EXPECT_NEAR(Rank_SignedRankExactProb(3, 4, 0), 0.75, 1e-12);  // wilcox.test(x[1:3], y[1:3], ...): V = 4
+    EXPECT_NEAR(Rank_SignedRankExactProb(3, 6, 0), 0.25, 1e-12);  // wilcox.test(1:3, c(0,0,0), paired=TRUE)
+    EXPECT_EQ(Rank_SignedRankExactProb(3, 3, 0), 1.0);            // the centre: twice 5/8, capped at 1
+    EXPECT_EQ(Rank_SignedRankExactProb(0, 0, 0), -1);
+}
+
 TEST(AssignTies, AverageRanksAndFactor) {
     std::vector<tRecord4> r = {{}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}};
     EXPECT_FLOAT_EQ(Rank_AssignTies(r.data(), 4, 1, 3), 1 - 12.0f / 60);

@@ -1,0 +1,253 @@
+#include "profileviewer/ProfFilter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "numeric/StatPack.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The whole text (blanks around it aside) as an integer.
+bool WholeInt(const std::string& s, int& V) {
+    const std::string t = Trimmed(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(t.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    V = static_cast<int>(v);
+    return true;
+}
+
+// The whole text as a finite real number ("." as decimal point).
+bool WholeReal(const std::string& s, double& V) {
+    const std::string t = Trimmed(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return false;
+    V = v;
+    return true;
+}
+
+bool Refuse(std::string* Refusal, const std::string& Why) {
+    if (Refusal) *Refusal = Why;
+    return false;
+}
+
+// Weights of consecutive offsets from the first line's offset, read from the
+// kernel text (lines "offset TAB weight").
+struct tKernel {
+    int First = 0;
+    std::vector<float> W;
+};
+
+tKernel KernelFromText(std::string Text) {
+    Text.erase(std::remove(Text.begin(), Text.end(), '\r'), Text.end());
+    tKernel k;
+    std::size_t start = 0;
+    bool first = true;
+    while (start < Text.size()) {
+        const std::size_t lf = std::min(Text.find('\n', start), Text.size());
+        const std::string line = Text.substr(start, lf - start);
+        start = lf + 1;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        if (first) k.First = static_cast<int>(std::strtol(line.c_str(), nullptr, 10));
+        first = false;
+        k.W.push_back(static_cast<float>(std::strtod(line.c_str() + tab + 1, nullptr)));
+    }
+    return k;
+}
+
+const char* StepWord(int Mode) {
+    switch (Mode) {
+        case 1: return "Inverting";
+        case 2: return "Binning";
+        case 3: return "Smoothing";
+        case 4: return "Median smoothing";
+        default: return "Convolving";
+    }
+}
+
+}  // namespace
+
+bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
+             const std::string& ParameterList, std::string* Refusal, const tProcessProgress& Progress) {
+    const tSeriesLUT lut = SelToLut(SeriesList, Series);
+    int N = 0;
+    tKernel kernel;
+    if (Mode >= 2 && Mode <= 4) {
+        if (!WholeInt(ParameterList, N)) return Refuse(Refusal, "The size \"" + ParameterList + "\" is not an integer");
+        if (N < 1) return Refuse(Refusal, "The size must be at least 1");
+    } else if (Mode >= 40 && Mode <= 100) {
+        const std::size_t comma = ParameterList.find(',');
+        int w = 0;
+        if (!WholeInt(ParameterList.substr(0, comma), w))
+            return Refuse(Refusal, "The filter size is not an integer");
+        std::string rest = comma == std::string::npos ? std::string() : ParameterList.substr(comma + 1);
+        rest = rest.substr(0, rest.find(','));
+        // The menu passes "size,sigma;": the field ends at the first character
+        // that is not part of a number.
+        const double sigma = std::strtod(Trimmed(rest).c_str(), nullptr);
+        if (w < 1) return Refuse(Refusal, "The filter size must be at least 1");
+        if (w / 2 > MaxKernelHalfWidth)
+            return Refuse(Refusal, "The filter size must be at most " + std::to_string(2 * MaxKernelHalfWidth + 1));
+        if (!(sigma > 0)) return Refuse(Refusal, "Sigma must be above 0");
+        std::string text;
+        Stat_GaussKernelText(1, w, text, static_cast<float>(sigma));
+        kernel = KernelFromText(text);
+    } else if (Mode != 1) {
+        return true;  // no filter of this code
+    }
+
+    for (int s = 1; s <= isize(Series); ++s) {
+        TChartSeries* series = at(Series, s - 1);
+        if (!at(lut, s) || !series) continue;
+        const int n = series->Count();
+        // 1-based copies of the values before the change.
+        std::vector<float> X(ix(n + 1)), Y(ix(n + 1));
+        for (int j = 1; j <= n; ++j) {
+            at(X, j) = static_cast<float>(series->XValue(j - 1));
+            at(Y, j) = static_cast<float>(series->YValue(j - 1));
+        }
+        auto tick = [&](int j) {
+            if (Progress && j % 100000 == 0) Progress(StepWord(Mode), s, j);
+        };
+        auto clampIndex = [n](int i) { return std::clamp(i, 1, n); };
+        switch (Mode) {
+            case 1: {
+                float M = -std::numeric_limits<float>::infinity();
+                for (int j = 1; j <= n; ++j) M = std::max(M, at(X, j));
+                series->Clear();
+                for (int j = n; j >= 1; --j) {
+                    series->AddXY(M - at(X, j), at(Y, j));
+                    tick(n - j + 1);
+                }
+                break;
+            }
+            case 2: {
+                series->Clear();
+                for (int b = 1; b <= n / N; ++b) {
+                    double sx = 0, sy = 0;
+                    for (int j = (b - 1) * N + 1; j <= b * N; ++j) {
+                        sx += at(X, j);
+                        sy += at(Y, j);
+                    }
+                    series->AddXY(static_cast<float>(sx / N), static_cast<float>(sy / N));
+                    tick(b * N);
+                }
+                break;
+            }
+            case 3:
+            case 4: {
+                std::vector<float> win(ix(N + 1));
+                for (int j = 1; j <= n; ++j) {
+                    const int first = j - N / 2;
+                    double sum = 0;
+                    for (int k = 0; k < N; ++k) {
+                        const float v = at(Y, clampIndex(first + k));
+                        at(win, k + 1) = v;
+                        sum += v;
+                    }
+                    const float r = Mode == 3 ? static_cast<float>(sum / N) : Stat_MedianOf(win, N);
+                    series->Points[ix(j - 1)].Y = r;
+                    tick(j);
+                }
+                break;
+            }
+            default: {
+                for (int j = 1; j <= n; ++j) {
+                    double sum = 0;
+                    for (int k = 0; k < isize(kernel.W); ++k)
+                        sum += static_cast<double>(at(Y, clampIndex(j + kernel.First + k))) * at(kernel.W, k);
+                    series->Points[ix(j - 1)].Y = static_cast<float>(sum);
+                    tick(j);
+                }
+                break;
+            }
+        }
+        if (TChart* chart = series->ParentChart()) chart->SeriesChanged();
+    }
+    return true;
+}
+
+bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, const std::string& sMin,
+                 const std::string& sMax, int CHNum, std::string* Refusal) {
+    double smallest = std::numeric_limits<double>::infinity(), largest = -smallest;
+    int values = 0;
+    for (int s = 1; s <= isize(Series); ++s) {
+        const TChartSeries* series = at(Series, s - 1);
+        if (s >= isize(Sel) || !at(Sel, s) || !series) continue;
+        for (const TChartPoint& p : series->Points) {
+            const double v = static_cast<float>(p.Y);
+            smallest = std::min(smallest, v);
+            largest = std::max(largest, v);
+            ++values;
+        }
+    }
+    auto bound = [&](const std::string& text, const char* word, double automatic, double& out) {
+        const std::string t = Lower(Trimmed(text));
+        if (t.empty() || t == word) {
+            out = automatic;
+            return values > 0;
+        }
+        return WholeReal(t, out);
+    };
+    double lo = 0, hi = 0;
+    if (values == 0) return Refuse(Refusal, "No values to count");
+    if (!bound(sMin, "min", smallest, lo)) return Refuse(Refusal, "The minimum \"" + sMin + "\" is not a number");
+    if (!bound(sMax, "max", largest, hi)) return Refuse(Refusal, "The maximum \"" + sMax + "\" is not a number");
+    if (!(hi > lo)) return Refuse(Refusal, "The maximum must be above the minimum");
+    const int C = std::clamp(CHNum, 3, 1000000);
+    const double width = (hi - lo) / C;
+    for (int s = 1; s <= isize(Series); ++s) {
+        TChartSeries* series = at(Series, s - 1);
+        if (s >= isize(Sel) || !at(Sel, s) || !series) continue;
+        std::vector<int> counts(ix(C + 1), 0);
+        for (const TChartPoint& p : series->Points) {
+            const double c = std::nearbyint((static_cast<float>(p.Y) - lo) / width);
+            at(counts, static_cast<int>(std::clamp(c, 0.0, static_cast<double>(C))))++;
+        }
+        series->Clear();
+        for (int c = 0; c <= C; ++c) series->AddXY(lo + c * width, at(counts, c));
+        TChart* chart = series->ParentChart();
+        const int index = chart ? chart->IndexOf(series) : -1;
+        if (index >= 0)
+            chart->ChangeSeriesType(index, TSeriesKind::Bar);
+        else
+            series->Kind = TSeriesKind::Bar;
+        if (chart) chart->SeriesChanged();
+    }
+    return true;
+}
+
+bool ReadTransparency(const std::string& Entry, int& Percent) {
+    double v = 0;
+    if (!WholeReal(Entry, v)) return false;
+    Percent = static_cast<int>(std::nearbyint(std::clamp(v, 0.0, 100.0)));
+    return true;
+}
+
+}  // namespace lw

@@ -1,0 +1,211 @@
+// Tests of the two-group test window: the rank-sum test from sizes and a
+// rank sum, the data sets in the unpaired and paired modes, the
+// Kolmogorov-Smirnov report with its result windows, demo data and the table
+// commands. Probabilities are checked against R.
+#include "profileviewer/dUMWW.h"
+
+#include <gtest/gtest.h>
+
+#include "numeric/StatPack.h"
+#include "numeric/fmath.h"
+#include "profileviewer/ProfView.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+
+namespace lw {
+namespace {
+
+struct TwoGroupWindow : ::testing::Test {
+    TdUMannWhitneyWilcoxon* w = nullptr;
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        ClearShownBoxes();
+        SetBoxEcho(false);
+        w = Application.CreateForm<TdUMannWhitneyWilcoxon>();
+    }
+    void TearDown() override {
+        ClearAnswers();
+        Application.ResetForTest();
+    }
+    std::string R(int Col, int Row) const { return w->TwoUnpaired_SG1.Cells(Col, Row); }
+    void SetRow(int Row, std::vector<std::string> cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) w->Data_SG.Cells(int(i) + 1, Row) = cells[i];
+    }
+    void ShowIn(int Mode) {
+        w->Mode = Mode;
+        w->Show();
+        w->Button_Clear.Click();
+    }
+};
+
+TEST_F(TwoGroupWindow, RankSumFromSizesAndSum) {
+    w->Show();
+    w->TwoUnpaired_SE_GN1.Value = 5;
+    w->TwoUnpaired_SE_GN2.Value = 5;
+    w->TwoUnpaired_SE_RS.Value = 20;
+    w->TwoUnpaired_BB_Evaluate1.Click();
+    EXPECT_EQ(RankTableTotal, 252);
+    EXPECT_EQ(w->U1, 5);
+    EXPECT_EQ(w->U2, 20);
+    EXPECT_EQ(R(5, 1), "5.00");
+    EXPECT_EQ(R(7, 1), "1.508E-001");  // R: 2 * pwilcox(5, 5, 5) = 0.150793650793651
+    EXPECT_EQ(R(8, 1), "7.540E-002");
+    EXPECT_EQ(R(9, 2), "12.50");  // mean n m / 2
+    EXPECT_EQ(w->Log_Memo.Lines[1], "Bulding ranksum distribution for 5,5 groups.");
+
+    // Too large for the exact table: the markers -2 and -1.
+    w->TwoUnpaired_SE_GN1.Value = 30;
+    w->TwoUnpaired_SE_GN2.Value = 20;
+    w->TwoUnpaired_SE_RS.Value = 700;
+    w->TwoUnpaired_BB_Evaluate1.Click();
+    EXPECT_EQ(R(7, 1), "-2.000E+000");
+    EXPECT_EQ(R(8, 1), "-1.000E+000");
+    EXPECT_EQ(w->Log_Memo.Lines[w->Log_Memo.Lines.Count() - 1],
+              "Ranksum-distribution NOT calculated - Group sizes too large (n+m>44)");
+    // The approximation uses 30 and 20: mean 300, U1 = 700 - 465 = 235.
+    EXPECT_EQ(R(9, 2), "300.00");
+}
+
+TEST_F(TwoGroupWindow, UnpairedDataSetsMatchWilcoxTest) {
+    ShowIn(0);
+    // x <- c(1.1, 2.3, 3.8, 4.2, 5.9); y <- c(2.9, 6.4, 7.1, 8.5, 9.3, 3.3)
+    SetRow(1, {"1,1", "2.3", " 3.8", "4.2", "5.9"});  // a decimal comma reads as a point
+    SetRow(2, {"2.9", "6.4", "7.1", "8.5", "9.3", "3.3"});
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(w->n, 5);
+    EXPECT_EQ(w->m, 6);
+    EXPECT_EQ(R(3, 1), "21");
+    EXPECT_EQ(R(4, 1), "45");
+    EXPECT_EQ(w->U1, 6);                  // wilcox.test(x, y)$statistic: W = 6
+    EXPECT_EQ(R(7, 1), "1.255E-001");     // wilcox.test(x, y, exact=TRUE)$p.value = 0.125541125541126
+    EXPECT_EQ(R(7, 2), "1.003E-001");     // exact=FALSE, correct=FALSE: 0.100348246462291
+    // The median test ran on these groups (11 values).
+    bool found = false;
+    for (int i = 0; i < w->Log_Memo.Lines.Count(); ++i)
+        found = found || w->Log_Memo.Lines[i] == "Number of valid observations:\t11";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(TwoGroupWindow, ProbabilitiesStayAtMostOne) {
+    ShowIn(0);
+    SetRow(1, {"1", "5"});  // rank sum 6 of 2 + 3 values: the centre, tail 0.6
+    SetRow(2, {"2", "3", "4"});
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(R(7, 1), "1.000E+000");
+    EXPECT_EQ(R(7, 2), "1.000E+000");
+}
+
+TEST_F(TwoGroupWindow, MissingDataStopsTheEvaluation) {
+    ShowIn(0);
+    SetRow(1, {"1", "2"});
+    w->TwoUnpaired_SG1.Cells(7, 1) = "kept";
+    EXPECT_FALSE(w->TwoUnpaired_BB_Evaluate2Click());
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "Supply data !!");
+    EXPECT_EQ(ShownBoxes()[0].Caption, "VEXO");
+    EXPECT_EQ(R(7, 1), "kept");
+    w->Mode = 2;
+    SetRow(2, {"x"});  // no number in group 2
+    EXPECT_FALSE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(ShownBoxes().size(), 2u);
+}
+
+TEST_F(TwoGroupWindow, PairedDataSetsMatchWilcoxTest) {
+    ShowIn(1);
+    EXPECT_EQ(R(3, 0), "R+");
+    // d <- c(0.3, -1.1, 2.4, 0.9, -0.5, 1.7, 2.2, -0.2, 1.3, 0.6, 3.1, -1.9)
+    // x <- 10 + d; y <- rep(10, 12)
+    SetRow(1, {"10.3", "8.9", "12.4", "10.9", "9.5", "11.7", "12.2", "9.8", "11.3", "10.6", "13.1", "8.1"});
+    SetRow(2, std::vector<std::string>(12, "10"));
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(w->Data_SG.Cells(0, 3), "Diff");
+    EXPECT_EQ(w->Data_SG.Cells(2, 3), "-1.100");
+    EXPECT_EQ(R(3, 1), "59");  // wilcox.test(x, y, paired=TRUE)$statistic: V = 59
+    EXPECT_EQ(R(7, 1), "1.294E-001");  // exact=TRUE: 0.12939453125
+    EXPECT_EQ(R(8, 1), "6.470E-002");  // alternative="greater": 0.064697265625
+    EXPECT_EQ(R(7, 2), "1.167E-001");  // exact=FALSE, correct=FALSE: 0.116664464781023
+
+    // An equal pair shows "-"; with a zero difference there is no exact value.
+    ShowIn(1);
+    SetRow(1, {"5", "7", "3", "9"});
+    SetRow(2, {"5", "6", "1", "4"});
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(w->Data_SG.Cells(1, 3), "-");
+    EXPECT_EQ(R(8, 1), "-1.000E+000");
+}
+
+TEST_F(TwoGroupWindow, KolmogorovSmirnovReportAndResultWindows) {
+    ShowIn(2);
+    EXPECT_EQ(w->Caption, "VEXO - Kolmogorov-Smirnov test");
+    EXPECT_FALSE(w->GroupBox_TestStatistic.Visible);
+    std::vector<std::string> a, b;
+    for (int i = 1; i <= 10; ++i) a.push_back(std::to_string(i));
+    for (int i = 6; i <= 20; ++i) b.push_back(std::to_string(i));
+    SetRow(1, a);
+    SetRow(2, b);
+    w->Data_SG.Cells(11, 1) = "n/a";  // not a number: left out
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(R(0, 1), "Kolomogorov-Smirnov Test");
+    EXPECT_EQ(R(1, 3), "10");
+    EXPECT_EQ(R(2, 3), "15");
+    // t.test(1:10, 6:20): t = -5, df = 22.9749874937469, p = 4.67817541095011e-05
+    EXPECT_EQ(R(1, 9), "-5.0000000");
+    EXPECT_EQ(R(2, 9), "23");
+    EXPECT_EQ(R(3, 9), "2.34E-05");
+    EXPECT_EQ(R(4, 9), "4.68E-05");
+    EXPECT_EQ(R(0, 17), "Coefficient of variation (CV)");
+    EXPECT_EQ(R(1, 13), "5.5000000");
+    ASSERT_TRUE(w->DensityWindow && w->EDFWindow);
+    EXPECT_EQ(w->DensityWindow->Caption, "VEXO - Density function");
+    EXPECT_EQ(w->EDFWindow->Chart1->Title, "Empirical Distribution Function");
+    ASSERT_EQ(w->EDFWindow->Chart1->SeriesCount(), 3);
+    EXPECT_EQ(w->EDFWindow->Chart1->Series(0).Count(), 100);  // channels 1..100
+    const TChartSeries& red = w->EDFWindow->Chart1->Series(2);
+    EXPECT_EQ(red.Count(), 2);
+    EXPECT_EQ(red.Title, "");
+    EXPECT_EQ(red.XValue(0), red.XValue(1));
+}
+
+TEST_F(TwoGroupWindow, DemoDataAndLargeGroups) {
+    Rnd_Seed(7, 11);
+    ShowIn(0);
+    w->DemoItems[4]->Click();  // "Gaussian <=> Random"
+    const int cols = w->Data_SG.ColCount();
+    EXPECT_GE(cols, 101);
+    EXPECT_LE(cols, 201);
+    for (int c = 1; c < cols; ++c) {
+        const std::string& cell = w->Data_SG.Cells(c, 2);
+        if (cell.empty()) break;
+        const double v = std::stod(cell);
+        EXPECT_GE(v, -2);
+        EXPECT_LT(v, 2);
+    }
+    EXPECT_EQ(R(0, 1), "Kolomogorov-Smirnov Test");
+    // Groups of more than 100 values keep their size in the rank-sum test.
+    w->Mode = 0;
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(w->n + w->m, std::stoi(R(1, 1)) + std::stoi(R(2, 1)));
+    EXPECT_GT(w->n, 100);
+}
+
+TEST_F(TwoGroupWindow, PasteCopyAndClear) {
+    ShowIn(0);
+    std::string many;
+    for (int i = 1; i <= 1200; ++i) many += std::to_string(i) + (i % 10 ? "\t" : "\r\n");
+    Clipboard().SetAsText(many);
+    w->Button_Paste1.Click();
+    EXPECT_EQ(w->Data_SG.Cells(1200, 1), "1200");  // the table widens
+    Clipboard().SetAsText("1,5\t2\r\n3");
+    w->Button_Paste2.Click();
+    EXPECT_EQ(w->Data_SG.Cells(1, 2), "1.5");
+    EXPECT_EQ(w->Data_SG.Cells(3, 2), "3");
+    w->Button_Clear.Click();
+    SetRow(1, {"1", "", "3"});
+    SetRow(3, {"9"});
+    w->Button_Copy.Click();
+    EXPECT_EQ(Clipboard().AsText(), "1\t3\r\n9");  // empty cells and rows left out
+}
+
+}  // namespace
+}  // namespace lw
