@@ -22,6 +22,7 @@
 #include "viewers/ScatScript.h"
 #include "viewers/ScatTools.h"
 #include "viewers/SelCol.h"
+#include "viewers/dForm_DS.h"
 #include "viewers/dSelCtrl.h"
 
 namespace lw {
@@ -95,6 +96,9 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
       POM_Axes_ViewFileNames(this),
       POM_Axes_FullFileNames(this),
       POM_ShowHint(this),
+      POM_FormatDataSets(this),
+      POM_Axes_ChangeTitle(this),
+      POM_Axes_Histogram(this),
       View_Spots(this),
       View_Cluster_Clear(this),
       Help_Hotkeys(this),
@@ -181,8 +185,14 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     POM_Axes_ViewFileNames.Caption = "&View file names";
     POM_Axes_FullFileNames.Caption = "Fu&ll file names";
 
+    POM_FormatDataSets.Caption = "Format &data sets";
+    POM_Format.Items.Add(POM_FormatDataSets);
     POM_ShowHint.Caption = "Show hint";
     POM_Format.Items.Add(POM_ShowHint);
+    POM_Axes_ChangeTitle.Caption = "Change axes title";
+    POM_Axes.Items.Add(POM_Axes_ChangeTitle);
+    POM_Axes_Histogram.Caption = "&Histogram";
+    POM_Axes.Items.Add(POM_Axes_Histogram);
     POM_Axes.Items.Add(POM_Axes_ViewFileNames);
     POM_Axes.Items.Add(POM_Axes_FullFileNames);
     View_Spots.Caption = "&Spots";
@@ -206,6 +216,10 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     View_Cluster_Clear.OnClick = [this](TObject* s) { ViewClusterClearClick(s); };
     Help_Last.OnClick = [this](TObject* s) { Help_NewClick(s); };
     Help_Hotkeys.OnClick = [this](TObject* s) { Hotkeys1Click(s); };
+    View_RIP.OnClick = [this](TObject* s) { RIP1Click(s); };
+    POM_FormatDataSets.OnClick = [this](TObject* s) { POM_FormatdatasetsClick(s); };
+    POM_Axes_ChangeTitle.OnClick = [this](TObject* s) { Changeaxestitle1Click(s); };
+    POM_Axes_Histogram.OnClick = [this](TObject* s) { Histogram1Click(s); };
 
     // The surface takes the window's mouse; a double click presses again
     // where the last press was.
@@ -1287,6 +1301,20 @@ void TBrindle_ScatterPlot::Hotkeys1Click(TObject*) {
                "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
                "show spots dialog.",
                "Brindlecore - Scatterplot", MB_OK);
+}
+
+void TBrindle_ScatterPlot::RIP1Click(TObject*) {
+    RipIT(1, 1);
+    Rip[1] = !Rip[1];
+    View_RIP.Checked = Rip[1];
+    Rip[2] = false;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::POM_FormatdatasetsClick(TObject*) {
+    TFormat_DataSets d(this);
+    d.ParentHandle = Handle();
+    d.ShowModal();
 }
 
 }  // namespace lw

@@ -79,6 +79,9 @@ public:
     TMenuItem POM_Axes_ViewFileNames;
     TMenuItem POM_Axes_FullFileNames;
     TMenuItem POM_ShowHint;
+    TMenuItem POM_FormatDataSets;
+    TMenuItem POM_Axes_ChangeTitle;
+    TMenuItem POM_Axes_Histogram;
     TMenuItem View_Spots;
     TMenuItem View_Cluster_Clear;
     TMenuItem Help_Hotkeys;
@@ -188,6 +191,9 @@ public:
     void Help_HelpClick(TObject* Sender);
     void Help_NewClick(TObject* Sender);
     void Hotkeys1Click(TObject* Sender);
+    // "RIP": spots reordered by intensity, the rank axis toggled.
+    void RIP1Click(TObject* Sender);
+    void POM_FormatdatasetsClick(TObject* Sender);
 
     // Files: the open entries and the gene list to the log and clipboard.
     bool OpenFullFeatureList(const std::string& FN);

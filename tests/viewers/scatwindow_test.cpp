@@ -258,6 +258,14 @@ TEST_F(ScatWindowTest, ViewAndPreferenceToggles) {
         plot->Preferences_ViewFileNames.Click();
         EXPECT_NE(plot->Preferences_ViewFileNames.Checked, plot->POM_Axes_ViewFileNames.Checked);
     }
+    // "RIP" reorders by intensity and toggles the rank axis.
+    Fill({30, 10, 20}, {1, 1, 1});
+    plot->View_RIP.Click();
+    EXPECT_TRUE(plot->Rip[1]);
+    EXPECT_TRUE(plot->View_RIP.Checked);
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[1], 10);
+    plot->View_RIP.Click();
+    EXPECT_FALSE(plot->Rip[1]);
     plot->Cluster[3].Count = 5;
     plot->ClusterNumber = 3;
     plot->View_Cluster_Clear.Click();
@@ -266,7 +274,7 @@ TEST_F(ScatWindowTest, ViewAndPreferenceToggles) {
     Fill({1}, {1});
     plot->TheAxes = 2;
     PushAnswer(TBoxAnswer::Input("Cy3 channel"));
-    plot->Changeaxestitle1Click(nullptr);
+    plot->POM_Axes_ChangeTitle.Click();
     EXPECT_EQ(plot->Data[2].Name, "Cy3 channel");
     PushAnswer(TBoxAnswer::Input("7"));
     plot->MarkedboxsizeClick(nullptr);
