@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ const Kind kKinds[] = {
     {"rank", true, true, true, true, {10, 1000, 50000, 200, 3, 700}, {100, 50, 3, 20000, 3, 650}},
     {"asymmetric", true, true, false, false, {10, 1000, 50000, 200, 3, 700}, {2, 5, 30, 200, 3, 65}},
 };
+
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 
 enum class Gesture { Click, CtrlClick, DoubleClick, Rectangle, Band, Wheel };
 const char* const kGestureNames[] = {"click", "ctrl-click", "double click", "rectangle", "band", "wheel"};
