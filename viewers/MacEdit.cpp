@@ -17,62 +17,6 @@ namespace {
 constexpr WORD VK_NumAdd = 107;
 constexpr WORD VK_NumSubtract = 109;
 
-struct tTemplate {
-    const char* Caption;
-    std::vector<std::string> Lines;
-    const char* Help;
-};
-
-// The templates of the control words and of the scatter plot's commands.
-const std::vector<tTemplate>& Templates() {
-    static const std::vector<tTemplate> t = {
-        {"para&meter", {"parameter=paramname1::p1;paramname2::p2;..."}, ""},
-        {"&procedure nnnnn", {"procedure nnnnn"}, ""},
-        {"&gosub nnnnn", {"gosub nnnnn"}, ""},
-        {"&return", {"return"}, ""},
-        {"goto", {"goto name"}, ""},
-        {"label", {"label name"},
-         "Define a jump target for \"goto\" commands.\nNo additional functionality.Parameter:\nname : Name of the label."},
-        {"next", {"next $v"}, ""},
-        {"&Define", {"$x=value"}, ""},
-        {"stringreplace", {"$x=stringreplace(text,old,new,flag)"}, ""},
-        {"arithmetic", {"$1=$2*100"}, ""},
-        {"println", {"println text $1 text"}, ""},
-        {"&pause", {"pause=mode;message"}, ""},
-        {"&silent", {"silent"}, ""},
-        {"s&leep", {"sleep=t"},
-         "Stop script execution for a defined time interval (t)\nt : time interval in milli seconds (e.g. 500 = half a "
-         "second."},
-        {"e&xit", {"exit"}, ""},
-        {"&scan", {"file.scan=path;action"}, ""},
-        {"&info", {"file.info=id"}, ""},
-        {"&foreach", {"foreach $v;object/image/file/start;stop", "# your loop commands here", "# ....", "next $v"}, ""},
-        {"if",
-         {"if arg1 op arg2", "goto IfWrong", "# your commands in case \"if ....\" was true", "# ....", "goto IfResume",
-          "label IfWrong", "# your commands inc case \"if ....\" was not true", "# ....", "goto IfResume", "# ....",
-          "label IfResume", "# ...."},
-         ""},
-        {"scan&r",
-         {"file.scanr=path;gosub Process", "#", "#", "procedure Process", "if $0 .eq. Folder-Done", "goto Summarize",
-          "# your processing commands here", "# ....", "goto Finalize", "label Summarize",
-          "# your summarization command here", "# ....", "label Finalize", "return"},
-         ""},
-        {"scatterplot.close", {"scatterplot.close"}, ""},
-        {"scatterplot.refresh", {"scatterplot.refresh"}, ""},
-        {"scatterplot.edit.copy.lnratio", {"scatterplot.edit.copy.lnratio"}, ""},
-        {"scatterplot.edit.copy.view", {"scatterplot.edit.copy.view"}, ""},
-        {"scatterplot.edit.paste.data.x", {"scatterplot.edit.paste.data.x"}, ""},
-        {"scatterplot.edit.paste.data.y", {"scatterplot.edit.paste.data.y"}, ""},
-        {"scatterplot.edit.savejpeg", {"scatterplot.edit.savejpeg=filename"}, ""},
-        {"scatterplot.normalize.normalize", {"scatterplot.normalize.normalize"}, ""},
-        {"scatterplot.view.spots", {"scatterplot.view.spots=all"}, ""},
-        {"scatterplot.view.lines.regression", {"scatterplot.view.lines.regression=none"}, ""},
-        {"scatterplot.view.lines.regulation", {"scatterplot.view.lines.regulation=fold-ratio"}, ""},
-        {"scatterplot.documentation.paste", {"scatterplot.documentation.paste"}, ""},
-    };
-    return t;
-}
-
 void Beep() {}
 
 }  // namespace
@@ -225,18 +169,40 @@ void TMacroEditor::WriteTemplate(const std::vector<std::string>& Lines, const st
     }
 }
 
+void TMacroEditor::ApplyTemplate(const tMacroTemplate& T) {
+    switch (T.Kind) {
+        case tTemplateKind::Text: WriteTemplate(T.Lines, "", false); break;
+        case tTemplateKind::TextClearInfo: WriteTemplate(T.Lines, "", true); break;
+        case tTemplateKind::TextAppendHelp: WriteTemplate(T.Lines, T.Help, false); break;
+        case tTemplateKind::Colour: ColourTemplateClick(1); break;
+        default: WriteTemplate(T.Lines, T.Help, true); break;
+    }
+}
+
 bool TMacroEditor::TemplateClick(const std::string& Caption) {
-    for (const tTemplate& t : Templates())
-        if (Caption == t.Caption) {
-            WriteTemplate(t.Lines, t.Help, std::string(t.Help).size() > 0 || t.Lines.size() > 1);
-            return true;
-        }
+    for (const auto* list : {&MacroTemplateCatalogue(), &ScatterPlotTemplates()})
+        for (const tMacroTemplate& t : *list)
+            if (Caption == t.Caption) {
+                ApplyTemplate(t);
+                return true;
+            }
     return false;
+}
+
+bool TMacroEditor::ColourTemplateClick(int Tag) {
+    const std::string c = TemplateColourName(Tag);
+    if (c.empty()) {
+        Beep();
+        return false;
+    }
+    WriteTemplate({"image.color=" + c}, "Define the coloring scheme sed to display a sigle image frame.", true);
+    return true;
 }
 
 std::vector<std::string> TMacroEditor::TemplateCaptions() {
     std::vector<std::string> c;
-    for (const tTemplate& t : Templates()) c.push_back(t.Caption);
+    for (const auto* list : {&MacroTemplateCatalogue(), &ScatterPlotTemplates()})
+        for (const tMacroTemplate& t : *list) c.push_back(t.Caption);
     return c;
 }
 

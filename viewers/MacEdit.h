@@ -11,6 +11,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
+#include "viewers/MacTemplates.h"
 
 namespace lw {
 
@@ -59,8 +60,13 @@ public:
     // Writes a template's lines into rows TheRow, TheRow + 1, ... (never the
     // header row 0, never beyond row 1000) and shows its help in Info.
     void WriteTemplate(const std::vector<std::string>& Lines, const std::string& Help = "", bool ClearInfo = true);
+    // Writes a template as its kind asks (viewers/MacTemplates.h).
+    void ApplyTemplate(const tMacroTemplate& T);
     // The templates by their menu caption; false for an unknown caption.
     bool TemplateClick(const std::string& Caption);
+    // The colour template of the menu item's tag 1..5 ("image.color=red",
+    // ...); another tag only beeps (false).
+    bool ColourTemplateClick(int Tag);
     static std::vector<std::string> TemplateCaptions();
 
     // Step: the current row to ScriptFileName, next row current, 5000/102.

@@ -21,6 +21,8 @@
 #include "viewers/dVolComp.h"
 #include "viewers/ScatScript.h"
 #include "viewers/ScatTools.h"
+#include "viewers/SelCol.h"
+#include "viewers/dForm_DS.h"
 #include "viewers/dSelCtrl.h"
 
 namespace lw {
@@ -92,7 +94,15 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
       POM_Format(this),
       POM_Axes(this),
       POM_Axes_ViewFileNames(this),
-      POM_Axes_FullFileNames(this) {
+      POM_Axes_FullFileNames(this),
+      POM_ShowHint(this),
+      POM_FormatDataSets(this),
+      POM_Axes_ChangeTitle(this),
+      POM_Axes_Histogram(this),
+      View_Spots(this),
+      View_Cluster_Clear(this),
+      Help_Hotkeys(this),
+      PlotBox(this) {
     Caption = "ScatterPlot";
     FormStyle = fsStayOnTop;
     KeyPreview = true;
@@ -175,13 +185,57 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     POM_Axes_ViewFileNames.Caption = "&View file names";
     POM_Axes_FullFileNames.Caption = "Fu&ll file names";
 
+    POM_FormatDataSets.Caption = "Format &data sets";
+    POM_Format.Items.Add(POM_FormatDataSets);
+    POM_ShowHint.Caption = "Show hint";
+    POM_Format.Items.Add(POM_ShowHint);
+    POM_Axes_ChangeTitle.Caption = "Change axes title";
+    POM_Axes.Items.Add(POM_Axes_ChangeTitle);
+    POM_Axes_Histogram.Caption = "&Histogram";
+    POM_Axes.Items.Add(POM_Axes_Histogram);
+    POM_Axes.Items.Add(POM_Axes_ViewFileNames);
+    POM_Axes.Items.Add(POM_Axes_FullFileNames);
+    View_Spots.Caption = "&Spots";
+    View_.Add(View_Spots);
+    View_Cluster_Clear.Caption = "&Clear";
+    View_Cluster.Add(View_Cluster_Clear);
+    Help_Hotkeys.Caption = "&Hotkeys";
+    Help_.Add(Help_Hotkeys);
+
     // Menu entries that only switch what painting shows.
-    for (TMenuItem* m :
-         {&View_Cluster_View, &View_Lines_FoldRatio, &View_Lines_SDev, &View_NormLines, &View_GeneNames_ViewNames,
-          &View_GeneNames_UseGroupColor, &POM_Axes_ViewFileNames, &POM_Axes_FullFileNames}) {
+    for (TMenuItem* m : {&View_Cluster_View, &View_NormLines, &View_GeneNames_ViewNames, &View_GeneNames_UseGroupColor,
+                         &POM_Axes_ViewFileNames, &POM_Axes_FullFileNames}) {
         m->AutoCheck = true;
         m->OnClick = [this](TObject*) { Invalidate(); };
     }
+    View_Lines_SDev.OnClick = [this](TObject* s) { View_LinesSDevClick(s); };
+    View_Lines_FoldRatio.OnClick = [this](TObject* s) { View_LinesFoldRatioClick(s); };
+    POM_ShowHint.OnClick = [this](TObject* s) { POM_ShowhintClick(s); };
+    Preferences_ViewFileNames.OnClick = [this](TObject* s) { Preferences_ViewfilenamesClick(s); };
+    View_Spots.OnClick = [this](TObject* s) { View_SpotsClick(s); };
+    View_Cluster_Clear.OnClick = [this](TObject* s) { ViewClusterClearClick(s); };
+    Help_Last.OnClick = [this](TObject* s) { Help_NewClick(s); };
+    Help_Hotkeys.OnClick = [this](TObject* s) { Hotkeys1Click(s); };
+    View_RIP.OnClick = [this](TObject* s) { RIP1Click(s); };
+    POM_FormatDataSets.OnClick = [this](TObject* s) { POM_FormatdatasetsClick(s); };
+    POM_Axes_ChangeTitle.OnClick = [this](TObject* s) { Changeaxestitle1Click(s); };
+    POM_Axes_Histogram.OnClick = [this](TObject* s) { Histogram1Click(s); };
+
+    // The surface takes the window's mouse; a double click presses again
+    // where the last press was.
+    PlotBox.Color = clBtnFace;
+    PlotBox.OnPaint = [this](TObject*) { ScatterPlot_Paint(*this, PaintOptions(), PlotBox.Canvas(), ClientWidth()); };
+    PlotBox.OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        PressX_ = x;
+        PressY_ = y;
+        PressShift_ = sh;
+        FormMouseDown(s, b, sh, x, y);
+    };
+    PlotBox.OnDblClick = [this](TObject* s) { FormMouseDown(s, mbLeft, PressShift_ | ssDouble, PressX_, PressY_); };
+    PlotBox.OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+    PlotBox.OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        FormMouseUp(s, b, sh, x, y);
+    };
     View_Lines_Regulation.OnClick = [this](TObject*) {
         View_Lines_Regulation.Checked = !View_Lines_Regulation.Checked;
         ViewRegulation = View_Lines_Regulation.Checked;
@@ -417,7 +471,13 @@ void TBrindle_ScatterPlot::FormResize(TObject*) {
     GraphX2 = b;
     GraphY2 = b;
     if (ClientWidth() != b + 80 || ClientHeight() != b + 80) SetBounds(Left, Top, b + 80, b + 80);
+    PlotBox.SetBounds(0, 0, ClientWidth(), ClientHeight());
     Invalidate();
+}
+
+void TBrindle_ScatterPlot::Paint() {
+    TForm::Paint();
+    PlotBox.Invalidate();
 }
 
 tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
@@ -779,7 +839,10 @@ void TBrindle_ScatterPlot::FormMouseMove(TObject*, TShiftState, int X, int Y) {
     StatusBar1.Panels[0].Text = info.Values;
     StatusBar1.Panels[1].Text = info.Id;
     if (!info.Name.empty()) StatusBar1.Panels[2].Text = info.Name;
-    if (info.Hint() != OldHint) OldHint = info.Hint();
+    if (info.Hint() != OldHint) {
+        OldHint = info.Hint();
+        if (aHint && POM_ShowHint.Checked) aHint->ShowHint(Left + X, Top + Y, OldHint, 3);
+    }
 }
 
 void TBrindle_ScatterPlot::FormMouseUp(TObject*, TMouseButton, TShiftState Shift, int, int) {
@@ -1069,6 +1132,189 @@ void TBrindle_ScatterPlot::Compute_StatisticsClick(TObject*) {
     const std::string t = ScatStatisticsText(*this);
     Invalidate();
     MessageBox(t, "Brindlecore", MB_OK);
+}
+
+}  // namespace lw
+
+// ---- Opening data, new window, view and help entries -----------------------
+
+namespace lw {
+
+bool TBrindle_ScatterPlot::OpenData(int Mode) {
+    TOpenDialog od(this);
+    od.Filter = "Tab separated text (*.txt)|*.txt|Brindlecore full feature list (*.txt)|*.txt";
+    od.FilterIndex = 1;
+    if (!od.Execute()) return false;
+    if (od.FilterIndex == 2) {
+        const bool ok = OpenFullFeatureList(od.FileName);
+        Repaint();
+        return ok;
+    }
+    TdSelCol sel(this);
+    const int preset[3] = {2, 3, 4};
+    const char* names[3] = {"X", "Y", "Name"};
+    for (int i = 1; i <= 3; ++i) {
+        sel.Selection[ix(i)] = WORD(preset[i - 1]);
+        sel.SelectionName[ix(i)] = names[i - 1];
+    }
+    sel.SelNum = 3;
+    sel.FIleName = od.FileName;
+    sel.ShowModal();
+    if (sel.aResult != 0 || sel.Selection[1] == 0 || sel.Selection[2] == 0) return false;
+    Caption = "Scatterplot - " + od.FileName;
+    if (!LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode)) {
+        MessageBox("Could not read " + od.FileName, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    Repaint();
+    return true;
+}
+
+TBrindle_ScatterPlot* TBrindle_ScatterPlot::Window_NewClick(TObject*) {
+    auto* w = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    w->Mode = 1;
+    w->SetBounds(Left + 50, Top + 50, Width, Height);
+    const int n = Data[1].DP;
+    // Every slot is copied to the spot count of set 1, each read only to its
+    // own length; the rest of the copy is zero.
+    for (int s = 0; s <= 3; ++s) {
+        const tScatterDataSet& D = Data[ix(s)];
+        std::vector<float> v(ix(n + 1), 0.0f);
+        for (int i = 1; i <= std::min(n, D.Allocated ? D.DP : 0); ++i) v[ix(i)] = D.Values[i];
+        pSingleArray p = v.data();
+        w->GetData(p, n, s, D.Allocated ? D.Name : std::string("Flags"));
+    }
+    if (CommentLocation) {
+        std::vector<std::int32_t> off(ix(n + 1), 0);
+        for (int i = 1; i <= std::min(n, OffsetRoom()); ++i) off[ix(i)] = CommentLocation[i];
+        pHistogram p = off.data();
+        w->GetCommentLocation(p, n);
+    }
+    for (int i = 1; i <= 15; ++i) w->GetControlName(ControlName[ix(i)], i);
+    w->AllocComments(n);
+    for (int i = 1; i <= std::min(n, NameRoom()); ++i)
+        if (!Comments[i].Str().empty()) w->GetSpotNames(Comments[i].Str(), i);
+    w->ViewNormalSpots = ViewNormalSpots;
+    w->ViewControl = ViewControl;
+    w->ViewQuality = ViewQuality;
+    w->Cluster = Cluster;
+    w->Set_LinLog(LinLog[1] ? 1 : 0, LinLog[2] ? 1 : 0);
+    w->Rip[1] = Rip[1];
+    w->Rip[2] = Rip[2];
+    w->ViewRegulation = ViewRegulation;
+    w->AxesName[1] = AxesName[1];
+    w->AxesName[2] = AxesName[2];
+    w->SymmetricScaling = SymmetricScaling;
+    w->SubGridNumber = SubGridNumber;
+    w->Source = 2;
+    w->Show();
+    return w;
+}
+
+void TBrindle_ScatterPlot::View_SpotsClick(TObject*) {
+    TdSelectControls d(this);
+    d.aTitle = "Brindlecore - Select Spots to display in scatterplot";
+    d.Control = ViewControl;
+    d.Quality = ViewQuality;
+    d.NormalSpots = ViewNormalSpots;
+    for (int i = 1; i <= 15; ++i) d.ControlNames[ix(i)] = ControlName[ix(i)];
+    d.ParentHandle = Handle();
+    d.Mode = 1;
+    SpotsDialog = &d;
+    d.ShowModal();
+    SpotsDialog = nullptr;
+    if (d.aResult == 0) {
+        ViewControl = d.Control;
+        ViewQuality = d.Quality;
+        ViewNormalSpots = d.NormalSpots;
+    }
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::ViewClusterClearClick(TObject*) {
+    for (tSpotCluster& c : Cluster) c.Count = 0;
+    ClusterNumber = 0;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::View_LinesSDevClick(TObject*) {
+    View_Lines_SDev.Checked = !View_Lines_SDev.Checked;
+    if (View_Lines_SDev.Checked) View_Lines_FoldRatio.Checked = false;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::View_LinesFoldRatioClick(TObject*) {
+    View_Lines_FoldRatio.Checked = !View_Lines_FoldRatio.Checked;
+    if (View_Lines_FoldRatio.Checked) View_Lines_SDev.Checked = false;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::POM_ShowhintClick(TObject*) { POM_ShowHint.Checked = !POM_ShowHint.Checked; }
+
+void TBrindle_ScatterPlot::Preferences_ViewfilenamesClick(TObject*) {
+    Preferences_ViewFileNames.Checked = POM_Axes_ViewFileNames.Checked;
+    POM_Axes_ViewFileNames.Checked = !POM_Axes_ViewFileNames.Checked;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::MarkedboxsizeClick(TObject*) {
+    if (AskWhole("Scatterplot : Set marked box diameter", MBoxDiameter)) Invalidate();
+}
+
+void TBrindle_ScatterPlot::Preferences_FontsizeClick(TObject*) {
+    if (AskWhole("Scatterplot : Set font size", FontSize)) Invalidate();
+}
+
+void TBrindle_ScatterPlot::Changeaxestitle1Click(TObject*) {
+    if (TheAxes != 1 && TheAxes != 2) return;
+    std::string t;
+    if (!InputQuery("Scatterplot", "Enter new name for axes", t)) return;
+    Data[ix(TheAxes)].Name = t;
+    Invalidate();
+}
+
+// There is no help system: the help entries show nothing.
+void TBrindle_ScatterPlot::Info1Click(TObject*) {}
+void TBrindle_ScatterPlot::Help_HelpClick(TObject*) {}
+
+void TBrindle_ScatterPlot::Help_NewClick(TObject*) {
+    Log_Clear();
+    static const char* const notes[] = {
+        "24.04.2004 Intensity distributions for x/y-axes may be displayed.",
+        "",
+        "12.01.2004 Ratio distributions are handed to a ratio view.",
+        "",
+        "03.06.2003 Script commands; script editor.",
+        "",
+        "15.11.2002 Normalisation history; update of the source table.",
+        "",
+        "01.07.2002 Ratio and dynamic thresholding.",
+        "",
+        "24.09.2000 Loading of external tab separated",
+        "           text files.",
+    };
+    for (const char* n : notes) Log_Line(n);
+}
+
+void TBrindle_ScatterPlot::Hotkeys1Click(TObject*) {
+    MessageBox("Scatterplot hotkeys:\n\nCtrl + C = Copy image of scatterplot window into clipboard.\nCtrl + J = Save "
+               "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
+               "show spots dialog.",
+               "Brindlecore - Scatterplot", MB_OK);
+}
+
+void TBrindle_ScatterPlot::RIP1Click(TObject*) {
+    RipIT(1, 1);
+    Rip[1] = !Rip[1];
+    View_RIP.Checked = Rip[1];
+    Rip[2] = false;
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::POM_FormatdatasetsClick(TObject*) {
+    TFormat_DataSets d(this);
+    d.ParentHandle = Handle();
+    d.ShowModal();
 }
 
 }  // namespace lw

@@ -11,6 +11,7 @@
 
 #include "services/bcHint.h"
 #include "toolkit/Controls.h"
+#include "toolkit/PaintBox.h"
 #include "toolkit/Forms.h"
 #include "viewers/ScatData.h"
 #include "viewers/ScatPaint.h"
@@ -77,6 +78,16 @@ public:
     TPopupMenu POM_Axes;
     TMenuItem POM_Axes_ViewFileNames;
     TMenuItem POM_Axes_FullFileNames;
+    TMenuItem POM_ShowHint;
+    TMenuItem POM_FormatDataSets;
+    TMenuItem POM_Axes_ChangeTitle;
+    TMenuItem POM_Axes_Histogram;
+    TMenuItem View_Spots;
+    TMenuItem View_Cluster_Clear;
+    TMenuItem Help_Hotkeys;
+    // The plot's surface on a screen: it shows the same picture as the
+    // window's canvas and takes the mouse in the same coordinates.
+    TPaintBox PlotBox;
 
     // The hint window, owned by the plot.
     TbcHintForm* aHint = nullptr;
@@ -91,6 +102,7 @@ public:
     void InternalMessage(int code, int arg) override;
     void PinClick(TObject* Sender);
     void Set_LinLog(int x, int y);
+    void Paint() override;
 
     // Settings of the sections "Scatterplot" and "Grids" (nothing without an
     // INI file name).
@@ -156,6 +168,33 @@ public:
     void Toools_ClusterClick(TObject* Sender);
     // The window's command line ("simdat", "help").
     void CommandLine();
+    // "&Open data file" (Mode 1, replaces) and "&Append data file" (Mode 2):
+    // a full feature list, or the X, Y and name columns of a table chosen in
+    // the column selector. False when nothing was loaded.
+    bool OpenData(int Mode);
+    // A copy of this plot in a new window (Source 2, Mode 1), 50 pixels right
+    // of and below this one.
+    TBrindle_ScatterPlot* Window_NewClick(TObject* Sender);
+
+    // View, preference and help entries.
+    void View_SpotsClick(TObject* Sender);
+    void ViewClusterClearClick(TObject* Sender);
+    // "&S-Dev" and "&Fold Ratio": checking one unchecks the other.
+    void View_LinesSDevClick(TObject* Sender);
+    void View_LinesFoldRatioClick(TObject* Sender);
+    void POM_ShowhintClick(TObject* Sender);
+    void Preferences_ViewfilenamesClick(TObject* Sender);
+    void MarkedboxsizeClick(TObject* Sender);
+    void Preferences_FontsizeClick(TObject* Sender);
+    void Changeaxestitle1Click(TObject* Sender);
+    void Info1Click(TObject* Sender);
+    void Help_HelpClick(TObject* Sender);
+    void Help_NewClick(TObject* Sender);
+    void Hotkeys1Click(TObject* Sender);
+    // "RIP": spots reordered by intensity, the rank axis toggled.
+    void RIP1Click(TObject* Sender);
+    void POM_FormatdatasetsClick(TObject* Sender);
+
     // Files: the open entries and the gene list to the log and clipboard.
     bool OpenFullFeatureList(const std::string& FN);
     void Edit_ViewGenelistClick(TObject* Sender);
@@ -177,6 +216,12 @@ public:
 
 protected:
     void RequestRepaint() override { Invalidate(); }
+
+private:
+    // The last press on the plot's surface: a double click there presses
+    // again at that point.
+    int PressX_ = 0, PressY_ = 0;
+    TShiftState PressShift_ = 0;
 };
 
 }  // namespace lw

@@ -107,6 +107,60 @@ TEST_F(MacEditTest, TemplatesNeverOverwriteTheHeader) {
     EXPECT_FALSE(ed->TemplateClick("no such template"));
 }
 
+TEST_F(MacEditTest, TheTemplateCatalogue) {
+    const auto& cat = MacroTemplateCatalogue();
+    ASSERT_EQ(cat.size(), 180u);
+    int kinds[7] = {};
+    for (const tMacroTemplate& t : cat) ++kinds[int(t.Kind)];
+    // Text only, memo cleared, help, appended help, colour, rectangle, multi-line.
+    EXPECT_EQ(std::vector<int>(kinds, kinds + 7), (std::vector<int>{78, 2, 83, 10, 1, 3, 3}));
+    auto find = [&](const std::string& caption) -> const tMacroTemplate* {
+        for (const tMacroTemplate& t : cat)
+            if (caption == t.Caption) return &t;
+        return nullptr;
+    };
+    struct Case {
+        const char* caption;
+        const char* text;
+    };
+    for (const Case& c : {Case{"goto", "goto name"}, Case{"&pause", "pause=mode;message"},
+                          Case{"centre of &mass", "functions.centreofmass=1;x1;y1;x2;y2;b"},
+                          Case{"&mean", "imageprocessing.roi.rectangle.mean=I1;x1;y1;x2;y2;$1"},
+                          Case{"&info", "file.info=id"}, Case{"arithmetic", "$1=$2*100"}}) {
+        const tMacroTemplate* t = find(c.caption);
+        ASSERT_TRUE(t) << c.caption;
+        EXPECT_EQ(t->Lines, std::vector<std::string>{c.text}) << c.caption;
+    }
+    ASSERT_TRUE(find("if"));
+    EXPECT_EQ(find("if")->Lines.size(), 12u);
+    EXPECT_EQ(find("scan&r")->Lines.back(), "return");
+
+    // Before any row was chosen every template goes below the header.
+    ed->Info.Lines.Add("kept");
+    for (const tMacroTemplate& t : cat) {
+        ed->TheRow = 0;
+        ed->ApplyTemplate(t);
+        ASSERT_EQ(ed->SG.Cell(1, 0), "Commands") << t.Caption;
+        if (t.Kind != tTemplateKind::Colour) {
+            EXPECT_EQ(ed->Line(1), t.Lines[0]) << t.Caption;
+        }
+    }
+    // Appended help keeps the memo; help clears it first.
+    ed->Info.Clear();
+    ed->Info.Lines.Add("kept");
+    ASSERT_TRUE(ed->TemplateClick("filter =apply"));
+    EXPECT_EQ(ed->Info.Lines[0], "kept");
+    EXPECT_GT(ed->Info.Lines.Count(), 1);
+    ASSERT_TRUE(ed->TemplateClick("label"));
+    EXPECT_EQ(ed->Info.Lines[0], "Define a jump target for \"goto\" commands.");
+    // The colour item by its tag; another tag writes nothing.
+    ed->TheRow = 3;
+    EXPECT_TRUE(ed->ColourTemplateClick(2));
+    EXPECT_EQ(ed->Line(3), "image.color=gree");
+    EXPECT_FALSE(ed->ColourTemplateClick(6));
+    EXPECT_EQ(ed->Line(3), "image.color=gree");
+}
+
 TEST_F(MacEditTest, ScriptFilesRoundTrip) {
     Rows({"refresh", "", "close"});
     const std::string fn = dir / "s.bcs";

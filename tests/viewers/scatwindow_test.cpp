@@ -13,8 +13,11 @@
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
+#include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
+#include "viewers/SelCol.h"
+#include "viewers/dSelCtrl.h"
 
 namespace lw {
 namespace {
@@ -152,6 +155,171 @@ TEST_F(ScatWindowTest, FindAndGeneLists) {
     EXPECT_FALSE(IsSelected(*plot, 2));
     plot->Edit_CopyGenelistClick(nullptr);
     EXPECT_EQ(Clipboard().AsText(), "Actin\n");
+}
+
+// The open dialog picks File with filter Filter.
+void AnswerOpen(const std::string& File, int Filter) {
+    SetAnswerer([File, Filter](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind != TBoxKind::OpenDialog) return std::nullopt;
+        static_cast<TOpenDialog*>(r.Dialog)->FilterIndex = Filter;
+        return TBoxAnswer::File(File);
+    });
+}
+
+TEST_F(ScatWindowTest, OpenDataTakesTheColumnsChosenInTheSelector) {
+    const std::string fn = dir.Path() + "/t.txt";
+    lwtest::TempDir::Write(fn, "id\tA\tB\tgene\n1\t10\t20\tactin\n2\t30\t5\ttubulin\n");
+    std::vector<std::string> roles;
+    int y = 3;  // the Y column typed into the selector
+    SetModalDriver("TdSelCol", [&](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        roles = {d.SelectionName[1], d.SelectionName[2], d.SelectionName[3], d.Edit1.Text, d.Edit2.Text, d.Edit3.Text};
+        d.Edit2.Text = std::to_string(y);
+        d.Button_OK.Click();
+        return mrOk;
+    });
+    AnswerOpen(fn, 1);
+    ASSERT_TRUE(plot->OpenData(1));
+    EXPECT_EQ(roles, (std::vector<std::string>{"X", "Y", "Name", "2", "3", "4"}));
+    ASSERT_EQ(plot->Data[1].DP, 3);  // the header line is a spot of zeros, as in any table
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[2], 10);
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[3], 5);
+    EXPECT_EQ(plot->Comments[3].Str(), "tubulin");
+    // Append (Mode 2) grows the sets; a Y column of 0 loads nothing.
+    ASSERT_TRUE(plot->OpenData(2));
+    EXPECT_EQ(plot->Data[1].DP, 6);
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[6], 30);
+    y = 0;
+    EXPECT_FALSE(plot->OpenData(2));
+    EXPECT_EQ(plot->Data[1].DP, 6);
+    SetModalDriver("TdSelCol", [](TForm&) { return mrCancel; });
+    EXPECT_FALSE(plot->OpenData(1));
+    EXPECT_EQ(plot->Data[1].DP, 6);
+    SetModalDriver("TdSelCol", {});
+    // The second filter reads a full feature list without the selector.
+    const std::string ffl = dir.Path() + "/f.txt";
+    ASSERT_TRUE(SaveFullFeatureList(*plot, ffl).Ok);
+    Fill({1}, {1});
+    AnswerOpen(ffl, 2);
+    EXPECT_TRUE(plot->OpenData(1));
+    EXPECT_EQ(plot->Data[1].DP, 6);
+    SetAnswerer({});
+}
+
+TEST_F(ScatWindowTest, NewWindowCopiesTheDataAndTheView) {
+    Fill({10, 20, 30}, {1, 2, 3});
+    plot->AllocComments(3);
+    plot->Comments[2].Assign("actin");
+    plot->Data[0].Values[3] = 1;
+    plot->ControlName[4] = "Spike";
+    plot->Set_LinLog(0, 1);
+    plot->SymmetricScaling = false;
+    plot->ViewControl[2] = false;
+    plot->AxesName[1] = "Cy5";
+    plot->TargetFileName = "/somewhere/table.txt";
+    plot->SetBounds(100, 120, 500, 500);
+    TBrindle_ScatterPlot* w = plot->Window_NewClick(nullptr);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Source, 2);
+    EXPECT_EQ(w->Mode, 1);
+    EXPECT_EQ(w->Left, 150);
+    EXPECT_EQ(w->Top, 170);
+    ASSERT_EQ(w->Data[1].DP, 3);
+    EXPECT_FLOAT_EQ(w->Data[1].Values[3], 30);
+    EXPECT_FLOAT_EQ(w->Data[2].Values[2], 2);
+    EXPECT_FLOAT_EQ(w->Data[0].Values[3], 1);
+    EXPECT_EQ(w->Data[0].Name, "Flags");
+    EXPECT_EQ(w->Comments[2].Str(), "actin");
+    EXPECT_EQ(w->ControlName[4], "Spike");
+    EXPECT_FALSE(w->LinLog[1]);
+    EXPECT_TRUE(w->LinLog[2]);
+    EXPECT_FALSE(w->Scaling_XLog.Checked);
+    EXPECT_FALSE(w->SymmetricScaling);
+    EXPECT_FALSE(w->ViewControl[2]);
+    EXPECT_EQ(w->AxesName[1], "Cy5");
+    EXPECT_TRUE(w->TargetFileName.empty());
+    EXPECT_TRUE(w->Visible());
+    // The copy is a window of its own: changing it leaves the original alone.
+    w->Data[1].Values[1] = 99;
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[1], 10);
+}
+
+TEST_F(ScatWindowTest, ViewAndPreferenceToggles) {
+    // S-Dev and Fold Ratio exclude each other; a second click unchecks.
+    plot->View_Lines_SDev.Click();
+    EXPECT_TRUE(plot->View_Lines_SDev.Checked);
+    plot->View_Lines_FoldRatio.Click();
+    EXPECT_TRUE(plot->View_Lines_FoldRatio.Checked);
+    EXPECT_FALSE(plot->View_Lines_SDev.Checked);
+    plot->View_Lines_FoldRatio.Click();
+    EXPECT_FALSE(plot->View_Lines_FoldRatio.Checked);
+    // The preferences entry shows the opposite of the axis pop-up's check after each use.
+    for (int i = 0; i < 2; ++i) {
+        plot->Preferences_ViewFileNames.Click();
+        EXPECT_NE(plot->Preferences_ViewFileNames.Checked, plot->POM_Axes_ViewFileNames.Checked);
+    }
+    // "RIP" reorders by intensity and toggles the rank axis.
+    Fill({30, 10, 20}, {1, 1, 1});
+    plot->View_RIP.Click();
+    EXPECT_TRUE(plot->Rip[1]);
+    EXPECT_TRUE(plot->View_RIP.Checked);
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[1], 10);
+    plot->View_RIP.Click();
+    EXPECT_FALSE(plot->Rip[1]);
+    plot->Cluster[3].Count = 5;
+    plot->ClusterNumber = 3;
+    plot->View_Cluster_Clear.Click();
+    EXPECT_EQ(plot->Cluster[3].Count, 0);
+    EXPECT_EQ(plot->ClusterNumber, 0);
+    Fill({1}, {1});
+    plot->TheAxes = 2;
+    PushAnswer(TBoxAnswer::Input("Cy3 channel"));
+    plot->POM_Axes_ChangeTitle.Click();
+    EXPECT_EQ(plot->Data[2].Name, "Cy3 channel");
+    PushAnswer(TBoxAnswer::Input("7"));
+    plot->MarkedboxsizeClick(nullptr);
+    EXPECT_EQ(plot->MBoxDiameter, 7);
+    PushAnswer(TBoxAnswer::Input("12"));
+    plot->Preferences_FontsizeClick(nullptr);
+    EXPECT_EQ(plot->FontSize, 12);
+    plot->Help_Hotkeys.Click();
+    EXPECT_EQ(ShownBoxes().back().Caption, "Brindlecore - Scatterplot");
+    EXPECT_EQ(ShownBoxes().back().Text.rfind("Scatterplot hotkeys:\n\nCtrl + C = ", 0), 0u);
+    // The spots dialog is what command 10000 reads while it is open.
+    SetModalDriver("TdSelectControls", [this](TForm& f) {
+        EXPECT_EQ(plot->SpotsDialog, &f);
+        auto& d = static_cast<TdSelectControls&>(f);
+        EXPECT_EQ(d.aTitle, "Brindlecore - Select Spots to display in scatterplot");
+        d.Quality[4] = false;
+        d.aResult = 0;
+        return mrOk;
+    });
+    plot->View_Spots.Click();
+    SetModalDriver("TdSelectControls", {});
+    EXPECT_FALSE(plot->ViewQuality[4]);
+    EXPECT_EQ(plot->SpotsDialog, nullptr);
+}
+
+TEST_F(ScatWindowTest, HintShowsTheSpotUnderTheMouseWhenAsked) {
+    Fill({10, 100, 1000}, {10, 100, 1000});
+    plot->AllocComments(3);
+    plot->Comments[2].Assign("actin");
+    plot->GraphX2 = plot->GraphY2 = 580;
+    TBitmap bmp;
+    bmp.SetSize(660, 660);
+    ScatterPlot_Paint(*plot, {}, bmp.Canvas(), 660);
+    long double x = 0, y = 0;
+    ScatterSpotPixel(*plot, 2, x, y);
+    const int px = int(std::lround(x)), py = int(std::lround(y));
+    plot->OnMouseMove(plot, 0, px, py);
+    EXPECT_EQ(plot->StatusBar1.Panels[2].Text, "actin");
+    EXPECT_FALSE(plot->aHint->Visible());  // "Show hint" is off
+    plot->POM_ShowHint.Click();
+    plot->OldHint.clear();
+    plot->OnMouseMove(plot, 0, px, py);
+    EXPECT_TRUE(plot->aHint->Visible());
+    EXPECT_EQ(plot->aHint->Lines[1], "actin");
+    EXPECT_EQ(plot->aHint->Left, plot->Left + px);
 }
 
 }  // namespace
