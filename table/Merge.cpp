@@ -1,6 +1,8 @@
 // The Merge tables engine: see Merge.h.
 #include "table/Merge.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -369,12 +371,25 @@ std::uint64_t KeyHash(std::string_view Text, std::uint64_t Head) {
     return h ^ (h >> 32);
 }
 
+// A large table read at random places costs a page-table walk per read on
+// small pages: its untouched memory is offered huge pages (a hint only).
+void AskForHugePages(void* Data, std::size_t Bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    const auto from = (reinterpret_cast<std::uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(Data) + Bytes) & ~(kHuge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 void TMergeKeyTable::BuildExact() const {
     const int n = isize(keys_);
     std::size_t size = 16;
     while (size < 2 * ix(n)) size *= 2;
+    exact_.clear();
+    exact_.shrink_to_fit();
+    exact_.reserve(size);
+    AskForHugePages(exact_.data(), size * sizeof(tExactSlot));
     exact_.assign(size, tExactSlot{});
     const std::size_t mask = size - 1;
     for (int k = 0; k < n; ++k) {
