@@ -1,8 +1,11 @@
 // The Merge tables engine: see Merge.h.
 #include "table/Merge.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -348,8 +351,101 @@ int TMergeKeyTable::Rank(int Index) const {
 
 const tMergeLTEntry& TMergeKeyTable::At(int Position) const { return at(keys_, Physical(Position)); }
 
-int TMergeKeyTable::WholeAnswer(std::string_view Key, bool Partial) const {
-    tAnswerCache& cache = cache_[Partial ? 1 : 0];
+namespace {
+
+// The first eight bytes of Text, zero-padded, and a hash of all of it.
+std::uint64_t HeadBytes(std::string_view Text) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, Text.data(), std::min<std::size_t>(Text.size(), 8));
+    return head;
+}
+
+std::uint64_t KeyHash(std::string_view Text, std::uint64_t Head) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = (Head ^ Text.size()) * kMul;
+    for (std::size_t i = 8; i < Text.size(); i += 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, Text.data() + i, std::min<std::size_t>(Text.size() - i, 8));
+        h = (h ^ (h >> 29) ^ chunk) * kMul;
+    }
+    return h ^ (h >> 32);
+}
+
+// A large table read at random places costs a page-table walk per read on
+// small pages: its untouched memory is offered huge pages (a hint only).
+void AskForHugePages(void* Data, std::size_t Bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    const auto from = (reinterpret_cast<std::uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(Data) + Bytes) & ~(kHuge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void TMergeKeyTable::BuildExact() const {
+    const int n = isize(keys_);
+    std::size_t size = 16;
+    while (size < 2 * ix(n)) size *= 2;
+    exact_.clear();
+    exact_.shrink_to_fit();
+    exact_.reserve(size);
+    AskForHugePages(exact_.data(), size * sizeof(tExactSlot));
+    exact_.assign(size, tExactSlot{});
+    const std::size_t mask = size - 1;
+    for (int k = 0; k < n; ++k) {
+        const std::string& name = at(keys_, k).Name;
+        if (k > 0 && at(keys_, k - 1).Name == name) continue;  // a run of equal names has one answer
+        // A name met once is found at its own place; for a run of equal names
+        // the search decides which of them answers, as it always has.
+        const int pos = at(unique_, k) ? k : SearchKeys(name, 0, n - 1, false, [&](int p) -> const std::string& {
+            return at(keys_, p).Name;
+        });
+        const std::uint64_t head = HeadBytes(name);
+        std::size_t slot = KeyHash(name, head) & mask;
+        while (exact_[slot].Position >= 0) slot = (slot + 1) & mask;
+        exact_[slot] = {head, static_cast<std::uint32_t>(name.size()), pos, at(keys_, pos).ID};
+    }
+}
+
+const TMergeKeyTable::tExactSlot* TMergeKeyTable::ExactSlot(std::string_view Key) const {
+    if (exact_.empty()) BuildExact();
+    const std::uint64_t head = HeadBytes(Key);
+    const std::size_t mask = exact_.size() - 1;
+    for (std::size_t slot = KeyHash(Key, head) & mask;; slot = (slot + 1) & mask) {
+        const tExactSlot& s = exact_[slot];
+        if (s.Position < 0) return nullptr;
+        if (s.Head == head && s.Length == Key.size() &&
+            (Key.size() <= 8 || std::string_view(at(keys_, s.Position).Name) == Key))
+            return &s;
+    }
+}
+
+void TMergeKeyTable::Prefetch(std::string_view Key, bool Partial) const {
+    if (Partial) return;
+    if (exact_.empty()) BuildExact();
+    __builtin_prefetch(&exact_[KeyHash(Key, HeadBytes(Key)) & (exact_.size() - 1)]);
+}
+
+int TMergeKeyTable::PeekID(std::string_view Key, bool Partial) const {
+    if (Partial) return -1;
+    const tExactSlot* s = ExactSlot(Key);
+    return s ? s->ID : -1;
+}
+
+int TMergeKeyTable::WholeAnswer(std::string_view Key, bool Partial, int& ID) const {
+    if (!Partial) {
+        const tExactSlot* s = ExactSlot(Key);
+        if (s == nullptr) return -1;
+        ID = s->ID;
+        return s->Position;
+    }
+    const int pos = PartialAnswer(Key);
+    if (pos >= 0) ID = at(keys_, pos).ID;
+    return pos;
+}
+
+int TMergeKeyTable::PartialAnswer(std::string_view Key) const {
+    tAnswerCache& cache = partial_;
     if (cache.Slots.empty()) cache.Slots.resize(1024);
     const std::size_t hash = std::hash<std::string_view>{}(Key);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
@@ -364,7 +460,7 @@ int TMergeKeyTable::WholeAnswer(std::string_view Key, bool Partial) const {
         slot = (slot + 1) & mask;
     }
     const int n = isize(keys_);
-    const int pos = SearchKeys(Key, 0, n - 1, Partial, [&](int p) -> const std::string& { return at(keys_, p).Name; });
+    const int pos = SearchKeys(Key, 0, n - 1, true, [&](int p) -> const std::string& { return at(keys_, p).Name; });
     if (2 * (cache.Used + 1) > isize(cache.Slots)) {
         // Grow: twice the slots, every answer moved to its new place.
         std::vector<tCacheSlot> old(cache.Slots.size() * 2);
@@ -397,19 +493,20 @@ int TMergeKeyTable::Find(const std::string& Key, bool Partial, int& Position) co
 }
 
 int TMergeKeyTable::FindLowered(std::string_view Key, bool Partial, int& Position) const {
-    const int whole = WholeAnswer(Key, Partial);
+    int id = -1;
+    const int whole = WholeAnswer(Key, Partial, id);
     // While every entry is in the table the whole-table answer is the answer.
     if (alive_ == isize(keys_)) {
         if (whole < 0) return -1;
         Position = whole;
-        return at(keys_, whole).ID;
+        return id;
     }
     // Exact matching: a key no entry equals stays unfound, and the one entry
     // of a name no other entry has is found exactly while it is still in.
     if (!Partial && (whole < 0 || at(unique_, whole))) {
         if (whole < 0 || !at(in_, whole)) return -1;
         Position = Rank(whole);
-        return at(keys_, whole).ID;
+        return id;
     }
     const std::string key(Key);
     const int pos = SearchKeys(key, 0, alive_ - 1, Partial, [&](int p) -> const std::string& { return At(p).Name; });
@@ -462,101 +559,136 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
     const int W = L1.size() >= 2 ? CountFields(L1[1], '\t') : (L1.empty() ? 0 : CountFields(L1[0], '\t'));
     const int lookupLines = isize(L1);
     std::vector<std::string_view> fields;
-    std::string out, key;
-    std::string_view line;
-    for (int i = 1; NextLine(line); ++i) {
-        if (!LineProgress(Host, i)) {
-            Complete = false;
-            break;
+    std::string out, lowered;
+    const std::size_t splitFields = Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX;
+    // The walked lines go in batches: the keys of a batch are looked up
+    // together, so that their loads from memory (answer slot, lookup line)
+    // overlap instead of coming one after the other.
+    constexpr int kBatch = 32;
+    std::string lines, batchKeys;  // a batch's lines and lower-cased keys, back to back
+    std::size_t lineEnd[kBatch + 1] = {}, keyEnd[kBatch + 1] = {};
+    int peeked[kBatch] = {};
+    auto keyAt = [&](int b) { return std::string_view(batchKeys).substr(keyEnd[b], keyEnd[b + 1] - keyEnd[b]); };
+    std::string_view next;
+    int i = 0;
+    for (bool more = true; more && Complete;) {
+        lines.clear();
+        batchKeys.clear();
+        int n = 0;
+        while (n < kBatch && NextLine(next)) {
+            lines.append(next);
+            lineEnd[++n] = lines.size();
         }
-        // The fields up to the one after the link column; the line's whole
-        // field count only where a line is padded.
-        SplitFieldViews(line, fields, Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX);
-        const int split = isize(fields);
-        const std::string_view keyText = FieldAt(fields, Link2);
-
-        LowerCaseAscii(MergeTrim(keyText), key);
-        int position = -1;
-        const int found = Keys.FindLowered(key, Settings.Partial, position);
-        int j = found;
-        if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
-
-        // Layout "Replace Link": the fields before the link column, and those
-        // after it each followed by a TAB, are slices of the line itself when
-        // the line reaches the link column.
-        const bool sliced = Link2 >= 1 && Link2 <= split;
-        const bool fieldsAfter = sliced && Link2 < split;
-        std::string_view before, after;
-        if (sliced) {
-            const std::string_view link = at(fields, Link2 - 1);
-            before = line.substr(0, static_cast<std::size_t>(link.data() - line.data()));
-            const std::size_t linkEnd = static_cast<std::size_t>(link.data() + link.size() - line.data());
-            if (fieldsAfter) after = line.substr(linkEnd + 1);
+        more = n == kBatch;
+        for (int b = 0; b < n; ++b) {
+            SplitFieldViews(std::string_view(lines).substr(lineEnd[b], lineEnd[b + 1] - lineEnd[b]), fields,
+                            splitFields);
+            LowerCaseAscii(MergeTrim(FieldAt(fields, Link2)), lowered);
+            batchKeys.append(lowered);
+            keyEnd[b + 1] = batchKeys.size();
+            Keys.Prefetch(lowered, Settings.Partial);
         }
-        // Unless sliced, the line has fewer fields than the split stops at.
-        const int count = sliced && fieldsAfter ? -1 : split;
-        auto appendBefore = [&] {
+        for (int b = 0; b < n; ++b) {
+            peeked[b] = Keys.PeekID(keyAt(b), Settings.Partial);
+            if (peeked[b] >= 0 && peeked[b] < lookupLines) __builtin_prefetch(&at(L1, peeked[b]));
+        }
+        for (int b = 0; b < n; ++b)
+            if (peeked[b] >= 0 && peeked[b] < lookupLines) __builtin_prefetch(at(L1, peeked[b]).data());
+        for (int b = 0; b < n; ++b) {
+            const std::string_view line = std::string_view(lines).substr(lineEnd[b], lineEnd[b + 1] - lineEnd[b]);
+            const std::string_view key = keyAt(b);
+            if (!LineProgress(Host, ++i)) {
+                Complete = false;
+                break;
+            }
+            // The fields up to the one after the link column; the line's whole
+            // field count only where a line is padded.
+            SplitFieldViews(line, fields, splitFields);
+            const int split = isize(fields);
+            const std::string_view keyText = FieldAt(fields, Link2);
+
+            int position = -1;
+            const int found = Keys.FindLowered(key, Settings.Partial, position);
+            int j = found;
+            if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
+
+            // Layout "Replace Link": the fields before the link column, and those
+            // after it each followed by a TAB, are slices of the line itself when
+            // the line reaches the link column.
+            const bool sliced = Link2 >= 1 && Link2 <= split;
+            const bool fieldsAfter = sliced && Link2 < split;
+            std::string_view before, after;
             if (sliced) {
-                out.append(before);
-                return;
+                const std::string_view link = at(fields, Link2 - 1);
+                before = line.substr(0, static_cast<std::size_t>(link.data() - line.data()));
+                const std::size_t linkEnd = static_cast<std::size_t>(link.data() + link.size() - line.data());
+                if (fieldsAfter) after = line.substr(linkEnd + 1);
             }
-            for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
-        };
-        auto appendAfter = [&] {
-            if (sliced) {
-                if (fieldsAfter) out.append(after).append(1, '\t');
-                return;
-            }
-            for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
-        };
-        // The lookup part of a line that joins nothing: the key and empty fields.
-        auto appendFiller = [&] {
-            out.append(keyText);
-            Tabs(out, std::max(W - 1, 1));
-        };
+            // Unless sliced, the line has fewer fields than the split stops at.
+            const int count = sliced && fieldsAfter ? -1 : split;
+            auto appendBefore = [&] {
+                if (sliced) {
+                    out.append(before);
+                    return;
+                }
+                for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+            };
+            auto appendAfter = [&] {
+                if (sliced) {
+                    if (fieldsAfter) out.append(after).append(1, '\t');
+                    return;
+                }
+                for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+            };
+            // The lookup part of a line that joins nothing: the key and empty fields.
+            auto appendFiller = [&] {
+                out.append(keyText);
+                Tabs(out, std::max(W - 1, 1));
+            };
 
-        out.clear();
-        const bool joined = j >= 0 && j < lookupLines;
-        if (joined) {
-            if (Settings.EmptyLines && found >= 0) Keys.Remove(position);
-            ++matches;
-            const std::string& lookup = at(L1, j);
-            switch (Settings.Mode) {
-                case MergeAddInFront: out.append(lookup).append(1, '\t').append(line); break;
-                case MergeAppendAtEnd: out.append(line).append(1, '\t').append(lookup); break;
-                default:
-                    appendBefore();
-                    out.append(lookup).append(1, '\t');
-                    appendAfter();
-                    out.pop_back();
-                    break;
+            out.clear();
+            const bool joined = j >= 0 && j < lookupLines;
+            if (joined) {
+                if (Settings.EmptyLines && found >= 0) Keys.Remove(position);
+                ++matches;
+                const std::string& lookup = at(L1, j);
+                switch (Settings.Mode) {
+                    case MergeAddInFront: out.append(lookup).append(1, '\t').append(line); break;
+                    case MergeAppendAtEnd: out.append(line).append(1, '\t').append(lookup); break;
+                    default:
+                        appendBefore();
+                        out.append(lookup).append(1, '\t');
+                        appendAfter();
+                        out.pop_back();
+                        break;
+                }
+            } else {
+                const int all = count >= 0 ? count : CountFields(line, '\t');
+                const int padding = all < Fields ? Fields - all : 0;
+                switch (Settings.Mode) {
+                    case MergeAddInFront:
+                        appendFiller();
+                        out.append(1, '\t').append(line);
+                        Tabs(out, padding);
+                        break;
+                    case MergeAppendAtEnd:
+                        out.append(line).append(1, '\t');
+                        appendFiller();
+                        break;
+                    default:
+                        appendBefore();
+                        appendFiller();
+                        out.append(1, '\t');
+                        Tabs(out, padding);
+                        appendAfter();
+                        out.pop_back();
+                        break;
+                }
             }
-        } else {
-            const int all = count >= 0 ? count : CountFields(line, '\t');
-            const int padding = all < Fields ? Fields - all : 0;
-            switch (Settings.Mode) {
-                case MergeAddInFront:
-                    appendFiller();
-                    out.append(1, '\t').append(line);
-                    Tabs(out, padding);
-                    break;
-                case MergeAppendAtEnd:
-                    out.append(line).append(1, '\t');
-                    appendFiller();
-                    break;
-                default:
-                    appendBefore();
-                    appendFiller();
-                    out.append(1, '\t');
-                    Tabs(out, padding);
-                    appendAfter();
-                    out.pop_back();
-                    break;
+            if (!Write(out)) {
+                Complete = false;
+                break;
             }
-        }
-        if (!Write(out)) {
-            Complete = false;
-            break;
         }
     }
     return matches;
@@ -579,11 +711,16 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     TLineReader reader;
     if (!reader.Open(Source)) return readFailure(reader.Error);
     int width = 0, lines = 0;
+    int narrowest = INT_MAX;  // fewest fields of a line without trailing TABs; 0 for one with
     std::string_view line;
     while (reader.Next(line)) {
-        width = std::max(width, SquareUpWidth(line));
+        const int fields = SquareUpWidth(line);
+        width = std::max(width, fields);
+        narrowest = std::min(narrowest, line.empty() || line.back() == '\t' ? 0 : fields);
         ++lines;
     }
+    // Every line already of the table's width: none needs to be looked at again.
+    const bool allSquare = narrowest >= width && narrowest > 0;
     if (reader.Error != 0) return readFailure(reader.Error);
     Host.SetProgressMax(1, lines / 10);
     Host.SetProgress(1, 0);
@@ -600,6 +737,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         L1,
         [&](std::string_view& next) {
             if (!reader.Next(next)) return false;
+            if (allSquare) return true;
             // A line already of the table's width and without trailing TABs
             // stays as it is: it is passed on from the read buffer.
             if (!next.empty() && next.back() != '\t' && CountFields(next, '\t') >= width) return true;

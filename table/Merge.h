@@ -67,6 +67,13 @@ public:
     int Find(const std::string& Key, bool Partial, int& Position) const;
     // The same for a key already lower-cased: nothing is copied.
     int FindLowered(std::string_view Key, bool Partial, int& Position) const;
+    // Starts loading from memory what FindLowered of Key will read first, so
+    // that the searches of a batch of lines wait for memory together.
+    void Prefetch(std::string_view Key, bool Partial) const;
+    // The line number (ID) of the whole table's answer for a lower-cased key
+    // as far as it is known without a search (exact matching), else -1: a
+    // hint of what the join will read next.
+    int PeekID(std::string_view Key, bool Partial) const;
     // Takes the entry at Position out of the table (a position outside the
     // table is ignored).
     void Remove(int Position);
@@ -80,10 +87,12 @@ private:
     // The answer of the search over the whole table for a lower-cased key
     // (its position, or -1), remembered per key: a walked table repeats its
     // keys, so each distinct key is searched once.
-    int WholeAnswer(std::string_view Key, bool Partial) const;
+    // ID receives the entry's line number when one is found.
+    int WholeAnswer(std::string_view Key, bool Partial, int& ID) const;
+    int PartialAnswer(std::string_view Key) const;
 
-    // Open-addressing hash tables of the whole-table answers, exact and
-    // partial (a power of two of 12-byte slots, at most half used, so that
+    // Open-addressing hash table of the whole-table answers of partial
+    // matching (a power of two of 12-byte slots, at most half used, so that
     // the table of a large lookup table stays in the processor's cache). A
     // slot keeps part of its key's hash and checks the key against the name
     // found (an exact match) or against its own copy (Keys).
@@ -97,7 +106,21 @@ private:
         std::vector<std::string> Keys;
         int Used = 0;
     };
-    mutable tAnswerCache cache_[2];
+    mutable tAnswerCache partial_;
+
+    // The exact answers of every name in the table, made once on the first
+    // exact search (a key that is no name is not in the table: no search).
+    // A slot holds the name's first eight bytes, so that a short key is
+    // checked without reading the key table.
+    struct tExactSlot {
+        std::uint64_t Head = 0;    // the name's first eight bytes, zero-padded
+        std::uint32_t Length = 0;  // the name's length
+        int Position = -1;         // -1: empty slot
+        int ID = 0;                // the line number of the entry at Position
+    };
+    void BuildExact() const;
+    const tExactSlot* ExactSlot(std::string_view Key) const;
+    mutable std::vector<tExactSlot> exact_;
     tMergeLT keys_;
     std::vector<char> unique_;  // the entry's name differs from both neighbours'
     std::vector<char> in_;      // the entry is still in the table

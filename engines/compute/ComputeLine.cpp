@@ -10,6 +10,7 @@
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "table/ColumnPattern.h"
+#include "table/FieldSplit.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
@@ -29,6 +30,22 @@ bool PlacesFixed(int Code) {
 
 // ... and these the integer of the operation.
 bool PlacesInteger(int Code) { return Code == 20 || Code == 37 || Code == 38 || Code == 39; }
+
+// The row statistics (RowStatistic): they read the cells and set a result.
+bool IsRowStatisticCode(int Code) {
+    switch (Code) {
+        case 4:
+        case 6:
+        case 12:
+        case 13:
+        case 14:
+        case 22:
+        case 23:
+        case 24:
+        case 33: return true;
+        default: return false;
+    }
+}
 
 bool IsPerColumnCode(int Code) {
     switch (Code) {
@@ -243,6 +260,8 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
     }
     std::vector<std::string>& Lines = L1.Lines();
     Table_ = &Lines;
+    Streaming_ = false;
+    Materialized_ = true;
     OpStates_.clear();
     OpStates_.resize(Ops_.size() + 1);
     const int Count = isize(Lines);
@@ -319,9 +338,12 @@ tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Coun
     Pass_.reset();
 
     std::string Line;
+    Streaming_ = true;
     for (K = 1; NextLine(Line); ++K) {
-        SplitLineAt(Line, Fields, "\t");
-        E = isize(Fields);
+        SplitFieldViews(Line, Views_);
+        E = isize(Views_);
+        Materialized_ = false;
+        PendingCount_ = 0;
         if (K % 1000 == 0) {
             Host_.SetProgress(1, K / 10);
             Host_.ProcessMessages();
@@ -351,16 +373,62 @@ void TComputeInterpreter::ComputeTableLine(std::string& Line) {
         Applied = true;
     }
     if (!Applied) return;  // the line is as it was
+    if (!Materialized_) {
+        // The fields are unchanged: the appended results follow the line.
+        int Have = E;
+        for (int i = 0; i < PendingCount_; ++i) {
+            if (Have++ > 0) Line += '\t';
+            Line += at(Pending_, i);
+        }
+        return;
+    }
     // Join the fields, TAB between them.
     Join_.clear();
     for (std::size_t i = 0; i < Fields.size(); ++i) {
         if (i > 0) Join_ += '\t';
         Join_ += Fields[i];
     }
-    Line = std::string(Join_);  // an exact-size copy; Join_ keeps its buffer for the next line
+    if (Streaming_)
+        Line.swap(Join_);  // both buffers are reused for the next line
+    else
+        Line = std::string(Join_);  // an exact-size copy; Join_ keeps its buffer for the next line
 }
 
-void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) { Compute_CollectOperandsOf(Op, Fields); }
+void TComputeInterpreter::EnsureFields() {
+    if (Materialized_) return;
+    Materialized_ = true;
+    const std::size_t N = Views_.size() + ix(PendingCount_);
+    if (Fields.size() > N) Fields.resize(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::string_view F = i < Views_.size() ? Views_[i] : std::string_view(Pending_[i - Views_.size()]);
+        if (i < Fields.size())
+            Fields[i].assign(F);
+        else
+            Fields.emplace_back(F);
+    }
+}
+
+void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {
+    if (Materialized_) {
+        Compute_CollectOperandsOf(Op, Fields);
+        return;
+    }
+    // The streamed line's views, then the results appended to it so far.
+    TagText.clear();
+    const int Have = E + PendingCount_;
+    auto FieldAt = [&](int i) { return i < E ? at(Views_, i) : std::string_view(at(Pending_, i - E)); };
+    if (Op.PatternActive) {
+        for (int j : Op.Columns) {
+            if (j > Have) break;
+            Compute_AddOperand(FieldAt(j - 1));
+        }
+    } else {
+        for (int k = 1; k <= 12; ++k) {
+            const int C = at(Op.c, k);
+            if (C >= 0 && C < Have) Compute_AddOperand(FieldAt(C));
+        }
+    }
+}
 
 void TComputeInterpreter::Compute_CollectOperandsOf(const tComputeOp& Op, const std::vector<std::string>& From) {
     TagText.clear();
@@ -378,7 +446,7 @@ void TComputeInterpreter::Compute_CollectOperandsOf(const tComputeOp& Op, const 
     }
 }
 
-void TComputeInterpreter::Compute_AddOperand(const std::string& Text) {
+void TComputeInterpreter::Compute_AddOperand(std::string_view Text) {
     if (Line1Code_ == 41) {
         TagText += Text;
         TagText += ',';
@@ -390,6 +458,8 @@ void TComputeInterpreter::Compute_AddOperand(const std::string& Text) {
 
 void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
     const int Code = Op.Code;
+    // The row statistics read cells only; every other operator works on Fields.
+    if (!Materialized_ && !IsRowStatisticCode(Code)) EnsureFields();
     if (IsPerColumnCode(Code)) {
         PerColumn(Op);
         return;
@@ -441,6 +511,18 @@ void TComputeInterpreter::Place(const tComputeOp& Op) {
             ResultText = Compute_FormatInt(ResultValue);
     }
     if (K == 1 && !ResultName.empty()) ResultText = ResultName;
+    if (!Materialized_) {
+        if (Op.t != -1) {
+            EnsureFields();
+        } else {
+            if (PendingCount_ < isize(Pending_))
+                at(Pending_, PendingCount_) = ResultText;
+            else
+                Pending_.push_back(ResultText);
+            ++PendingCount_;
+            return;
+        }
+    }
     if (Op.t == -1) {
         Fields.push_back(ResultText);
     } else if (Op.t >= 0 && Op.t <= E - 1) {

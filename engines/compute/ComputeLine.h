@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -106,7 +107,7 @@ public:
     void Compute_CollectOperands(const tComputeOp& Op);
     // The same from the fields of another line.
     void Compute_CollectOperandsOf(const tComputeOp& Op, const std::vector<std::string>& From);
-    void Compute_AddOperand(const std::string& Text);
+    void Compute_AddOperand(std::string_view Text);
 
     // The operation lines of the table (Op(1) is line 1), the source file's
     // full name, the host, the table's lines and the current table line as
@@ -155,6 +156,11 @@ private:
                     const std::vector<std::string>& Values);
     void SetNumber(double Value);
     double FieldValue(int Index) const;
+    // A streamed line is split into views of its fields; Fields is made from
+    // them (and the results appended so far) only when an operator needs the
+    // fields as texts. A line whose operators only read cells and append
+    // results is never copied field by field.
+    void EnsureFields();
 
     const tFilter& Compute_;
     tComputeRunState& State_;
@@ -167,6 +173,11 @@ private:
     int Line1Code_ = 0;
     std::string FN_;
     std::string Join_;
+    bool Streaming_ = false;               // lines stream: fields are made on demand
+    bool Materialized_ = true;             // Fields holds the current line's fields
+    std::vector<std::string_view> Views_;  // the streamed line's fields
+    std::vector<std::string> Pending_;     // results appended while Fields is not made
+    int PendingCount_ = 0;
     std::vector<float> Singles_;
     std::vector<std::pair<int, double>> Numeric_;  // centring: numeric cells and their values
     tColumnSelection Selection_{};                 // the column pattern being compiled

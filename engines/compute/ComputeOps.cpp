@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
@@ -350,18 +351,36 @@ std::size_t FastFixedDigits(char* Buf, double Value, int Decimals) {
     const double Fraction = Scaled - Floor;
     if (std::fabs(Fraction - 0.5) < 1.0 / 1024) return 0;
     std::uint64_t N = static_cast<std::uint64_t>(Floor) + (Fraction > 0.5 ? 1 : 0);
+    // The digits from the last one back, two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char Digits[32];
-    int D = 0;
-    do {
-        Digits[D++] = static_cast<char>('0' + N % 10);
-        N /= 10;
-    } while (N > 0);
-    while (D <= Decimals) Digits[D++] = '0';  // at least one digit before the point
+    char* P = Digits + sizeof Digits;
+    while (N >= 100) {
+        const std::size_t Pair = static_cast<std::size_t>(N % 100) * 2;
+        N /= 100;
+        *--P = kPairs[Pair + 1];
+        *--P = kPairs[Pair];
+    }
+    if (N >= 10) {
+        *--P = kPairs[N * 2 + 1];
+        *--P = kPairs[N * 2];
+    } else {
+        *--P = static_cast<char>('0' + N);
+    }
+    int D = static_cast<int>(Digits + sizeof Digits - P);
+    while (D <= Decimals) *--P = '0', ++D;  // at least one digit before the point
     std::size_t Len = 0;
     if (Value < 0) Buf[Len++] = '-';  // dropped later when all digits are 0
-    for (int I = D - 1; I >= 0; --I) {
-        Buf[Len++] = Digits[I];
-        if (I == Decimals && Decimals > 0) Buf[Len++] = '.';
+    const int Whole = D - Decimals;
+    std::memcpy(Buf + Len, P, ix(Whole));
+    Len += ix(Whole);
+    if (Decimals > 0) {
+        Buf[Len++] = '.';
+        std::memcpy(Buf + Len, P + Whole, ix(Decimals));
+        Len += ix(Decimals);
     }
     return Len;
 }

@@ -350,3 +350,27 @@ TEST(ComputeTwoWriters, AReplacedSourceIsNotOverwritten) {
         EXPECT_NE(host.Failures.back().find("the result is kept as"), std::string::npos) << host.Failures.back();
     }
 }
+
+// A streamed table gives what the held table gives when row statistics read
+// the results appended before them, a per-column operator then works on the
+// fields, and a row statistic follows it; short, empty and quoted lines too.
+TEST_F(ComputeRunTest, StreamedLinesEqualHeldLinesWhateverTheOperatorsMix) {
+    const std::vector<std::string> rows = {"id|a|b|c", "x|1|2|3", "y|4,5||6", "", "z|7", "\"q|r\"|1|-2|x"};
+    tFilter F = MakeFilter({{"Arithmetic mean (", 0, {"2-4"}},
+                            {"Sum", 0, {"2-6"}},
+                            {"Median (", 0, {"4-6"}},
+                            {"Add constant (Col1 + P1", 0, {"2"}, {"1"}},
+                            {"Sum", 0, {"2-9"}}});
+    tFilter MeansOnly = MakeFilter({{"Arithmetic mean (", 0, {"2-4"}}, {"Sum", 0, {"2-6"}}});
+    for (tFilter* f : {&F, &MeansOnly}) {
+        ASSERT_TRUE(Compute_StreamsLines(*f));
+        const std::vector<std::string> held = RunTable(*f, rows);
+        std::string source, expected;
+        for (const std::string& r : rows) source += T(r) + "\n";
+        for (const std::string& r : held) expected += T(r) + "\r\n";
+        const std::string path = Dir.File("m.txt");
+        TempFolder::Write(path, source);
+        ASSERT_EQ(Run({path}, *f).Status.Code, tStatusCode::Ok);
+        EXPECT_EQ(TempFolder::Read(path + "_cpu"), expected);
+    }
+}
