@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "profileviewer/ProfCommands.h"
 #include "profileviewer/ProfOps.h"
 #include "profileviewer/ProfSegment.h"
 #include "profileviewer/dParaDial.h"
@@ -41,10 +42,17 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
         Profile_Operations(Query, Tag);
     };
     Entries[EntrySegmentation] = [this](int, const std::string&, const std::string&) { DoSegmentation(); };
+    Entries[EntryTransform] = [this](int Code, const std::string& Sel, const std::string& Params) {
+        TransformData(*this, Code, Sel, Params);
+    };
+    Entries[EntryProcess] = [this](int Code, const std::string& Sel, const std::string& Params) {
+        ProcessSeries(*this, Code, Sel, Params);
+    };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& files) { DropFiles(files); };
     Win = std::make_unique<tProfWindow>(*this);
     Win->OnMacroStep = [this](const std::string& Command) { Macro_Step(Command); };
     Win->OnChartSave = [this](const std::string& FN, int Mode) { Chart_Save(FN, Mode); };
+    Win->OnImport = [this] { File_ImportOneSeries("", Mode, -1, -1, -1, -1); };
     OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { Win->FormKeyDown(key, shift); };
     OnPaint = [this](TObject*) { Win->FormPaint(); };
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "profileviewer/ProfCommands.h"
 #include "profileviewer/ProfFile.h"
 #include "profileviewer/ProfPaste.h"
 #include "profileviewer/ProfSettings.h"
@@ -309,6 +310,31 @@ TMenuItem& tProfWindow::Add(TMenuItem& Parent, const std::string& Caption, std::
     return m;
 }
 
+// The "Transform data" menu: transforms by code, the operations between
+// profiles by tag, segmentation, the windowed filters and the histogram.
+void tProfWindow::BuildTransformMenu(TMenuItem& Menu) {
+    const std::pair<const char*, int> transforms[] = {
+        {"Invert sign", 1},        {"Log2", 2},          {"Log10", 3},           {"Exp2", 4},
+        {"Exp10", 5},              {"Multiply constant", 20}, {"Add constant", 21}, {"Info", 100},
+        {"Delete series", 10100},  {"Cumulative (Integration)", 10010}, {"Derivation", 10011},
+        {"Normalize (density transform)", 10012}, {"Mean normalize", 1001}, {"Mean centre", 1002},
+        {"Median normalize", 1003}, {"Median centre", 1004}};
+    for (auto [name, code] : transforms) Add(Menu, name, [this, code] { TransformMenuClick(V, code); }).Tag = code;
+    Add(Menu, "Truncate", [this] { Transform_TruncateClick(V); });
+    Add(Menu, "Binarize", [this] { Transform_BinarizeClick(V); });
+    Add(Menu, "Density", [this] { Transform_DensityClick(V); });
+    const std::pair<const char*, int> operations[] = {{"Add average profile", 0}, {"Profile difference", 1},
+                                                      {"Profile ratio", 2},       {"Duplicate profile", 3},
+                                                      {"Despike", 100},           {"Correlation", 200}};
+    for (auto [name, tag] : operations)
+        Add(Menu, name, [this, tag] { V.Edit_Transform_AddAverageProfileClick(tag); }).Tag = tag;
+    Add(Menu, "Segmentation", [this] { V.Segmentation1Click(); });
+    const std::pair<const char*, int> filters[] = {
+        {"Invert-X", 1}, {"Bin", 2}, {"Smooth (average)", 3}, {"Smooth (Median)", 4}, {"Smooth (Gauss)", 40}};
+    for (auto [name, tag] : filters) Add(Menu, name, [this, tag] { Util_Process(V, tag); }).Tag = tag;
+    Add(Menu, "Build histogram", [this] { Edit_Transform_HistogramClick(V); });
+}
+
 void tProfWindow::BuildMenus() {
     TMenuItem& root = MainMenu1.Items;
     TMenuItem& file = Add(root, "&File");
@@ -319,6 +345,7 @@ void tProfWindow::BuildMenus() {
     Add(file, "Save chart", [this] { File_SaveChartClick(); });
     Add(file, "Load marker", [this] { Loadmarker1Click(); });
     Add(file, "Save marker", [this] { Savemarker1Click(); });
+    Add(file, "Export data", [this] { V.File_ExportData("", 0, true); });
     Add(file, "Exit", [this] { V.Close(); });
 
     TMenuItem& edit = Add(root, "Edit");
@@ -348,6 +375,7 @@ void tProfWindow::BuildMenus() {
     for (int t = 1; t <= 4; ++t) Add(setm, markers[t - 1], [this, t] { Setmarker1Click(t); }).Tag = t;
     Add(edit, "Clear marker", [this] { Clearmarker1Click(); });
     Add(edit, "Clear all series", [this] { Edit_ClearAllSeriesClick(); });
+    BuildTransformMenu(Add(edit, "Transform data"));
 
     TMenuItem& format = Add(root, "F&ormat");
     TMenuItem& y = Add(format, "&Y-axis");
@@ -366,6 +394,12 @@ void tProfWindow::BuildMenus() {
     TMenuItem& view = Add(root, "View");
     TMenuItem& zoom = Add(view, "Zoom");
     Add(zoom, "Reset", [this] { Reset1Click(); });
+    Add(view, "Transparency (Area charts)", [this] { ransparencyAreacharts1Click(V); });
+    View_HideChart = &Add(view, "HIde chart", [this] {
+        bool hidden = View_HideChart->Checked;
+        View_HIdeChartClick(V, hidden);
+        View_HideChart->Checked = hidden;
+    });
 
     TMenuItem& util = Add(root, "Utilitites");
     TMenuItem& stacked = Add(util, "Stacked charts");

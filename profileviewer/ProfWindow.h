@@ -72,6 +72,7 @@ public:
     TPopupMenu POM_Axis, POM_Chart;
     TMenuItem* Multichart = nullptr;  // "Multi series => Stacked chart"
     TMenuItem* Log10 = nullptr;
+    TMenuItem* View_HideChart = nullptr;  // "HIde chart", checked while the chart is hidden
     TMenuItem* Format_YAxis_Grid = nullptr;
     TMenuItem* Format_XAxis_Grid = nullptr;
     TMenuItem* POM_Axis_Grd = nullptr;
@@ -165,6 +166,7 @@ private:
     std::vector<std::unique_ptr<TMenuItem>> Items_;
     TMenuItem& Add(TMenuItem& Parent, const std::string& Caption, std::function<void()> Handler = {});
     void BuildMenus();
+    void BuildTransformMenu(TMenuItem& Menu);
     // The series choice of the copy entries: first and last 0-based; false on Cancel.
     bool AskSeriesRange(const std::string& Prompt, int& First, int& Last);
     void SetAllPenWidths(int Width);

@@ -124,20 +124,24 @@ TEST_F(Macro, SegmentationItemsSetTheSettingsAndRun) {
     EXPECT_EQ(calls.size(), 3u);  // it runs every time
 }
 
-TEST_F(Macro, TransformsWithoutARegisteredEntryRunOrSayNotAvailable) {
+TEST_F(Macro, TransformsFiltersAndSegmentationReachTheViewersEntries) {
     v->Macro_Step("Edit.Transform.Log2=");
     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(v->Chart1->Series(k).YValue(3), std::log2(8.0f * (k + 1)));
     v->Macro_Step("edit.transform.multiplyconstant=2;10");
     EXPECT_FLOAT_EQ(v->Chart1->Series(1).YValue(3), 40);
     EXPECT_FLOAT_EQ(v->Chart1->Series(0).YValue(3), 3);  // the selection is honoured
     v->LogLines.clear();
-    v->Macro_Step("edit.transform.smooth=all;5");
+    v->Macro_Step("edit.transform.smooth=all;5");  // the viewer's own filters, transforms and segmentation
     v->Macro_Step("series.del=2");
     v->Macro_Step("edit.transform.segmentation=method=ttest");
-    // Segmentation is the viewer's own entry: it adds its series.
-    EXPECT_EQ(v->LogLines, (std::vector<std::string>{"Process: not available", "Arithmetic_TransformData: not available",
+    EXPECT_EQ(v->LogLines, (std::vector<std::string>{"Delete series - Series: 2; Paramter: ",
                                                      "Segmentation of \"s1\": 1 segments."}));
-    EXPECT_EQ(v->Chart1->SeriesCount(), 4);
+    EXPECT_EQ(v->Chart1->SeriesCount(), 3);
+    // A missing entry says so.
+    v->Entries.erase(EntryProcess);
+    v->LogLines.clear();
+    v->Macro_Step("edit.transform.smooth=all;5");
+    EXPECT_EQ(v->LogLines, (std::vector<std::string>{"Process: not available"}));
     v->Macro_Step("series.del=a");
     EXPECT_EQ(v->Chart1->SeriesCount(), 0);
 }

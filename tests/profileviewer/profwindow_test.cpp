@@ -131,6 +131,20 @@ TEST_F(ProfWindowTest, MenuEntriesReachTheirOperations) {
              EXPECT_FALSE(w.Format_YAxis_Grid->Checked);
          }},
         {"F&ormat > &X-axis > &Grid", [] {}, [&] { EXPECT_FALSE(v.Chart1->BottomAxis.GridVisible); }},
+        {"Edit > Transform data > Cumulative (Integration)", [] {},
+         [&] {
+             const TChartSeries& s = v.Chart1->Series(3);
+             EXPECT_FLOAT_EQ(float(s.YValue(s.Count() - 1)), 4 + 5 + 6);
+         }},
+        {"View > HIde chart", [] {},
+         [&] {
+             EXPECT_FALSE(v.Chart1->Visible);
+             EXPECT_TRUE(w.View_HideChart->Checked);
+             w.View_HideChart->Click();
+             EXPECT_TRUE(v.Chart1->Visible);
+         }},
+        {"&File > Export data", [&] { PushAnswer(TBoxAnswer::File(File("export.txt"))); },
+         [&] { EXPECT_TRUE(FileExists(File("export.txt"))); }},
         {"&File > Save chart", [&] { PushAnswer(TBoxAnswer::File(saved)); }, [&] { EXPECT_TRUE(FileExists(saved)); }},
         {"Edit > Clear all series", [] {}, [&] { EXPECT_EQ(v.Chart1->SeriesCount(), 0); }},
         {"&File > Load chart", [&] { PushAnswer(TBoxAnswer::File(saved)); },
