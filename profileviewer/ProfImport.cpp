@@ -94,6 +94,16 @@ struct tHistogram {
     }
 };
 
+// Reads the next line and counts it; false at the end of the file (a last
+// line without its line end is still read).
+bool NextLine(tBinayTextFile& F, int& Status, std::string& Line, int& LineNo) {
+    if (Status != 0) return false;
+    BinFile_ReadLine(F, Status, Line);
+    if (Status != 0 && Line.empty()) return false;
+    ++LineNo;
+    return true;
+}
+
 tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup& S, tEngineHost& Host,
                     tImportResult& R) {
     const std::vector<int>& cols = S.Y.Columns;
@@ -108,10 +118,7 @@ tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup
 
     int status = 0, lineNo = 0;
     std::string line;
-    while (status == 0) {
-        BinFile_ReadLine(F, status, line);
-        if (status != 0 && line.empty()) break;
-        ++lineNo;
+    while (NextLine(F, status, line, lineNo)) {
         if (lineNo <= S.HeaderLines) {
             if (lineNo == 1) {
                 const auto f = SplitTab(line);
@@ -174,10 +181,7 @@ tStatus ReadRows(tBinayTextFile& F, const tImportSetup& S, tEngineHost& Host, tI
     bool haveX = false;
     int status = 0, lineNo = 0;
     std::string line;
-    while (status == 0) {
-        BinFile_ReadLine(F, status, line);
-        if (status != 0 && line.empty()) break;
-        ++lineNo;
+    while (NextLine(F, status, line, lineNo)) {
         const bool wanted = std::binary_search(rows.begin(), rows.end(), lineNo);
         if (!wanted && lineNo != S.XColumn && lineNo != S.LabelColumn) continue;
         const auto f = SplitTab(line);
