@@ -464,16 +464,11 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
         PerColumn(Op);
         return;
     }
+    if (IsRowStatisticCode(Code)) {
+        RowStatistic(Op);
+        return;
+    }
     switch (Code) {
-        case 4:
-        case 6:
-        case 12:
-        case 13:
-        case 14:
-        case 22:
-        case 23:
-        case 24:
-        case 33: RowStatistic(Op); return;
         case 28:
         case 29:
         case 30:
