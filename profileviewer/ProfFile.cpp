@@ -12,15 +12,11 @@
 #include "profileviewer/dParaDial.h"
 #include "toolkit/chart/ChartFile.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Trim(const std::string& s) {
     const std::size_t b = s.find_first_not_of(" \t\r\n");
@@ -30,19 +26,7 @@ std::string Trim(const std::string& s) {
 }
 
 bool StartsNoCase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && Lower(s.substr(0, prefix.size())) == Lower(prefix);
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::size_t b = 0;
-    while (true) {
-        const std::size_t e = s.find(sep, b);
-        out.push_back(s.substr(b, e == std::string::npos ? std::string::npos : e - b));
-        if (e == std::string::npos) break;
-        b = e + 1;
-    }
-    return out;
+    return s.size() >= prefix.size() && LowerCaseAscii(s.substr(0, prefix.size())) == LowerCaseAscii(prefix);
 }
 
 // Leading blanks skipped, "." as decimal point; 0 for a malformed number.
@@ -286,7 +270,7 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
                      std::string* Error) {
     const std::vector<std::string> lines = TextLines(Text);
     const char* want = Mode == 2 ? "vexo_profileviewer_marker_v1.00a" : "vexo_profileviewer_v1.00a";
-    if (lines.empty() || Lower(lines[0]).find(want) == std::string::npos) {
+    if (lines.empty() || LowerCaseAscii(lines[0]).find(want) == std::string::npos) {
         if (Error) *Error = "Invalid file format !!";
         return false;
     }
@@ -300,7 +284,7 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
     int series = -1;
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const std::string& line = lines[n];
-        const std::string whole = Lower(Trim(line));
+        const std::string whole = LowerCaseAscii(Trim(line));
         if (state == InTuple) {
             if (whole == "</tuple>") {
                 state = InSeries;
@@ -339,7 +323,7 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
                 const int code = KindCode(value);
                 if (code) ChangeSeriesKind(Chart, series, code);
             } else if (StartsNoCase(line, "<penstyle>")) {
-                const std::string v = Lower(Trim(value));
+                const std::string v = LowerCaseAscii(Trim(value));
                 Chart.Series(series).LinePen.Style = v == "dash" ? psDash : v == "dot" ? psDot
                                                      : v == "dashdot" ? psDashDot : psSolid;
             }
@@ -392,7 +376,9 @@ bool File_OpenTee(TChart& Chart, const std::string& FN, std::string* Error) {
     return LoadChartFile(Chart, FN, Error);
 }
 
-bool IsMacroHead(const std::string& Head) { return Lower(Head).find("vexo_profileviewer_macro") != std::string::npos; }
+bool IsMacroHead(const std::string& Head) {
+    return LowerCaseAscii(Head).find("vexo_profileviewer_macro") != std::string::npos;
+}
 
 bool IsSectionedHead(const std::string& Head) { return StartsNoCase(Trim(Head), "vexo_profileviewer"); }
 
@@ -400,10 +386,10 @@ namespace {
 
 // "style:pencolor=red:penstyle=dot:penwidth=2" onto a record.
 void ApplyStyle(tVEXO_Profile_Marker_Rec& r, const std::string& list) {
-    const std::vector<std::string> parts = Split(list, ':');
-    if (parts.empty() || Lower(Trim(parts[0])) != "style") return;
+    const std::vector<std::string> parts = SplitAt(list, ':');
+    if (parts.empty() || LowerCaseAscii(Trim(parts[0])) != "style") return;
     for (std::size_t i = 1; i < parts.size(); ++i) {
-        const std::string p = Lower(Trim(parts[i]));
+        const std::string p = LowerCaseAscii(Trim(parts[i]));
         if (p.rfind("pencolor=", 0) == 0) {
             const std::string c = p.substr(9);
             if (c == "black" || c == "gray" || c == "silver" || c == "red" || c == "blue" || c == "green") {
@@ -454,7 +440,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
     };
     for (std::size_t n = 1; n < Lines.size(); ++n) {
         const std::string line = Trim(Lines[n]);
-        const std::string low = Lower(line);
+        const std::string low = LowerCaseAscii(line);
         if (low == "type=text" || low == "type=horizontal_divider" || low == "type=vertical_divider" ||
             low == "type=marker" || low == "seriesdata") {
             close();
@@ -465,13 +451,13 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
         }
         if (line.empty() || line[0] == '#') continue;
         const std::size_t eq = line.find('=');
-        const std::string key = Lower(Trim(line.substr(0, eq)));
+        const std::string key = LowerCaseAscii(Trim(line.substr(0, eq)));
         const std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
         if (key == "//" || key == "\\\\" || key == "\\") {
             close();
             continue;
         }
-        const std::vector<std::string> f = Split(value, ';');
+        const std::vector<std::string> f = SplitAt(value, ';');
         if (key == "xscale") {
             xscale = Num(value);
             continue;
@@ -488,7 +474,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                     l.X = float(Num(Field(f, 1)) * xscale);
                     l.y = float(Num(Field(f, 2)) * yscale);
                     l.TextColor = l.BGColor = 0;
-                    keys = Split(Lower(Field(f, 3)), ':');
+                    keys = SplitAt(LowerCaseAscii(Field(f, 3)), ':');
                     O.ChartLabels.push_back(l);
                 } else if (key == "style" && !O.ChartLabels.empty()) {
                     tChartLabel& l = O.ChartLabels.back();
@@ -538,10 +524,10 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                     mH = int(std::lround(Num(Field(f, 1))));
                 } else if (key == "markertype") {
                     std::size_t len = 0;
-                    const int t = SymbolPrefix(Lower(value), len);
+                    const int t = SymbolPrefix(LowerCaseAscii(value), len);
                     if (t >= 0) {
                         mType = t;
-                        const std::vector<std::string> wh = Split(value.substr(len), ';');
+                        const std::vector<std::string> wh = SplitAt(value.substr(len), ';');
                         bool ok = false;
                         const double w = Num(Field(wh, wh.size() > 1 && Trim(wh[0]).empty() ? 1 : 0), &ok);
                         if (ok) {
@@ -589,7 +575,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                         ++n;
                         std::string dl = d;
                         if (!dl.empty() && dl.back() == '\r') dl.pop_back();
-                        const std::vector<std::string> t = Split(dl, '\t');
+                        const std::vector<std::string> t = SplitAt(dl, '\t');
                         if (titles) {
                             for (int k = 0; k < seriesCount; ++k) Chart.Series(k).Title = Field(t, ix(k + 1));
                             titles = false;
@@ -640,8 +626,8 @@ int PasteProfileText(TChart& Chart, const std::string& Text) {
             const double v = Num(lines[i].substr(c + 13));
             s.SeriesColor = s.LinePen.Color = TColor(v);
         }
-        const std::vector<std::string> xs = Split(i + 1 < lines.size() ? lines[i + 1] : "", '\t');
-        const std::vector<std::string> ys = Split(i + 2 < lines.size() ? lines[i + 2] : "", '\t');
+        const std::vector<std::string> xs = SplitAt(i + 1 < lines.size() ? lines[i + 1] : "", '\t');
+        const std::vector<std::string> ys = SplitAt(i + 2 < lines.size() ? lines[i + 2] : "", '\t');
         s.Title = Field(ys, 0);
         s.BeginUpdate();
         for (std::size_t k = 1; k < xs.size() && k < ys.size(); ++k) s.AddXY(Num(xs[k]), Num(ys[k]));
@@ -702,19 +688,19 @@ void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, in
     int width = 1;
     for (const std::string& raw : Lines) {
         const std::string line = Trim(raw);
-        const std::string low = Lower(line);
+        const std::string low = LowerCaseAscii(line);
         if (line.empty() || line[0] == '#') continue;
         if (low.rfind("vertical divider", 0) == 0) kind = 1;
         else if (low.rfind("horizontal divider", 0) == 0) kind = 2;
         else if (low.rfind("marker", 0) == 0) kind = 3;
         else if (low.rfind("scaleby=", 0) == 0) scale = Num(low.substr(8));
         else if (low.rfind("item=", 0) == 0) {
-            const std::vector<std::string> f = Split(line.substr(5), ';');
+            const std::vector<std::string> f = SplitAt(line.substr(5), ';');
             for (std::size_t k = 5; k < f.size(); ++k) {
-                const std::string part = Lower(f[k]);
+                const std::string part = LowerCaseAscii(f[k]);
                 const std::size_t bar = part.find('|');
                 if (part.rfind("style", 0) != 0 || bar == std::string::npos) continue;
-                for (const std::string& s : Split(part.substr(bar + 1), ':')) {
+                for (const std::string& s : SplitAt(part.substr(bar + 1), ':')) {
                     if (s.rfind("color=", 0) == 0) color = ColorFromText(s.substr(6));
                     else if (s.rfind("penwidth=", 0) == 0) width = int(std::lround(Num(s.substr(9))));
                 }

@@ -30,17 +30,6 @@ double LeadingNumber(const std::string& s) {
 
 int LeadingInt(const std::string& s) { return static_cast<int>(std::nearbyint(LeadingNumber(s))); }
 
-std::vector<std::string> SplitTab(const std::string& line) {
-    std::vector<std::string> f;
-    std::size_t b = 0;
-    for (;;) {
-        const std::size_t e = line.find('\t', b);
-        f.push_back(line.substr(b, e == std::string::npos ? std::string::npos : e - b));
-        if (e == std::string::npos) return f;
-        b = e + 1;
-    }
-}
-
 bool Contains(const std::string& s, const char* part) { return LowerCaseAscii(s).find(part) != std::string::npos; }
 
 // True when the file starts with the gzip magic bytes (gzip and BGZF alike).
@@ -94,6 +83,16 @@ struct tHistogram {
     }
 };
 
+// Reads the next line and counts it; false at the end of the file (a last
+// line without its line end is still read).
+bool NextLine(tBinayTextFile& F, int& Status, std::string& Line, int& LineNo) {
+    if (Status != 0) return false;
+    BinFile_ReadLine(F, Status, Line);
+    if (Status != 0 && Line.empty()) return false;
+    ++LineNo;
+    return true;
+}
+
 tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup& S, tEngineHost& Host,
                     tImportResult& R) {
     const std::vector<int>& cols = S.Y.Columns;
@@ -108,20 +107,17 @@ tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup
 
     int status = 0, lineNo = 0;
     std::string line;
-    while (status == 0) {
-        BinFile_ReadLine(F, status, line);
-        if (status != 0 && line.empty()) break;
-        ++lineNo;
+    while (NextLine(F, status, line, lineNo)) {
         if (lineNo <= S.HeaderLines) {
             if (lineNo == 1) {
-                const auto f = SplitTab(line);
+                const auto f = SplitAt(line, '\t');
                 for (int k = 0; k < n; ++k)
                     if (cols[ix(k)] <= isize(f)) names[ix(k)] = f[ix(cols[ix(k)] - 1)];
             }
             continue;
         }
         if (line.empty() || line[0] == '#') continue;
-        const auto f = SplitTab(line);
+        const auto f = SplitAt(line, '\t');
         ++R.Lines;
         if (!S.Histogram) {
             x.push_back(S.XColumn > 0
@@ -174,13 +170,10 @@ tStatus ReadRows(tBinayTextFile& F, const tImportSetup& S, tEngineHost& Host, tI
     bool haveX = false;
     int status = 0, lineNo = 0;
     std::string line;
-    while (status == 0) {
-        BinFile_ReadLine(F, status, line);
-        if (status != 0 && line.empty()) break;
-        ++lineNo;
+    while (NextLine(F, status, line, lineNo)) {
         const bool wanted = std::binary_search(rows.begin(), rows.end(), lineNo);
         if (!wanted && lineNo != S.XColumn && lineNo != S.LabelColumn) continue;
-        const auto f = SplitTab(line);
+        const auto f = SplitAt(line, '\t');
         if (lineNo == S.LabelColumn)
             for (int i = h; i < isize(f); ++i) R.Labels.push_back(f[ix(i)]);
         if (lineNo == S.XColumn) {

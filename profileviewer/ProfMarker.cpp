@@ -6,20 +6,14 @@
 
 #include "profileviewer/dParaDial.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
 bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && Lower(s.substr(0, prefix.size())) == prefix;
+    return s.size() >= prefix.size() && LowerCaseAscii(s.substr(0, prefix.size())) == prefix;
 }
 
 // A number with leading blanks skipped and "." as decimal point; 0 for text
@@ -46,7 +40,7 @@ float PercentValue(std::string v, bool& Percent) {
 }
 
 TPenStyle PenStyleFromText(const std::string& v) {
-    const std::string s = Lower(v);
+    const std::string s = LowerCaseAscii(v);
     if (s == "dash") return psDash;
     if (s == "dot") return psDot;
     if (s == "dashdot") return psDashDot;
@@ -54,7 +48,7 @@ TPenStyle PenStyleFromText(const std::string& v) {
 }
 
 int SymbolFromText(const std::string& v) {
-    const std::string s = Lower(v);
+    const std::string s = LowerCaseAscii(v);
     if (s == "line") return 1;
     if (s == "downtriangle") return 2;
     if (s == "uptriangle") return 3;
@@ -66,25 +60,13 @@ int SymbolFromText(const std::string& v) {
     return 5;
 }
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::size_t b = 0;
-    while (true) {
-        std::size_t e = s.find(sep, b);
-        out.push_back(s.substr(b, e == std::string::npos ? std::string::npos : e - b));
-        if (e == std::string::npos) break;
-        b = e + 1;
-    }
-    return out;
-}
-
 void ClearByWords(tProfileOverlays& O, const std::string& Rest) {
-    const std::string r = Lower(Rest);
+    const std::string r = LowerCaseAscii(Rest);
     if (r.empty() || r[0] == 'a') {
         O.ClearAll();
         return;
     }
-    for (const std::string& w : Split(r, ',')) {
+    for (const std::string& w : SplitAt(r, ',')) {
         std::size_t b = w.find_first_not_of(' ');
         if (b == std::string::npos) continue;
         switch (w[b]) {
@@ -122,7 +104,7 @@ void CommandInterpreter(tProfileOverlays& O, const std::string& hs) {
         return;
     }
     const std::size_t eq = hs.find('=');
-    const std::string kind = Lower(hs.substr(0, eq));
+    const std::string kind = LowerCaseAscii(hs.substr(0, eq));
     std::string rest = eq == std::string::npos ? std::string() : hs.substr(eq + 1);
     if (kind == "clear") {
         ClearByWords(O, rest);
@@ -131,14 +113,14 @@ void CommandInterpreter(tProfileOverlays& O, const std::string& hs) {
     bool defOnly = false;
     if (StartsWithNoCase(rest, "def=")) {
         defOnly = true;
-        for (std::size_t p; (p = Lower(rest).find("def=")) != std::string::npos;) {
+        for (std::size_t p; (p = LowerCaseAscii(rest).find("def=")) != std::string::npos;) {
             rest.erase(p, 4);
         }
     }
     tMarkerDefaults& d = O.MarkerDefaults;
     std::string title;
     bool first = true;
-    for (const std::string& item : Split(rest, ';')) {
+    for (const std::string& item : SplitAt(rest, ';')) {
         const bool wasFirst = first;
         first = false;
         const std::size_t ie = item.find('=');
@@ -246,7 +228,7 @@ void CommandInterpreter(tProfileOverlays& O, const std::string& hs) {
 }
 
 void ClearMarkers(tProfileOverlays& O, const std::string& Answer) {
-    std::string a = Lower(Answer);
+    std::string a = LowerCaseAscii(Answer);
     if (a.empty() || a == "all") {
         a = "band,hdiv,vdiv,marker";
     }

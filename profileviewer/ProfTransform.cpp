@@ -1,22 +1,17 @@
 #include "profileviewer/ProfTransform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "numeric/StatPack.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string General(double X) {
     char buf[40];
@@ -92,7 +87,7 @@ void Report(int Number, const TChartSeries& S, std::string& Info) {
 tSeriesLUT SelToLut(const std::string& hs, std::span<TChartSeries* const> Series) {
     const int len = isize(Series);
     tSeriesLUT lut(ix(len + 2), false);
-    const std::string low = Lower(hs);
+    const std::string low = LowerCaseAscii(hs);
     if (hs == "all" || hs.empty()) {
         for (int i = 1; i <= len; ++i) at(lut, i) = true;
         return lut;
@@ -137,10 +132,10 @@ tTransformParams ReadTransformParams(const std::string& ParameterList) {
 
 bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
                               const std::string& ParameterList, std::string& Info) {
-    const std::string sel = Lower(SeriesList);
+    const std::string sel = LowerCaseAscii(SeriesList);
     // "query" as parameters means no parameter fields, except for the
     // constants of 20 and 21, which the caller asks for.
-    const bool queryParams = Lower(ParameterList) == "query";
+    const bool queryParams = LowerCaseAscii(ParameterList) == "query";
     if (sel == "query" || Mode == 10100 || (queryParams && (Mode == 20 || Mode == 21))) return false;
     static const int known[] = {1,    2,    3,    4,     5,     20,    21,    30,    100,  1001,
                                 1002, 1003, 1004, 10001, 10002, 10010, 10011, 10012, 10101, 10102};
@@ -164,7 +159,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
         }
         std::vector<float> y(ix(n));
         for (int j = 0; j < n; ++j) at(y, j) = static_cast<float>(series->YValue(j));
-        const bool noZeros = Lower(p.Present(0) ? p.Text[0] : std::string()).find('y') != std::string::npos;
+        const bool noZeros = LowerCaseAscii(p.Present(0) ? p.Text[0] : std::string()).find('y') != std::string::npos;
         double centre = 0;
         if (Mode >= 1001 && Mode <= 1004) {
             centre = Centre(y, Mode >= 1003, noZeros);

@@ -166,30 +166,19 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     Prof_Left.Caption = "<";
     Prof_Right.Caption = ">";
     Prof_Last.Caption = ">|";
-    Prof_1Line.OnClick = [this](TObject*) {
-        V.Nav.OneLine(*V.Chart1);
-        V.Chart1->Invalidate();
+    // Each navigation button takes its step, then repaints the chart.
+    const auto Step = [this](auto Move) {
+        return [this, Move](TObject*) {
+            Move();
+            V.Chart1->Invalidate();
+        };
     };
-    Prof_MLine.OnClick = [this](TObject*) {
-        V.Nav.MultiLine(*V.Chart1);
-        V.Chart1->Invalidate();
-    };
-    Prof_First.OnClick = [this](TObject*) {
-        V.Nav.First(*V.Chart1);
-        V.Chart1->Invalidate();
-    };
-    Prof_Last.OnClick = [this](TObject*) {
-        V.Nav.Last(*V.Chart1);
-        V.Chart1->Invalidate();
-    };
-    Prof_Left.OnClick = [this](TObject*) {
-        V.Nav.Left(*V.Chart1, V.Overlays);
-        V.Chart1->Invalidate();
-    };
-    Prof_Right.OnClick = [this](TObject*) {
-        V.Nav.Right(*V.Chart1, V.Overlays);
-        V.Chart1->Invalidate();
-    };
+    Prof_1Line.OnClick = Step([this] { V.Nav.OneLine(*V.Chart1); });
+    Prof_MLine.OnClick = Step([this] { V.Nav.MultiLine(*V.Chart1); });
+    Prof_First.OnClick = Step([this] { V.Nav.First(*V.Chart1); });
+    Prof_Last.OnClick = Step([this] { V.Nav.Last(*V.Chart1); });
+    Prof_Left.OnClick = Step([this] { V.Nav.Left(*V.Chart1, V.Overlays); });
+    Prof_Right.OnClick = Step([this] { V.Nav.Right(*V.Chart1, V.Overlays); });
     Prof_Select.OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
         if (key != 13) return;
         V.Nav.Select(*V.Chart1, V.Overlays, Prof_Select.Text);

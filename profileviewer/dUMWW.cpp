@@ -70,6 +70,17 @@ std::string Exponent(double X, int Digits, int ExpDigits) {
 // at most 1; the negative marker of "not calculated" is kept doubled.
 double TwoTailed(double OneTailed) { return OneTailed < 0 ? 2 * OneTailed : std::min(1.0, 2 * OneTailed); }
 
+// The second result row: the normal approximation's p values, mean, standard
+// deviation and z, beside empty counts.
+void ShowApproximation(TStringGrid& g, double pa, double mean, double sd, double z) {
+    for (int c = 1; c <= 6; ++c) g.Cells(c, 2).clear();
+    g.Cells(7, 2) = Exponent(TwoTailed(pa), 4, 3);
+    g.Cells(8, 2) = Exponent(pa, 4, 3);
+    g.Cells(9, 2) = Fixed(mean, 2);
+    g.Cells(10, 2) = Fixed(sd, 2);
+    g.Cells(11, 2) = Fixed(z, 2);
+}
+
 }  // namespace
 
 TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwner) {
@@ -218,12 +229,7 @@ void TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate1Click() {
     g.Cells(6, 1) = Fixed(U2, 2);
     g.Cells(7, 1) = Exponent(TwoTailed(pe), 4, 3);
     g.Cells(8, 1) = Exponent(pe, 4, 3);
-    for (int c = 1; c <= 6; ++c) g.Cells(c, 2).clear();
-    g.Cells(7, 2) = Exponent(TwoTailed(pa), 4, 3);
-    g.Cells(8, 2) = Exponent(pa, 4, 3);
-    g.Cells(9, 2) = Fixed(mean, 2);
-    g.Cells(10, 2) = Fixed(sd, 2);
-    g.Cells(11, 2) = Fixed(z, 2);
+    ShowApproximation(g, pa, mean, sd, z);
 }
 
 // The exact distribution of the signed-rank sum needs untied, non-zero
@@ -261,12 +267,7 @@ void TdUMannWhitneyWilcoxon::EvaluateSignedRank(int NPos, int NNeg, int WPos, in
     g.Cells(6, 1).clear();
     g.Cells(7, 1) = Exponent(pe2 < 0 ? 2 * pe : pe2, 4, 3);
     g.Cells(8, 1) = Exponent(pe, 4, 3);
-    for (int c = 1; c <= 6; ++c) g.Cells(c, 2).clear();
-    g.Cells(7, 2) = Exponent(TwoTailed(pa), 4, 3);
-    g.Cells(8, 2) = Exponent(pa, 4, 3);
-    g.Cells(9, 2) = Fixed(mean, 2);
-    g.Cells(10, 2) = Fixed(sd, 2);
-    g.Cells(11, 2) = Fixed(z, 2);
+    ShowApproximation(g, pa, mean, sd, z);
 }
 
 bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {

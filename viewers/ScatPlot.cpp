@@ -40,6 +40,19 @@ void SetFlagBit0(float& v, bool on) {
     v = float(f);
 }
 
+// A spots dialog started from these selections, with the plot's control names.
+void SetUpSpotsDialog(TdSelectControls& d, const std::string& Title, const std::array<bool, 33>& Control,
+                      const std::array<bool, 33>& Quality, const std::array<bool, 33>& NormalSpots,
+                      const std::array<std::string, 17>& ControlName, HWND Parent) {
+    d.aTitle = Title;
+    d.Control = Control;
+    d.Quality = Quality;
+    d.NormalSpots = NormalSpots;
+    for (int i = 1; i <= 15; ++i) d.ControlNames[ix(i)] = ControlName[ix(i)];
+    d.ParentHandle = Parent;
+    d.Mode = 1;
+}
+
 }  // namespace
 
 TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
@@ -715,13 +728,8 @@ void TBrindle_ScatterPlot::UpdatetableClick(TObject*) {
 
 void TBrindle_ScatterPlot::Compute_SelectspotsClick(TObject*) {
     TdSelectControls d(this);
-    d.aTitle = "Brindlecore - Select Spots to use for compensation";
-    d.Control = Control;
-    d.Quality = Quality;
-    d.NormalSpots = NormalSpots;
-    for (int i = 1; i <= 15; ++i) d.ControlNames[ix(i)] = ControlName[ix(i)];
-    d.ParentHandle = Handle();
-    d.Mode = 1;
+    SetUpSpotsDialog(d, "Brindlecore - Select Spots to use for compensation", Control, Quality, NormalSpots,
+                     ControlName, Handle());
     // The reference spots are taken on OK only: Apply would tell the plot to
     // read a shown-spots dialog, which is not open here.
     d.ApplyAllowed = false;
@@ -1213,13 +1221,8 @@ TBrindle_ScatterPlot* TBrindle_ScatterPlot::Window_NewClick(TObject*) {
 
 void TBrindle_ScatterPlot::View_SpotsClick(TObject*) {
     TdSelectControls d(this);
-    d.aTitle = "Brindlecore - Select Spots to display in scatterplot";
-    d.Control = ViewControl;
-    d.Quality = ViewQuality;
-    d.NormalSpots = ViewNormalSpots;
-    for (int i = 1; i <= 15; ++i) d.ControlNames[ix(i)] = ControlName[ix(i)];
-    d.ParentHandle = Handle();
-    d.Mode = 1;
+    SetUpSpotsDialog(d, "Brindlecore - Select Spots to display in scatterplot", ViewControl, ViewQuality,
+                     ViewNormalSpots, ControlName, Handle());
     SpotsDialog = &d;
     d.ShowModal();
     SpotsDialog = nullptr;

@@ -246,9 +246,7 @@ void TComputeInterpreter::Compile() {
     Line1Code_ = Ops_.empty() ? 0 : Ops_.front().Code;
 }
 
-tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::string& FN) {
-    // 1. Start time, progress, the column selection.
-    const auto Start = std::chrono::steady_clock::now();
+tStatus TComputeInterpreter::StartRun(const std::string& FN) {
     FN_ = FN;
     H = State_.HeaderLines;
     Compile();
@@ -258,6 +256,13 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
         Host_.Fail(Bad);
         return Bad;
     }
+    return {};
+}
+
+tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::string& FN) {
+    // 1. Start time, progress, the column selection.
+    const auto Start = std::chrono::steady_clock::now();
+    if (tStatus Bad = StartRun(FN); !Bad) return Bad;
     std::vector<std::string>& Lines = L1.Lines();
     Table_ = &Lines;
     Streaming_ = false;
@@ -317,15 +322,7 @@ tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Coun
                                                  const std::function<bool(std::string&)>& NextLine,
                                                  const std::function<bool(const std::string&)>& WriteLine) {
     const auto Start = std::chrono::steady_clock::now();
-    FN_ = FN;
-    H = State_.HeaderLines;
-    Compile();
-    for (const tComputeOp& Op : Ops_)
-        if (!Compute_LineCodeBuilt(Op.Code, Op.Number)) return tStatusCode::NotAvailable;
-    if (tStatus Bad = CheckOperations(); !Bad) {
-        Host_.Fail(Bad);
-        return Bad;
-    }
+    if (tStatus Bad = StartRun(FN); !Bad) return Bad;
     // No operator of a streaming table reads other lines: the table seen by
     // the operators is empty.
     std::vector<std::string> NoLines;
@@ -464,16 +461,11 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
         PerColumn(Op);
         return;
     }
+    if (IsRowStatisticCode(Code)) {
+        RowStatistic(Op);
+        return;
+    }
     switch (Code) {
-        case 4:
-        case 6:
-        case 12:
-        case 13:
-        case 14:
-        case 22:
-        case 23:
-        case 24:
-        case 33: RowStatistic(Op); return;
         case 28:
         case 29:
         case 30:

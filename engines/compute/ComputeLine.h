@@ -135,6 +135,9 @@ public:
 
 private:
     void Compile();
+    // What every run does first: takes the file name and header lines,
+    // compiles the operation lines and refuses a set-up that cannot run.
+    tStatus StartRun(const std::string& FN);
     // Every operation line on the current table line (K, Fields split from
     // Line); Line is joined again when any of them applied.
     void ComputeTableLine(std::string& Line);

@@ -73,4 +73,27 @@ private:
     std::string savedCwd_;
 };
 
+// A main window made afresh for each test and closed before its folders go.
+// Its pages keep their completion boxes to themselves unless a test asks for
+// an interactive window.
+class MainFormTest : public MainWindowTest {
+protected:
+    explicit MainFormTest(bool interactive = false) : interactive_(interactive) {}
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form_ = std::make_unique<lw::TForm1>(nullptr);
+        if (!interactive_) form_->Interactive = false;
+    }
+    void TearDown() override {
+        form_.reset();
+        MainWindowTest::TearDown();
+    }
+    lw::TForm1& Form() { return *form_; }
+
+    std::unique_ptr<lw::TForm1> form_;
+
+private:
+    bool interactive_;
+};
+
 }  // namespace lwtest

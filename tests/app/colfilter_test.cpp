@@ -17,17 +17,13 @@ namespace {
 
 // ---------------------------------------------------------------------- page
 
-class ColFilterPageTest : public lwtest::MainWindowTest {
+class ColFilterPageTest : public lwtest::MainFormTest {
 protected:
+    ColFilterPageTest() : MainFormTest(true) {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        Form = std::make_unique<TForm1>(nullptr);
-        Page = Form->ColFilterPage.get();
+        MainFormTest::SetUp();
+        Page = form_->ColFilterPage.get();
         ASSERT_NE(Page, nullptr);
-    }
-    void TearDown() override {
-        Form.reset();
-        MainWindowTest::TearDown();
     }
     void AddLine(const std::string& Column, int Entry, const std::string& P1) {
         Page->Edit_ColFilter_Column.Text = Column;
@@ -36,9 +32,8 @@ protected:
         Page->Button_ColFilter_Add.Click();
     }
     std::string AddFile(const std::string& Name, const std::string& Text) {
-        return MainWindowTest::AddFile(*Form, Name, Text);
+        return MainWindowTest::AddFile(*form_, Name, Text);
     }
-    std::unique_ptr<TForm1> Form;
     TColFilterPage* Page = nullptr;
 };
 
@@ -52,7 +47,7 @@ TEST_F(ColFilterPageTest, GridLinesAndTheSetUp) {
     EXPECT_EQ(Page->SG8.Cells(1, 1), "");
     AddLine("3", 0, "1.5");
     AddLine("x", 4, "10");
-    EXPECT_EQ(Form->ColFilter_FilterLine, 2);
+    EXPECT_EQ(form_->ColFilter_FilterLine, 2);
     Page->RG_ColFilter_PassRemove.ItemIndex = 1;
     Page->SE_ColFilter_Match.Value = 60;
     Page->CB_ColFilter_Replace.Checked = true;
@@ -67,7 +62,7 @@ TEST_F(ColFilterPageTest, GridLinesAndTheSetUp) {
     EXPECT_EQ(F.Line[2].Int2, 0);  // "x" is no number
     EXPECT_TRUE(F.Replace);
     EXPECT_FALSE(F.MatchAll);
-    Form->ColFilter_FilterLine = 1;
+    form_->ColFilter_FilterLine = 1;
     Page->Button_ColFilter_Delete.Click();
     EXPECT_EQ(Page->SG8.Cells(2, 1), "Rank, P1 top rows");
     EXPECT_EQ(Page->SG8.Cells(1, 2), "");
@@ -77,15 +72,15 @@ TEST_F(ColFilterPageTest, GridLinesAndTheSetUp) {
 }
 
 TEST_F(ColFilterPageTest, GoWritesUnderscoreColfilterAndStatus) {
-    Form->SE_HeaderLines.Value = 1;
+    form_->SE_HeaderLines.Value = 1;
     const std::string A = AddFile("a.txt", "v\n1\n2\n3\n4\n5\n");
     AddLine("1", 0, "1");
     Page->Button_ColFilter_GoClick(nullptr);
     EXPECT_EQ(ReadText(A + "_colfilter"), "v\r\n5\r\n");
-    EXPECT_EQ(Form->StatusBar1.Panels[4].Text, "Rowfilter: 1 lines passed from 5 ( 20.0%)");
+    EXPECT_EQ(form_->StatusBar1.Panels[4].Text, "Rowfilter: 1 lines passed from 5 ( 20.0%)");
     EXPECT_TRUE(BoxShown("Fenn marker", "Done."));
     bool Threshold = false;
-    for (const std::string& L : Form->Memo1.Lines) Threshold |= L == "Threshold=      4.41";
+    for (const std::string& L : form_->Memo1.Lines) Threshold |= L == "Threshold=      4.41";
     EXPECT_TRUE(Threshold);
     // Match all files, then Replace.
     const std::string B = AddFile("b.txt", "v\n9\n2\n3\n4\n5\n");
@@ -101,7 +96,7 @@ TEST_F(ColFilterPageTest, GoWritesUnderscoreColfilterAndStatus) {
 TEST_F(ColFilterPageTest, SaveAndLoadKeepRowsBeyondTheLoadedLines) {
     AddLine("2", 6, "10");
     Page->Edit_ColFilter_Param2.Text = "90";
-    Form->ColFilter_FilterLine = 1;
+    form_->ColFilter_FilterLine = 1;
     Page->ColFilter_UpDate(1);
     AddLine("4", 2, "5");
     PushAnswer(TBoxAnswer::File(WorkFile("cols.ini")));

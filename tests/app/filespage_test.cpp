@@ -16,16 +16,12 @@ using namespace lw;
 
 namespace {
 
-class FilesPageTest : public lwtest::MainWindowTest {
+class FilesPageTest : public lwtest::MainFormTest {
 protected:
+    FilesPageTest() : MainFormTest(true) {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        form = std::make_unique<TForm1>(nullptr);
-        page = form->FilesPage.get();
-    }
-    void TearDown() override {
-        form.reset();
-        MainWindowTest::TearDown();
+        MainFormTest::SetUp();
+        page = form_->FilesPage.get();
     }
     // Shows the work folder in the file list.
     void Browse(const std::string& mask = "*.txt") {
@@ -52,7 +48,6 @@ protected:
             if (page->FileListBox1.Selected(i)) v.push_back(page->FileListBox1.Items[i]);
         return v;
     }
-    std::unique_ptr<TForm1> form;
     TFilesPage* page = nullptr;
 };
 
@@ -65,9 +60,9 @@ TEST_F(FilesPageTest, AddComparesNamesExactlyAndUpdatesCountAndHistory) {
     page->Button5.Click();  // the same file again: still one item
     page->FileListBox1.SetSelected(IndexOf("A.txt"), true);
     page->FileListBox1DblClick(nullptr);  // a double click adds the selected files too
-    ASSERT_EQ(form->List_Files.Items.Count(), 2);
-    EXPECT_EQ(form->List_Files.Items[0], WorkFile("a.txt"));
-    EXPECT_EQ(form->List_Files.Items[1], WorkFile("A.txt"));
+    ASSERT_EQ(form_->List_Files.Items.Count(), 2);
+    EXPECT_EQ(form_->List_Files.Items[0], WorkFile("a.txt"));
+    EXPECT_EQ(form_->List_Files.Items[1], WorkFile("A.txt"));
     EXPECT_EQ(page->Files_Label_Selected.Caption, "Selected files : 2");
     ASSERT_EQ(page->Files_CB_LastFolders.Items.Count(), 1);
     EXPECT_EQ(page->Files_CB_LastFolders.Items[0], Work());
@@ -75,19 +70,19 @@ TEST_F(FilesPageTest, AddComparesNamesExactlyAndUpdatesCountAndHistory) {
     // A single click adds only in the single-click mode.
     page->FileListBox1.ClearSelection();
     page->FileListBox1.ClickItem(IndexOf("b.txt"));
-    EXPECT_EQ(form->List_Files.Items.Count(), 2);
+    EXPECT_EQ(form_->List_Files.Items.Count(), 2);
     page->File_POM_AvailableList_Singlemouseclick.Click();
-    EXPECT_EQ(form->Files_Select_Click, 1);
+    EXPECT_EQ(form_->Files_Select_Click, 1);
     page->FileListBox1.ClickItem(IndexOf("b.txt"));
-    EXPECT_EQ(form->List_Files.Items.Count(), 3);
+    EXPECT_EQ(form_->List_Files.Items.Count(), 3);
     page->File_POM_AvailableListDoublemouseclick.Click();
-    EXPECT_EQ(form->Files_Select_Click, 2);
+    EXPECT_EQ(form_->Files_Select_Click, 2);
     EXPECT_FALSE(page->File_POM_AvailableList_Singlemouseclick.Checked);
 
     // A click on an item of the selected list removes it.
-    form->List_Files.ClickItem(0);
-    ASSERT_EQ(form->List_Files.Items.Count(), 2);
-    EXPECT_EQ(form->List_Files.Items[0], WorkFile("A.txt"));
+    form_->List_Files.ClickItem(0);
+    ASSERT_EQ(form_->List_Files.Items.Count(), 2);
+    EXPECT_EQ(form_->List_Files.Items[0], WorkFile("A.txt"));
     EXPECT_EQ(page->Files_Label_Selected.Caption, "Selected files : 2");
     page->Button_Empty.Click();
     EXPECT_EQ(page->Files_Label_Selected.Caption, "Selected files : 0");
@@ -100,7 +95,7 @@ TEST_F(FilesPageTest, AllWithSubfoldersTakesSubfoldersFirstAndNeverLoops) {
     std::filesystem::create_directory_symlink(Work(), WorkFile("sub2/loop"));  // back into the tree
     Browse();
     page->Button_All.Click();  // without subfolders: the listed files, no history
-    EXPECT_EQ(form->List_Files.Items.Text(), WorkFile("t1.txt") + "\r\n" + WorkFile("t2.txt") + "\r\n");
+    EXPECT_EQ(form_->List_Files.Items.Text(), WorkFile("t1.txt") + "\r\n" + WorkFile("t2.txt") + "\r\n");
     EXPECT_EQ(page->Files_CB_LastFolders.Items.Count(), 0);
 
     page->Button_EmptyClick(nullptr);
@@ -109,17 +104,17 @@ TEST_F(FilesPageTest, AllWithSubfoldersTakesSubfoldersFirstAndNeverLoops) {
     const std::vector<std::string> expected = {WorkFile("sub1/deep/y.txt"),  WorkFile("sub1/x.txt"),
                                                WorkFile("sub2/.hidden.txt"), WorkFile("sub2/z.txt"),
                                                WorkFile("t1.txt"),           WorkFile("t2.txt")};
-    EXPECT_EQ(form->List_Files.Items.Lines(), expected);
+    EXPECT_EQ(form_->List_Files.Items.Lines(), expected);
     EXPECT_EQ(page->Files_Label_Selected.Caption, "Selected files : 6");
     page->Button_All.Click();  // no duplicate check
-    EXPECT_EQ(form->List_Files.Items.Count(), 12);
+    EXPECT_EQ(form_->List_Files.Items.Count(), 12);
 
     // The script language's form, with a trailing "/" and at the root.
     page->Button_EmptyClick(nullptr);
     page->GetFiles(Work() + "/sub1/", "*.txt");
-    EXPECT_EQ(form->List_Files.Items[0], WorkFile("sub1/deep/y.txt"));
+    EXPECT_EQ(form_->List_Files.Items[0], WorkFile("sub1/deep/y.txt"));
     page->GetFiles("", "*.txt");
-    EXPECT_EQ(form->List_Files.Items.Count(), 2);
+    EXPECT_EQ(form_->List_Files.Items.Count(), 2);
 }
 
 TEST_F(FilesPageTest, FindAndInvertSelection) {
@@ -149,13 +144,13 @@ TEST_F(FilesPageTest, FindAndInvertSelection) {
 }
 
 TEST_F(FilesPageTest, CopyAndPasteTheListThroughTheClipboard) {
-    form->List_Files.Items.Add("/d/one.txt");
-    form->List_Files.Items.Add("/d/two.txt");
+    form_->List_Files.Items.Add("/d/one.txt");
+    form_->List_Files.Items.Add("/d/two.txt");
     page->Button_Files_Copy.Click();
     EXPECT_EQ(Clipboard().AsText(), "/d/one.txt\r\n/d/two.txt\r\n");
     Clipboard().SetAsText("/e/a.txt\r\n/e/b.txt\n/e/a.txt");
     page->Files_Button_PasteList.Click();
-    EXPECT_EQ(form->List_Files.Items.Lines(), (std::vector<std::string>{"/e/a.txt", "/e/b.txt", "/e/a.txt"}));
+    EXPECT_EQ(form_->List_Files.Items.Lines(), (std::vector<std::string>{"/e/a.txt", "/e/b.txt", "/e/a.txt"}));
     EXPECT_EQ(page->Files_Label_Selected.Caption, "Selected files : 3");
 }
 
@@ -186,14 +181,14 @@ TEST_F(FilesPageTest, InfoTextSizes) {
     WriteText(WorkFile("g.txt"), "h1\th2\r\n1\t2\r\n");
     Browse();
     page->FileListBox1.ClickItem(IndexOf("g.txt"));
-    std::string shown = form->StatusBar1.Panels[4].Text;
+    std::string shown = form_->StatusBar1.Panels[4].Text;
     EXPECT_EQ(shown, TFilesPage::FileInfoText(WorkFile("g.txt")));
-    EXPECT_EQ(form->Memo1.Lines[form->Memo1.Lines.Count() - 1], std::to_string(shown.size()));
+    EXPECT_EQ(form_->Memo1.Lines[form_->Memo1.Lines.Count() - 1], std::to_string(shown.size()));
     EXPECT_EQ(page->Files_GB_Preview.Caption, "File preview: " + WorkFile("g.txt"));
     EXPECT_EQ(page->Files_SG_Preview.Cells(2, 2), "2");
-    EXPECT_EQ(form->List_Files.Items.Count(), 0);  // neither click mode: nothing added
-    form->ShowPage(form->TabSheet5);
-    EXPECT_EQ(form->StatusBar1.Panels[4].Text, "");  // leaving the page clears the status
+    EXPECT_EQ(form_->List_Files.Items.Count(), 0);  // neither click mode: nothing added
+    form_->ShowPage(form_->TabSheet5);
+    EXPECT_EQ(form_->StatusBar1.Panels[4].Text, "");  // leaving the page clears the status
 }
 
 TEST_F(FilesPageTest, DeleteAsksAndReportsFailures) {
@@ -279,12 +274,12 @@ TEST_F(FilesPageTest, MaskHistoryFolderHistoryAndHeaderLines) {
     page->Files_CB_LastFolders.SelectItem(0);  // gone: the folder stays
     EXPECT_EQ(page->DirectoryListBox1.Directory(), WorkFile("sub"));
 
-    EXPECT_EQ(form->SE_HeaderLines.Value, 1);
-    form->SE_HeaderLines.SetValueByUser(250000);  // no upper bound
-    EXPECT_EQ(form->SE_HeaderLines.Value, 250000);
-    form->ShowPage(form->TabSheet2);
-    form->ShowPage(form->TabSheet1);
-    EXPECT_EQ(form->TheTabSheet, 1);
+    EXPECT_EQ(form_->SE_HeaderLines.Value, 1);
+    form_->SE_HeaderLines.SetValueByUser(250000);  // no upper bound
+    EXPECT_EQ(form_->SE_HeaderLines.Value, 250000);
+    form_->ShowPage(form_->TabSheet2);
+    form_->ShowPage(form_->TabSheet1);
+    EXPECT_EQ(form_->TheTabSheet, 1);
 }
 
 }  // namespace

@@ -10,31 +10,16 @@
 
 #include "MainWindowFixture.h"
 #include "root/Form1.h"
+#include "tests/support/BarTables.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {
 namespace {
 
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    if (text.empty()) return lines;
-    while (true) {
-        std::size_t nl = text.find('|', start);
-        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
-}
-
 // Tables are written with "|" between lines and "," for TAB.
-std::vector<std::string> Table(std::string text) {
-    for (char& c : text)
-        if (c == ',') c = '\t';
-    return Split(text);
-}
+using lwtest::Split;
+using lwtest::Table;
 
 // ------------------------------------------------------------ the page
 

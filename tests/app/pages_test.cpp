@@ -14,16 +14,9 @@ using namespace lw;
 
 namespace {
 
-class PagesTest : public lwtest::MainWindowTest {
+class PagesTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form = std::make_unique<TForm1>(nullptr);
-    }
-    void TearDown() override {
-        form.reset();
-        MainWindowTest::TearDown();
-    }
+    PagesTest() : MainFormTest(true) {}
     std::string TenLines(const std::string& tag) {
         std::string s;
         for (int i = 1; i <= 10; ++i) s += tag + std::to_string(i) + "\tb" + std::to_string(i) + "\r\n";
@@ -38,17 +31,16 @@ protected:
             return mrOk;
         });
     }
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(PagesTest, PreviewOfTwoFiles) {
     WriteText(WorkFile("one.txt"), TenLines("x"));
     WriteText(WorkFile("two.txt"), TenLines("y"));
-    form->List_Files.Items.Add(WorkFile("one.txt"));
-    form->List_Files.Items.Add(WorkFile("two.txt"));
-    TPreviewPage& p = *form->PreviewPage;
-    form->ShowPage(form->TabSheet12);
-    EXPECT_EQ(form->TheTabSheet, 12);
+    form_->List_Files.Items.Add(WorkFile("one.txt"));
+    form_->List_Files.Items.Add(WorkFile("two.txt"));
+    TPreviewPage& p = *form_->PreviewPage;
+    form_->ShowPage(form_->TabSheet12);
+    EXPECT_EQ(form_->TheTabSheet, 12);
     ASSERT_EQ(p.Preview_List1.Items.Count(), 1);
     p.Preview_Edit_P1.Text = "3";
     p.Preview_List1.ItemIndex = 0;
@@ -80,8 +72,8 @@ TEST_F(PagesTest, PreviewOfTwoFiles) {
     EXPECT_EQ(g.Cells(1, 11), "2) " + WorkFile("two.txt"));
 
     // A file that cannot be read stops the preview with a message naming it.
-    form->List_Files.Items.Add(WorkFile("missing.txt"));
-    form->List_Files.Items.Add(WorkFile("one.txt"));
+    form_->List_Files.Items.Add(WorkFile("missing.txt"));
+    form_->List_Files.Items.Add(WorkFile("one.txt"));
     p.Preview_Edit_P1.Text = "2";
     p.Preview_Process(1);
     ASSERT_EQ(ShownBoxes().size(), 1u);
@@ -91,11 +83,11 @@ TEST_F(PagesTest, PreviewOfTwoFiles) {
 }
 
 TEST_F(PagesTest, LogPageClearCopySaveAs) {
-    TLogPage& log = *form->LogPage;
-    form->ShowPage(form->TabSheet5);
-    EXPECT_EQ(form->TheTabSheet, 5);
-    form->LogLine("first");
-    form->LogLine("second");
+    TLogPage& log = *form_->LogPage;
+    form_->ShowPage(form_->TabSheet5);
+    EXPECT_EQ(form_->TheTabSheet, 5);
+    form_->LogLine("first");
+    form_->LogLine("second");
     log.Log_Button_Copy.Click();
     EXPECT_EQ(Clipboard().AsText(), "first\r\nsecond\r\n");
 
@@ -112,12 +104,12 @@ TEST_F(PagesTest, LogPageClearCopySaveAs) {
     EXPECT_EQ(ShownBoxes()[0].Caption, "Select text file");
 
     log.Log_Button_Clear.Click();
-    EXPECT_EQ(form->Memo1.Lines.Count(), 0);
+    EXPECT_EQ(form_->Memo1.Lines.Count(), 0);
 }
 
 TEST_F(PagesTest, GridDoubleClickOnTheHeaderSizesColumns) {
-    form->GridTextWidth = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
-    TStringGrid& g = form->PreviewPage->SG19;
+    form_->GridTextWidth = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
+    TStringGrid& g = form_->PreviewPage->SG19;
     g.Cells(5, 3) = std::string(100, 'w');  // 1000 pixels: cut to 400
     g.Cells(6, 2) = "abcdef";               // 60 pixels
     const int w7 = g.ColWidths(7);
@@ -143,7 +135,7 @@ TEST_F(PagesTest, GridDoubleClickOnTheHeaderSizesColumns) {
     EXPECT_EQ(g.ColWidths(50), 20 + 1 + 3);
 
     // The Files preview grid shares the handling too.
-    TStringGrid& fp = form->FilesPage->Files_SG_Preview;
+    TStringGrid& fp = form_->FilesPage->Files_SG_Preview;
     fp.Cells(1, 1) = "xyz";
     fp.OnMouseDown(&fp, mbLeft, 0, fp.CellRect(1, 0).Left + 1, 1);
     fp.DblClick();
@@ -155,9 +147,9 @@ TEST_F(PagesTest, RegisteredGridActionGetsTheCellAndKeys) {
     sg.SetColCount(10);
     sg.SetRowCount(10);
     TGridClick seen;
-    form->RegisterGrid(17, sg, [&](const TGridClick& c) { seen = c; });
+    form_->RegisterGrid(17, sg, [&](const TGridClick& c) { seen = c; });
     EXPECT_EQ(sg.Tag, 17);
-    EXPECT_EQ(form->GridByNumber(17), &sg);
+    EXPECT_EQ(form_->GridByNumber(17), &sg);
     TRect r = sg.CellRect(4, 3);
     sg.OnMouseDown(&sg, mbLeft, ssShift | ssLeft, r.Left + 3, r.Top + 3);
     sg.DblClick();
@@ -195,39 +187,39 @@ TEST_F(PagesTest, ComputeFindFindAgainAndSelect) {
     std::string key;
 
     AnswerInput("", false);
-    Compute_Find(*form, sg9, key);  // cancel: nothing changes
+    Compute_Find(*form_, sg9, key);  // cancel: nothing changes
     EXPECT_EQ(sg9.Col, 1);
     AnswerInput("RATIO");
-    Compute_Find(*form, sg9, key);
+    Compute_Find(*form_, sg9, key);
     EXPECT_EQ(key, "RATIO");
     EXPECT_EQ(sg9.Col, 2);
     EXPECT_EQ(sg9.Row, 1);
-    Compute_FindAgain(*form, sg9, key);
+    Compute_FindAgain(*form_, sg9, key);
     EXPECT_EQ(sg9.Col, 4);
-    Compute_FindAgain(*form, sg9, key);  // no wrap to the next row
+    Compute_FindAgain(*form_, sg9, key);  // no wrap to the next row
     EXPECT_EQ(sg9.Col, 4);
     EXPECT_EQ(sg9.Row, 1);
     sg9.Col = 5;
-    Compute_FindAgain(*form, sg9, key);  // the last column: nothing found
+    Compute_FindAgain(*form_, sg9, key);  // the last column: nothing found
     EXPECT_EQ(sg9.Col, 5);
 
     TEdit col1;
     col1.Text = "9,";
     AnswerInput("", false);
-    Compute_FindAndSelect(*form, sg9, 1, 1, col1);
+    Compute_FindAndSelect(*form_, sg9, 1, 1, col1);
     EXPECT_EQ(col1.Text, "9,");
     AnswerInput("ratio");
-    Compute_FindAndSelect(*form, sg9, 1, 3, col1);
+    Compute_FindAndSelect(*form_, sg9, 1, 3, col1);
     EXPECT_EQ(col1.Text, "4,");
     AnswerInput("none");
-    Compute_FindAndSelect(*form, sg9, 1, 1, col1);
+    Compute_FindAndSelect(*form_, sg9, 1, 1, col1);
     EXPECT_EQ(col1.Text, "");
     EXPECT_EQ(key, "RATIO");  // the select search does not keep its key
     EXPECT_EQ(ModalRecords().back().Caption, "Search columns");
 
     std::string empty;
     AnswerInput("C");
-    Compute_FindAgain(*form, sg9, empty);  // an empty key acts as "Find"
+    Compute_FindAgain(*form_, sg9, empty);  // an empty key acts as "Find"
     EXPECT_EQ(sg9.Col, 3);
     EXPECT_EQ(sg9.Row, 2);
 }

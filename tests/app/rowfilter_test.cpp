@@ -24,18 +24,18 @@ using Strings = std::vector<std::string>;
 
 // ---------------------------------------------------------------------- page
 
-class RowFilterPageTest : public lwtest::MainWindowTest {
+class RowFilterPageTest : public lwtest::MainFormTest {
 protected:
+    RowFilterPageTest() : MainFormTest(true) {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        Form = std::make_unique<TForm1>(nullptr);
-        Page = Form->RowFilterPage.get();
+        MainFormTest::SetUp();
+        Page = form_->RowFilterPage.get();
         ASSERT_NE(Page, nullptr);
     }
     void TearDown() override {
-        Form.reset();
+        form_.reset();
         AbortRequested = false;
-        MainWindowTest::TearDown();
+        MainFormTest::TearDown();
     }
     // Sets up the controls and adds a filter line.
     void AddLine(const std::string& Column, int Entry, const Strings& Pars) {
@@ -53,15 +53,14 @@ protected:
         Page->Button_RowFilter_Add.Click();
     }
     std::string AddFile(const std::string& Name, const std::string& Text) {
-        return MainWindowTest::AddFile(*Form, Name, Text);
+        return MainWindowTest::AddFile(*form_, Name, Text);
     }
-    std::unique_ptr<TForm1> Form;
     TRowFilterPage* Page = nullptr;
 };
 
 TEST_F(RowFilterPageTest, GridLinesBuildTheSetUp) {
-    Form->ShowPage(Form->TabSheet4);
-    EXPECT_EQ(Form->TheTabSheet, 4);
+    form_->ShowPage(form_->TabSheet4);
+    EXPECT_EQ(form_->TheTabSheet, 4);
     EXPECT_EQ(Page->SG6.RowCount(), 101);
     EXPECT_EQ(Page->SG6.Cells(3, 0), "Condition");
     EXPECT_EQ(Page->SG6.Cells(9, 0), "Param6");
@@ -72,7 +71,7 @@ TEST_F(RowFilterPageTest, GridLinesBuildTheSetUp) {
     Page->Button_RowFilter_Add.Click();  // no operator selected: nothing is added
     EXPECT_EQ(Page->SG6.Cells(1, 3), "");
     EXPECT_EQ(Page->SG6.Cells(3, 1), "Column is equal Param1");
-    EXPECT_EQ(Form->RowFilter_FilterLine, 2);
+    EXPECT_EQ(form_->RowFilter_FilterLine, 2);
     Page->SE_RowFilter_Match.Value = 80;
     Page->CB_RowFilter_Common.Checked = true;
     Page->RowFilter_BuildFilter();
@@ -89,7 +88,7 @@ TEST_F(RowFilterPageTest, GridLinesBuildTheSetUp) {
     EXPECT_FALSE(F.Replace);
     // Update, Delete and Clear.
     Page->SG6.SelectCell(1, 1);
-    EXPECT_EQ(Form->RowFilter_FilterLine, 1);
+    EXPECT_EQ(form_->RowFilter_FilterLine, 1);
     Page->Edit_RowFilter_Column.Text = "7";
     Page->RowFilter_List_Filter.ItemIndex = 11;
     Page->Button_RowFilter_Update.Click();
@@ -108,13 +107,13 @@ TEST_F(RowFilterPageTest, GridLinesBuildTheSetUp) {
 }
 
 TEST_F(RowFilterPageTest, GoFiltersTheSelectedFiles) {
-    Form->SE_HeaderLines.Value = 1;
+    form_->SE_HeaderLines.Value = 1;
     const std::string A = AddFile("a.txt", "name\tv\r\nabc\t1\r\nABD\t2\r\nAbc\t3\r\n");
     AddLine("1", 10, {"ABC"});  // "Column is equal" matches in any case
     Page->Button_RowFilter_GoClick(nullptr);
     EXPECT_EQ(ReadText(A + "-rowfilter"), "name\tv\r\nabc\t1\r\nAbc\t3\r\n");
     EXPECT_TRUE(BoxShown("Fenn marker", "Done."));
-    EXPECT_EQ(Form->Memo1.Lines[Form->Memo1.Lines.Count() - 3], "Running Row filter");
+    EXPECT_EQ(form_->Memo1.Lines[form_->Memo1.Lines.Count() - 3], "Running Row filter");
     // "remove" writes the other data lines; "Or" with a second line widens "pass".
     Page->RG_RowFilter_PassRemove.ItemIndex = 1;
     Page->Button_RowFilter_GoClick(nullptr);
@@ -124,12 +123,12 @@ TEST_F(RowFilterPageTest, GoFiltersTheSelectedFiles) {
     AddLine("2", 3, {"1.5"});
     Page->Button_RowFilter_GoClick(nullptr);
     EXPECT_EQ(ReadText(A + "-rowfilter"), "name\tv\r\nabc\t1\r\nABD\t2\r\nAbc\t3\r\n");
-    EXPECT_FALSE(Form->CommandFailed);
+    EXPECT_FALSE(form_->CommandFailed);
 }
 
 // An Esc pressed before the run (the abort flag still set) does not cut it short.
 TEST_F(RowFilterPageTest, AnEarlierAbortDoesNotCutTheRunShort) {
-    Form->SE_HeaderLines.Value = 1;
+    form_->SE_HeaderLines.Value = 1;
     const std::string A = AddFile("a.txt", "id\tv\r\nx\t1\r\ny\t5\r\n");
     AddLine("2", 3, {"2"});  // ">Param1 : larger"
     AbortRequested = true;
@@ -137,31 +136,31 @@ TEST_F(RowFilterPageTest, AnEarlierAbortDoesNotCutTheRunShort) {
     EXPECT_FALSE(AbortRequested);
     EXPECT_EQ(ReadText(A + "-rowfilter"), "id\tv\r\ny\t5\r\n");
     EXPECT_TRUE(BoxShown("Fenn marker", "Done."));
-    EXPECT_FALSE(Form->CommandFailed);
+    EXPECT_FALSE(form_->CommandFailed);
 }
 
 TEST_F(RowFilterPageTest, NoFilesFailuresAndAbort) {
     Page->Button_RowFilter_GoClick(nullptr);
     EXPECT_TRUE(BoxShown("Fenn Marker", "No files selected"));
-    EXPECT_EQ(Form->PageControl1.ActivePage(), &Form->TabSheet1);
+    EXPECT_EQ(form_->PageControl1.ActivePage(), &form_->TabSheet1);
     // A missing file: an error box, a failed command, no "Done.".
     ClearShownBoxes();
-    Form->List_Files.Items.Add(WorkFile("missing.txt"));
+    form_->List_Files.Items.Add(WorkFile("missing.txt"));
     Page->Button_RowFilter_GoClick(nullptr);
-    EXPECT_TRUE(Form->CommandFailed);
+    EXPECT_TRUE(form_->CommandFailed);
     EXPECT_FALSE(BoxShown("Fenn marker", "Done."));
     ASSERT_FALSE(ShownBoxes().empty());
     EXPECT_NE(ShownBoxes().back().Text.find("missing.txt"), std::string::npos);
     // Esc during the run (the files bar step processes messages) stops it.
-    Form->List_Files.Items.Clear();
+    form_->List_Files.Items.Clear();
     AddFile("b.txt", "h\n1\n");
-    Form->CommandFailed = false;
+    form_->CommandFailed = false;
     ClearShownBoxes();
     PostCallback([] { AbortRequested = true; });
     Page->Button_RowFilter_GoClick(nullptr);
-    EXPECT_TRUE(Form->CommandFailed);
+    EXPECT_TRUE(form_->CommandFailed);
     EXPECT_FALSE(BoxShown("Fenn marker", "Done."));
-    EXPECT_EQ(Form->StatusBar1.Panels[4].Text, "Filter run aborted.");
+    EXPECT_EQ(form_->StatusBar1.Panels[4].Text, "Filter run aborted.");
     EXPECT_FALSE(FileExists(WorkFile("b.txt-rowfilter")));
 }
 
@@ -196,16 +195,16 @@ TEST_F(RowFilterPageTest, SaveLoadAndDefaultFilters) {
     EXPECT_EQ(Page->RowFilter.FilterNumber, 2);
 
     // Default filters from the system path, with their hints.
-    Form->SystemPath = Work() + "/sys/";
-    std::filesystem::create_directories(Form->SystemPath);
-    ASSERT_TRUE(std::filesystem::copy_file(Saved, Form->SystemPath + "RowFilter_Def2.LW_RWF"));
+    form_->SystemPath = Work() + "/sys/";
+    std::filesystem::create_directories(form_->SystemPath);
+    ASSERT_TRUE(std::filesystem::copy_file(Saved, form_->SystemPath + "RowFilter_Def2.LW_RWF"));
     {
-        TIniFile Def(Form->SystemPath + "RowFilter_Def2.LW_RWF");
+        TIniFile Def(form_->SystemPath + "RowFilter_Def2.LW_RWF");
         Def.WriteString("General", "Hint", "t-test and gene names");
         ASSERT_TRUE(Def.UpdateFile());
     }
     Page->RowFilter_Button_DefFil1.Hint = "old";
-    Form->ShowPage(Form->TabSheet4);
+    form_->ShowPage(form_->TabSheet4);
     EXPECT_EQ(Page->RowFilter_Button_DefFil2.Hint, "t-test and gene names");
     EXPECT_EQ(Page->RowFilter_Button_DefFil1.Hint, "old");
     Page->SG6.Cells(1, 7) = "stale";

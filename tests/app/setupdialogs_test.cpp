@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "tests/table/PageSetups.h"
 
 namespace lw {
 namespace {
 
 class SetupDialogsTest : public lwtest::MainWindowTest {};
 
-struct Setups {
-    tDict Dictionary, Matrix_Dictionary;
-    tFilter RowFilter, ColFilter, Compute, ColCPU;
-    tPageSetups Pointers() {
-        return tPageSetups{&Dictionary, &RowFilter, &ColFilter, &Compute, &Matrix_Dictionary, &ColCPU};
-    }
-};
+using lwtest::Setups;
 
 TEST_F(SetupDialogsTest, SaveLoadFilterThroughDialogs) {
     Setups S;

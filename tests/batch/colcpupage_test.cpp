@@ -15,20 +15,10 @@ namespace {
 
 using namespace lw;
 
-class ColCPUPageTest : public lwtest::MainWindowTest {
+class ColCPUPageTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-        form_->Interactive = false;
-    }
-    void TearDown() override {
-        form_.reset();
-        MainWindowTest::TearDown();
-    }
     TColCPUPage& Page() { return *form_->ColCPUPage; }
     bool Script(const std::string& line) { return form_->ScriptPage->ProcessScriptCommand(line, false); }
-    std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(ColCPUPageTest, ShowAddPresetsAndBuild) {

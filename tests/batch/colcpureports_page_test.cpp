@@ -18,17 +18,8 @@ namespace {
 
 using namespace lw;
 
-class ColCPUReportsPageTest : public lwtest::MainWindowTest {
+class ColCPUReportsPageTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-        form_->Interactive = false;
-    }
-    void TearDown() override {
-        form_.reset();
-        MainWindowTest::TearDown();
-    }
     TColCPUPage& Page() { return *form_->ColCPUPage; }
     void Line(const std::string& Op, const std::string& Col1, const std::string& Col2) {
         TStringGrid& g = Page().SG18;
@@ -37,7 +28,6 @@ protected:
         g.Cells(3, 1) = Col1;
         g.Cells(4, 1) = Col2;
     }
-    std::unique_ptr<TForm1> form_;
 };
 
 // One plot per file, owned by the main window and hidden after its copy;

@@ -19,17 +19,8 @@ namespace {
 
 using namespace lw;
 
-class DataViewTest : public lwtest::MainWindowTest {
+class DataViewTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-        form_->Interactive = false;
-    }
-    void TearDown() override {
-        form_.reset();
-        MainWindowTest::TearDown();
-    }
     TDataViewPage& Page() { return *form_->DataViewPage; }
     void View(const std::string& Item, const std::string& c1, const std::string& c2, const std::string& c3 = "",
               const std::string& c4 = "") {
@@ -47,7 +38,6 @@ protected:
             if (auto* p = dynamic_cast<TBrindle_ScatterPlot*>(form_->Components(i))) v.push_back(p);
         return v;
     }
-    std::unique_ptr<TForm1> form_;
 };
 
 const char* const kTable =

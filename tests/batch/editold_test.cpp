@@ -12,19 +12,9 @@ namespace {
 
 using namespace lw;
 
-class EditOldTest : public lwtest::MainWindowTest {
+class EditOldTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-        form_->Interactive = false;
-    }
-    void TearDown() override {
-        form_.reset();
-        MainWindowTest::TearDown();
-    }
     TEditOldPage& Page() { return *form_->EditOldPage; }
-    std::unique_ptr<TForm1> form_;
 };
 
 // A wider later line sizes the grid; nothing is dropped on save.

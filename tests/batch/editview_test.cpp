@@ -17,12 +17,10 @@ namespace {
 
 using namespace lw;
 
-class EditViewTest : public lwtest::MainWindowTest {
+class EditViewTest : public lwtest::MainFormTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-        form_->Interactive = false;
+        MainFormTest::SetUp();
         // Each input dialog takes the next queued text (OK) or, with none, is cancelled.
         SetModalDriver("TInputDialog1", [this](TForm& f) {
             auto& d = static_cast<TInputDialog1&>(f);
@@ -40,8 +38,7 @@ protected:
     }
     void TearDown() override {
         SetModalDriver("TInputDialog1", {});
-        form_.reset();
-        MainWindowTest::TearDown();
+        MainFormTest::TearDown();
     }
     TEditOldPage& Old() { return *form_->EditOldPage; }
     TEditPage& View() { return *form_->EditPage; }
@@ -55,7 +52,6 @@ protected:
         grid.OnMouseUp(&grid, mbLeft, 0, (rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2);
     }
     std::vector<std::string> Row(int line) const { return form_->EditPage->View_Data.at(std::size_t(line)); }
-    std::unique_ptr<TForm1> form_;
     std::deque<std::string> inputs_;
     std::vector<std::string> titles_;
 };

@@ -21,17 +21,9 @@ namespace {
 
 using namespace lw;
 
-class BatchPagesTest : public lwtest::MainWindowTest {
+class BatchPagesTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-    }
-    void TearDown() override {
-        form_.reset();
-        MainWindowTest::TearDown();
-    }
-    TForm1& Form() { return *form_; }
+    BatchPagesTest() : MainFormTest(true) {}
     TBuildMatrixPage& Matrix() { return *form_->BuildMatrixPage; }
     TSplicePage& Splice() { return *form_->SplicePage; }
     TGenFunPage& GenFun() { return *form_->GenFunPage; }
@@ -40,7 +32,6 @@ protected:
         AddFile(Form(), "a.txt", "ID\tX\tY\r\ng1\t1\t2\r\ng2\t3\t4\r\n");
         AddFile(Form(), "b.txt", "ID\tX\tY\r\ng1\t5\t6\r\ng2\t7\t8\r\n");
     }
-    std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(BatchPagesTest, ScriptBuildsTheMatrixAndItsTargetHoldsForTheRunOnly) {

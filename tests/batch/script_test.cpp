@@ -29,17 +29,9 @@ namespace {
 
 using namespace lw;
 
-class ScriptTest : public lwtest::MainWindowTest {
+class ScriptTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-    }
-    void TearDown() override {
-        form_.reset();
-        MainWindowTest::TearDown();
-    }
-    TForm1& Form() { return *form_; }
+    ScriptTest() : MainFormTest(true) {}
     TScriptPage& Page() { return *form_->ScriptPage; }
     bool Run(const std::string& line, bool debug = false) { return Page().ProcessScriptCommand(line, debug); }
     std::vector<std::string> Log() const { return form_->Memo1.Lines.Lines(); }
@@ -48,8 +40,6 @@ protected:
     void SetGrid(const std::vector<std::string>& rows) {
         for (std::size_t i = 0; i < rows.size(); ++i) Page().SG13.Cells(1, static_cast<int>(i) + 1) = rows[i];
     }
-
-    std::unique_ptr<TForm1> form_;
 };
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {

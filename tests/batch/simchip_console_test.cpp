@@ -19,19 +19,9 @@ namespace {
 
 using namespace lw;
 
-class SimChipConsoleTest : public lwtest::MainWindowTest {
+class SimChipConsoleTest : public lwtest::MainFormTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        form_ = std::make_unique<TForm1>(nullptr);
-        form_->Interactive = false;
-    }
-    void TearDown() override {
-        form_.reset();
-        MainWindowTest::TearDown();
-    }
     TSimChipPage& Page() { return *form_->SimChipPage; }
-    std::unique_ptr<TForm1> form_;
 };
 
 // Showing the page resets the set-up each time; "Go !" reports its box.

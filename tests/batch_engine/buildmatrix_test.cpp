@@ -11,6 +11,7 @@
 #include "tests/batch_engine/BoxHost.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Strings.h"
 
 namespace {
 
@@ -28,17 +29,8 @@ std::vector<std::string> Rows(const std::string& Text) {
     return rows;
 }
 
-std::vector<std::string> Fields(const std::string& Row) {
-    std::vector<std::string> f;
-    std::size_t pos = 0;
-    while (true) {
-        std::size_t e = Row.find('\t', pos);
-        f.push_back(Row.substr(pos, e == std::string::npos ? std::string::npos : e - pos));
-        if (e == std::string::npos) break;
-        pos = e + 1;
-    }
-    return f;
-}
+// The fields of a row.
+std::vector<std::string> Fields(const std::string& Row) { return SplitAt(Row, '\t'); }
 
 class BuildMatrixTest : public ::testing::Test {
 protected:

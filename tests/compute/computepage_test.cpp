@@ -17,18 +17,14 @@ using namespace lw;
 
 namespace {
 
-class ComputePageTest : public lwtest::MainWindowTest {
+class ComputePageTest : public lwtest::MainFormTest {
 protected:
+    ComputePageTest() : MainFormTest(true) {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        form = std::make_unique<TForm1>(nullptr);
-        form->SystemPath = Work() + "/";
-        P = form->ComputePage.get();
+        MainFormTest::SetUp();
+        form_->SystemPath = Work() + "/";
+        P = form_->ComputePage.get();
         ASSERT_NE(P, nullptr);
-    }
-    void TearDown() override {
-        form.reset();
-        MainWindowTest::TearDown();
     }
     // Selects the list entry that begins with Text.
     void Select(const std::string& Text) {
@@ -52,7 +48,6 @@ protected:
     std::string Cell(int c, int r) const { return P->SG10.Cells(c, r); }
     const TBoxRecord* LastBox() const { return ShownBoxes().empty() ? nullptr : &ShownBoxes().back(); }
 
-    std::unique_ptr<TForm1> form;
     TComputePage* P = nullptr;
 };
 
@@ -73,10 +68,10 @@ TEST_F(ComputePageTest, PageIsBuiltAsTheMainWindowGivesIt) {
     EXPECT_EQ(P->Compute_CB_Empty.Caption, "Skip empty lines");
     EXPECT_EQ(P->Compute_BB_Find_And_Select.Hint, "Find and select found");
     EXPECT_EQ(P->Compute_BB_Find_And_Select.Caption, "");
-    EXPECT_EQ(form->GridByNumber(9), &P->SG9);
-    EXPECT_EQ(form->GridByNumber(10), &P->SG10);
-    form->ShowPage(form->TabSheet7);
-    EXPECT_EQ(form->TheTabSheet, 7);
+    EXPECT_EQ(form_->GridByNumber(9), &P->SG9);
+    EXPECT_EQ(form_->GridByNumber(10), &P->SG10);
+    form_->ShowPage(form_->TabSheet7);
+    EXPECT_EQ(form_->TheTabSheet, 7);
 }
 
 TEST_F(ComputePageTest, AddUpdateDeleteAndClear) {
@@ -91,7 +86,7 @@ TEST_F(ComputePageTest, AddUpdateDeleteAndClear) {
     EXPECT_EQ(Cell(2, 1), "Add constant (Col1 + P1");
     EXPECT_EQ(Cell(3, 1), "3");
     EXPECT_EQ(Cell(15, 99), "99");
-    EXPECT_EQ(form->Compute_FilterLine, 99);
+    EXPECT_EQ(form_->Compute_FilterLine, 99);
     ClearShownBoxes();
     AddLine("Sum", "2", "0");
     ASSERT_NE(LastBox(), nullptr);
@@ -103,7 +98,7 @@ TEST_F(ComputePageTest, AddUpdateDeleteAndClear) {
     for (int i = 1; i <= 5; ++i) AddLine("Sum", std::to_string(i), "0");
 
     // Update and Delete do nothing while no row is selected.
-    form->Compute_FilterLine = 0;
+    form_->Compute_FilterLine = 0;
     Select("Max (");
     P->Button_Compute_Update.Click();
     P->Button_Compute_Delete.Click();
@@ -111,7 +106,7 @@ TEST_F(ComputePageTest, AddUpdateDeleteAndClear) {
     EXPECT_EQ(Cell(2, 2), "Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6");
 
     P->SG10.SelectCell(4, 2);  // a click on row 2
-    EXPECT_EQ(form->Compute_FilterLine, 2);
+    EXPECT_EQ(form_->Compute_FilterLine, 2);
     P->Button_Compute_Update.Click();
     EXPECT_EQ(Cell(2, 2), "Max (Col1..Col12 )");
     P->Button_Compute_Delete.Click();
@@ -208,9 +203,9 @@ TEST_F(ComputePageTest, ColumnEditsFromThePreview) {
     EXPECT_EQ(P->Edit_Compute_Target.Text, "7");
 
     // Double-clicks on the preview: the column, or with Ctrl toggled in the list.
-    form->Grid_DblClickAt(P->SG9, 7, 3, false, ssCtrl);
+    form_->Grid_DblClickAt(P->SG9, 7, 3, false, ssCtrl);
     EXPECT_EQ(P->Edit_Compute_Col1.Text, "3,");
-    form->Grid_DblClickAt(P->SG9, 9, 3, false, 0);
+    form_->Grid_DblClickAt(P->SG9, 9, 3, false, 0);
     EXPECT_EQ(P->Edit_Compute_Col1.Text, "9");
 }
 
@@ -243,7 +238,7 @@ TEST_F(ComputePageTest, GroupSetUpPutsExactGroupListsIntoTheEdits) {
     EXPECT_NE(LastBox()->Text.find("not available yet"), std::string::npos);
     EXPECT_EQ(Cell(2, 1), "Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6");
 
-    form->SE_HeaderLines.Value = 2;
+    form_->SE_HeaderLines.Value = 2;
     for (int c = 1; c <= 12; ++c) {
         P->SG9.Cells(c, 1) = "s" + std::to_string(c);
         P->SG9.Cells(c, 2) = c == 5 ? "" : "x";
@@ -307,30 +302,30 @@ TEST_F(ComputePageTest, RunThroughThePage) {
     P->Button_Compute_Go.Click();  // no files
     EXPECT_EQ(LastBox()->Text, "No files selected");
     EXPECT_EQ(LastBox()->Caption, "Fenn Marker");
-    EXPECT_EQ(form->PageControl1.ActivePage(), &form->TabSheet1);
+    EXPECT_EQ(form_->PageControl1.ActivePage(), &form_->TabSheet1);
 
     WriteText(WorkFile("a.txt"), "id\tv\nx\t1\n");
     WriteText(WorkFile("b.txt"), "id\tv\nx\t2\n");
-    form->List_Files.Items.Add(WorkFile("a.txt"));
-    form->List_Files.Items.Add(WorkFile("b.txt"));
+    form_->List_Files.Items.Add(WorkFile("a.txt"));
+    form_->List_Files.Items.Add(WorkFile("b.txt"));
     AddLine("Add constant", "2", "1");
     P->Button_Compute_Go.Click();
     EXPECT_EQ(LastBox()->Text, "Done.");
     EXPECT_EQ(ReadText(WorkFile("b.txt_cpu")), "id\tv\tAdd const\r\nx\t2\t     3.000\r\n");
-    EXPECT_EQ(form->Lines, 4);
-    EXPECT_EQ(form->HeaderLines, 1);
-    EXPECT_FALSE(form->CommandFailed);
+    EXPECT_EQ(form_->Lines, 4);
+    EXPECT_EQ(form_->HeaderLines, 1);
+    EXPECT_FALSE(form_->CommandFailed);
 
     // A missing file fails the command; the other file is written.
-    form->List_Files.Items.Add(WorkFile("gone.txt"));
+    form_->List_Files.Items.Add(WorkFile("gone.txt"));
     P->ColCPU_Replace.Checked = true;
     P->Button_Compute_Go.Click();
-    EXPECT_TRUE(form->CommandFailed);
+    EXPECT_TRUE(form_->CommandFailed);
     EXPECT_EQ(P->LastRun.Written, 2);
     EXPECT_EQ(ReadText(WorkFile("a.txt")), "id\tv\tAdd const\r\nx\t1\t     2.000\r\n");
 
     // A second run cannot start while one is running.
-    form->CommandFailed = false;
+    form_->CommandFailed = false;
     tComputeEngines engines;
     int inner = 0;
     engines.SAM = [&](tComputeEngineCall&) {
@@ -338,14 +333,14 @@ TEST_F(ComputePageTest, RunThroughThePage) {
         return tStatusCode::Ok;
     };
     P->Engines = &engines;
-    form->List_Files.Items.Delete(2);
+    form_->List_Files.Items.Delete(2);
     P->Button_Compute_Clear.Click();
     AddLine("SAM", "2", "0");
     P->Button_Compute_Go.Click();
     EXPECT_EQ(inner, 2);  // the outer run went on with the second file
-    EXPECT_TRUE(form->CommandFailed);
+    EXPECT_TRUE(form_->CommandFailed);
     bool refused = false;
-    for (const std::string& l : form->Memo1.Lines) refused |= l.find("already in progress") != std::string::npos;
+    for (const std::string& l : form_->Memo1.Lines) refused |= l.find("already in progress") != std::string::npos;
     EXPECT_TRUE(refused);
     EXPECT_FALSE(P->Running());
 }
@@ -353,16 +348,16 @@ TEST_F(ComputePageTest, RunThroughThePage) {
 // Silent belongs to the merge run: the Compute run shows its boxes and asks
 // its question whatever Silent says.
 TEST_F(ComputePageTest, SilentPlaysNoPartInTheRun) {
-    form->Silent = true;
+    form_->Silent = true;
     WriteText(WorkFile("a.txt"), "id\tv\nx\t1\n");
-    form->List_Files.Items.Add(WorkFile("a.txt"));
-    form->List_Files.Items.Add(WorkFile("gone.txt"));
+    form_->List_Files.Items.Add(WorkFile("a.txt"));
+    form_->List_Files.Items.Add(WorkFile("gone.txt"));
     AddLine("Add constant", "2", "1");
     P->Button_Compute_Go.Click();
     ASSERT_NE(LastBox(), nullptr);
     EXPECT_EQ(LastBox()->Text.rfind("Cannot read " + WorkFile("gone.txt"), 0), 0u);
     EXPECT_EQ(LastBox()->Caption, "Ledgerwick");
-    form->List_Files.Items.Delete(1);
+    form_->List_Files.Items.Delete(1);
     P->Button_Compute_Go.Click();
     EXPECT_EQ(LastBox()->Text, "Done.");
 
@@ -410,7 +405,7 @@ TEST_F(ComputePageTest, FindButtonsSearchThePreview) {
 // that play no part in the run.
 TEST_F(ComputePageTest, ColumnSelectionRunsFromItsOperationLine) {
     WriteText(WorkFile("s.txt"), "id\ts\ta\tb\nr1\tabcd\tA1\tB1\nr2\tabc\tA2\tB2\n");
-    form->List_Files.Items.Add(WorkFile("s.txt"));
+    form_->List_Files.Items.Add(WorkFile("s.txt"));
     Select("Select column value");
     P->Edit_Compute_P2.Text = "3";
     P->Edit_Compute_P3.Text = "3";

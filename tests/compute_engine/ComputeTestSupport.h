@@ -122,6 +122,19 @@ inline std::vector<std::string> RunTable(const lw::tFilter& F, const std::vector
     return Out;
 }
 
+// One operation table on one table: the rows it gives.
+struct TableCase {
+    const char* what;
+    std::vector<OpDef> ops;
+    int H;
+    std::vector<std::string> in;
+    std::vector<std::string> out;
+};
+
+inline void RunCases(const std::vector<TableCase>& cases) {
+    for (const TableCase& c : cases) EXPECT_EQ(RunTable(MakeFilter(c.ops), c.in, c.H), c.out) << c.what;
+}
+
 // A fresh temporary folder, removed at the end.
 class TempFolder {
 public:

@@ -20,18 +20,6 @@ const char* const kTags = "Replica tag accumulation";
 const char* const kMulti = "Multi column replica averaging";
 const char* const kTTest = "t-Test (Col1..Col6)";
 
-struct TableCase {
-    const char* what;
-    std::vector<OpDef> ops;
-    int H;
-    std::vector<std::string> in;
-    std::vector<std::string> out;
-};
-
-void RunCases(const std::vector<TableCase>& cases) {
-    for (const TableCase& c : cases) EXPECT_EQ(RunTable(MakeFilter(c.ops), c.in, c.H), c.out) << c.what;
-}
-
 std::string Pad20(const std::string& s) { return std::string(20 - s.size(), ' ') + s; }
 
 }  // namespace

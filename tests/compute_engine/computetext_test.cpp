@@ -10,19 +10,6 @@ using namespace lwtest;
 
 namespace {
 
-// One operation table on one table: the rows it gives.
-struct TableCase {
-    const char* what;
-    std::vector<OpDef> ops;
-    int H;
-    std::vector<std::string> in;
-    std::vector<std::string> out;
-};
-
-void RunCases(const std::vector<TableCase>& cases) {
-    for (const TableCase& c : cases) EXPECT_EQ(RunTable(MakeFilter(c.ops), c.in, c.H), c.out) << c.what;
-}
-
 const char* const kIf = "Numeric: IF C1 Log_Op=P1 P2 then Target=P3";
 const char* const kSelect = "Select column value: If Source-Col Log_Op P1, Col-P2 else Col-P3";
 const char* const kSplit = "Split string (in Col1, P1=Divider, P2=substring number)";

@@ -10,22 +10,12 @@
 #include "engines/compute/TaggedText.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
+#include "toolkit/core/Strings.h"
 
 using namespace lw;
 using namespace lwtest;
 
 namespace {
-
-std::vector<std::string> Split(const std::string& Line) {
-    std::vector<std::string> F;
-    std::size_t s = 0;
-    for (;;) {
-        const std::size_t p = Line.find('\t', s);
-        F.push_back(Line.substr(s, p == std::string::npos ? p : p - s));
-        if (p == std::string::npos) return F;
-        s = p + 1;
-    }
-}
 
 TStringList Rows(const std::vector<std::string>& R) {
     TStringList L;
@@ -52,13 +42,13 @@ TEST(MulticlassTTest, WelchStatisticsMatchR) {
     RecordingHost Host;
     TStringList M = Rows(Data);
     ASSERT_TRUE(Compute_MulticlassTTest(M, ThreeGroups("Distribution", "P-value:0.05:Raw"), Host).Ok());
-    const auto H = Split(M[0]);
+    const auto H = SplitAt(M[0], '\t');
     ASSERT_EQ(H.size(), 1u + 19 + 9);
     EXPECT_EQ(H[1], "G1_Mean");
     EXPECT_EQ(H[10], "G_1/2_DF");
     EXPECT_EQ(H[16], "G_2/3_DF");
     EXPECT_EQ(H[19], "Min-P");
-    const auto F = Split(M[1]);
+    const auto F = SplitAt(M[1], '\t');
     // R: a <- c(1.2,2.3,3.1); b <- c(4.5,5.0,6.2); c3 <- c(1.0,1.4) (the text "x" left out)
     // mean/sd: 2.2 0.9539392014, 5.2333333333 0.8736894948, 1.2 0.2828427125
     EXPECT_EQ(F[1], "  2.20");
@@ -91,7 +81,7 @@ TEST(MulticlassTTest, PermutationCountComesFromTheStatisticText) {
         TStringList L = Rows(Data);
         RecordingHost Host;
         ASSERT_TRUE(Compute_MulticlassTTest(L, ThreeGroups(Par2, Par3), Host).Ok()) << Par2;
-        const auto F = Split(L[1]);
+        const auto F = SplitAt(L[1], '\t');
         EXPECT_EQ(F[11], "  4.06");  // |T| of the observed groups
         for (int At : {12, 15, 18}) {
             const double P = std::stod(F[ix(At)]);
@@ -141,6 +131,6 @@ TEST(TaggedText, MoreThanAHundredKeysAreAllKept) {
     L.Add("g\t" + Cell);
     RecordingHost Host;
     ASSERT_TRUE(Compute_TaggedTextToColumns(L, 1, 1, 2, "#", "|", Host).Ok());
-    EXPECT_EQ(Split(L[0]).size(), 151u);
-    EXPECT_EQ(Split(L[1]).back(), "v");
+    EXPECT_EQ(SplitAt(L[0], '\t').size(), 151u);
+    EXPECT_EQ(SplitAt(L[1], '\t').back(), "v");
 }

@@ -9,24 +9,18 @@
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "profileviewer/ProfView.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 
 namespace lw {
 namespace {
 
-struct TwoGroupWindow : ::testing::Test {
+struct TwoGroupWindow : lwtest::WindowsTest {
     TdUMannWhitneyWilcoxon* w = nullptr;
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
+        WindowsTest::SetUp();
         w = Application.CreateForm<TdUMannWhitneyWilcoxon>();
-    }
-    void TearDown() override {
-        ClearAnswers();
-        Application.ResetForTest();
     }
     std::string R(int Col, int Row) const { return w->TwoUnpaired_SG1.Cells(Col, Row); }
     void SetRow(int Row, std::vector<std::string> cells) {

@@ -9,25 +9,22 @@
 
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Dialogs.h"
 
 namespace lw {
 namespace {
 
-struct ViewerCommands : ::testing::Test {
+struct ViewerCommands : lwtest::WindowsTest {
     TProfileViewer* v = nullptr;
     std::vector<std::string> captions;  // of the parameter dialogs shown
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
+        WindowsTest::SetUp();
         v = Application.CreateForm<TProfileViewer>();
     }
     void TearDown() override {
         ClearModalDrivers();
-        ClearAnswers();
-        Application.ResetForTest();
+        WindowsTest::TearDown();
     }
     void Add(std::vector<float> y) {
         y.insert(y.begin(), 0.0f);

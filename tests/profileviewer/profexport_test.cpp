@@ -7,6 +7,7 @@
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
@@ -54,20 +55,13 @@ TEST(ProfExport, BedGraphLinesInGenomeCoordinates) {
     EXPECT_EQ(BedGraphFileName("/out/run", "dir/cov.txt.gzCoverage"), "/out/run_cov.txt.gzCoverage_bed_bedgraph");
 }
 
-class ViewerExport : public ::testing::Test {
+class ViewerExport : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
+        WindowsTest::SetUp();
         v = Application.CreateForm<TProfileViewer>();
         const std::vector<float> y = {0, 2, 4, 8};
         v->Get_Line(0, 3, y, "p");
-    }
-    void TearDown() override {
-        ClearAnswers();
-        Application.ResetForTest();
     }
     TempDir dir;
     lwtest::HomeGuard home{dir.Path()};

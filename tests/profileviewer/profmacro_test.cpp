@@ -8,6 +8,7 @@
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/BoxCodes.h"
@@ -27,22 +28,15 @@ std::ostream& operator<<(std::ostream& o, const tCall& c) {
     return o << c.Entry << "(" << c.Mode << ", \"" << c.Sel << "\", \"" << c.Params << "\")";
 }
 
-class Macro : public ::testing::Test {
+class Macro : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
+        WindowsTest::SetUp();
         v = Application.CreateForm<TProfileViewer>();
         for (int k = 1; k <= 3; ++k) {
             const std::vector<float> y = {0, 1.0f * k, 2.0f * k, 4.0f * k, 8.0f * k};
             v->Get_Line(0, 4, y, "s" + std::to_string(k));
         }
-    }
-    void TearDown() override {
-        ClearAnswers();
-        Application.ResetForTest();
     }
     // Entries that record their calls.
     void Record(std::initializer_list<const char*> names) {

@@ -7,6 +7,7 @@
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Registry.h"
@@ -14,17 +15,7 @@
 namespace lw {
 namespace {
 
-struct TableEditorTest : ::testing::Test {
-    void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
-    }
-    void TearDown() override {
-        ClearAnswers();
-        Application.ResetForTest();
-    }
+struct TableEditorTest : lwtest::WindowsTest {
     lwtest::TempDir Dir;
     TfTableEditor& Editor() { return *Application.CreateForm<TfTableEditor>(); }
     static void Fill(TStringGrid& G, std::initializer_list<std::initializer_list<const char*>> Rows) {

@@ -9,24 +9,18 @@
 #include "services/dIn2Param.h"
 #include "services/dInput1.h"
 #include "services/dProcParm.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {
 namespace {
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public lwtest::WindowsTest {
 protected:
-    void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
-    }
     void TearDown() override {
-        ClearAnswers();
         SetBoxEcho(true);
-        Application.ResetForTest();
+        WindowsTest::TearDown();
     }
 };
 

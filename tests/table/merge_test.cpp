@@ -14,6 +14,7 @@
 
 #include "RecordingHost.h"
 #include "table/FieldSplit.h"
+#include "tests/support/BarTables.h"
 
 namespace lw {
 namespace {
@@ -85,25 +86,9 @@ TEST(MergeKeys, SortedAndEqualInputsStayFast) {
 
 // ------------------------------------------------------------ engine joins
 
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    if (text.empty()) return lines;
-    while (true) {
-        std::size_t nl = text.find('|', start);
-        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
-}
-
 // Tables are written with "|" between lines and "," for TAB.
-std::vector<std::string> Table(std::string text) {
-    for (char& c : text)
-        if (c == ',') c = '\t';
-    return Split(text);
-}
+using lwtest::Split;
+using lwtest::Table;
 
 std::string Show(const std::vector<std::string>& lines) {
     std::string out;

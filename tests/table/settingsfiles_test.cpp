@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/table/PageSetups.h"
+
 namespace lw {
 namespace {
 
@@ -358,13 +360,7 @@ TEST_F(SettingsFilesTest, UnwritableFileIsReportedAndOldFileKept) {
     EXPECT_TRUE(std::filesystem::is_directory(Blocked));
 }
 
-struct Setups {
-    tDict Dictionary, Matrix_Dictionary;
-    tFilter RowFilter, ColFilter, Compute, ColCPU;
-    tPageSetups Pointers() {
-        return tPageSetups{&Dictionary, &RowFilter, &ColFilter, &Compute, &Matrix_Dictionary, &ColCPU};
-    }
-};
+using lwtest::Setups;
 
 TEST_F(SettingsFilesTest, SaveLoadSetupModesWithNames) {
     Setups S;

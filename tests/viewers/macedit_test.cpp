@@ -9,6 +9,7 @@
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "viewers/MacEdit.h"
@@ -28,23 +29,19 @@ public:
     }
 };
 
-class MacEditTest : public ::testing::Test {
+class MacEditTest : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
+        WindowsTest::SetUp();
         LogToStdErr = false;
         ScriptStore[1] = tScriptSet{};
         ed = CreateForm<TMacroEditor>(&Application);
     }
     void TearDown() override {
         ScriptStore[1] = tScriptSet{};
-        ClearAnswers();
         SetBoxEcho(true);
         LogToStdErr = true;
-        Application.ResetForTest();
+        WindowsTest::TearDown();
     }
     void Rows(const std::vector<std::string>& r) {
         for (std::size_t i = 0; i < r.size(); ++i) ed->SG.Cells(1, int(i) + 1) = r[i];

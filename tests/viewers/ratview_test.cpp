@@ -12,6 +12,7 @@
 
 #include "services/TiffDec.h"
 #include "services/fLogwin.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
@@ -30,20 +31,16 @@ public:
     void InternalMessage(int code, int arg) override { Got.emplace_back(code, arg); }
 };
 
-class RatioViewTest : public ::testing::Test {
+class RatioViewTest : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
+        WindowsTest::SetUp();
         LogToStdErr = false;
-        SetBoxEcho(false);
-        ClearAnswers();
-        ClearShownBoxes();
-        Application.ResetForTest();
         v = CreateForm<TBrindle_RatioView>(nullptr);
     }
     void TearDown() override {
         Tiffs.Handle = 0;
-        Application.ResetForTest();
-        ClearAnswers();
+        WindowsTest::TearDown();
         SetBoxEcho(true);
         LogToStdErr = true;
     }

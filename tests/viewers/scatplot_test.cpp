@@ -6,35 +6,32 @@
 #include <cmath>
 #include <vector>
 
+#include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/IniFiles.h"
 #include "viewers/ScatPlot.h"
-#include "services/dProcParm.h"
 #include "viewers/dSelCtrl.h"
 #include "viewers/dVolComp.h"
 
 namespace lw {
 namespace {
 
-class ScatPlotTest : public ::testing::Test {
+class ScatPlotTest : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
+        WindowsTest::SetUp();
         LogToStdErr = false;
         plot = CreateForm<TBrindle_ScatterPlot>(&Application);
     }
     void TearDown() override {
-        ClearAnswers();
         SetBoxEcho(true);
         LogToStdErr = true;
-        Application.ResetForTest();
+        WindowsTest::TearDown();
     }
     // n spots with X = i, Y = 2 i and zero flags named "Flags".
     void Fill(int n) {

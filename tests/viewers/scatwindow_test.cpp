@@ -8,6 +8,7 @@
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
@@ -29,22 +30,18 @@ public:
     void InternalMessage(int code, int arg) override { got.emplace_back(code, arg); }
 };
 
-class ScatWindowTest : public ::testing::Test {
+class ScatWindowTest : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        ClearShownBoxes();
-        SetBoxEcho(false);
+        WindowsTest::SetUp();
         LogToStdErr = false;
         plot = CreateForm<TBrindle_ScatterPlot>(&Application);
         plot->Show();
     }
     void TearDown() override {
-        ClearAnswers();
         SetBoxEcho(true);
         LogToStdErr = true;
-        Application.ResetForTest();
+        WindowsTest::TearDown();
     }
     void Fill(const std::vector<float>& x, const std::vector<float>& y) {
         std::vector<float> a{0}, b{0}, f(x.size() + 1, 0.0f);

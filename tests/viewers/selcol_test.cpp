@@ -9,6 +9,7 @@
 
 #include "services/fLogwin.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
 #include "toolkit/PaintBox.h"
@@ -18,19 +19,15 @@
 namespace lw {
 namespace {
 
-class SelColTest : public ::testing::Test {
+class SelColTest : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
+        WindowsTest::SetUp();
         LogToStdErr = false;
-        SetBoxEcho(false);
-        ClearAnswers();
-        ClearShownBoxes();
-        Application.ResetForTest();
     }
     void TearDown() override {
         SetModalDriver("TdSelCol", {});
-        Application.ResetForTest();
-        ClearAnswers();
+        WindowsTest::TearDown();
         SetBoxEcho(true);
         LogToStdErr = true;
     }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -168,17 +169,6 @@ tSetter SeriesSetter(TChartSeries& S, int& PenStyle, int& Pointer, int& MultiBar
     return s;
 }
 
-std::vector<std::string> SplitTabs(const std::string& L) {
-    std::vector<std::string> f;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t t = L.find('\t', from);
-        f.push_back(L.substr(from, t == std::string::npos ? std::string::npos : t - from));
-        if (t == std::string::npos) return f;
-        from = t + 1;
-    }
-}
-
 }  // namespace
 
 std::string ChartToText(const TChart& C) {
@@ -292,7 +282,7 @@ bool ChartFromText(TChart& Chart, const std::string& Text, std::string* Error) {
             continue;
         }
         if (axis && key == "Item") {
-            const auto f = SplitTabs(value);
+            const auto f = SplitAt(value, '\t');
             TAxisItem item;
             if (f.size() != 2 || !ParseNum(f[0], item.Value)) return fail(n, "bad axis item");
             item.Text = Unescape(f[1]);
@@ -305,7 +295,7 @@ bool ChartFromText(TChart& Chart, const std::string& Text, std::string* Error) {
                 return fail(n, "bad point count");
             series->Points.reserve(std::size_t(count));
             for (long long k = 0; k < count; ++k) {
-                const auto f = SplitTabs(lines[++n]);
+                const auto f = SplitAt(lines[++n], '\t');
                 TChartPoint p;
                 if (f.size() != 4 || !ParseNum(f[0], p.X) || !ParseNum(f[1], p.Y) || !ParseColour(f[2], p.Color))
                     return fail(n, "bad point");

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lw {
 
@@ -25,6 +26,20 @@ inline std::string LowerCaseAscii(std::string_view S) {
     std::string R;
     LowerCaseAscii(S, R);
     return R;
+}
+
+// The pieces of S between its Sep characters, empty ones included (one empty
+// piece for an empty S).
+inline std::vector<std::string> SplitAt(std::string_view S, char Sep) {
+    std::vector<std::string> Out;
+    std::size_t B = 0;
+    while (true) {
+        const std::size_t E = S.find(Sep, B);
+        Out.emplace_back(S.substr(B, E == std::string_view::npos ? std::string_view::npos : E - B));
+        if (E == std::string_view::npos) break;
+        B = E + 1;
+    }
+    return Out;
 }
 
 }  // namespace lw
