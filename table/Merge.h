@@ -74,6 +74,16 @@ public:
     // as far as it is known without a search (exact matching), else -1: a
     // hint of what the join will read next.
     int PeekID(std::string_view Key, bool Partial) const;
+    // The whole table's answer for a lower-cased key as Peek finds it without
+    // a search (Known: exact matching; Whole -1: no name equals the key).
+    struct tPeek {
+        bool Known = false;
+        int Whole = -1;
+        int ID = -1;
+    };
+    tPeek Peek(std::string_view Key, bool Partial) const;
+    // FindLowered of a key whose answer Peek gave, without looking it up again.
+    int FindPeeked(std::string_view Key, bool Partial, const tPeek& Peeked, int& Position) const;
     // Takes the entry at Position out of the table (a position outside the
     // table is ignored).
     void Remove(int Position);
@@ -90,6 +100,8 @@ private:
     // ID receives the entry's line number when one is found.
     int WholeAnswer(std::string_view Key, bool Partial, int& ID) const;
     int PartialAnswer(std::string_view Key) const;
+    // FindLowered from the whole table's answer (Whole, its ID).
+    int FindFrom(std::string_view Key, bool Partial, int Whole, int ID, int& Position) const;
 
     // Open-addressing hash table of the whole-table answers of partial
     // matching (a power of two of 12-byte slots, at most half used, so that
