@@ -555,12 +555,22 @@ int TMergeKeyTable::FindLowered(std::string_view Key, bool Partial, int& Positio
     return FindFrom(Key, Partial, whole, id, Position);
 }
 
-int TMergeKeyTable::FindPeeked(std::string_view Key, bool Partial, const tPeek& Peeked, int& Position) const {
+int TMergeKeyTable::FindPeeked(std::string_view Key, bool Partial, const tPeek& Peeked, int& Position,
+                               int& Entry) const {
+    Entry = -1;
     if (!Peeked.Known) return FindLowered(Key, Partial, Position);
-    return FindFrom(Key, Partial, Peeked.Whole, Peeked.ID, Position);
+    return FindFrom(Key, Partial, Peeked.Whole, Peeked.ID, Position, &Entry);
 }
 
-int TMergeKeyTable::FindFrom(std::string_view Key, bool Partial, int whole, int id, int& Position) const {
+void TMergeKeyTable::TakeOut(int Position, int Entry) {
+    if (Entry >= 0)
+        RemoveIndex(Entry);
+    else
+        Remove(Position);
+}
+
+int TMergeKeyTable::FindFrom(std::string_view Key, bool Partial, int whole, int id, int& Position,
+                             int* Entry) const {
     // While every entry is in the table the whole-table answer is the answer.
     if (alive_ == isize(keys_)) {
         if (whole < 0) return -1;
@@ -571,7 +581,10 @@ int TMergeKeyTable::FindFrom(std::string_view Key, bool Partial, int whole, int 
     // of a name no other entry has is found exactly while it is still in.
     if (!Partial && (whole < 0 || at(unique_, whole))) {
         if (whole < 0 || !at(in_, whole)) return -1;
-        Position = Rank(whole);
+        if (Entry != nullptr)
+            *Entry = whole;
+        else
+            Position = Rank(whole);
         return id;
     }
     const std::string key(Key);
@@ -583,10 +596,14 @@ int TMergeKeyTable::FindFrom(std::string_view Key, bool Partial, int whole, int 
 
 void TMergeKeyTable::Remove(int Position) {
     if (Position < 0 || Position >= alive_) return;
+    RemoveIndex(Physical(Position));
+}
+
+void TMergeKeyTable::RemoveIndex(int Index) {
     const int n = isize(keys_);
-    const int index = Physical(Position);
-    at(in_, index) = 0;
-    for (int k = index + 1; k <= n; k += k & -k) --at(tree_, k);
+    if (Index < 0 || Index >= n || !at(in_, Index)) return;
+    at(in_, Index) = 0;
+    for (int k = Index + 1; k <= n; k += k & -k) --at(tree_, k);
     --alive_;
 }
 
@@ -682,8 +699,8 @@ int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable&
             const int split = isize(fields);
             const std::string_view keyText = FieldAt(fields, Link2);
 
-            int position = -1;
-            const int found = Keys.FindPeeked(keyAt(b), Settings.Partial, peeked[b], position);
+            int position = -1, entry = -1;
+            const int found = Keys.FindPeeked(keyAt(b), Settings.Partial, peeked[b], position, entry);
             int j = found;
             if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
 
@@ -729,7 +746,7 @@ int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable&
 
             const bool joined = j >= 0 && j < lookupLines;
             if (joined) {
-                if (Settings.EmptyLines && found >= 0) Keys.Remove(position);
+                if (Settings.EmptyLines && found >= 0) Keys.TakeOut(position, entry);
                 ++matches;
                 const std::string& lookup = at(L1, j);
                 switch (Settings.Mode) {

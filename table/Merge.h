@@ -82,8 +82,14 @@ public:
         int ID = -1;
     };
     tPeek Peek(std::string_view Key, bool Partial) const;
-    // FindLowered of a key whose answer Peek gave, without looking it up again.
-    int FindPeeked(std::string_view Key, bool Partial, const tPeek& Peeked, int& Position) const;
+    // FindLowered of a key whose answer Peek gave, without looking it up
+    // again. Entry receives the index in Entries() of the entry found, for
+    // TakeOut; where that index is known without a search, Position is not
+    // counted out and Entry is the only answer besides the ID.
+    int FindPeeked(std::string_view Key, bool Partial, const tPeek& Peeked, int& Position, int& Entry) const;
+    // Takes the entry found by FindPeeked out of the table: by its index
+    // when known (Entry >= 0), else at Position.
+    void TakeOut(int Position, int Entry);
     // Takes the entry at Position out of the table (a position outside the
     // table is ignored).
     void Remove(int Position);
@@ -101,7 +107,10 @@ private:
     int WholeAnswer(std::string_view Key, bool Partial, int& ID) const;
     int PartialAnswer(std::string_view Key) const;
     // FindLowered from the whole table's answer (Whole, its ID).
-    int FindFrom(std::string_view Key, bool Partial, int Whole, int ID, int& Position) const;
+    // Entry (when not null) receives the entry's index where it is known
+    // without a search, and then Position is left as it is.
+    int FindFrom(std::string_view Key, bool Partial, int Whole, int ID, int& Position, int* Entry = nullptr) const;
+    void RemoveIndex(int Index);
 
     // Open-addressing hash table of the whole-table answers of partial
     // matching (a power of two of 12-byte slots, at most half used, so that
