@@ -113,7 +113,10 @@ int BytesEqual(std::uint64_t Word, std::uint64_t Pattern) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     const std::uint64_t x = Word ^ Pattern;  // zero bytes where equal
     const std::uint64_t t = ((x & kLow7) + kLow7) | x;
-    return __builtin_popcountll(~(t | kLow7));
+    // One bit per equal byte, at the byte's bottom; the multiplication adds
+    // the bytes up into the top one.
+    const std::uint64_t ones = (~(t | kLow7)) >> 7;
+    return static_cast<int>((ones * 0x0101010101010101ULL) >> 56);
 }
 
 }  // namespace
