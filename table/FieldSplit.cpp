@@ -2,6 +2,7 @@
 #include "table/FieldSplit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "toolkit/core/Index.h"
@@ -22,7 +23,10 @@ void ScanFields(std::string_view Line, char Delim, std::size_t MaxFields, AddFn&
     const char* data = Line.data();
     const std::size_t n = Line.size();
     std::size_t start = 0, count = 0;
-    if (!HasQuote(Line)) {
+    // A split that stops early need not look for a double quote beyond its
+    // last field: the quote-aware loop below cuts the same fields as the
+    // plain one until it meets a quote.
+    if (MaxFields == SIZE_MAX && !HasQuote(Line)) {
         for (std::size_t i = 0; i < n; ++i) {
             if (data[i] != Delim) continue;
             Add(std::string_view(data + start, i - start));
@@ -102,9 +106,51 @@ void SplitLineAt(std::string_view Line, TStringList& List, std::string_view Deli
     SplitLineAt(Line, List.Lines(), Delim);
 }
 
+namespace {
+
+// The number of bytes of Word equal to the byte repeated in Pattern.
+int BytesEqual(std::uint64_t Word, std::uint64_t Pattern) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = Word ^ Pattern;  // zero bytes where equal
+    const std::uint64_t t = ((x & kLow7) + kLow7) | x;
+    // One bit per equal byte, at the byte's bottom; the multiplication adds
+    // the bytes up into the top one.
+    const std::uint64_t ones = (~(t | kLow7)) >> 7;
+    return static_cast<int>((ones * 0x0101010101010101ULL) >> 56);
+}
+
+}  // namespace
+
 int CountFields(std::string_view Line, char Delim) {
     if (Line.empty()) return 0;
-    if (!HasQuote(Line)) return 1 + static_cast<int>(std::count(Line.begin(), Line.end(), Delim));
+    // Delimiters counted eight bytes at a time while no double quote occurs.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t delims = kOnes * static_cast<unsigned char>(Delim);
+    const std::uint64_t quotes = kOnes * static_cast<unsigned char>('"');
+    const char* data = Line.data();
+    const std::size_t n = Line.size();
+    std::size_t i = 0;
+    int found = 0;
+    bool quote = false;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (BytesEqual(word, quotes) != 0) {
+            quote = true;
+            break;
+        }
+        found += BytesEqual(word, delims);
+    }
+    if (!quote) {
+        for (; i < n; ++i) {
+            if (data[i] == '"') {
+                quote = true;
+                break;
+            }
+            found += data[i] == Delim;
+        }
+        if (!quote) return 1 + found;
+    }
     int fields = 1;
     bool quoted = false;
     for (char c : Line) {

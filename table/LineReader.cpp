@@ -4,9 +4,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace lw {
+
+namespace {
+
+// Bytes read per call: a block stays in the processor's cache until its
+// lines are used.
+constexpr std::size_t kBlockSize = 1 << 17;
+
+const char* FindLineEnd(const char* From, std::size_t Bytes) {
+    return Bytes == 0 ? nullptr : static_cast<const char*>(std::memchr(From, '\n', Bytes));
+}
+
+}  // namespace
 
 TLineReader::~TLineReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -14,8 +28,7 @@ TLineReader::~TLineReader() {
 
 bool TLineReader::Open(const std::string& Path) {
     if (fd_ >= 0) ::close(fd_);
-    buffer_.clear();
-    start_ = 0;
+    start_ = end_ = 0;
     atEnd_ = false;
     Error = 0;
     fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -26,38 +39,77 @@ bool TLineReader::Open(const std::string& Path) {
 bool TLineReader::Next(std::string_view& Line) {
     if (fd_ < 0) return false;
     while (true) {
-        const std::size_t lf = buffer_.find('\n', start_);
-        if (lf != std::string::npos) {
-            std::size_t end = lf;
-            if (end > start_ && buffer_[end - 1] == '\r') --end;
-            Line = std::string_view(buffer_).substr(start_, end - start_);
-            start_ = lf + 1;
+        const char* from = data_.get() + start_;
+        const char* lf = FindLineEnd(from, end_ - start_);
+        if (lf != nullptr) {
+            const std::size_t lfAt = static_cast<std::size_t>(lf - data_.get());
+            std::size_t end = lfAt;
+            if (end > start_ && data_[end - 1] == '\r') --end;
+            Line = std::string_view(from, end - start_);
+            start_ = lfAt + 1;
             return true;
         }
         if (atEnd_) {
-            if (start_ >= buffer_.size()) return false;
-            Line = std::string_view(buffer_).substr(start_);  // the last line has no line end
-            start_ = buffer_.size();
+            if (start_ >= end_) return false;
+            Line = std::string_view(from, end_ - start_);  // the last line has no line end
+            start_ = end_;
             return true;
         }
         Fill();
     }
 }
 
+bool TLineReader::NextLines(std::vector<std::string_view>& Lines, std::size_t Max) {
+    Lines.clear();
+    if (fd_ < 0) return false;
+    while (Lines.size() < Max) {
+        const char* from = data_.get() + start_;
+        const char* lf = FindLineEnd(from, end_ - start_);
+        if (lf != nullptr) {
+            const std::size_t lfAt = static_cast<std::size_t>(lf - data_.get());
+            std::size_t end = lfAt;
+            if (end > start_ && data_[end - 1] == '\r') --end;
+            Lines.emplace_back(from, end - start_);
+            start_ = lfAt + 1;
+            continue;
+        }
+        if (atEnd_) {
+            if (start_ < end_) {
+                Lines.emplace_back(from, end_ - start_);  // the last line has no line end
+                start_ = end_;
+            }
+            break;
+        }
+        // Refilling moves the buffer: only before the batch's first line.
+        if (!Lines.empty()) break;
+        Fill();
+    }
+    return !Lines.empty();
+}
+
 void TLineReader::Fill() {
-    constexpr std::size_t BlockSize = 1 << 20;
-    buffer_.erase(0, start_);
+    // The unfinished line moves to the front; the buffer grows when it holds
+    // no room for a whole block after it.
+    const std::size_t have = end_ - start_;
+    if (have + kBlockSize > capacity_) {
+        const std::size_t capacity = std::max(2 * capacity_, have + kBlockSize);
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (have > 0) std::memcpy(bigger.get(), data_.get() + start_, have);
+        data_ = std::move(bigger);
+        capacity_ = capacity;
+    } else if (have > 0 && start_ > 0) {
+        std::memmove(data_.get(), data_.get() + start_, have);
+    }
     start_ = 0;
-    const std::size_t have = buffer_.size();
-    buffer_.resize(have + BlockSize);
+    end_ = have;
     ssize_t got;
-    do got = ::read(fd_, buffer_.data() + have, BlockSize);
+    do got = ::read(fd_, data_.get() + have, kBlockSize);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
         Error = errno;
         got = 0;
     }
-    buffer_.resize(have + static_cast<std::size_t>(got));
+    end_ = have + static_cast<std::size_t>(got);
     if (got == 0) atEnd_ = true;
 }
 

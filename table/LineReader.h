@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lw {
 
@@ -21,14 +23,19 @@ public:
     // The next line without its line end, valid until the next call; false at
     // the end of the file or after a read error (Error set).
     bool Next(std::string_view& Line);
+    // Up to Max next lines, all valid until the next call (a batch ends early
+    // where the buffer must be refilled); false when none is left.
+    bool NextLines(std::vector<std::string_view>& Lines, std::size_t Max);
     // errno of the failure, 0 when none.
     int Error = 0;
 
 private:
     void Fill();
     int fd_ = -1;
-    std::string buffer_;
-    std::size_t start_ = 0;
+    // The bytes read and not yet passed on are data_[start_, end_); the
+    // buffer grows only for a line longer than it.
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0, start_ = 0, end_ = 0;
     bool atEnd_ = false;
 };
 

@@ -239,9 +239,59 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The first eight bytes of a name, big-endian and zero-padded, so that
+// comparing two heads as numbers orders them as their bytes.
+std::uint64_t SortHead(const std::string& Name) {
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+        head = (head << 8) | (k < Name.size() ? static_cast<unsigned char>(Name[k]) : 0u);
+    return head;
+}
+
+// Sorts Low..High when no two names are equal: then every ascending order is
+// the same, the scheme's included, and an index sort on the names' heads
+// gives it at a fraction of the cost. Returns false (and leaves the entries
+// untouched) when two names are equal, whose order only the scheme decides.
+bool SortDistinctKeys(tMergeLT& A, int Low, int High) {
+    struct tRef {
+        std::uint64_t Head;
+        int Index;
+    };
+    std::vector<tRef> refs;
+    refs.reserve(ix(High - Low + 1));
+    for (int k = Low; k <= High; ++k) refs.push_back({SortHead(at(A, k).Name), k});
+    std::sort(refs.begin(), refs.end(), [&](const tRef& a, const tRef& b) {
+        if (a.Head != b.Head) return a.Head < b.Head;
+        return at(A, a.Index).Name < at(A, b.Index).Name;
+    });
+    for (std::size_t k = 1; k < refs.size(); ++k)
+        if (refs[k].Head == refs[k - 1].Head && at(A, refs[k].Index).Name == at(A, refs[k - 1].Index).Name)
+            return false;
+    std::vector<tMergeLTEntry> sorted;
+    sorted.reserve(refs.size());
+    for (const tRef& r : refs) sorted.push_back(std::move(at(A, r.Index)));
+    std::move(sorted.begin(), sorted.end(), A.begin() + Low);
+    return true;
+}
+
+}  // namespace
+
 void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host) {
     Low = std::max(Low, 0);
     High = std::min(High, isize(aMLT) - 1);
+    if (High - Low >= 1 && SortDistinctKeys(aMLT, Low, High)) {
+        // One partition per entry, as the scheme takes for distinct keys.
+        for (int k = Low; k <= High; ++k) {
+            ++Counter;
+            if (Counter % 100 == 0) {
+                Host.SetProgress(2, Counter / 100);
+                Host.ProcessMessages();
+            }
+        }
+        return;
+    }
     TKeySorter(aMLT, Low, High, Counter, Host).Run();
 }
 
@@ -426,10 +476,17 @@ void TMergeKeyTable::Prefetch(std::string_view Key, bool Partial) const {
     __builtin_prefetch(&exact_[KeyHash(Key, HeadBytes(Key)) & (exact_.size() - 1)]);
 }
 
-int TMergeKeyTable::PeekID(std::string_view Key, bool Partial) const {
-    if (Partial) return -1;
-    const tExactSlot* s = ExactSlot(Key);
-    return s ? s->ID : -1;
+int TMergeKeyTable::PeekID(std::string_view Key, bool Partial) const { return Peek(Key, Partial).ID; }
+
+TMergeKeyTable::tPeek TMergeKeyTable::Peek(std::string_view Key, bool Partial) const {
+    tPeek peek;
+    if (Partial) return peek;
+    peek.Known = true;
+    if (const tExactSlot* s = ExactSlot(Key)) {
+        peek.Whole = s->Position;
+        peek.ID = s->ID;
+    }
+    return peek;
 }
 
 int TMergeKeyTable::WholeAnswer(std::string_view Key, bool Partial, int& ID) const {
@@ -495,6 +552,25 @@ int TMergeKeyTable::Find(const std::string& Key, bool Partial, int& Position) co
 int TMergeKeyTable::FindLowered(std::string_view Key, bool Partial, int& Position) const {
     int id = -1;
     const int whole = WholeAnswer(Key, Partial, id);
+    return FindFrom(Key, Partial, whole, id, Position);
+}
+
+int TMergeKeyTable::FindPeeked(std::string_view Key, bool Partial, const tPeek& Peeked, int& Position,
+                               int& Entry) const {
+    Entry = -1;
+    if (!Peeked.Known) return FindLowered(Key, Partial, Position);
+    return FindFrom(Key, Partial, Peeked.Whole, Peeked.ID, Position, &Entry);
+}
+
+void TMergeKeyTable::TakeOut(int Position, int Entry) {
+    if (Entry >= 0)
+        RemoveIndex(Entry);
+    else
+        Remove(Position);
+}
+
+int TMergeKeyTable::FindFrom(std::string_view Key, bool Partial, int whole, int id, int& Position,
+                             int* Entry) const {
     // While every entry is in the table the whole-table answer is the answer.
     if (alive_ == isize(keys_)) {
         if (whole < 0) return -1;
@@ -505,7 +581,10 @@ int TMergeKeyTable::FindLowered(std::string_view Key, bool Partial, int& Positio
     // of a name no other entry has is found exactly while it is still in.
     if (!Partial && (whole < 0 || at(unique_, whole))) {
         if (whole < 0 || !at(in_, whole)) return -1;
-        Position = Rank(whole);
+        if (Entry != nullptr)
+            *Entry = whole;
+        else
+            Position = Rank(whole);
         return id;
     }
     const std::string key(Key);
@@ -517,10 +596,14 @@ int TMergeKeyTable::FindLowered(std::string_view Key, bool Partial, int& Positio
 
 void TMergeKeyTable::Remove(int Position) {
     if (Position < 0 || Position >= alive_) return;
+    RemoveIndex(Physical(Position));
+}
+
+void TMergeKeyTable::RemoveIndex(int Index) {
     const int n = isize(keys_);
-    const int index = Physical(Position);
-    at(in_, index) = 0;
-    for (int k = index + 1; k <= n; k += k & -k) --at(tree_, k);
+    if (Index < 0 || Index >= n || !at(in_, Index)) return;
+    at(in_, Index) = 0;
+    for (int k = Index + 1; k <= n; k += k & -k) --at(tree_, k);
     --alive_;
 }
 
@@ -528,93 +611,102 @@ void TMergeKeyTable::Remove(int Position) {
 
 namespace {
 
-// Appends Count TABs.
-void Tabs(std::string& Out, int Count) {
-    if (Count > 0) Out.append(ix(Count), '\t');
-}
+// A joined line built in a string and handed to the caller's writer.
+class TStringSink {
+public:
+    explicit TStringSink(const tMergeLineWriter& Write) : write_(Write) {}
+    void Append(std::string_view Piece) { out_.append(Piece); }
+    void Tabs(int Count) {
+        if (Count > 0) out_.append(ix(Count), '\t');
+    }
+    bool EndLine() {
+        const bool ok = write_(out_);
+        out_.clear();
+        return ok;
+    }
 
-}  // namespace
+private:
+    const tMergeLineWriter& write_;
+    std::string out_;
+};
 
-int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
-                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
-                    bool& Complete, tEngineHost& Host) {
-    std::size_t next = 0;
-    return MergeTableLines(
-        L1,
-        [&](std::string_view& line) {
-            if (next >= L2.size()) return false;
-            line = L2[next++];
-            return true;
-        },
-        Keys, Link2, Fields, Settings, Write, Complete, Host);
-}
+// A joined line written piece by piece into the output file's buffer.
+class TFileSink {
+public:
+    explicit TFileSink(AtomicFileWriter& Writer) : writer_(Writer) {}
+    void Append(std::string_view Piece) { writer_.Write(Piece); }
+    void Tabs(int Count) {
+        static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+        constexpr int kRun = static_cast<int>(sizeof kTabs) - 1;
+        for (; Count > 0; Count -= kRun) writer_.Write(std::string_view(kTabs, ix(std::min(Count, kRun))));
+    }
+    // False once a write has failed.
+    bool EndLine() { return writer_.Write("\r\n"); }
 
-int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
-                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
-                    bool& Complete, tEngineHost& Host) {
+private:
+    AtomicFileWriter& writer_;
+};
+
+constexpr int kJoinBatch = 32;
+
+// The join loop. Fill(Lines, Max) gives up to Max walked lines, valid until
+// its next call, and 0 at the end. The lines go in batches: the keys of a
+// batch are looked up together, so that their loads from memory (answer
+// slot, lookup line) overlap instead of coming one after the other.
+template <typename FillFn, typename Sink>
+int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable& Keys, int Link2, int Fields,
+              const tMergeSettings& Settings, Sink& Out, bool& Complete, tEngineHost& Host) {
     Complete = true;
     int matches = 0;
     // Width of the lookup table's lines (it is squared up); a table of one line
     // has only its first line to go by.
     const int W = L1.size() >= 2 ? CountFields(L1[1], '\t') : (L1.empty() ? 0 : CountFields(L1[0], '\t'));
     const int lookupLines = isize(L1);
-    std::vector<std::string_view> fields;
-    std::string out, lowered;
     const std::size_t splitFields = Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX;
-    // The walked lines go in batches: the keys of a batch are looked up
-    // together, so that their loads from memory (answer slot, lookup line)
-    // overlap instead of coming one after the other.
-    constexpr int kBatch = 32;
-    std::string lines, batchKeys;  // a batch's lines and lower-cased keys, back to back
-    std::size_t lineEnd[kBatch + 1] = {}, keyEnd[kBatch + 1] = {};
-    int peeked[kBatch] = {};
+    std::string_view lines[kJoinBatch];
+    std::vector<std::string_view> fieldsOf[kJoinBatch];
+    std::string batchKeys;  // the batch's lower-cased keys, back to back
+    std::size_t keyEnd[kJoinBatch + 1] = {};
+    TMergeKeyTable::tPeek peeked[kJoinBatch];
     auto keyAt = [&](int b) { return std::string_view(batchKeys).substr(keyEnd[b], keyEnd[b + 1] - keyEnd[b]); };
-    std::string_view next;
     int i = 0;
-    for (bool more = true; more && Complete;) {
-        lines.clear();
+    while (Complete) {
+        const int n = Fill(lines, kJoinBatch);
+        if (n <= 0) break;
         batchKeys.clear();
-        int n = 0;
-        while (n < kBatch && NextLine(next)) {
-            lines.append(next);
-            lineEnd[++n] = lines.size();
-        }
-        more = n == kBatch;
         for (int b = 0; b < n; ++b) {
-            SplitFieldViews(std::string_view(lines).substr(lineEnd[b], lineEnd[b + 1] - lineEnd[b]), fields,
-                            splitFields);
-            LowerCaseAscii(MergeTrim(FieldAt(fields, Link2)), lowered);
-            batchKeys.append(lowered);
+            // The fields up to the one after the link column.
+            SplitFieldViews(lines[b], fieldsOf[b], splitFields);
+            const std::size_t from = batchKeys.size();
+            for (char c : MergeTrim(FieldAt(fieldsOf[b], Link2)))
+                batchKeys.push_back(LowerAscii(c));
             keyEnd[b + 1] = batchKeys.size();
-            Keys.Prefetch(lowered, Settings.Partial);
+            Keys.Prefetch(std::string_view(batchKeys).substr(from), Settings.Partial);
         }
         for (int b = 0; b < n; ++b) {
-            peeked[b] = Keys.PeekID(keyAt(b), Settings.Partial);
-            if (peeked[b] >= 0 && peeked[b] < lookupLines) __builtin_prefetch(&at(L1, peeked[b]));
+            peeked[b] = Keys.Peek(keyAt(b), Settings.Partial);
+            if (peeked[b].ID >= 0 && peeked[b].ID < lookupLines) __builtin_prefetch(&at(L1, peeked[b].ID));
         }
         for (int b = 0; b < n; ++b)
-            if (peeked[b] >= 0 && peeked[b] < lookupLines) __builtin_prefetch(at(L1, peeked[b]).data());
+            if (peeked[b].ID >= 0 && peeked[b].ID < lookupLines) __builtin_prefetch(at(L1, peeked[b].ID).data());
         for (int b = 0; b < n; ++b) {
-            const std::string_view line = std::string_view(lines).substr(lineEnd[b], lineEnd[b + 1] - lineEnd[b]);
-            const std::string_view key = keyAt(b);
+            const std::string_view line = lines[b];
+            const std::vector<std::string_view>& fields = fieldsOf[b];
             if (!LineProgress(Host, ++i)) {
                 Complete = false;
                 break;
             }
-            // The fields up to the one after the link column; the line's whole
-            // field count only where a line is padded.
-            SplitFieldViews(line, fields, splitFields);
             const int split = isize(fields);
             const std::string_view keyText = FieldAt(fields, Link2);
 
-            int position = -1;
-            const int found = Keys.FindLowered(key, Settings.Partial, position);
+            int position = -1, entry = -1;
+            const int found = Keys.FindPeeked(keyAt(b), Settings.Partial, peeked[b], position, entry);
             int j = found;
             if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
 
-            // Layout "Replace Link": the fields before the link column, and those
-            // after it each followed by a TAB, are slices of the line itself when
-            // the line reaches the link column.
+            // Layout "Replace Link": the fields before the link column, and
+            // those after it, are slices of the line itself when the line
+            // reaches the link column.
             const bool sliced = Link2 >= 1 && Link2 <= split;
             const bool fieldsAfter = sliced && Link2 < split;
             std::string_view before, after;
@@ -626,72 +718,138 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
             }
             // Unless sliced, the line has fewer fields than the split stops at.
             const int count = sliced && fieldsAfter ? -1 : split;
+            // The fields before the link column, each followed by a TAB.
             auto appendBefore = [&] {
                 if (sliced) {
-                    out.append(before);
+                    Out.Append(before);
                     return;
                 }
-                for (int k = 1; k < Link2; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
+                for (int k = 1; k < Link2; ++k) {
+                    Out.Append(FieldAt(fields, k));
+                    Out.Tabs(1);
+                }
             };
+            // Whether any field follows the link column.
+            const bool anyAfter = sliced ? fieldsAfter : Link2 + 1 <= count;
+            // The fields after the link column, TAB-separated, without a TAB
+            // before the first or after the last.
             auto appendAfter = [&] {
                 if (sliced) {
-                    if (fieldsAfter) out.append(after).append(1, '\t');
+                    if (fieldsAfter) Out.Append(after);
                     return;
                 }
-                for (int k = Link2 + 1; k <= count; ++k) out.append(FieldAt(fields, k)).append(1, '\t');
-            };
-            // The lookup part of a line that joins nothing: the key and empty fields.
-            auto appendFiller = [&] {
-                out.append(keyText);
-                Tabs(out, std::max(W - 1, 1));
+                for (int k = Link2 + 1; k <= count; ++k) {
+                    if (k > Link2 + 1) Out.Tabs(1);
+                    Out.Append(FieldAt(fields, k));
+                }
             };
 
-            out.clear();
             const bool joined = j >= 0 && j < lookupLines;
             if (joined) {
-                if (Settings.EmptyLines && found >= 0) Keys.Remove(position);
+                if (Settings.EmptyLines && found >= 0) Keys.TakeOut(position, entry);
                 ++matches;
                 const std::string& lookup = at(L1, j);
                 switch (Settings.Mode) {
-                    case MergeAddInFront: out.append(lookup).append(1, '\t').append(line); break;
-                    case MergeAppendAtEnd: out.append(line).append(1, '\t').append(lookup); break;
+                    case MergeAddInFront:
+                        Out.Append(lookup);
+                        Out.Tabs(1);
+                        Out.Append(line);
+                        break;
+                    case MergeAppendAtEnd:
+                        Out.Append(line);
+                        Out.Tabs(1);
+                        Out.Append(lookup);
+                        break;
                     default:
                         appendBefore();
-                        out.append(lookup).append(1, '\t');
-                        appendAfter();
-                        out.pop_back();
+                        Out.Append(lookup);
+                        if (anyAfter) {
+                            Out.Tabs(1);
+                            appendAfter();
+                        }
                         break;
                 }
             } else {
+                // The lookup part of a line that joins nothing: the key and
+                // empty fields.
                 const int all = count >= 0 ? count : CountFields(line, '\t');
                 const int padding = all < Fields ? Fields - all : 0;
+                const int fillerTabs = std::max(W - 1, 1);
                 switch (Settings.Mode) {
                     case MergeAddInFront:
-                        appendFiller();
-                        out.append(1, '\t').append(line);
-                        Tabs(out, padding);
+                        Out.Append(keyText);
+                        Out.Tabs(fillerTabs + 1);
+                        Out.Append(line);
+                        Out.Tabs(padding);
                         break;
                     case MergeAppendAtEnd:
-                        out.append(line).append(1, '\t');
-                        appendFiller();
+                        Out.Append(line);
+                        Out.Tabs(1);
+                        Out.Append(keyText);
+                        Out.Tabs(fillerTabs);
                         break;
                     default:
                         appendBefore();
-                        appendFiller();
-                        out.append(1, '\t');
-                        Tabs(out, padding);
-                        appendAfter();
-                        out.pop_back();
+                        Out.Append(keyText);
+                        if (anyAfter) {
+                            Out.Tabs(fillerTabs + 1 + padding);
+                            appendAfter();
+                        } else {
+                            Out.Tabs(fillerTabs + padding);
+                        }
                         break;
                 }
             }
-            if (!Write(out)) {
+            if (!Out.EndLine()) {
                 Complete = false;
                 break;
             }
         }
     }
     return matches;
+}
+
+}  // namespace
+
+int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, tEngineHost& Host) {
+    std::size_t next = 0;
+    TStringSink sink(Write);
+    return JoinLines(
+        L1,
+        [&](std::string_view* lines, int max) {
+            int n = 0;
+            while (n < max && next < L2.size()) lines[n++] = L2[next++];
+            return n;
+        },
+        Keys, Link2, Fields, Settings, sink, Complete, Host);
+}
+
+int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
+                    int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
+                    bool& Complete, tEngineHost& Host) {
+    // The source's lines are valid until its next call: a batch keeps copies.
+    std::string copies[kJoinBatch];
+    bool ended = false;
+    TStringSink sink(Write);
+    return JoinLines(
+        L1,
+        [&](std::string_view* lines, int max) {
+            int n = 0;
+            std::string_view line;
+            while (n < max && !ended) {
+                if (!NextLine(line)) {
+                    ended = true;
+                    break;
+                }
+                copies[n].assign(line);
+                lines[n] = copies[n];
+                ++n;
+            }
+            return n;
+        },
+        Keys, Link2, Fields, Settings, sink, Complete, Host);
 }
 
 tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
@@ -731,22 +889,30 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     // The source is replaced only while it is still the file that was read.
     if (known && Target == Source) writer.ReplaceOnlyIf(read);
     if (!reader.Open(Source)) return readFailure(reader.Error);
-    std::string squared;
+    // Lines are joined from the read buffer; a line that must be squared up
+    // is copied into its batch slot first.
+    std::string squared[kJoinBatch];
+    std::vector<std::string_view> batch;
     bool complete = false;
-    result.Matches = MergeTableLines(
+    TFileSink sink(writer);
+    result.Matches = JoinLines(
         L1,
-        [&](std::string_view& next) {
-            if (!reader.Next(next)) return false;
-            if (allSquare) return true;
-            // A line already of the table's width and without trailing TABs
-            // stays as it is: it is passed on from the read buffer.
-            if (!next.empty() && next.back() != '\t' && CountFields(next, '\t') >= width) return true;
-            squared.assign(next);
-            SquareUpLine(squared, width);
-            next = squared;
-            return true;
+        [&](std::string_view* out, int max) {
+            if (!reader.NextLines(batch, ix(max))) return 0;
+            for (int b = 0; b < isize(batch); ++b) {
+                std::string_view next = at(batch, b);
+                // A line already of the table's width and without trailing
+                // TABs stays as it is.
+                if (!allSquare && (next.empty() || next.back() == '\t' || CountFields(next, '\t') < width)) {
+                    squared[b].assign(next);
+                    SquareUpLine(squared[b], width);
+                    next = squared[b];
+                }
+                out[b] = next;
+            }
+            return isize(batch);
         },
-        Keys, Link2, Fields, Settings, [&](std::string_view out) { return writer.WriteLine(out); }, complete, Host);
+        Keys, Link2, Fields, Settings, sink, complete, Host);
     if (reader.Error != 0) return readFailure(reader.Error);
     FileIdentity after;
     if (known && Target != Source && (!GetFileIdentity(Source, after) || !(after == read)))

@@ -74,6 +74,22 @@ public:
     // as far as it is known without a search (exact matching), else -1: a
     // hint of what the join will read next.
     int PeekID(std::string_view Key, bool Partial) const;
+    // The whole table's answer for a lower-cased key as Peek finds it without
+    // a search (Known: exact matching; Whole -1: no name equals the key).
+    struct tPeek {
+        bool Known = false;
+        int Whole = -1;
+        int ID = -1;
+    };
+    tPeek Peek(std::string_view Key, bool Partial) const;
+    // FindLowered of a key whose answer Peek gave, without looking it up
+    // again. Entry receives the index in Entries() of the entry found, for
+    // TakeOut; where that index is known without a search, Position is not
+    // counted out and Entry is the only answer besides the ID.
+    int FindPeeked(std::string_view Key, bool Partial, const tPeek& Peeked, int& Position, int& Entry) const;
+    // Takes the entry found by FindPeeked out of the table: by its index
+    // when known (Entry >= 0), else at Position.
+    void TakeOut(int Position, int Entry);
     // Takes the entry at Position out of the table (a position outside the
     // table is ignored).
     void Remove(int Position);
@@ -90,6 +106,11 @@ private:
     // ID receives the entry's line number when one is found.
     int WholeAnswer(std::string_view Key, bool Partial, int& ID) const;
     int PartialAnswer(std::string_view Key) const;
+    // FindLowered from the whole table's answer (Whole, its ID).
+    // Entry (when not null) receives the entry's index where it is known
+    // without a search, and then Position is left as it is.
+    int FindFrom(std::string_view Key, bool Partial, int Whole, int ID, int& Position, int* Entry = nullptr) const;
+    void RemoveIndex(int Index);
 
     // Open-addressing hash table of the whole-table answers of partial
     // matching (a power of two of 12-byte slots, at most half used, so that

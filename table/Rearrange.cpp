@@ -37,12 +37,12 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
     if (replace && known) writer.ReplaceOnlyIf(before);
     int widest = 0;
     bool anyField = false;
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;  // views into the line
     std::string out;
     std::string_view line;
     bool first = true;
     while (reader.Next(line)) {
-        SplitLine(line, "\t", fields);
+        SplitFieldViews(line, fields);
         widest = std::max(widest, isize(fields));
         ++Lines;
         if (Lines % 100 == 0) {

@@ -29,6 +29,11 @@ TEST(FieldSplit, ViewsAndCopiesOfTheFieldsAndTheEarlyStop) {
         {"q\"\tw\t\"e\tr", {"q\"\tw\t\"e", "r"}},
         {"\"unclosed\tx", {"\"unclosed\tx"}},
         {"1\t2\t3\t4\t5", {"1", "2", "3", "4", "5"}},
+        // Lines longer than a machine word: delimiters on and across word
+        // edges, bytes with the high bit set, a quote after the first word.
+        {"abcdefg\thijklmn\t\t\topqrstuvw\tx", {"abcdefg", "hijklmn", "", "", "opqrstuvw", "x"}},
+        {"\xff\x80\t\xfe\t\t\t\t\t\t\t\t\xc3\xa9", {"\xff\x80", "\xfe", "", "", "", "", "", "", "", "\xc3\xa9"}},
+        {"12345678\t9\t\"a\tb\"\tc", {"12345678", "9", "\"a\tb\"", "c"}},
     };
     std::vector<std::string_view> Views;
     Strings Copies{"stale"};
