@@ -122,6 +122,12 @@ void RunFilter(benchmark::State& State, const char* Rule, const std::vector<tSpe
     std::int64_t Written = 0;
     lw::tEngineHost Host;
     for (auto _ : State) {
+        // The previous result is removed outside the timing, as the shell's
+        // redirection truncates the output file before a timed cat starts.
+        State.PauseTiming();
+        std::error_code Gone;
+        std::filesystem::remove(In + "-rowfilter", Gone);
+        State.ResumeTiming();
         const auto R = lw::RowFilter_StreamFile(Engine, In, In + "-rowfilter", 1, false, 0, Host);
         if (!R.Status) State.SkipWithError(R.Status.Text.c_str());
         Written = R.DataLinesWritten;

@@ -33,6 +33,43 @@ bool ParseChecked(std::string_view Text, double& Value) {
     return true;
 }
 
+const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digits of a decimal number gathered into an integer mantissa and a
+// count of decimals, for the exact short path of the readers: an integer
+// below 2^53 and a power of ten up to 1e22 are exact doubles, so one
+// multiplication or division rounds correctly, as a full conversion does.
+class tMantissa {
+public:
+    void Add(char C) {
+        if (significant_ < 18) {
+            mantissa_ = mantissa_ * 10 + static_cast<std::uint64_t>(C - '0');
+            if (mantissa_ != 0) ++significant_;
+        } else {
+            exact_ = false;
+        }
+    }
+    void AddDecimal(char C) {
+        if (significant_ < 18) ++scale_;
+        Add(C);
+    }
+    // The value times 10^Exponent when the short path applies.
+    bool Value(int Exponent, double& V) const {
+        const int e10 = Exponent - scale_;
+        if (!exact_ || significant_ > 15 || e10 < -22 || e10 > 22) return false;
+        const double m = static_cast<double>(mantissa_);
+        V = e10 < 0 ? m / kPow10[-e10] : m * kPow10[e10];
+        return true;
+    }
+
+private:
+    std::uint64_t mantissa_ = 0;
+    int significant_ = 0;  // digits from the first non-zero one
+    int scale_ = 0;        // decimals taken into the mantissa
+    bool exact_ = true;
+};
+
 std::string_view TrimSpaces(std::string_view Text) {
     std::size_t b = 0, e = Text.size();
     while (b < e && Text[b] == ' ') ++b;
@@ -53,13 +90,16 @@ bool ReadNumberDot(std::string_view Text, double& Value) {
     }
     const std::size_t start = i;
     std::size_t digits = 0;
-    while (i < t.size() && IsDigitChar(t[i])) ++i, ++digits;
+    tMantissa m;
+    while (i < t.size() && IsDigitChar(t[i])) m.Add(t[i++]), ++digits;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && IsDigitChar(t[i])) ++i, ++digits;
+        while (i < t.size() && IsDigitChar(t[i])) m.AddDecimal(t[i++]), ++digits;
     }
     if (digits == 0) return false;
+    bool exponent = false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        exponent = true;
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         std::size_t expDigits = 0;
@@ -68,6 +108,10 @@ bool ReadNumberDot(std::string_view Text, double& Value) {
     }
     if (i != t.size()) return false;
     double v = 0;
+    if (!exponent && m.Value(0, v)) {
+        Value = negative ? -v : v;
+        return true;
+    }
     if (!ParseChecked(t.substr(start), v)) return false;
     Value = negative ? -v : v;
     return true;
@@ -157,33 +201,17 @@ bool ReadNumberCommaOrDot(std::string_view Text, double& Value) {
         ++i;
     }
     if (i >= n) return false;
-    std::uint64_t mantissa = 0;
-    int significant = 0;  // digits in mantissa from the first non-zero one
-    int scale = 0;        // decimals taken into mantissa
+    tMantissa m;
     bool anyDigit = false;
-    bool exact = true;  // the fast path applies
     while (i < n && IsDigitChar(Text[i])) {
         anyDigit = true;
-        if (significant < 18) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(Text[i] - '0');
-            if (mantissa != 0) ++significant;
-        } else {
-            exact = false;
-        }
-        ++i;
+        m.Add(Text[i++]);
     }
     if (i < n && (Text[i] == '.' || Text[i] == ',')) {
         ++i;
         while (i < n && IsDigitChar(Text[i])) {
             anyDigit = true;
-            if (significant < 18) {
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(Text[i] - '0');
-                if (mantissa != 0) ++significant;
-                ++scale;
-            } else {
-                exact = false;
-            }
-            ++i;
+            m.AddDecimal(Text[i++]);
         }
     }
     int exponent = 0;
@@ -206,14 +234,8 @@ bool ReadNumberCommaOrDot(std::string_view Text, double& Value) {
         Value = 0.0;
         return true;
     }
-    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const int e10 = exponent - scale;
-    // An integer below 2^53 and a power of ten up to 1e22 are exact doubles, so
-    // one multiplication or division rounds correctly, as a full conversion does.
-    if (exact && significant <= 15 && e10 >= -22 && e10 <= 22) {
-        const double m = static_cast<double>(mantissa);
-        const double v = e10 < 0 ? m / kPow10[-e10] : m * kPow10[e10];
+    double v = 0;
+    if (m.Value(exponent, v)) {
         Value = negative ? -v : v;
         return true;
     }

@@ -126,8 +126,13 @@ void tRowFilterEngine::Prepare(const tFilter& Setup, bool OrMode) {
         if (L.Code >= 100 && L.Code <= 108) Need = SIZE_MAX;
         if (L.Code == 6 || L.Code == 7) Need = std::max({Need, L.ColA, L.ColB});
         fieldsNeeded_ = std::max(fieldsNeeded_, Need);
+        L.Need = Need;
         lines_.push_back(std::move(L));
     }
+    // The verdict does not depend on the order of the lines: those that read
+    // only leading fields go first, so that a line settled by them is never
+    // split whole nor its numbers read.
+    std::stable_sort(lines_.begin(), lines_.end(), [](const tLine& A, const tLine& B) { return A.Need < B.Need; });
     values_.reserve(1000);
 }
 
@@ -161,6 +166,27 @@ bool tRowFilterEngine::SingleLine(const std::vector<std::string_view>& SL, std::
         if (!LineMatches(L, SL, TotLines)) return false;
     }
     return true;
+}
+
+bool tRowFilterEngine::LineVerdict(std::string_view Line, std::vector<std::string_view>& Fields,
+                                   std::int64_t TotLines) const {
+    Fields.clear();
+    std::size_t split = 0;  // the fields asked of the splitter so far
+    for (const tLine& L : lines_) {
+        if (L.Need == SIZE_MAX && L.Code >= 100 && L.Code <= 108 && L.Column >= 1 &&
+            std::memchr(Line.data(), '"', Line.size()) == nullptr) {
+            // A line without quotes: its numbers are read in one walk, unsplit.
+            const bool M = GatherValues(Line, ix(L.Column - 1)) && JudgeValues(L, TotLines);
+            if (M == orMode_) return orMode_;
+            continue;
+        }
+        if (L.Need > split) {
+            SplitFieldViews(Line, Fields, L.Need);
+            split = L.Need;
+        }
+        if (LineMatches(L, Fields, TotLines) == orMode_) return orMode_;
+    }
+    return !orMode_;
 }
 
 bool tRowFilterEngine::LineMatches(const tLine& L, const std::vector<std::string_view>& SL,
@@ -200,12 +226,59 @@ bool tRowFilterEngine::NumberMatches(const tLine& L, const std::vector<std::stri
 bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL,
                                    std::int64_t TotLines) const {
     if (L.Code > 108) return false;
-    const double* P = L.P;
     values_.clear();
     for (std::size_t i = ix(L.Column - 1); i < SL.size() && values_.size() < 1000; ++i) {
         double V;
         if (ReadNumberCommaOrDot(SL[i], V)) values_.push_back(V);
     }
+    return JudgeValues(L, TotLines);
+}
+
+// The numbers ValuesMatch reads, taken from a TAB-delimited line without
+// double quotes in one walk: a field of the plain form "-12.345" (at most 15
+// digits) is read on the way, exactly as ReadNumberCommaOrDot reads it; any
+// other field goes to that reader. False when the line has fewer than
+// First + 1 fields.
+bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First) const {
+    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    values_.clear();
+    if (Line.empty()) return false;
+    const char* p = Line.data();
+    const char* const end = p + Line.size();
+    for (std::size_t skip = 0; skip < First; ++skip) {
+        const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
+        if (tab == nullptr) return false;
+        p = static_cast<const char*>(tab) + 1;
+    }
+    while (values_.size() < 1000) {
+        const char* q = p;
+        const bool negative = q < end && *q == '-';
+        if (negative) ++q;
+        std::uint64_t m = 0;
+        int digits = 0, scale = 0;
+        while (q < end && *q >= '0' && *q <= '9') m = m * 10 + static_cast<std::uint64_t>(*q++ - '0'), ++digits;
+        if (q < end && (*q == '.' || *q == ',')) {
+            ++q;
+            while (q < end && *q >= '0' && *q <= '9')
+                m = m * 10 + static_cast<std::uint64_t>(*q++ - '0'), ++digits, ++scale;
+        }
+        if (digits > 0 && digits <= 15 && (q == end || *q == '\t')) {
+            const double v = static_cast<double>(m) / kPow10[scale];
+            values_.push_back(negative ? -v : v);
+        } else {
+            const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
+            q = tab == nullptr ? end : static_cast<const char*>(tab);
+            double V;
+            if (ReadNumberCommaOrDot(std::string_view(p, static_cast<std::size_t>(q - p)), V)) values_.push_back(V);
+        }
+        if (q == end) break;
+        p = q + 1;
+    }
+    return true;
+}
+
+bool tRowFilterEngine::JudgeValues(const tLine& L, std::int64_t TotLines) const {
+    const double* P = L.P;
     const std::size_t N = values_.size();
     if (N == 0) return false;
     double Sum = 0;
@@ -406,7 +479,6 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         Res.Status = tStatus(tStatusCode::WriteError, "Cannot create " + OutFile + ": " + Out.ErrorText());
         return Res;
     }
-    const std::size_t Need = Engine.FieldsNeeded();
     std::vector<std::string_view> Fields;
     std::string Block;  // written lines collected, written out beyond 10,000 bytes
     Block.reserve(16384);
@@ -428,8 +500,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
             if (Res.LinesCounted <= HeaderLines) {
                 Emit(Line);
             } else {
-                SplitFieldViews(Line, Fields, Need);
-                const bool Match = Engine.SingleLine(Fields, TotLines);
+                const bool Match = Engine.LineVerdict(Line, Fields, TotLines);
                 if (Match != Remove) {
                     Emit(Line);
                     ++Res.DataLinesWritten;
@@ -473,12 +544,10 @@ std::int64_t RowFilter_EvaluateLines(const tRowFilterEngine& Engine, const TStri
     const int First = std::clamp(HeaderLines, 0, Count);
     Selected.assign(ix(Count), 0);
     const std::int64_t TotLines = Count - First;
-    const std::size_t Need = Engine.FieldsNeeded();
     std::vector<std::string_view> Fields;
     std::int64_t Matching = 0;
     for (int i = First; i < Count; ++i) {
-        SplitFieldViews(L1[i], Fields, Need);
-        const bool Match = Engine.SingleLine(Fields, TotLines);
+        const bool Match = Engine.LineVerdict(L1[i], Fields, TotLines);
         if (Match) ++Matching;
         at(Selected, i) = (Match != Remove) ? 1 : 0;
         ++Lines;

@@ -63,6 +63,10 @@ public:
     bool SingleLine(const std::vector<std::string_view>& SL, std::int64_t TotLines) const;
     bool SingleLine(const std::vector<std::string>& SL, std::int64_t TotLines) const;
 
+    // The verdict for the data line Line: it is split only as far as the
+    // filter lines need, into Fields (scratch kept by the caller).
+    bool LineVerdict(std::string_view Line, std::vector<std::string_view>& Fields, std::int64_t TotLines) const;
+
     int LineCount() const { return static_cast<int>(lines_.size()); }
 
 private:
@@ -74,10 +78,13 @@ private:
         bool Bonferroni = false;  // Param4 is "b" or "B"
         std::size_t ColA = 0;     // codes 6 and 7: the two columns named by Param1, Param2
         std::size_t ColB = 0;     // (0 when not a valid column number)
+        std::size_t Need = 0;     // the leading fields it reads (SIZE_MAX: all)
     };
     bool LineMatches(const tLine& L, const std::vector<std::string_view>& SL, std::int64_t TotLines) const;
     bool NumberMatches(const tLine& L, const std::vector<std::string_view>& SL) const;
     bool ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL, std::int64_t TotLines) const;
+    bool GatherValues(std::string_view Line, std::size_t First) const;
+    bool JudgeValues(const tLine& L, std::int64_t TotLines) const;
     bool TextMatches(const tLine& L, std::string_view Field) const;
 
     std::vector<tLine> lines_;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +87,26 @@ TEST(NumberRead, OnePassCellReaderAgreesWithIsNumericText) {
             const double Ref = NumberCommaOrDotValue(T);
             EXPECT_TRUE(V == Ref || (std::isnan(V) && std::isnan(Ref))) << "'" << T << "' " << V << " " << Ref;
         }
+    }
+}
+
+// The plain reader's short path gives the correctly rounded value of a full
+// conversion (strtod) for decimals of every length.
+TEST(NumberRead, PlainReaderEqualsFullConversion) {
+    std::mt19937 Rng(5);
+    for (int i = 0; i < 200000; ++i) {
+        std::string T = Rng() % 2 ? "-" : "";
+        const int Whole = static_cast<int>(Rng() % 10), Decimals = static_cast<int>(Rng() % 12);
+        for (int k = 0; k < Whole; ++k) T += static_cast<char>('0' + Rng() % 10);
+        if (Decimals > 0 || Whole == 0) T += '.';
+        for (int k = 0; k < Decimals || (Whole == 0 && k == 0); ++k) T += static_cast<char>('0' + Rng() % 10);
+        double V = -1;
+        ASSERT_TRUE(ReadNumberDot(T, V)) << T;
+        const double Ref = std::strtod(T.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&V, &Ref, sizeof V), 0) << T;
+        double C = -1;
+        ASSERT_TRUE(ReadNumberCommaOrDot(T, C)) << T;
+        ASSERT_EQ(std::memcmp(&C, &Ref, sizeof C), 0) << T;
     }
 }
 

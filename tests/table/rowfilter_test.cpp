@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "RecordingHost.h"
+#include "table/FieldSplit.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
 
@@ -169,6 +171,41 @@ TEST(RowFilterOperators, AndOrAcrossLines) {
     EXPECT_TRUE(Matches({}, {"x"}));
     EXPECT_TRUE(Matches({}, {}));
     EXPECT_FALSE(Matches({}, {"x"}, true));
+}
+
+// The verdict on a whole line (split only as far as needed, numbers read in
+// one walk) equals the verdict on all its fields, whatever the order of the
+// filter lines and whatever the fields hold.
+TEST(RowFilterOperators, LineVerdictEqualsVerdictOnAllFields) {
+    const std::vector<std::vector<LineSpec>> Setups = {
+        {{3, 104, {"0"}}},
+        {{2, 106, {"0.5"}}, {1, 200, {"7"}}},
+        {{3, 104, {"0"}}, {2, 2, {"0"}}, {1, 200, {"7"}}},
+        {{2, 103, {"1"}}, {4, 3, {"1"}}},
+        {{1, 101, {"2"}}, {2, 108, {"0", "0", "0.5"}}},
+        {{3, 102, {"0", "50"}}, {5, 201, {"x"}}, {0, 2, {"0"}}},
+    };
+    const Strings Pieces = {"1.5",  "-0.25", "12",  "7,5",   "1e2",   "",     "x7",  "-",          ".",
+                            "+3",   " 4",    "-0",  "1.",    ".5",    "NA",   "\"a\tb\"", "123456789012345678",
+                            "9.9e-3", "0.000000000000001", "2\r"};
+    std::mt19937 Rng(11);
+    std::vector<std::string_view> All, Scratch;
+    for (const auto& Specs : Setups) {
+        for (const bool OrMode : {false, true}) {
+            tRowFilterEngine E;
+            E.Prepare(MakeSetup(Specs), OrMode);
+            for (int n = 0; n < 3000; ++n) {
+                std::string Line;
+                const int Fields = static_cast<int>(Rng() % 7);
+                for (int f = 0; f < Fields; ++f) {
+                    if (f > 0) Line += '\t';
+                    Line += Pieces[Rng() % Pieces.size()];
+                }
+                SplitFieldViews(Line, All);
+                ASSERT_EQ(E.LineVerdict(Line, Scratch, 100), E.SingleLine(All, 100)) << Line;
+            }
+        }
+    }
 }
 
 TEST(RowFilterOperators, OneSampleTTest) {
