@@ -9,6 +9,7 @@
 #include "services/TextHelpers.h"
 #include "table/BinTextFile.h"
 #include "table/FieldSplit.h"
+#include "table/NumberRead.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
@@ -20,15 +21,6 @@ namespace lw {
 namespace {
 
 constexpr const char* kTitle = "Table editor";
-
-double ReadNumber(const std::string& S) {
-    std::size_t i = 0;
-    while (i < S.size() && S[i] == ' ') ++i;
-    if (i < S.size() && S[i] == '+') ++i;
-    double v = 0;
-    std::from_chars(S.data() + i, S.data() + S.size(), v);
-    return v;
-}
 
 std::string Upper(std::string S) {
     for (char& c : S)
@@ -151,7 +143,7 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
         for (int k : Keys) {
             int c = 0;
             if (Kind == 2) {
-                const double x = ReadNumber(cell(a, k)), y = ReadNumber(cell(b, k));
+                const double x = LeadingNumberDot(cell(a, k)), y = LeadingNumberDot(cell(b, k));
                 c = x < y ? -1 : x > y ? 1 : 0;
             } else {
                 c = cell(a, k).compare(cell(b, k));
@@ -433,7 +425,7 @@ TColor TfTableEditor::CellColor(int ACol, int ARow) const {
         green = 208;
         blue = 200;
     } else {
-        const double v = ReadNumber(SG.Cells(ACol, ARow));
+        const double v = LeadingNumberDot(SG.Cells(ACol, ARow));
         for (int i = 1; i <= std::min(FilterNumber, 10); ++i) {
             const tTableFilter& f = Filter[i];
             if (f.Column != ACol) continue;
@@ -657,7 +649,7 @@ void TfTableEditor::Data_SetGridDimensionsClick() {
         return;
     std::string cols;
     TableEditor_CutToken(answer, ",", cols);
-    const double c = ReadNumber(cols), r = ReadNumber(answer);
+    const double c = LeadingNumberDot(cols), r = LeadingNumberDot(answer);
     // A grid needs at least one data column and row.
     if (!(c >= 1) || !(r >= 1) || c > 1e6 || r > 1e7) {
         MessageBox("Invalid table dimensions: columns and rows must be at least 1.", kTitle, MB_OK | MB_ICONWARNING);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "profileviewer/TabEdit.h"
+#include "table/NumberRead.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Index.h"
@@ -55,17 +56,6 @@ long long ReadInteger(const std::string& S) {
             v = v * 10 + (S[i] - '0');
     }
     return negative ? -v : v;
-}
-
-// A real number with "." as the decimal point; the longest number at the
-// start counts, 0 when there is none.
-double ReadReal(const std::string& S) {
-    std::size_t i = 0;
-    while (i < S.size() && S[i] == ' ') ++i;
-    if (i < S.size() && S[i] == '+') ++i;
-    double v = 0;
-    std::from_chars(S.data() + i, S.data() + S.size(), v);
-    return v;
 }
 
 struct tNamedColour {
@@ -333,7 +323,7 @@ std::string TfParameterDialog::GetText(int ID) const {
     return Edits[ix(id)] ? Edits[ix(id)]->Text : std::string();
 }
 
-float TfParameterDialog::GetNumber(int ID) const { return float(ReadReal(GetText(ID))); }
+float TfParameterDialog::GetNumber(int ID) const { return float(LeadingNumberDot(GetText(ID))); }
 
 TColor TfParameterDialog::TextToColor(int ID) const { return ColorFromText(GetText(ID)); }
 
@@ -355,7 +345,7 @@ void TfParameterDialog::StoreResults() {
     for (int i = 1; i <= ParamNum && i < isize(Edits); ++i) {
         const std::string t = Edits[ix(i)]->Text;
         values[ix(i)] = t;
-        DoubleValues[ix(i)] = ReadReal(t);
+        DoubleValues[ix(i)] = LeadingNumberDot(t);
         SingleValues[ix(i)] = float(DoubleValues[ix(i)]);
         // Rounded to the nearest whole number, halves to even, within int.
         IntValues[ix(i)] = int(std::clamp(std::nearbyint(DoubleValues[ix(i)]), -2147483648.0, 2147483647.0));

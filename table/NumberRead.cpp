@@ -258,4 +258,13 @@ int WholeNumberOrZero(std::string_view Text) {
     return ReadWholeNumber(TrimSpaces(Text), v) ? v : 0;
 }
 
+double LeadingNumberDot(std::string_view Text) {
+    std::size_t i = 0;
+    while (i < Text.size() && Text[i] == ' ') ++i;
+    if (i < Text.size() && Text[i] == '+') ++i;
+    double v = 0;
+    std::from_chars(Text.data() + i, Text.data() + Text.size(), v);
+    return v;
+}
+
 }  // namespace lw

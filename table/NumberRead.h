@@ -26,6 +26,10 @@ bool ReadNumberDot(std::string_view Text, double& Value);
 // ReadNumberDot's value, 0 when it refuses the text (the empty text too).
 double NumberDotOrZero(std::string_view Text);
 
+// The longest number with "." as the decimal point at the start of Text
+// (after blanks and an optional "+"), 0 when there is none: "12abc" is 12.
+double LeadingNumberDot(std::string_view Text);
+
 // True when Text is a decimal number: only blanks, "+", "-", ".", ",", digits,
 // "E" and "e"; leading blanks, optional sign, digits with an optional point
 // ("," counts as the point), an optional exponent with at least one digit,

@@ -42,6 +42,10 @@ TEST(NumberRead, PlainConversionAndNumericCells) {
     EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("."), 0.0);
     EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("E5"), 0.0);
     EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("+7"), 7.0);
+    // The leading number of a text: what comes after it does not count.
+    const std::pair<const char*, double> leading[] = {
+        {"12abc", 12}, {" +4.5;x", 4.5}, {"-2e1 ", -20}, {"1,5", 1}, {"abc", 0}, {"", 0}, {"  ", 0}};
+    for (const auto& [text, value] : leading) EXPECT_DOUBLE_EQ(LeadingNumberDot(text), value) << text;
 }
 
 TEST(NumberRead, OnePassCellReaderAgreesWithIsNumericText) {
