@@ -733,6 +733,8 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
         case TSeriesKind::Point: {
             // A point that is not a number (a missing value) breaks the line:
             // each run of numbers between such points is drawn on its own.
+            const bool ownColours = std::any_of(s.Points.begin(), s.Points.end(),
+                                                [](const TChartPoint& p) { return p.Color != clTeeColor; });
             auto drawRun = [&](int first, int end) {
                 std::vector<TPoint> pts;
                 pts.reserve(std::size_t(end - first) * (s.Stairs ? 2 : 1));
@@ -743,8 +745,6 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
                     pts.push_back(at);
                 }
                 C.Pen = line;
-                const bool ownColours = std::any_of(s.Points.begin(), s.Points.end(),
-                                                    [](const TChartPoint& p) { return p.Color != clTeeColor; });
                 if (!ownColours) {
                     C.Polyline(pts);
                 } else {
