@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <any>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "numeric/StatPack.h"
 #include "table/FieldSplit.h"
+#include "table/LinePipeline.h"
 #include "table/NumberRead.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -133,7 +136,6 @@ void tRowFilterEngine::Prepare(const tFilter& Setup, bool OrMode) {
     // only leading fields go first, so that a line settled by them is never
     // split whole nor its numbers read.
     std::stable_sort(lines_.begin(), lines_.end(), [](const tLine& A, const tLine& B) { return A.Need < B.Need; });
-    values_.reserve(1000);
 }
 
 void tRowFilterEngine::SetTextList(const std::vector<std::string>& Entries) {
@@ -158,25 +160,33 @@ bool tRowFilterEngine::SingleLine(const std::vector<std::string>& SL, std::int64
 bool tRowFilterEngine::SingleLine(const std::vector<std::string_view>& SL, std::int64_t TotLines) const {
     if (orMode_) {
         for (const tLine& L : lines_) {
-            if (LineMatches(L, SL, TotLines)) return true;
+            if (LineMatches(L, SL, scratch_, TotLines)) return true;
         }
         return false;
     }
     for (const tLine& L : lines_) {
-        if (!LineMatches(L, SL, TotLines)) return false;
+        if (!LineMatches(L, SL, scratch_, TotLines)) return false;
     }
     return true;
 }
 
 bool tRowFilterEngine::LineVerdict(std::string_view Line, std::vector<std::string_view>& Fields,
                                    std::int64_t TotLines) const {
+    std::swap(Fields, scratch_.Fields);
+    const bool verdict = LineVerdict(Line, scratch_, TotLines);
+    std::swap(Fields, scratch_.Fields);
+    return verdict;
+}
+
+bool tRowFilterEngine::LineVerdict(std::string_view Line, tRowFilterScratch& S, std::int64_t TotLines) const {
+    std::vector<std::string_view>& Fields = S.Fields;
     Fields.clear();
     std::size_t split = 0;  // the fields asked of the splitter so far
     for (const tLine& L : lines_) {
         if (L.Need == SIZE_MAX && L.Code >= 100 && L.Code <= 108 && L.Column >= 1 &&
             std::memchr(Line.data(), '"', Line.size()) == nullptr) {
             // A line without quotes: its numbers are read in one walk, unsplit.
-            const bool M = GatherValues(Line, ix(L.Column - 1)) && JudgeValues(L, TotLines);
+            const bool M = GatherValues(Line, ix(L.Column - 1), S.Values) && JudgeValues(L, S.Values, TotLines);
             if (M == orMode_) return orMode_;
             continue;
         }
@@ -184,17 +194,18 @@ bool tRowFilterEngine::LineVerdict(std::string_view Line, std::vector<std::strin
             SplitFieldViews(Line, Fields, L.Need);
             split = L.Need;
         }
-        if (LineMatches(L, Fields, TotLines) == orMode_) return orMode_;
+        if (LineMatches(L, Fields, S, TotLines) == orMode_) return orMode_;
     }
     return !orMode_;
 }
 
-bool tRowFilterEngine::LineMatches(const tLine& L, const std::vector<std::string_view>& SL,
+bool tRowFilterEngine::LineMatches(const tLine& L, const std::vector<std::string_view>& SL, tRowFilterScratch& S,
                                    std::int64_t TotLines) const {
     if (L.Column < 1 || ix(L.Column) > SL.size()) return false;
     if (L.Code >= 1 && L.Code <= 7) return NumberMatches(L, SL);
-    if (L.Code >= 100 && L.Code <= 199) return ValuesMatch(L, SL, TotLines);
-    if (L.Code == 200 || L.Code == 201 || L.Code == 202 || L.Code == 400) return TextMatches(L, SL[ix(L.Column - 1)]);
+    if (L.Code >= 100 && L.Code <= 199) return ValuesMatch(L, SL, S, TotLines);
+    if (L.Code == 200 || L.Code == 201 || L.Code == 202 || L.Code == 400)
+        return TextMatches(L, SL[ix(L.Column - 1)], S.Lower);
     return false;
 }
 
@@ -223,15 +234,16 @@ bool tRowFilterEngine::NumberMatches(const tLine& L, const std::vector<std::stri
 }
 
 // Codes 100 to 108: the numeric fields from the column on (at most 1,000).
-bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL,
+bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL, tRowFilterScratch& S,
                                    std::int64_t TotLines) const {
     if (L.Code > 108) return false;
-    values_.clear();
-    for (std::size_t i = ix(L.Column - 1); i < SL.size() && values_.size() < 1000; ++i) {
+    std::vector<double>& Values = S.Values;
+    Values.clear();
+    for (std::size_t i = ix(L.Column - 1); i < SL.size() && Values.size() < 1000; ++i) {
         double V;
-        if (ReadNumberCommaOrDot(SL[i], V)) values_.push_back(V);
+        if (ReadNumberCommaOrDot(SL[i], V)) Values.push_back(V);
     }
-    return JudgeValues(L, TotLines);
+    return JudgeValues(L, Values, TotLines);
 }
 
 // The numbers ValuesMatch reads, taken from a TAB-delimited line without
@@ -239,9 +251,9 @@ bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string
 // digits) is read on the way, exactly as ReadNumberCommaOrDot reads it; any
 // other field goes to that reader. False when the line has fewer than
 // First + 1 fields.
-bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First) const {
+bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, std::vector<double>& values) {
     static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    values_.clear();
+    values.clear();
     if (Line.empty()) return false;
     const char* p = Line.data();
     const char* const end = p + Line.size();
@@ -250,7 +262,7 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First) co
         if (tab == nullptr) return false;
         p = static_cast<const char*>(tab) + 1;
     }
-    while (values_.size() < 1000) {
+    while (values.size() < 1000) {
         const char* q = p;
         const bool negative = q < end && *q == '-';
         if (negative) ++q;
@@ -264,12 +276,12 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First) co
         }
         if (digits > 0 && digits <= 15 && (q == end || *q == '\t')) {
             const double v = static_cast<double>(m) / kPow10[scale];
-            values_.push_back(negative ? -v : v);
+            values.push_back(negative ? -v : v);
         } else {
             const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
             q = tab == nullptr ? end : static_cast<const char*>(tab);
             double V;
-            if (ReadNumberCommaOrDot(std::string_view(p, static_cast<std::size_t>(q - p)), V)) values_.push_back(V);
+            if (ReadNumberCommaOrDot(std::string_view(p, static_cast<std::size_t>(q - p)), V)) values.push_back(V);
         }
         if (q == end) break;
         p = q + 1;
@@ -277,29 +289,29 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First) co
     return true;
 }
 
-bool tRowFilterEngine::JudgeValues(const tLine& L, std::int64_t TotLines) const {
+bool tRowFilterEngine::JudgeValues(const tLine& L, const std::vector<double>& values, std::int64_t TotLines) {
     const double* P = L.P;
-    const std::size_t N = values_.size();
+    const std::size_t N = values.size();
     if (N == 0) return false;
     double Sum = 0;
-    for (double V : values_) Sum += V;
+    for (double V : values) Sum += V;
     const double Mean = Sum / static_cast<double>(N);
     // Sample standard deviation (denominator N - 1; 0 for one value).
     auto SDev = [&]() {
         if (N < 2) return 0.0;
         double SS = 0;
-        for (double V : values_) SS += (V - Mean) * (V - Mean);
+        for (double V : values) SS += (V - Mean) * (V - Mean);
         return std::sqrt(SS / static_cast<double>(N - 1));
     };
     auto SharePercent = [&](auto Pred) {
         std::size_t Count = 0;
-        for (double V : values_) Count += Pred(V) ? 1 : 0;
+        for (double V : values) Count += Pred(V) ? 1 : 0;
         return static_cast<double>(Count) / static_cast<double>(N) * 100.0;
     };
     switch (L.Code) {
         case 100: return SharePercent([&](double V) { return std::fabs(V) >= P[0]; }) >= P[1];
         case 101: {
-            const auto [Lo, Hi] = std::minmax_element(values_.begin(), values_.end());
+            const auto [Lo, Hi] = std::minmax_element(values.begin(), values.end());
             return *Hi - *Lo >= P[0];
         }
         case 102: return SharePercent([&](double V) { return V >= P[0]; }) >= P[1];
@@ -333,15 +345,15 @@ bool tRowFilterEngine::JudgeValues(const tLine& L, std::int64_t TotLines) const 
 }
 
 // Codes 200 to 202 and 400: the field lower-cased, compared as text.
-bool tRowFilterEngine::TextMatches(const tLine& L, std::string_view Field) const {
+bool tRowFilterEngine::TextMatches(const tLine& L, std::string_view Field, std::string& lower) const {
     if (L.Code == 202) return Field.empty();
-    LowerCaseAscii(Field, lower_);
+    LowerCaseAscii(Field, lower);
     switch (L.Code) {
-        case 200: return !L.Par1.empty() && lower_.find(L.Par1) != std::string::npos;
-        case 201: return lower_ == L.Par1;
+        case 200: return !L.Par1.empty() && lower.find(L.Par1) != std::string::npos;
+        case 201: return lower == L.Par1;
         // The text list: the line matches when the field equals one of its
         // entries (both lower-cased).
-        case 400: return textList_.count(lower_) != 0;
+        case 400: return textList_.count(lower) != 0;
     }
     return false;
 }
@@ -352,87 +364,62 @@ namespace {
 
 std::string ErrnoText(int Err) { return std::strerror(Err); }
 
-// Reads a file block by block and hands every line (CR bytes dropped, LF or
-// the end of the file ending it) to OnLine, empty lines included. False with
-// ErrorText when the file cannot be opened or read; OnLine returning false
-// stops the walk (the result is then true). Lines have no length limit: a line
-// longer than the buffer is gathered whole, never cut or split.
-class TLineWalker {
-public:
-    static constexpr std::size_t kBufferSize = 200000;
+// The text of a file that cannot be opened for reading, empty when it can.
+std::string CannotOpen(const std::string& FileName) {
+    if (FileName.empty()) return "Cannot open : no file name";
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "Cannot open " + FileName + ": " + ErrnoText(errno);
+    ::close(fd);
+    return std::string();
+}
 
-    bool Open(const std::string& FileName, std::string& ErrorText) {
-        fd_ = FileName.empty() ? -1 : ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            ErrorText = "Cannot open " + FileName + ": " + (FileName.empty() ? "no file name" : ErrnoText(errno));
-            return false;
-        }
-        name_ = FileName;
-        buffer_.resize(kBufferSize);
-        return true;
-    }
-    ~TLineWalker() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+// Why a pipeline run over FileName ended before the file's end.
+std::string CannotRead(const std::string& FileName, const TLinePipeline& Pipeline) {
+    return "Cannot read " + FileName + ": " + (Pipeline.Error != 0 ? ErrnoText(Pipeline.Error) : Pipeline.ErrorText);
+}
 
-    template <class F>
-    bool ForEachLine(F&& OnLine, std::string& ErrorText) {
-        std::string Carry;    // a line begun in an earlier block
-        std::string Cleaned;  // a line with CR bytes taken out
-        auto Deliver = [&](std::string_view Line) -> bool {
-            // The usual CR LF end: the CR is cut off the view; CR bytes elsewhere
-            // make a copy without them.
-            if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
-            if (std::memchr(Line.data(), '\r', Line.size()) != nullptr) {
-                Cleaned.clear();
-                for (char C : Line) {
-                    if (C != '\r') Cleaned.push_back(C);
-                }
-                return OnLine(std::string_view(Cleaned));
-            }
-            return OnLine(Line);
-        };
-        while (true) {
-            ssize_t Got;
-            do {
-                Got = ::read(fd_, buffer_.data(), buffer_.size());
-            } while (Got < 0 && errno == EINTR);
-            if (Got < 0) {
-                ErrorText = "Cannot read " + name_ + ": " + ErrnoText(errno);
-                return false;
-            }
-            if (Got == 0) break;
-            const char* Data = buffer_.data();
-            const std::size_t N = static_cast<std::size_t>(Got);
-            std::size_t Start = 0;
-            while (Start < N) {
-                const void* Hit = std::memchr(Data + Start, '\n', N - Start);
-                if (Hit == nullptr) {
-                    Carry.append(Data + Start, N - Start);
-                    break;
-                }
-                const std::size_t At = static_cast<std::size_t>(static_cast<const char*>(Hit) - Data);
-                bool Go;
-                if (!Carry.empty()) {
-                    Carry.append(Data + Start, At - Start);
-                    Go = Deliver(Carry);
-                    Carry.clear();
-                } else {
-                    Go = Deliver(std::string_view(Data + Start, At - Start));
-                }
-                if (!Go) return true;
-                Start = At + 1;
-            }
-        }
-        if (!Carry.empty()) Deliver(Carry);
-        return true;
+// A line as the row filter reads it: CR bytes dropped. The usual CR before
+// the line end is cut off the view; CR bytes elsewhere make a copy into
+// Cleaned without them.
+std::string_view WithoutCR(std::string_view Line, std::string& Cleaned) {
+    if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+    if (std::memchr(Line.data(), '\r', Line.size()) == nullptr) return Line;
+    Cleaned.clear();
+    for (char C : Line) {
+        if (C != '\r') Cleaned.push_back(C);
     }
+    return Cleaned;
+}
 
-private:
-    int fd_ = -1;
-    std::string name_;
-    std::vector<char> buffer_;
+void UseWorkers(TLinePipeline& Pipeline, const tStreamWorkers& Workers) {
+    Pipeline.Workers = Workers.Workers;
+    Pipeline.ChunkBytes = Workers.ChunkBytes;
+}
+
+// What a worker keeps for the chunks it judges: its verdict scratch, and one
+// bit per counted line of the chunk, set when the line was written (a status
+// text inside the chunk counts the lines written up to its line).
+struct tFilterChunk {
+    tRowFilterScratch Verdict;
+    std::string Cleaned;
+    std::vector<std::uint64_t> Written;
+
+    static tFilterChunk& Of(tLineChunkResult& R) {
+        if (tFilterChunk* C = std::any_cast<tFilterChunk>(&R.Extra)) return *C;
+        return R.Extra.emplace<tFilterChunk>();
+    }
+    // The written lines among the first Lines counted lines.
+    std::int64_t WrittenAmongFirst(std::int64_t Lines) const {
+        std::int64_t n = 0;
+        const std::size_t whole = static_cast<std::size_t>(Lines / 64);
+        for (std::size_t w = 0; w < whole; ++w) n += std::popcount(Written[w]);
+        if (const int rest = static_cast<int>(Lines % 64); rest > 0)
+            n += std::popcount(Written[whole] & ((std::uint64_t{1} << rest) - 1));
+        return n;
+    }
 };
+
+constexpr std::int64_t kCheckpointLines = 100000;
 
 }  // namespace
 
@@ -446,32 +433,37 @@ tStatus RowFilter_LoadTextList(const std::string& FileName, std::vector<std::str
     return tStatus::Done();
 }
 
-tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, std::int64_t& Count) {
+tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, std::int64_t& Count,
+                                 const tStreamWorkers& Workers) {
     Count = 0;
-    std::string ErrorText;
-    TLineWalker R;
-    if (!R.Open(FileName, ErrorText)) return tStatus(tStatusCode::ReadError, ErrorText);
+    if (const std::string failed = CannotOpen(FileName); !failed.empty()) return tStatus(tStatusCode::ReadError, failed);
+    TLinePipeline Pipeline;
+    UseWorkers(Pipeline, Workers);
     std::int64_t NonEmpty = 0;
-    if (!R.ForEachLine(
-            [&](std::string_view Line) {
-                if (!Line.empty()) ++NonEmpty;
-                return true;
-            },
-            ErrorText))
-        return tStatus(tStatusCode::ReadError, ErrorText);
+    const bool Read = Pipeline.Run(
+        FileName, nullptr,
+        [](std::string_view Lines, std::int64_t, tLineChunkResult& R) {
+            // A line of CR bytes alone is empty once they are dropped.
+            ForEachLineIn(Lines, [&](std::string_view Line) {
+                if (Line.find_first_not_of('\r') != std::string_view::npos) ++R.Count[0];
+            });
+        },
+        [&](tLineChunkResult& R) {
+            NonEmpty += R.Count[0];
+            return true;
+        });
+    if (!Read) return tStatus(tStatusCode::ReadError, CannotRead(FileName, Pipeline));
     Count = std::max<std::int64_t>(0, NonEmpty - std::max(0, HeaderLines));
     return tStatus::Done();
 }
 
 tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const std::string& InFile,
                                           const std::string& OutFile, int HeaderLines, bool Remove,
-                                          std::int64_t TotLines, tEngineHost& Host) {
+                                          std::int64_t TotLines, tEngineHost& Host, const tStreamWorkers& Workers) {
     tRowFilterFileResult Res;
     const auto Start = std::chrono::steady_clock::now();
-    std::string ErrorText;
-    TLineWalker Reader;
-    if (!Reader.Open(InFile, ErrorText)) {
-        Res.Status = tStatus(tStatusCode::ReadError, ErrorText);
+    if (const std::string failed = CannotOpen(InFile); !failed.empty()) {
+        Res.Status = tStatus(tStatusCode::ReadError, failed);
         return Res;
     }
     AtomicFileWriter Out;
@@ -479,50 +471,80 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         Res.Status = tStatus(tStatusCode::WriteError, "Cannot create " + OutFile + ": " + Out.ErrorText());
         return Res;
     }
-    std::vector<std::string_view> Fields;
-    std::string Block;  // written lines collected, written out beyond 10,000 bytes
-    Block.reserve(16384);
     bool WriteFailed = false;
     bool Stopped = false;
-    auto Emit = [&](std::string_view Line) {
-        Block.append(Line);
-        Block.append("\r\n");
-        ++Res.LinesWritten;
-        if (Block.size() > 10000) {
-            if (!Out.Write(Block)) WriteFailed = true;
-            Block.clear();
-        }
+    auto Write = [&](std::string& Text) {
+        if (!Text.empty() && !Out.Write(Text)) WriteFailed = true;
+        Text.clear();
+        return !WriteFailed;
     };
-    const bool ReadOk = Reader.ForEachLine(
-        [&](std::string_view Line) {
+    // At every 100,000th counted line: the counts in the status, the windows
+    // repaint, the abort question. False when the file is to stop.
+    auto Checkpoint = [&](std::int64_t Counted, std::int64_t Written) {
+        Host.SetStatusText(std::to_string(Counted) + ", " + std::to_string(Written));
+        Host.ProcessMessages();
+        if (Host.AbortRequested()) Stopped = true;
+        return !Stopped;
+    };
+
+    // The header lines, copied on the calling thread.
+    const int Header = std::max(0, HeaderLines);
+    std::string HeadText;
+    std::string HeadCleaned;
+    TLinePipeline::tHead Head;
+    if (Header > 0) {
+        Head = [&](std::string_view Raw) {
+            const std::string_view Line = WithoutCR(Raw, HeadCleaned);
             if (Line.empty()) return true;
             ++Res.LinesCounted;
-            if (Res.LinesCounted <= HeaderLines) {
-                Emit(Line);
-            } else {
-                const bool Match = Engine.LineVerdict(Line, Fields, TotLines);
-                if (Match != Remove) {
-                    Emit(Line);
-                    ++Res.DataLinesWritten;
-                }
-            }
-            if (WriteFailed) return false;
-            if (Res.LinesCounted % 100000 == 0) {
-                Host.SetStatusText(std::to_string(Res.LinesCounted) + ", " + std::to_string(Res.LinesWritten));
-                Host.ProcessMessages();
-                if (Host.AbortRequested()) {
-                    Stopped = true;
-                    return false;
-                }
-            }
-            return true;
-        },
-        ErrorText);
-    if (!Block.empty() && !WriteFailed && ReadOk && !Stopped) {
-        if (!Out.Write(Block)) WriteFailed = true;
+            ++Res.LinesWritten;
+            HeadText.append(Line).append("\r\n");
+            if (HeadText.size() > 65536 && !Write(HeadText)) return false;
+            if (Res.LinesCounted % kCheckpointLines == 0 && !Checkpoint(Res.LinesCounted, Res.LinesWritten))
+                return false;
+            return Res.LinesCounted < Header;
+        };
     }
-    if (!ReadOk) {
-        Res.Status = tStatus(tStatusCode::ReadError, ErrorText);
+    // The data lines, judged on the workers.
+    auto Work = [&Engine, Remove, TotLines](std::string_view Lines, std::int64_t, tLineChunkResult& R) {
+        tFilterChunk& C = tFilterChunk::Of(R);
+        C.Written.clear();
+        std::int64_t counted = 0, written = 0;
+        ForEachLineIn(Lines, [&](std::string_view Raw) {
+            const std::string_view Line = WithoutCR(Raw, C.Cleaned);
+            if (Line.empty()) return;
+            if (counted % 64 == 0) C.Written.push_back(0);
+            if (Engine.LineVerdict(Line, C.Verdict, TotLines) != Remove) {
+                R.Text.append(Line).append("\r\n");
+                C.Written.back() |= std::uint64_t{1} << (counted % 64);
+                ++written;
+            }
+            ++counted;
+        });
+        R.Count[0] = counted;
+        R.Count[1] = written;
+    };
+    // Written in file order on the calling thread.
+    auto Take = [&](tLineChunkResult& R) {
+        if (Stopped || WriteFailed || !Write(HeadText)) return false;
+        const tFilterChunk& C = tFilterChunk::Of(R);
+        const std::int64_t Base = Res.LinesCounted;
+        if (!Write(R.Text)) return false;
+        for (std::int64_t At = (Base / kCheckpointLines + 1) * kCheckpointLines; At <= Base + R.Count[0];
+             At += kCheckpointLines) {
+            if (!Checkpoint(At, Res.LinesWritten + C.WrittenAmongFirst(At - Base))) return false;
+        }
+        Res.LinesCounted += R.Count[0];
+        Res.LinesWritten += R.Count[1];
+        Res.DataLinesWritten += R.Count[1];
+        return true;
+    };
+    TLinePipeline Pipeline;
+    UseWorkers(Pipeline, Workers);
+    const bool Read = Pipeline.Run(InFile, Head, Work, Take) || Pipeline.Stopped;
+    if (Read && !Stopped && !WriteFailed) Write(HeadText);  // a file of header lines only
+    if (!Read) {
+        Res.Status = tStatus(tStatusCode::ReadError, CannotRead(InFile, Pipeline));
         Out.Abandon();
     } else if (WriteFailed) {
         Res.Status = tStatus(tStatusCode::WriteError, "Cannot write " + OutFile + ": " + Out.ErrorText());

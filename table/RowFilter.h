@@ -15,6 +15,7 @@
 
 #include "table/EngineHost.h"
 #include "table/SettingsFiles.h"
+#include "table/StreamWorkers.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -40,6 +41,16 @@ struct tRowFilterChoice {
 
 // ------------------------------------------------------------------- engine
 
+// What one thread's verdicts work in: the field views of a line, the numbers
+// of the all-column operators and a lower-cased field. The engine itself is
+// only read, so threads that each have their own scratch may judge lines of
+// one engine at the same time.
+struct tRowFilterScratch {
+    std::vector<std::string_view> Fields;
+    std::vector<double> Values;
+    std::string Lower;
+};
+
 // The filter lines of a RowFilter set-up, prepared for evaluating many data
 // lines: parameters read once, the text list held as a hash set.
 class tRowFilterEngine {
@@ -59,13 +70,16 @@ public:
     std::size_t FieldsNeeded() const { return fieldsNeeded_; }
 
     // The verdict for one data line whose fields are SL; TotLines is the number
-    // of data lines of the file (the t-test's Bonferroni factor).
+    // of data lines of the file (the t-test's Bonferroni factor). These two and
+    // the LineVerdict with Fields use scratch of the engine: one thread only.
     bool SingleLine(const std::vector<std::string_view>& SL, std::int64_t TotLines) const;
     bool SingleLine(const std::vector<std::string>& SL, std::int64_t TotLines) const;
 
     // The verdict for the data line Line: it is split only as far as the
     // filter lines need, into Fields (scratch kept by the caller).
     bool LineVerdict(std::string_view Line, std::vector<std::string_view>& Fields, std::int64_t TotLines) const;
+    // The same with the caller's scratch: safe on several threads at once.
+    bool LineVerdict(std::string_view Line, tRowFilterScratch& Scratch, std::int64_t TotLines) const;
 
     int LineCount() const { return static_cast<int>(lines_.size()); }
 
@@ -80,19 +94,20 @@ private:
         std::size_t ColB = 0;     // (0 when not a valid column number)
         std::size_t Need = 0;     // the leading fields it reads (SIZE_MAX: all)
     };
-    bool LineMatches(const tLine& L, const std::vector<std::string_view>& SL, std::int64_t TotLines) const;
+    bool LineMatches(const tLine& L, const std::vector<std::string_view>& SL, tRowFilterScratch& S,
+                     std::int64_t TotLines) const;
     bool NumberMatches(const tLine& L, const std::vector<std::string_view>& SL) const;
-    bool ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL, std::int64_t TotLines) const;
-    bool GatherValues(std::string_view Line, std::size_t First) const;
-    bool JudgeValues(const tLine& L, std::int64_t TotLines) const;
-    bool TextMatches(const tLine& L, std::string_view Field) const;
+    bool ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL, tRowFilterScratch& S,
+                     std::int64_t TotLines) const;
+    static bool GatherValues(std::string_view Line, std::size_t First, std::vector<double>& Values);
+    static bool JudgeValues(const tLine& L, const std::vector<double>& Values, std::int64_t TotLines);
+    bool TextMatches(const tLine& L, std::string_view Field, std::string& Lower) const;
 
     std::vector<tLine> lines_;
     bool orMode_ = false;
     std::size_t fieldsNeeded_ = 0;
     std::unordered_set<std::string> textList_;
-    mutable std::vector<double> values_;  // scratch of the all-column operators
-    mutable std::string lower_;           // scratch of the text operators
+    mutable tRowFilterScratch scratch_;  // of the one-thread calls
 };
 
 // Reads the text list of operator 400 (one entry per line). ReadError naming
@@ -102,7 +117,8 @@ tStatus RowFilter_LoadTextList(const std::string& FileName, std::vector<std::str
 // Counts the data lines of a file as the streaming run sees them: non-empty
 // lines (CR bytes dropped) after the first HeaderLines of them. ReadError
 // naming the file when it cannot be read.
-tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, std::int64_t& Count);
+tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, std::int64_t& Count,
+                                 const tStreamWorkers& Workers = {});
 
 // What one streamed file gave: Ok, Aborted, ReadError or WriteError (with the
 // text naming the file), and the counts.
@@ -121,10 +137,13 @@ struct tRowFilterFileResult {
 // ("100000, 99817"), the windows repaint and Host.AbortRequested() true stops
 // the file. The output is written to a temporary file and put in place only
 // when complete: after a read error, a write error or an abort the old
-// OutFile (if any) stays.
+// OutFile (if any) stays. The data lines are judged in chunks on worker
+// threads (Workers); the result is the same whatever their number, and the
+// host is called on the calling thread only.
 tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const std::string& InFile,
                                           const std::string& OutFile, int HeaderLines, bool Remove,
-                                          std::int64_t TotLines, tEngineHost& Host);
+                                          std::int64_t TotLines, tEngineHost& Host,
+                                          const tStreamWorkers& Workers = {});
 
 // The match-all evaluation of a table in memory: for every line of L1 after
 // the first HeaderLines, Selected[index] becomes 1 when the line is selected
