@@ -1,8 +1,9 @@
 // Speed of the streaming row filter on a generated table of 1,000,000 data
 // lines and 20 columns (about 140 MB): one filter line of each kind (a
 // single-column comparison, an all-columns rule, a text rule), the three
-// together (also on the table with CR LF line ends), and a plain block copy of
-// the same file as the floor set by reading and writing it.
+// together (also on the table with CR LF line ends, and on one thread alone),
+// and a plain block copy of the same file as the floor set by reading and
+// writing it.
 //
 // The table is generated once into a fresh temporary folder, which is removed
 // at the end. LW_BENCH_FILTER_KEEP=<path> also keeps a copy of it at <path>
@@ -114,7 +115,8 @@ const tSpec kSingle = {2, 2, "0", ""};
 const tSpec kAllColumns = {3, 104, "0", ""};
 const tSpec kText = {1, 200, "7", ""};
 
-void RunFilter(benchmark::State& State, const char* Rule, const std::vector<tSpec>& Specs, bool Crlf = false) {
+void RunFilter(benchmark::State& State, const char* Rule, const std::vector<tSpec>& Specs, bool Crlf = false,
+               const lw::tStreamWorkers& Workers = {}) {
     tTable& T = Table();
     const std::string& In = Crlf ? T.CrlfPath : T.Path;
     lw::tRowFilterEngine Engine;
@@ -128,7 +130,7 @@ void RunFilter(benchmark::State& State, const char* Rule, const std::vector<tSpe
         std::error_code Gone;
         std::filesystem::remove(In + "-rowfilter", Gone);
         State.ResumeTiming();
-        const auto R = lw::RowFilter_StreamFile(Engine, In, In + "-rowfilter", 1, false, 0, Host);
+        const auto R = lw::RowFilter_StreamFile(Engine, In, In + "-rowfilter", 1, false, 0, Host, Workers);
         if (!R.Status) State.SkipWithError(R.Status.Text.c_str());
         Written = R.DataLinesWritten;
     }
@@ -147,6 +149,13 @@ void BM_RowFilter_Text(benchmark::State& State) { RunFilter(State, "text", {kTex
 void BM_RowFilter_ThreeLines(benchmark::State& State) { RunFilter(State, "three", {kSingle, kAllColumns, kText}); }
 void BM_RowFilter_ThreeLines_CRLF(benchmark::State& State) {
     RunFilter(State, "three-crlf", {kSingle, kAllColumns, kText}, true);
+}
+// The same on the calling thread alone (one worker): what the threads add.
+void BM_RowFilterOneWorker_AllColumns(benchmark::State& State) {
+    RunFilter(State, "allcolumns-1", {kAllColumns}, false, {1});
+}
+void BM_RowFilterOneWorker_ThreeLines(benchmark::State& State) {
+    RunFilter(State, "three-1", {kSingle, kAllColumns, kText}, false, {1});
 }
 
 // The floor: the file read in 200,000-byte blocks and written through the
@@ -173,6 +182,8 @@ BENCHMARK(BM_RowFilter_AllColumns)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_RowFilter_Text)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilter_ThreeLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilter_ThreeLines_CRLF)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilterOneWorker_AllColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilterOneWorker_ThreeLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -276,7 +276,9 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, st
         }
         if (digits > 0 && digits <= 15 && (q == end || *q == '\t')) {
             const double v = static_cast<double>(m) / kPow10[scale];
-            values.push_back(negative ? -v : v);
+            // The sign bit set without a branch: signs come in no order a branch could learn.
+            values.push_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
+                                                   (static_cast<std::uint64_t>(negative) << 63)));
         } else {
             const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
             q = tab == nullptr ? end : static_cast<const char*>(tab);
