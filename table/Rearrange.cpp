@@ -2,10 +2,12 @@
 #include "table/Rearrange.h"
 
 #include <algorithm>
+#include <any>
 #include <cstring>
 #include <string_view>
 
 #include "table/FieldSplit.h"
+#include "table/LinePipeline.h"
 #include "table/LineReader.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -19,17 +21,49 @@ std::vector<int> Rearrange_CompileColumns(const int* Assign, int Entries) {
     return columns;
 }
 
+namespace {
+
+// Rebuilds the lines of a chunk from Columns: a CR LF before every line (the
+// file's first one is dropped when it is written). Count[0] is the number of
+// lines, Count[1] the widest line's field count, Count[2] 1 when some line
+// gave a field.
+void RebuildLines(std::string_view Text, const std::vector<int>& Columns, tLineChunkResult& R) {
+    auto* fields = std::any_cast<std::vector<std::string_view>>(&R.Extra);  // views into the line
+    if (fields == nullptr) fields = &R.Extra.emplace<std::vector<std::string_view>>();
+    std::string& out = R.Text;
+    int widest = 0;
+    bool anyField = false;
+    std::int64_t lines = 0;
+    ForEachLineIn(Text, [&](std::string_view line) {
+        SplitFieldViews(line, *fields);
+        widest = std::max(widest, isize(*fields));
+        ++lines;
+        out.append("\r\n");
+        const std::size_t lineStart = out.size();
+        for (int c : Columns)
+            if (c <= isize(*fields)) out.append(at(*fields, c - 1)).append(1, '\t');
+        if (out.size() > lineStart) {
+            out.pop_back();
+            anyField = anyField || out.size() > lineStart;
+        }
+    });
+    R.Count[0] = lines;
+    R.Count[1] = widest;
+    R.Count[2] = anyField ? 1 : 0;
+}
+
+}  // namespace
+
 tStatus Rearrange_File(const std::string& Source, const std::string& Target, const std::vector<int>& Columns,
-                       int& Lines, tEngineHost& Host) {
+                       int& Lines, tEngineHost& Host, const tStreamWorkers& Workers) {
     const bool replace = Target == Source;
     if (replace && Columns.empty())
         return tStatus(tStatusCode::BadInput,
                        "Every output column is empty; \"" + Source + "\" is not replaced and stays as it was");
     FileIdentity before;
     const bool known = GetFileIdentity(Source, before);
-    TLineReader reader;
-    if (!reader.Open(Source))
-        return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + std::strerror(reader.Error));
+    if (TLineReader probe; !probe.Open(Source))
+        return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + std::strerror(probe.Error));
     AtomicFileWriter writer;
     if (!writer.Open(Target))
         return tStatus(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
@@ -37,40 +71,54 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
     if (replace && known) writer.ReplaceOnlyIf(before);
     int widest = 0;
     bool anyField = false;
-    std::vector<std::string_view> fields;  // views into the line
-    std::string out;
-    std::string_view line;
     bool first = true;
-    while (reader.Next(line)) {
-        SplitFieldViews(line, fields);
-        widest = std::max(widest, isize(fields));
-        ++Lines;
-        if (Lines % 100 == 0) {
-            if (Host.AbortRequested()) {
-                writer.Abandon();
-                return tStatus(tStatusCode::Aborted);
+    bool stopped = false;
+    bool writeFailed = false;
+    TLinePipeline pipeline;
+    pipeline.Workers = Workers.Workers;
+    pipeline.ChunkBytes = Workers.ChunkBytes;
+    const bool read = pipeline.Run(
+        Source, nullptr,
+        [&Columns](std::string_view text, std::int64_t, tLineChunkResult& r) { RebuildLines(text, Columns, r); },
+        [&](tLineChunkResult& r) {
+            // Every 100th line: the abort question, bar 1, the line in the
+            // status and the windows repaint.
+            const int base = Lines;
+            for (int at100 = (base / 100 + 1) * 100; at100 <= base + r.Count[0]; at100 += 100) {
+                Lines = at100;
+                if (Host.AbortRequested()) {
+                    stopped = true;
+                    return false;
+                }
+                Host.SetProgress(1, at100 / 100);
+                Host.SetStatusText("Processing line " + std::to_string(at100));
+                Host.ProcessMessages();
             }
-            Host.SetProgress(1, Lines / 100);
-            Host.SetStatusText("Processing line " + std::to_string(Lines));
-            Host.ProcessMessages();
-        }
-        if (!first) out.append("\r\n");
-        first = false;
-        const std::size_t lineStart = out.size();
-        for (int c : Columns)
-            if (c <= isize(fields)) out.append(at(fields, c - 1)).append(1, '\t');
-        if (out.size() > lineStart) {
-            out.pop_back();
-            anyField = anyField || out.size() > lineStart;
-        }
-        if (out.size() > 100000) {
-            writer.Write(out);
-            out.clear();
-        }
-    }
-    if (reader.Error != 0) {
+            Lines = base + static_cast<int>(r.Count[0]);
+            widest = std::max(widest, static_cast<int>(r.Count[1]));
+            anyField = anyField || r.Count[2] != 0;
+            std::string_view out = r.Text;
+            if (first) out.remove_prefix(std::min<std::size_t>(2, out.size()));
+            first = false;
+            if (!out.empty() && !writer.Write(out)) {
+                writeFailed = true;
+                return false;
+            }
+            return true;
+        });
+    if (stopped) {
         writer.Abandon();
-        return tStatus(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(reader.Error));
+        return tStatus(tStatusCode::Aborted);
+    }
+    if (writeFailed) {
+        writer.Abandon();
+        return tStatus(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
+    }
+    if (!read) {
+        writer.Abandon();
+        return tStatus(tStatusCode::ReadError,
+                       "Cannot read file \"" + Source + "\": " +
+                           (pipeline.Error != 0 ? std::string(std::strerror(pipeline.Error)) : pipeline.ErrorText));
     }
     FileIdentity after;
     // (A source replaced while it is rewritten is caught by the writer, which
@@ -91,7 +139,6 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
         return tStatus(tStatusCode::BadInput,
                        "Every output column is empty; \"" + Source + "\" is not replaced and stays as it was");
     }
-    writer.Write(out);
     if (!writer.Commit())
         return tStatus(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
     return tStatus::Done();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "table/EngineHost.h"
+#include "table/StreamWorkers.h"
 
 namespace lw {
 
@@ -25,8 +26,10 @@ std::vector<int> Rearrange_CompileColumns(const int* Assign, int Entries);
 // shows "Processing line <Lines>" and lets the windows repaint.
 // Ok; Aborted (nothing written); ReadError (the source could not be opened or
 // read) or WriteError (the result could not be created, written or put in
-// place), nothing written, with the text naming the file.
+// place), nothing written, with the text naming the file. The lines are
+// rebuilt in chunks on worker threads (Workers); the result and the host's
+// calls, all on the calling thread, are the same whatever their number.
 tStatus Rearrange_File(const std::string& Source, const std::string& Target, const std::vector<int>& Columns,
-                       int& Lines, tEngineHost& Host);
+                       int& Lines, tEngineHost& Host, const tStreamWorkers& Workers = {});
 
 }  // namespace lw
