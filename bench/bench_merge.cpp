@@ -173,6 +173,12 @@ void BM_RearrangeMerged(benchmark::State& State) {
     for (int c = 7; c <= 25; ++c) columns.push_back(c);
     for (int c = 2; c <= 6; ++c) columns.push_back(c);
     for (auto _ : State) {
+        // The previous result is removed outside the timing, as the shell's
+        // redirection truncates the output file before a timed mawk starts.
+        State.PauseTiming();
+        std::error_code gone;
+        fs::remove(f.Rearranged, gone);
+        State.ResumeTiming();
         int lines = 0;
         lw::tEngineHost host;
         const lw::tStatus done = lw::Rearrange_File(f.Merged, f.Rearranged, columns, lines, host);
