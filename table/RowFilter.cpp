@@ -264,8 +264,10 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, st
     }
     while (values.size() < 1000) {
         const char* q = p;
+        // Signs come in no order a branch could learn: the sign is taken and
+        // set without one.
         const bool negative = q < end && *q == '-';
-        if (negative) ++q;
+        q += static_cast<int>(negative);
         std::uint64_t m = 0;
         int digits = 0, scale = 0;
         while (q < end && *q >= '0' && *q <= '9') m = m * 10 + static_cast<std::uint64_t>(*q++ - '0'), ++digits;
@@ -276,7 +278,6 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, st
         }
         if (digits > 0 && digits <= 15 && (q == end || *q == '\t')) {
             const double v = static_cast<double>(m) / kPow10[scale];
-            // The sign bit set without a branch: signs come in no order a branch could learn.
             values.push_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
                                                    (static_cast<std::uint64_t>(negative) << 63)));
         } else {
