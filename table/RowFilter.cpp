@@ -252,7 +252,8 @@ bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string
 // other field goes to that reader. False when the line has fewer than
 // First + 1 fields.
 bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, std::vector<double>& values) {
-    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     values.clear();
     if (Line.empty()) return false;
     const char* p = Line.data();
@@ -278,8 +279,8 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, st
         }
         if (digits > 0 && digits <= 15 && (q == end || *q == '\t')) {
             const double v = static_cast<double>(m) / kPow10[scale];
-            values.push_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
-                                                   (static_cast<std::uint64_t>(negative) << 63)));
+            values.push_back(
+                std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (static_cast<std::uint64_t>(negative) << 63)));
         } else {
             const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
             q = tab == nullptr ? end : static_cast<const char*>(tab);
@@ -439,7 +440,8 @@ tStatus RowFilter_LoadTextList(const std::string& FileName, std::vector<std::str
 tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, std::int64_t& Count,
                                  const tStreamWorkers& Workers) {
     Count = 0;
-    if (const std::string failed = CannotOpen(FileName); !failed.empty()) return tStatus(tStatusCode::ReadError, failed);
+    if (const std::string failed = CannotOpen(FileName); !failed.empty())
+        return tStatus(tStatusCode::ReadError, failed);
     TLinePipeline Pipeline;
     UseWorkers(Pipeline, Workers);
     std::int64_t NonEmpty = 0;

@@ -142,8 +142,7 @@ struct tRowFilterFileResult {
 // host is called on the calling thread only.
 tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const std::string& InFile,
                                           const std::string& OutFile, int HeaderLines, bool Remove,
-                                          std::int64_t TotLines, tEngineHost& Host,
-                                          const tStreamWorkers& Workers = {});
+                                          std::int64_t TotLines, tEngineHost& Host, const tStreamWorkers& Workers = {});
 
 // The match-all evaluation of a table in memory: for every line of L1 after
 // the first HeaderLines, Selected[index] becomes 1 when the line is selected

@@ -85,8 +85,8 @@ TEST(RearrangeWorkers, ChunksOnThreeWorkersGiveTheLineByLineResult) {
         ASSERT_FALSE(host.Status.empty());
         EXPECT_EQ(host.Status.front(), "Processing line 100");
         EXPECT_EQ(host.Status.back(), "Processing line 5000");
-        EXPECT_EQ(host.Log, (std::vector<std::string>{"Rearrange columns: column 8 beyond the widest line (6 columns) of \"" +
-                                                      src + "\""}));
+        EXPECT_EQ(host.Log, (std::vector<std::string>{
+                                "Rearrange columns: column 8 beyond the widest line (6 columns) of \"" + src + "\""}));
     }
 }
 

@@ -46,7 +46,8 @@ const tStreamWorkers kThreeSmall = {3, 200};  // many chunks of a few lines each
 std::string MixedTable(int Lines) {
     std::mt19937 rng(20261216);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const Strings cells = {"1.5", "-2.25", "0", "3", "-0.001", "1,5", "2e1", "-1E-2", "", "NA", "x7", "\"4\t5\"", " 7 "};
+    const Strings cells = {"1.5",   "-2.25", "0",  "3",  "-0.001",   "1,5", "2e1",
+                           "-1E-2", "",      "NA", "x7", "\"4\t5\"", " 7 "};
     const Strings ends = {"\n", "\r\n", "\r\r\n"};
     std::string text = "ID\tA\tB\tC\tD\tE\tF\r\nunits\t\t\t\t\t\t\n";
     for (int i = 0; i < Lines; ++i) {
@@ -55,7 +56,8 @@ std::string MixedTable(int Lines) {
         const int width = 1 + pick(7);
         for (int c = 1; c < width; ++c) {
             text += '\t';
-            text += pick(3) == 0 ? cells[ix(pick(isize(cells)))] : std::to_string(pick(2001) - 1000) + "." + std::to_string(pick(100));
+            text += pick(3) == 0 ? cells[ix(pick(isize(cells)))]
+                                 : std::to_string(pick(2001) - 1000) + "." + std::to_string(pick(100));
         }
         if (pick(40) == 0) text += "\r9";  // a CR inside the line
         if (i + 1 < Lines) text += ends[ix(pick(3))];
