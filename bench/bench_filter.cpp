@@ -151,6 +151,9 @@ void BM_RowFilter_ThreeLines_CRLF(benchmark::State& State) {
     RunFilter(State, "three-crlf", {kSingle, kAllColumns, kText}, true);
 }
 // The same on the calling thread alone (one worker): what the threads add.
+void BM_RowFilterOneWorker_SingleColumn(benchmark::State& State) {
+    RunFilter(State, "single-1", {kSingle}, false, {1});
+}
 void BM_RowFilterOneWorker_AllColumns(benchmark::State& State) {
     RunFilter(State, "allcolumns-1", {kAllColumns}, false, {1});
 }
@@ -182,6 +185,7 @@ BENCHMARK(BM_RowFilter_AllColumns)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_RowFilter_Text)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilter_ThreeLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilter_ThreeLines_CRLF)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowFilterOneWorker_SingleColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilterOneWorker_AllColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowFilterOneWorker_ThreeLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
