@@ -164,6 +164,26 @@ TEST(RowFilterWorkers, EveryOperatorEqualsTheLineByLineResult) {
     }
 }
 
+// Header lines beyond the first blocks read, and more header lines than the
+// file has: copied in order, the data lines after them judged in chunks.
+TEST(RowFilterWorkers, LongHeadersBeforeChunkedData) {
+    lwtest::TempDir dir;
+    const std::string table = MixedTable(3000);
+    const std::string in = dir / "t.txt";
+    ASSERT_TRUE(WriteFileAtomic(in, table));
+    tRowFilterEngine e;
+    e.Prepare(MakeSetup({{2, 2, {"0"}}}), false);
+    for (const int header : {2500, 2999, 4000}) {
+        const tExpected x = FilterLineByLine(e, table, header, false, 0);
+        lwtest::RecordingHost host;
+        const tRowFilterFileResult r = RowFilter_StreamFile(e, in, in + "-rowfilter", header, false, 0, host, {3, 300});
+        ASSERT_TRUE(r.Status) << r.Status.Text;
+        EXPECT_EQ(lwtest::TempDir::Read(in + "-rowfilter"), x.Text) << header;
+        EXPECT_EQ(r.LinesWritten, x.Written) << header;
+        EXPECT_EQ(r.DataLinesWritten, x.DataWritten) << header;
+    }
+}
+
 // 250,000 short lines: the status at every 100,000th line counts exactly
 // the lines written up to it, wherever the chunks end; a stop at the second
 // leaves the earlier result and no temporary file.
