@@ -318,43 +318,95 @@ bool Compute_StreamsLines(const tFilter& Compute) {
     return true;
 }
 
-tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Count,
-                                                 const std::function<bool(std::string&)>& NextLine,
-                                                 const std::function<bool(const std::string&)>& WriteLine) {
-    const auto Start = std::chrono::steady_clock::now();
+bool Compute_LinesIndependent(const tFilter& Compute) {
+    if (!Compute_StreamsLines(Compute)) return false;
+    const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) {
+        const tFilterLine& L = at(Compute.Line, i);
+        if (L.Int2 < 0) continue;  // a target below 0: never applied
+        const int Code = L.Int1;
+        // The numeric transforms, row statistics, centrings and cleaned
+        // averages read the line's cells and the set-up only, and each sets
+        // the result value it places. Everything else stays on the line by
+        // line route: the date conversion logs its first unreadable date
+        // once per run, some text operators read the line number or write
+        // the Log, and an operator left without a transform places the
+        // result value of the line before.
+        const bool Independent = (IsPerColumnCode(Code) && Code != 34) || IsRowStatisticCode(Code) ||
+                                 (Code >= 28 && Code <= 31) || Code == 15 || Code == 17 || Code == 27 || Code == 5 ||
+                                 Code == 10;
+        if (!Independent) return false;
+    }
+    return true;
+}
+
+tStatus TComputeInterpreter::BeginStream(const std::string& FN, int Count) {
+    Start_ = std::chrono::steady_clock::now();
     if (tStatus Bad = StartRun(FN); !Bad) return Bad;
-    // No operator of a streaming table reads other lines: the table seen by
-    // the operators is empty.
-    std::vector<std::string> NoLines;
-    Table_ = &NoLines;
-    OpStates_.clear();
-    OpStates_.resize(Ops_.size() + 1);
+    BeginLines();
     Host_.SetProgressMax(1, Count / 10);
     Host_.SetProgress(1, 0);
+    return tStatusCode::Ok;
+}
+
+void TComputeInterpreter::BeginWorkerStream(const std::string& FN) {
+    FN_ = FN;
+    H = State_.HeaderLines;
+    Compile();
+    BeginLines();
+}
+
+void TComputeInterpreter::BeginLines() {
+    // No operator of a streaming table reads other lines: the table seen by
+    // the operators is empty.
+    NoLines_.clear();
+    Table_ = &NoLines_;
+    OpStates_.clear();
+    OpStates_.resize(Ops_.size() + 1);
     ResultName.clear();
     Pass_.reset();
-
-    std::string Line;
     Streaming_ = true;
-    for (K = 1; NextLine(Line); ++K) {
-        SplitFieldViews(Line, Views_);
-        E = isize(Views_);
-        Materialized_ = false;
-        PendingCount_ = 0;
-        if (K % 1000 == 0) {
-            Host_.SetProgress(1, K / 10);
-            Host_.ProcessMessages();
-            if (Host_.AbortRequested()) return tStatusCode::Aborted;
-        }
-        Source_ = &Line;
-        ComputeTableLine(Line);
-        if (!WriteLine(Line)) return tStatusCode::WriteError;
-    }
+}
 
-    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
+void TComputeInterpreter::StreamLine(std::string& Line, int LineNumber) {
+    K = LineNumber;
+    SplitFieldViews(Line, Views_);
+    E = isize(Views_);
+    Materialized_ = false;
+    PendingCount_ = 0;
+    Source_ = &Line;
+    ComputeTableLine(Line);
+}
+
+void TComputeInterpreter::EndStream() {
+    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start_);
     const double Seconds = static_cast<double>(Ms.count()) / 1000.0;  // whole milliseconds
     Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
     Host_.LogLine("");
+}
+
+int TComputeInterpreter::OpsPerLine() const {
+    int N = 0;
+    for (const tComputeOp& Op : Ops_)
+        if (Op.t >= -1) ++N;
+    return N;
+}
+
+tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Count,
+                                                 const std::function<bool(std::string&)>& NextLine,
+                                                 const std::function<bool(const std::string&)>& WriteLine) {
+    if (tStatus Bad = BeginStream(FN, Count); !Bad) return Bad;
+    std::string Line;
+    for (int Number = 1; NextLine(Line); ++Number) {
+        if (Number % 1000 == 0) {
+            Host_.SetProgress(1, Number / 10);
+            Host_.ProcessMessages();
+            if (Host_.AbortRequested()) return tStatusCode::Aborted;
+        }
+        StreamLine(Line, Number);
+        if (!WriteLine(Line)) return tStatusCode::WriteError;
+    }
+    EndStream();
     return tStatusCode::Ok;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,21 @@ public:
     tStatus Compute_Stream_File(const std::string& FN, int Count, const std::function<bool(std::string&)>& NextLine,
                                 const std::function<bool(const std::string&)>& WriteLine);
 
+    // The same route in steps, for a caller that reads and writes the lines
+    // itself: BeginStream refuses a set-up as Compute_Stream_File does and
+    // sets the line bar; StreamLine computes one line in place (LineNumber
+    // counts from 1); EndStream logs the elapsed time.
+    tStatus BeginStream(const std::string& FN, int Count);
+    void StreamLine(std::string& Line, int LineNumber);
+    void EndStream();
+    // An interpreter of a line worker: streams lines as after BeginStream,
+    // but reports nothing and moves no bar (the calling thread's interpreter
+    // has checked the set-up and does the reporting). Its State is its own.
+    void BeginWorkerStream(const std::string& FN);
+    // The operation lines applied to each table line (what every line adds
+    // to the run state's Lines).
+    int OpsPerLine() const;
+
     // Operand collection of the current table line: the numeric cells of the
     // pattern's columns, or of Col1..Col12 (a column named twice counts
     // twice), against the line's current number of fields.
@@ -141,6 +157,8 @@ private:
     // Every operation line on the current table line (K, Fields split from
     // Line); Line is joined again when any of them applied.
     void ComputeTableLine(std::string& Line);
+    // The streamed route's state at the start of a table.
+    void BeginLines();
     void ApplyOperator(const tComputeOp& Op);
     void Place(const tComputeOp& Op);
     void PerColumn(const tComputeOp& Op);
@@ -172,6 +190,7 @@ private:
     std::unique_ptr<tComputeTablePass> Pass_;                 // the whole-table operator of line 1
     std::vector<std::unique_ptr<tComputeOpState>> OpStates_;  // by operation line
     std::vector<std::string>* Table_ = nullptr;
+    std::vector<std::string> NoLines_;  // the table of a streamed file: no line is held
     const std::string* Source_ = nullptr;
     int Line1Code_ = 0;
     std::string FN_;
@@ -183,6 +202,7 @@ private:
     int PendingCount_ = 0;
     std::vector<float> Singles_;
     std::vector<std::pair<int, double>> Numeric_;  // centring: numeric cells and their values
+    std::chrono::steady_clock::time_point Start_;  // of the streamed route, for the elapsed time
     tColumnSelection Selection_{};                 // the column pattern being compiled
 };
 
@@ -196,6 +216,14 @@ tStatus Compute_CheckTablePass(const tComputeOp& Op);
 // tag accumulation or the t-test), so that a table can stream line by line
 // through a fixed amount of memory. The operator codes must be set.
 bool Compute_StreamsLines(const tFilter& Compute);
+
+// True when, beyond streaming, each table line's result depends only on that
+// line and on the set-up (no operator reads the line's number beyond telling
+// the first line and the header lines apart, writes the Log or keeps
+// anything from one line to the next), so that the lines after the header
+// lines may be computed on several threads, each with an interpreter of its
+// own, and give the same result. The operator codes must be set.
+bool Compute_LinesIndependent(const tFilter& Compute);
 
 // One call of the interpreter on one table.
 tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute, tComputeRunState& State,
