@@ -290,7 +290,7 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
             Host_.ProcessMessages();
             if (Host_.AbortRequested()) return tStatusCode::Aborted;
         }
-        Source_ = &Line;
+        Source_ = Line;
         ComputeTableLine(Line);
     }
 
@@ -374,8 +374,21 @@ void TComputeInterpreter::StreamLine(std::string& Line, int LineNumber) {
     E = isize(Views_);
     Materialized_ = false;
     PendingCount_ = 0;
-    Source_ = &Line;
+    Source_ = Line;
     ComputeTableLine(Line);
+}
+
+void TComputeInterpreter::StreamLineInto(std::string_view Line, int LineNumber, std::string& Out) {
+    K = LineNumber;
+    SplitFieldViews(Line, Views_);
+    E = isize(Views_);
+    Materialized_ = false;
+    PendingCount_ = 0;
+    Source_ = Line;
+    if (ApplyOperations())
+        AppendResult(Line, Out);
+    else
+        Out += Line;
 }
 
 void TComputeInterpreter::EndStream() {
@@ -410,7 +423,7 @@ tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Coun
     return tStatusCode::Ok;
 }
 
-void TComputeInterpreter::ComputeTableLine(std::string& Line) {
+bool TComputeInterpreter::ApplyOperations() {
     bool Applied = false;
     for (const tComputeOp& Op : Ops_) {
         if (Op.t < -1) continue;  // a target below 0 skips the operation line
@@ -421,9 +434,30 @@ void TComputeInterpreter::ComputeTableLine(std::string& Line) {
         if (ResultText != Compute_NoAction) Place(Op);
         Applied = true;
     }
-    if (!Applied) return;  // the line is as it was
+    return Applied;
+}
+
+void TComputeInterpreter::AppendResult(std::string_view Line, std::string& Out) const {
     if (!Materialized_) {
         // The fields are unchanged: the appended results follow the line.
+        Out += Line;
+        int Have = E;
+        for (int i = 0; i < PendingCount_; ++i) {
+            if (Have++ > 0) Out += '\t';
+            Out += at(Pending_, i);
+        }
+        return;
+    }
+    // The fields, TAB between them.
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        if (i > 0) Out += '\t';
+        Out += Fields[i];
+    }
+}
+
+void TComputeInterpreter::ComputeTableLine(std::string& Line) {
+    if (!ApplyOperations()) return;  // the line is as it was
+    if (!Materialized_) {
         int Have = E;
         for (int i = 0; i < PendingCount_; ++i) {
             if (Have++ > 0) Line += '\t';
@@ -431,12 +465,8 @@ void TComputeInterpreter::ComputeTableLine(std::string& Line) {
         }
         return;
     }
-    // Join the fields, TAB between them.
     Join_.clear();
-    for (std::size_t i = 0; i < Fields.size(); ++i) {
-        if (i > 0) Join_ += '\t';
-        Join_ += Fields[i];
-    }
+    AppendResult(Line, Join_);
     if (Streaming_)
         Line.swap(Join_);  // both buffers are reused for the next line
     else
@@ -507,8 +537,12 @@ void TComputeInterpreter::Compute_AddOperand(std::string_view Text) {
 
 void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
     const int Code = Op.Code;
-    // The row statistics read cells only; every other operator works on Fields.
-    if (!Materialized_ && !IsRowStatisticCode(Code)) EnsureFields();
+    // The row statistics, the ratio of two columns and a transform of one
+    // column (not a date) read cells only; every other operator works on
+    // Fields.
+    const bool ReadsCells = IsRowStatisticCode(Code) || Code == 27 ||
+                            (IsPerColumnCode(Code) && !Op.PatternActive && Code != 34);
+    if (!Materialized_ && !ReadsCells) EnsureFields();
     if (IsPerColumnCode(Code)) {
         PerColumn(Op);
         return;
@@ -582,7 +616,12 @@ void TComputeInterpreter::Place(const tComputeOp& Op) {
 
 double TComputeInterpreter::FieldValue(int Index) const {
     if (Index < 0 || Index >= E) return 0;
-    return Compute_ReadValue(at(Fields, Index));
+    return Compute_ReadValue(FieldText(Index));
+}
+
+std::string_view TComputeInterpreter::FieldText(int Index) const {
+    if (Materialized_) return at(Fields, Index);
+    return Index < E ? at(Views_, Index) : std::string_view(at(Pending_, Index - E));
 }
 
 void TComputeInterpreter::SetNumber(double Value) {
@@ -629,7 +668,7 @@ void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
 }
 
 void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
-    ResultText = at(Fields, J - 1);
+    ResultText.assign(FieldText(J - 1));
     const double X = Compute_ReadValue(ResultText);
     ResultValue = X;
     const double P1 = Op.p[1];

@@ -108,6 +108,9 @@ public:
     // counts from 1); EndStream logs the elapsed time.
     tStatus BeginStream(const std::string& FN, int Count);
     void StreamLine(std::string& Line, int LineNumber);
+    // A line worker's step: the line is read where it stands (not copied)
+    // and its result appended to Out.
+    void StreamLineInto(std::string_view Line, int LineNumber, std::string& Out);
     void EndStream();
     // An interpreter of a line worker: streams lines as after BeginStream,
     // but reports nothing and moves no bar (the calling thread's interpreter
@@ -132,7 +135,7 @@ public:
     const std::string& FileName() const { return FN_; }
     tEngineHost& Host() { return Host_; }
     std::vector<std::string>& TableLines() { return *Table_; }
-    const std::string& SourceLine() const { return *Source_; }
+    std::string_view SourceLine() const { return Source_; }
     // The work state of operation line Number (1-based), empty at the start
     // of every table.
     std::unique_ptr<tComputeOpState>& OpState(int Number);
@@ -157,6 +160,12 @@ private:
     // Every operation line on the current table line (K, Fields split from
     // Line); Line is joined again when any of them applied.
     void ComputeTableLine(std::string& Line);
+    // Every operation line on the current line's fields; false when none
+    // applied (the line stays as it was).
+    bool ApplyOperations();
+    // The computed line after ApplyOperations (Line: the line as read)
+    // appended to Out.
+    void AppendResult(std::string_view Line, std::string& Out) const;
     // The streamed route's state at the start of a table.
     void BeginLines();
     void ApplyOperator(const tComputeOp& Op);
@@ -177,6 +186,9 @@ private:
                     const std::vector<std::string>& Values);
     void SetNumber(double Value);
     double FieldValue(int Index) const;
+    // Field Index (0-based, within the fields the line has now) as text,
+    // from the views of a streamed line while Fields is not made.
+    std::string_view FieldText(int Index) const;
     // A streamed line is split into views of its fields; Fields is made from
     // them (and the results appended so far) only when an operator needs the
     // fields as texts. A line whose operators only read cells and append
@@ -191,7 +203,7 @@ private:
     std::vector<std::unique_ptr<tComputeOpState>> OpStates_;  // by operation line
     std::vector<std::string>* Table_ = nullptr;
     std::vector<std::string> NoLines_;  // the table of a streamed file: no line is held
-    const std::string* Source_ = nullptr;
+    std::string_view Source_;
     int Line1Code_ = 0;
     std::string FN_;
     std::string Join_;

@@ -23,7 +23,6 @@ struct tSlotInterpreter {
     tComputeRunState State;
     tEngineHost Host;
     TComputeInterpreter I;
-    std::string Line;
 };
 
 }  // namespace
@@ -86,10 +85,9 @@ tStatus Compute_StreamOnWorkers(const tFilter& Compute, tComputeRunState& State,
         std::int64_t Taken = 0, Written = 0;
         ForEachLineIn(Lines, [&](std::string_view View) {
             ++Taken;
-            S.Line.assign(View);
-            S.I.StreamLine(S.Line, DataLine);
-            if (Skip && S.Line.empty()) return;
-            Out.Text += S.Line;
+            const std::size_t Before = Out.Text.size();
+            S.I.StreamLineInto(View, DataLine, Out.Text);
+            if (Skip && Out.Text.size() == Before) return;
             Out.Text += "\r\n";
             ++Written;
         });

@@ -1,6 +1,7 @@
 // The streamed run on line workers against the line by line run: the same
 // result bytes, log, progress calls, failures and line count, on files of
-// many small chunks; the stop request and an unwritable result as before.
+// many small chunks; both against the table held whole; the stop request and
+// an unwritable result as before.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +48,23 @@ std::string MixedTable(int Lines) {
         if (i < Lines) s += pick(rng) < 30 ? "\r\n" : "\n";
     }
     return s;
+}
+
+// The result of the same table held whole in memory (lines ended by CR LF).
+std::string HeldResult(const tFilter& F, const std::string& Table, int H) {
+    std::vector<std::string> rows;
+    std::size_t from = 0;
+    while (from < Table.size()) {
+        std::size_t lf = Table.find('\n', from);
+        if (lf == std::string::npos) lf = Table.size();
+        std::string line = Table.substr(from, lf - from);
+        if (!line.empty() && line.back() == '\r' && lf < Table.size()) line.pop_back();
+        rows.push_back(Bars(line));
+        from = lf + 1;
+    }
+    std::string out;
+    for (const std::string& r : RunTable(F, rows, H)) out += T(r) + "\r\n";
+    return out;
 }
 
 struct RunRecord {
@@ -170,6 +188,9 @@ TEST(ComputeLineWorkers, ThreadedResultEqualsLineByLine) {
                 const std::string what = std::string(s.Name) + ", H " + std::to_string(h) + (skip ? ", skip" : "");
                 const RunRecord a = RunOnce(path, s.Filter, h, serial);
                 ASSERT_EQ(a.Code, tStatusCode::Ok) << what;
+                if (!skip) {
+                    EXPECT_EQ(a.Result, HeldResult(s.Filter, table, h)) << what;
+                }
                 ExpectSame(a, RunOnce(path, s.Filter, h, threaded), what);
             }
         }
