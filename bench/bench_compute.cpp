@@ -120,6 +120,12 @@ void BM_ComputeRun(benchmark::State& State) {
     lw::TStringList Variable;
     lw::tEngineHost Host;
     for (auto _ : State) {
+        // The previous result is removed outside the timing, as the shell's
+        // redirection truncates mawk's output file before its timing starts.
+        State.PauseTiming();
+        std::error_code Gone;
+        std::filesystem::remove(lw::Compute_ResultName(T.Path, false), Gone);
+        State.ResumeTiming();
         lw::tFilter F = State.range(0) == 0 ? FiveOperations() : RowMean();
         lw::tComputeRunState RunState;
         RunState.HeaderLines = 1;

@@ -374,6 +374,8 @@ void TComputeInterpreter::StreamLine(std::string& Line, int LineNumber) {
     E = isize(Views_);
     Materialized_ = false;
     PendingCount_ = 0;
+    CellKnown_.assign(Views_.size(), 0);
+    CellValues_.resize(Views_.size());
     Source_ = Line;
     ComputeTableLine(Line);
 }
@@ -384,6 +386,8 @@ void TComputeInterpreter::StreamLineInto(std::string_view Line, int LineNumber, 
     E = isize(Views_);
     Materialized_ = false;
     PendingCount_ = 0;
+    CellKnown_.assign(Views_.size(), 0);
+    CellValues_.resize(Views_.size());
     Source_ = Line;
     if (ApplyOperations())
         AppendResult(Line, Out);
@@ -496,15 +500,23 @@ void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {
     TagText.clear();
     const int Have = E + PendingCount_;
     auto FieldAt = [&](int i) { return i < E ? at(Views_, i) : std::string_view(at(Pending_, i - E)); };
+    // A cell of the line as read is read once per line.
+    auto Add = [&](int i) {
+        double V = 0;
+        if (Line1Code_ == 41 || i >= E)
+            Compute_AddOperand(FieldAt(i));
+        else if (CellNumber(i, V) && Operands.size() < kMaxOperands)
+            Operands.push_back(V);
+    };
     if (Op.PatternActive) {
         for (int j : Op.Columns) {
             if (j > Have) break;
-            Compute_AddOperand(FieldAt(j - 1));
+            Add(j - 1);
         }
     } else {
         for (int k = 1; k <= 12; ++k) {
             const int C = at(Op.c, k);
-            if (C >= 0 && C < Have) Compute_AddOperand(FieldAt(C));
+            if (C >= 0 && C < Have) Add(C);
         }
     }
 }
@@ -542,7 +554,9 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
     // Fields.
     const bool ReadsCells = IsRowStatisticCode(Code) || Code == 27 ||
                             (IsPerColumnCode(Code) && !Op.PatternActive && Code != 34);
-    if (!Materialized_ && !ReadsCells) EnsureFields();
+    // The centring reads its cells first and makes Fields itself to rewrite them.
+    const bool Centring = Code >= 28 && Code <= 31;
+    if (!Materialized_ && !ReadsCells && !Centring) EnsureFields();
     if (IsPerColumnCode(Code)) {
         PerColumn(Op);
         return;
@@ -614,10 +628,23 @@ void TComputeInterpreter::Place(const tComputeOp& Op) {
     }
 }
 
-double TComputeInterpreter::FieldValue(int Index) const {
+double TComputeInterpreter::FieldValue(int Index) {
     if (Index < 0 || Index >= E) return 0;
-    return Compute_ReadValue(FieldText(Index));
+    double V = 0;
+    CellNumber(Index, V);
+    return V;
 }
+
+bool TComputeInterpreter::CellNumber(int Index, double& Value) {
+    if (Materialized_ || Index >= E) return Compute_NumericValue(FieldText(Index), Value);
+    // A cell of the line as read: its value is read once per line.
+    signed char& Known = at(CellKnown_, Index);
+    if (Known == 0) Known = Compute_NumericValue(at(Views_, Index), at(CellValues_, Index)) ? 1 : -1;
+    Value = at(CellValues_, Index);
+    return Known > 0;
+}
+
+int TComputeInterpreter::FieldCount() const { return Materialized_ ? isize(Fields) : E + PendingCount_; }
 
 std::string_view TComputeInterpreter::FieldText(int Index) const {
     if (Materialized_) return at(Fields, Index);
@@ -669,7 +696,8 @@ void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
 
 void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
     ResultText.assign(FieldText(J - 1));
-    const double X = Compute_ReadValue(ResultText);
+    double X = 0;
+    CellNumber(J - 1, X);
     ResultValue = X;
     const double P1 = Op.p[1];
     switch (Op.Code) {
@@ -844,16 +872,18 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
     Numeric_.clear();
     if (OneReading) {
         TagText.clear();
+        const int Have = FieldCount();
         for (int J : Op.Columns) {
-            if (J > isize(Fields)) break;
+            if (J > Have) break;
             double X = 0;
-            if (!Compute_NumericValue(at(Fields, J - 1), X)) continue;
+            if (!CellNumber(J - 1, X)) continue;
             if (Operands.size() < kMaxOperands) Operands.push_back(X);
             if (J <= E) Numeric_.emplace_back(J, X);
         }
     } else {
         Compute_CollectOperands(Op);
     }
+    EnsureFields();  // the cells are rewritten
     const int N = isize(Operands);
     Singles_.assign(ix(N) + 1, 0.0f);
     for (int i = 0; i < N; ++i) at(Singles_, i + 1) = static_cast<float>(at(Operands, i));

@@ -185,7 +185,12 @@ private:
     void PutOutputs(const tComputeOp& Op, const std::vector<std::string>& Names,
                     const std::vector<std::string>& Values);
     void SetNumber(double Value);
-    double FieldValue(int Index) const;
+    double FieldValue(int Index);
+    // The number of field Index (0-based, within the fields the line has
+    // now): false when the cell is not numeric (Value 0).
+    bool CellNumber(int Index, double& Value);
+    // The fields the line has now.
+    int FieldCount() const;
     // Field Index (0-based, within the fields the line has now) as text,
     // from the views of a streamed line while Fields is not made.
     std::string_view FieldText(int Index) const;
@@ -210,6 +215,10 @@ private:
     bool Streaming_ = false;               // lines stream: fields are made on demand
     bool Materialized_ = true;             // Fields holds the current line's fields
     std::vector<std::string_view> Views_;  // the streamed line's fields
+    // The values of the streamed line's cells read so far (valid while
+    // Fields is not made): 0 not read, 1 a number, -1 not a number.
+    std::vector<signed char> CellKnown_;
+    std::vector<double> CellValues_;
     std::vector<std::string> Pending_;     // results appended while Fields is not made
     int PendingCount_ = 0;
     std::vector<float> Singles_;

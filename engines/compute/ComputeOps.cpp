@@ -346,8 +346,9 @@ char* FastFixedText(char* End, double Value, int Decimals) {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     if (Decimals < 0 || Decimals > 6 || !(std::fabs(Value) < 1e9)) return nullptr;
     const double Scaled = std::fabs(Value) * kPow10[Decimals];
-    const double Floor = std::floor(Scaled);
-    const double Fraction = Scaled - Floor;
+    // Below 1e15: the truncation is the floor.
+    const std::int64_t Floor = static_cast<std::int64_t>(Scaled);
+    const double Fraction = Scaled - static_cast<double>(Floor);
     if (std::fabs(Fraction - 0.5) < 1.0 / 1024) return nullptr;
     std::uint64_t N = static_cast<std::uint64_t>(Floor) + (Fraction > 0.5 ? 1 : 0);
     const bool Negative = Value < 0 && N != 0;
