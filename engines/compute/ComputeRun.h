@@ -66,8 +66,10 @@ struct tComputeRunOptions {
     // (Compute_LinesIndependent) is computed in chunks of ChunkBytes on
     // Workers threads: 0 one per CPU the process may run on (at most 8), 1
     // line by line on the calling thread. The result is the same either way.
+    // A quarter MiB a chunk keeps the few chunks in flight per worker (read
+    // lines and result text) near 10 MB on eight workers.
     int Workers = 0;
-    std::size_t ChunkBytes = std::size_t{1} << 20;
+    std::size_t ChunkBytes = std::size_t{1} << 18;
 };
 
 struct tComputeRunResult {
