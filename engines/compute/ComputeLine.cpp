@@ -368,7 +368,7 @@ void TComputeInterpreter::BeginLines() {
     Streaming_ = true;
 }
 
-void TComputeInterpreter::StreamLine(std::string& Line, int LineNumber) {
+void TComputeInterpreter::StartStreamedLine(std::string_view Line, int LineNumber) {
     K = LineNumber;
     SplitFieldViews(Line, Views_);
     E = isize(Views_);
@@ -376,19 +376,19 @@ void TComputeInterpreter::StreamLine(std::string& Line, int LineNumber) {
     PendingCount_ = 0;
     CellKnown_.assign(Views_.size(), 0);
     CellValues_.resize(Views_.size());
+    Rewritten_.assign(Views_.size(), 0);
+    AnyRewritten_ = false;
+    if (Texts_.size() < Views_.size()) Texts_.resize(Views_.size());
     Source_ = Line;
+}
+
+void TComputeInterpreter::StreamLine(std::string& Line, int LineNumber) {
+    StartStreamedLine(Line, LineNumber);
     ComputeTableLine(Line);
 }
 
 void TComputeInterpreter::StreamLineInto(std::string_view Line, int LineNumber, std::string& Out) {
-    K = LineNumber;
-    SplitFieldViews(Line, Views_);
-    E = isize(Views_);
-    Materialized_ = false;
-    PendingCount_ = 0;
-    CellKnown_.assign(Views_.size(), 0);
-    CellValues_.resize(Views_.size());
-    Source_ = Line;
+    StartStreamedLine(Line, LineNumber);
     if (ApplyOperations())
         AppendResult(Line, Out);
     else
@@ -443,9 +443,16 @@ bool TComputeInterpreter::ApplyOperations() {
 
 void TComputeInterpreter::AppendResult(std::string_view Line, std::string& Out) const {
     if (!Materialized_) {
-        // The fields are unchanged: the appended results follow the line.
-        Out += Line;
         int Have = E;
+        if (!AnyRewritten_) {
+            Out += Line;  // the fields are unchanged
+        } else {
+            for (int i = 0; i < E; ++i) {
+                if (i > 0) Out += '\t';
+                Out += FieldText(i);
+            }
+        }
+        // The appended results follow the line.
         for (int i = 0; i < PendingCount_; ++i) {
             if (Have++ > 0) Out += '\t';
             Out += at(Pending_, i);
@@ -461,7 +468,7 @@ void TComputeInterpreter::AppendResult(std::string_view Line, std::string& Out) 
 
 void TComputeInterpreter::ComputeTableLine(std::string& Line) {
     if (!ApplyOperations()) return;  // the line is as it was
-    if (!Materialized_) {
+    if (!Materialized_ && !AnyRewritten_) {
         int Have = E;
         for (int i = 0; i < PendingCount_; ++i) {
             if (Have++ > 0) Line += '\t';
@@ -483,6 +490,11 @@ void TComputeInterpreter::EnsureFields() {
     const std::size_t N = Views_.size() + ix(PendingCount_);
     if (Fields.size() > N) Fields.resize(N);
     for (std::size_t i = 0; i < N; ++i) {
+        if (i < Views_.size() && Rewritten_[i]) {
+            if (i >= Fields.size()) Fields.emplace_back();
+            Fields[i].swap(Texts_[i]);  // Texts_ is made again for the next line
+            continue;
+        }
         const std::string_view F = i < Views_.size() ? Views_[i] : std::string_view(Pending_[i - Views_.size()]);
         if (i < Fields.size())
             Fields[i].assign(F);
@@ -499,7 +511,7 @@ void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {
     // The streamed line's views, then the results appended to it so far.
     TagText.clear();
     const int Have = E + PendingCount_;
-    auto FieldAt = [&](int i) { return i < E ? at(Views_, i) : std::string_view(at(Pending_, i - E)); };
+    auto FieldAt = [&](int i) { return FieldText(i); };
     // A cell of the line as read is read once per line.
     auto Add = [&](int i) {
         double V = 0;
@@ -554,7 +566,7 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
     // Fields.
     const bool ReadsCells = IsRowStatisticCode(Code) || Code == 27 ||
                             (IsPerColumnCode(Code) && !Op.PatternActive && Code != 34);
-    // The centring reads its cells first and makes Fields itself to rewrite them.
+    // The centring reads its cells and rewrites them beside a streamed line.
     const bool Centring = Code >= 28 && Code <= 31;
     if (!Materialized_ && !ReadsCells && !Centring) EnsureFields();
     if (IsPerColumnCode(Code)) {
@@ -639,16 +651,26 @@ bool TComputeInterpreter::CellNumber(int Index, double& Value) {
     if (Materialized_ || Index >= E) return Compute_NumericValue(FieldText(Index), Value);
     // A cell of the line as read: its value is read once per line.
     signed char& Known = at(CellKnown_, Index);
-    if (Known == 0) Known = Compute_NumericValue(at(Views_, Index), at(CellValues_, Index)) ? 1 : -1;
+    if (Known == 0) Known = Compute_NumericValue(FieldText(Index), at(CellValues_, Index)) ? 1 : -1;
     Value = at(CellValues_, Index);
     return Known > 0;
+}
+
+std::string& TComputeInterpreter::CellToRewrite(int Index) {
+    if (Materialized_) return at(Fields, Index);
+    // A cell of the line as read: its new text stands beside the line.
+    at(Rewritten_, Index) = 1;
+    at(CellKnown_, Index) = 0;
+    AnyRewritten_ = true;
+    return at(Texts_, Index);
 }
 
 int TComputeInterpreter::FieldCount() const { return Materialized_ ? isize(Fields) : E + PendingCount_; }
 
 std::string_view TComputeInterpreter::FieldText(int Index) const {
     if (Materialized_) return at(Fields, Index);
-    return Index < E ? at(Views_, Index) : std::string_view(at(Pending_, Index - E));
+    if (Index >= E) return at(Pending_, Index - E);
+    return at(Rewritten_, Index) ? std::string_view(at(Texts_, Index)) : at(Views_, Index);
 }
 
 void TComputeInterpreter::SetNumber(double Value) {
@@ -883,7 +905,6 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
     } else {
         Compute_CollectOperands(Op);
     }
-    EnsureFields();  // the cells are rewritten
     const int N = isize(Operands);
     Singles_.assign(ix(N) + 1, 0.0f);
     for (int i = 0; i < N; ++i) at(Singles_, i + 1) = static_cast<float>(at(Operands, i));
@@ -893,7 +914,7 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
     const bool Subtract = Op.Code == 28 || Op.Code == 29;
     auto Rewrite = [&](int J, double X) {
         const double V = Subtract ? X - Centre : (Centre > 0 ? X / Centre : X);
-        Compute_AssignFixed(at(Fields, J - 1), V, 0, 3);
+        Compute_AssignFixed(CellToRewrite(J - 1), V, 0, 3);
     };
     if (OneReading) {
         for (const auto& [J, X] : Numeric_) Rewrite(J, X);
@@ -901,7 +922,7 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
         for (int J : Op.Columns) {
             if (J > E) break;
             double X = 0;
-            if (Compute_NumericValue(at(Fields, J - 1), X)) Rewrite(J, X);
+            if (CellNumber(J - 1, X)) Rewrite(J, X);
         }
     }
     ResultText = Compute_NoAction;

@@ -191,6 +191,10 @@ private:
     bool CellNumber(int Index, double& Value);
     // The fields the line has now.
     int FieldCount() const;
+    // The text of cell Index (< E) to be rewritten in place.
+    std::string& CellToRewrite(int Index);
+    // A streamed line split into its views, nothing computed yet.
+    void StartStreamedLine(std::string_view Line, int LineNumber);
     // Field Index (0-based, within the fields the line has now) as text,
     // from the views of a streamed line while Fields is not made.
     std::string_view FieldText(int Index) const;
@@ -219,6 +223,11 @@ private:
     // Fields is not made): 0 not read, 1 a number, -1 not a number.
     std::vector<signed char> CellKnown_;
     std::vector<double> CellValues_;
+    // Cells of the streamed line rewritten in place while Fields is not
+    // made: their texts (by field), the flags of those that are.
+    std::vector<std::string> Texts_;
+    std::vector<char> Rewritten_;
+    bool AnyRewritten_ = false;
     std::vector<std::string> Pending_;     // results appended while Fields is not made
     int PendingCount_ = 0;
     std::vector<float> Singles_;
