@@ -564,8 +564,8 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
     // The row statistics, the ratio of two columns and a transform of one
     // column (not a date) read cells only; every other operator works on
     // Fields.
-    const bool ReadsCells = IsRowStatisticCode(Code) || Code == 27 ||
-                            (IsPerColumnCode(Code) && !Op.PatternActive && Code != 34);
+    const bool ReadsCells =
+        IsRowStatisticCode(Code) || Code == 27 || (IsPerColumnCode(Code) && !Op.PatternActive && Code != 34);
     // The centring reads its cells and rewrites them beside a streamed line.
     const bool Centring = Code >= 28 && Code <= 31;
     if (!Materialized_ && !ReadsCells && !Centring) EnsureFields();

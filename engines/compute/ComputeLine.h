@@ -195,8 +195,9 @@ private:
     std::string& CellToRewrite(int Index);
     // A streamed line split into its views, nothing computed yet.
     void StartStreamedLine(std::string_view Line, int LineNumber);
-    // Field Index (0-based, within the fields the line has now) as text,
-    // from the views of a streamed line while Fields is not made.
+    // Field Index (0-based, within the fields the line has now) as text;
+    // while Fields is not made, the streamed line's view, rewritten cell or
+    // appended result.
     std::string_view FieldText(int Index) const;
     // A streamed line is split into views of its fields; Fields is made from
     // them (and the results appended so far) only when an operator needs the
@@ -228,7 +229,7 @@ private:
     std::vector<std::string> Texts_;
     std::vector<char> Rewritten_;
     bool AnyRewritten_ = false;
-    std::vector<std::string> Pending_;     // results appended while Fields is not made
+    std::vector<std::string> Pending_;  // results appended while Fields is not made
     int PendingCount_ = 0;
     std::vector<float> Singles_;
     std::vector<std::pair<int, double>> Numeric_;  // centring: numeric cells and their values

@@ -154,8 +154,8 @@ std::vector<OpTable> OpTables() {
                      {"Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6", -3, {"2"}}}),
          true},
         {"a date conversion: line by line",
-         MakeFilter({{"Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6", 0, {"2-6"}},
-                     {"Date-string to number", 0, {"2"}}}),
+         MakeFilter(
+             {{"Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6", 0, {"2-6"}}, {"Date-string to number", 0, {"2"}}}),
          false},
         {"a text operator: line by line",
          MakeFilter({{"Concat strings (->Target, C1+C2+..+C12, Divider=P1)", 0, {"1", "3"}, {"-"}},
