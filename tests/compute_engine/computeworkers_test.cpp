@@ -172,7 +172,8 @@ TEST(ComputeLineWorkers, WhichOperationTablesAreComputedOnWorkers) {
 }
 
 // Every set-up over a file of many chunks: several header-line counts (also
-// more header lines than the file has), with and without empty lines left out.
+// more header lines than the file has, and an empty file), with and without
+// empty lines left out.
 TEST(ComputeLineWorkers, ThreadedResultEqualsLineByLine) {
     TempFolder dir;
     const std::string path = dir.File("t.txt");
@@ -180,6 +181,8 @@ TEST(ComputeLineWorkers, ThreadedResultEqualsLineByLine) {
     TempFolder::Write(path, table);
     const std::string shortPath = dir.File("short.txt");
     TempFolder::Write(shortPath, "id\ta\n1\t2\r\n3\t4");
+    const std::string emptyPath = dir.File("empty.txt");
+    TempFolder::Write(emptyPath, "");
     for (const OpTable& s : OpTables()) {
         for (const int h : {0, 1, 2}) {
             for (const bool skip : {false, true}) {
@@ -196,6 +199,8 @@ TEST(ComputeLineWorkers, ThreadedResultEqualsLineByLine) {
         }
         ExpectSame(RunOnce(shortPath, s.Filter, 5, LineByLine()), RunOnce(shortPath, s.Filter, 5, ThreeWorkers()),
                    std::string(s.Name) + ", header lines only");
+        ExpectSame(RunOnce(emptyPath, s.Filter, 1, LineByLine()), RunOnce(emptyPath, s.Filter, 1, ThreeWorkers()),
+                   std::string(s.Name) + ", empty file");
     }
     // One chunk for the whole file, and chunks of a single line.
     const tFilter five = OpTables().front().Filter;
