@@ -114,22 +114,31 @@ lw::tFilter RowMean() {
 }
 
 // The whole run as "Go !" does it per file; range(0) 0 the five operations,
-// 1 the row mean alone. The result is compute_bench.txt_cpu either way.
+// 1 the row mean alone, 2 the five operations line by line on the calling
+// thread (no line workers). The result is compute_bench.txt_cpu each time.
 void BM_ComputeRun(benchmark::State& State) {
     const BenchTable& T = Table();
     lw::TStringList Variable;
     lw::tEngineHost Host;
     for (auto _ : State) {
-        lw::tFilter F = State.range(0) == 0 ? FiveOperations() : RowMean();
+        // The previous result is removed outside the timing, as the shell's
+        // redirection truncates mawk's output file before its timing starts.
+        State.PauseTiming();
+        std::error_code Gone;
+        std::filesystem::remove(lw::Compute_ResultName(T.Path, false), Gone);
+        State.ResumeTiming();
+        lw::tFilter F = State.range(0) == 1 ? RowMean() : FiveOperations();
+        lw::tComputeRunOptions Options;
+        if (State.range(0) == 2) Options.Workers = 1;
         lw::tComputeRunState RunState;
         RunState.HeaderLines = 1;
-        const lw::tComputeRunResult R = lw::Compute_RunFiles({T.Path}, F, {}, Variable, RunState, Host);
+        const lw::tComputeRunResult R = lw::Compute_RunFiles({T.Path}, F, Options, Variable, RunState, Host);
         if (R.Written != 1) State.SkipWithError("the result was not written");
         benchmark::DoNotOptimize(R.Written);
     }
     State.SetItemsProcessed(State.iterations() * kDataLines);
 }
-BENCHMARK(BM_ComputeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ComputeRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ComputeInterpreter_FiveOperations(benchmark::State& State) {
     const BenchTable& T = Table();

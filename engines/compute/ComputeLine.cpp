@@ -290,7 +290,7 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
             Host_.ProcessMessages();
             if (Host_.AbortRequested()) return tStatusCode::Aborted;
         }
-        Source_ = &Line;
+        Source_ = Line;
         ComputeTableLine(Line);
     }
 
@@ -318,47 +318,116 @@ bool Compute_StreamsLines(const tFilter& Compute) {
     return true;
 }
 
-tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Count,
-                                                 const std::function<bool(std::string&)>& NextLine,
-                                                 const std::function<bool(const std::string&)>& WriteLine) {
-    const auto Start = std::chrono::steady_clock::now();
+bool Compute_LinesIndependent(const tFilter& Compute) {
+    if (!Compute_StreamsLines(Compute)) return false;
+    const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) {
+        const tFilterLine& L = at(Compute.Line, i);
+        if (L.Int2 < 0) continue;  // a target below 0: never applied
+        const int Code = L.Int1;
+        // The numeric transforms, row statistics, centrings and cleaned
+        // averages read the line's cells and the set-up only, and each sets
+        // the result value it places. Everything else stays on the line by
+        // line route: the date conversion logs its first unreadable date
+        // once per run, some text operators read the line number or write
+        // the Log, and an operator left without a transform places the
+        // result value of the line before.
+        const bool Independent = (IsPerColumnCode(Code) && Code != 34) || IsRowStatisticCode(Code) ||
+                                 (Code >= 28 && Code <= 31) || Code == 15 || Code == 17 || Code == 27 || Code == 5 ||
+                                 Code == 10;
+        if (!Independent) return false;
+    }
+    return true;
+}
+
+tStatus TComputeInterpreter::BeginStream(const std::string& FN, int Count) {
+    Start_ = std::chrono::steady_clock::now();
     if (tStatus Bad = StartRun(FN); !Bad) return Bad;
-    // No operator of a streaming table reads other lines: the table seen by
-    // the operators is empty.
-    std::vector<std::string> NoLines;
-    Table_ = &NoLines;
-    OpStates_.clear();
-    OpStates_.resize(Ops_.size() + 1);
+    BeginLines();
     Host_.SetProgressMax(1, Count / 10);
     Host_.SetProgress(1, 0);
-    ResultName.clear();
-    Pass_.reset();
-
-    std::string Line;
-    Streaming_ = true;
-    for (K = 1; NextLine(Line); ++K) {
-        SplitFieldViews(Line, Views_);
-        E = isize(Views_);
-        Materialized_ = false;
-        PendingCount_ = 0;
-        if (K % 1000 == 0) {
-            Host_.SetProgress(1, K / 10);
-            Host_.ProcessMessages();
-            if (Host_.AbortRequested()) return tStatusCode::Aborted;
-        }
-        Source_ = &Line;
-        ComputeTableLine(Line);
-        if (!WriteLine(Line)) return tStatusCode::WriteError;
-    }
-
-    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
-    const double Seconds = static_cast<double>(Ms.count()) / 1000.0;  // whole milliseconds
-    Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
-    Host_.LogLine("");
     return tStatusCode::Ok;
 }
 
-void TComputeInterpreter::ComputeTableLine(std::string& Line) {
+void TComputeInterpreter::BeginWorkerStream(const std::string& FN) {
+    FN_ = FN;
+    H = State_.HeaderLines;
+    Compile();
+    BeginLines();
+}
+
+void TComputeInterpreter::BeginLines() {
+    // No operator of a streaming table reads other lines: the table seen by
+    // the operators is empty.
+    NoLines_.clear();
+    Table_ = &NoLines_;
+    OpStates_.clear();
+    OpStates_.resize(Ops_.size() + 1);
+    ResultName.clear();
+    Pass_.reset();
+    Streaming_ = true;
+}
+
+void TComputeInterpreter::StartStreamedLine(std::string_view Line, int LineNumber) {
+    K = LineNumber;
+    SplitFieldViews(Line, Views_);
+    E = isize(Views_);
+    Materialized_ = false;
+    PendingCount_ = 0;
+    CellKnown_.assign(Views_.size(), 0);
+    CellValues_.resize(Views_.size());
+    Rewritten_.assign(Views_.size(), 0);
+    AnyRewritten_ = false;
+    if (Texts_.size() < Views_.size()) Texts_.resize(Views_.size());
+    Source_ = Line;
+}
+
+void TComputeInterpreter::StreamLine(std::string& Line, int LineNumber) {
+    StartStreamedLine(Line, LineNumber);
+    ComputeTableLine(Line);
+}
+
+void TComputeInterpreter::StreamLineInto(std::string_view Line, int LineNumber, std::string& Out) {
+    StartStreamedLine(Line, LineNumber);
+    if (ApplyOperations())
+        AppendResult(Line, Out);
+    else
+        Out += Line;
+}
+
+void TComputeInterpreter::EndStream() {
+    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start_);
+    const double Seconds = static_cast<double>(Ms.count()) / 1000.0;  // whole milliseconds
+    Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
+    Host_.LogLine("");
+}
+
+int TComputeInterpreter::OpsPerLine() const {
+    int N = 0;
+    for (const tComputeOp& Op : Ops_)
+        if (Op.t >= -1) ++N;
+    return N;
+}
+
+tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Count,
+                                                 const std::function<bool(std::string&)>& NextLine,
+                                                 const std::function<bool(const std::string&)>& WriteLine) {
+    if (tStatus Bad = BeginStream(FN, Count); !Bad) return Bad;
+    std::string Line;
+    for (int Number = 1; NextLine(Line); ++Number) {
+        if (Number % 1000 == 0) {
+            Host_.SetProgress(1, Number / 10);
+            Host_.ProcessMessages();
+            if (Host_.AbortRequested()) return tStatusCode::Aborted;
+        }
+        StreamLine(Line, Number);
+        if (!WriteLine(Line)) return tStatusCode::WriteError;
+    }
+    EndStream();
+    return tStatusCode::Ok;
+}
+
+bool TComputeInterpreter::ApplyOperations() {
     bool Applied = false;
     for (const tComputeOp& Op : Ops_) {
         if (Op.t < -1) continue;  // a target below 0 skips the operation line
@@ -369,9 +438,37 @@ void TComputeInterpreter::ComputeTableLine(std::string& Line) {
         if (ResultText != Compute_NoAction) Place(Op);
         Applied = true;
     }
-    if (!Applied) return;  // the line is as it was
+    return Applied;
+}
+
+void TComputeInterpreter::AppendResult(std::string_view Line, std::string& Out) const {
     if (!Materialized_) {
-        // The fields are unchanged: the appended results follow the line.
+        int Have = E;
+        if (!AnyRewritten_) {
+            Out += Line;  // the fields are unchanged
+        } else {
+            for (int i = 0; i < E; ++i) {
+                if (i > 0) Out += '\t';
+                Out += FieldText(i);
+            }
+        }
+        // The appended results follow the line.
+        for (int i = 0; i < PendingCount_; ++i) {
+            if (Have++ > 0) Out += '\t';
+            Out += at(Pending_, i);
+        }
+        return;
+    }
+    // The fields, TAB between them.
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        if (i > 0) Out += '\t';
+        Out += Fields[i];
+    }
+}
+
+void TComputeInterpreter::ComputeTableLine(std::string& Line) {
+    if (!ApplyOperations()) return;  // the line is as it was
+    if (!Materialized_ && !AnyRewritten_) {
         int Have = E;
         for (int i = 0; i < PendingCount_; ++i) {
             if (Have++ > 0) Line += '\t';
@@ -379,12 +476,8 @@ void TComputeInterpreter::ComputeTableLine(std::string& Line) {
         }
         return;
     }
-    // Join the fields, TAB between them.
     Join_.clear();
-    for (std::size_t i = 0; i < Fields.size(); ++i) {
-        if (i > 0) Join_ += '\t';
-        Join_ += Fields[i];
-    }
+    AppendResult(Line, Join_);
     if (Streaming_)
         Line.swap(Join_);  // both buffers are reused for the next line
     else
@@ -397,6 +490,11 @@ void TComputeInterpreter::EnsureFields() {
     const std::size_t N = Views_.size() + ix(PendingCount_);
     if (Fields.size() > N) Fields.resize(N);
     for (std::size_t i = 0; i < N; ++i) {
+        if (i < Views_.size() && Rewritten_[i]) {
+            if (i >= Fields.size()) Fields.emplace_back();
+            Fields[i].swap(Texts_[i]);  // Texts_ is made again for the next line
+            continue;
+        }
         const std::string_view F = i < Views_.size() ? Views_[i] : std::string_view(Pending_[i - Views_.size()]);
         if (i < Fields.size())
             Fields[i].assign(F);
@@ -413,16 +511,24 @@ void TComputeInterpreter::Compute_CollectOperands(const tComputeOp& Op) {
     // The streamed line's views, then the results appended to it so far.
     TagText.clear();
     const int Have = E + PendingCount_;
-    auto FieldAt = [&](int i) { return i < E ? at(Views_, i) : std::string_view(at(Pending_, i - E)); };
+    auto FieldAt = [&](int i) { return FieldText(i); };
+    // A cell of the line as read is read once per line.
+    auto Add = [&](int i) {
+        double V = 0;
+        if (Line1Code_ == 41 || i >= E)
+            Compute_AddOperand(FieldAt(i));
+        else if (CellNumber(i, V) && Operands.size() < kMaxOperands)
+            Operands.push_back(V);
+    };
     if (Op.PatternActive) {
         for (int j : Op.Columns) {
             if (j > Have) break;
-            Compute_AddOperand(FieldAt(j - 1));
+            Add(j - 1);
         }
     } else {
         for (int k = 1; k <= 12; ++k) {
             const int C = at(Op.c, k);
-            if (C >= 0 && C < Have) Compute_AddOperand(FieldAt(C));
+            if (C >= 0 && C < Have) Add(C);
         }
     }
 }
@@ -455,8 +561,14 @@ void TComputeInterpreter::Compute_AddOperand(std::string_view Text) {
 
 void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
     const int Code = Op.Code;
-    // The row statistics read cells only; every other operator works on Fields.
-    if (!Materialized_ && !IsRowStatisticCode(Code)) EnsureFields();
+    // The row statistics, the ratio of two columns and a transform of one
+    // column (not a date) read cells only; every other operator works on
+    // Fields.
+    const bool ReadsCells =
+        IsRowStatisticCode(Code) || Code == 27 || (IsPerColumnCode(Code) && !Op.PatternActive && Code != 34);
+    // The centring reads its cells and rewrites them beside a streamed line.
+    const bool Centring = Code >= 28 && Code <= 31;
+    if (!Materialized_ && !ReadsCells && !Centring) EnsureFields();
     if (IsPerColumnCode(Code)) {
         PerColumn(Op);
         return;
@@ -528,9 +640,37 @@ void TComputeInterpreter::Place(const tComputeOp& Op) {
     }
 }
 
-double TComputeInterpreter::FieldValue(int Index) const {
+double TComputeInterpreter::FieldValue(int Index) {
     if (Index < 0 || Index >= E) return 0;
-    return Compute_ReadValue(at(Fields, Index));
+    double V = 0;
+    CellNumber(Index, V);
+    return V;
+}
+
+bool TComputeInterpreter::CellNumber(int Index, double& Value) {
+    if (Materialized_ || Index >= E) return Compute_NumericValue(FieldText(Index), Value);
+    // A cell of the line as read: its value is read once per line.
+    signed char& Known = at(CellKnown_, Index);
+    if (Known == 0) Known = Compute_NumericValue(FieldText(Index), at(CellValues_, Index)) ? 1 : -1;
+    Value = at(CellValues_, Index);
+    return Known > 0;
+}
+
+std::string& TComputeInterpreter::CellToRewrite(int Index) {
+    if (Materialized_) return at(Fields, Index);
+    // A cell of the line as read: its new text stands beside the line.
+    at(Rewritten_, Index) = 1;
+    at(CellKnown_, Index) = 0;
+    AnyRewritten_ = true;
+    return at(Texts_, Index);
+}
+
+int TComputeInterpreter::FieldCount() const { return Materialized_ ? isize(Fields) : E + PendingCount_; }
+
+std::string_view TComputeInterpreter::FieldText(int Index) const {
+    if (Materialized_) return at(Fields, Index);
+    if (Index >= E) return at(Pending_, Index - E);
+    return at(Rewritten_, Index) ? std::string_view(at(Texts_, Index)) : at(Views_, Index);
 }
 
 void TComputeInterpreter::SetNumber(double Value) {
@@ -577,8 +717,9 @@ void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
 }
 
 void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
-    ResultText = at(Fields, J - 1);
-    const double X = Compute_ReadValue(ResultText);
+    ResultText.assign(FieldText(J - 1));
+    double X = 0;
+    CellNumber(J - 1, X);
     ResultValue = X;
     const double P1 = Op.p[1];
     switch (Op.Code) {
@@ -753,10 +894,11 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
     Numeric_.clear();
     if (OneReading) {
         TagText.clear();
+        const int Have = FieldCount();
         for (int J : Op.Columns) {
-            if (J > isize(Fields)) break;
+            if (J > Have) break;
             double X = 0;
-            if (!Compute_NumericValue(at(Fields, J - 1), X)) continue;
+            if (!CellNumber(J - 1, X)) continue;
             if (Operands.size() < kMaxOperands) Operands.push_back(X);
             if (J <= E) Numeric_.emplace_back(J, X);
         }
@@ -772,7 +914,7 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
     const bool Subtract = Op.Code == 28 || Op.Code == 29;
     auto Rewrite = [&](int J, double X) {
         const double V = Subtract ? X - Centre : (Centre > 0 ? X / Centre : X);
-        Compute_AssignFixed(at(Fields, J - 1), V, 0, 3);
+        Compute_AssignFixed(CellToRewrite(J - 1), V, 0, 3);
     };
     if (OneReading) {
         for (const auto& [J, X] : Numeric_) Rewrite(J, X);
@@ -780,7 +922,7 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
         for (int J : Op.Columns) {
             if (J > E) break;
             double X = 0;
-            if (Compute_NumericValue(at(Fields, J - 1), X)) Rewrite(J, X);
+            if (CellNumber(J - 1, X)) Rewrite(J, X);
         }
     }
     ResultText = Compute_NoAction;

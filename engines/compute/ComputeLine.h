@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,24 @@ public:
     tStatus Compute_Stream_File(const std::string& FN, int Count, const std::function<bool(std::string&)>& NextLine,
                                 const std::function<bool(const std::string&)>& WriteLine);
 
+    // The same route in steps, for a caller that reads and writes the lines
+    // itself: BeginStream refuses a set-up as Compute_Stream_File does and
+    // sets the line bar; StreamLine computes one line in place (LineNumber
+    // counts from 1); EndStream logs the elapsed time.
+    tStatus BeginStream(const std::string& FN, int Count);
+    void StreamLine(std::string& Line, int LineNumber);
+    // A line worker's step: the line is read where it stands (not copied)
+    // and its result appended to Out.
+    void StreamLineInto(std::string_view Line, int LineNumber, std::string& Out);
+    void EndStream();
+    // An interpreter of a line worker: streams lines as after BeginStream,
+    // but reports nothing and moves no bar (the calling thread's interpreter
+    // has checked the set-up and does the reporting). Its State is its own.
+    void BeginWorkerStream(const std::string& FN);
+    // The operation lines applied to each table line (what every line adds
+    // to the run state's Lines).
+    int OpsPerLine() const;
+
     // Operand collection of the current table line: the numeric cells of the
     // pattern's columns, or of Col1..Col12 (a column named twice counts
     // twice), against the line's current number of fields.
@@ -116,7 +135,7 @@ public:
     const std::string& FileName() const { return FN_; }
     tEngineHost& Host() { return Host_; }
     std::vector<std::string>& TableLines() { return *Table_; }
-    const std::string& SourceLine() const { return *Source_; }
+    std::string_view SourceLine() const { return Source_; }
     // The work state of operation line Number (1-based), empty at the start
     // of every table.
     std::unique_ptr<tComputeOpState>& OpState(int Number);
@@ -141,6 +160,14 @@ private:
     // Every operation line on the current table line (K, Fields split from
     // Line); Line is joined again when any of them applied.
     void ComputeTableLine(std::string& Line);
+    // Every operation line on the current line's fields; false when none
+    // applied (the line stays as it was).
+    bool ApplyOperations();
+    // The computed line after ApplyOperations (Line: the line as read)
+    // appended to Out.
+    void AppendResult(std::string_view Line, std::string& Out) const;
+    // The streamed route's state at the start of a table.
+    void BeginLines();
     void ApplyOperator(const tComputeOp& Op);
     void Place(const tComputeOp& Op);
     void PerColumn(const tComputeOp& Op);
@@ -158,7 +185,20 @@ private:
     void PutOutputs(const tComputeOp& Op, const std::vector<std::string>& Names,
                     const std::vector<std::string>& Values);
     void SetNumber(double Value);
-    double FieldValue(int Index) const;
+    double FieldValue(int Index);
+    // The number of field Index (0-based, within the fields the line has
+    // now): false when the cell is not numeric (Value 0).
+    bool CellNumber(int Index, double& Value);
+    // The fields the line has now.
+    int FieldCount() const;
+    // The text of cell Index (< E) to be rewritten in place.
+    std::string& CellToRewrite(int Index);
+    // A streamed line split into its views, nothing computed yet.
+    void StartStreamedLine(std::string_view Line, int LineNumber);
+    // Field Index (0-based, within the fields the line has now) as text;
+    // while Fields is not made, the streamed line's view, rewritten cell or
+    // appended result.
+    std::string_view FieldText(int Index) const;
     // A streamed line is split into views of its fields; Fields is made from
     // them (and the results appended so far) only when an operator needs the
     // fields as texts. A line whose operators only read cells and append
@@ -172,17 +212,28 @@ private:
     std::unique_ptr<tComputeTablePass> Pass_;                 // the whole-table operator of line 1
     std::vector<std::unique_ptr<tComputeOpState>> OpStates_;  // by operation line
     std::vector<std::string>* Table_ = nullptr;
-    const std::string* Source_ = nullptr;
+    std::vector<std::string> NoLines_;  // the table of a streamed file: no line is held
+    std::string_view Source_;
     int Line1Code_ = 0;
     std::string FN_;
     std::string Join_;
     bool Streaming_ = false;               // lines stream: fields are made on demand
     bool Materialized_ = true;             // Fields holds the current line's fields
     std::vector<std::string_view> Views_;  // the streamed line's fields
-    std::vector<std::string> Pending_;     // results appended while Fields is not made
+    // The values of the streamed line's cells read so far (valid while
+    // Fields is not made): 0 not read, 1 a number, -1 not a number.
+    std::vector<signed char> CellKnown_;
+    std::vector<double> CellValues_;
+    // Cells of the streamed line rewritten in place while Fields is not
+    // made: their texts (by field), the flags of those that are.
+    std::vector<std::string> Texts_;
+    std::vector<char> Rewritten_;
+    bool AnyRewritten_ = false;
+    std::vector<std::string> Pending_;  // results appended while Fields is not made
     int PendingCount_ = 0;
     std::vector<float> Singles_;
     std::vector<std::pair<int, double>> Numeric_;  // centring: numeric cells and their values
+    std::chrono::steady_clock::time_point Start_;  // of the streamed route, for the elapsed time
     tColumnSelection Selection_{};                 // the column pattern being compiled
 };
 
@@ -196,6 +247,14 @@ tStatus Compute_CheckTablePass(const tComputeOp& Op);
 // tag accumulation or the t-test), so that a table can stream line by line
 // through a fixed amount of memory. The operator codes must be set.
 bool Compute_StreamsLines(const tFilter& Compute);
+
+// True when, beyond streaming, each table line's result depends only on that
+// line and on the set-up (no operator reads the line's number beyond telling
+// the first line and the header lines apart, writes the Log or keeps
+// anything from one line to the next), so that the lines after the header
+// lines may be computed on several threads, each with an interpreter of its
+// own, and give the same result. The operator codes must be set.
+bool Compute_LinesIndependent(const tFilter& Compute);
 
 // One call of the interpreter on one table.
 tStatus Compute_Single_File(TStringList& L1, const std::string& FN, const tFilter& Compute, tComputeRunState& State,

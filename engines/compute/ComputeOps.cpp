@@ -228,27 +228,24 @@ namespace {
 bool SimpleDecimal(std::string_view Text, double& Value) {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t I = 0;
-    const std::size_t N = Text.size();
-    while (I < N && Text[I] == ' ') ++I;
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    while (P < End && *P == ' ') ++P;
     bool Negative = false;
-    if (I < N && (Text[I] == '+' || Text[I] == '-')) Negative = Text[I++] == '-';
+    if (P < End && (*P == '+' || *P == '-')) Negative = *P++ == '-';
+    auto IsDigit = [](char C) { return static_cast<unsigned char>(C - '0') <= 9; };
+    // The digits as one integer (wrapping beyond 19 digits, refused below).
     std::uint64_t M = 0;
-    int Digits = 0, Fraction = 0;
-    bool Point = false;
-    for (; I < N; ++I) {
-        const char C = Text[I];
-        if (C >= '0' && C <= '9') {
-            if (++Digits > 15) return false;
-            M = M * 10 + static_cast<std::uint64_t>(C - '0');
-            if (Point) ++Fraction;
-        } else if ((C == '.' || C == ',') && !Point) {
-            Point = true;
-        } else {
-            return false;
-        }
+    const char* const Whole = P;
+    while (P < End && IsDigit(*P)) M = M * 10 + static_cast<std::uint64_t>(*P++ - '0');
+    std::ptrdiff_t Digits = P - Whole, Fraction = 0;
+    if (P < End && (*P == '.' || *P == ',')) {
+        const char* const First = ++P;
+        while (P < End && IsDigit(*P)) M = M * 10 + static_cast<std::uint64_t>(*P++ - '0');
+        Fraction = P - First;
+        Digits += Fraction;
     }
-    if (Digits == 0) return false;
+    if (P != End || Digits == 0 || Digits > 15) return false;
     const double V = static_cast<double>(M) / kPow10[Fraction];
     Value = Negative ? -V : V;
     return true;
@@ -338,57 +335,57 @@ std::size_t DropNegativeZero(char* Buf, std::size_t Len) {
     return Len;
 }
 
-// The common case of FixedDigits: |Value| below 1e9 and up to 6 decimals.
-// Value x 10^Decimals is exact to far better than 2^-10 there, so unless its
-// fraction lies within 2^-10 of one half (where the exact decimal expansion
-// must decide), rounding it to the nearest integer gives the digits the
-// exact conversion gives. 0 when the case does not apply.
-std::size_t FastFixedDigits(char* Buf, double Value, int Decimals) {
+// The common case: |Value| below 1e9 and up to 6 decimals. Value x
+// 10^Decimals is exact to far better than 2^-10 there, so unless its fraction
+// lies within 2^-10 of one half (where the exact decimal expansion must
+// decide), rounding it to the nearest integer gives the digits the exact
+// conversion gives. The text is written backward so that it ends at End (at
+// most 17 characters); its start, or nullptr when the case does not apply. A
+// text of zeros only has no minus sign.
+char* FastFixedText(char* End, double Value, int Decimals) {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    if (Decimals < 0 || Decimals > 6 || !(std::fabs(Value) < 1e9)) return 0;
+    if (Decimals < 0 || Decimals > 6 || !(std::fabs(Value) < 1e9)) return nullptr;
     const double Scaled = std::fabs(Value) * kPow10[Decimals];
-    const double Floor = std::floor(Scaled);
-    const double Fraction = Scaled - Floor;
-    if (std::fabs(Fraction - 0.5) < 1.0 / 1024) return 0;
+    // Below 1e15: the truncation is the floor.
+    const std::int64_t Floor = static_cast<std::int64_t>(Scaled);
+    const double Fraction = Scaled - static_cast<double>(Floor);
+    if (std::fabs(Fraction - 0.5) < 1.0 / 1024) return nullptr;
     std::uint64_t N = static_cast<std::uint64_t>(Floor) + (Fraction > 0.5 ? 1 : 0);
+    const bool Negative = Value < 0 && N != 0;
     // The digits from the last one back, two at a time.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char Digits[32];
-    char* P = Digits + sizeof Digits;
-    while (N >= 100) {
-        const std::size_t Pair = static_cast<std::size_t>(N % 100) * 2;
+    char* P = End;
+    auto Pair = [&] {
+        const std::size_t At = static_cast<std::size_t>(N % 100) * 2;
         N /= 100;
-        *--P = kPairs[Pair + 1];
-        *--P = kPairs[Pair];
-    }
-    if (N >= 10) {
-        *--P = kPairs[N * 2 + 1];
-        *--P = kPairs[N * 2];
-    } else {
-        *--P = static_cast<char>('0' + N);
-    }
-    int D = static_cast<int>(Digits + sizeof Digits - P);
-    while (D <= Decimals) *--P = '0', ++D;  // at least one digit before the point
-    std::size_t Len = 0;
-    if (Value < 0) Buf[Len++] = '-';  // dropped later when all digits are 0
-    const int Whole = D - Decimals;
-    std::memcpy(Buf + Len, P, ix(Whole));
-    Len += ix(Whole);
+        *--P = kPairs[At + 1];
+        *--P = kPairs[At];
+    };
+    auto One = [&] {
+        *--P = static_cast<char>('0' + N % 10);
+        N /= 10;
+    };
     if (Decimals > 0) {
-        Buf[Len++] = '.';
-        std::memcpy(Buf + Len, P + Whole, ix(Decimals));
-        Len += ix(Decimals);
+        int D = Decimals;
+        for (; D >= 2; D -= 2) Pair();
+        if (D == 1) One();
+        *--P = '.';
     }
-    return Len;
+    while (N >= 100) Pair();
+    if (N >= 10)
+        Pair();
+    else
+        One();  // at least one digit before the point
+    if (Negative) *--P = '-';
+    return P;
 }
 
 // Writes Value in fixed notation into Buf; returns the length. A result made
 // of zeros only loses its minus sign.
 std::size_t FixedDigits(char* Buf, std::size_t Size, double Value, int Decimals) {
-    if (const std::size_t Fast = FastFixedDigits(Buf, Value, Decimals)) return DropNegativeZero(Buf, Fast);
     const auto R = std::to_chars(Buf, Buf + Size, Value, std::chars_format::fixed, Decimals);
     std::size_t Len = R.ec == std::errc() ? static_cast<std::size_t>(R.ptr - Buf) : 0;
     if (Len == 0) {
@@ -402,10 +399,29 @@ std::size_t FixedDigits(char* Buf, std::size_t Size, double Value, int Decimals)
 }  // namespace
 
 void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals) {
+    const std::size_t Wide = Width > 0 ? ix(Width) : 0;
+    {
+        // The common case in one copy: the blanks go in front of the text.
+        char Short[64];
+        char* const End = Short + sizeof Short;
+        if (char* P = FastFixedText(End, Value, Decimals)) {
+            const std::size_t Len = static_cast<std::size_t>(End - P);
+            const std::size_t Pad = Len < Wide ? Wide - Len : 0;
+            if (Pad <= static_cast<std::size_t>(P - Short)) {
+                P -= Pad;
+                std::memset(P, ' ', Pad);
+                Out.assign(P, Len + Pad);
+            } else {
+                Out.assign(Pad, ' ');
+                Out.append(P, Len);
+            }
+            return;
+        }
+    }
     char Buf[400];
     const std::size_t Len = FixedDigits(Buf, sizeof Buf, Value, Decimals);
     Out.clear();
-    if (Width > 0 && Len < ix(Width)) Out.append(ix(Width) - Len, ' ');
+    if (Len < Wide) Out.append(Wide - Len, ' ');
     Out.append(Buf, Len);
 }
 

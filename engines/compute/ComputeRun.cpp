@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/compute/Anova.h"
+#include "engines/compute/ComputeLineWorkers.h"
 #include "engines/compute/Impute.h"
 #include "engines/compute/MulticlassTTest.h"
 #include "engines/compute/Sam.h"
@@ -165,23 +166,38 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         }
         return !WriteFailed;
     };
-    tStatus S = TComputeInterpreter(Compute, State, Host)
-                    .Compute_Stream_File(
-                        Source, Count,
-                        [&](std::string& Line) {
-                            std::string_view View;
-                            if (!Reader.Next(View)) return false;
-                            Line.assign(View);
-                            return true;
-                        },
-                        [&](const std::string& Line) {
-                            if (!Open()) return false;
-                            if (Options.SkipEmptyLines && Line.empty()) return true;
-                            if (!W.WriteLine(Line)) WriteFailed = true;
-                            ++LinesWritten;
-                            return !WriteFailed;
-                        });
-    const bool ReadFailed = Reader.Error != 0;
+    tStatus S;
+    int ReadErrno = 0;
+    if (Options.Workers != 1 && Compute_LinesIndependent(Compute)) {
+        const tComputeLineWork Work{Options.Workers, Options.ChunkBytes, Options.SkipEmptyLines};
+        S = Compute_StreamOnWorkers(
+            Compute, State, Host, Source, Count, Work,
+            [&](std::string_view Bytes, int Lines) {
+                if (!Open()) return false;
+                if (!W.Write(Bytes)) WriteFailed = true;
+                LinesWritten += Lines;
+                return !WriteFailed;
+            },
+            ReadErrno);
+    } else {
+        S = TComputeInterpreter(Compute, State, Host)
+                .Compute_Stream_File(
+                    Source, Count,
+                    [&](std::string& Line) {
+                        std::string_view View;
+                        if (!Reader.Next(View)) return false;
+                        Line.assign(View);
+                        return true;
+                    },
+                    [&](const std::string& Line) {
+                        if (!Open()) return false;
+                        if (Options.SkipEmptyLines && Line.empty()) return true;
+                        if (!W.WriteLine(Line)) WriteFailed = true;
+                        ++LinesWritten;
+                        return !WriteFailed;
+                    });
+    }
+    const bool ReadFailed = Reader.Error != 0 || ReadErrno != 0;
     if (S == tStatusCode::Ok && ReadFailed) S = NotRead;
     if (S != tStatusCode::Ok && S != tStatusCode::WriteError) {
         if (Opened) W.Abandon();

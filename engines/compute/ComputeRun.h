@@ -7,6 +7,7 @@
 // the run goes on with the next one.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,6 +62,14 @@ struct tComputeRunOptions {
     bool Replace = false;         // results over their sources; else name + "_cpu"
     bool SkipEmptyLines = false;  // "Skip empty lines": empty lines are dropped
     bool Interactive = false;     // progress while writing, and the "Done." box
+    // A streamed table whose lines are independent of each other
+    // (Compute_LinesIndependent) is computed in chunks of ChunkBytes on
+    // Workers threads: 0 one per CPU the process may run on (at most 8), 1
+    // line by line on the calling thread. The result is the same either way.
+    // A quarter MiB a chunk keeps the few chunks in flight per worker (read
+    // lines and result text) near 10 MB on eight workers.
+    int Workers = 0;
+    std::size_t ChunkBytes = std::size_t{1} << 18;
 };
 
 struct tComputeRunResult {

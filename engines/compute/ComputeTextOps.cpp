@@ -296,7 +296,7 @@ void RowConsistency(TComputeInterpreter& I, const tComputeOp& Op) {
     // The first column differs from some other one as soon as any two differ:
     // the flag is clear from the first column on.
     if (AllEqual) return;
-    const std::string Line = std::to_string(I.K) + " - " + I.SourceLine();
+    const std::string Line = std::to_string(I.K) + " - " + std::string(I.SourceLine());
     for (std::size_t i = 0; i < Cells.size(); ++i) I.Host().LogLine(Line);
 }
 
