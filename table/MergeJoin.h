@@ -1,0 +1,254 @@
+// The join loop of the Merge tables engine and the places its joined lines
+// go, shared by the joins of line lists and of streamed files. Internal to
+// the engine (table/Merge*.cpp).
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/EngineHost.h"
+#include "table/FieldSplit.h"
+#include "table/Merge.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
+
+namespace lw::mergejoin {
+
+inline std::string_view FieldAt(const std::vector<std::string_view>& Fields, int Column) {
+    if (Column < 1 || Column > isize(Fields)) return {};
+    return at(Fields, Column - 1);
+}
+
+// Progress of the walked lines: every tenth line moves bar 1.
+// Every 10th line: the bar, the windows, and the abort flag (false: stop).
+inline bool LineProgress(tEngineHost& Host, int Line) {
+    if (Line % 10 != 0) return true;
+    Host.SetProgress(1, Line / 10);
+    Host.ProcessMessages();
+    return !Host.AbortRequested();
+}
+
+// A joined line built in a string and handed to the caller's writer.
+class TStringSink {
+public:
+    explicit TStringSink(const tMergeLineWriter& Write) : write_(Write) {}
+    void Append(std::string_view Piece) { out_.append(Piece); }
+    void Tabs(int Count) {
+        if (Count > 0) out_.append(ix(Count), '\t');
+    }
+    bool EndLine() {
+        const bool ok = write_(out_);
+        out_.clear();
+        return ok;
+    }
+
+private:
+    const tMergeLineWriter& write_;
+    std::string out_;
+};
+
+// A joined line written piece by piece into the output file's buffer.
+class TFileSink {
+public:
+    explicit TFileSink(AtomicFileWriter& Writer) : writer_(Writer) {}
+    void Append(std::string_view Piece) { writer_.Write(Piece); }
+    void Tabs(int Count) {
+        static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+        constexpr int kRun = static_cast<int>(sizeof kTabs) - 1;
+        for (; Count > 0; Count -= kRun) writer_.Write(std::string_view(kTabs, ix(std::min(Count, kRun))));
+    }
+    // False once a write has failed.
+    bool EndLine() { return writer_.Write("\r\n"); }
+
+private:
+    AtomicFileWriter& writer_;
+};
+
+// Joined lines collected in a text, each ended by CR LF (a chunk of a
+// streamed file joined on a worker thread).
+class TTextSink {
+public:
+    explicit TTextSink(std::string& Text) : text_(Text) {}
+    void Append(std::string_view Piece) { text_.append(Piece); }
+    void Tabs(int Count) {
+        if (Count > 0) text_.append(ix(Count), '\t');
+    }
+    bool EndLine() {
+        text_.append("\r\n");
+        return true;
+    }
+
+private:
+    std::string& text_;
+};
+
+constexpr int kJoinBatch = 32;
+
+// The join loop. Fill(Lines, Max) gives up to Max walked lines, valid until
+// its next call, and 0 at the end. The lines go in batches: the keys of a
+// batch are looked up together, so that their loads from memory (answer
+// slot, lookup line) overlap instead of coming one after the other.
+// FirstLine is the number of walked lines before the first one Fill gives
+// (the lines numbered up to Settings.HeaderLines pair with header lines);
+// Progress(line number) runs before each line is joined, false stops.
+template <typename FillFn, typename Sink, typename ProgressFn>
+int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable& Keys, int Link2, int Fields,
+              const tMergeSettings& Settings, Sink& Out, bool& Complete, ProgressFn&& Progress, int FirstLine = 0) {
+    Complete = true;
+    int matches = 0;
+    // Width of the lookup table's lines (it is squared up); a table of one line
+    // has only its first line to go by.
+    const int W = L1.size() >= 2 ? CountFields(L1[1], '\t') : (L1.empty() ? 0 : CountFields(L1[0], '\t'));
+    const int lookupLines = isize(L1);
+    const std::size_t splitFields = Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX;
+    std::string_view lines[kJoinBatch];
+    std::vector<std::string_view> fieldsOf[kJoinBatch];
+    std::string batchKeys;  // the batch's lower-cased keys, back to back
+    std::size_t keyEnd[kJoinBatch + 1] = {};
+    TMergeKeyTable::tPeek peeked[kJoinBatch];
+    auto keyAt = [&](int b) { return std::string_view(batchKeys).substr(keyEnd[b], keyEnd[b + 1] - keyEnd[b]); };
+    int i = FirstLine;
+    while (Complete) {
+        const int n = Fill(lines, kJoinBatch);
+        if (n <= 0) break;
+        batchKeys.clear();
+        for (int b = 0; b < n; ++b) {
+            // The fields up to the one after the link column.
+            SplitFieldViews(lines[b], fieldsOf[b], splitFields);
+            const std::size_t from = batchKeys.size();
+            for (char c : MergeTrim(FieldAt(fieldsOf[b], Link2)))
+                batchKeys.push_back(LowerAscii(c));
+            keyEnd[b + 1] = batchKeys.size();
+            Keys.Prefetch(std::string_view(batchKeys).substr(from), Settings.Partial);
+        }
+        for (int b = 0; b < n; ++b) {
+            peeked[b] = Keys.Peek(keyAt(b), Settings.Partial);
+            if (peeked[b].ID >= 0 && peeked[b].ID < lookupLines) __builtin_prefetch(&at(L1, peeked[b].ID));
+        }
+        for (int b = 0; b < n; ++b)
+            if (peeked[b].ID >= 0 && peeked[b].ID < lookupLines) __builtin_prefetch(at(L1, peeked[b].ID).data());
+        for (int b = 0; b < n; ++b) {
+            const std::string_view line = lines[b];
+            const std::vector<std::string_view>& fields = fieldsOf[b];
+            if (!Progress(++i)) {
+                Complete = false;
+                break;
+            }
+            const int split = isize(fields);
+            const std::string_view keyText = FieldAt(fields, Link2);
+
+            int position = -1, entry = -1;
+            const int found = Keys.FindPeeked(keyAt(b), Settings.Partial, peeked[b], position, entry);
+            int j = found;
+            if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
+
+            // Layout "Replace Link": the fields before the link column, and
+            // those after it, are slices of the line itself when the line
+            // reaches the link column.
+            const bool sliced = Link2 >= 1 && Link2 <= split;
+            const bool fieldsAfter = sliced && Link2 < split;
+            std::string_view before, after;
+            if (sliced) {
+                const std::string_view link = at(fields, Link2 - 1);
+                before = line.substr(0, static_cast<std::size_t>(link.data() - line.data()));
+                const std::size_t linkEnd = static_cast<std::size_t>(link.data() + link.size() - line.data());
+                if (fieldsAfter) after = line.substr(linkEnd + 1);
+            }
+            // Unless sliced, the line has fewer fields than the split stops at.
+            const int count = sliced && fieldsAfter ? -1 : split;
+            // The fields before the link column, each followed by a TAB.
+            auto appendBefore = [&] {
+                if (sliced) {
+                    Out.Append(before);
+                    return;
+                }
+                for (int k = 1; k < Link2; ++k) {
+                    Out.Append(FieldAt(fields, k));
+                    Out.Tabs(1);
+                }
+            };
+            // Whether any field follows the link column.
+            const bool anyAfter = sliced ? fieldsAfter : Link2 + 1 <= count;
+            // The fields after the link column, TAB-separated, without a TAB
+            // before the first or after the last.
+            auto appendAfter = [&] {
+                if (sliced) {
+                    if (fieldsAfter) Out.Append(after);
+                    return;
+                }
+                for (int k = Link2 + 1; k <= count; ++k) {
+                    if (k > Link2 + 1) Out.Tabs(1);
+                    Out.Append(FieldAt(fields, k));
+                }
+            };
+
+            const bool joined = j >= 0 && j < lookupLines;
+            if (joined) {
+                if (Settings.EmptyLines && found >= 0) Keys.TakeOut(position, entry);
+                ++matches;
+                const std::string& lookup = at(L1, j);
+                switch (Settings.Mode) {
+                    case MergeAddInFront:
+                        Out.Append(lookup);
+                        Out.Tabs(1);
+                        Out.Append(line);
+                        break;
+                    case MergeAppendAtEnd:
+                        Out.Append(line);
+                        Out.Tabs(1);
+                        Out.Append(lookup);
+                        break;
+                    default:
+                        appendBefore();
+                        Out.Append(lookup);
+                        if (anyAfter) {
+                            Out.Tabs(1);
+                            appendAfter();
+                        }
+                        break;
+                }
+            } else {
+                // The lookup part of a line that joins nothing: the key and
+                // empty fields.
+                const int all = count >= 0 ? count : CountFields(line, '\t');
+                const int padding = all < Fields ? Fields - all : 0;
+                const int fillerTabs = std::max(W - 1, 1);
+                switch (Settings.Mode) {
+                    case MergeAddInFront:
+                        Out.Append(keyText);
+                        Out.Tabs(fillerTabs + 1);
+                        Out.Append(line);
+                        Out.Tabs(padding);
+                        break;
+                    case MergeAppendAtEnd:
+                        Out.Append(line);
+                        Out.Tabs(1);
+                        Out.Append(keyText);
+                        Out.Tabs(fillerTabs);
+                        break;
+                    default:
+                        appendBefore();
+                        Out.Append(keyText);
+                        if (anyAfter) {
+                            Out.Tabs(fillerTabs + 1 + padding);
+                            appendAfter();
+                        } else {
+                            Out.Tabs(fillerTabs + padding);
+                        }
+                        break;
+                }
+            }
+            if (!Out.EndLine()) {
+                Complete = false;
+                break;
+            }
+        }
+    }
+    return matches;
+}
+
+}  // namespace lw::mergejoin
