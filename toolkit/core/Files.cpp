@@ -68,20 +68,24 @@ bool AtomicFileWriter::Open(const std::string& path) {
     return true;
 }
 
-bool AtomicFileWriter::Flush() {
+bool AtomicFileWriter::WriteOut(std::string_view data) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < data.size()) {
+        ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             errno_ = errno;
-            buffer_.clear();
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
     return true;
+}
+
+bool AtomicFileWriter::Flush() {
+    const bool ok = WriteOut(buffer_);
+    buffer_.clear();
+    return ok;
 }
 
 bool AtomicFileWriter::Write(std::string_view data) {
@@ -90,6 +94,8 @@ bool AtomicFileWriter::Write(std::string_view data) {
         return false;
     }
     if (errno_ != 0) return false;
+    // A piece as large as the buffer goes to the file without a copy.
+    if (data.size() >= kBufferLimit) return Flush() && WriteOut(data);
     buffer_.append(data);
     if (buffer_.size() >= kBufferLimit) return Flush();
     return true;

@@ -64,6 +64,7 @@ public:
 
 private:
     bool Flush();
+    bool WriteOut(std::string_view data);
     int fd_ = -1;
     int errno_ = 0;
     std::string target_;
