@@ -35,9 +35,14 @@ int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& a
     std::vector<std::string_view> fields;
     int widest = 0;
     for (int i = 0; i < isize(Lines); ++i) {
-        SplitFieldViews(at(Lines, i), fields);
-        widest = std::max(widest, isize(fields));
-        aMLT.push_back({i, std::string(MergeTrim(LowerCaseAscii(FieldAt(fields, Link))))});
+        const std::string& line = at(Lines, i);
+        widest = std::max(widest, CountFields(line, '\t'));
+        // The fields up to the link column; its text trimmed, then lower-cased
+        // (trimming takes only characters that lower-casing leaves alone).
+        if (Link >= 1) SplitFieldViews(line, fields, ix(Link));
+        std::string name(MergeTrim(Link >= 1 ? FieldAt(fields, Link) : std::string_view()));
+        for (char& c : name) c = LowerAscii(c);
+        aMLT.push_back({i, std::move(name)});
     }
     return widest;
 }
@@ -428,7 +433,16 @@ void TMergeKeyTable::BuildExact() const {
     AskForHugePages(exact_.data(), size * sizeof(tExactSlot));
     exact_.assign(size, tExactSlot{});
     const std::size_t mask = size - 1;
+    // Each name's home slot first, so that the slots can be asked of memory
+    // a few names ahead of their filling.
+    std::vector<std::size_t> home(ix(n));
     for (int k = 0; k < n; ++k) {
+        const std::string& name = at(keys_, k).Name;
+        at(home, k) = KeyHash(name, HeadBytes(name)) & mask;
+    }
+    constexpr int kAhead = 16;
+    for (int k = 0; k < n; ++k) {
+        if (k + kAhead < n) __builtin_prefetch(&exact_[at(home, k + kAhead)], 1);
         const std::string& name = at(keys_, k).Name;
         if (k > 0 && at(keys_, k - 1).Name == name) continue;  // a run of equal names has one answer
         // A name met once is found at its own place; for a run of equal names
@@ -436,10 +450,9 @@ void TMergeKeyTable::BuildExact() const {
         const int pos = at(unique_, k) ? k : SearchKeys(name, 0, n - 1, false, [&](int p) -> const std::string& {
             return at(keys_, p).Name;
         });
-        const std::uint64_t head = HeadBytes(name);
-        std::size_t slot = KeyHash(name, head) & mask;
+        std::size_t slot = at(home, k);
         while (exact_[slot].Position >= 0) slot = (slot + 1) & mask;
-        exact_[slot] = {head, static_cast<std::uint32_t>(name.size()), pos, at(keys_, pos).ID};
+        exact_[slot] = {HeadBytes(name), static_cast<std::uint32_t>(name.size()), pos, at(keys_, pos).ID};
     }
 }
 
