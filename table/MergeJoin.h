@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,22 +69,36 @@ private:
     AtomicFileWriter& writer_;
 };
 
-// Joined lines collected in a text, each ended by CR LF (a chunk of a
-// streamed file joined on a worker thread).
-class TTextSink {
+// Joined lines collected in a buffer, each ended by CR LF (a chunk of a
+// streamed file joined on a worker thread). The buffer keeps its size from
+// chunk to chunk, so that it is cleared only when it grows; Used() bytes of
+// it are the text.
+class TBufferSink {
 public:
-    explicit TTextSink(std::string& Text) : text_(Text) {}
-    void Append(std::string_view Piece) { text_.append(Piece); }
+    explicit TBufferSink(std::vector<char>& Buffer) : buffer_(Buffer) {}
+    void Append(std::string_view Piece) {
+        Room(Piece.size());
+        std::memcpy(buffer_.data() + used_, Piece.data(), Piece.size());
+        used_ += Piece.size();
+    }
     void Tabs(int Count) {
-        if (Count > 0) text_.append(ix(Count), '\t');
+        if (Count <= 0) return;
+        Room(ix(Count));
+        std::memset(buffer_.data() + used_, '\t', ix(Count));
+        used_ += ix(Count);
     }
     bool EndLine() {
-        text_.append("\r\n");
+        Append("\r\n");
         return true;
     }
+    std::size_t Used() const { return used_; }
 
 private:
-    std::string& text_;
+    void Room(std::size_t Bytes) {
+        if (buffer_.size() - used_ < Bytes) buffer_.resize(std::max(2 * buffer_.size(), used_ + Bytes));
+    }
+    std::vector<char>& buffer_;
+    std::size_t used_ = 0;
 };
 
 constexpr int kJoinBatch = 32;

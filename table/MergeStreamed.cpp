@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,30 +155,43 @@ private:
         return !Stopped && Lines < std::max(settings_.HeaderLines, 1);
     }
 
+    // What a worker keeps from chunk to chunk (in the chunk's Extra): the
+    // joined text and the chunk's lines.
+    struct tScratch {
+        std::vector<char> Text;
+        std::size_t Used = 0;
+        std::vector<std::string_view> Walked;
+        std::string Copies[kJoinBatch];
+    };
+
     // On a worker thread: Count[0] the matches, [1] the lines, [2] 1 when a
-    // line breaks the guess (then nothing is joined).
+    // line breaks the guess (then nothing is joined), [3] the chunk's bytes.
     void Work(std::string_view Chunk, tLineChunkResult& Out) {
-        std::vector<std::string_view> walked;
+        if (!Out.Extra.has_value()) Out.Extra = std::make_shared<tScratch>();
+        tScratch& scratch = *std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra);
+        std::vector<std::string_view>& walked = scratch.Walked;
+        walked.clear();
+        scratch.Used = 0;
         ForEachLineIn(Chunk, [&](std::string_view line) { walked.push_back(line); });
         Out.Count[1] = isize(walked);
         if (guess_ && !std::all_of(walked.begin(), walked.end(), [&](std::string_view l) { return KeepsGuess(l); })) {
             Out.Count[2] = 1;
             return;
         }
-        std::string copies[kJoinBatch];
         std::size_t next = 0;
-        Out.Text.reserve(Chunk.size() + Chunk.size() / 2);
-        TTextSink text(Out.Text);
+        if (scratch.Text.size() < Chunk.size() * 2) scratch.Text.resize(Chunk.size() * 2);
+        TBufferSink text(scratch.Text);
         bool whole = true;
         Out.Count[0] = JoinLines(
             l1_,
             [&](std::string_view* batch, int max) {
                 int n = 0;
                 for (; n < max && next < walked.size(); ++n, ++next)
-                    batch[n] = Squared(walked[next], width_, allSquare_, copies[n]);
+                    batch[n] = Squared(walked[next], width_, allSquare_, scratch.Copies[n]);
                 return n;
             },
             keys_, link2_, fields_, settings_, text, whole, [](int) { return true; }, settings_.HeaderLines);
+        scratch.Used = text.Used();
         Out.Count[3] = static_cast<std::int64_t>(Chunk.size());
     }
 
@@ -206,7 +220,8 @@ private:
                 return false;
             }
         }
-        if (!writer_.Write(Out.Text)) {
+        const tScratch& scratch = *std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra);
+        if (!writer_.Write(std::string_view(scratch.Text.data(), scratch.Used))) {
             Stopped = true;
             return false;
         }
