@@ -179,7 +179,8 @@ private:
             return;
         }
         std::size_t next = 0;
-        if (scratch.Text.size() < Chunk.size() * 2) scratch.Text.resize(Chunk.size() * 2);
+        // Room for the usual joined text; a chunk that needs more grows it.
+        if (scratch.Text.size() < Chunk.size() + Chunk.size() / 2) scratch.Text.resize(Chunk.size() + Chunk.size() / 2);
         TBufferSink text(scratch.Text);
         bool whole = true;
         Out.Count[0] = JoinLines(
