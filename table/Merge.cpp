@@ -615,7 +615,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::s
     mergejoin::TStringSink sink(Write);
     return mergejoin::JoinLines(
         L1,
-        [&](std::string_view* lines, int max) {
+        [&](std::string_view* lines, int max, const TMergeKeyTable::tPeek*&) {
             int n = 0;
             while (n < max && next < L2.size()) lines[n++] = L2[next++];
             return n;
@@ -632,7 +632,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
     mergejoin::TStringSink sink(Write);
     return mergejoin::JoinLines(
         L1,
-        [&](std::string_view* lines, int max) {
+        [&](std::string_view* lines, int max, const TMergeKeyTable::tPeek*&) {
             int n = 0;
             std::string_view line;
             while (n < max && !ended) {

@@ -103,10 +103,39 @@ private:
 
 constexpr int kJoinBatch = 32;
 
-// The join loop. Fill(Lines, Max) gives up to Max walked lines, valid until
-// its next call, and 0 at the end. The lines go in batches: the keys of a
-// batch are looked up together, so that their loads from memory (answer
-// slot, lookup line) overlap instead of coming one after the other.
+// The fields of a walked line up to the one after the link column (Fields),
+// and its key: the link field trimmed and lower-cased A to Z, added to Keys.
+inline void CutKey(std::string_view Line, int Link2, std::vector<std::string_view>& Fields, std::string& Keys) {
+    SplitFieldViews(Line, Fields, Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX);
+    for (char c : MergeTrim(FieldAt(Fields, Link2))) Keys.push_back(LowerAscii(c));
+}
+
+// The whole table's answers of Lines' keys as Peek gives them, looked up a
+// batch at a time (the joins of lines whose answers were found before).
+inline void PeekKeys(const std::vector<std::string_view>& Lines, const TMergeKeyTable& Keys, int Link2, bool Partial,
+                     std::vector<TMergeKeyTable::tPeek>& Peeks) {
+    Peeks.resize(Lines.size());
+    std::vector<std::string_view> fields;
+    std::string keys;
+    std::size_t keyEnd[kJoinBatch + 1] = {};
+    for (std::size_t from = 0; from < Lines.size(); from += kJoinBatch) {
+        const std::size_t n = std::min<std::size_t>(kJoinBatch, Lines.size() - from);
+        keys.clear();
+        for (std::size_t b = 0; b < n; ++b) {
+            CutKey(Lines[from + b], Link2, fields, keys);
+            keyEnd[b + 1] = keys.size();
+            Keys.Prefetch(std::string_view(keys).substr(keyEnd[b]), Partial);
+        }
+        for (std::size_t b = 0; b < n; ++b)
+            Peeks[from + b] = Keys.Peek(std::string_view(keys).substr(keyEnd[b], keyEnd[b + 1] - keyEnd[b]), Partial);
+    }
+}
+
+// The join loop. Fill(Lines, Max, Peeks) gives up to Max walked lines, valid
+// until its next call, and 0 at the end; it may point Peeks at the lines'
+// answers as Peek gives them, found before. The lines go in batches: the
+// keys of a batch are looked up together, so that their loads from memory
+// (answer slot, lookup line) overlap instead of coming one after the other.
 // FirstLine is the number of walked lines before the first one Fill gives
 // (the lines numbered up to Settings.HeaderLines pair with header lines);
 // Progress(line number) runs before each line is joined, false stops.
@@ -119,7 +148,6 @@ int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable&
     // has only its first line to go by.
     const int W = L1.size() >= 2 ? CountFields(L1[1], '\t') : (L1.empty() ? 0 : CountFields(L1[0], '\t'));
     const int lookupLines = isize(L1);
-    const std::size_t splitFields = Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX;
     std::string_view lines[kJoinBatch];
     std::vector<std::string_view> fieldsOf[kJoinBatch];
     std::string batchKeys;  // the batch's lower-cased keys, back to back
@@ -128,20 +156,17 @@ int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable&
     auto keyAt = [&](int b) { return std::string_view(batchKeys).substr(keyEnd[b], keyEnd[b + 1] - keyEnd[b]); };
     int i = FirstLine;
     while (Complete) {
-        const int n = Fill(lines, kJoinBatch);
+        const TMergeKeyTable::tPeek* known = nullptr;
+        const int n = Fill(lines, kJoinBatch, known);
         if (n <= 0) break;
         batchKeys.clear();
         for (int b = 0; b < n; ++b) {
-            // The fields up to the one after the link column.
-            SplitFieldViews(lines[b], fieldsOf[b], splitFields);
-            const std::size_t from = batchKeys.size();
-            for (char c : MergeTrim(FieldAt(fieldsOf[b], Link2)))
-                batchKeys.push_back(LowerAscii(c));
+            CutKey(lines[b], Link2, fieldsOf[b], batchKeys);
             keyEnd[b + 1] = batchKeys.size();
-            Keys.Prefetch(std::string_view(batchKeys).substr(from), Settings.Partial);
+            if (known == nullptr) Keys.Prefetch(keyAt(b), Settings.Partial);
         }
         for (int b = 0; b < n; ++b) {
-            peeked[b] = Keys.Peek(keyAt(b), Settings.Partial);
+            peeked[b] = known != nullptr ? known[b] : Keys.Peek(keyAt(b), Settings.Partial);
             if (peeked[b].ID >= 0 && peeked[b].ID < lookupLines) __builtin_prefetch(&at(L1, peeked[b].ID));
         }
         for (int b = 0; b < n; ++b)

@@ -81,22 +81,31 @@ tWidthCount ChunkCount(const tLineChunkResult& Out) {
 // every line has the first line's field count and no trailing TAB, so that
 // no line needs squaring; the run stops (Irregular) at the first chunk that
 // shows otherwise, and the caller joins the file again after a first pass.
+// "Empty matching lines" and partial matching change the key table as the
+// lines go: then the workers only look the chunks' keys up in the whole
+// table (which reads it only) and the lines are joined here, in order.
 class TChunkedJoin {
 public:
     TChunkedJoin(const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
                  const tMergeSettings& Settings, tEngineHost& Host, AtomicFileWriter& Writer)
-        : l1_(L1), keys_(Keys), link2_(Link2), fields_(Fields), settings_(Settings), host_(Host), writer_(Writer),
+        : l1_(L1),
+          keys_(Keys),
+          link2_(Link2),
+          fields_(Fields),
+          settings_(Settings),
+          host_(Host),
+          writer_(Writer),
           sink_(Writer) {}
 
     bool Irregular = false;  // the guess failed: nothing useful was written
     bool Stopped = false;    // the stop request or a write failure ended the run
     int Matches = 0;
-    int Lines = 0;           // walked lines joined and written
+    int Lines = 0;  // walked lines joined and written
 
     // False when the run did not end with every line written; Pipeline then
     // tells of a read failure.
-    bool Run(TLinePipeline& Pipeline, const std::string& Source, int Width, bool AllSquare,
-             long long FileBytes) {
+    bool Run(TLinePipeline& Pipeline, const std::string& Source, int Width, bool AllSquare, long long FileBytes) {
+        inOrder_ = settings_.EmptyLines || settings_.Partial;
         guess_ = Width < 0;
         width_ = Width;
         allSquare_ = AllSquare;
@@ -118,7 +127,7 @@ private:
     tEngineHost& host_;
     AtomicFileWriter& writer_;
     TFileSink sink_;
-    bool guess_ = false, allSquare_ = false;
+    bool guess_ = false, allSquare_ = false, inOrder_ = false;
     int width_ = 0;
     long long fileBytes_ = 0;
     bool first_ = true;
@@ -143,7 +152,7 @@ private:
         bool given = false, joined = true;
         Matches += JoinLines(
             l1_,
-            [&](std::string_view* out, int) {
+            [&](std::string_view* out, int, const TMergeKeyTable::tPeek*&) {
                 if (given) return 0;
                 given = true;
                 out[0] = Squared(Line, width_, allSquare_, squared_);
@@ -162,7 +171,42 @@ private:
         std::size_t Used = 0;
         std::vector<std::string_view> Walked;
         std::string Copies[kJoinBatch];
+        // Joined in order: the lines' answers, and the squared copies of
+        // the lines that needed squaring (in Walked by then).
+        std::vector<TMergeKeyTable::tPeek> Peeks;
+        std::vector<std::string> Squared;
     };
+
+    // On a worker thread, for a join in order: the chunk's lines squared up
+    // and their keys' answers in the whole table.
+    void PeekChunk(tScratch& Scratch) {
+        Scratch.Squared.clear();
+        Scratch.Squared.reserve(Scratch.Walked.size());  // no move: the views stay valid
+        std::string copy;
+        for (std::string_view& line : Scratch.Walked) {
+            const std::string_view squared = Squared(line, width_, allSquare_, copy);
+            if (squared.data() != line.data()) line = Scratch.Squared.emplace_back(squared);
+        }
+        PeekKeys(Scratch.Walked, keys_, link2_, settings_.Partial, Scratch.Peeks);
+    }
+
+    // On this thread, for a join in order: the chunk's lines joined and
+    // written; false when the stop request or a failed write ended it.
+    bool JoinInOrder(const tScratch& Scratch, int& Joined) {
+        std::size_t next = 0;
+        bool whole = true;
+        Matches += JoinLines(
+            l1_,
+            [&](std::string_view* batch, int max, const TMergeKeyTable::tPeek*& peeks) {
+                peeks = Scratch.Peeks.data() + next;
+                int n = 0;
+                for (; n < max && next < Scratch.Walked.size(); ++n, ++next) batch[n] = Scratch.Walked[next];
+                return n;
+            },
+            keys_, link2_, fields_, settings_, sink_, whole, [&](int l) { return LineProgress(host_, l); }, Lines);
+        Joined = static_cast<int>(Scratch.Walked.size());
+        return whole;
+    }
 
     // On a worker thread: Count[0] the matches, [1] the lines, [2] 1 when a
     // line breaks the guess (then nothing is joined), [3] the chunk's bytes.
@@ -174,6 +218,10 @@ private:
         scratch.Used = 0;
         ForEachLineIn(Chunk, [&](std::string_view line) { walked.push_back(line); });
         Out.Count[1] = isize(walked);
+        if (inOrder_) {
+            PeekChunk(scratch);
+            return;
+        }
         if (guess_ && !std::all_of(walked.begin(), walked.end(), [&](std::string_view l) { return KeepsGuess(l); })) {
             Out.Count[2] = 1;
             return;
@@ -185,7 +233,7 @@ private:
         bool whole = true;
         Out.Count[0] = JoinLines(
             l1_,
-            [&](std::string_view* batch, int max) {
+            [&](std::string_view* batch, int max, const TMergeKeyTable::tPeek*&) {
                 int n = 0;
                 for (; n < max && next < walked.size(); ++n, ++next)
                     batch[n] = Squared(walked[next], width_, allSquare_, scratch.Copies[n]);
@@ -209,6 +257,13 @@ private:
             host_.SetProgressMax(1, static_cast<int>(std::min<long long>(estimate, INT_MAX) / 10));
         }
         first_ = false;
+        if (inOrder_) {
+            int joined = 0;
+            const bool whole = JoinInOrder(*std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra), joined);
+            Lines += joined;
+            if (!whole) Stopped = true;
+            return whole;
+        }
         const int before = Lines;
         Lines += static_cast<int>(Out.Count[1]);
         Matches += static_cast<int>(Out.Count[0]);
@@ -284,11 +339,12 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         return result;
     };
     // Exact matching reads the key table only, so that the lines can be
-    // joined in chunks on the worker threads; taking entries out and the
-    // partial search change it as the lines go: one line after the other.
-    const bool chunked = !Options.Serial && !Settings.EmptyLines && !Settings.Partial;
+    // joined in chunks on the worker threads, in one pass when the lines
+    // are square; taking entries out and the partial search change it as
+    // the lines go: those are joined in order on this thread.
+    const bool chunked = !Options.Serial;
 
-    if (chunked) {
+    if (chunked && !Settings.EmptyLines && !Settings.Partial) {
         // One pass while every line has the first line's width. A result
         // that cannot be created is reported after the first pass, as there.
         Host.SetProgress(1, 0);
@@ -310,7 +366,8 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     // counted in chunks on the worker threads.
     tWidthCount count;
     if (!pipeline.Run(
-            Source, nullptr, [](std::string_view lines, std::int64_t, tLineChunkResult& out) { CountChunk(lines, out); },
+            Source, nullptr,
+            [](std::string_view lines, std::int64_t, tLineChunkResult& out) { CountChunk(lines, out); },
             [&](tLineChunkResult& out) {
                 count.Add(ChunkCount(out));
                 return true;
@@ -333,7 +390,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         TFileSink sink(writer);
         result.Matches = JoinLines(
             L1,
-            [&](std::string_view* out, int max) {
+            [&](std::string_view* out, int max, const TMergeKeyTable::tPeek*&) {
                 if (!reader.NextLines(batch, ix(max))) return 0;
                 for (int b = 0; b < isize(batch); ++b) out[b] = Squared(at(batch, b), width, allSquare, squared[b]);
                 return isize(batch);

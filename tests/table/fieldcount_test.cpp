@@ -15,8 +15,10 @@ int PlainCount(const std::string& Line, char Delim) {
     int fields = 1;
     bool quoted = false;
     for (char c : Line) {
-        if (c == '"') quoted = !quoted;
-        else if (!quoted && c == Delim) ++fields;
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == Delim)
+            ++fields;
     }
     return fields;
 }

@@ -91,36 +91,51 @@ TEST(MergeStreamed, ChunksOnSeveralThreadsGiveTheLineByLineResult) {
     };
     const int keys = 300;
     const std::vector<std::string> lookup = Lookup(keys);
+    // Every layout with 0 to 2 header lines; "Empty matching lines" and
+    // partial matching (joined in order) in two layouts.
+    struct tCase {
+        int Mode, HeaderLines;
+        bool Empty, Partial;
+    };
+    std::vector<tCase> cases;
+    for (int mode : {MergeAddInFront, MergeAppendAtEnd, MergeReplaceLink})
+        for (int header : {0, 1, 2}) cases.push_back({mode, header, false, false});
+    for (int mode : {MergeAppendAtEnd, MergeReplaceLink}) {
+        cases.push_back({mode, 1, true, false});
+        cases.push_back({mode, 0, false, true});
+        cases.push_back({mode, 2, true, true});
+    }
     lwtest::TempDir dir;
     std::mt19937 rng(7);
     for (const tShape& shape : shapes) {
         const std::string source = dir / "walked.txt";
         lwtest::TempDir::Write(source, Walked(shape, 3000, keys, rng));
-        for (int mode : {MergeAddInFront, MergeAppendAtEnd, MergeReplaceLink}) {
-            for (int header : {0, 1, 2}) {
-                tMergeSettings s;
-                s.Mode = mode;
-                s.HeaderLines = header;
-                const std::string what = std::string(shape.Name) + ", layout " + std::to_string(mode) +
-                                         ", header lines " + std::to_string(header);
-                tMergeStreamOptions serial;
-                serial.Serial = true;
-                const tRun expected = Merge(source, dir / "serial.txt", lookup, shape.LinkColumn, s, serial);
-                ASSERT_EQ(expected.Code, tStatusCode::Ok) << what;
-                ASSERT_GT(expected.Matches, 1000) << what;
-                // Many small chunks on three workers, and one worker on the calling thread.
-                for (const auto& [workers, chunk] : {std::pair{3, 64}, std::pair{3, 700}, std::pair{1, 64}}) {
-                    tMergeStreamOptions options;
-                    options.Workers = workers;
-                    options.ChunkBytes = static_cast<std::size_t>(chunk);
-                    const tRun got = Merge(source, dir / "chunked.txt", lookup, shape.LinkColumn, s, options);
-                    ASSERT_EQ(got.Code, tStatusCode::Ok) << what;
-                    EXPECT_TRUE(got.Out == expected.Out) << what << ", " << workers << " workers, chunks of " << chunk;
-                    EXPECT_EQ(got.Matches, expected.Matches) << what;
-                    // The bar ends where the line-by-line join leaves it.
-                    EXPECT_EQ(got.BarMax, expected.BarMax) << what;
-                    EXPECT_EQ(got.BarPosition, expected.BarPosition) << what;
-                }
+        for (const tCase& c : cases) {
+            tMergeSettings s;
+            s.Mode = c.Mode;
+            s.HeaderLines = c.HeaderLines;
+            s.EmptyLines = c.Empty;
+            s.Partial = c.Partial;
+            const std::string what = std::string(shape.Name) + ", layout " + std::to_string(c.Mode) +
+                                     ", header lines " + std::to_string(c.HeaderLines) +
+                                     (c.Empty ? ", empty matching lines" : "") + (c.Partial ? ", partial" : "");
+            tMergeStreamOptions serial;
+            serial.Serial = true;
+            const tRun expected = Merge(source, dir / "serial.txt", lookup, shape.LinkColumn, s, serial);
+            ASSERT_EQ(expected.Code, tStatusCode::Ok) << what;
+            ASSERT_GT(expected.Matches, c.Empty ? 200 : 1000) << what;
+            // Many small chunks on three workers, and one worker on the calling thread.
+            for (const auto& [workers, chunk] : {std::pair{3, 64}, std::pair{3, 700}, std::pair{1, 64}}) {
+                tMergeStreamOptions options;
+                options.Workers = workers;
+                options.ChunkBytes = static_cast<std::size_t>(chunk);
+                const tRun got = Merge(source, dir / "chunked.txt", lookup, shape.LinkColumn, s, options);
+                ASSERT_EQ(got.Code, tStatusCode::Ok) << what;
+                EXPECT_TRUE(got.Out == expected.Out) << what << ", " << workers << " workers, chunks of " << chunk;
+                EXPECT_EQ(got.Matches, expected.Matches) << what;
+                // The bar ends where the line-by-line join leaves it.
+                EXPECT_EQ(got.BarMax, expected.BarMax) << what;
+                EXPECT_EQ(got.BarPosition, expected.BarPosition) << what;
             }
         }
     }
