@@ -218,12 +218,13 @@ private:
         scratch.Used = 0;
         ForEachLineIn(Chunk, [&](std::string_view line) { walked.push_back(line); });
         Out.Count[1] = isize(walked);
-        if (inOrder_) {
-            PeekChunk(scratch);
-            return;
-        }
         if (guess_ && !std::all_of(walked.begin(), walked.end(), [&](std::string_view l) { return KeepsGuess(l); })) {
             Out.Count[2] = 1;
+            return;
+        }
+        Out.Count[3] = static_cast<std::int64_t>(Chunk.size());
+        if (inOrder_) {
+            PeekChunk(scratch);
             return;
         }
         std::size_t next = 0;
@@ -241,7 +242,6 @@ private:
             },
             keys_, link2_, fields_, settings_, text, whole, [](int) { return true; }, settings_.HeaderLines);
         scratch.Used = text.Used();
-        Out.Count[3] = static_cast<std::int64_t>(Chunk.size());
     }
 
     bool Take(tLineChunkResult& Out) {
@@ -338,15 +338,13 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
             return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
         return result;
     };
-    // Exact matching reads the key table only, so that the lines can be
-    // joined in chunks on the worker threads, in one pass when the lines
-    // are square; taking entries out and the partial search change it as
-    // the lines go: those are joined in order on this thread.
     const bool chunked = !Options.Serial;
 
-    if (chunked && !Settings.EmptyLines && !Settings.Partial) {
-        // One pass while every line has the first line's width. A result
-        // that cannot be created is reported after the first pass, as there.
+    // One pass while every line has the first line's width. Entries taken
+    // out on the way are put back if the file must be joined again, so the
+    // pass needs every entry in the table at its start.
+    if (chunked && Keys.Count() == isize(Keys.Entries())) {
+        // A result that cannot be created is reported after the first pass, as there.
         Host.SetProgress(1, 0);
         if (openWriter()) {
             TChunkedJoin join(L1, Keys, Link2, Fields, Settings, Host, writer);
@@ -359,6 +357,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
                 return finish(complete);
             }
             writer.Abandon();
+            Keys.Restore();
         }
     }
 

@@ -45,11 +45,16 @@ struct tShape {
 std::string Walked(const tShape& Shape, int Lines, int Keys, std::mt19937& Rng) {
     std::uniform_int_distribution<int> key(0, Keys + Keys / 4), value(0, 99999);
     const std::string end = Shape.CrLf ? "\r\n" : "\n";
+    // Lines of about 50 bytes, so that the file runs well past the first
+    // chunk, which takes what was read with the first lines.
     auto line = [&](const std::string& k, int i) {
         const std::string v = std::to_string(value(Rng)) + "\t" + std::to_string(i);
-        return Shape.LinkColumn == 1 ? k + "\t" + v : v.substr(0, v.find('\t')) + "\t" + k + "\t" + std::to_string(i);
+        const std::string words = "\ta description of line " + std::to_string(i);
+        return (Shape.LinkColumn == 1 ? k + "\t" + v
+                                      : v.substr(0, v.find('\t')) + "\t" + k + "\t" + std::to_string(i)) +
+               words;
     };
-    std::string text = Shape.LinkColumn == 1 ? "ID\tA\tB" : "A\tID\tB";
+    std::string text = Shape.LinkColumn == 1 ? "ID\tA\tB\tC" : "A\tID\tB\tC";
     for (int i = 0; i < Lines; ++i) {
         text += end;
         const int k = key(Rng);
@@ -125,7 +130,7 @@ TEST(MergeStreamed, ChunksOnSeveralThreadsGiveTheLineByLineResult) {
             ASSERT_EQ(expected.Code, tStatusCode::Ok) << what;
             ASSERT_GT(expected.Matches, c.Empty ? 200 : 1000) << what;
             // Many small chunks on three workers, and one worker on the calling thread.
-            for (const auto& [workers, chunk] : {std::pair{3, 64}, std::pair{3, 700}, std::pair{1, 64}}) {
+            for (const auto& [workers, chunk] : {std::pair{3, 256}, std::pair{3, 4096}, std::pair{1, 256}}) {
                 tMergeStreamOptions options;
                 options.Workers = workers;
                 options.ChunkBytes = static_cast<std::size_t>(chunk);
