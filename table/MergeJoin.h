@@ -19,6 +19,7 @@
 
 namespace lw::mergejoin {
 
+// Field Column (1-based) of a split line; empty where the line has none.
 inline std::string_view FieldAt(const std::vector<std::string_view>& Fields, int Column) {
     if (Column < 1 || Column > isize(Fields)) return {};
     return at(Fields, Column - 1);
