@@ -351,8 +351,11 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
             const bool complete = join.Run(pipeline, Source, -1, true, known ? read.Size : 0);
             if (!join.Irregular) {
                 if (!complete && readFailed(pipeline)) return pipelineFailure(pipeline);
-                Host.SetProgressMax(1, join.Lines / 10);
-                Host.SetProgress(1, join.Lines / 10);
+                if (complete) {
+                    // The bar's end, now that the line count is known.
+                    Host.SetProgressMax(1, join.Lines / 10);
+                    Host.SetProgress(1, join.Lines / 10);
+                }
                 result.Matches = join.Matches;
                 return finish(complete);
             }
