@@ -137,6 +137,12 @@ void BM_MergeTable(benchmark::State& State) {
     const std::string target = MergedPath(f, settings.Mode, settings.EmptyLines);
     int matches = 0;
     for (auto _ : State) {
+        // The previous result is removed outside the timing: replacing it
+        // would free its pages inside the timed rename, while the shell's
+        // redirection empties the other tools' output before their timing.
+        State.PauseTiming();
+        fs::remove(target);
+        State.ResumeTiming();
         lw::TStringList fixed;
         fixed.LoadFromFile(f.Reference);
         lw::SquareUpTable(fixed.Lines());

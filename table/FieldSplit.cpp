@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -132,7 +136,24 @@ int CountFields(std::string_view Line, char Delim) {
     std::size_t i = 0;
     int found = 0;
     bool quote = false;
-    for (; i + 8 <= n; i += 8) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the delimiters counted in byte lanes (emptied
+    // into the count before a lane can overflow), the quotes only noted.
+    const __m128i delims16 = _mm_set1_epi8(Delim), quotes16 = _mm_set1_epi8('"');
+    __m128i anyQuote = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            anyQuote = _mm_or_si128(anyQuote, _mm_cmpeq_epi8(bytes, quotes16));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, delims16));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        found += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    quote = _mm_movemask_epi8(anyQuote) != 0;
+#endif
+    for (; !quote && i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
         if (BytesEqual(word, quotes) != 0) {

@@ -11,12 +11,15 @@
 #include <utility>
 
 #include "table/FieldSplit.h"
-#include "table/LineReader.h"
+#include "table/MergeJoin.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
 
 namespace lw {
+
+using mergejoin::FieldAt;
+using mergejoin::LineProgress;
 
 std::string_view MergeTrim(std::string_view Text) {
     std::size_t b = 0, e = Text.size();
@@ -25,23 +28,6 @@ std::string_view MergeTrim(std::string_view Text) {
     return Text.substr(b, e - b);
 }
 
-namespace {
-
-std::string_view FieldAt(const std::vector<std::string_view>& Fields, int Column) {
-    if (Column < 1 || Column > isize(Fields)) return {};
-    return at(Fields, Column - 1);
-}
-
-// Progress of the walked lines: every tenth line moves bar 1.
-// Every 10th line: the bar, the windows, and the abort flag (false: stop).
-bool LineProgress(tEngineHost& Host, int Line) {
-    if (Line % 10 != 0) return true;
-    Host.SetProgress(1, Line / 10);
-    Host.ProcessMessages();
-    return !Host.AbortRequested();
-}
-
-}  // namespace
 
 int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT) {
     aMLT.clear();
@@ -49,9 +35,14 @@ int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& a
     std::vector<std::string_view> fields;
     int widest = 0;
     for (int i = 0; i < isize(Lines); ++i) {
-        SplitFieldViews(at(Lines, i), fields);
-        widest = std::max(widest, isize(fields));
-        aMLT.push_back({i, std::string(MergeTrim(LowerCaseAscii(FieldAt(fields, Link))))});
+        const std::string& line = at(Lines, i);
+        widest = std::max(widest, CountFields(line, '\t'));
+        // The fields up to the link column; its text trimmed, then lower-cased
+        // (trimming takes only characters that lower-casing leaves alone).
+        if (Link >= 1) SplitFieldViews(line, fields, ix(Link));
+        std::string name(MergeTrim(Link >= 1 ? FieldAt(fields, Link) : std::string_view()));
+        for (char& c : name) c = LowerAscii(c);
+        aMLT.push_back({i, std::move(name)});
     }
     return widest;
 }
@@ -442,7 +433,16 @@ void TMergeKeyTable::BuildExact() const {
     AskForHugePages(exact_.data(), size * sizeof(tExactSlot));
     exact_.assign(size, tExactSlot{});
     const std::size_t mask = size - 1;
+    // Each name's home slot first, so that the slots can be asked of memory
+    // a few names ahead of their filling.
+    std::vector<std::size_t> home(ix(n));
     for (int k = 0; k < n; ++k) {
+        const std::string& name = at(keys_, k).Name;
+        at(home, k) = KeyHash(name, HeadBytes(name)) & mask;
+    }
+    constexpr int kAhead = 16;
+    for (int k = 0; k < n; ++k) {
+        if (k + kAhead < n) __builtin_prefetch(&exact_[at(home, k + kAhead)], 1);
         const std::string& name = at(keys_, k).Name;
         if (k > 0 && at(keys_, k - 1).Name == name) continue;  // a run of equal names has one answer
         // A name met once is found at its own place; for a run of equal names
@@ -450,10 +450,9 @@ void TMergeKeyTable::BuildExact() const {
         const int pos = at(unique_, k) ? k : SearchKeys(name, 0, n - 1, false, [&](int p) -> const std::string& {
             return at(keys_, p).Name;
         });
-        const std::uint64_t head = HeadBytes(name);
-        std::size_t slot = KeyHash(name, head) & mask;
+        std::size_t slot = at(home, k);
         while (exact_[slot].Position >= 0) slot = (slot + 1) & mask;
-        exact_[slot] = {head, static_cast<std::uint32_t>(name.size()), pos, at(keys_, pos).ID};
+        exact_[slot] = {HeadBytes(name), static_cast<std::uint32_t>(name.size()), pos, at(keys_, pos).ID};
     }
 }
 
@@ -609,233 +608,31 @@ void TMergeKeyTable::RemoveIndex(int Index) {
 
 // ------------------------------------------------------------------ joins
 
-namespace {
-
-// A joined line built in a string and handed to the caller's writer.
-class TStringSink {
-public:
-    explicit TStringSink(const tMergeLineWriter& Write) : write_(Write) {}
-    void Append(std::string_view Piece) { out_.append(Piece); }
-    void Tabs(int Count) {
-        if (Count > 0) out_.append(ix(Count), '\t');
-    }
-    bool EndLine() {
-        const bool ok = write_(out_);
-        out_.clear();
-        return ok;
-    }
-
-private:
-    const tMergeLineWriter& write_;
-    std::string out_;
-};
-
-// A joined line written piece by piece into the output file's buffer.
-class TFileSink {
-public:
-    explicit TFileSink(AtomicFileWriter& Writer) : writer_(Writer) {}
-    void Append(std::string_view Piece) { writer_.Write(Piece); }
-    void Tabs(int Count) {
-        static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-        constexpr int kRun = static_cast<int>(sizeof kTabs) - 1;
-        for (; Count > 0; Count -= kRun) writer_.Write(std::string_view(kTabs, ix(std::min(Count, kRun))));
-    }
-    // False once a write has failed.
-    bool EndLine() { return writer_.Write("\r\n"); }
-
-private:
-    AtomicFileWriter& writer_;
-};
-
-constexpr int kJoinBatch = 32;
-
-// The join loop. Fill(Lines, Max) gives up to Max walked lines, valid until
-// its next call, and 0 at the end. The lines go in batches: the keys of a
-// batch are looked up together, so that their loads from memory (answer
-// slot, lookup line) overlap instead of coming one after the other.
-template <typename FillFn, typename Sink>
-int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable& Keys, int Link2, int Fields,
-              const tMergeSettings& Settings, Sink& Out, bool& Complete, tEngineHost& Host) {
-    Complete = true;
-    int matches = 0;
-    // Width of the lookup table's lines (it is squared up); a table of one line
-    // has only its first line to go by.
-    const int W = L1.size() >= 2 ? CountFields(L1[1], '\t') : (L1.empty() ? 0 : CountFields(L1[0], '\t'));
-    const int lookupLines = isize(L1);
-    const std::size_t splitFields = Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX;
-    std::string_view lines[kJoinBatch];
-    std::vector<std::string_view> fieldsOf[kJoinBatch];
-    std::string batchKeys;  // the batch's lower-cased keys, back to back
-    std::size_t keyEnd[kJoinBatch + 1] = {};
-    TMergeKeyTable::tPeek peeked[kJoinBatch];
-    auto keyAt = [&](int b) { return std::string_view(batchKeys).substr(keyEnd[b], keyEnd[b + 1] - keyEnd[b]); };
-    int i = 0;
-    while (Complete) {
-        const int n = Fill(lines, kJoinBatch);
-        if (n <= 0) break;
-        batchKeys.clear();
-        for (int b = 0; b < n; ++b) {
-            // The fields up to the one after the link column.
-            SplitFieldViews(lines[b], fieldsOf[b], splitFields);
-            const std::size_t from = batchKeys.size();
-            for (char c : MergeTrim(FieldAt(fieldsOf[b], Link2)))
-                batchKeys.push_back(LowerAscii(c));
-            keyEnd[b + 1] = batchKeys.size();
-            Keys.Prefetch(std::string_view(batchKeys).substr(from), Settings.Partial);
-        }
-        for (int b = 0; b < n; ++b) {
-            peeked[b] = Keys.Peek(keyAt(b), Settings.Partial);
-            if (peeked[b].ID >= 0 && peeked[b].ID < lookupLines) __builtin_prefetch(&at(L1, peeked[b].ID));
-        }
-        for (int b = 0; b < n; ++b)
-            if (peeked[b].ID >= 0 && peeked[b].ID < lookupLines) __builtin_prefetch(at(L1, peeked[b].ID).data());
-        for (int b = 0; b < n; ++b) {
-            const std::string_view line = lines[b];
-            const std::vector<std::string_view>& fields = fieldsOf[b];
-            if (!LineProgress(Host, ++i)) {
-                Complete = false;
-                break;
-            }
-            const int split = isize(fields);
-            const std::string_view keyText = FieldAt(fields, Link2);
-
-            int position = -1, entry = -1;
-            const int found = Keys.FindPeeked(keyAt(b), Settings.Partial, peeked[b], position, entry);
-            int j = found;
-            if (i <= Settings.HeaderLines) j = i - 1;  // header lines pair with header lines
-
-            // Layout "Replace Link": the fields before the link column, and
-            // those after it, are slices of the line itself when the line
-            // reaches the link column.
-            const bool sliced = Link2 >= 1 && Link2 <= split;
-            const bool fieldsAfter = sliced && Link2 < split;
-            std::string_view before, after;
-            if (sliced) {
-                const std::string_view link = at(fields, Link2 - 1);
-                before = line.substr(0, static_cast<std::size_t>(link.data() - line.data()));
-                const std::size_t linkEnd = static_cast<std::size_t>(link.data() + link.size() - line.data());
-                if (fieldsAfter) after = line.substr(linkEnd + 1);
-            }
-            // Unless sliced, the line has fewer fields than the split stops at.
-            const int count = sliced && fieldsAfter ? -1 : split;
-            // The fields before the link column, each followed by a TAB.
-            auto appendBefore = [&] {
-                if (sliced) {
-                    Out.Append(before);
-                    return;
-                }
-                for (int k = 1; k < Link2; ++k) {
-                    Out.Append(FieldAt(fields, k));
-                    Out.Tabs(1);
-                }
-            };
-            // Whether any field follows the link column.
-            const bool anyAfter = sliced ? fieldsAfter : Link2 + 1 <= count;
-            // The fields after the link column, TAB-separated, without a TAB
-            // before the first or after the last.
-            auto appendAfter = [&] {
-                if (sliced) {
-                    if (fieldsAfter) Out.Append(after);
-                    return;
-                }
-                for (int k = Link2 + 1; k <= count; ++k) {
-                    if (k > Link2 + 1) Out.Tabs(1);
-                    Out.Append(FieldAt(fields, k));
-                }
-            };
-
-            const bool joined = j >= 0 && j < lookupLines;
-            if (joined) {
-                if (Settings.EmptyLines && found >= 0) Keys.TakeOut(position, entry);
-                ++matches;
-                const std::string& lookup = at(L1, j);
-                switch (Settings.Mode) {
-                    case MergeAddInFront:
-                        Out.Append(lookup);
-                        Out.Tabs(1);
-                        Out.Append(line);
-                        break;
-                    case MergeAppendAtEnd:
-                        Out.Append(line);
-                        Out.Tabs(1);
-                        Out.Append(lookup);
-                        break;
-                    default:
-                        appendBefore();
-                        Out.Append(lookup);
-                        if (anyAfter) {
-                            Out.Tabs(1);
-                            appendAfter();
-                        }
-                        break;
-                }
-            } else {
-                // The lookup part of a line that joins nothing: the key and
-                // empty fields.
-                const int all = count >= 0 ? count : CountFields(line, '\t');
-                const int padding = all < Fields ? Fields - all : 0;
-                const int fillerTabs = std::max(W - 1, 1);
-                switch (Settings.Mode) {
-                    case MergeAddInFront:
-                        Out.Append(keyText);
-                        Out.Tabs(fillerTabs + 1);
-                        Out.Append(line);
-                        Out.Tabs(padding);
-                        break;
-                    case MergeAppendAtEnd:
-                        Out.Append(line);
-                        Out.Tabs(1);
-                        Out.Append(keyText);
-                        Out.Tabs(fillerTabs);
-                        break;
-                    default:
-                        appendBefore();
-                        Out.Append(keyText);
-                        if (anyAfter) {
-                            Out.Tabs(fillerTabs + 1 + padding);
-                            appendAfter();
-                        } else {
-                            Out.Tabs(fillerTabs + padding);
-                        }
-                        break;
-                }
-            }
-            if (!Out.EndLine()) {
-                Complete = false;
-                break;
-            }
-        }
-    }
-    return matches;
-}
-
-}  // namespace
-
 int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
                     int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
                     bool& Complete, tEngineHost& Host) {
     std::size_t next = 0;
-    TStringSink sink(Write);
-    return JoinLines(
+    mergejoin::TStringSink sink(Write);
+    return mergejoin::JoinLines(
         L1,
-        [&](std::string_view* lines, int max) {
+        [&](std::string_view* lines, int max, const TMergeKeyTable::tPeek*&) {
             int n = 0;
             while (n < max && next < L2.size()) lines[n++] = L2[next++];
             return n;
         },
-        Keys, Link2, Fields, Settings, sink, Complete, Host);
+        Keys, Link2, Fields, Settings, sink, Complete, [&](int line) { return LineProgress(Host, line); });
 }
 
 int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
                     int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
                     bool& Complete, tEngineHost& Host) {
     // The source's lines are valid until its next call: a batch keeps copies.
-    std::string copies[kJoinBatch];
+    std::string copies[mergejoin::kJoinBatch];
     bool ended = false;
-    TStringSink sink(Write);
-    return JoinLines(
+    mergejoin::TStringSink sink(Write);
+    return mergejoin::JoinLines(
         L1,
-        [&](std::string_view* lines, int max) {
+        [&](std::string_view* lines, int max, const TMergeKeyTable::tPeek*&) {
             int n = 0;
             std::string_view line;
             while (n < max && !ended) {
@@ -849,79 +646,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
             }
             return n;
         },
-        Keys, Link2, Fields, Settings, sink, Complete, Host);
-}
-
-tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
-                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
-                                    const tMergeSettings& Settings, tEngineHost& Host) {
-    tMergeFileResult result;
-    auto failure = [&](tStatusCode code, std::string text) {
-        result.Status = tStatus(code, std::move(text));
-        return result;
-    };
-    auto readFailure = [&](int error) {
-        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(error));
-    };
-    // First pass: the width the table squares up to, and its line count.
-    FileIdentity read;
-    const bool known = GetFileIdentity(Source, read);
-    TLineReader reader;
-    if (!reader.Open(Source)) return readFailure(reader.Error);
-    int width = 0, lines = 0;
-    int narrowest = INT_MAX;  // fewest fields of a line without trailing TABs; 0 for one with
-    std::string_view line;
-    while (reader.Next(line)) {
-        const int fields = SquareUpWidth(line);
-        width = std::max(width, fields);
-        narrowest = std::min(narrowest, line.empty() || line.back() == '\t' ? 0 : fields);
-        ++lines;
-    }
-    // Every line already of the table's width: none needs to be looked at again.
-    const bool allSquare = narrowest >= width && narrowest > 0;
-    if (reader.Error != 0) return readFailure(reader.Error);
-    Host.SetProgressMax(1, lines / 10);
-    Host.SetProgress(1, 0);
-
-    AtomicFileWriter writer;
-    if (!writer.Open(Target))
-        return failure(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
-    // The source is replaced only while it is still the file that was read.
-    if (known && Target == Source) writer.ReplaceOnlyIf(read);
-    if (!reader.Open(Source)) return readFailure(reader.Error);
-    // Lines are joined from the read buffer; a line that must be squared up
-    // is copied into its batch slot first.
-    std::string squared[kJoinBatch];
-    std::vector<std::string_view> batch;
-    bool complete = false;
-    TFileSink sink(writer);
-    result.Matches = JoinLines(
-        L1,
-        [&](std::string_view* out, int max) {
-            if (!reader.NextLines(batch, ix(max))) return 0;
-            for (int b = 0; b < isize(batch); ++b) {
-                std::string_view next = at(batch, b);
-                // A line already of the table's width and without trailing
-                // TABs stays as it is.
-                if (!allSquare && (next.empty() || next.back() == '\t' || CountFields(next, '\t') < width)) {
-                    squared[b].assign(next);
-                    SquareUpLine(squared[b], width);
-                    next = squared[b];
-                }
-                out[b] = next;
-            }
-            return isize(batch);
-        },
-        Keys, Link2, Fields, Settings, sink, complete, Host);
-    if (reader.Error != 0) return readFailure(reader.Error);
-    FileIdentity after;
-    if (known && Target != Source && (!GetFileIdentity(Source, after) || !(after == read)))
-        return failure(tStatusCode::ReadError, "File \"" + Source + "\" changed while it was read; nothing written");
-    if (!complete && Host.AbortRequested())
-        return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
-    if (!complete || !writer.Commit())
-        return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
-    return result;
+        Keys, Link2, Fields, Settings, sink, Complete, [&](int line) { return LineProgress(Host, line); });
 }
 
 int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::string>& L1,

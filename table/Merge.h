@@ -4,6 +4,7 @@
 // they report progress through a tEngineHost and show no window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -95,6 +96,12 @@ public:
     void Remove(int Position);
     // Puts every entry back.
     void Restore();
+    // Makes the index of exact answers now rather than on the first exact
+    // search: afterwards exact searches of a table from which nothing is
+    // taken out only read it, so several threads may search it together.
+    void PrepareSharedLookups() const {
+        if (exact_.empty()) BuildExact();
+    }
 
 private:
     int Physical(int Position) const;
@@ -192,14 +199,32 @@ struct tMergeFileResult {
     int Matches = 0;
 };
 
-// The join of one walked file streamed from disk: the file is read once to
-// find the width it squares up to and its line count (bar 1 of Host then runs
-// to the line count div 10), then again line by line, squared up on the way,
+// The join of one walked file streamed from disk, squared up on the way,
 // joined and written to Target through the atomic writer (Target may be
-// Source itself). The file is never held whole in memory.
+// Source itself); the file is never held whole in memory. The file goes in
+// chunks of whole lines to worker threads (one per CPU the process may run
+// on). While its lines all have the first line's field count and no trailing
+// TAB it is joined in one pass; otherwise a first pass finds the width it
+// squares up to and its line count, and a second joins it. Bar 1 of Host
+// runs to the line count div 10 (in one pass its end is estimated from the
+// first chunk until the count is known); the bar, the stop request (checked
+// whenever a tenth line has been passed), the writing and the taking out of
+// "Empty matching lines" stay on the calling thread, and the result is the
+// same byte for byte as that of a join line by line.
 tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
                                     const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
                                     const tMergeSettings& Settings, tEngineHost& Host);
+
+// How a streamed join spreads its work (the defaults are the program's).
+struct tMergeStreamOptions {
+    int Workers = 0;                                // 0: one per CPU, at most 8; 1: all on the calling thread
+    std::size_t ChunkBytes = std::size_t{1} << 20;  // bytes of whole lines per chunk
+    bool Serial = false;                            // join line by line on the calling thread
+};
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
+                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                                    const tMergeSettings& Settings, tEngineHost& Host,
+                                    const tMergeStreamOptions& Options);
 
 // All In One: appends the lines of one table to the rows of the combined
 // table AIO (the fixed table squared up, one row per fixed line). Normally

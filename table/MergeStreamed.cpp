@@ -1,0 +1,411 @@
+// The join of a walked file streamed from disk: see Merge.h.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/FieldSplit.h"
+#include "table/LinePipeline.h"
+#include "table/LineReader.h"
+#include "table/Merge.h"
+#include "table/MergeJoin.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+
+namespace lw {
+
+using namespace mergejoin;
+
+namespace {
+
+// The first pass's figures of a run of lines: the width the table squares up
+// to, the fewest fields of a line without trailing TABs (0 for one with) and
+// the line count.
+struct tWidthCount {
+    int Width = 0;
+    int Narrowest = INT_MAX;
+    int Lines = 0;
+
+    void Add(std::string_view Line) {
+        const int fields = SquareUpWidth(Line);
+        Width = std::max(Width, fields);
+        Narrowest = std::min(Narrowest, Line.empty() || Line.back() == '\t' ? 0 : fields);
+        ++Lines;
+    }
+    void Add(const tWidthCount& Part) {
+        Width = std::max(Width, Part.Width);
+        Narrowest = std::min(Narrowest, Part.Narrowest);
+        Lines += Part.Lines;
+    }
+    // Every line already of the table's width: none needs to be looked at again.
+    bool AllSquare() const { return Narrowest >= Width && Narrowest > 0; }
+};
+
+// A walked line as the table squared up to Width holds it: the line itself
+// when it is already of that width without trailing TABs, else its squared
+// copy in Copy.
+std::string_view Squared(std::string_view Line, int Width, bool AllSquare, std::string& Copy) {
+    if (AllSquare || !(Line.empty() || Line.back() == '\t' || CountFields(Line, '\t') < Width)) return Line;
+    Copy.assign(Line);
+    SquareUpLine(Copy, Width);
+    return Copy;
+}
+
+// Chunks of the pipeline hand back: Count[0] the chunk's first-pass width,
+// [1] its narrowest line, [2] its lines; in the join [0] the matches, [1]
+// the lines joined.
+void CountChunk(std::string_view Lines, tLineChunkResult& Out) {
+    tWidthCount part;
+    ForEachLineIn(Lines, [&](std::string_view line) { part.Add(line); });
+    Out.Count[0] = part.Width;
+    Out.Count[1] = part.Narrowest;
+    Out.Count[2] = part.Lines;
+}
+
+tWidthCount ChunkCount(const tLineChunkResult& Out) {
+    tWidthCount part;
+    part.Width = static_cast<int>(Out.Count[0]);
+    part.Narrowest = static_cast<int>(Out.Count[1]);
+    part.Lines = static_cast<int>(Out.Count[2]);
+    return part;
+}
+
+// The join of a file in chunks on the worker threads of a pipeline, the
+// chunks' joined lines written in file order on the calling thread, where the
+// header lines are joined too and the bar and the stop request are served.
+// With a known width (Width >= 0, from a first pass) every line is squared
+// to it. Without (Width < 0) the file is joined in one pass on the guess that
+// every line has the first line's field count and no trailing TAB, so that
+// no line needs squaring; the run stops (Irregular) at the first chunk that
+// shows otherwise, and the caller joins the file again after a first pass.
+// "Empty matching lines" and partial matching change the key table as the
+// lines go: then the workers only look the chunks' keys up in the whole
+// table (which reads it only) and the lines are joined here, in order.
+class TChunkedJoin {
+public:
+    TChunkedJoin(const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                 const tMergeSettings& Settings, tEngineHost& Host, AtomicFileWriter& Writer)
+        : l1_(L1),
+          keys_(Keys),
+          link2_(Link2),
+          fields_(Fields),
+          settings_(Settings),
+          host_(Host),
+          writer_(Writer),
+          sink_(Writer) {}
+
+    bool Irregular = false;  // the guess failed: nothing useful was written
+    bool Stopped = false;    // the stop request or a write failure ended the run
+    int Matches = 0;
+    int Lines = 0;  // walked lines joined and written
+
+    // False when the run did not end with every line written; Pipeline then
+    // tells of a read failure.
+    bool Run(TLinePipeline& Pipeline, const std::string& Source, int Width, bool AllSquare, long long FileBytes) {
+        inOrder_ = settings_.EmptyLines || settings_.Partial;
+        guess_ = Width < 0;
+        width_ = Width;
+        allSquare_ = AllSquare;
+        fileBytes_ = FileBytes;
+        keys_.PrepareSharedLookups();
+        const bool head = guess_ || settings_.HeaderLines > 0;
+        const bool done = Pipeline.Run(
+            Source, head ? TLinePipeline::tHead([this](std::string_view line) { return Head(line); }) : nullptr,
+            [this](std::string_view lines, std::int64_t, tLineChunkResult& out) { Work(lines, out); },
+            [this](tLineChunkResult& out) { return Take(out); });
+        return done && !Stopped && !Irregular;
+    }
+
+private:
+    const std::vector<std::string>& l1_;
+    TMergeKeyTable& keys_;
+    const int link2_, fields_;
+    const tMergeSettings& settings_;
+    tEngineHost& host_;
+    AtomicFileWriter& writer_;
+    TFileSink sink_;
+    bool guess_ = false, allSquare_ = false, inOrder_ = false;
+    int width_ = 0;
+    long long fileBytes_ = 0;
+    bool first_ = true;
+    std::string squared_;
+
+    // A line that keeps the guess: the first line's field count, no trailing TAB.
+    bool KeepsGuess(std::string_view Line) const {
+        return !Line.empty() && Line.back() != '\t' && CountFields(Line, '\t') == width_;
+    }
+
+    // The first lines, one by one: the header lines, and without a width the
+    // first line, whose field count is the guess.
+    bool Head(std::string_view Line) {
+        if (guess_ && Lines == 0) {
+            width_ = SquareUpWidth(Line);
+            allSquare_ = true;
+        }
+        if (guess_ && !KeepsGuess(Line)) {
+            Irregular = true;
+            return false;
+        }
+        bool given = false, joined = true;
+        Matches += JoinLines(
+            l1_,
+            [&](std::string_view* out, int, const TMergeKeyTable::tPeek*&) {
+                if (given) return 0;
+                given = true;
+                out[0] = Squared(Line, width_, allSquare_, squared_);
+                return 1;
+            },
+            keys_, link2_, fields_, settings_, sink_, joined, [&](int l) { return LineProgress(host_, l); }, Lines);
+        ++Lines;
+        if (!joined) Stopped = true;
+        return !Stopped && Lines < std::max(settings_.HeaderLines, 1);
+    }
+
+    // What a worker keeps from chunk to chunk (in the chunk's Extra): the
+    // joined text and the chunk's lines.
+    struct tScratch {
+        std::vector<char> Text;
+        std::size_t Used = 0;
+        std::vector<std::string_view> Walked;
+        std::string Copies[kJoinBatch];
+        // Joined in order: the lines' answers, and the squared copies of
+        // the lines that needed squaring (in Walked by then).
+        std::vector<TMergeKeyTable::tPeek> Peeks;
+        std::vector<std::string> Squared;
+    };
+
+    // On a worker thread, for a join in order: the chunk's lines squared up
+    // and their keys' answers in the whole table.
+    void PeekChunk(tScratch& Scratch) {
+        Scratch.Squared.clear();
+        Scratch.Squared.reserve(Scratch.Walked.size());  // no move: the views stay valid
+        std::string copy;
+        for (std::string_view& line : Scratch.Walked) {
+            const std::string_view squared = Squared(line, width_, allSquare_, copy);
+            if (squared.data() != line.data()) line = Scratch.Squared.emplace_back(squared);
+        }
+        PeekKeys(Scratch.Walked, keys_, link2_, settings_.Partial, Scratch.Peeks);
+    }
+
+    // On this thread, for a join in order: the chunk's lines joined and
+    // written; false when the stop request or a failed write ended it.
+    bool JoinInOrder(const tScratch& Scratch, int& Joined) {
+        std::size_t next = 0;
+        bool whole = true;
+        Matches += JoinLines(
+            l1_,
+            [&](std::string_view* batch, int max, const TMergeKeyTable::tPeek*& peeks) {
+                peeks = Scratch.Peeks.data() + next;
+                int n = 0;
+                for (; n < max && next < Scratch.Walked.size(); ++n, ++next) batch[n] = Scratch.Walked[next];
+                return n;
+            },
+            keys_, link2_, fields_, settings_, sink_, whole, [&](int l) { return LineProgress(host_, l); }, Lines);
+        Joined = static_cast<int>(Scratch.Walked.size());
+        return whole;
+    }
+
+    // On a worker thread: Count[0] the matches, [1] the lines, [2] 1 when a
+    // line breaks the guess (then nothing is joined), [3] the chunk's bytes.
+    void Work(std::string_view Chunk, tLineChunkResult& Out) {
+        if (!Out.Extra.has_value()) Out.Extra = std::make_shared<tScratch>();
+        tScratch& scratch = *std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra);
+        std::vector<std::string_view>& walked = scratch.Walked;
+        walked.clear();
+        scratch.Used = 0;
+        ForEachLineIn(Chunk, [&](std::string_view line) { walked.push_back(line); });
+        Out.Count[1] = isize(walked);
+        if (guess_ && !std::all_of(walked.begin(), walked.end(), [&](std::string_view l) { return KeepsGuess(l); })) {
+            Out.Count[2] = 1;
+            return;
+        }
+        Out.Count[3] = static_cast<std::int64_t>(Chunk.size());
+        if (inOrder_) {
+            PeekChunk(scratch);
+            return;
+        }
+        std::size_t next = 0;
+        // Room for the usual joined text; a chunk that needs more grows it.
+        if (scratch.Text.size() < Chunk.size() + Chunk.size() / 2) scratch.Text.resize(Chunk.size() + Chunk.size() / 2);
+        TBufferSink text(scratch.Text);
+        bool whole = true;
+        Out.Count[0] = JoinLines(
+            l1_,
+            [&](std::string_view* batch, int max, const TMergeKeyTable::tPeek*&) {
+                int n = 0;
+                for (; n < max && next < walked.size(); ++n, ++next)
+                    batch[n] = Squared(walked[next], width_, allSquare_, scratch.Copies[n]);
+                return n;
+            },
+            keys_, link2_, fields_, settings_, text, whole, [](int) { return true; }, settings_.HeaderLines);
+        scratch.Used = text.Used();
+    }
+
+    bool Take(tLineChunkResult& Out) {
+        if (Stopped || Irregular) return false;
+        if (Out.Count[2] != 0) {
+            Irregular = true;
+            return false;
+        }
+        if (guess_ && first_ && Out.Count[3] > 0) {
+            // Without a first pass the bar's end is the line count the first
+            // chunk's mean line length gives; it is set exactly at the end.
+            const long long estimate = Lines + Out.Count[1] * std::max(0LL, fileBytes_) / Out.Count[3];
+            host_.SetProgressMax(1, static_cast<int>(std::min<long long>(estimate, INT_MAX) / 10));
+        }
+        first_ = false;
+        if (inOrder_) {
+            int joined = 0;
+            const bool whole = JoinInOrder(*std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra), joined);
+            Lines += joined;
+            if (!whole) Stopped = true;
+            return whole;
+        }
+        const int before = Lines;
+        Lines += static_cast<int>(Out.Count[1]);
+        Matches += static_cast<int>(Out.Count[0]);
+        // The bar, the windows and the stop request whenever a tenth line was passed.
+        if (Lines / 10 != before / 10) {
+            host_.SetProgress(1, Lines / 10);
+            host_.ProcessMessages();
+            if (host_.AbortRequested()) {
+                Stopped = true;
+                return false;
+            }
+        }
+        const tScratch& scratch = *std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra);
+        if (!writer_.Write(std::string_view(scratch.Text.data(), scratch.Used))) {
+            Stopped = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
+                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                                    const tMergeSettings& Settings, tEngineHost& Host) {
+    return MergeFile_Streamed(Source, Target, L1, Keys, Link2, Fields, Settings, Host, tMergeStreamOptions{});
+}
+
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
+                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
+                                    const tMergeSettings& Settings, tEngineHost& Host,
+                                    const tMergeStreamOptions& Options) {
+    tMergeFileResult result;
+    auto failure = [&](tStatusCode code, std::string text) {
+        result.Status = tStatus(code, std::move(text));
+        return result;
+    };
+    auto readFailure = [&](int error) {
+        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(error));
+    };
+    auto pipelineFailure = [&](const TLinePipeline& pipeline) {
+        if (pipeline.Error != 0) return readFailure(pipeline.Error);
+        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + pipeline.ErrorText);
+    };
+    auto readFailed = [](const TLinePipeline& pipeline) { return pipeline.Error != 0 || !pipeline.ErrorText.empty(); };
+    TLinePipeline pipeline;
+    pipeline.Workers = Options.Workers;
+    pipeline.ChunkBytes = Options.ChunkBytes;
+    FileIdentity read;
+    const bool known = GetFileIdentity(Source, read);
+    AtomicFileWriter writer;
+    auto openWriter = [&] {
+        if (!writer.Open(Target)) return false;
+        // The source is replaced only while it is still the file that was read.
+        if (known && Target == Source) writer.ReplaceOnlyIf(read);
+        return true;
+    };
+    auto createFailure = [&] {
+        return failure(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
+    };
+    // The end of a join: the checks of the source and the stop request, then
+    // the result put in place.
+    auto finish = [&](bool complete) {
+        FileIdentity after;
+        if (known && Target != Source && (!GetFileIdentity(Source, after) || !(after == read)))
+            return failure(tStatusCode::ReadError,
+                           "File \"" + Source + "\" changed while it was read; nothing written");
+        if (!complete && Host.AbortRequested())
+            return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
+        if (!complete || !writer.Commit())
+            return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
+        return result;
+    };
+    const bool chunked = !Options.Serial;
+
+    // One pass while every line has the first line's width. Entries taken
+    // out on the way are put back if the file must be joined again, so the
+    // pass needs every entry in the table at its start.
+    if (chunked && Keys.Count() == isize(Keys.Entries())) {
+        // A result that cannot be created is reported after the first pass, as there.
+        Host.SetProgress(1, 0);
+        if (openWriter()) {
+            TChunkedJoin join(L1, Keys, Link2, Fields, Settings, Host, writer);
+            const bool complete = join.Run(pipeline, Source, -1, true, known ? read.Size : 0);
+            if (!join.Irregular) {
+                if (!complete && readFailed(pipeline)) return pipelineFailure(pipeline);
+                if (complete) {
+                    // The bar's end, now that the line count is known.
+                    Host.SetProgressMax(1, join.Lines / 10);
+                    Host.SetProgress(1, join.Lines / 10);
+                }
+                result.Matches = join.Matches;
+                return finish(complete);
+            }
+            writer.Abandon();
+            Keys.Restore();
+        }
+    }
+
+    // First pass: the width the table squares up to, and its line count,
+    // counted in chunks on the worker threads.
+    tWidthCount count;
+    if (!pipeline.Run(
+            Source, nullptr,
+            [](std::string_view lines, std::int64_t, tLineChunkResult& out) { CountChunk(lines, out); },
+            [&](tLineChunkResult& out) {
+                count.Add(ChunkCount(out));
+                return true;
+            }))
+        return pipelineFailure(pipeline);
+    const int width = count.Width;
+    const bool allSquare = count.AllSquare();
+    Host.SetProgressMax(1, count.Lines / 10);
+    Host.SetProgress(1, 0);
+    if (!openWriter()) return createFailure();
+
+    bool complete = false;
+    if (!chunked) {
+        TLineReader reader;
+        if (!reader.Open(Source)) return readFailure(reader.Error);
+        // Lines are joined from the read buffer; a line that must be squared
+        // up is copied into its batch slot first.
+        std::string squared[kJoinBatch];
+        std::vector<std::string_view> batch;
+        TFileSink sink(writer);
+        result.Matches = JoinLines(
+            L1,
+            [&](std::string_view* out, int max, const TMergeKeyTable::tPeek*&) {
+                if (!reader.NextLines(batch, ix(max))) return 0;
+                for (int b = 0; b < isize(batch); ++b) out[b] = Squared(at(batch, b), width, allSquare, squared[b]);
+                return isize(batch);
+            },
+            Keys, Link2, Fields, Settings, sink, complete, [&](int line) { return LineProgress(Host, line); });
+        if (reader.Error != 0) return readFailure(reader.Error);
+    } else {
+        TChunkedJoin join(L1, Keys, Link2, Fields, Settings, Host, writer);
+        complete = join.Run(pipeline, Source, width, allSquare, 0);
+        if (!complete && readFailed(pipeline)) return pipelineFailure(pipeline);
+        result.Matches = join.Matches;
+    }
+    return finish(complete);
+}
+
+}  // namespace lw
