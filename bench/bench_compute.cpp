@@ -9,6 +9,7 @@
 // compute_bench.txt, the result as compute_bench.txt_cpu), so that other
 // tools can be run on the same file (bench/README.md).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -123,9 +124,12 @@ void BM_ComputeRun(benchmark::State& State) {
     for (auto _ : State) {
         // The previous result is removed outside the timing, as the shell's
         // redirection truncates mawk's output file before its timing starts.
+        // What earlier runs wrote goes to the disk first (sync), so that no
+        // timed run meets the write-back of another.
         State.PauseTiming();
         std::error_code Gone;
         std::filesystem::remove(lw::Compute_ResultName(T.Path, false), Gone);
+        ::sync();
         State.ResumeTiming();
         lw::tFilter F = State.range(0) == 1 ? RowMean() : FiveOperations();
         lw::tComputeRunOptions Options;

@@ -126,9 +126,12 @@ void RunFilter(benchmark::State& State, const char* Rule, const std::vector<tSpe
     for (auto _ : State) {
         // The previous result is removed outside the timing, as the shell's
         // redirection truncates the output file before a timed cat starts.
+        // What earlier runs wrote goes to the disk first (sync), so that no
+        // timed run meets the write-back of another.
         State.PauseTiming();
         std::error_code Gone;
         std::filesystem::remove(In + "-rowfilter", Gone);
+        ::sync();
         State.ResumeTiming();
         const auto R = lw::RowFilter_StreamFile(Engine, In, In + "-rowfilter", 1, false, 0, Host, Workers);
         if (!R.Status) State.SkipWithError(R.Status.Text.c_str());

@@ -140,8 +140,11 @@ void BM_MergeTable(benchmark::State& State) {
         // The previous result is removed outside the timing: replacing it
         // would free its pages inside the timed rename, while the shell's
         // redirection empties the other tools' output before their timing.
+        // What earlier runs wrote goes to the disk first (sync), so that no
+        // timed run meets the write-back of another.
         State.PauseTiming();
         fs::remove(target);
+        ::sync();
         State.ResumeTiming();
         lw::TStringList fixed;
         fixed.LoadFromFile(f.Reference);
@@ -181,9 +184,12 @@ void BM_RearrangeMerged(benchmark::State& State) {
     for (auto _ : State) {
         // The previous result is removed outside the timing, as the shell's
         // redirection truncates the output file before a timed mawk starts.
+        // What earlier runs wrote goes to the disk first (sync), so that no
+        // timed run meets the write-back of another.
         State.PauseTiming();
         std::error_code gone;
         fs::remove(f.Rearranged, gone);
+        ::sync();
         State.ResumeTiming();
         int lines = 0;
         lw::tEngineHost host;

@@ -54,6 +54,7 @@ def timed(cmd, out_path, cpus, repeat=1):
     best = None
     for _ in range(repeat):
         with open(out_path, "wb") as out:
+            os.sync()  # as the benchmarks do: no run meets another's write-back
             t0 = time.perf_counter()
             subprocess.run(pinned(cmd, cpus), stdout=out, check=True)
             t = time.perf_counter() - t0
