@@ -40,7 +40,7 @@ struct tBytes {
 };
 
 // The file read on the calling thread: bytes read and not yet handed on are
-// kept in Carry (never more than an unfinished line after the head).
+// kept in carry_ (an unfinished line, or what the head's reading left).
 class tChunkReader {
 public:
     explicit tChunkReader(std::size_t ChunkBytes) : chunkBytes_(std::max<std::size_t>(ChunkBytes, 1)) {}
@@ -87,31 +87,52 @@ public:
     // (or a read failed: Error).
     bool NextChunk(tBytes& Into) {
         Into.Size = 0;
+        // What the head left may hold several chunks: whole lines within a
+        // chunk's size are handed out from it first.
+        if (carry_.Size - carryStart_ > chunkBytes_) {
+            const char* base = carry_.Data.get() + carryStart_;
+            if (const char* lf = static_cast<const char*>(memrchr(base, '\n', chunkBytes_))) {
+                const std::size_t take = static_cast<std::size_t>(lf - base) + 1;
+                Into.Reserve(take);
+                std::memcpy(Into.Data.get(), base, take);
+                Into.Size = take;
+                carryStart_ += take;
+                return true;
+            }
+        }
+        if (carryStart_ > 0) {
+            std::memmove(carry_.Data.get(), carry_.Data.get() + carryStart_, carry_.Size - carryStart_);
+            carry_.Size -= carryStart_;
+            carryStart_ = 0;
+        }
         Into.Reserve(chunkBytes_ + carry_.Size + 1);
         if (carry_.Size > 0) std::memcpy(Into.Data.get(), carry_.Data.get(), carry_.Size);
         Into.Size = carry_.Size;
         carry_.Size = 0;
         while (!atEnd_ && Error == 0 && Into.Size < chunkBytes_) ReadMore(Into, chunkBytes_ - Into.Size);
-        // Cut after the last line end; a line longer than the chunk makes it grow.
+        // Cut after the last line end within the chunk's size (what the head
+        // left may be more); a line longer than the chunk makes it grow.
         while (Error == 0) {
             const char* base = Into.Data.get();
-            const char* lf = static_cast<const char*>(memrchr(base, '\n', Into.Size));
-            if (lf != nullptr || atEnd_) {
-                if (lf != nullptr && !atEnd_) {
-                    const std::size_t keep = static_cast<std::size_t>(lf - base) + 1;
-                    carry_.Reserve(Into.Size - keep);
-                    std::memcpy(carry_.Data.get(), base + keep, Into.Size - keep);
-                    carry_.Size = Into.Size - keep;
-                    Into.Size = keep;
-                }
+            const std::size_t limit = std::min(Into.Size, chunkBytes_);
+            const char* lf = static_cast<const char*>(memrchr(base, '\n', limit));
+            if (lf == nullptr && Into.Size > limit)
+                lf = static_cast<const char*>(std::memchr(base + limit, '\n', Into.Size - limit));
+            if (lf != nullptr) {
+                const std::size_t keep = static_cast<std::size_t>(lf - base) + 1;
+                carry_.Reserve(Into.Size - keep);
+                if (Into.Size > keep) std::memcpy(carry_.Data.get(), base + keep, Into.Size - keep);
+                carry_.Size = Into.Size - keep;
+                Into.Size = keep;
                 break;
             }
+            if (atEnd_) break;  // the last line has no line end
             ReadMore(Into, chunkBytes_);
         }
         return Error == 0 && Into.Size > 0;
     }
 
-    bool AtEnd() const { return atEnd_ && carry_.Size == 0; }
+    bool AtEnd() const { return atEnd_ && carry_.Size == carryStart_; }
 
     int Error = 0;
 
@@ -130,6 +151,7 @@ private:
     }
 
     std::size_t chunkBytes_;
+    std::size_t carryStart_ = 0;  // carry_'s bytes before it are handed out
     int fd_ = -1;
     bool atEnd_ = false;
     tBytes carry_;

@@ -41,10 +41,12 @@ Strings ReaderLines(const std::string& Path) {
 }
 
 // Head takes HeadLines lines; each chunk's lines come back one per "\n",
-// Count[0] its line count and Count[1] its index.
+// Count[0] its line count, Count[1] its index, Count[2] its bytes.
 struct tCollected {
     Strings Lines;
     std::vector<std::int64_t> Indexes;
+    // Bytes of each chunk of more than one line.
+    std::vector<std::int64_t> SharedChunkBytes;
     bool Ok = false;
 };
 
@@ -63,10 +65,12 @@ tCollected Collect(TLinePipeline& Pipe, const std::string& Path, int HeadLines, 
                 ++Out.Count[0];
             });
             Out.Count[1] = Index;
+            Out.Count[2] = static_cast<std::int64_t>(Lines.size());
         },
         [&](tLineChunkResult& Out) {
             if (static_cast<int>(got.Indexes.size()) == StopAt) return false;
             got.Indexes.push_back(Out.Count[1]);
+            if (Out.Count[0] > 1) got.SharedChunkBytes.push_back(Out.Count[2]);
             for (std::string_view rest = Out.Text; !rest.empty();) {
                 const std::size_t lf = rest.find('\n');
                 got.Lines.emplace_back(rest.substr(0, lf));
@@ -95,6 +99,9 @@ TEST(LinePipeline, LinesInFileOrderForEveryWorkerCountAndChunkSize) {
         EXPECT_TRUE(got.Ok) << c.Workers << " " << c.Chunk;
         EXPECT_EQ(got.Lines, expected) << c.Workers << " " << c.Chunk;
         for (std::size_t i = 0; i < got.Indexes.size(); ++i) EXPECT_EQ(got.Indexes[i], static_cast<std::int64_t>(i));
+        // Only a line longer than a chunk makes a chunk longer, also right
+        // after the head's reading.
+        for (std::int64_t bytes : got.SharedChunkBytes) EXPECT_LE(bytes, static_cast<std::int64_t>(c.Chunk)) << c.Chunk;
     }
     // The head may take the whole file; an empty file gives nothing.
     TLinePipeline pipe;
