@@ -75,14 +75,22 @@ struct tRun {
     int BarMax = 0, BarPosition = 0;
 };
 
+// The key table of a lookup table keyed on its first column, sorted; Fields
+// its width.
+TMergeKeyTable KeyTable(const std::vector<std::string>& L1, int& Fields) {
+    tMergeLT keys;
+    Fields = MergeKeys_Build(L1, 1, keys);
+    int counter = 0;
+    lwtest::RecordingHost sortHost;
+    MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, sortHost);
+    return TMergeKeyTable(std::move(keys));
+}
+
 tRun Merge(const std::string& Source, const std::string& Target, const std::vector<std::string>& L1, int Link2,
            const tMergeSettings& Settings, const tMergeStreamOptions& Options) {
-    tMergeLT keys;
-    const int fields = MergeKeys_Build(L1, 1, keys);
-    int counter = 0;
+    int fields = 0;
+    TMergeKeyTable table = KeyTable(L1, fields);
     lwtest::RecordingHost host;
-    MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, host);
-    TMergeKeyTable table(std::move(keys));
     const tMergeFileResult r = MergeFile_Streamed(Source, Target, L1, table, Link2, fields, Settings, host, Options);
     return {lwtest::TempDir::Read(Target), r.Matches, r.Status.Code, host.Max[1], host.Position[1]};
 }
@@ -157,12 +165,8 @@ TEST(MergeStreamed, StopAndWriteFailureLeaveTheEarlierResult) {
     lwtest::TempDir::Write(target, "earlier result\r\n");
     tMergeSettings s;
     s.HeaderLines = 1;
-    tMergeLT keys;
-    const int fields = MergeKeys_Build(lookup, 1, keys);
-    int counter = 0;
-    lwtest::RecordingHost sortHost;
-    MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, sortHost);
-    TMergeKeyTable table(std::move(keys));
+    int fields = 0;
+    TMergeKeyTable table = KeyTable(lookup, fields);
     tMergeStreamOptions options;
     options.Workers = 3;
     options.ChunkBytes = 4096;

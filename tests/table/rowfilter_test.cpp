@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "RowFilterSetup.h"
 #include "table/FieldSplit.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
@@ -20,25 +21,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// A set-up of filter lines {column, code, Par1..Par6}.
-struct LineSpec {
-    int Column;
-    int Code;
-    Strings Pars;
-};
-
-tFilter MakeSetup(const std::vector<LineSpec>& Specs) {
-    tFilter F;
-    FilterTable_Clear(F);
-    F.FilterNumber = static_cast<int>(Specs.size());
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
-        tFilterLine& L = F.Line[i + 1];
-        L.Int2 = Specs[i].Column;
-        L.Int4 = Specs[i].Code;
-        for (std::size_t k = 0; k < Specs[i].Pars.size(); ++k) L.ParN(static_cast<int>(k) + 1) = Specs[i].Pars[k];
-    }
-    return F;
-}
+using lwtest::LineSpec;
+using lwtest::MakeSetup;
 
 bool Matches(const std::vector<LineSpec>& Specs, const Strings& Fields, bool OrMode = false,
              std::int64_t TotLines = 1) {

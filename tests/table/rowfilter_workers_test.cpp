@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "RowFilterSetup.h"
 #include "table/FieldSplit.h"
 #include "table/RowFilter.h"
 #include "tests/support/TempDir.h"
@@ -19,24 +20,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct LineSpec {
-    int Column;
-    int Code;
-    Strings Pars;
-};
-
-tFilter MakeSetup(const std::vector<LineSpec>& Specs) {
-    tFilter F;
-    FilterTable_Clear(F);
-    F.FilterNumber = static_cast<int>(Specs.size());
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
-        tFilterLine& L = F.Line[i + 1];
-        L.Int2 = Specs[i].Column;
-        L.Int4 = Specs[i].Code;
-        for (std::size_t k = 0; k < Specs[i].Pars.size(); ++k) L.ParN(static_cast<int>(k) + 1) = Specs[i].Pars[k];
-    }
-    return F;
-}
+using lwtest::LineSpec;
+using lwtest::MakeSetup;
 
 const tStreamWorkers kThreeSmall = {3, 200};  // many chunks of a few lines each
 
