@@ -60,14 +60,10 @@ public:
         bool more = true;
         while (more && Error == 0) {
             const char* base = carry_.Data.get();
-            const char* lf =
-                carry_.Size > from ? static_cast<const char*>(std::memchr(base + from, '\n', carry_.Size - from)) : nullptr;
-            if (lf != nullptr) {
-                const std::size_t at = static_cast<std::size_t>(lf - base);
-                std::size_t end = at;
-                if (end > from && base[end - 1] == '\r') --end;
-                more = Head(std::string_view(base + from, end - from));
-                from = at + 1;
+            std::string_view line;
+            if (const char* next = CutLine(base + from, base + carry_.Size, line)) {
+                more = Head(line);
+                from = static_cast<std::size_t>(next - base);
                 continue;
             }
             if (atEnd_) {

@@ -4,11 +4,12 @@
 #include <any>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "table/LineReader.h"
 
 namespace lw {
 
@@ -67,11 +68,12 @@ void ForEachLineIn(std::string_view Lines, F&& Fn) {
     const char* p = Lines.data();
     const char* const end = p + Lines.size();
     while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* next = lf != nullptr ? lf + 1 : end;
-        const char* lineEnd = lf != nullptr ? lf : end;
-        if (lf != nullptr && lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
-        const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+        std::string_view line;
+        const char* next = CutLine(p, end, line);
+        if (next == nullptr) {
+            line = std::string_view(p, static_cast<std::size_t>(end - p));  // the last line has no line end
+            next = end;
+        }
         if constexpr (std::is_same_v<decltype(Fn(line)), bool>) {
             if (!Fn(line)) return;
         } else {

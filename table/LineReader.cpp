@@ -16,10 +16,6 @@ namespace {
 // lines are used.
 constexpr std::size_t kBlockSize = 1 << 17;
 
-const char* FindLineEnd(const char* From, std::size_t Bytes) {
-    return Bytes == 0 ? nullptr : static_cast<const char*>(std::memchr(From, '\n', Bytes));
-}
-
 }  // namespace
 
 TLineReader::~TLineReader() {
@@ -40,13 +36,8 @@ bool TLineReader::Next(std::string_view& Line) {
     if (fd_ < 0) return false;
     while (true) {
         const char* from = data_.get() + start_;
-        const char* lf = FindLineEnd(from, end_ - start_);
-        if (lf != nullptr) {
-            const std::size_t lfAt = static_cast<std::size_t>(lf - data_.get());
-            std::size_t end = lfAt;
-            if (end > start_ && data_[end - 1] == '\r') --end;
-            Line = std::string_view(from, end - start_);
-            start_ = lfAt + 1;
+        if (const char* next = CutLine(from, data_.get() + end_, Line)) {
+            start_ = static_cast<std::size_t>(next - data_.get());
             return true;
         }
         if (atEnd_) {
@@ -62,15 +53,12 @@ bool TLineReader::Next(std::string_view& Line) {
 bool TLineReader::NextLines(std::vector<std::string_view>& Lines, std::size_t Max) {
     Lines.clear();
     if (fd_ < 0) return false;
+    std::string_view line;
     while (Lines.size() < Max) {
         const char* from = data_.get() + start_;
-        const char* lf = FindLineEnd(from, end_ - start_);
-        if (lf != nullptr) {
-            const std::size_t lfAt = static_cast<std::size_t>(lf - data_.get());
-            std::size_t end = lfAt;
-            if (end > start_ && data_[end - 1] == '\r') --end;
-            Lines.emplace_back(from, end - start_);
-            start_ = lfAt + 1;
+        if (const char* next = CutLine(from, data_.get() + end_, line)) {
+            Lines.push_back(line);
+            start_ = static_cast<std::size_t>(next - data_.get());
             continue;
         }
         if (atEnd_) {

@@ -2,12 +2,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lw {
+
+// The line that starts at From, cut at the first LF before End: Line is its
+// text without the LF or a CR before it, the result where the next line
+// starts; nullptr when no LF ends it before End (Line untouched).
+inline const char* CutLine(const char* From, const char* End, std::string_view& Line) {
+    if (From >= End) return nullptr;
+    const char* lf = static_cast<const char*>(std::memchr(From, '\n', static_cast<std::size_t>(End - From)));
+    if (lf == nullptr) return nullptr;
+    const char* end = lf > From && lf[-1] == '\r' ? lf - 1 : lf;
+    Line = std::string_view(From, static_cast<std::size_t>(end - From));
+    return lf + 1;
+}
 
 // Reads a table file line by line in large blocks, so that a file of any
 // size streams through a fixed buffer. LF or CR LF end a line; a final line
