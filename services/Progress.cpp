@@ -50,6 +50,12 @@ void TfProgBar::InternalMessage(int code, int arg) {
     Invalidate();
 }
 
+namespace {
+int OpenedCount = 0;
+}  // namespace
+
+int tNormProgressWindow::OpenedInAll() { return OpenedCount; }
+
 tNormProgressWindow::tNormProgressWindow(std::function<void(const std::string&)> Log) {
     report_.Log = std::move(Log);
     report_.ProgressOpen = [this](const std::string& Title, int Max) {
@@ -60,6 +66,7 @@ tNormProgressWindow::tNormProgressWindow(std::function<void(const std::string&)>
         bar_->Present = 0;
         bar_->Show();
         ++opened_;
+        ++OpenedCount;
         lastTitle_ = Title;
         ProcessMessages();
     };

@@ -54,6 +54,8 @@ public:
     // Runs that opened it, and the title of the last.
     int Opened() const { return opened_; }
     const std::string& LastTitle() const { return lastTitle_; }
+    // Progress windows that any of them opened since the program started.
+    static int OpenedInAll();
 
 private:
     std::unique_ptr<TfProgBar> bar_;
