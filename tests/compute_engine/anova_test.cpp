@@ -115,6 +115,17 @@ TEST(Anova, LineAsWrittenToTheFile) {
               "     1.500|     5.500|    3.67|2|6|9.11E-002|--|9.11E-002|1| 9.11E-002|1|2|3|4|6|2|3|4|5");
 }
 
+// Rows of equal F take their ranks in the record sort's order: three equal
+// rows end as the second, the third, the first.
+TEST(Anova, EqualRatiosRankInTheRecordSortsOrder) {
+    TStringList L = Table({Unequal[0], "r1|1|2|3|4|6|2|3|4|5", "r2|1|2|3|4|6|2|3|4|5", "r3|1|2|3|4|6|2|3|4|5"});
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2,3,4", "5,6", "7,8,9,10"}), 1, Host).Ok());
+    EXPECT_EQ(Fields(L[1])[18], "3");
+    EXPECT_EQ(Fields(L[2])[18], "1");
+    EXPECT_EQ(Fields(L[3])[18], "2");
+}
+
 TEST(Anova, EqualGroupsAndNonNumbersLeftOutMatchR) {
     RecordingHost Host;
     // R: g3 <- factor(rep(1:3, each=3)); oneway.test(y3 ~ g3, var.equal=TRUE)
