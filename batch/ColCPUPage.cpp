@@ -7,6 +7,7 @@
 #include "app/OperationGrid.h"
 #include "app/PreviewGrid.h"
 #include "app/SetupDialogs.h"
+#include "services/Progress.h"
 #include "services/uDocu.h"
 #include "table/NumberRead.h"
 #include "toolkit/core/IniFiles.h"
@@ -236,6 +237,8 @@ void TColCPUPage::ColCPU_Run(bool Replace) {
     setup.ClearLog = [this] { Form.Memo1.Clear(); };
     if (HomogeneityPlot)
         setup.ShowHomogeneity = [this](const std::vector<tHomogeneityPlot>& p) { return ShowHomogeneity(p); };
+    const tNormProgressWindow progress;  // "Normalizing"
+    setup.NormReport = progress.Report();
     LastRun = lw::ColCPU_Run(ColCPU, setup, Form.Variable, Form.sData, Form.Lines, Form);
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar2.Position = 0;

@@ -342,7 +342,20 @@ void TComputePage::BB_Compute_LoadFilterClick(TObject* /*Sender*/) {
     tPageSetups Setups;
     Setups.Compute = &Compute;
     // A cancelled dialog leaves the grid as it is.
-    if (SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1)) Compute_PasteFilter();
+    if (SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1)) {
+        if (!CheckLoadedColumns(OpenDialog1.FileName)) return;
+        Compute_PasteFilter();
+    }
+}
+
+bool TComputePage::CheckLoadedColumns(const std::string& FileName) {
+    const tStatus S = Compute_CheckColumns(Compute, "Settings file " + FileName);
+    if (S) return true;
+    FilterTable_Clear(Compute);
+    MessageBox(S.Text, "Ledgerwick", MB_OK | MB_ICONERROR);
+    Form.ReportFailure(S.Text);
+    Compute_PasteFilter();
+    return false;
 }
 
 void TComputePage::Compute_Button_DefFilClick(TObject* Sender) {
@@ -359,7 +372,7 @@ void TComputePage::Compute_LoadeDefaultFilter(int Mode) {
     tPageSetups Setups;
     Setups.Compute = &Compute;
     if (SaveLoadFilter(105, Name, Setups, OpenDialog1, SaveDialog1)) {
-        Compute_PasteFilter();
+        if (CheckLoadedColumns(Name)) Compute_PasteFilter();
     } else {
         const std::string Text = "Cannot read the default filter " + Name;
         MessageBox(Text, "Ledgerwick", MB_OK | MB_ICONERROR);

@@ -107,6 +107,9 @@ public:
     void BB_Compute_LoadFilterClick(TObject* Sender);
     void Compute_Button_DefFilClick(TObject* Sender);
     void Compute_LoadeDefaultFilter(int Mode);
+    // After a load: a column field outside 1..10,000 refuses the set-up
+    // (box, Log page, empty grid); true when the set-up stands.
+    bool CheckLoadedColumns(const std::string& FileName);
     void Compute_Button_DefFil_HelpClick(TObject* Sender);
     void Button_Compute_OperationHelpClick(TObject* Sender);
     void List_Compute_OperationsDblClick(TObject* Sender);

@@ -112,10 +112,9 @@ void WindowBounds(int w, int c, int W, int& lo, int& hi) {
 // window, or all there are when the window is shorter.
 int WindowCount(int lo, int hi, int W) { return std::min(W, hi - lo + 1); }
 
-int EffectiveWindow(int& Window) {
+void EffectiveWindow(int& Window) {
     if (Window == 0) Window = 200;
     if (Window < 2) Window = 2;
-    return Window;
 }
 
 }  // namespace
@@ -327,7 +326,7 @@ void Norm_GlobalVariance(const pSingleArray& Ch1, const pSingleArray& Ch2, const
 void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags,
                         tSingleArray* Positions, tSingleArray* Factors, int N, int Method, std::int32_t Mask,
                         int& Window, const tNormReport* Report) {
-    const int W = EffectiveWindow(Window);
+    EffectiveWindow(Window);
     const bool known = Method == 103 || Method == 104 || Method == 105 || Method == 106 || Method == 108;
     if (!known || N <= 0) return;  // 1103, 1105, 1106 and other codes change nothing
     const tSpotOrders o =
@@ -338,6 +337,9 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
     if (Positions) (*Positions)[0] = static_cast<float>(c);
     if (c == 0) return;
 
+    // A window of at least c spots holds all of them: the work arrays are
+    // sized by the spots selected, however large the setting.
+    const int W = std::min(Window, c);
     tSingleArray a1(ix(W + 2)), a2(ix(W + 2)), L(ix(W + 2)), xs(ix(W + 2)), ys(ix(W + 2));
     tSingleArray nv(ix(N + 1));
     std::vector<std::uint8_t> done(ix(N + 1), 0);
@@ -420,7 +422,8 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
             done[ix(s)] = 1;
         }
         if (Method != 104) {
-            if (Positions) (*Positions)[ix(w)] = static_cast<float>(o.Sel[ix(w)]);
+            const int s = o.Sel[ix(w)];
+            if (Positions) (*Positions)[ix(w)] = Ch1[s] * Ch2[s];  // the intensity of reference rank w
             if (Factors) (*Factors)[ix(w)] = static_cast<float>(f);
         }
     }
@@ -433,7 +436,7 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
 void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
                            std::int32_t Mask, int& ValueMode, int& SortFlag, int& Window, float& Factor,
                            const tNormReport* Report) {
-    const int W = EffectiveWindow(Window);
+    EffectiveWindow(Window);
     if ((Method != 1 && Method != 3 && Method != 4) || (ValueMode != 1 && ValueMode != 2) || N <= 0) return;
     const tSpotOrders o = BuildOrders(Ch1, Ch2, N, SortFlag == 1, [&](int i) {
         if (Mask == 0) return !Spot_IsNoSpot(Flags[i]) && Ch1[i] != 0 && Ch2[i] != 0;
@@ -449,6 +452,7 @@ void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
         if (y > 0) return -10;
         return 0;
     };
+    const int W = std::min(Window, c);  // a window of at least c spots holds all of them
     tSingleArray v(ix(W + 2)), cp(ix(W + 2)), x1(ix(W + 2)), x2(ix(W + 2));
     tProgress progress(Report, c);
     for (int w = 1; w <= c; ++w) {

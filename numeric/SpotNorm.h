@@ -103,10 +103,12 @@ void Norm_GlobalVariance(const pSingleArray& Ch1, const pSingleArray& Ch2, const
 
 // Windowed normalisation of channel 1 along the intensity order: methods 103
 // (mean), 104 (local regression), 105 (median), 106 (volume), 108 (mode).
-// Window 0 becomes 200, below 2 becomes 2 (written back). Positions and
-// Factors (may be null) receive, per selected spot w = 1..c, its spot index
-// and its window factor (methods 103, 105, 106, 108); Positions[0] = c. They
-// are resized to c + 1 entries. Channel 2 and the flags are not changed.
+// Window 0 becomes 200, below 2 becomes 2 (written back); a window of c or
+// more selected spots holds all of them. Positions and Factors (may be null)
+// receive, per selected spot w = 1..c in intensity order, its intensity
+// (Ch1 x Ch2 before the run) and its window factor (methods 103, 105, 106,
+// 108): the normalisation curve; Positions[0] = c. They are resized to c + 1
+// entries. Channel 2 and the flags are not changed.
 void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags,
                         tSingleArray* Positions, tSingleArray* Factors, int N, int Method, std::int32_t Mask,
                         int& Window, const tNormReport* Report = nullptr);

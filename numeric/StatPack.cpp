@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 
+#include "numeric/PivotSort.h"
 #include "numeric/fmath.h"
 #include "toolkit/core/StringList.h"
 
@@ -25,20 +26,6 @@ namespace {
 int SpanCount(std::size_t size, int n) {
     const long long avail = size > 0 ? static_cast<long long>(size) - 1 : 0;
     return static_cast<int>(std::clamp<long long>(n, 0, avail));
-}
-
-// Ascending order with NaN after every number (a strict weak order).
-bool LessNaNLast(float a, float b) {
-    if (std::isnan(a)) return false;
-    if (std::isnan(b)) return true;
-    return a < b;
-}
-
-// Descending order, NaN again last.
-bool GreaterNaNLast(float a, float b) {
-    if (std::isnan(a)) return false;
-    if (std::isnan(b)) return true;
-    return a > b;
 }
 
 void SortRange(float* a, int lo, int hi, bool ascending) {
@@ -442,12 +429,10 @@ void Sort_SinglesDirB(const pSingleArray& A, int Lo, int Hi, int Dir) { SortRang
 void Sort_Records4(const pRecords4& P, int Col, int Lo, int Hi, int Dir) {
     if (P == nullptr || Lo >= Hi || Col < 0 || Col > 3) return;
     const auto c = static_cast<std::size_t>(Col);
-    if (Dir == 1)
-        std::stable_sort(P + Lo, P + Hi + 1,
-                         [c](const tRecord4& a, const tRecord4& b) { return LessNaNLast(a[c], b[c]); });
-    else
-        std::stable_sort(P + Lo, P + Hi + 1,
-                         [c](const tRecord4& a, const tRecord4& b) { return GreaterNaNLast(a[c], b[c]); });
+    // The first-element-pivot scheme: equal keys end in its order (callers'
+    // ranks among equal values depend on it), in O(n log n) and without deep
+    // recursion.
+    PivotSort(P, Lo, Hi, Dir == 1, [c](const tRecord4& r) { return r[c]; });
 }
 
 void Sort_Records4B(const pRecords4& P, int Col, int Lo, int Hi, int Dir) { Sort_Records4(P, Col, Lo, Hi, Dir); }
@@ -723,7 +708,7 @@ double Stat_TProbCore(double T, double DF) {
     const double at = std::fabs(T);
     if (at == 0) return 1;
     if (std::isinf(at)) return 0;
-    auto beta = [&] { return Num_BetaInc(DF / 2, 0.5, DF / (DF + at * at)); };
+    auto beta = [&] { return Num_StudentTwoTail(DF, at); };
     if (DF != std::floor(DF) || DF > 1000) return beta();
     const double w = at / std::sqrt(DF);
     const double theta = std::atan(w);
@@ -746,7 +731,9 @@ double Stat_TProb(double T, double DF) { return Stat_TProbCore(T, DF) / 2; }
 // of two samples, with the Welch-Satterthwaite degrees of freedom (not
 // rounded). P is the one-tailed probability that t exceeds |T| (1 for T = 0).
 // The one-sample test against a constant M2 is N2 = 1, S2 = 0: it has N1 - 1
-// degrees of freedom.
+// degrees of freedom. Both spreads 0: T is infinite and P 0 when the means
+// differ, T 0 and P 1 when they are equal; one value per sample (DF 0): no
+// test, T 0, P 1 and DF 0.
 void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1, float N2, float M2, float S2,
                      float& DF) {
     if (N1 == 0 || N2 == 0) {
@@ -766,9 +753,23 @@ void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1
     // A sample of one value contributes its spread as known.
     const double d = (N1 > 1 ? v1 * v1 / (N1 - 1) : 0.0) + (N2 > 1 ? v2 * v2 / (N2 - 1) : 0.0);
     const double df = d > 0 ? v * v / d : static_cast<double>(N1) + N2 - 2;
-    const double t = v != 0 ? (m1 - m2) / std::sqrt(v) : m1 - m2;
-    T = static_cast<float>(t);
+    if (!(df > 0)) {
+        // One value per sample: nothing to test.
+        T = 0;
+        P = 1;
+        DF = 0;
+        return;
+    }
     DF = static_cast<float>(df);
+    if (v == 0) {
+        // No spread in either sample: differing means are separated beyond
+        // any doubt, whatever the data's units.
+        T = m1 == m2 ? 0.0f : std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(m1 - m2));
+        P = m1 == m2 ? 1.0f : 0.0f;
+        return;
+    }
+    const double t = (m1 - m2) / std::sqrt(v);
+    T = static_cast<float>(t);
     P = t == 0 ? 1.0f : static_cast<float>(Stat_TProb(t, df));
 }
 

@@ -149,7 +149,10 @@ double Stat_TProb(double T, double DF);
 double Stat_TProbCore(double T, double DF);
 double Stat_TSeries(double Q, double I, double J, double B);
 // Two-sample t-test from summary values (count, mean, standard deviation)
-// with Welch-Satterthwaite degrees of freedom; P is one-tailed.
+// with Welch-Satterthwaite degrees of freedom; P is one-tailed. Without
+// spread in both samples T is infinite (P 0) when the means differ and 0
+// (P 1) when they are equal; with one value per sample there is no test: T 0,
+// P 1, DF 0 (an empty sample: T 0, P 1, DF N1 + N2 - 2).
 void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1, float N2, float M2, float S2,
                      float& DF);
 

@@ -642,12 +642,40 @@ double Num_NormalCdf(double X) {
     return Finish(0.5 + 0.5 * p, err);
 }
 
+namespace {
+
+// P(|t| > |T|) for Student's t with Nu > 0 degrees of freedom. Below |T| = 1
+// the tail is near 1 and comes from the small complement; where T² would
+// overflow, x = Nu / T² and I_x(Nu/2, 1/2) is its leading term
+// x^(Nu/2) / ((Nu/2) B(Nu/2, 1/2)), exact to the precision of a double there.
+double StudentTwoTail(double Nu, double T, int& err) {
+    const double a = std::fabs(T);
+    if (a == 0) return 1;
+    if (std::isinf(a)) return 0;
+    const double h = Nu / 2.0;
+    if (a > 1e150) {
+        const double e = h * (std::log(Nu) - 2.0 * std::log(a)) - std::log(h) + LnInverseBeta(h, 0.5);
+        return e < Num_MinLog ? 0.0 : std::exp(e);
+    }
+    const double t2 = a * a, d = Nu + t2;
+    if (a < 1) return 1.0 - BetaIncImpl(0.5, h, t2 / d, Nu / d, err);
+    return BetaIncImpl(h, 0.5, Nu / d, t2 / d, err);
+}
+
+}  // namespace
+
 double Num_StudentProb(int Nu, double T) {
     if (Nu <= 0 || std::isnan(T)) return Num_DefaultValue(NumErrDomain);
     if (T == 0) return Finish(1.0, 0);  // a null statistic
     int err = 0;
-    const double d = Nu + T * T;
-    const double r = BetaIncImpl(Nu / 2.0, 0.5, Nu / d, T * T / d, err);
+    const double r = StudentTwoTail(Nu, T, err);
+    return Finish(r, err);
+}
+
+double Num_StudentTwoTail(double Nu, double T) {
+    if (!(Nu > 0) || std::isnan(T)) return Num_DefaultValue(NumErrDomain);
+    int err = 0;
+    const double r = StudentTwoTail(Nu, T, err);
     return Finish(r, err);
 }
 

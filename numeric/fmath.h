@@ -51,6 +51,8 @@ double Num_NormalCdf(double X);  // standard normal distribution function
 // Two-tailed probability that |t| with Nu degrees of freedom exceeds |T|
 // (1 for T = 0).
 double Num_StudentProb(int Nu, double T);
+// The same for any Nu > 0, a whole number or not.
+double Num_StudentTwoTail(double Nu, double T);
 // Upper-tail chi-square probability (1 for X = 0).
 double Num_ChiSquareProb(int Nu, double X);
 // Upper-tail F probability (1 for F <= 0).

@@ -147,6 +147,10 @@ float tTwoClassTest::RunTest_ttest(std::span<const float> Data1, std::span<const
     Stat_Moments(Data2, n2, 1, AMean[2], sVar[2], SDev[2], Skew[2], Kurtosis[2], SEM[2]);
     Stat_WelchTTest(1, ttest_t, ttest_p, static_cast<float>(n1), AMean[1], SDev[1], static_cast<float>(n2), AMean[2],
                     SDev[2], ttest_DF);
+    if (!(ttest_DF > 0)) {  // one value per group: no test
+        Refused = true;
+        return std::numeric_limits<float>::quiet_NaN();
+    }
     return ttest_p;
 }
 

@@ -1,5 +1,7 @@
 #include "services/Progress.h"
 
+#include <algorithm>
+
 #include "services/TextHelpers.h"
 
 namespace lw {
@@ -46,6 +48,42 @@ void TfProgBar::InternalMessage(int code, int arg) {
     Present = arg;
     L_Present.Caption = std::to_string(arg);
     Invalidate();
+}
+
+namespace {
+int OpenedCount = 0;
+}  // namespace
+
+int tNormProgressWindow::OpenedInAll() { return OpenedCount; }
+
+tNormProgressWindow::tNormProgressWindow(std::function<void(const std::string&)> Log) {
+    report_.Log = std::move(Log);
+    report_.ProgressOpen = [this](const std::string& Title, int Max) {
+        bar_ = std::make_unique<TfProgBar>();
+        bar_->Title = Title;
+        bar_->Start = 1;
+        bar_->Stop = std::max(Max, 1);
+        bar_->Present = 0;
+        bar_->Show();
+        ++opened_;
+        ++OpenedCount;
+        lastTitle_ = Title;
+        ProcessMessages();
+    };
+    report_.Progress = [this](int Position) {
+        if (!bar_) return;
+        bar_->Progress(Position);
+        ProcessMessages();
+    };
+    report_.ProgressClose = [this] {
+        if (!bar_) return;
+        bar_->Close();
+        bar_.reset();
+    };
+}
+
+tNormProgressWindow::~tNormProgressWindow() {
+    if (bar_) bar_->Close();
 }
 
 }  // namespace lw

@@ -3,8 +3,11 @@
 // sets aResult to -1 for the caller to poll; the window stays open.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "numeric/SpotNorm.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
 
@@ -33,6 +36,32 @@ public:
     void Progress(int aPresent);
     // Code 100 moves the bar to arg (without the immediate repaint).
     void InternalMessage(int code, int arg) override;
+};
+
+// The progress window of a normalisation or thresholding run: its report
+// (tNormReport) opens a TfProgBar titled as the run asks ("Normalizing"),
+// moves its bar, keeps the windows responsive and closes it at the end. Log
+// lines go to Log when one is given.
+class tNormProgressWindow {
+public:
+    explicit tNormProgressWindow(std::function<void(const std::string&)> Log = {});
+    ~tNormProgressWindow();
+    tNormProgressWindow(const tNormProgressWindow&) = delete;
+    tNormProgressWindow& operator=(const tNormProgressWindow&) = delete;
+    const tNormReport* Report() const { return &report_; }
+    // The window while a run shows it, else nullptr.
+    TfProgBar* Window() const { return bar_.get(); }
+    // Runs that opened it, and the title of the last.
+    int Opened() const { return opened_; }
+    const std::string& LastTitle() const { return lastTitle_; }
+    // Progress windows that any of them opened since the program started.
+    static int OpenedInAll();
+
+private:
+    std::unique_ptr<TfProgBar> bar_;
+    tNormReport report_;
+    int opened_ = 0;
+    std::string lastTitle_;
 };
 
 }  // namespace lw

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/Progress.h"
 #include "services/TextHelpers.h"
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
@@ -1018,8 +1019,8 @@ tNormReport LogReport() {
 long double TBrindle_ScatterPlot::Calc_Stats() { return ScatCalcStats(*this); }
 
 bool TBrindle_ScatterPlot::Compensate_Run() {
-    const tNormReport rep = LogReport();
-    const tScatNormResult r = ScatCompensateRun(*this, &rep);
+    const tNormProgressWindow progress([](const std::string& s) { Log_Line(s); });  // "Normalizing"
+    const tScatNormResult r = ScatCompensateRun(*this, progress.Report());
     if (r.SlopeRefused) {
         MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
         return false;

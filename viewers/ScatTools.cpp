@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "numeric/SpotNorm.h"
+#include "services/Progress.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
@@ -146,7 +147,8 @@ void Ratio_Thresholding(tScatterPlotData& P, int Window, float T) {
     int window = Window;
     float t = T;
     pSpotFlags pf = f.data();
-    Norm_RatioThreshold(P.Data[1].Values, P.Data[2].Values, pf, n, 1, P.CalcFilter(), window, t);
+    const tNormProgressWindow progress;  // "Normalizing"
+    Norm_RatioThreshold(P.Data[1].Values, P.Data[2].Values, pf, n, 1, P.CalcFilter(), window, t, progress.Report());
     FlagsIn(P, f);
     P.NeedRepaint();
 }
@@ -159,8 +161,9 @@ void DynamicDataThresholding(tScatterPlotData& P) {
     int valueMode = 1, sortFlag = 0, window = n / 100;
     float factor = 1.5f;
     pSpotFlags pf = f.data();
+    const tNormProgressWindow progress;  // "Normalizing"
     Norm_DynamicThreshold(P.Data[1].Values, P.Data[2].Values, pf, n, 1, P.CalcFilter(), valueMode, sortFlag, window,
-                          factor);
+                          factor, progress.Report());
     FlagsIn(P, f);
     P.NeedRepaint();
 }

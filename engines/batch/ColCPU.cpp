@@ -228,6 +228,7 @@ tStatus ColCPU_Single_File(const tFilter& ColCPU, TStringList& L1, tColCPUFileSt
             call.Method = line.Par1;
             call.FeatureFilter = line.Par6;
             call.HeaderLines = State.HeaderLines;
+            call.Report = State.NormReport;
             const tStatus s = Normalise(L1, call, Host);
             State.Lines = call.Lines;
             if (!s) return s;
@@ -345,6 +346,7 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
     tColCPUFileState state;
     state.HeaderLines = Setup.HeaderLines;
     state.sData = &sData;
+    state.NormReport = Setup.NormReport;
     tStatus result;
     for (int i = 1; i <= isize(Setup.Files); ++i) {
         const std::string& source = Setup.Files[ix(i - 1)];

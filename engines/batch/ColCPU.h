@@ -11,6 +11,7 @@
 
 #include "engines/batch/ColCPUReports.h"
 #include "engines/batch/DynStat.h"
+#include "numeric/SpotNorm.h"
 #include "table/EngineHost.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
@@ -40,9 +41,10 @@ std::string ColCPU_FormatValue(double Value);
 
 // What one per-file pass works with.
 struct tColCPUFileState {
-    int HeaderLines = 1;              // lines 1..HeaderLines are neither counted nor rewritten
-    int Lines = 0;                    // processed-value counter
-    tmySingleArray* sData = nullptr;  // the collected values of the current column
+    int HeaderLines = 1;                      // lines 1..HeaderLines are neither counted nor rewritten
+    int Lines = 0;                            // processed-value counter
+    tmySingleArray* sData = nullptr;          // the collected values of the current column
+    const tNormReport* NormReport = nullptr;  // the normalisation's progress window (may be null)
 };
 
 // Applies every operator line of ColCPU to the table L1 in place.
@@ -66,6 +68,8 @@ struct tColCPURunSetup {
     // Shows the homogeneity plots and pastes them into the documentation;
     // empty: code 110 is not available.
     std::function<tStatus(const std::vector<tHomogeneityPlot>& Plots)> ShowHomogeneity;
+    // The progress window of the two-channel normalisation (may be null).
+    const tNormReport* NormReport = nullptr;
 };
 
 // Codes 100 and 110: the dye-swap statistics or the homogeneity plots over

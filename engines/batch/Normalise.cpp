@@ -161,7 +161,8 @@ tStatus Normalise(TStringList& SL, tNormaliseCall& Call, tEngineHost& Host) {
         std::copy(c1.begin() + 1, c1.begin() + n + 1, norm.begin() + 1);
         pSingleArray p1 = norm.data(), p2 = c2.data();
         pSpotFlags pf = flags.data();
-        Norm_SlidingWindow(p1, p2, pf, nullptr, nullptr, n, Normalise_MethodCode(Call.Method), 2, Call.Window);
+        Norm_SlidingWindow(p1, p2, pf, nullptr, nullptr, n, Normalise_MethodCode(Call.Method), 2, Call.Window,
+                           Call.Report);
 
         n = 0;
         for (int q = first; q <= last; ++q) {

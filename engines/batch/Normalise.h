@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/SpotNorm.h"
 #include "table/EngineHost.h"
 #include "toolkit/core/StringList.h"
 
@@ -38,18 +39,19 @@ bool FeatureKeys_Contain(const tFeatureKeys& Keys, const std::string& Text);
 int Normalise_MethodCode(const std::string& Method);
 
 struct tNormaliseCall {
-    int FirstColumn = -1;       // pl1: first-channel column (0-based; negative: none)
-    int SecondColumn = -1;      // pl2
-    int FlagColumn = -1;        // pl3
-    int FeatureColumn = -1;     // pl4: feature description column
-    int Window = 0;             // pl5: spots per window (0: 200); the value used is written back
-    float Pins = 1;             // pf1: number of spotting pins
-    std::string FileName;       // FN: shown in the status bar
-    std::string ResultColumns;  // Ps3: "cr,cg,cd,cl" codes (empty or "0": all four)
-    std::string Method;         // Ps4
-    std::string FeatureFilter;  // Ps5: blank-separated keys or "file=" and a key file
-    int HeaderLines = 1;        // the header-line count (line 1 holds the titles)
-    int Lines = 0;              // out: spots of the last block
+    int FirstColumn = -1;                 // pl1: first-channel column (0-based; negative: none)
+    int SecondColumn = -1;                // pl2
+    int FlagColumn = -1;                  // pl3
+    int FeatureColumn = -1;               // pl4: feature description column
+    int Window = 0;                       // pl5: spots per window (0: 200); the value used is written back
+    float Pins = 1;                       // pf1: number of spotting pins
+    std::string FileName;                 // FN: shown in the status bar
+    std::string ResultColumns;            // Ps3: "cr,cg,cd,cl" codes (empty or "0": all four)
+    std::string Method;                   // Ps4
+    std::string FeatureFilter;            // Ps5: blank-separated keys or "file=" and a key file
+    int HeaderLines = 1;                  // the header-line count (line 1 holds the titles)
+    int Lines = 0;                        // out: spots of the last block
+    const tNormReport* Report = nullptr;  // the progress window of the sliding window (may be null)
 };
 
 // Normalises the table SL in place. An empty table stays as it is. A key

@@ -10,6 +10,7 @@
 
 #include "engines/compute/ComputeOps.h"
 #include "engines/compute/GroupStats.h"
+#include "numeric/PivotSort.h"
 #include "numeric/fmath.h"
 #include "table/FieldSplit.h"
 #include "table/SettingsFiles.h"
@@ -223,7 +224,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
             }
         }
         Out1 += Fixed(R.MSE, 10, 3) + "\t" + Fixed(R.MSB, 10, 3) + "\t" + Fixed(R.F, 8, 2) + "\t" +
-                std::to_string(R.DFn) + "\t" + std::to_string(R.DFd) + "\t" + Compute_FormatSci(R.P, 9, 2) + "\t";
+                std::to_string(R.DFn) + "\t" + std::to_string(R.DFd) + "\t" + Compute_FormatScientific(R.P, 9) + "\t";
         double P = R.P;
         if (Permutations) {
             int Exceed = 0;
@@ -235,25 +236,27 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
                 if (Rb.F >= R.F * (1 - 1e-12)) ++Exceed;
             }
             P = (1.0 + Exceed) / (B + 1.0);
-            Out1 += Compute_FormatSci(P, 9, 2) + "\t";
+            Out1 += Compute_FormatScientific(P, 9) + "\t";
         } else {
             Out1 += "--\t";
         }
         const double Bonferroni = P * DataRows;
-        Out1 += Compute_FormatSci(Bonferroni, 9, 2);
+        Out1 += Compute_FormatScientific(Bonferroni, 9);
         Blocks[ix(i)] = std::move(Out1);
         Records.push_back({i, R.F, P, Bonferroni});
     }
 
-    // Rank by F (ascending, equal ratios keep their line order) and insert.
-    std::stable_sort(Records.begin(), Records.end(), [](const tRecord& a, const tRecord& b) { return a.F < b.F; });
+    // Rank by F ascending with the record sort's scheme (its single-precision
+    // key and its order of equal ratios), then insert.
+    PivotSort(Records.data(), 0, isize(Records) - 1, true, [](const tRecord& r) { return static_cast<float>(r.F); });
     const int NR = isize(Records);
     int Passed = 0, Failed = 0;
     for (int k = 1; k <= NR; ++k) {
         const tRecord& Rec = at(Records, k - 1);
         const double Adj = k * Rec.P;
         std::string& L = Table.Lines()[ix(Rec.Line)];
-        L = InsertField(L, "\t", Blocks[ix(Rec.Line)] + "\t" + std::to_string(k) + "\t" + Compute_FormatSci(Adj, 10, 3),
+        L = InsertField(L, "\t",
+                        Blocks[ix(Rec.Line)] + "\t" + std::to_string(k) + "\t" + Compute_FormatScientific(Adj, 10),
                         Insert);
         if (!Filter.Active) continue;
         int Pass = -1;

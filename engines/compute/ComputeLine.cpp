@@ -14,6 +14,7 @@
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Random.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -585,6 +586,9 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
         case 15: OutlierCleanedAverage(Op); return;
         case 17: ZeroCleanedAverage(Op); return;
         case 27: RatioOfColumns(Op); return;
+        case 301:
+        case 302:
+        case 304: ImputeLine(Op); return;  // on line 1 these codes go to the whole-table engine
         case 18:
         case 41:
         case 32: WholeTableStep(Op); return;
@@ -1003,6 +1007,37 @@ void TComputeInterpreter::RatioOfColumns(const tComputeOp& Op) {
     const double Y = FieldValue(Op.c[2]);
     ResultValue = Y != 0 ? X / Y : 0.0;
     ResultName = "Ratio";
+}
+
+// The missing cells (texts and empty cells) among the pattern's columns of
+// the line: a fixed value (301), the mean of the pattern's numeric cells
+// (302) or one of them drawn at random (304), written as F(12, 3) trimmed.
+void TComputeInterpreter::ImputeLine(const tComputeOp& Op) {
+    ResultName = "Impute";
+    ResultText = Compute_NoAction;
+    if (!Op.PatternActive || K <= H) return;
+    Singles_.assign(1, 0.0f);
+    for (int J : Op.Columns) {
+        if (J > E) break;
+        double X = 0;
+        if (Compute_NumericValue(at(Fields, J - 1), X)) Singles_.push_back(static_cast<float>(X));
+    }
+    const int N = isize(Singles_) - 1;
+    double Value = 0;
+    if (Op.Code == 301) {
+        Value = Op.p[1];
+    } else if (Op.Code == 302) {
+        pSingleArray A = Singles_.data();
+        Value = Stat_Mean(A, N);
+    }
+    for (int J : Op.Columns) {
+        if (J > E) break;
+        std::string& F = at(Fields, J - 1);
+        double X = 0;
+        if (Compute_NumericValue(F, X)) continue;
+        if (Op.Code == 304) Value = N > 0 ? at(Singles_, 1 + RandomInt(N)) : 0.0;
+        Compute_AssignFixed(F, Value, 0, 3);
+    }
 }
 
 void TComputeInterpreter::NoTransform(const tComputeOp& Op) {

@@ -178,6 +178,7 @@ private:
     void OutlierCleanedAverage(const tComputeOp& Op);
     void ZeroCleanedAverage(const tComputeOp& Op);
     void RatioOfColumns(const tComputeOp& Op);
+    void ImputeLine(const tComputeOp& Op);
     void NoTransform(const tComputeOp& Op);
     void WholeTableStep(const tComputeOp& Op);
     // Set-ups that cannot be computed (BadInput, with the reason).

@@ -205,16 +205,52 @@ bool Compute_IsFileEngineCode(int Code) {
 bool Compute_LineCodeBuilt(int Code, int Number) {
     // On line 1 these codes hand the whole table to their engine instead.
     if (Number == 1 && Compute_IsFileEngineCode(Code)) return false;
-    switch (Code) {
-        // Per-line imputation.
-        case 301:
-        case 302:
-        case 304: return false;
-        default:
-            // On later lines the whole-file engines' codes name no operation
-            // of their own (except the per-line imputation above).
-            return true;
+    // On later lines the whole-file engines' codes name no operation of their
+    // own, except the per-line imputation (301, 302, 304).
+    return true;
+}
+
+// ------------------------------------------------------------ column fields
+
+std::vector<tComputeColumnRef> Compute_NamedColumns(const tFilter& Compute) {
+    std::vector<tComputeColumnRef> Named;
+    const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) {
+        const tFilterLine& L = Compute.Line[static_cast<std::size_t>(i)];
+        if (L.Int2 < 0) continue;  // never applied
+        for (int k = 1; k <= 12; ++k) {
+            std::string_view Rest = L.ColN(k);
+            while (!Rest.empty()) {
+                const std::size_t Comma = Rest.find(',');
+                const std::string_view Item = Rest.substr(0, Comma);
+                Rest = Comma == std::string_view::npos ? std::string_view() : Rest.substr(Comma + 1);
+                std::size_t B = 0, E = Item.size();
+                while (B < E && Item[B] == ' ') ++B;
+                while (E > B && Item[E - 1] == ' ') --E;
+                std::size_t D = B + (B < E && (Item[B] == '+' || Item[B] == '-'));
+                if (D >= E) continue;
+                bool Digits = true;
+                for (std::size_t j = D; j < E && Digits; ++j) Digits = Item[j] >= '0' && Item[j] <= '9';
+                if (Digits) Named.push_back({i, Compute_ReadWholeNumber(Item.substr(B, E - B))});
+            }
+        }
     }
+    return Named;
+}
+
+tStatus Compute_CheckColumns(const tFilter& Compute, const std::string& Where) {
+    for (const tComputeColumnRef& R : Compute_NamedColumns(Compute))
+        if (R.Column < 0 || R.Column > 10000)
+            return {tStatusCode::BadInput, Where + ", line " + std::to_string(R.Line) + ": the column " +
+                                               std::to_string(R.Column) + " is outside 1 to 10000"};
+    return tStatus::Done();
+}
+
+tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest) {
+    tComputeColumnRef Highest;
+    for (const tComputeColumnRef& R : Compute_NamedColumns(Compute))
+        if (R.Column > Widest && R.Column > Highest.Column) Highest = R;
+    return Highest;
 }
 
 // ------------------------------------------------------------------ numbers
@@ -440,6 +476,11 @@ std::string Compute_FormatGeneral(double Value) {
 }
 
 std::string Compute_FormatScientific(double Value, int Width) {
+    if (!std::isfinite(Value)) {
+        std::string S = std::isnan(Value) ? "NaN" : (Value > 0 ? "INF" : "-INF");
+        if (isize(S) < Width) S.insert(0, ix(Width) - S.size(), ' ');
+        return S;
+    }
     char Buf[64];
     std::snprintf(Buf, sizeof Buf, "%.2E", Value);  // printf's rounding of the exact binary value
     std::string S = Buf;

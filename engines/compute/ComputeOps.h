@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/EngineHost.h"
+
 namespace lw {
 
 struct tFilter;
@@ -31,9 +33,30 @@ bool Compute_IsFileEngineCode(int Code);
 
 // True when the per-line interpreter carries out Code on operation line
 // Number (1-based). False for the whole-file engines' codes on line 1 (they
-// are the engines' business) and for the codes of operators still to be
-// built (the per-line imputation).
+// are the engines' business).
 bool Compute_LineCodeBuilt(int Code, int Number);
+
+// ------------------------------------------------------------ column fields
+
+// A column named by an operation line: the line (1-based) and the column.
+struct tComputeColumnRef {
+    int Line = 0;
+    int Column = 0;
+};
+
+// The columns that the applied operation lines 1..FilterNumber name in their
+// column fields (Col1 to Col12) as plain whole numbers, alone or as items of
+// a comma list ("7", "2,3,4"); patterns and other texts name none here.
+std::vector<tComputeColumnRef> Compute_NamedColumns(const tFilter& Compute);
+
+// BadInput when a column field names a column above 10,000 or below 0 (0 and
+// an empty field name none): Where + ", line N: the column C is outside 1 to
+// 10000" (Where: "Settings file " and its name, or the run). Ok otherwise.
+tStatus Compute_CheckColumns(const tFilter& Compute, const std::string& Where);
+
+// The highest named column of Compute beyond Widest fields (0 when none is):
+// a column that no line of the table has.
+tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest);
 
 // ------------------------------------------------------------------ numbers
 

@@ -1,6 +1,7 @@
 #include "engines/compute/ComputeRun.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engines/compute/Anova.h"
 #include "engines/compute/ComputeLineWorkers.h"
@@ -101,6 +102,19 @@ const tFilterLine* UnavailableOperation(const tFilter& Compute, const tComputeEn
     return nullptr;
 }
 
+// The number of TAB-separated fields of a line.
+int FieldCount(std::string_view Line) { return 1 + static_cast<int>(std::count(Line.begin(), Line.end(), '\t')); }
+
+// A column that the set-up names and no line of the table has: one Log line
+// for the file.
+void ReportColumnBeyond(const tFilter& Compute, const std::string& Source, int Widest, tEngineHost& Host) {
+    if (Widest == 0) return;  // an empty table
+    const tComputeColumnRef R = Compute_ColumnBeyond(Compute, Widest);
+    if (R.Column == 0) return;
+    Host.LogLine("Column " + std::to_string(R.Column) + " of operation line " + std::to_string(R.Line) +
+                 " lies beyond the widest line of " + Source + " (" + std::to_string(Widest) + " fields).");
+}
+
 // Tagged text to columns with "0" as its field separator: Yes keeps it, No
 // uses the key/value separator, Cancel ends the run.
 int AskTaggedSeparator(tEngineHost& Host, const std::string& Par2) {
@@ -140,16 +154,20 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
     const bool Known = GetFileIdentity(Source, Before);
     // A first pass counts the lines for the progress bars.
     TLineReader Reader;
-    int Count = 0;
+    int Count = 0, Widest = 0;
     if (Reader.Open(Source)) {
         std::string_view View;
-        while (Reader.Next(View)) ++Count;
+        while (Reader.Next(View)) {
+            ++Count;
+            Widest = std::max(Widest, FieldCount(View));
+        }
     }
     if (Reader.Error != 0 || !Reader.Open(Source)) {
         Host.Fail(NotRead);
         return NotRead;
     }
     Host.LogLine(Source);
+    ReportColumnBeyond(Compute, Source, Widest, Host);
 
     // The result is created with the first line written, so that a set-up
     // the interpreter refuses is reported before a target that cannot be.
@@ -264,6 +282,9 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
         return Changed;
     }
     Host.LogLine(Source);
+    int Widest = 0;
+    for (const std::string& Line : Variable) Widest = std::max(Widest, FieldCount(Line));
+    ReportColumnBeyond(Compute, Source, Widest, Host);
 
     tFilterLine& First = Compute.Line[1];
     if (Compute.FilterNumber >= 1 && First.Int1 == 331 && First.Par2 == "0") {
@@ -310,6 +331,13 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
     Host.LogLine("=========");
     Compute_SetOperatorCodes(Compute);
 
+    if (tStatus Bad = Compute_CheckColumns(Compute, "Compute: operation"); !Bad) {
+        Bad.Text += "; nothing was computed.";
+        R.Status = Bad;
+        Host.Fail(R.Status);
+        R.Failed = R.Files;
+        return R;
+    }
     if (const tFilterLine* L = UnavailableOperation(Compute, Engines)) {
         R.Status = {tStatusCode::NotAvailable,
                     "The operation \"" + L->Operator + "\" is not available yet; nothing was computed."};

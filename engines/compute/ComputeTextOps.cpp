@@ -382,6 +382,11 @@ tStatus Compute_CheckTextOperation(const tComputeOp& Op) {
         return {tStatusCode::BadInput, "\"" + Op.Line->Operator + "\" (operation line " + std::to_string(Op.Number) +
                                            "): P1, the number of sub-grids per meta row, must be 1 or more (it is \"" +
                                            Op.Line->Par1 + "\"); nothing was computed."};
+    // A line holds at most 10,000 columns.
+    if (Op.Code == 106 && Op.p[1] > 10000)
+        return {tStatusCode::BadInput, "\"" + Op.Line->Operator + "\" (operation line " + std::to_string(Op.Number) +
+                                           "): P1, the number of columns, must be at most 10000 (it is \"" +
+                                           Op.Line->Par1 + "\"); nothing was computed."};
     return tStatus::Done();
 }
 

@@ -12,26 +12,6 @@
 
 namespace lw {
 
-std::string Compute_FormatSci(double Value, int Width, int Decimals) {
-    std::string Body;
-    if (!std::isfinite(Value)) {
-        Body = std::isnan(Value) ? "NaN" : (Value > 0 ? "INF" : "-INF");
-    } else {
-        char Buf[64];
-        std::snprintf(Buf, sizeof Buf, "%.*E", Decimals, Value);
-        Body = Buf;
-        // C writes at least two exponent digits; the program's format has three.
-        const std::size_t E = Body.find('E');
-        if (E != std::string::npos && E + 2 < Body.size()) {
-            std::string Digits = Body.substr(E + 2);
-            while (Digits.size() < 3) Digits.insert(Digits.begin(), '0');
-            Body = Body.substr(0, E + 2) + Digits;
-        }
-    }
-    if (isize(Body) < Width) Body.insert(0, ix(Width - isize(Body)), ' ');
-    return Body;
-}
-
 std::vector<int> Compute_GroupColumns(const std::string& Text) {
     std::vector<int> Columns;
     std::string Rest = Text;

@@ -1,17 +1,12 @@
 // Helpers shared by the group-comparison engines (multiclass t-test,
 // single-factor ANOVA, significance analysis): group lists, the permutation
-// set-up, scientific number formats and random draws from the program's one
-// seedable source.
+// set-up and random draws from the program's one seedable source.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace lw {
-
-// "%9.2e"-style text: Decimals decimals, "E", the exponent's sign and at
-// least three exponent digits (1.23E-002), right-aligned in Width, never cut.
-std::string Compute_FormatSci(double Value, int Width, int Decimals);
 
 // A comma-separated list of 1-based column numbers ("3,4,5," reads as 3, 4,
 // 5); items that are not whole numbers from 1 to 10,000 are left out.

@@ -50,6 +50,13 @@ void Welch(const tSummary& A, const tSummary& B, float& T, float& P, float& DF) 
                     static_cast<float>(B.N), static_cast<float>(B.Mean), static_cast<float>(B.SD), DF);
 }
 
+// T in width 6 with 2 decimals; an infinite T (no spread, differing means)
+// as "INF", as the ANOVA writes an infinite F ratio.
+std::string Fixed(double V) {
+    if (std::isinf(V)) return V > 0 ? "   INF" : "  -INF";
+    return Compute_FormatFixed(V, 6, 2);
+}
+
 }  // namespace
 
 tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEngineHost& Host) {
@@ -76,9 +83,12 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
         bool Active = false;
         ParseColumnPattern(Line.ColN(g), Sel, Active);
         std::vector<int>& Cols = at(Groups, g - 1);
-        if (Active)
+        if (Active) {
             for (int c = 1; c <= ColumnSelectionSize; ++c)
                 if (Sel[ix(c)]) Cols.push_back(c);
+        } else if (const int One = Compute_ReadWholeNumber(Line.ColN(g)); One >= 1 && One <= ColumnSelectionSize) {
+            Cols.push_back(One);  // a group of one column, as the group set-up writes it
+        }
         if (Cols.empty())
             Host.LogLine("Multiclass t-test: group " + std::to_string(g) + " (\"" + Line.ColN(g) +
                          "\") selects no column.");
@@ -137,6 +147,9 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
             for (int b = a + 1; b < G; ++b) {
                 float T = 0, P = 1, DF = 0;
                 Welch(at(S, a), at(S, b), T, P, DF);
+                // Without degrees of freedom (two empty groups, one value
+                // each) the pair has no test and no DF to show.
+                const std::string DFText = DF > 0 ? std::to_string(Compute_RoundToInt(DF)) : std::string();
                 double Pair = P;
                 if (Permutations) {
                     // The pool: group a's columns, then group b's; each
@@ -155,15 +168,13 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
                         if (std::fabs(Tb) >= Observed * (1 - 1e-6)) ++Exceed;
                     }
                     Pair = (1.0 + Exceed) / (B + 1.0);
-                    Block += std::to_string(Compute_RoundToInt(DF)) + "\t" + Compute_FormatFixed(Observed, 6, 2) +
-                             "\t" + Compute_FormatSci(Pair, 10, 3) + "\t";
+                    Block += DFText + "\t" + Fixed(Observed) + "\t" + Compute_FormatScientific(Pair, 10) + "\t";
                 } else {
-                    Block += std::to_string(Compute_RoundToInt(DF)) + "\t" + Compute_FormatFixed(T, 6, 2) + "\t" +
-                             Compute_FormatSci(P, 10, 3) + "\t";
+                    Block += DFText + "\t" + Fixed(T) + "\t" + Compute_FormatScientific(P, 10) + "\t";
                 }
                 MaxP = std::max(MaxP, Pair);
             }
-        Block += Compute_FormatSci(MaxP, 10, 3);
+        Block += Compute_FormatScientific(MaxP, 10);
         L = InsertField(L, "\t", Block, Insert);
     }
     Host.SetProgress(1, 0);

@@ -7,6 +7,7 @@
 
 #include "batch/ColCPUPage.h"
 #include "batch/ScriptPage.h"
+#include "services/Progress.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
@@ -82,6 +83,24 @@ TEST_F(ColCPUPageTest, EmptyFirstLineAndFailedRun) {
 
 // A key file that cannot be read fails the run and its script line; no
 // result is written for the file.
+// The two-channel normalisation shows the progress window while it runs.
+TEST_F(ColCPUPageTest, NormalisationShowsTheProgressWindow) {
+    std::string table = "id\tR\tG\n";
+    for (int i = 1; i <= 30; ++i)
+        table += "s" + std::to_string(i) + "\t" + std::to_string(2 * i) + "\t" + std::to_string(i) + "\n";
+    const std::string a = AddFile(*form_, "chip.txt", table);
+    TStringGrid& g = Page().SG18;
+    g.Cells(1, 1) = "new";
+    g.Cells(2, 1) = "Normalisation";
+    g.Cells(3, 1) = "2";
+    g.Cells(4, 1) = "3";
+    g.Cells(15, 1) = "LL-M";
+    const int windows = tNormProgressWindow::OpenedInAll();
+    EXPECT_TRUE(Script("columncpu.execute"));
+    EXPECT_EQ(tNormProgressWindow::OpenedInAll(), windows + 1);
+    EXPECT_TRUE(FileExists(a + "_ccp"));
+}
+
 TEST_F(ColCPUPageTest, UnreadableKeyFileFailsTheRun) {
     const std::string a = AddFile(*form_, "chip.txt", "id\tR\tG\nx\t2\t1\n");
     TStringGrid& g = Page().SG18;

@@ -375,6 +375,17 @@ TEST_F(ScriptTest, FilterAndComputeLoadsFillTheRecordsAndMissingFilesFail) {
     }
     EXPECT_EQ(Form().RowFilterPage->RowFilter.FilterNumber, 0);
     EXPECT_EQ(Form().ComputePage->Compute.FilterNumber, 0);
+
+    // A Compute set-up naming a column above 10,000 fails its load.
+    TIniFile far(WorkFile("far.LW_CPF"));
+    far.WriteString("General", "FilterNumber", "1");
+    far.WriteString("Filter 1", "Operator", "log2(col1) :  log base 2 from data in colum1");
+    far.WriteString("Filter 1", "Col1", "20000");
+    ASSERT_TRUE(far.UpdateFile());
+    Form().CommandFailed = false;
+    EXPECT_FALSE(Run("compute.load=" + WorkFile("far.LW_CPF")));
+    EXPECT_TRUE(Form().CommandFailed);
+    EXPECT_EQ(Form().ComputePage->Compute.FilterNumber, 0);
 }
 
 TEST_F(ScriptTest, ScriptFilesRoundTripAndStaleKeysAboveLinesAreIgnored) {

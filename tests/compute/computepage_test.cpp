@@ -158,6 +158,34 @@ TEST_F(ComputePageTest, RecordFromTheGridAndBack) {
     EXPECT_EQ(P->Compute.FilterNumber, 0);
 }
 
+// A column field outside 1..10,000 refuses the whole set-up: box and Log
+// line, and the grid stays empty.
+TEST_F(ComputePageTest, ASetUpWithAColumnBeyondTheLimitIsNotLoaded) {
+    const std::string file = WorkFile("far.LW_CPF");
+    {
+        TIniFile ini(file);
+        ini.WriteString("General", "FilterNumber", "2");
+        ini.WriteString("Filter 1", "Operator", "Sum");
+        ini.WriteString("Filter 1", "Col1", "2");
+        ini.WriteString("Filter 1", "Int2", "0");
+        ini.WriteString("Filter 2", "Operator", "log2(col1) :  log base 2 from data in colum1");
+        ini.WriteString("Filter 2", "Col1", "20000");
+        ini.WriteString("Filter 2", "Int2", "0");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    AddLine("Sum", "1", "0");
+    PushAnswer(TBoxAnswer::File(file));
+    P->BB_Compute_LoadFilter.Click();
+    ASSERT_NE(LastBox(), nullptr);
+    EXPECT_EQ(LastBox()->Text, "Settings file " + file + ", line 2: the column 20000 is outside 1 to 10000");
+    EXPECT_EQ(P->Compute.FilterNumber, 0);
+    EXPECT_EQ(Cell(2, 1), "");
+    bool logged = false;
+    for (const std::string& l : form_->Memo1.Lines)
+        logged |= l.find("the column 20000 is outside") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
 TEST_F(ComputePageTest, DefaultFiltersAndTheirHints) {
     {
         TIniFile ini(WorkFile("ComputeFilter_Def2.LW_CPF"));

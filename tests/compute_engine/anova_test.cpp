@@ -101,6 +101,31 @@ TEST(Anova, UnequalGroupsMatchR) {
     EXPECT_EQ(Fields(L[1])[20], "1");  // the values follow the block unchanged
 }
 
+// A whole line in the file's formats: p and Bonferroni "%9.2e", the adjusted
+// value "%10.3e", both with three significant digits.
+TEST(Anova, LineAsWrittenToTheFile) {
+    TStringList L = Table({Unequal[0], Unequal[1]});
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2,3,4", "5,6", "7,8,9,10"}), 1, Host).Ok());
+    // R: summary(aov(y ~ g)) with y <- c(1,2,3,4,6,2,3,4,5), g <- factor(c(1,1,1,2,2,3,3,3,3)):
+    // F 3.6667 on 2 and 6, sprintf("%.2E", 0.091124999999999942) = "9.11E-02";
+    // sd(c(4,6)) = 1.414, sd(c(2,3,4,5)) = 1.291, var(c(2,3,4,5)) = 1.667
+    EXPECT_EQ(Bars(L[1]),
+              "y1|      2.00|     1.000|     1.000|      5.00|     1.414|     2.000|      3.50|     1.291|     1.667|"
+              "     1.500|     5.500|    3.67|2|6|9.11E-002|--|9.11E-002|1| 9.11E-002|1|2|3|4|6|2|3|4|5");
+}
+
+// Rows of equal F take their ranks in the record sort's order: three equal
+// rows end as the second, the third, the first.
+TEST(Anova, EqualRatiosRankInTheRecordSortsOrder) {
+    TStringList L = Table({Unequal[0], "r1|1|2|3|4|6|2|3|4|5", "r2|1|2|3|4|6|2|3|4|5", "r3|1|2|3|4|6|2|3|4|5"});
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_ANOVA(L, "/tmp/t.txt", GroupLine({"2,3,4", "5,6", "7,8,9,10"}), 1, Host).Ok());
+    EXPECT_EQ(Fields(L[1])[18], "3");
+    EXPECT_EQ(Fields(L[2])[18], "1");
+    EXPECT_EQ(Fields(L[3])[18], "2");
+}
+
 TEST(Anova, EqualGroupsAndNonNumbersLeftOutMatchR) {
     RecordingHost Host;
     // R: g3 <- factor(rep(1:3, each=3)); oneway.test(y3 ~ g3, var.equal=TRUE)
@@ -147,8 +172,6 @@ TEST(Anova, StatisticTextsAndFilterFiles) {
     EXPECT_EQ(B, -1);
     EXPECT_FALSE(Compute_PermutationStatistic("Distribution", B));
     EXPECT_FALSE(Compute_PermutationStatistic("", B));
-    EXPECT_EQ(Compute_FormatSci(0.0001234, 9, 2), "1.23E-004");
-    EXPECT_EQ(Compute_FormatSci(1, 11, 3), " 1.000E+000");
 
     TempFolder Dir;
     const std::string Name = Dir.File("t.txt");

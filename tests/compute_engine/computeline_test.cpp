@@ -280,19 +280,47 @@ TEST(ComputeLine, DateTextsDirectly) {
     EXPECT_EQ(text, "2020.02.01");  // year first is not a layout of this operator
 }
 
-TEST(ComputeLine, ElapsedTimeIsLoggedAndUnbuiltCodesAreRefused) {
+TEST(ComputeLine, ElapsedTimeIsLogged) {
     RecordingHost Host;
     const tFilter F = MakeFilter({{"Sum", 0, {"1"}}});
     RunTable(F, {"a", "1"}, 1, &Host);
     ASSERT_EQ(Host.Log.size(), 2u);
     EXPECT_NE(Host.Log[0].find("s elapsed time."), std::string::npos);
     EXPECT_EQ(Host.Log[1], "");
+}
 
-    const tFilter G = MakeFilter({{"Sum", 0, {"1"}}, {"Impute row average", 0, {"1"}}});
-    TStringList L{"a", "1"};
-    tComputeRunState State;
-    EXPECT_EQ(Compute_Single_File(L, "t", G, State, Host).Code, tStatusCode::NotAvailable);
-    EXPECT_EQ(L[1], "1");
+// Imputation on a later operation line fills the pattern's texts and empty
+// cells of each data line; numeric cells, other columns and header lines stay.
+TEST(ComputeLine, PerLineImputation) {
+    struct Case {
+        const char* op;
+        const char* col1;
+        const char* p1;
+        std::vector<std::string> in, out;
+    };
+    const Case cases[] = {
+        // The mean of 1 and 3; column 1 is not in the pattern.
+        {"Impute row average", "2-4", "", {"n|a|b|c", "id|1|x|3"}, {"n|a|b|c", "id|1|2.000|3"}},
+        {"Impute row average", "2-4", "", {"n|a|b|c", "id|1|2|"}, {"n|a|b|c", "id|1|2|1.500"}},
+        {"Impute row average", "2-4", "", {"n|a|b|c", "id|NA||NA"}, {"n|a|b|c", "id|0.000|0.000|0.000"}},
+        {"Impute row average", "2-4", "", {"n|a|b|c", "id|1,5|x"}, {"n|a|b|c", "id|1,5|1.500"}},  // "," as the point
+        {"Impute P1", "2..3", "7.25", {"n|a|b", "NA|x|1"}, {"n|a|b", "NA|7.250|1"}},
+        {"Impute P1", "3", "7", {"n|a|b", "id|x|"}, {"n|a|b", "id|x|"}},  // no pattern: nothing happens
+        // The only value of the line is the draw; a line without values gets 0.
+        {"Impute random value from row",
+         "2-4",
+         "",
+         {"n|a|b|c", "id|5|x|", "id|x|y|"},
+         {"n|a|b|c", "id|5|5.000|5.000", "id|0.000|0.000|0.000"}},
+    };
+    for (const Case& c : cases) {
+        // Line 1 (target below 0) is never applied; the imputation is line 2.
+        const tFilter F = MakeFilter({{"Sum", -1, {"1"}}, {c.op, 0, {c.col1}, {c.p1}}});
+        EXPECT_EQ(RunTable(F, c.in), c.out) << c.op << " " << c.col1 << " " << c.in[1];
+    }
+    // With two header lines the second stays as it is.
+    const tFilter G = MakeFilter({{"Sum", -1, {"1"}}, {"Impute P1", 0, {"2..2"}, {"1"}}});
+    EXPECT_EQ(RunTable(G, {"n|a", "h|", "x|"}, 2), (std::vector<std::string>{"n|a", "h|", "x|1.000"}));
 }
 
 TEST(ComputeLine, ProgressAndAbortEveryThousandLines) {

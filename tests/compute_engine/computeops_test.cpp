@@ -82,9 +82,8 @@ TEST(ComputeOperatorCodes, FileEnginesAndBuiltLineCodes) {
         EXPECT_TRUE(Compute_IsFileEngineCode(code)) << code;
         EXPECT_FALSE(Compute_LineCodeBuilt(code, 1)) << code;
     }
-    // On later lines the engines' codes name no operation, except per-line imputation.
-    for (int code : {303, 320, 321, 322, 331}) EXPECT_TRUE(Compute_LineCodeBuilt(code, 2)) << code;
-    for (int code : {301, 302, 304}) EXPECT_FALSE(Compute_LineCodeBuilt(code, 2)) << code;
+    // On later lines the engines' codes name no operation; 301, 302 and 304 impute line by line.
+    for (int code : {301, 302, 303, 304, 320, 321, 322, 331}) EXPECT_TRUE(Compute_LineCodeBuilt(code, 2)) << code;
     for (int code : {0, 1, 2, 4, 15, 17, 22, 28, 34, 36, 39, 40, 21, 60, 101, 111, 201, 202, 332, 18, 19, 41, 32})
         EXPECT_TRUE(Compute_LineCodeBuilt(code, 1)) << code;
 }

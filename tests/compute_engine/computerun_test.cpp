@@ -152,6 +152,39 @@ TEST_F(ComputeRunTest, AnOperationNotAvailableYetWritesNothingAndSaysSo) {
     EXPECT_EQ(TempFolder::Read(files[0] + "_cpu"), "id\tv\tSum\tNotransform\r\nx\t1\t     1.000\t\r\n");
 }
 
+// A column above the 10,000 a line can hold refuses the set-up before any
+// file is touched; a column that the table's widest line lacks is said once
+// per file, whether the file streams or goes through a whole-table engine.
+TEST_F(ComputeRunTest, ColumnsOutsideTheLimitOrTheTable) {
+    const auto files = ThreeFiles();
+    const char* const kLog2 = "log2(col1) :  log base 2 from data in colum1";
+    tFilter F = MakeFilter({{kLog2, 0, {"20000"}}});
+    tComputeRunResult r = Run(files, F);
+    EXPECT_EQ(r.Status.Code, tStatusCode::BadInput);
+    EXPECT_EQ(r.Written, 0);
+    ASSERT_EQ(Host.Failures.size(), 1u);
+    EXPECT_NE(Host.Failures[0].find("line 1: the column 20000 is outside 1 to 10000"), std::string::npos);
+    for (const std::string& f : files) EXPECT_FALSE(std::filesystem::exists(f + "_cpu"));
+    tFilter G = MakeFilter({{"Sum", 0, {"2,3,99999"}}});
+    EXPECT_EQ(Run(files, G).Status.Code, tStatusCode::BadInput);
+
+    for (const OpDef& op :
+         {OpDef{kLog2, 0, {"20"}}, OpDef{"Sum", 0, {"2", "20"}},
+          OpDef{"Multiclass t-Test (double click for setup)", 0, {"2", "20"}, {"2", "Distribution"}}}) {
+        Host.Log.clear();
+        tFilter H = MakeFilter({op});
+        r = Run(files, H);
+        EXPECT_EQ(r.Status.Code, tStatusCode::Ok) << op.Operator;
+        EXPECT_EQ(r.Written, 3);
+        std::vector<std::string> said, expected;
+        for (const std::string& l : Host.Log)
+            if (l.find("lies beyond") != std::string::npos) said.push_back(l);
+        for (const std::string& f : files)
+            expected.push_back("Column 20 of operation line 1 lies beyond the widest line of " + f + " (2 fields).");
+        EXPECT_EQ(said, expected) << op.Operator;
+    }
+}
+
 TEST_F(ComputeRunTest, LineOneChoosesTheEngineForEveryFile) {
     const auto files = ThreeFiles();
     tComputeEngines engines;

@@ -2,6 +2,8 @@
 // interpreter. Tables are written with "|" for TAB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ComputeTestSupport.h"
 #include "engines/compute/ComputeTextOps.h"
 
@@ -239,6 +241,23 @@ TEST(ComputeText, SubgridsPerMetaRowBelowOneIsABadParameter) {
                   std::string::npos);
         EXPECT_EQ(Host.Boxes.size(), 1u);
     }
+}
+
+// Forcing a line to more than 10,000 columns (a line's limit) is a bad
+// parameter; 10,000 itself is not.
+TEST(ComputeText, ForcedColumnNumberAboveTheLimitIsABadParameter) {
+    for (const char* p1 : {"10001", "1e12"}) {
+        RecordingHost Host;
+        TStringList L{"id	SG", "a	6"};
+        tComputeRunState State;
+        const tFilter F = MakeFilter({{"Sum", 0, {"2"}}, {kForce, 0, {}, {p1, "NA"}}});
+        EXPECT_EQ(Compute_Single_File(L, "t", F, State, Host).Code, tStatusCode::BadInput) << p1;
+        EXPECT_EQ(L[1], "a\t6");
+        ASSERT_EQ(Host.Failures.size(), 1u);
+        EXPECT_NE(Host.Failures[0].find("P1, the number of columns, must be at most 10000"), std::string::npos);
+    }
+    const auto out = RunTable(MakeFilter({{kForce, 0, {}, {"10000", ""}}}), {"a", "x"});
+    EXPECT_EQ(std::count(out[1].begin(), out[1].end(), '|'), 9999);
 }
 
 TEST(ComputeText, RowConsistencyCheckLogsDifferingLines) {

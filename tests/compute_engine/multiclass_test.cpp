@@ -67,11 +67,44 @@ TEST(MulticlassTTest, WelchStatisticsMatchR) {
                          Ref{16, "3", "  7.43", 0.004287749683}}) {
         EXPECT_EQ(F[ix(r.At)], r.DF);
         EXPECT_EQ(F[ix(r.At + 1)], r.T);
-        EXPECT_NEAR(std::stod(F[ix(r.At + 2)]), r.P, r.P * 2e-3);
+        EXPECT_NEAR(std::stod(F[ix(r.At + 2)]), r.P, r.P * 5e-3);  // three significant digits
     }
     // Min-P is the largest pairwise p: small only when every pair differs.
-    EXPECT_NEAR(std::stod(F[19]), 0.1026904079, 2e-4);
+    EXPECT_NEAR(std::stod(F[19]), 0.1026904079, 5e-4);
     EXPECT_EQ(F[20], "1.2");
+}
+
+// Whole lines in the file's formats: means and SDs F(6, 2), T F(6, 2), P
+// and Min-P "%10.3e" with three significant digits (" 7.78E-003"); a group of
+// one column written as a plain number; no spread in either group; one value
+// per group and two empty groups (no DF, no test).
+TEST(MulticlassTTest, LinesAsWrittenToTheFile) {
+    struct Case {
+        const char *Col1, *Col2;
+        std::string Row, Out;
+    };
+    const Case cases[] = {
+        // R: t <- t.test(c(1.2,2.3,3.1), c(4.5,5.0,6.2)): t = -4.061529, df = 3.969505;
+        // sprintf("%.2E", pt(-abs(t$statistic), t$parameter)) = "7.78E-03"
+        {"2-4", "5-7", "r|1.2|2.3|3.1|4.5|5.0|6.2",
+         "r|  2.20|  0.95|3|  5.23|  0.87|3|4| -4.06| 7.78E-003| 7.78E-003|1.2|2.3|3.1|4.5|5.0|6.2"},
+        {"2-4", "5-7", "z|5|5|5|3|3|3", "z|  5.00|  0.00|3|  3.00|  0.00|3|4|   INF| 0.00E+000| 0.00E+000|5|5|5|3|3|3"},
+        {"2-4", "5-7", "e|4|4|4|4|4|4", "e|  4.00|  0.00|3|  4.00|  0.00|3|4|  0.00| 1.00E+000| 1.00E+000|4|4|4|4|4|4"},
+        {"2", "4", "s|5|x|3", "s|  5.00|    --|1|  3.00|    --|1||  0.00| 1.00E+000| 1.00E+000|5|x|3"},
+        {"20-21", "22-23", "n|1|2",
+         "n|1|2|  0.00|    --|0|  0.00|    --|0||  0.00| 1.00E+000| 1.00E+000"},  // no column: the block goes last
+    };
+    for (const Case& c : cases) {
+        tFilterLine Line;
+        Line.Col1 = c.Col1;
+        Line.Col2 = c.Col2;
+        Line.Par1 = "2";
+        Line.Par2 = "Distribution";
+        TStringList L = Rows({"id", c.Row});
+        RecordingHost Host;
+        ASSERT_TRUE(Compute_MulticlassTTest(L, Line, Host).Ok());
+        EXPECT_EQ(Bars(L[1]), c.Out) << c.Row;
+    }
 }
 
 TEST(MulticlassTTest, PermutationCountComesFromTheStatisticText) {
@@ -87,7 +120,7 @@ TEST(MulticlassTTest, PermutationCountComesFromTheStatisticText) {
             const double P = std::stod(F[ix(At)]);
             EXPECT_GE(P, 1.0 / (B + 1)) << Par2;  // never 0
             EXPECT_LE(P, 1.0);
-            EXPECT_NEAR(P * (B + 1), std::round(P * (B + 1)), 0.001 * P * (B + 1) + 0.01) << Par2;
+            EXPECT_NEAR(P * (B + 1), std::round(P * (B + 1)), 0.005 * P * (B + 1) + 0.01) << Par2;
         }
     }
 }

@@ -38,9 +38,10 @@ TEST(Sam, SpreadAndDMatchTheStandardFormula) {
     // The row with no value in group 1 is reported and left out.
     EXPECT_EQ(R.Undefined, 1);
     ASSERT_EQ(R.Rows, (std::vector<int>{0, 1, 2, 3}));
-    // R (samr is not installed; by hand): r <- mean(u) - mean(v);
-    // s <- sqrt((1/n1 + 1/n2) * (sum((u-mean(u))^2) + sum((v-mean(v))^2)) / (n1 + n2 - 2));
-    // d0 = t.test(u, v, var.equal=TRUE)$statistic; NA values removed first.
+    // R, samr 3.0: t <- samr:::ttest.func(x, c(1,1,1,2,2,2), s0=0) with x the first
+    // three rows; the fourth without its NA: samr:::ttest.func(rbind(c(1,3,2,4,9),
+    // c(1,3,2,4,9)), c(1,1,2,2,2), s0=0). samr subtracts group 1 from group 2:
+    // r = -t$numer, s = t$sd, d0 = -t$tt (NaN for the zero spread, read here as 1).
     const double r[] = {-3, 1.5, 0, -3}, s[] = {0.8164965809, 0.2581988897, 0, 2.788866755},
                  d0[] = {-3.6742346142, 5.8094750193, 0, -1.075705748};
     for (int i = 0; i < 4; ++i) {
@@ -109,6 +110,20 @@ TEST(Sam, KnownStructureIsFoundAndBothPlotsAreHandedOver) {
     for (const tSamDelta& d : R.Sweep) Found |= d.Positive == 5 && d.Negative == 5 && d.MedianFDR == 0;
     EXPECT_TRUE(Found);
     EXPECT_EQ(R.Sweep.back().Positive + R.Sweep.back().Negative, 0);  // the sweep ends with both counts 0
+    // Every entry counts the rows at or beyond its cuts (no two d are equal here).
+    int Counted = 0;
+    for (const tSamDelta& d : R.Sweep) {
+        const auto AtOrAbove = std::count_if(D.begin(), D.end(), [&](double v) { return v >= d.CutUp; });
+        const auto AtOrBelow = std::count_if(D.begin(), D.end(), [&](double v) { return v <= d.CutLow; });
+        if (d.Positive > 0) {
+            EXPECT_EQ(d.Positive, AtOrAbove) << d.Delta;
+        }
+        if (d.Negative > 0) {
+            EXPECT_EQ(d.Negative, AtOrBelow) << d.Delta;
+        }
+        Counted += d.Positive > 0 && d.Negative > 0;
+    }
+    EXPECT_GT(Counted, 10);
     const std::string& First = Host.Log[Host.Log.size() - R.Sweep.size()];
     EXPECT_EQ(First.rfind("Delta=  0.00,CutUp=", 0), 0u) << First;
 }

@@ -343,6 +343,25 @@ TEST(WelchTTest, SmallAndDegenerateSamples) {
     EXPECT_EQ(t, 0.0f);
     EXPECT_EQ(p, 1.0f);
     EXPECT_EQ(df, 4.0f);
+    // No spread in either sample: the separation does not depend on the
+    // data's units (5 vs 3 and 50 vs 30 alike), equal means give no evidence.
+    for (float unit : {1.0f, 10.0f}) {
+        Stat_WelchTTest(1, t, p, 3, 5 * unit, 0, 4, 3 * unit, 0, df);
+        EXPECT_TRUE(std::isinf(t) && t > 0) << unit;
+        EXPECT_EQ(p, 0.0f) << unit;
+        EXPECT_EQ(df, 5.0f);
+    }
+    Stat_WelchTTest(1, t, p, 3, 3, 0, 4, 5, 0, df);
+    EXPECT_TRUE(std::isinf(t) && t < 0);
+    EXPECT_EQ(p, 0.0f);
+    Stat_WelchTTest(1, t, p, 3, 4, 0, 4, 4, 0, df);
+    EXPECT_EQ(t, 0.0f);
+    EXPECT_EQ(p, 1.0f);
+    // One value per sample: no test.
+    Stat_WelchTTest(1, t, p, 1, 5, 0, 1, 3, 0, df);
+    EXPECT_EQ(t, 0.0f);
+    EXPECT_EQ(p, 1.0f);
+    EXPECT_EQ(df, 0.0f);
     // A scale divides means and spreads first.
     float t2, p2, df2;
     Stat_WelchTTest(4, t2, p2, 7, 4 * 3.285714286f, 2 * 1.521434161f, 4, 4 * 6.95f, 2 * 1.396424004f, df2);

@@ -232,6 +232,39 @@ TEST(SpotNorm, SlidingWindowRegressionAndUnknownCodes) {
     EXPECT_NE(s.Ch1[21], std::nearbyint(s.Ch1[21]));
 }
 
+// The curve holds the intensities of the selected spots in intensity order
+// (the scatter plot draws it along its intensity axis); a window setting of
+// any size on 10 spots works as one holding them all.
+TEST(SpotNorm, SlidingWindowCurveAndHugeWindows) {
+    tSpots base(10);
+    for (int i = 1; i <= 10; ++i) {
+        base.Ch1[ix(i)] = static_cast<float>(100 * (11 - i) + (i % 3) * 7);
+        base.Ch2[ix(i)] = static_cast<float>(90 * (11 - i));
+    }
+    tSpots ref = base;
+    int w = 10;
+    tSingleArray pos, fac;
+    Sliding(ref, 105, 1, w, &pos, &fac);
+    ASSERT_EQ(pos.size(), 11u);
+    for (int r = 1; r <= 10; ++r) {
+        const int spot = 11 - r;  // ascending intensity: spot 10 first
+        EXPECT_EQ(pos[ix(r)], base.Ch1[ix(spot)] * base.Ch2[ix(spot)]) << r;
+    }
+    for (int huge : {2147483647, 2000000000, 11}) {
+        tSpots s = base;
+        int hw = huge;
+        Sliding(s, 105, 1, hw);
+        EXPECT_EQ(hw, huge);
+        EXPECT_EQ(s.Ch1, ref.Ch1) << huge;
+        tSpots t = base, u = base;
+        int tw = huge, uw = 10, mode = 1, sorted = 1;
+        float factor = 0.5f;
+        Norm_DynamicThreshold(t.C1(), t.C2(), t.Flags.data(), 10, 1, 0, mode, sorted, tw, factor);
+        Norm_DynamicThreshold(u.C1(), u.C2(), u.Flags.data(), 10, 1, 0, mode, sorted, uw, factor);
+        EXPECT_EQ(t.Flags, u.Flags) << huge;
+    }
+}
+
 TEST(SpotNorm, GlobalVariance) {
     tSpots one(3);
     one.Ch1 = {0, 10, 20, 30};

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -281,27 +284,80 @@ TEST(Sorts, StableAscendingWithNaNLast) {
     EXPECT_TRUE(std::is_sorted(big.begin() + 1, big.end()));
 }
 
-TEST(Sorts, RecordsKeepTheOrderOfEqualKeys) {
-    // Column 0 holds the original position, column 1 the key.
+// The record sort's scheme done literally (first element as pivot, holes
+// filled from the right and the left): the reference for the order in which
+// equal keys end.
+void LiteralRecordSort(std::vector<tRecord4>& A, int Lo, int Hi, bool Up) {
+    while (Lo < Hi) {
+        const tRecord4 Pivot = A[ix(Lo)];
+        auto after = [&](const tRecord4& v) { return Up ? v[1] > Pivot[1] : v[1] < Pivot[1]; };
+        int i = Lo, j = Hi;
+        while (i < j) {
+            while (i < j && after(A[ix(j)])) --j;
+            A[ix(i)] = A[ix(j)];
+            while (i < j && !after(A[ix(i)])) ++i;
+            A[ix(j)] = A[ix(i)];
+        }
+        A[ix(i)] = Pivot;
+        LiteralRecordSort(A, Lo, i - 1, Up);
+        Lo = i + 1;
+    }
+}
+
+std::vector<float> Positions(const std::vector<tRecord4>& R) {
+    std::vector<float> order;
+    for (std::size_t i = 1; i < R.size(); ++i) order.push_back(R[i][0]);
+    return order;
+}
+
+// Column 0 holds the original position, column 1 the key. Equal keys end in
+// the scheme's order, not in their first order.
+TEST(Sorts, RecordsKeepTheSchemesOrderOfEqualKeys) {
     std::vector<tRecord4> r(1);
     const float keys[] = {2, 1, 2, 1, 3, 2, 1};
     for (int i = 0; i < 7; ++i) r.push_back({static_cast<float>(i + 1), keys[i], 0, 0});
     std::vector<tRecord4> up = r, down = r;
     Sort_Records4(up.data(), 1, 1, 7, 1);
-    std::vector<float> order;
-    for (int i = 1; i <= 7; ++i) order.push_back(up[i][0]);
-    EXPECT_EQ(order, (std::vector<float>{2, 4, 7, 1, 3, 6, 5}));
+    EXPECT_EQ(Positions(up), (std::vector<float>{2, 4, 7, 6, 3, 1, 5}));
     Sort_Records4B(down.data(), 1, 1, 7, 0);
-    order.clear();
-    for (int i = 1; i <= 7; ++i) order.push_back(down[i][0]);
-    EXPECT_EQ(order, (std::vector<float>{5, 1, 3, 6, 2, 4, 7}));
-    // 250,000 records of one key: the order stays as it was.
-    std::vector<tRecord4> same(250001);
-    for (int i = 1; i <= 250000; ++i) same[i] = {static_cast<float>(i), 1, 0, 0};
+    EXPECT_EQ(Positions(down), (std::vector<float>{5, 3, 6, 1, 2, 7, 4}));
+
+    // Against the literal scheme: few distinct keys, one key, sorted and
+    // reversed ranges, both directions, and a range inside the array.
+    std::mt19937 rng(11);
+    for (int kind = 0; kind < 4; ++kind) {
+        std::vector<tRecord4> a(1);
+        for (int i = 1; i <= 3000; ++i) {
+            const float key = kind == 0   ? static_cast<float>(rng() % 7)
+                              : kind == 1 ? 1.0f
+                              : kind == 2 ? static_cast<float>(i / 3)
+                                          : static_cast<float>((3000 - i) / 2);
+            a.push_back({static_cast<float>(i), key, 0, 0});
+        }
+        for (int dir : {1, 0}) {
+            std::vector<tRecord4> got = a, ref = a;
+            Sort_Records4(got.data(), 1, 5, 2990, dir);
+            LiteralRecordSort(ref, 5, 2990, dir == 1);
+            EXPECT_EQ(Positions(got), Positions(ref)) << kind << " " << dir;
+        }
+    }
+    // 250,000 records of one key and a reversed range of as many: no deep
+    // recursion, no quadratic time.
+    std::vector<tRecord4> same(250001), rev(250001);
+    for (int i = 1; i <= 250000; ++i) {
+        same[ix(i)] = {static_cast<float>(i), 1, 0, 0};
+        rev[ix(i)] = {static_cast<float>(i), static_cast<float>(250000 - i), 0, 0};
+    }
     Sort_Records4(same.data(), 1, 1, 250000, 1);
-    bool kept = true;
-    for (int i = 1; i <= 250000; ++i) kept = kept && same[i][0] == static_cast<float>(i);
-    EXPECT_TRUE(kept);
+    Sort_Records4B(rev.data(), 1, 1, 250000, 1);
+    std::vector<float> seen = Positions(same);
+    std::sort(seen.begin(), seen.end());
+    bool permutation = true;
+    for (int i = 1; i <= 250000; ++i) permutation = permutation && seen[ix(i - 1)] == static_cast<float>(i);
+    EXPECT_TRUE(permutation);
+    bool ascending = true;
+    for (int i = 1; i <= 250000; ++i) ascending = ascending && rev[ix(i)][1] == static_cast<float>(i - 1);
+    EXPECT_TRUE(ascending);
 }
 
 TEST(Helpers, TextRoutines) {

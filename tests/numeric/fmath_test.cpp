@@ -2,6 +2,8 @@
 // guarded functions, and the random generators.
 #include "numeric/fmath.h"
 
+#include "numeric/StatPack.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -422,6 +424,30 @@ TEST(Distributions, StudentProbMatchesR) {
         EXPECT_EQ(NumError, 0);
     }
     EXPECT_DOUBLE_EQ(Num_StudentProb(1, 1), 0.5);  // 2*pt(-1, 1)
+}
+
+// Where T² overflows the tail is still representable (1 degree of freedom),
+// and just below 1 it differs from 1 in the ninth digit.
+TEST(Distributions, StudentProbAtExtremeT) {
+    const CaseDf cases[] = {
+        {1, 1e300, 6.3661977236755195e-301},  // 2*pt(-1e300, 1)
+        {1, 1e200, 6.36619772367559e-201},    // 2*pt(-1e200, 1)
+        {1, 1e-8, 0.99999999363380221},       // 2*pt(-1e-8, 1)
+        {5, 1e-8, 0.99999999240786619},       // 2*pt(-1e-8, 5)
+        {30, 1e-8, 0.99999999208735635},      // 2*pt(-1e-8, 30)
+        {7, 0.5, 0.63240713568928419},        // 2*pt(-0.5, 7)
+        {4, 0.999, 0.37433050604285634},      // 2*pt(-0.999, 4)
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Near(Num_StudentProb(c.nu, c.x), c.ref, 1e-12)) << c.nu << ", " << c.x;
+        EXPECT_TRUE(Near(Num_StudentProb(c.nu, -c.x), c.ref, 1e-12)) << c.nu << ", " << -c.x;
+        EXPECT_EQ(NumError, 0);
+    }
+    // The same tails for degrees of freedom that are not whole numbers.
+    EXPECT_TRUE(Near(Num_StudentTwoTail(7.5, 1e-8), 0.99999999228198533, 1e-12));  // 2*pt(-1e-8, 7.5)
+    EXPECT_EQ(Num_StudentTwoTail(7.5, 1e300), 0.0);                                // 2*pt(-1e300, 7.5)
+    EXPECT_TRUE(Near(Stat_TProb(1e300, 1), 3.1830988618377598e-301, 1e-12));       // pt(-1e300, 1)
+    EXPECT_TRUE(Near(Stat_TProb(1e-8, 7.5), 0.49999999614099266, 1e-12));          // pt(-1e-8, 7.5)
 }
 
 TEST(Distributions, ChiSquareProbMatchesR) {

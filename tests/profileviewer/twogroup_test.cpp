@@ -102,6 +102,19 @@ TEST(TwoGroup, EmptyGroupsAreRefused) {
     EXPECT_FALSE(t.Refused);
 }
 
+// Groups without spread whose means differ are separated (T infinite, p 0);
+// one value per group leaves nothing to test.
+TEST(TwoGroup, TTestWithoutSpread) {
+    tTwoClassTest t;
+    t.Init(3, false);
+    auto a = Values({5, 5, 5}), b = Values({3, 3, 3, 3}), one = Values({5}), other = Values({3});
+    EXPECT_EQ(t.RunTest_ttest(a, b, 3, 4), 0.0f);
+    EXPECT_FALSE(t.Refused);
+    EXPECT_TRUE(std::isinf(t.ttest_t));
+    EXPECT_TRUE(std::isnan(t.RunTest_ttest(one, other, 1, 1)));
+    EXPECT_TRUE(t.Refused);
+}
+
 TEST(TwoGroup, WelchTTestMatchesR) {
     // R: t.test(x, y) (Welch); the fields hold the one-tailed p = p.value / 2.
     struct Case {

@@ -1,6 +1,9 @@
 // The progress window, the file-list dialog and the busy bar.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "services/FileList.h"
 #include "services/Progress.h"
 #include "services/dBusyBar.h"
@@ -55,6 +58,35 @@ TEST_F(WindowTest, ProgressCancelSetsAFlagAndLeavesTheWindowOpen) {
     p.Button_Cancel.Click();
     EXPECT_EQ(p.aResult, -1);
     EXPECT_TRUE(p.Visible());
+}
+
+// A sliding-window run shows "Normalizing" over its selected spots, moves
+// the bar every hundredth spot and closes the window at its end.
+TEST_F(WindowTest, NormalisationRunShowsTheProgressWindow) {
+    const tNormProgressWindow w;
+    tNormReport r = *w.Report();
+    std::vector<int> steps;
+    int shownMax = 0;
+    r.Progress = [&](int p) {
+        w.Report()->Progress(p);
+        const TfProgBar* bar = w.Window();
+        if (bar && bar->Visible() && bar->Caption == "Normalizing") steps.push_back(bar->ProgressBar1.Position);
+        if (bar) shownMax = bar->ProgressBar1.Max;
+    };
+    const int n = 250;
+    tSingleArray c1(n + 1), c2(n + 1);
+    std::vector<std::int32_t> f(n + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        c1[static_cast<std::size_t>(i)] = static_cast<float>(i + 5);
+        c2[static_cast<std::size_t>(i)] = static_cast<float>(i);
+    }
+    int window = 20;
+    Norm_SlidingWindow(c1.data(), c2.data(), f.data(), nullptr, nullptr, n, 103, 1, window, &r);
+    EXPECT_EQ(steps, (std::vector<int>{100, 200}));
+    EXPECT_EQ(shownMax, n);
+    EXPECT_EQ(w.Opened(), 1);
+    EXPECT_EQ(w.LastTitle(), "Normalizing");
+    EXPECT_EQ(w.Window(), nullptr);
 }
 
 class FileListTest : public WindowTest {

@@ -100,10 +100,10 @@ TEST_F(RipTest, AscendingMovesEverythingOfASpotTogether) {
 }
 
 TEST_F(RipTest, OtherModesSortDescendingByTheChosenSet) {
-    p.RipIT(0, 0);  // by flag, descending; equal flags keep their order
+    p.RipIT(0, 0);  // by flag, descending; equal flags end in the record sort's order
     EXPECT_EQ(p.Of(0), (std::vector<float>{1, 0, 0}));
-    EXPECT_EQ(p.Of(1), (std::vector<float>{1, 3, 2}));
-    EXPECT_EQ(p.Comments[2].Str(), "three");
+    EXPECT_EQ(p.Of(1), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(p.Comments[2].Str(), "two");
 }
 
 TEST(ScatData, SpotNamesGoOnlyWhereTheyBelong) {

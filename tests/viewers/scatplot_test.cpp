@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "services/Progress.h"
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"
@@ -386,6 +387,22 @@ TEST_F(ScatPlotTest, Command100RunsTheChosenNormalisationOnlyWhileShown) {
     WORD key = 'N';
     plot->FormKeyDown(plot, key, ssCtrl | ssShift);
     EXPECT_NE(plot->TheProcessHistory.find("Global median ratio centering using selected spots;"), std::string::npos);
+}
+
+// A sequential-iterative normalisation shows the progress window and leaves
+// its curve along the intensity axis: the intensity of each reference rank.
+TEST_F(ScatPlotTest, SequentialNormalisationShowsProgressAndAnIntensityCurve) {
+    Fill(300);
+    plot->NormalSpots[1] = true;
+    plot->NeedleSpecificNormalisation = false;
+    plot->NormMethod = 103;
+    plot->NormSEQITWindow = 20;
+    const int windows = tNormProgressWindow::OpenedInAll();
+    EXPECT_TRUE(plot->Compensate_Run());
+    EXPECT_EQ(tNormProgressWindow::OpenedInAll(), windows + 1);
+    EXPECT_EQ(plot->NormLines[1].Values[0], 300.0f);
+    EXPECT_EQ(plot->NormLines[1].Values[1], 1.0f * 2.0f);  // spot 1: x 1, y 2
+    EXPECT_EQ(plot->NormLines[1].Values[300], 300.0f * 600.0f);
 }
 
 TEST_F(ScatPlotTest, RegressionSlopeOutsideShowsTheBox) {

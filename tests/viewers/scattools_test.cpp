@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "services/Progress.h"
 #include "services/fLogwin.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
@@ -231,7 +232,9 @@ TEST(ScatTools, DynamicThresholdingMarksAnOutlyingY) {
     }
     y[999] = 400;
     p.Load(x, y);
+    const int windows = tNormProgressWindow::OpenedInAll();
     DynamicDataThresholding(p);
+    EXPECT_EQ(tNormProgressWindow::OpenedInAll(), windows + 1);  // "Normalizing" while it runs
     EXPECT_EQ(FlagWord(p.Data[0].Values[1000]) & 1u, 1u);
     int marked = 0;
     for (int s = 1; s <= 2000; ++s) marked += int(FlagWord(p.Data[0].Values[s]) & 1u);
