@@ -15,7 +15,6 @@
 #include "app/RowFilterPage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/ScriptPage.h"
-#include "toolkit/core/Shell.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "table/SettingsFiles.h"
@@ -24,6 +23,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Shell.h"
 
 namespace {
 
@@ -429,7 +429,7 @@ TEST_F(ScriptTest, LoadingChecksTheLineCount) {
     write("3");
     tStatus st = Script_LoadFromFile(s, WorkFile("c.lw_bat"));
     EXPECT_TRUE(st.Ok());
-    EXPECT_EQ(st.Text, "");
+    EXPECT_EQ(st.Text, "Script file " + WorkFile("c.lw_bat") + ": Lines=3, but line 2 is missing");
     EXPECT_EQ(s.Count, 3);
     EXPECT_EQ(s.Line[2], "");  // a missing key is an empty line
     EXPECT_EQ(s.Line[3], "exit");
@@ -469,7 +469,7 @@ TEST_F(ScriptTest, RunSkipsEmptyRowsGoesOnAfterFailuresAndPastExit) {
 
     EXPECT_EQ(targetDuringRun, "after-exit");
     EXPECT_EQ(Form().Matrix_TargetFile, "");  // it holds for that run only
-    EXPECT_FALSE(Form().Silent);  // the last line ran
+    EXPECT_FALSE(Form().Silent);              // the last line ran
     EXPECT_FALSE(interactiveDuringRun);
     EXPECT_TRUE(Form().Interactive);  // given back although a page threw
     EXPECT_EQ(Page().FailedLines(), (std::vector<int>{3, 7, 9}));
