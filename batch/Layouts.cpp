@@ -55,21 +55,21 @@ TArrangeNode Named(const std::string& Name, TControl& Box, int Width = 50) {
 void ArrangeColCPU(TForm1Shared& F, TColCPUPage& P) {
     auto cols = [&P](int From, int To) {
         std::vector<TArrangeNode> row;
-        for (int i = From; i <= To; ++i) row.push_back(Named("Col" + std::to_string(i), P.Col(i), 45));
+        for (int i = From; i <= To; ++i) row.push_back(Named("Col" + std::to_string(i), P.Col(i), 40));
         row.push_back(Stretch());
         return Row(std::move(row));
     };
     std::vector<TArrangeNode> pars;
-    for (int i = 1; i <= 6; ++i) pars.push_back(Named("P" + std::to_string(i), P.Par(i), 60));
+    for (int i = 1; i <= 6; ++i) pars.push_back(Named("P" + std::to_string(i), P.Par(i), 40));
     pars.push_back(Stretch());
     Arrange(
         F.TabSheet11,
         Column({
             Group("Source preview", {Item(P.SG17).Fill()}).Fill(),
             Row({Group("Operator", {Item(P.ColCPU_List_Operator).Fill(), Row({Item(P.ColCPU_Button_Help), Stretch()})})
-                     .Size(280, 0),
-                 Column({Row({Text("Target column"), Item(P.ColCPU_Edit_Target, 60), Stretch()}), cols(1, 6),
-                         cols(7, 12), Row(std::move(pars)),
+                     .Size(220, 0),
+                 Column({Row({Text("Target column"), Item(P.ColCPU_Edit_Target, 60), Stretch()}), cols(1, 4),
+                         cols(5, 8), cols(9, 12), Row(std::move(pars)),
                          Row({Item(P.Col_CPU_Add), Item(P.Button3), Item(P.Button4), Item(P.ColCPU_Clear), Stretch()})})
                      .Fill()}),
             Group("Operators", {Item(P.SG18).Fill()}).Fill(),
@@ -104,25 +104,24 @@ void ArrangeBuildMatrix(TForm1Shared& F, TBuildMatrixPage& P) {
 void ArrangeSplice(TForm1Shared& F, TSplicePage& P) {
     auto pars = [&P](int From, int To) {
         std::vector<TArrangeNode> row;
-        for (int i = From; i <= To; ++i) row.push_back(Named("P" + std::to_string(i), P.Slice_Edit_P(i)));
+        for (int i = From; i <= To; ++i) row.push_back(Named("P" + std::to_string(i), P.Slice_Edit_P(i), 40));
         row.push_back(Stretch());
         return Row(std::move(row));
     };
-    Arrange(
-        F.SliceFiles,
-        Column({
-            Group("Source preview", {Item(P.SG15).Fill()}).Fill(),
-            Row({Group("Operation",
-                       {Item(P.SliceFile_List_Operations).Fill(), Row({Item(P.Slice_Button_Help), Stretch()})})
-                     .Size(330, 0),
-                 Column({Row({Named("R1", P.Slice_Edit_R(1)), Named("R2", P.Slice_Edit_R(2)),
-                              Named("R3", P.Slice_Edit_R(3)), Stretch()}),
-                         pars(1, 6), pars(7, 12), Row({Item(P.Slice_BBtn_ADD), Item(P.Slice_BBtn_Clear), Stretch()})})
-                     .Fill()}),
-            Group("Operations", {Item(P.SG16).Fill()}).Fill(),
-            Row({Item(P.Slice_CB_Replace), Stretch(), Item(P.BB_SliceSave), Item(P.BB_SliceLoad),
-                 Item(P.Slice_Button_Go, 90)}),
-        }));
+    Arrange(F.SliceFiles, Column({
+                              Group("Source preview", {Item(P.SG15).Fill()}).Fill(),
+                              Row({Group("Operation", {Item(P.SliceFile_List_Operations).Fill(),
+                                                       Row({Item(P.Slice_Button_Help), Stretch()})})
+                                       .Size(250, 0),
+                                   Column({Row({Named("R1", P.Slice_Edit_R(1), 40), Named("R2", P.Slice_Edit_R(2), 40),
+                                                Named("R3", P.Slice_Edit_R(3), 40), Stretch()}),
+                                           pars(1, 4), pars(5, 8), pars(9, 12),
+                                           Row({Item(P.Slice_BBtn_ADD), Item(P.Slice_BBtn_Clear), Stretch()})})
+                                       .Fill()}),
+                              Group("Operations", {Item(P.SG16).Fill()}).Fill(),
+                              Row({Item(P.Slice_CB_Replace), Stretch(), Item(P.BB_SliceSave), Item(P.BB_SliceLoad),
+                                   Item(P.Slice_Button_Go, 90)}),
+                          }));
 }
 
 void ArrangeGenFun(TForm1Shared& F, TGenFunPage& P) {
@@ -150,52 +149,47 @@ void ArrangeGenFun(TForm1Shared& F, TGenFunPage& P) {
 }
 
 void ArrangeDataView(TForm1Shared& F, TDataViewPage& P) {
-    std::vector<TArrangeNode> cols, pars1, pars2;
-    for (int i = 1; i <= 6; ++i) cols.push_back(Named("Col " + std::to_string(i), P.DataView_Edit.at(ix(i - 1)), 45));
-    cols.push_back(Named("Row", P.DataView_Edit_Row, 45));
-    cols.push_back(Stretch());
+    std::vector<TArrangeNode> cols1, cols2;
     for (int i = 1; i <= 6; ++i)
-        (i <= 3 ? pars1 : pars2)
-            .push_back(Named("Param " + std::to_string(i), P.DataView_Edit_Param.at(ix(i - 1)), 110));
-    pars1.push_back(Stretch());
-    pars2.push_back(Stretch());
-    Arrange(F.DataView_TS,
-            Column({
-                Group("Data file preview", {Item(P.SG20).Fill()}).Fill(),
-                Row({Group("View", {Item(P.DataView_LB1).Fill(), Row({Item(P.DataView_ButtonHelp1), Stretch()})})
-                         .Size(280, 0),
-                     Column({Row(std::move(cols)), Row(std::move(pars1)), Row(std::move(pars2)), Stretch(),
-                             Row({Stretch(), Item(P.DataView_ButtonViewPlot, 90)})})
-                         .Fill()}),
-            }));
+        (i <= 4 ? cols1 : cols2).push_back(Named("Col " + std::to_string(i), P.DataView_Edit.at(ix(i - 1)), 40));
+    cols2.push_back(Named("Row", P.DataView_Edit_Row, 40));
+    cols1.push_back(Stretch());
+    cols2.push_back(Stretch());
+    std::vector<TArrangeNode> pars[3];
+    for (int i = 1; i <= 6; ++i)
+        pars[ix((i - 1) / 2)].push_back(Named("Param " + std::to_string(i), P.DataView_Edit_Param.at(ix(i - 1)), 110));
+    for (auto& row : pars) row.push_back(Stretch());
+    Arrange(
+        F.DataView_TS,
+        Column({
+            Group("Data file preview", {Item(P.SG20).Fill()}).Fill(),
+            Row({Group("View", {Item(P.DataView_LB1).Fill(), Row({Item(P.DataView_ButtonHelp1), Stretch()})})
+                     .Size(220, 0),
+                 Column({Row(std::move(cols1)), Row(std::move(cols2)), Row(std::move(pars[0])), Row(std::move(pars[1])),
+                         Row(std::move(pars[2])), Stretch(), Row({Stretch(), Item(P.DataView_ButtonViewPlot, 90)})})
+                     .Fill()}),
+        }));
 }
 
 void ArrangeSimChip(TForm1Shared& F, TSimChipPage& P) {
-    Arrange(
-        F.SimChip,
-        Column({
-            Group("Chip simulator",
-                  {Group("Simulation files", {Row({Text("Base Name"), Item(P.Edit_SimChip_BaseName).Fill(),
-                                                   Item(P.Button_SimChip_BaseName, 32)}),
-                                              Row({Text("Perm Source"), Item(P.Edit_SimChip_PermSource).Fill(),
-                                                   Item(P.Button_SimChip_GetPermSource, 32)}),
-                                              Row({Named("Replicates", P.Edit_SimChip_Replicates, 60),
-                                                   Named("Lines", P.Edit_SimChip_Lines, 80),
-                                                   Named("Cycles", P.Edit_SimChip_Cycles, 60), Stretch()})}),
-                   Row({Group("Gauss generator",
-                              {Row({Named("Mean", P.Edit_SimChip_Mean, 100), Named("SDev", P.Edit_SimChip_SDev, 100),
-                                    Named("RepSDev", P.Edit_SimChip_RepSDev, 100), Stretch()}),
-                               Row({Stretch(), Item(P.Button_SimChip_Go, 90)})})
-                            .Fill(),
-                        Group("Permutator",
-                              {Row({Named("Ratio Threshold", P.Edit_SimChip_RatioThres, 60),
-                                    Named("RepSDev Threshold", P.Edit_SimChip_RepSDevThres, 60), Stretch()}),
-                               Item(P.RGroup_SimChip_FilterMode),
-                               Row({Item(P.Button_SimChip_Help), Stretch(), Item(P.Button_SimChip_Permutator, 90)})})
-                            .Fill()}),
-                   Row({Item(P.Button_SimChip_Dump), Stretch()})}),
-            Stretch(),
-        }));
+    TArrangeNode files = Group(
+        "Simulation files",
+        {Row({Text("Base Name"), Item(P.Edit_SimChip_BaseName).Fill(), Item(P.Button_SimChip_BaseName, 32)}),
+         Row({Text("Perm Source"), Item(P.Edit_SimChip_PermSource).Fill(), Item(P.Button_SimChip_GetPermSource, 32)}),
+         Row({Named("Replicates", P.Edit_SimChip_Replicates, 60), Named("Lines", P.Edit_SimChip_Lines, 80),
+              Named("Cycles", P.Edit_SimChip_Cycles, 60), Stretch()})});
+    TArrangeNode gauss =
+        Group("Gauss generator",
+              {Row({Named("Mean", P.Edit_SimChip_Mean, 100), Named("SDev", P.Edit_SimChip_SDev, 100),
+                    Named("RepSDev", P.Edit_SimChip_RepSDev, 100), Stretch(), Item(P.Button_SimChip_Go, 90)})});
+    TArrangeNode permutator =
+        Group("Permutator", {Row({Named("Ratio Threshold", P.Edit_SimChip_RatioThres, 60),
+                                  Named("RepSDev Threshold", P.Edit_SimChip_RepSDevThres, 60), Stretch()}),
+                             Row({Item(P.RGroup_SimChip_FilterMode), Stretch()}),
+                             Row({Item(P.Button_SimChip_Help), Stretch(), Item(P.Button_SimChip_Permutator, 90)})});
+    Arrange(F.SimChip, Column({Group("Chip simulator", {std::move(files), std::move(gauss), std::move(permutator),
+                                                        Row({Item(P.Button_SimChip_Dump), Stretch()})}),
+                               Stretch()}));
 }
 
 }  // namespace
