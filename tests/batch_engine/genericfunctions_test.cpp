@@ -46,7 +46,7 @@ TEST(GenericFunctions, ExchangeColumn) {
     EXPECT_EQ(lwtest::TempDir::Read(longer + "_GFUN"),
               "h1\th2\tNew\r\na\tb\r\nc\td\t\r\nf\tg\t\"C\tc\"\r\ni\tj\tk\r\n");
     EXPECT_EQ(host.Log, (std::vector<std::string>{"Differing row number in file " + longer}));
-    EXPECT_EQ(lwtest::TempDir::Read(same).substr(0, 9), "id\tx\told");
+    EXPECT_EQ(lwtest::TempDir::Read(same).substr(0, 8), "id\tx\told");
 
     EXPECT_EQ(GenFun_ExchangeColumn("", 1, {same}, 1, host).Code, tStatusCode::BadInput);
     EXPECT_EQ(GenFun_ExchangeColumn(ref, 0, {same}, 1, host).Code, tStatusCode::BadInput);
