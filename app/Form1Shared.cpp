@@ -125,11 +125,14 @@ void TForm1Shared::RegisterGrid(int Number, TStringGrid& Grid, TGridAction Actio
     e.Grid = &Grid;
     e.Action = std::move(Action);
     if (!DoubleClick) return;
-    Grid.OnMouseDown = [this, Number](TObject*, TMouseButton, TShiftState Shift, int X, int Y) {
+    // A mouse-down handler of the grid's own still runs after the position is noted.
+    Grid.OnMouseDown = [this, Number, own = std::move(Grid.OnMouseDown)](TObject* Sender, TMouseButton Button,
+                                                                         TShiftState Shift, int X, int Y) {
         tGridEntry& g = grids_[Number];
         g.MouseX = X;
         g.MouseY = Y;
         g.Shift = Shift;
+        if (own) own(Sender, Button, Shift, X, Y);
     };
     Grid.OnDblClick = [this](TObject* s) { Grid_DblClick(s); };
 }

@@ -215,9 +215,10 @@ public:
 
     // ---- Shared grid handling ----
     // Registers a grid of a page under its number (the grid's Tag becomes
-    // Number). With DoubleClick the grid shares Grid_DblClick: its mouse-down
-    // and double-click events are taken over, and Action runs after the header
-    // auto-sizing. Grids without double-click handling (SG15, SG16) register
+    // Number). With DoubleClick the grid shares Grid_DblClick: its double-click
+    // event is taken over, its mouse-down event notes the position first (a
+    // mouse-down handler set before still runs), and Action runs after the
+    // header auto-sizing. Grids without double-click handling (SG15, SG16) register
     // with DoubleClick false so that the font menu reaches them.
     void RegisterGrid(int Number, TStringGrid& Grid, TGridAction Action = {}, bool DoubleClick = true);
     TStringGrid* GridByNumber(int Number) const;

@@ -1,5 +1,6 @@
 #include "app/MergePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -297,6 +298,12 @@ bool TMergePage::RunInputsReady(const TStringList& Files) {
     return true;
 }
 
+void TMergePage::SayLinkBeyond(int Link, int Widest, const std::string& File) {
+    if (Link > Widest)
+        Form.LogLine("Merge tables: link column " + std::to_string(Link) + " beyond the widest line (" +
+                     std::to_string(Widest) + " columns) of \"" + File + "\"");
+}
+
 tMergeLT TMergePage::SortedKeys(TStringList& Table, int Link, int& Fields) {
     tMergeLT keys;
     Fields = MergeKeys_Build(Table.Lines(), Link, keys);
@@ -346,6 +353,7 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
             return tFileStep::Skipped;
         }
         Matches = r.Matches;
+        SayLinkBeyond(VarLink, r.Width, Name);
         return tFileStep::Merged;
     }
     std::string error;
@@ -357,6 +365,9 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
     }
     replaceGuard_.reset();
     if (known && out == Name) replaceGuard_.emplace(Name, before);
+    int widest = 0;
+    for (const std::string& line : Form.Variable) widest = std::max(widest, CountFields(line, '\t'));
+    SayLinkBeyond(VarLink, widest, Name);
     SquareUpTable(Form.Variable, 0);
     int fields = Run.FixedFields;
     TMergeKeyTable variableKeys;
@@ -421,6 +432,7 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     Form.SetProgressMax(2, Form.Fixed.Count() / 100);
     Form.SetProgress(2, 0);
     run.FixedKeys = TMergeKeyTable(SortedKeys(Form.Fixed, FixLink, run.FixedFields));
+    SayLinkBeyond(FixLink, run.FixedFields, fixedName);
     Form.ProgressBar2.Position = 0;
 
     // 7, 8.

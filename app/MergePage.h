@@ -102,6 +102,8 @@ private:
     std::optional<std::pair<std::string, FileIdentity>> replaceGuard_;
     // Reports a file that could not be read or written (box unless Silent, Log page).
     void ReportFile(const std::string& Text);
+    // A link column that no line of File reaches (Widest fields): one Log line.
+    void SayLinkBeyond(int Link, int Widest, const std::string& File);
     void LinewiseJoin();
     void ShowResult(int Total, std::int64_t Start);
     // Bar 1 made ready for the walked lines of a table of LineCount lines.

@@ -438,10 +438,22 @@ void TRearrangePage::BBtn_SaveDictClick(TObject* /*Sender*/) {
 }
 
 void TRearrangePage::BBtn_LoadDictClick(TObject* /*Sender*/) {
+    // Read into a fresh dictionary, so that Cancel or a file that cannot be
+    // read leaves the grid as it was.
     Rearrange_BuildDict();
+    tDict loaded;
+    Dict_Clear(loaded);
     tPageSetups setups;
-    setups.Dictionary = &Dictionary;
-    SaveLoadFilter(102, "", setups, OpenDialog1, SaveDialog1);
+    setups.Dictionary = &loaded;
+    if (const tStatus read = SaveLoadFilter(102, "", setups, OpenDialog1, SaveDialog1); !read) {
+        if (read.Code != tStatusCode::Cancelled) {
+            const std::string text = "Load Dictionary: " + read.Text + "; the dictionary is unchanged";
+            MessageBox(text, "Ledgerwick", MB_OK | MB_ICONERROR);
+            Form.ReportFailure(text);
+        }
+        return;
+    }
+    Dictionary = loaded;
     Rearrange_PasteData();
 }
 
@@ -519,6 +531,8 @@ tStatus TRearrangePage::SortColumns(const std::string& FN, std::vector<std::stri
 }
 
 bool TRearrangePage::Rearrange_Columns() {
+    // An Esc pressed before this run must not cut it short.
+    lw::AbortRequested = false;
     const TStringList files = Form.List_Files.Items;
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;

@@ -86,8 +86,8 @@ TBuildMatrixPage::TBuildMatrixPage(TForm1Shared& form)
     SG11.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) {
         SG11DrawCell(s, c, r, rect, st);
     };
-    form.RegisterGrid(11, SG11, {}, false);
-    form.RegisterGrid(12, SG12, {}, false);
+    form.RegisterGrid(11, SG11);
+    form.RegisterGrid(12, SG12);
     // The column-dictionary popup menu of Rearrange columns acts on these
     // grids while this page is current.
     if (form.RearrangePage)

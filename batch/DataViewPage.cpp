@@ -119,8 +119,13 @@ void TDataViewPage::DataView_ButtonHelp1Click(TObject* /*Sender*/) {
     Form.Box(text, "Ledgerwick - Dataviews", MB_OK | MB_ICONINFORMATION);
 }
 
+void Log_MemoryStatus(TMemo& Memo) {
+    for (const std::string& line : DataView_MemoryStatus()) Memo.Lines.Add(line);
+}
+
 void TDataViewPage::DataView_ButtonViewPlotClick(TObject* /*Sender*/) {
     LastRun = tStatus::Done();
+    Log_MemoryStatus(Form.Memo1);
     const int i = DataView_LB1.ItemIndex;
     if (i < 0 || i >= DataView_LB1.Items.Count()) return;
     tDataViewSetup s;

@@ -47,6 +47,9 @@ struct tDataViewHooks {
         Heatmap;
 };
 
+// Appends the available physical memory and user address space (kB) to Memo.
+void Log_MemoryStatus(TMemo& Memo);
+
 class TDataViewPage {
 public:
     explicit TDataViewPage(TForm1Shared& form);

@@ -1,15 +1,26 @@
 #include "batch/DevConsolePage.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/Form1Shared.h"
 #include "compute/ComputePage.h"
 #include "engines/batch/DevConsole.h"
 #include "services/BusyCalc.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/StringList.h"
 
@@ -17,20 +28,89 @@ namespace lw {
 
 namespace {
 
-// The one worker of the console. The toolkit runs on one thread, so its
-// window work (operation 1: the busy window) is done on the user-interface
-// thread at once; its end notice is posted to the owner as the thread's is.
-void RunMyThread(TForm& Owner, int Operation) {
-    static int threadId = 0;
-    ++threadId;
-    if (Operation == 1) {
-        auto* busy = Application.CreateForm<TfBusyCalc>();
-        busy->Show();
+// What the console's threads hand to the user-interface thread: calls run
+// there by a timer of the message loop, in the order they were handed over,
+// and the threads, taken back (joined) once they have ended.
+struct tThreadHub {
+    std::mutex Lock;
+    std::deque<std::function<void()>> Calls;
+    struct tRunning {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Ended;
+    };
+    std::vector<tRunning> Threads;  // user-interface thread only
+    std::unique_ptr<TTimer> Timer;
+
+    ~tThreadHub() {
+        for (tRunning& t : Threads)
+            if (t.Thread.joinable()) t.Thread.join();
     }
-    PostMessage(Owner.Handle(), DevConsoleThreadEnded, static_cast<WPARAM>(threadId), 0);
+    // From any thread.
+    void Hand(std::function<void()> Call) {
+        const std::lock_guard<std::mutex> guard(Lock);
+        Calls.push_back(std::move(Call));
+    }
+    // On the user-interface thread.
+    void Serve() {
+        std::deque<std::function<void()>> calls;
+        {
+            const std::lock_guard<std::mutex> guard(Lock);
+            calls.swap(Calls);
+        }
+        for (auto& call : calls) call();
+        // A thread marks its end after its last call was handed over.
+        for (std::size_t i = 0; i < Threads.size();) {
+            if (Threads[i].Ended->load()) {
+                Threads[i].Thread.join();
+                Threads.erase(Threads.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (Threads.empty()) {
+            const std::lock_guard<std::mutex> guard(Lock);
+            if (Calls.empty() && Timer) Timer->SetEnabled(false);
+        }
+    }
+};
+
+tThreadHub& Hub() {
+    static tThreadHub hub;
+    return hub;
 }
 
 }  // namespace
+
+void tMyThread::Start(TForm& Owner, int Operation) {
+    tThreadHub& hub = Hub();
+    if (!hub.Timer) {
+        hub.Timer = std::make_unique<TTimer>();
+        hub.Timer->SetInterval(10);
+        hub.Timer->OnTimer = [](TObject*) { Hub().Serve(); };
+    }
+    hub.Timer->SetEnabled(true);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    const HWND owner = Owner.Handle();
+    std::thread thread([owner, Operation, ended] {
+        const long id = ::syscall(SYS_gettid);
+        // The lowest priority a thread of this process can have.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(id), 19);
+        tThreadHub& h = Hub();
+        if (Operation == 1) {
+            // The window is made and shown on the user-interface thread.
+            h.Hand([] {
+                auto* busy = Application.CreateForm<TfBusyCalc>();
+                busy->Show();
+            });
+        }
+        // The end notice, as the thread's destruction posts it.
+        h.Hand([owner, id] { PostMessage(owner, DevConsoleThreadEnded, static_cast<WPARAM>(id), 0); });
+        ended->store(true);
+    });
+    hub.Threads.push_back({std::move(thread), std::move(ended)});
+}
+
+int tMyThread::Running() { return static_cast<int>(Hub().Threads.size()); }
 
 namespace {
 
@@ -71,9 +151,9 @@ void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState /*Shift*/) {
     } else if (command == "class") {
         Form.Box("No longer available !!", "Ledgerwick", MB_OK | MB_ICONERROR);
     } else if (command == "thread") {
-        RunMyThread(Form, 0);
+        tMyThread::Start(Form, 0);
     } else if (command == "bcalc") {
-        RunMyThread(Form, 1);
+        tMyThread::Start(Form, 1);
     } else if (command == "anova") {
         DevConsole_Anova(DevConsole_TestFolder(), Form);
     } else if (command == "sam") {

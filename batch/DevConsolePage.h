@@ -9,6 +9,7 @@
 
 namespace lw {
 
+class TForm;
 class TForm1Shared;
 
 // Hooks Memo1KeyDown to the Log page's memo.
@@ -24,5 +25,17 @@ const std::string& DevConsole_TestFolder();
 
 // The message a console thread posts to its owner when it ends.
 constexpr unsigned DevConsoleThreadEnded = 1032;
+
+// The console's worker thread ("thread", "bcalc"): it starts at once at the
+// lowest priority and ends by itself. Its only work, for Operation 1, is to
+// have the busy window made and shown, which the user-interface thread does;
+// at its end the message 1032 with its thread identifier (and 0) is posted
+// to Owner. What it hands over is taken up by the message loop.
+class tMyThread {
+public:
+    static void Start(TForm& Owner, int Operation);
+    // Threads started whose end the message loop has not taken up yet.
+    static int Running();
+};
 
 }  // namespace lw

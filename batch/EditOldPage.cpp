@@ -70,8 +70,7 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
 }  // namespace
 
 TEditOldPage::TEditOldPage(TForm1Shared& form)
-    : Form(form), Edit_SG(&form), Edit_BitBtn_Open(&form), Edit_Button_SaveAs(&form), Edit_Button_Goto(&form),
-      Edit_Button_Find(&form), Edit_Button_FindAgain(&form), OpenDialog1(&form), SaveDialog1(&form),
+    : Form(form), Edit_SG(&form), Edit_Button_SaveAs(&form), Edit_Button_Edit(&form), OpenDialog1(&form), SaveDialog1(&form),
       Edit_POM_File(&form), Edit_POM_Edit(&form), POM_Rows(&form), Edit_POM_Cells(&form), Edit_POM_Grid(&form) {
     Edit_SG.Tag = 22;
     Edit_SG.Options |= goEditing | goColSizing | goRangeSelect;
@@ -81,6 +80,8 @@ TEditOldPage::TEditOldPage(TForm1Shared& form)
     Edit_SG.OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         Edit_SGMouseUp(s, b, sh, x, y);
     };
+    // The shared double-click (header auto-sizing); the mouse-down above still runs.
+    Form.RegisterGrid(22, Edit_SG);
     Form.Edit_TS.OnShow = [this](TObject* s) { Edit_TSEnter(s); };
 
     auto item = [](TPopupMenu& menu, TMenuItem& it, const char* caption, std::function<void()> run) {
@@ -117,15 +118,10 @@ TEditOldPage::TEditOldPage(TForm1Shared& form)
         if (ChosenMenu) MirrorMenu(*ChosenMenu);
     };
 
-    auto button = [](TButton& b, const char* caption, TMenuItem& it) {
-        b.Caption = caption;
-        b.OnClick = [&it](TObject*) { it.Click(); };
-    };
-    button(Edit_BitBtn_Open, "&Open", Edit_POM_File_Open);
-    button(Edit_Button_SaveAs, "&Save as", Edit_POM_File_SaveAs);
-    button(Edit_Button_Goto, "Goto line", Edit_POM_EDIT_Gotoline);
-    button(Edit_Button_Find, "Find", Edit_POM_EDIT_Find);
-    button(Edit_Button_FindAgain, "Find again", Edit_POM_EDIT_Findagain);
+    Edit_Button_SaveAs.Caption = "Save as";
+    Edit_Button_SaveAs.DropdownMenu = &Edit_POM_File;
+    Edit_Button_Edit.Caption = "Edit";
+    Edit_Button_Edit.DropdownMenu = &Edit_POM_Edit;
 }
 
 TEditPage* TEditOldPage::View() const { return Form.EditPage.get(); }

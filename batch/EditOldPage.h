@@ -25,11 +25,10 @@ public:
     TForm1Shared& Form;
 
     TStringGrid Edit_SG;
-    TButton Edit_BitBtn_Open;     // "&Open"
-    TButton Edit_Button_SaveAs;   // "&Save as"
-    TButton Edit_Button_Goto;     // "Goto line"
-    TButton Edit_Button_Find;     // "Find"
-    TButton Edit_Button_FindAgain;  // "Find again"
+    // The toolbar: two buttons that drop down the file menu ("&Open",
+    // "&Save as") and the edit menu ("Goto line", "Find", "Find again").
+    TToolButton Edit_Button_SaveAs;  // "Save as"
+    TToolButton Edit_Button_Edit;    // "Edit"
     TOpenDialog OpenDialog1;
     TSaveDialog SaveDialog1;
 

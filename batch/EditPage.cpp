@@ -34,8 +34,7 @@ constexpr WORD kKeyF3 = VK_F1 + 2;
 }  // namespace
 
 TEditPage::TEditPage(TForm1Shared& form)
-    : Form(form), View_SG(&form), View_SB(&form), View_Button_Open(&form), View_Button_SaveAs(&form),
-      View_Button_Goto(&form), View_Button_Find(&form), View_Button_FindAgain(&form) {
+    : Form(form), View_SG(&form), View_SB(&form), View_Button_SaveAs(&form), View_Button_Edit(&form) {
     View_SG.Tag = 23;
     View_SG.FixedRows = 2;
     View_SG.FixedCols = 1;
@@ -55,15 +54,10 @@ TEditPage::TEditPage(TForm1Shared& form)
     Form.View_TS.OnShow = [this](TObject* s) { View_TSEnter(s); };
 
     TEditOldPage& e = Shared();
-    auto button = [](TButton& b, const char* caption, TMenuItem& it) {
-        b.Caption = caption;
-        b.OnClick = [&it](TObject*) { it.Click(); };
-    };
-    button(View_Button_Open, "&Open", e.Edit_POM_File_Open);
-    button(View_Button_SaveAs, "Save as", e.Edit_POM_File_SaveAs);
-    button(View_Button_Goto, "Goto line", e.Edit_POM_EDIT_Gotoline);
-    button(View_Button_Find, "Find", e.Edit_POM_EDIT_Find);
-    button(View_Button_FindAgain, "Find again", e.Edit_POM_EDIT_Findagain);
+    View_Button_SaveAs.Caption = "Save as";
+    View_Button_SaveAs.DropdownMenu = &e.Edit_POM_File;
+    View_Button_Edit.Caption = "Edit";
+    View_Button_Edit.DropdownMenu = &e.Edit_POM_Edit;
 }
 
 TEditOldPage& TEditPage::Shared() const { return *Form.EditOldPage; }

@@ -23,11 +23,9 @@ public:
 
     TStringGrid View_SG;
     TScrollBar View_SB;
-    TButton View_Button_Open;       // "&Open"
-    TButton View_Button_SaveAs;     // "Save as"
-    TButton View_Button_Goto;       // "Goto line"
-    TButton View_Button_Find;       // "Find"
-    TButton View_Button_FindAgain;  // "Find again"
+    // The toolbar: the shared file and edit menus, each dropped down by its button.
+    TToolButton View_Button_SaveAs;  // "Save as"
+    TToolButton View_Button_Edit;    // "Edit"
 
     // Row 0 holds L and C in entries 1 and 2; rows 1..L the lines, entries
     // 1..C their fields (entry 0 empty).

@@ -47,7 +47,8 @@ TGenFunPage::TGenFunPage(TForm1Shared& form)
       GenFun_Edit_Par7(&form),
       GenFun_Edit_Par8(&form),
       GenFun_Edit_Par9(&form),
-      GenFun_Button_GO(&form) {
+      GenFun_Button_GO(&form),
+      OpenDialog1(&form) {
     GenFun_Edit_File1.Tag = 1;
     GenFun_Edit_File2.Text = "GenFun_Edit_File2";
     GenFun_Button_Browse1.Caption = "...";
@@ -57,6 +58,8 @@ TGenFunPage::TGenFunPage(TForm1Shared& form)
     GenFun_Button_GO.Caption = "GO";
     GenFun_List_Operation.OnClick = [this](TObject* s) { GenFun_List_OperationClick(s); };
     GenFun_Button_GO.OnClick = [this](TObject* s) { GenFun_Button_GOClick(s); };
+    // The reference file of "Exchange column" is chosen with its "...".
+    GenFun_Button_Browse1.OnClick = [this](TObject* s) { GenFun_Button_Browse1Click(s); };
     GenFun_Button_HelpOperation.OnClick = [this](TObject* s) { GenFun_Button_HelpOperationClick(s); };
 }
 
@@ -67,6 +70,7 @@ void TGenFunPage::GenFun_Button_GOClick(TObject* /*Sender*/) {
     if (item < 0 || item >= GenFun_List_Operation.Items.Count()) return;
     const std::string& name = GenFun_List_Operation.Items[item];
     if (name == "Expand multi argument cells") return Expand_multi_argument_cells();
+    if (name == "Exchange column") return GenFun_Exchange_Column();
     // The items without an operation say so.
     Form.Fail(GenFun_NotAvailable(name));
 }
@@ -75,9 +79,28 @@ void TGenFunPage::Expand_multi_argument_cells() {
     if (Form.List_Files.Items.Count() == 0) return Beep();
     std::vector<std::string> files;
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
-    const tStatus s = GenFun_ExpandMultiArgumentCells(files, SetupInt(GenFun_Edit_Par1.Text), GenFun_Edit_Par2.Text, Form);
+    const tStatus s =
+        GenFun_ExpandMultiArgumentCells(files, SetupInt(GenFun_Edit_Par1.Text), GenFun_Edit_Par2.Text, Form);
     if (!s) return Form.Fail(s);
     MessageBox("Done", "Ledgerwick", MB_OK);
+}
+
+void TGenFunPage::GenFun_Exchange_Column() {
+    if (Form.List_Files.Items.Count() == 0) return Beep();
+    std::vector<std::string> files;
+    for (const std::string& f : Form.List_Files.Items) files.push_back(f);
+    const tStatus s = GenFun_ExchangeColumn(GenFun_Edit_File1.Text, SetupInt(GenFun_Edit_Par1.Text), files,
+                                            SetupInt(GenFun_Edit_Par2.Text), Form);
+    if (!s) return Form.Fail(s);
+    MessageBox("Done", "Ledgerwick", MB_OK);
+}
+
+void TGenFunPage::GenFun_Button_Browse1Click(TObject* /*Sender*/) {
+    OpenDialog1.Title = "Select reference file";
+    OpenDialog1.Filter = "Tab delimited text (*.txt)|*.txt|Any file (*.*)|*.*";
+    OpenDialog1.FilterIndex = 1;
+    OpenDialog1.FileName = GenFun_Edit_File1.Text;
+    if (OpenDialog1.Execute()) GenFun_Edit_File1.Text = OpenDialog1.FileName;
 }
 
 void TGenFunPage::GenFun_Button_HelpOperationClick(TObject* /*Sender*/) {

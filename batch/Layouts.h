@@ -5,7 +5,7 @@ namespace lw {
 
 class TForm1Shared;
 
-// Arranges the Script and Server pages of the pages that exist.
+// Arranges those of the batch pages that exist.
 void ArrangeBatchPages(TForm1Shared& Form);
 
 }  // namespace lw

@@ -96,6 +96,7 @@ void TScriptPage::BuildGrid() {
     SG13.ColWidths(1) = 1000;
     for (int r = 1; r < kGridRows; ++r) SG13.Cells(0, r) = std::to_string(r);
     SG13.OnClick = [this](TObject* s) { SG13Click(s); };
+    Form.RegisterGrid(13, SG13);
 }
 
 void TScriptPage::BuildButtons() {
@@ -847,7 +848,7 @@ void TScriptPage::RowFilterLoad(const std::string& FileName) {
 
 void TScriptPage::Echo(const std::string& SC) {
     if (Form.ServerPage)
-        Form.ServerPage->Memo_Server.Lines.Add(SC);
+        Form.ServerPage->Memo_Server.Lines.Add(Server_LogText(SC));
     else
         Form.LogLine(SC);
 }

@@ -60,6 +60,7 @@ TServerPage::TServerPage(TForm1Shared& form)
     BB_Server_Start.OnClick = [this](TObject* s) { BB_Server_StartClick(s); };
     BB_Server_Stop.OnClick = [this](TObject* s) { BB_Server_StopClick(s); };
     Timer_Server.OnTimer = [this](TObject* s) { Timer_ServerTimer(s); };
+    form.RegisterGrid(14, SG14);
     form.Tabsheet10.OnShow = [this](TObject* s) { Tabsheet10Show(s); };
     form.Tabsheet10.OnEnter = [this](TObject* s) { Tabsheet10Show(s); };
 }
@@ -125,7 +126,9 @@ void TServerPage::Scan() {
     if (Server.FoundCount == 0) return;
 
     Log(std::string(kIndent) + "Screening " + std::to_string(Server.FoundCount) + " found files.");
-    const std::vector<std::string> found = Server_SelectJobs(Server, stuck_, &notScripts_);
+    std::vector<std::string> skipped;
+    const std::vector<std::string> found = Server_SelectJobs(Server, stuck_, &notScripts_, &skipped);
+    for (const std::string& line : skipped) Log(std::string(kIndent) + "Skipped: " + line);
     // A job still being written is taken only once it has been left alone
     // for a full interval (at least two seconds).
     const std::int64_t wait = std::max(Server.Interval, 2000);

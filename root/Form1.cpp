@@ -453,7 +453,8 @@ void TForm1::Button_CloseClick(TObject* /*Sender*/) {
 void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState /*Shift*/) {
     if (Key == VK_ESCAPE) lw::AbortRequested = true;
     // Keypad plus (107) or "+" (43) on the Column CPU page (11) adds its
-    // operation: the Column CPU page hooks in here with Col_CPU_AddClick.
+    // operation line.
+    if (TheTabSheet == 11 && (Key == 107 || Key == 43) && ColCPUPage) ColCPUPage->Col_CPU_AddClick(this);
 }
 
 void TForm1::WMDROPFILES(const std::vector<std::string>& Files) {

@@ -210,8 +210,8 @@ tColFilterResult ColFilter_Apply(const tFilter& Setup, TStringList& L1, int Head
         const tFilterLine& line = Setup.Line[ix(li)];
         if (line.Int2 < 1) continue;
         const std::size_t col = ix(line.Int2);
-        const double p1 = NumberDotOrZero(line.Par1);
-        const double p2 = NumberDotOrZero(line.Par2);
+        const double p1 = ParameterNumberOrZero(line.Par1);
+        const double p2 = ParameterNumberOrZero(line.Par2);
         const int values = ReadColumnValues(L1, first, col, sData, Lines, Host);
         hits.Clear();
         if (line.Int1 == 1 || line.Int1 == 2) {

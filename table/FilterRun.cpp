@@ -59,6 +59,26 @@ tStatus SaveResult(const TStringList& Table, const std::string& Target, const st
     return tStatus::Done();
 }
 
+// The widest line of Table (fields cut at TAB).
+int WidestLine(const TStringList& Table) {
+    int widest = 0;
+    for (const std::string& line : Table)
+        widest = std::max(widest, static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1);
+    return widest;
+}
+
+// The columns among Columns that no line reaches (Widest fields at most):
+// said once for the file.
+void SayColumnsBeyond(const std::string& What, const std::vector<int>& Columns, int Widest, const std::string& File,
+                      tEngineHost& Host) {
+    std::string beyond;
+    for (const int c : Columns)
+        if (c > Widest) beyond += (beyond.empty() ? "" : ", ") + std::to_string(c);
+    if (!beyond.empty())
+        Host.LogLine(What + ": column " + beyond + " beyond the widest line (" + std::to_string(Widest) +
+                     " columns) of " + File);
+}
+
 // The row filter's lines prepared, with the text list of its first line when
 // that line asks for one.
 tStatus PrepareRowFilter(const tFilter& RowFilter, bool OrMode, tRowFilterEngine& Engine) {
@@ -85,6 +105,7 @@ tStatus StreamRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engi
             RowFilter_StreamFile(Engine, file, file + "-rowfilter", Run.HeaderLines, Run.Choice.Remove, totLines, Host);
         if (r.Status == tStatusCode::Aborted) return Aborted(Host, file);
         if (!r.Status) return Failed(Host, r.Status);
+        SayColumnsBeyond("Row filter", Engine.ColumnsRead(), r.Widest, file, Host);
         Host.LogLine(RowFilter_LogLine(file, r));
     }
     return tStatus::Done();
@@ -98,6 +119,7 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
         const std::string& file = at(Run.Files, fi);
         if (StopBefore(Host, fi)) return Aborted(Host, file);
         if (!Buffers.Variable.LoadFromFile(file)) return Failed(Host, CannotRead(file));
+        SayColumnsBeyond("Row filter", Engine.ColumnsRead(), WidestLine(Buffers.Variable), file, Host);
         const int count = Buffers.Variable.Count();
         Host.SetProgressMax(1, count / 10);
         Host.SetProgress(1, 0);
@@ -119,18 +141,13 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
 // Filter columns that no line of Table reaches: said once for the file.
 void ReportColumnsBeyond(const tFilter& ColFilter, const TStringList& Table, const std::string& File,
                          tEngineHost& Host) {
-    int widest = 0;
-    for (const std::string& line : Table)
-        widest = std::max(widest, static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1);
-    std::string beyond;
+    std::vector<int> columns;
     const int n = std::clamp(ColFilter.FilterNumber, 0, tFilter::MaxLines);
     for (int i = 1; i <= n; ++i) {
         const tFilterLine& line = ColFilter.Line[ix(i)];
-        if (line.Int1 != 0 && line.Int2 > widest) beyond += (beyond.empty() ? "" : ", ") + std::to_string(line.Int2);
+        if (line.Int1 != 0) columns.push_back(line.Int2);
     }
-    if (!beyond.empty())
-        Host.LogLine("Column filter: column " + beyond + " beyond the widest line (" + std::to_string(widest) +
-                     " columns) of " + File);
+    SayColumnsBeyond("Column filter", columns, WidestLine(Table), File, Host);
 }
 
 // The column filter over every file: without "Match all" each result is

@@ -197,6 +197,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
 struct tMergeFileResult {
     tStatus Status;
     int Matches = 0;
+    int Width = 0;  // the walked file's widest line (fields), as it was squared up
 };
 
 // The join of one walked file streamed from disk, squared up on the way,

@@ -101,6 +101,7 @@ public:
     bool Stopped = false;    // the stop request or a write failure ended the run
     int Matches = 0;
     int Lines = 0;  // walked lines joined and written
+    int Width() const { return width_; }  // the width the lines were squared to
 
     // False when the run did not end with every line written; Pipeline then
     // tells of a read failure.
@@ -357,6 +358,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
                     Host.SetProgress(1, join.Lines / 10);
                 }
                 result.Matches = join.Matches;
+                result.Width = join.Width();
                 return finish(complete);
             }
             writer.Abandon();
@@ -376,6 +378,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
             }))
         return pipelineFailure(pipeline);
     const int width = count.Width;
+    result.Width = width;
     const bool allSquare = count.AllSquare();
     Host.SetProgressMax(1, count.Lines / 10);
     Host.SetProgress(1, 0);

@@ -122,6 +122,15 @@ double NumberDotOrZero(std::string_view Text) {
     return ReadNumberDot(Text, v) ? v : 0.0;
 }
 
+double ParameterNumberOrZero(std::string_view Text) {
+    double v = 0;
+    if (ReadNumberDot(Text, v)) return v;
+    // A decimal comma, as in the data cells; blanks after it are allowed too.
+    std::size_t e = Text.size();
+    while (e > 0 && Text[e - 1] == ' ') --e;
+    return ReadNumberCommaOrDot(Text.substr(0, e), v) ? v : 0.0;
+}
+
 bool IsNumericText(std::string_view Text) {
     if (Text.empty()) return false;
     for (char c : Text) {

@@ -1,10 +1,11 @@
 // The number readers of the table engines, one per form of text they accept.
 //
 //   ReadNumberDot         "12", " -3.5 ", "2.5E-1": "." as the point only,
-//                         blanks around allowed; the filters' parameters and
-//                         the single-column comparisons.
+//                         blanks around allowed; the single-column
+//                         comparisons.
 //   ReadNumberCommaOrDot  what IsNumericText accepts ("1,5", " 1e3", "."):
 //                         "," or "." as the point; the all-column statistics.
+//   ParameterNumberOrZero "-0.5" or "-0,5": the filters' parameters.
 //   ReadWholeNumber       "42", "+7", "-3": a 32-bit integer and nothing else;
 //                         settings-file values and grid cells.
 //
@@ -25,6 +26,10 @@ bool ReadNumberDot(std::string_view Text, double& Value);
 
 // ReadNumberDot's value, 0 when it refuses the text (the empty text too).
 double NumberDotOrZero(std::string_view Text);
+
+// A filter's parameter: ReadNumberDot's value, else the value of a number
+// written with a decimal comma ("-0,5"), else 0.
+double ParameterNumberOrZero(std::string_view Text);
 
 // The longest number with "." as the decimal point at the start of Text
 // (after blanks and an optional "+"), 0 when there is none: "12abc" is 12.

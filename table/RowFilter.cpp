@@ -113,7 +113,7 @@ void tRowFilterEngine::Prepare(const tFilter& Setup, bool OrMode) {
         tLine L;
         L.Code = S.Int4;
         L.Column = S.Int2;
-        for (int k = 0; k < 6; ++k) L.P[k] = NumberDotOrZero(S.ParN(k + 1));
+        for (int k = 0; k < 6; ++k) L.P[k] = ParameterNumberOrZero(S.ParN(k + 1));
         L.Par1 = S.Par1;
         L.Bonferroni = S.Par4 == "b" || S.Par4 == "B";
         // Columns named by parameters: rounded, halves to the even number.
@@ -136,6 +136,20 @@ void tRowFilterEngine::Prepare(const tFilter& Setup, bool OrMode) {
     // only leading fields go first, so that a line settled by them is never
     // split whole nor its numbers read.
     std::stable_sort(lines_.begin(), lines_.end(), [](const tLine& A, const tLine& B) { return A.Need < B.Need; });
+}
+
+std::vector<int> tRowFilterEngine::ColumnsRead() const {
+    std::vector<int> cols;
+    for (const tLine& L : lines_) {
+        if (L.Column >= 1) cols.push_back(L.Column);
+        if (L.Code == 6 || L.Code == 7) {
+            for (std::size_t c : {L.ColA, L.ColB})
+                if (c >= 1 && c <= 2147483647u) cols.push_back(static_cast<int>(c));
+        }
+    }
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    return cols;
 }
 
 void tRowFilterEngine::SetTextList(const std::vector<std::string>& Entries) {
@@ -492,6 +506,14 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         return !Stopped;
     };
 
+    // The widest line, counted up to the last column read.
+    const std::vector<int> ColumnsRead = Engine.ColumnsRead();
+    const int WidestNeeded = ColumnsRead.empty() ? 0 : ColumnsRead.back();
+    auto Widen = [WidestNeeded](std::string_view Line, int& Widest) {
+        if (Widest >= WidestNeeded) return;
+        Widest = std::max(Widest, static_cast<int>(std::count(Line.begin(), Line.end(), '\t')) + 1);
+    };
+
     // The header lines, copied on the calling thread.
     const int Header = std::max(0, HeaderLines);
     std::string HeadText;
@@ -501,6 +523,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         Head = [&](std::string_view Raw) {
             const std::string_view Line = WithoutCR(Raw, HeadCleaned);
             if (Line.empty()) return true;
+            Widen(Line, Res.Widest);
             ++Res.LinesCounted;
             ++Res.LinesWritten;
             HeadText.append(Line).append("\r\n");
@@ -511,13 +534,15 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         };
     }
     // The data lines, judged on the workers.
-    auto Work = [&Engine, Remove, TotLines](std::string_view Lines, std::int64_t, tLineChunkResult& R) {
+    auto Work = [&Engine, &Widen, Remove, TotLines](std::string_view Lines, std::int64_t, tLineChunkResult& R) {
         tFilterChunk& C = tFilterChunk::Of(R);
         C.Written.clear();
         std::int64_t counted = 0, written = 0;
+        int widest = 0;
         ForEachLineIn(Lines, [&](std::string_view Raw) {
             const std::string_view Line = WithoutCR(Raw, C.Cleaned);
             if (Line.empty()) return;
+            Widen(Line, widest);
             if (counted % 64 == 0) C.Written.push_back(0);
             if (Engine.LineVerdict(Line, C.Verdict, TotLines) != Remove) {
                 R.Text.append(Line).append("\r\n");
@@ -528,6 +553,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         });
         R.Count[0] = counted;
         R.Count[1] = written;
+        R.Count[2] = widest;
     };
     // Written in file order on the calling thread.
     auto Take = [&](tLineChunkResult& R) {
@@ -542,6 +568,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         Res.LinesCounted += R.Count[0];
         Res.LinesWritten += R.Count[1];
         Res.DataLinesWritten += R.Count[1];
+        Res.Widest = std::max(Res.Widest, static_cast<int>(R.Count[2]));
         return true;
     };
     TLinePipeline Pipeline;

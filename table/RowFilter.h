@@ -83,6 +83,10 @@ public:
 
     int LineCount() const { return static_cast<int>(lines_.size()); }
 
+    // The columns (1-based) the filter lines read, ascending, each once: their
+    // own column and the two that codes 6 and 7 name by parameters.
+    std::vector<int> ColumnsRead() const;
+
 private:
     struct tLine {
         int Code = 0;
@@ -127,6 +131,9 @@ struct tRowFilterFileResult {
     std::int64_t LinesCounted = 0;      // non-empty lines read, header lines included
     std::int64_t LinesWritten = 0;      // lines written, header lines included
     std::int64_t DataLinesWritten = 0;  // data lines written
+    // The widest line's field count, counted only up to the last column the
+    // filter reads (a wider line stops the count there).
+    int Widest = 0;
     double Seconds = 0;
 };
 

@@ -78,6 +78,11 @@ void TButton::Click() {
         if (TForm* f = ParentForm()) f->ModalResult = ModalResult;
 }
 
+void TToolButton::Click() {
+    if (!DropdownMenu) return TButton::Click();
+    if (Enabled) DropdownMenu->Popup(0, 0);
+}
+
 void TEdit::SetTextByUser(std::string text) {
     if (!Enabled || ReadOnly) return;
     if (MaxLength > 0 && static_cast<int>(text.size()) > MaxLength) text.resize(static_cast<std::size_t>(MaxLength));

@@ -112,6 +112,18 @@ public:
     bool AllowAllUp = false;
 };
 
+class TPopupMenu;
+
+// A button with a drop-down menu (a tool button): clicking it opens
+// DropdownMenu (its OnPopup runs) instead of running OnClick; on a screen the
+// menu drops down below the button. Without a menu it is a plain button.
+class TToolButton : public TButton {
+public:
+    using TButton::TButton;
+    TPopupMenu* DropdownMenu = nullptr;
+    void Click() override;
+};
+
 class TEdit : public TControl {
 public:
     using TControl::TControl;

@@ -52,7 +52,24 @@ std::string Join(const std::vector<std::string>& F) {
     return out;
 }
 
-double RoundEven(double V) { return std::nearbyint(V); }
+}  // namespace
+
+int ColCPU_SortedPosition(int N, double Percent) {
+    if (N <= 0) return 0;
+    // Percent in millionths, so that a percentage written with up to six
+    // decimals is taken exactly; N x Percent / 100 is then a ratio of whole
+    // numbers and its halves are true halves.
+    const double p = std::clamp(Percent, -1.0e6, 1.0e6);
+    const long long scaled = std::llround(p * 1.0e6);
+    if (scaled <= 0) return 0;
+    const long long num = static_cast<long long>(N) * scaled, den = 100LL * 1000000LL;
+    long long k = num / den;
+    const long long twice = 2 * (num % den);
+    if (twice > den || (twice == den && k % 2 != 0)) ++k;
+    return static_cast<int>(std::min<long long>(k, 2147483647LL));
+}
+
+namespace {
 
 // The columns an operator line chooses through its Col1: a pattern's columns
 // or the single column (1-based), in order.
@@ -109,13 +126,13 @@ void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         const double q = Code == 3 ? 50 : P1;
         // A position outside 1..n (a percentile at or below 0 or above 100)
         // takes the nearest existing one.
-        const int k = std::clamp(static_cast<int>(RoundEven(n / 100.0 * q)), 1, n);
+        const int k = std::clamp(ColCPU_SortedPosition(n, q), 1, n);
         m = sData[ix(k)].Value;
     } else if (Code == 5) {
         int lo = 1, hi = n;
         if (P2 > 1) {
             SData_Sort(sData, 1, n, 1);
-            const int k = static_cast<int>(RoundEven(n * P2 / 100));
+            const int k = ColCPU_SortedPosition(n, P2);
             lo = std::max(k, 1);  // position 0 does not exist
             hi = n - k;
         }

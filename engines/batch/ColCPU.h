@@ -39,6 +39,11 @@ int ColCPU_OperationCode(const std::string& Operation);
 // scientific form (three significant digits, right-aligned in 10).
 std::string ColCPU_FormatValue(double Value);
 
+// The sorted position N x Percent / 100 rounded to the nearest whole number,
+// halves to the even one, computed exactly (Percent taken to six decimals);
+// 0 for N or Percent at or below 0. Median centring takes Percent 50.
+int ColCPU_SortedPosition(int N, double Percent);
+
 // What one per-file pass works with.
 struct tColCPUFileState {
     int HeaderLines = 1;                      // lines 1..HeaderLines are neither counted nor rewritten

@@ -1,7 +1,10 @@
 #include "engines/batch/DataView.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engines/batch/Normalise.h"
@@ -100,6 +103,57 @@ std::array<int, 6> DataView_TargetColumns(const std::string& P4) {
         start = comma + 1;
     }
     return t;
+}
+
+namespace {
+
+// The kB figure of a "Name:   1234 kB" line of a /proc text; 0 without one.
+unsigned long long ProcFigure(const std::string& Text, const std::string& Name) {
+    std::size_t at = 0;
+    while ((at = Text.find(Name + ":", at)) != std::string::npos) {
+        if (at == 0 || Text[at - 1] == '\n') {
+            std::size_t i = at + Name.size() + 1;
+            while (i < Text.size() && (Text[i] == ' ' || Text[i] == '\t')) ++i;
+            unsigned long long v = 0;
+            while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9' && v < (1ULL << 60))
+                v = v * 10 + static_cast<unsigned>(Text[i++] - '0');
+            return v;
+        }
+        at += Name.size();
+    }
+    return 0;
+}
+
+std::string ReadProcText(const char* Path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(Path, "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 20)) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::array<std::string, 2> DataView_MemoryStatusLines(const std::string& MemInfo, const std::string& ProcStatus,
+                                                      unsigned long long Limit) {
+    const unsigned long long physical = ProcFigure(MemInfo, "MemAvailable");
+    const unsigned long long used = ProcFigure(ProcStatus, "VmSize");
+    const unsigned long long limit = Limit / 1024;
+    const unsigned long long user = limit > used ? limit - used : 0;
+    return {std::to_string(physical) + " Available Physical Memory in kB",
+            std::to_string(user) + " Available User kB of address space"};
+}
+
+std::array<std::string, 2> DataView_MemoryStatus() {
+    // Without a limit the user half of a 64-bit address space (47 bits on
+    // Linux) is what a process may use.
+    unsigned long long limit = 1ULL << 47;
+    struct rlimit rl {};
+    if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < limit) limit = rl.rlim_cur;
+    return DataView_MemoryStatusLines(ReadProcText("/proc/meminfo"), ReadProcText("/proc/self/status"), limit);
 }
 
 }  // namespace lw

@@ -46,6 +46,17 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
 // 0 or has no value).
 void DataView_RatioValues(tDataViewColumns& C);
 
+// The two lines of the memory status: the available physical memory
+// ("MemAvailable" of MemInfo, the text of /proc/meminfo) and the user address
+// space still free (Limit, the address-space limit in bytes, less "VmSize"
+// of ProcStatus, the text of /proc/self/status), both in kB:
+// "n Available Physical Memory in kB", "m Available User kB of address space".
+// A figure that is missing reads 0.
+std::array<std::string, 2> DataView_MemoryStatusLines(const std::string& MemInfo, const std::string& ProcStatus,
+                                                      unsigned long long Limit);
+// The same for this process, read from the system.
+std::array<std::string, 2> DataView_MemoryStatus();
+
 // The target columns of p4 ("t1,t2,t3,t4,t5"); all zero when none is set.
 std::array<int, 6> DataView_TargetColumns(const std::string& P4);
 

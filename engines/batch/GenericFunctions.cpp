@@ -40,6 +40,41 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
     return tStatus::Done();
 }
 
+tStatus GenFun_ExchangeColumn(const std::string& Reference, int RefColumn, const std::vector<std::string>& Files,
+                              int Column, tEngineHost& Host) {
+    if (Reference.empty()) return tStatus(tStatusCode::BadInput, "Bad parameter: File1 (the reference file) is empty");
+    if (RefColumn < 1)
+        return tStatus(tStatusCode::BadInput, "Bad parameter: Par1 (the reference column) must be 1 or more");
+    if (Column < 1)
+        return tStatus(tStatusCode::BadInput, "Bad parameter: Par2 (the column replaced) must be 1 or more");
+    std::vector<std::string> lines, fields;
+    if (tStatus s = ReadTextLines(Reference, lines); !s) return s;
+    std::vector<std::string> column;
+    column.reserve(lines.size());
+    for (const std::string& line : lines) {
+        SplitLine(line, "\t", fields);
+        column.push_back(isize(fields) >= RefColumn ? fields[ix(RefColumn - 1)] : std::string());
+    }
+    for (const std::string& file : Files) {
+        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        if (lines.size() != column.size()) Host.LogLine("Differing row number in file " + file);
+        for (int l = 0; l < isize(lines) && l < isize(column); ++l) {
+            if (l % 1000 == 999) Host.ProcessMessages();
+            std::string& line = lines[ix(l)];
+            SplitLine(line, "\t", fields);
+            if (isize(fields) < Column) continue;
+            fields[ix(Column - 1)] = column[ix(l)];
+            line.clear();
+            for (int f = 0; f < isize(fields); ++f) {
+                if (f > 0) line += '\t';
+                line += fields[ix(f)];
+            }
+        }
+        if (tStatus s = WriteTextLines(file + "_GFUN", lines); !s) return s;
+    }
+    return tStatus::Done();
+}
+
 tStatus GenFun_NotAvailable(const std::string& Item) {
     return tStatus(tStatusCode::NotAvailable, "\"" + Item + "\" is not available in this program");
 }

@@ -18,8 +18,20 @@ namespace lw {
 tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, int Column, const std::string& Divider,
                                         tEngineHost& Host);
 
-// The list items that have no operation ("Exchange column", "Exchange cell",
-// "Set cell"): NotAvailable, naming the item.
+// "Exchange column": column RefColumn (1-based) of the reference file, line
+// by line, replaces column Column of every file, written to its full name +
+// "_GFUN". A file whose line count differs from the reference's gets the Log
+// line "Differing row number in file " and its name; its lines beyond the
+// reference's stay as they are, as do lines without field Column. A
+// reference line without field RefColumn gives an empty cell. Fields are cut
+// at TAB outside double quotes and joined by TAB. BadInput for an empty
+// reference name or a column below 1; a file not read or an output not
+// written ends the run.
+tStatus GenFun_ExchangeColumn(const std::string& Reference, int RefColumn, const std::vector<std::string>& Files,
+                              int Column, tEngineHost& Host);
+
+// The list items that have no operation ("Exchange cell", "Set cell"):
+// NotAvailable, naming the item.
 tStatus GenFun_NotAvailable(const std::string& Item);
 
 }  // namespace lw

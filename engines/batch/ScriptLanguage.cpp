@@ -79,6 +79,22 @@ tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName) {
     if (status && ignored > 0)
         status.Text = "Script file " + FileName + ": " + std::to_string(ignored) + " numbered line" +
                       (ignored == 1 ? "" : "s") + " beyond Lines=" + std::to_string(n) + " ignored";
+    // Lines the count names that the file does not hold run as empty lines;
+    // which they are is said, as runs of numbers ("3, 5-7").
+    std::string missing;
+    int missingCount = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (ini.ValueExists(ScriptFileSection, std::to_string(i))) continue;
+        int last = i;
+        while (last < n && !ini.ValueExists(ScriptFileSection, std::to_string(last + 1))) ++last;
+        missing += (missing.empty() ? "" : ", ") + std::to_string(i) + (last > i ? "-" + std::to_string(last) : "");
+        missingCount += last - i + 1;
+        i = last;
+    }
+    if (status && missingCount > 0)
+        status.Text += (status.Text.empty() ? "Script file " + FileName + ": " : std::string("; ")) + "Lines=" +
+                       std::to_string(n) + ", but line" + (missingCount == 1 ? " " : "s ") + missing +
+                       (missingCount == 1 ? " is" : " are") + " missing";
     return status;
 }
 

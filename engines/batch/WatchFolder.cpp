@@ -62,7 +62,8 @@ int Server_FindFiles(tServer& S, tFileMaskMatch Match) {
 }
 
 std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip,
-                                           std::map<std::string, FileIdentity>* NotScripts) {
+                                           std::map<std::string, FileIdentity>* NotScripts,
+                                           std::vector<std::string>* Skipped) {
     std::vector<std::string> jobs;
     for (int i = 1; i <= S.FoundCount; ++i) {
         std::string& f = at(S.Found, i);
@@ -75,8 +76,10 @@ std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::strin
             const auto known = NotScripts->find(f);
             if (known != NotScripts->end() && known->second == id) {
                 job = false;
-            } else if (!Server_IsScriptFile(f)) {
+            } else if (std::string why; !Server_IsScriptFile(f, &why)) {
+                // Said once: the file is not read again while it stays the same.
                 (*NotScripts)[f] = id;
+                if (Skipped) Skipped->push_back(f + " is not a script: " + why);
                 job = false;
             } else if (known != NotScripts->end()) {
                 NotScripts->erase(known);
@@ -116,26 +119,28 @@ std::string Server_LogText(const std::string& Text) {
     return out;
 }
 
-bool Server_IsScriptFile(const std::string& FileName) {
+bool Server_IsScriptFile(const std::string& FileName, std::string* Reason) {
+    auto no = [Reason](std::string Why) {
+        if (Reason) *Reason = std::move(Why);
+        return false;
+    };
     std::ifstream in(FileName, std::ios::binary);
-    if (!in) return false;
+    if (!in) return no("it cannot be read");
     const std::string section = LowerCaseAscii(ScriptFileSection);
     std::string line;
+    // The INI reader takes every line that is no section, key or comment as
+    // text to pass over, so the section counts wherever it stands.
     while (std::getline(in, line)) {
-        if (line.find('\0') != std::string::npos) return false;
+        if (line.find('\0') != std::string::npos) return no("it is not a text file");
         std::string t = TrimLine(line);
-        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-        if (t[0] == '[') {
-            // The section name as the INI reader takes it: up to "]", trimmed.
-            std::size_t close = t.find(']');
-            std::string name = TrimLine(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            if (LowerCaseAscii(name) == section) return true;
-            continue;
-        }
-        // A line that is neither a section, a key nor a comment: not INI text.
-        if (t.find('=') == std::string::npos) return false;
+        if (t.empty() || t[0] != '[') continue;
+        // The section name as the INI reader takes it: up to "]", trimmed.
+        std::size_t close = t.find(']');
+        std::string name = TrimLine(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        if (LowerCaseAscii(name) == section) return true;
     }
-    return false;
+    if (in.bad()) return no("it cannot be read");
+    return no("it has no section [" + std::string(ScriptFileSection) + "]");
 }
 
 std::string Server_DoneFileName(const std::string& FileName) {

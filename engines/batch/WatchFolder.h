@@ -47,9 +47,11 @@ int Server_FindFiles(tServer& S, tFileMaskMatch Match);
 // does not begin with the done prefix and that are not in Skip (jobs that
 // could not be put out of the way). The other entries of S.Found are emptied.
 // With NotScripts, a file found not to be a script is remembered there with
-// its identity and is not read again while it stays the same file.
+// its identity and is not read again while it stays the same file; Skipped
+// then gets one line for it, its name and why it is no script.
 std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::string>& Skip,
-                                           std::map<std::string, FileIdentity>* NotScripts = nullptr);
+                                           std::map<std::string, FileIdentity>* NotScripts = nullptr,
+                                           std::vector<std::string>* Skipped = nullptr);
 
 // Whether Job has been left alone long enough to be taken: its last change
 // (size and time) lies at least WaitMs in the past. Id receives what it is
@@ -61,9 +63,10 @@ bool Server_JobSettled(const std::string& Job, std::int64_t WaitMs, FileIdentity
 std::string Server_LogText(const std::string& Text);
 
 // Whether FileName is a script file: an INI file with the section
-// "Ledgerwick_Script_V1.00". A table is told apart at its first line that
-// cannot be INI text, so a large data file is not read whole.
-bool Server_IsScriptFile(const std::string& FileName);
+// "Ledgerwick_Script_V1.00", whatever lines come before it (the INI reader
+// passes over lines that are not INI text). A file holding a NUL byte is no
+// text and no script. Reason, when given, receives why a file is none.
+bool Server_IsScriptFile(const std::string& FileName, std::string* Reason = nullptr);
 
 // The name a processed job is renamed to: its folder, "lw-srv-done_" and its
 // name; when that file exists, "_1", "_2", ... before the extension until the

@@ -263,6 +263,34 @@ TEST_F(MergePageTest, AllInOneWritesOneCombinedTable) {
     EXPECT_GE(f.Memo1.Lines.IndexOf("matches=2"), 0);
 }
 
+// A link column beyond the widest line of a table is said once per file,
+// streamed or held whole (All In One), and for the fixed file.
+TEST_F(MergePageTest, LinkColumnBeyondTheWidestLineIsSaid) {
+    const std::string fixed = Put("fix.txt", "ID,N|a,1");
+    const std::string a = Put("a.txt", "K,V|b,x|a,y");
+    const std::string b = Put("b.txt", "K|c");
+    auto said = [](TForm1& f) {
+        std::vector<std::string> out;
+        for (const std::string& l : f.Memo1.Lines)
+            if (l.find("beyond the widest line") != std::string::npos) out.push_back(l);
+        return out;
+    };
+    for (const bool allInOne : {false, true}) {
+        TForm1 f(nullptr);
+        TMergePage& m = Page(f, fixed, {a, b}, 1, 9, MergeAppendAtEnd);
+        m.Merge_CB_AllInOne.Checked = allInOne;
+        m.Button_RebuildClick(nullptr);
+        EXPECT_EQ(said(f), (std::vector<std::string>{
+                               "Merge tables: link column 9 beyond the widest line (2 columns) of \"" + a + "\"",
+                               "Merge tables: link column 9 beyond the widest line (1 columns) of \"" + b + "\""}))
+            << allInOne;
+    }
+    TForm1 f(nullptr);
+    Page(f, fixed, {a}, 3, 1, MergeAppendAtEnd).Button_RebuildClick(nullptr);
+    EXPECT_EQ(said(f), (std::vector<std::string>{
+                           "Merge tables: link column 3 beyond the widest line (2 columns) of \"" + fixed + "\""}));
+}
+
 TEST_F(MergePageTest, ReverseMappingWalksTheFixedFile) {
     const std::string fixed = Put("fix.txt", "ID,N|a,1|b,2|z,9");
     const std::string a = Put("a.txt", "K,V|b,x|a,y");

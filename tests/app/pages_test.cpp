@@ -7,6 +7,10 @@
 #include "app/GridFind.h"
 #include "app/LogPage.h"
 #include "app/PreviewPage.h"
+#include "batch/BuildMatrixPage.h"
+#include "batch/EditOldPage.h"
+#include "batch/ScriptPage.h"
+#include "batch/ServerPage.h"
 #include "services/dInput1.h"
 #include "toolkit/Clipboard.h"
 
@@ -140,6 +144,26 @@ TEST_F(PagesTest, GridDoubleClickOnTheHeaderSizesColumns) {
     fp.OnMouseDown(&fp, mbLeft, 0, fp.CellRect(1, 0).Left + 1, 1);
     fp.DblClick();
     EXPECT_EQ(fp.ColWidths(1), 30 + 1 + 3);
+}
+
+// The grids of Build Matrix, Script, Server and Edit_Old size their columns
+// on a header double-click too; Edit_SG's own mouse-down still records the cell.
+TEST_F(PagesTest, BatchGridsShareTheHeaderDoubleClick) {
+    form_->GridTextWidth = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
+    TStringGrid* const grids[] = {&form_->BuildMatrixPage->SG11, &form_->BuildMatrixPage->SG12,
+                                  &form_->ScriptPage->SG13, &form_->ServerPage->SG14, &form_->EditOldPage->Edit_SG};
+    for (TStringGrid* g : grids) {
+        if (g->ColCount() < 3) g->SetColCount(3);
+        if (g->RowCount() < 3) g->SetRowCount(3);
+        g->Cells(1, 2) = std::string(30, 'w');  // 300 pixels
+        ASSERT_TRUE(g->OnMouseDown);
+        g->OnMouseDown(g, mbLeft, 0, g->CellRect(1, 0).Left + 2, 2);
+        g->DblClick();
+        EXPECT_EQ(g->ColWidths(1), 300 + 1 + 3) << g->Tag;
+    }
+    EXPECT_EQ(form_->EditOldPage->TheStringGrid, 22);
+    EXPECT_EQ(form_->EditOldPage->TheColumn, 1);
+    EXPECT_EQ(form_->EditOldPage->TheRow, 0);
 }
 
 TEST_F(PagesTest, RegisteredGridActionGetsTheCellAndKeys) {

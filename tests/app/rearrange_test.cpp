@@ -177,6 +177,32 @@ TEST_F(RearrangePageTest, DictionaryBetweenGridAndRecord) {
     EXPECT_FALSE(p.CB_RearrangeReplace.Checked);
 }
 
+// "Load Dictionary" with a file that is missing or no dictionary keeps the
+// grid and says so; Cancel says nothing.
+TEST_F(RearrangePageTest, LoadDictionaryThatCannotBeReadKeepsTheGrid) {
+    TForm1 f(nullptr);
+    TRearrangePage& p = Page(f);
+    p.SG4.Cells(1, 1) = "->3";
+    WriteText(WorkFile("table.LW_SCF"), "a\tb\r\n");
+    for (const std::string& name : {WorkFile("missing.LW_SCF"), WorkFile("table.LW_SCF")}) {
+        ClearShownBoxes();
+        f.CommandFailed = false;
+        PushAnswer(TBoxAnswer::File(name));
+        p.BBtn_LoadDict.Click();
+        EXPECT_EQ(p.SG4.Cells(1, 1), "->3") << name;
+        ASSERT_FALSE(ShownBoxes().empty()) << name;  // the open dialog, then the failure
+        EXPECT_NE(ShownBoxes().back().Text.find(name), std::string::npos) << ShownBoxes().back().Text;
+        EXPECT_NE(ShownBoxes().back().Text.find("the dictionary is unchanged"), std::string::npos);
+        EXPECT_TRUE(f.CommandFailed);
+    }
+    ClearShownBoxes();
+    f.CommandFailed = false;
+    p.BBtn_LoadDict.Click();  // the dialog cancelled
+    for (const auto& b : ShownBoxes()) EXPECT_EQ(b.Text.find("dictionary is unchanged"), std::string::npos);
+    EXPECT_FALSE(f.CommandFailed);
+    EXPECT_EQ(p.SG4.Cells(1, 1), "->3");
+}
+
 TEST_F(RearrangePageTest, FindAndFindAgain) {
     TForm1 f(nullptr);
     TRearrangePage& p = Page(f, "a\tGx\tb\r\ngx\tc\tgX\r\n");
@@ -257,7 +283,16 @@ TEST_F(RearrangePageTest, AbortKeepsTheSourceAndEndsTheRun) {
     f.List_Files.Items.Add(WorkFile("b.txt"));
     p.SG4.Cells(1, 1) = "->2";
     p.CB_RearrangeReplace.Checked = true;
+    // An Esc while idle is forgotten when the run starts: no question.
     AbortRequested = true;
+    p.Button_SortColumns.Click();
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "Done.");
+    ClearShownBoxes();
+    WriteText(WorkFile("src.txt"), body);
+    WriteText(WorkFile("b.txt"), "1\t2\n");
+    // An Esc during the run (at its first message pump) asks, and Yes stops it.
+    PostCallback([] { AbortRequested = true; });
     PushAnswer(IDYES);  // "Do you really want to abort operation??"
     p.Button_SortColumns.Click();
     EXPECT_FALSE(AbortRequested);
@@ -268,7 +303,7 @@ TEST_F(RearrangePageTest, AbortKeepsTheSourceAndEndsTheRun) {
     EXPECT_TRUE(f.CommandFailed);
     // Answering No goes on.
     ClearShownBoxes();
-    AbortRequested = true;
+    PostCallback([] { AbortRequested = true; });
     PushAnswer(IDNO);
     EXPECT_TRUE(p.Rearrange_Columns());
     EXPECT_EQ(ReadText(WorkFile("b.txt")), "2");

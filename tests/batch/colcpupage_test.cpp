@@ -39,9 +39,16 @@ TEST_F(ColCPUPageTest, ShowAddPresetsAndBuild) {
     EXPECT_EQ(Page().Col(1).Text, "17");
     EXPECT_EQ(Page().Par(1).Text, "LL-L");
     EXPECT_EQ(Page().Par(6).Text, "cont cy3 cy5 h2o empty");
-    Page().Col_CPU_AddClick(nullptr);
+    // The main window's key preview: keypad plus (107) or "+" (43) adds the
+    // line on this page, and nowhere else.
+    form_->KeyDown(107);
     Page().ColCPU_List_Operator.ItemIndex = 1;
-    Page().Col_CPU_AddClick(nullptr);
+    form_->ShowPage(form_->TabSheet1);
+    form_->KeyDown(43);
+    EXPECT_EQ(Page().SG18.Cells(1, 2), "");
+    form_->ShowPage(form_->TabSheet11);
+    Page().ColCPU_List_Operator.ItemIndex = 1;
+    form_->KeyDown(43);
     Page().ColCPU_BuildFilter();
     EXPECT_EQ(Page().ColCPU.FilterNumber, 2);
     EXPECT_EQ(Page().ColCPU.Line[1].Operator, "Normalisation");

@@ -182,8 +182,22 @@ TEST_F(DataViewTest, RowFieldAndNoViewItems) {
     col6.OnEnter(&col6);
     EXPECT_EQ(Page().DataView_Edit[5].Text, "7");
     AddFile(*form_, "t.txt", kTable);
+    form_->Memo1.Clear();
     View("Box plot", "2", "3");
     EXPECT_TRUE(Plots().empty());
+    // Every "View plot" puts the memory status on the Log page first, with
+    // figures from the system.
+    ASSERT_EQ(form_->Memo1.Lines.Count(), 2);
+    EXPECT_NE(form_->Memo1.Lines[0].find(" Available Physical Memory in kB"), std::string::npos);
+    EXPECT_NE(form_->Memo1.Lines[1].find(" Available User kB of address space"), std::string::npos);
+    EXPECT_GT(std::stoull(form_->Memo1.Lines[0]), 0u);
+    EXPECT_GT(std::stoull(form_->Memo1.Lines[1]), 0u);
+    // The figures: MemAvailable, and the limit less VmSize, in kB.
+    EXPECT_EQ(DataView_MemoryStatusLines("MemTotal:  900 kB\nMemAvailable:   5120 kB\n",
+                                         "Name:\tx\nVmPeak:  99 kB\nVmSize:\t  1024 kB\n", 4096 * 1024),
+              (std::array<std::string, 2>{"5120 Available Physical Memory in kB",
+                                          "3072 Available User kB of address space"}));
+    EXPECT_EQ(DataView_MemoryStatusLines("", "", 0)[1], "0 Available User kB of address space");
     EXPECT_EQ(DataView_Number("2,5"), 2.5);
     EXPECT_EQ(DataView_TargetColumns("5,6,0,0,9"), (std::array<int, 6>{0, 5, 6, 0, 0, 9}));
 }

@@ -181,13 +181,27 @@ TEST_F(BatchPagesTest, GenericFunctionsExpandAndSayWhatIsNotAvailable) {
     p.GenFun_Button_GO.Click();
     EXPECT_TRUE(BoxShown("Ledgerwick", "Done"));
     EXPECT_EQ(ReadText(WorkFile("m.txt_gf")), "ID\tList\r\na\tid\r\nb\tid\r\n");
-    for (int item = 0; item < 3; ++item) {
+    for (int item = 1; item < 3; ++item) {
         lw::ClearShownBoxes();
         p.GenFun_List_Operation.ItemIndex = item;
         p.GenFun_Button_GO.Click();
         ASSERT_EQ(lw::ShownBoxes().size(), 1u);
         EXPECT_NE(lw::ShownBoxes()[0].Text.find("is not available"), std::string::npos);
     }
+    // "Exchange column": the reference file chosen with "...", its column 2
+    // into column 1 of the selected file.
+    const std::string ref = WorkFile("ref.txt");
+    WriteText(ref, "R\tNew\r\nr\tq\r\n");
+    p.GenFun_List_Operation.ItemIndex = 0;
+    lw::PushAnswer(lw::TBoxAnswer::File(ref));
+    p.GenFun_Button_Browse1.Click();
+    EXPECT_EQ(p.GenFun_Edit_File1.Text, ref);
+    p.GenFun_Edit_Par1.Text = "2";
+    p.GenFun_Edit_Par2.Text = "1";
+    lw::ClearShownBoxes();
+    p.GenFun_Button_GO.Click();
+    EXPECT_TRUE(BoxShown("Ledgerwick", "Done"));
+    EXPECT_EQ(ReadText(WorkFile("m.txt_GFUN")), "New\tList\r\nq\ta;b\r\n");
 }
 
 }  // namespace

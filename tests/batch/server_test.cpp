@@ -191,7 +191,7 @@ TEST_F(ServerTest, AJobWhoseRenameOrEraseFailsIsLoggedAndNotRunAgain) {
 }
 
 TEST_F(ServerTest, OnlyScriptFilesAreJobsAndTheScanIsLimited) {
-    WriteText(Watch() + "/table.txt", "a\tb\r\n[Ledgerwick_Script_V1.00]\r\n");  // a table, not INI text
+    WriteText(Watch() + "/table.txt", "a\tb\r\n1\t2\r\n");  // a table, no section
     WriteText(Watch() + "/other.ini", "[Other]\r\nLines=1\r\n1=silent\r\n");
     WriteText(Watch() + "/.hidden.lw_bat", Script({"silent"}));
     WriteText(Watch() + "/lw-srv-done_old.lw_bat", Script({"silent"}));
@@ -261,6 +261,28 @@ TEST_F(ServerTest, AFileThatIsNoScriptIsNotReadAgainAndNamesCannotForgeLogLines)
     Tick();
     EXPECT_EQ(Count("          Processing " + Watch() + "/a\\x0AFAKE LINE.lw_bat"), 1);
     for (const std::string& l : ServerLog()) EXPECT_NE(l.rfind("FAKE LINE", 0), 0u) << l;
+}
+
+// A job whose section follows lines of notes is run; a file that is no
+// script is said once with the reason; echoed job lines have their control
+// characters escaped; a count beyond the numbered lines names those missing.
+TEST_F(ServerTest, NotesBeforeTheSectionSkippedFilesEchoesAndMissingLines) {
+    WriteText(Watch() + "/job.txt",
+              "Written by the night run\r\n\r\n[Ledgerwick_Script_V1.00]\r\nLines=3\r\n"
+              "1=file.add=a\x1b[2Jb.txt\r\n3=silent\r\n");
+    WriteText(Watch() + "/data.txt", "ID\tV\r\nx\t1\r\n");
+    Start();
+    Tick();
+    EXPECT_EQ(Count("Processing 1 Ledger wick scripts."), 1);
+    EXPECT_TRUE(Form().Silent);
+    EXPECT_EQ(Count("Skipped: " + Watch() + "/data.txt is not a script: it has no section [Ledgerwick_Script_V1.00]"),
+              1);
+    EXPECT_EQ(Count("Lines=3, but line 2 is missing"), 1);
+    EXPECT_EQ(Count("file.add=a\\x1B[2Jb.txt"), 1);
+    for (const std::string& l : ServerLog()) EXPECT_EQ(l.find('\x1b'), std::string::npos) << l;
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+    Tick();
+    EXPECT_EQ(Count("Skipped: "), 1);  // said once
 }
 
 TEST_F(ServerTest, StartLocksTheSettingsAndHidesThePagesStopGivesThemBack) {

@@ -2,6 +2,8 @@
 // console.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,8 +11,8 @@
 #include "batch/DevConsolePage.h"
 #include "batch/SimChipPage.h"
 #include "engines/batch/DevConsole.h"
-#include "table/FieldSplit.h"
 #include "services/BusyCalc.h"
+#include "table/FieldSplit.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
@@ -104,9 +106,40 @@ TEST_F(SimChipConsoleTest, ConsoleCommands) {
     const int shown = busy();
     type("bcalc");
     type("bcalc");
+    // The threads hand the windows to this thread, whose message loop shows them.
+    for (int i = 0; i < 500 && (tMyThread::Running() > 0 || busy() < shown + 2); ++i) {
+        SleepMs(10);
+        ProcessMessages();
+    }
     EXPECT_EQ(busy(), shown + 2);
+    EXPECT_EQ(tMyThread::Running(), 0);
     EXPECT_FALSE(DevConsole_TestFolder().empty());
     EXPECT_NE(DevConsole_TestFolder().find("ledgerwick-console-"), std::string::npos);
+}
+
+// A console thread runs beside this one: its owner gets message 1032 with a
+// thread identifier other than this thread's once the loop takes up its end.
+TEST_F(SimChipConsoleTest, ConsoleThreadPostsItsEnd) {
+    struct TOwner : TForm {
+        using TForm::TForm;
+        std::vector<WPARAM> Ended;
+        LRESULT WndProc(unsigned msg, WPARAM w, LPARAM l) override {
+            if (msg == DevConsoleThreadEnded) Ended.push_back(w);
+            return TForm::WndProc(msg, w, l);
+        }
+    };
+    TOwner owner(nullptr);
+    tMyThread::Start(owner, 0);
+    tMyThread::Start(owner, 0);
+    EXPECT_TRUE(owner.Ended.empty());  // posted, not sent
+    for (int i = 0; i < 500 && owner.Ended.size() < 2; ++i) {
+        SleepMs(10);
+        ProcessMessages();
+    }
+    ASSERT_EQ(owner.Ended.size(), 2u);
+    EXPECT_NE(owner.Ended[0], owner.Ended[1]);
+    EXPECT_NE(owner.Ended[0], static_cast<WPARAM>(::getpid()));
+    EXPECT_EQ(tMyThread::Running(), 0);
 }
 
 // "anova" and "sam" analyse the console's test table in the console's own
@@ -138,8 +171,8 @@ TEST_F(SimChipConsoleTest, ConsoleAnovaAndSam) {
         int r;
         double F, p;
     };
-    for (const Case& c : {Case{1, 0.897828, 4.526566e-01}, Case{4, 21.930948, 5.385274e-08},
-                          Case{12, 0.015335, 9.973566e-01}}) {
+    for (const Case& c :
+         {Case{1, 0.897828, 4.526566e-01}, Case{4, 21.930948, 5.385274e-08}, Case{12, 0.015335, 9.973566e-01}}) {
         SplitLine(out[c.r], "\t", f);
         ASSERT_GT(f.size(), 19u);
         EXPECT_NEAR(std::atof(f[16].c_str()), c.F, 0.005) << c.r;

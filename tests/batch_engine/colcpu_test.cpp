@@ -168,6 +168,35 @@ TEST(ColCPU, HeaderLinesAndReplace) {
     }
 }
 
+// The sorted position n x q / 100 is rounded exactly, halves to the even
+// neighbour: 109 x 50 / 100 = 54.5 takes 54 and 115 x 50 / 100 = 57.5 takes
+// 58 (n / 100.0 * q gives 54.500000000000007 and 57.499999999999993).
+TEST(ColCPU, SortedPositionExactHalves) {
+    const struct {
+        int N;
+        double Percent;
+        int K;
+    } cases[] = {{109, 50, 54}, {115, 50, 58},   {9, 50, 4}, {4, 50, 2}, {10, 15, 2},  {50, 5, 2},
+                 {70, 2.5, 2},  {100, 12.3, 12}, {10, 0, 0}, {0, 50, 0}, {3, 1000, 30}};
+    for (const auto& c : cases) EXPECT_EQ(ColCPU_SortedPosition(c.N, c.Percent), c.K) << c.N << " " << c.Percent;
+
+    // Median centring of 1..109 subtracts the value at sorted position 54,
+    // of 1..115 the one at 58.
+    for (const int n : {109, 115}) {
+        tRun r;
+        r.Line(1, "Median centering (Col1=Source)", "1");
+        std::string in = "v\n";
+        for (int i = n; i >= 1; --i) in += std::to_string(i) + "\n";
+        r.File("m.txt", in);
+        ASSERT_TRUE(r.Run());
+        const std::string out = lwtest::TempDir::Read(r.Dir / "m.txt_ccp");
+        // The first data line held n.
+        EXPECT_EQ(out.substr(0, out.find("\r\n", 3) + 2),
+                  "v\r\n" + ColCPU_FormatValue(n - (n == 109 ? 54 : 58)) + "\r\n")
+            << n;
+    }
+}
+
 // Guards: a mean of 0 leaves the column unchanged; a run with nothing to do
 // says so and fails.
 TEST(ColCPU, GuardsAndNothingToDo) {

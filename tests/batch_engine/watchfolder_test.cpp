@@ -82,7 +82,10 @@ TEST_F(WatchFolderTest, AScriptFileIsIniTextWithTheScriptSection) {
         {"later", "[Other]\nKey=1\n[LEDGERWICK_SCRIPT_V1.00]\n", true},
         {"unclosed", "[Ledgerwick_Script_V1.00\r\n", true},  // as the INI reader takes it
         {"other", "[Other]\r\nLines=1\r\n1=silent\r\n", false},
-        {"table", "a\tb\r\n[Ledgerwick_Script_V1.00]\r\n", false},  // not INI text from line 1
+        // Lines that are no INI text before the section (a job that a start
+        // script loads may begin with notes) do not hide it.
+        {"notes", "Run this at night\r\na\tb\r\n[Ledgerwick_Script_V1.00]\r\nLines=0\r\n", true},
+        {"table", "a\tb\r\n1\t2\r\n", false},
         {"binary", std::string("K=\0\n[Ledgerwick_Script_V1.00]\n", 30), false},
         {"empty", "", false},
     };

@@ -133,7 +133,8 @@ TEST(ColFilterEngine, RankOperators) {
 TEST(ColFilterEngine, TwoLinesNonNumbersAndEdges) {
     // A line goes when either filter line marks it.
     const std::string T = "h\n1\t9\n2\t1\n3\t8\n4\t2\n5\t7\n";
-    auto Both = Apply({{1, "> Average + P1 x SDev", {"-0.5"}}, {2, "> Average + P1 x SDev", {"0"}}}, T);
+    // (A decimal comma in a parameter reads as the point.)
+    auto Both = Apply({{1, "> Average + P1 x SDev", {"-0,5"}}, {2, "> Average + P1 x SDev", {"0"}}}, T);
     // column 1: mean 3, SD 1.414, threshold 2.29 keeps 3,4,5; column 2: mean 5.4 keeps 9,8,7.
     EXPECT_EQ(Both.Text, "h\r\n3\t8\r\n5\t7\r\n");
     EXPECT_EQ(Both.Result.Hits, 6);
@@ -304,6 +305,29 @@ TEST_F(FilterRunner, AColumnBeyondTheWidestLineIsSaidOncePerFile) {
     EXPECT_TRUE(std::find(Log.begin(), Log.end(),
                           "Column filter: column 5, 2 beyond the widest line (1 columns) of " + Run.Files[1]) !=
                 Log.end());
+}
+
+// The row filter says so too, streamed and with "Match all" alike; the
+// columns that codes 6 and 7 name by parameters count.
+TEST_F(FilterRunner, RowFilterColumnBeyondTheWidestLineIsSaidOncePerFile) {
+    File("a.txt", "h\tx\n1\t2\n3\n");
+    File("b.txt", "h\tx\ty\n1\t2\t3\n");
+    tFilter F = RowSetup(8, 2, {"0"});
+    F.FilterNumber = 2;
+    F.Line[2].Int2 = 1;
+    F.Line[2].Int4 = 6;
+    F.Line[2].Par1 = "3";
+    F.Line[2].Par2 = "1";
+    for (const bool common : {false, true}) {
+        Host.Log.clear();
+        EXPECT_EQ(RunRow(F, {}, common), tStatusCode::Ok);
+        std::vector<std::string> said;
+        for (const std::string& l : Log)
+            if (l.find("beyond the widest line") != std::string::npos) said.push_back(l);
+        ASSERT_EQ(said.size(), 2u) << common;
+        EXPECT_EQ(said[0], "Row filter: column 3, 8 beyond the widest line (2 columns) of " + Run.Files[0]);
+        EXPECT_EQ(said[1], "Row filter: column 8 beyond the widest line (3 columns) of " + Run.Files[1]);
+    }
 }
 
 TEST_F(FilterRunner, ReplaceKeepsASourceThatAnotherWriterReplacedMeanwhile) {

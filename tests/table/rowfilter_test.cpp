@@ -87,6 +87,10 @@ TEST(RowFilterOperators, EveryCodeOnSmallRows) {
         // A parameter that is no number reads as 0.
         {{1, 2, {"abc"}}, {"1"}, true},
         {{1, 3, {"x"}}, {"-1"}, true},
+        // A decimal comma in a parameter reads as the point, as in data cells.
+        {{1, 2, {"-0,5"}}, {"-0.4"}, true},
+        {{1, 2, {"-0,5"}}, {"-0.6"}, false},
+        {{1, 4, {"0,25", "1,5 "}}, {"1"}, true},
         // |Col1| >= |Col2| and <=, columns named by Param1 and Param2 (rounded, halves even).
         {{1, 6, {"2", "3"}}, {"a", "-5", "4"}, true},
         {{1, 6, {"2", "3"}}, {"a", "3", "-4"}, false},
@@ -103,7 +107,7 @@ TEST(RowFilterOperators, EveryCodeOnSmallRows) {
         {{2, 102, {"2", "51"}}, {"id", "-3", "1", "2", "4"}, false},
         {{2, 103, {"1"}}, {"id", "1", "3"}, true},  // SD 1.414
         {{2, 103, {"1.5"}}, {"id", "1", "3"}, false},
-        {{2, 104, {"1,5"}}, {"id", "0,5", "-0,5"}, true},  // Param "1,5" is no number: 0 <= mean 0
+        {{2, 104, {"1,5"}}, {"id", "0,5", "-0,5"}, false},  // Param "1,5" is 1.5: mean 0 is below it
         {{2, 104, {"2"}}, {"id", "1,5", "2,5"}, true},     // mean 2
         {{2, 104, {"2.1"}}, {"id", "1,5", "2,5"}, false},
         {{2, 105, {"1"}}, {"id", "2", "2"}, true},   // SD 0 matches

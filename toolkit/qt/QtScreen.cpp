@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -620,6 +621,42 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                 QRadioButton* b = (*buttons)[std::size_t(i)];
                 if (b->isChecked() != (i == rg->ItemIndex)) b->setChecked(i == rg->ItemIndex);
             }
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* tb = dynamic_cast<TToolButton*>(&c); tb && tb->DropdownMenu) {
+        // A button with its menu: the menu drops down, built from the items
+        // as they are when it opens (OnPopup first).
+        auto* w = new QToolButton(parent);
+        w->setPopupMode(QToolButton::InstantPopup);
+        w->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto* menu = new QMenu(w);
+        w->setMenu(menu);
+        TPopupMenu* popup = tb->DropdownMenu;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, popup] {
+            popup->Popup(0, 0);
+            menu->clear();
+            std::function<void(TMenuItem&, QMenu*)> add = [&add](TMenuItem& parent, QMenu* m) {
+                for (int i = 0; i < parent.Count(); ++i) {
+                    TMenuItem* it = parent.Items(i);
+                    if (!it->Visible) continue;
+                    if (it->Caption == "-") {
+                        m->addSeparator();
+                    } else if (it->Count() > 0) {
+                        add(*it, m->addMenu(Q(it->Caption)));
+                    } else {
+                        QAction* a = m->addAction(Q(it->Caption));
+                        a->setEnabled(it->Enabled);
+                        QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
+                    }
+                }
+            };
+            add(popup->Items, menu);
+        });
+        syncs_.push_back([w, tb] {
+            const QString text = Q(tb->Caption);
+            if (w->text() != text) w->setText(text);
         });
         Common(c, w);
         return w;
