@@ -14,6 +14,7 @@
 #include "toolkit/Arrangement.h"
 #include "toolkit/Forms.h"
 #include "toolkit/qt/QtScreen.h"
+#include "viewers/Layouts.h"
 
 namespace lw {
 
@@ -67,6 +68,7 @@ void ArrangeMainWindow(TForm1& F) {
     RegisterAppArrangers();
     RegisterServiceArrangers();
     RegisterProfileViewerArrangers();
+    RegisterViewerArrangers();
     ArrangeComputePages(F);
     ArrangeBatchPages(F);
 }

@@ -12,6 +12,7 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/core/Index.h"
 #include "viewers/SelCol.h"
 
 namespace lw {
@@ -127,6 +128,8 @@ void MCA_PaintHistogram(TCanvas& C, int Width, int Height, const tMCA_Data& Data
         Frame.Bottom = panelBottom(panel);
         Frame.Height = Frame.Bottom - Frame.Top;
         const int usableHeight = std::max(1, Frame.Height - shrinkY);
+        std::vector<std::pair<std::string, std::string>> shownRanges;
+        int loX = Frame.Left, hiX = Frame.Right;
         for (int s = 1; s <= MCA_Slots; ++s) {
             const tMCASingle_Data& set = Slot(Data, s);
             if (set.DP <= 0) continue;
@@ -188,11 +191,21 @@ void MCA_PaintHistogram(TCanvas& C, int Width, int Height, const tMCA_Data& Data
                 C.TextOut(x - C.TextWidth("0") / 2, Frame.Bottom + 2, "0");
                 C.Pen.Color = pen;
             }
+            // Range labels: each set's in its own colour, side by side under
+            // the frame's ends, so that several sets never print over each
+            // other; a range an earlier set of the panel showed is not repeated.
             C.Brush.Style = bsClear;
-            C.Font.Color = clBlack;
             const std::string lo = std::to_string(Round(set.HMin)), hi = std::to_string(Round(set.HMax));
-            C.TextOut(Frame.Left, Frame.Bottom + 24, lo);
-            C.TextOut(Frame.Right - C.TextWidth(hi), Frame.Bottom + 24, hi);
+            if (std::find(shownRanges.begin(), shownRanges.end(), std::make_pair(lo, hi)) == shownRanges.end()) {
+                shownRanges.emplace_back(lo, hi);
+                C.Font.Color = shownRanges.size() > 1 ? pen : clBlack;
+                C.TextOut(loX, Frame.Bottom + 24, lo);
+                loX += C.TextWidth(lo) + 10;
+                hiX -= C.TextWidth(hi);
+                C.TextOut(hiX, Frame.Bottom + 24, hi);
+                hiX -= 10;
+                C.Font.Color = clBlack;
+            }
             lastXRes = xres;
         }
     }
@@ -354,6 +367,7 @@ TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     Menu(PopupMenu1.Items, POM_3D, "&3D");
     Menu(POM_3D, POM_3DView, "&3D-View", [this](TObject*) {
         POM_3D.Checked = !POM_3D.Checked;
+        POM_3DView.Checked = POM_3D.Checked;
         PBox1.Repaint();
     });
     Menu(POM_3D, POM_3DSettings, "&3D-settings", [this](TObject* s) { POM_3DSettingsClick(s); });
@@ -466,10 +480,12 @@ void TBrindle_MCA::SetYZoom(int Mode) {
 }
 
 int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>& Values) {
-    const int slot = MCA_FindFreeSlot(MCA_Data, 0, kLoadValues, Name);
+    // The slot holds every value given: a file or a paste longer than the
+    // 100,000 values the design prepares for keeps them all.
+    const int n = isize(Values);
+    const int slot = MCA_FindFreeSlot(MCA_Data, 0, std::max(n, kLoadValues), Name);
     if (slot < 1) return slot;
     tMCASingle_Data& s = MCA_Data.Sets[static_cast<std::size_t>(slot)];
-    const int n = std::min<int>(static_cast<int>(Values.size()), kLoadValues);
     s.Min = 1e10f;
     s.Max = -1e10f;
     for (int i = 1; i <= n; ++i) {
@@ -477,12 +493,6 @@ int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>
         s.Data[static_cast<std::size_t>(i)] = v;
         s.Min = std::min(s.Min, v);
         s.Max = std::max(s.Max, v);
-    }
-    // Values beyond the slot's room overwrite its last value.
-    for (std::size_t i = static_cast<std::size_t>(n); i < Values.size(); ++i) {
-        s.Data[kLoadValues] = Values[i];
-        s.Min = std::min(s.Min, Values[i]);
-        s.Max = std::max(s.Max, Values[i]);
     }
     s.DP = n;
     // The filled slot counts for the commands over all sets (integration,
@@ -535,14 +545,16 @@ void TBrindle_MCA::File_ExitClick(TObject*) {
 }
 
 void TBrindle_MCA::Edit_PasteDataClick(TObject*) {
+    // Lines end at CR LF, LF or CR alike (text copied on Linux has LF only);
+    // every piece, the last included, is a value.
     const std::string text = Clipboard().AsText();
     std::vector<float> values;
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find("\r\n", start);
+        const std::size_t end = text.find_first_of("\r\n", start);
         values.push_back(ReadValue(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos) break;
-        start = end + 2;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     FillFreeSlot("Pasted", values);
 }
