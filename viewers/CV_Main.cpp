@@ -176,7 +176,7 @@ void TCV_Form::BuildMenus() {
     AddItem(M, Window1, "&Window");
     AddItem(Window1, Window_New1, "&New", [this] { Window_New(); });
     AddItem(M, Tools1, "&Tools");
-    AddItem(Tools1, Tools_Customize1, "&Customize\tCtrl+T", [this] { Tools_Customize(); });
+    AddItem(Tools1, Tools_Customize1, "&Customize", [this] { Tools_Customize(); });
     AddItem(Tools1, KMC1, "KMC", [this] { KMC(); });
 
     AddItem(POM_RowNames.Items, POM_Tree_Delete1, "&Delete", [this] { POM_Tree_Delete(); });

@@ -31,10 +31,10 @@ void LineGraph(TCV_Form& w) {
 
 void Customizer(TTool_CV1& w) {
     Arrange(w, Column({Item(w.PageControl1).Fill(), Row({Stretch(), Item(w.Button_Done)})}));
-    Arrange(w.TS_Adjust, Column({Row({Item(w.Tool_RadioGroup1).Fill(), Item(w.Tool_RG2).Fill()}),
-                                 Row({Item(w.Button_PPP), Item(w.Button_PP), Item(w.Button_P, 36), Item(w.Button_Reset),
-                                      Item(w.Button_M, 36), Item(w.Button_MM), Item(w.Button_MMM)}),
-                                 Stretch()}));
+    Arrange(w.TS_Adjust,
+            Row({Item(w.Tool_RadioGroup1).Fill(), Column({Item(w.Tool_RG2), Stretch()}).Fill(),
+                 Column({Item(w.Button_PPP, 90), Item(w.Button_PP, 90), Item(w.Button_P, 90), Item(w.Button_Reset, 90),
+                         Item(w.Button_M, 90), Item(w.Button_MM, 90), Item(w.Button_MMM, 90), Stretch()})}));
     Arrange(w.TS_Colors, Column({Row({Item(w.Label_Red, 50), Item(w.TrackBar1).Fill()}),
                                  Row({Item(w.Label_Green, 50), Item(w.TrackBar2).Fill()}),
                                  Row({Item(w.Label_Blue, 50), Item(w.TrackBar3).Fill()}),

@@ -1,0 +1,276 @@
+// The analyzer, the line graph and mosaic window, its tool window and the
+// script editor on Qt's offscreen platform, worked as a user would: data
+// opened through the menu (the file dialog answered), the tool bar's zoom,
+// the scroll bar, copies and saves; with LW_SCREENSHOT_DIR set, a picture
+// of each window with its data.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/TiffDec.h"
+#include "services/fLogwin.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/qt/QtScreen.h"
+#include "viewers/CV_Main.h"
+#include "viewers/CV_Tool1.h"
+#include "viewers/Layouts.h"
+#include "viewers/MCA.h"
+#include "viewers/MacEdit.h"
+#include "viewers/SelCol.h"
+
+namespace lw {
+namespace {
+
+QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
+template <class T>
+T* W(const TComponent& c) {
+    return qobject_cast<T*>(W(c));
+}
+
+std::optional<TBoxAnswer> Headless(const TBoxRequest& r) {
+    TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
+    if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
+    return a;
+}
+
+class ViewerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        SetBoxEcho(false);
+        LogToStdErr = false;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static char arg0[] = "test_qt";
+        static char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(StartScreen(1, argv));
+        SetAnswerer(Headless);
+        RegisterViewerArrangers();
+    }
+    void TearDown() override {
+        SetModalDriver("TdSelCol", {});
+        Application.ResetForTest();
+        ScreenTick();
+        ClearAnswers();
+        LogToStdErr = true;
+    }
+    static void Tick(int n = 2) {
+        for (int i = 0; i < n; ++i) ScreenTick();
+    }
+    // The action of a menu path in the window's menu bar ("&File", "&Open").
+    static QAction* MenuAction(TForm& f, const std::vector<std::string>& path) {
+        QWidget* w = W(f);
+        if (!w) return nullptr;
+        auto* bar = w->findChild<QMenuBar*>();
+        if (!bar) return nullptr;
+        QList<QAction*> actions = bar->actions();
+        QAction* found = nullptr;
+        for (const std::string& step : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == QString::fromStdString(step)) found = a;
+            if (!found) {
+                for (QAction* a : actions) ADD_FAILURE() << "menu entry: " << a->text().toStdString();
+                return nullptr;
+            }
+            if (found->menu()) actions = found->menu()->actions();
+        }
+        return found;
+    }
+    static void Choose(TForm& f, const std::vector<std::string>& path) {
+        QAction* a = MenuAction(f, path);
+        ASSERT_TRUE(a) << path.back();
+        a->trigger();
+        Tick();
+    }
+    static void Picture(const TForm& f, const std::string& name) {
+        const char* dir = std::getenv("LW_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(SaveScreenPicture(&f, std::string(dir) + "/viewer_" + name + ".png")) << name;
+    }
+    // Whether the widget of c lies wholly inside the window of f.
+    static bool Inside(const TForm& f, const TComponent& c) {
+        QWidget* win = W(f);
+        QWidget* w = W(c);
+        if (!win || !w || !w->isVisible()) return false;
+        const QRect r(w->mapTo(win, QPoint(0, 0)), w->size());
+        return win->rect().contains(r);
+    }
+    lwtest::TempDir dir;
+    lwtest::HomeGuard home{dir.Path()};
+};
+
+// A heat map: opened through the menu with its first data cell picked in the
+// column selector, zoomed with the tool bar, scrolled, copied and saved.
+TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
+    const std::string table = dir / "expression.txt";
+    {
+        std::ofstream out(table);
+        out << "Gene\tDescription";
+        for (int c = 1; c <= 24; ++c) out << "\tS" << c;
+        out << "\n";
+        for (int g = 1; g <= 400; ++g) {
+            out << "gene" << g << "\tnote";
+            for (int c = 1; c <= 24; ++c) out << '\t' << std::sin(g / 25.0) * std::cos(c / 4.0) * 3;
+            out << "\n";
+        }
+    }
+    auto* w = CreateForm<TCV_Form>(nullptr);
+    w->SetBounds(30, 30, 900, 700);
+    w->Show();
+    Tick(3);
+    ASSERT_TRUE(W(*w));
+    for (const TComponent* c : std::vector<const TComponent*>{&w->TrackBar_MosaicContrast, &w->TrackBar_YTilde,
+                                                              &w->PBox1, &w->ScrollBar1, &w->StatusBar1})
+        EXPECT_TRUE(Inside(*w, *c)) << c->Name;
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.SG.SelectCell(3, 2);
+        d.SG.DblClick();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(table));
+    Choose(*w, {"&File", "Load &Mosaic data"});
+    ASSERT_EQ(w->FD.LineCount, 400);
+    EXPECT_EQ(w->ColNames.Get(1), "S1");
+    const bool rowNames = w->View_Mosaic_RowNames.Checked;
+    Choose(*w, {"&View", "&Mosaic graph", "&Names", "Row names"});
+    EXPECT_NE(w->View_Mosaic_RowNames.Checked, rowNames);
+    if (!w->View_Mosaic_RowNames.Checked) Choose(*w, {"&View", "&Mosaic graph", "&Names", "Row names"});
+    // Zoom: the Y-Zoom track bar, moved with the keyboard.
+    auto* zoom = W<QSlider>(w->TrackBar_YTilde);
+    ASSERT_TRUE(zoom);
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Right);
+    Tick();
+    EXPECT_EQ(w->YTilde, 6);
+    // Scroll: a page down on the scroll bar moves the first row drawn.
+    auto* bar = W<QScrollBar>(w->ScrollBar1);
+    ASSERT_TRUE(bar);
+    QTest::keyClick(bar, Qt::Key_PageDown);
+    Tick();
+    EXPECT_EQ(w->ScrollBar1.Position, 100);
+    EXPECT_EQ(w->FirstLine, 4);
+    Picture(*w, "heat_map");
+    Clipboard().Clear();
+    Choose(*w, {"&Edit", "Copy &Graph"});
+    TBitmap graph;
+    ASSERT_TRUE(Clipboard().GetBitmap(graph));
+    EXPECT_GT(graph.Width(), 300);
+    const std::string saved = dir / "mosaic.txt";
+    PushAnswer(TBoxAnswer::File(saved));
+    Choose(*w, {"&File", "Save Mosaic data"});
+    std::ifstream in(saved);
+    int lines = 0;
+    for (std::string s; std::getline(in, s);) ++lines;
+    EXPECT_EQ(lines, 401);
+    // The tool window, shown from the menu, moves the picture's margins.
+    Choose(*w, {"&Tools", "&Customize"});
+    ASSERT_NE(CustomizerWindow, nullptr);
+    Tick(2);
+    const int left = w->CV.Left;
+    CustomizerWindow->Tool_RadioGroup1.SelectItem(4);  // "Left"
+    Tick();
+    auto* plus = W<QPushButton>(CustomizerWindow->Button_PP);
+    ASSERT_TRUE(plus);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(w->CV.Left, left + 10);
+    Picture(*CustomizerWindow, "customizer");
+}
+
+// The analyzer: a column opened through the menu, the zoom buttons, the
+// channel key, the counts copied and the view saved as JPEG.
+TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
+    const std::string table = dir / "intensities.txt";
+    {
+        std::ofstream out(table);
+        for (int i = 0; i < 5000; ++i)
+            out << "s" << i << '\t' << 1000 + 300 * std::sin(i * 0.37) * std::cos(i * 0.011) << "\n";
+    }
+    auto* w = CreateForm<TBrindle_MCA>(nullptr);
+    w->SetBounds(30, 30, 700, 520);
+    w->Show();
+    Tick(3);
+    EXPECT_TRUE(Inside(*w, w->PBox1));
+    EXPECT_TRUE(Inside(*w, w->StatusBar1));
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.Edit1.SetTextByUser("2");
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(table));
+    Choose(*w, {"&File", "&Open"});
+    ASSERT_EQ(w->MCA_Data.Sets[1].DP, 5000);
+    auto* zoomIn = W<QPushButton>(w->ToolButton2);
+    ASSERT_TRUE(zoomIn);
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(w->MCA_Data.Sets[1].YZoom, 2);
+    Picture(*w, "analyzer");
+    Choose(*w, {"&Edit", "&Copy data"});
+    const std::string counts = Clipboard().AsText();
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'), 65);
+    const std::string jpeg = dir / "view.jpg";
+    PushAnswer(TBoxAnswer::File(jpeg));
+    Choose(*w, {"&Edit", "Save as &Jpeg"});
+    EXPECT_TRUE(std::filesystem::exists(jpeg));
+    EXPECT_GT(std::filesystem::file_size(jpeg), 1000u);
+}
+
+// The script editor: a text pasted into the clicked row, then saved through
+// the menu.
+TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
+    ScriptStore[1] = tScriptSet{};
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Show();
+    Tick(3);
+    EXPECT_TRUE(Inside(*e, e->Button_Exit));
+    EXPECT_TRUE(Inside(*e, e->Info));
+    auto* view = W<QTableView>(e->SG);
+    ASSERT_TRUE(view);
+    const QModelIndex cell = view->model()->index(2, 0);  // row 3 of the script
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    Tick();
+    EXPECT_EQ(e->TheRow, 3);
+    // The clipboard's text into the clicked row through the Edit menu.
+    Clipboard().SetAsText("sleep=t");
+    Choose(*e, {"&Edit", "&Paste"});
+    EXPECT_EQ(e->Line(3), "sleep=t");
+    Picture(*e, "script_editor");
+    const std::string script = dir / "s.bcs";
+    PushAnswer(TBoxAnswer::File(script));
+    Choose(*e, {"&File", "&Save"});
+    std::ifstream in(script);
+    std::string header, first;
+    std::getline(in, header);
+    std::getline(in, first);
+    EXPECT_EQ(header, "Brindlecore script, v1.0\r");
+    EXPECT_EQ(first, "sleep=t\r");
+    EXPECT_TRUE(e->File_Last[1]->Visible);  // the recent-file entry
+}
+
+}  // namespace
+}  // namespace lw
