@@ -651,6 +651,7 @@ tFirstCell TCV_Form::SelectFirstCell(const std::string& FileName) {
     TdSelCol sel(this);
     sel.FIleName = FileName;
     sel.SelNum = 1;
+    sel.SelectionName[1] = "First data row";
     sel.aInfo = "Click the first data cell (its row and column), then OK.";
     // The usual first data cell (below the header, right of the row names)
     // stands in the boxes until the user clicks another.

@@ -57,7 +57,17 @@ void ColumnSelector(TdSelCol& d) {
     for (int i = 1; i <= SelColRoleBoxes; ++i)
         roles.push_back(Column({Item(*d.RoleLabel[std::size_t(i)]), Item(*d.RoleEdit[std::size_t(i)], 80)}));
     roles.push_back(Stretch());
-    Arrange(d, Column({Item(d.SG).Fill(), Omit(d.Panel_Bottom), Row(std::move(roles)),
+    // Marked columns (and the other highlight modes) in the dialog's grey.
+    TdSelCol* dp = &d;
+    auto look = [dp](int col, int row) {
+        TCellLook l;
+        if (dp->Highlighted(col, row)) {
+            l.Set = true;
+            l.Background = 0x00DFDFDF;
+        }
+        return l;
+    };
+    Arrange(d, Column({Item(d.SG).Fill().Cells(look), Omit(d.Panel_Bottom), Row(std::move(roles)),
                        Row({Item(d.Label_Info).Fill(), Item(d.Button_Reset), Item(d.Button_Help), Item(d.Button_Cancel),
                             Item(d.Button_OK)})}));
 }

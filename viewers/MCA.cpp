@@ -534,6 +534,7 @@ int TBrindle_MCA::SelectColumn(const std::string& FileName) {
     TdSelCol sel(this);
     sel.FIleName = FileName;
     sel.SelNum = 1;
+    sel.SelectionName[1] = "Column";
     sel.Selection[1] = 1;
     sel.ShowModal();
     return sel.aResult == 0 ? sel.Selection[1] : 0;

@@ -198,6 +198,58 @@ TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
     Tick();
     EXPECT_EQ(w->CV.Left, left + 10);
     Picture(*CustomizerWindow, "customizer");
+    // The colour page: the green track bar moved, then applied to the lines.
+    CustomizerWindow->PageControl1.SetActivePage(&CustomizerWindow->TS_Colors);
+    Tick();
+    auto* green = W<QSlider>(CustomizerWindow->TrackBar2);
+    ASSERT_TRUE(green);
+    green->setFocus();
+    QTest::keyClick(green, Qt::Key_PageUp);
+    Tick();
+    EXPECT_EQ(CustomizerWindow->Colors_Edit1.Text, "0," + std::to_string(CustomizerWindow->TrackBar2.Position) + ",0");
+    QTest::mouseClick(W<QPushButton>(CustomizerWindow->Button_Apply), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(w->Line_LineColor, RGB(0, CustomizerWindow->G, 0));
+    Picture(*CustomizerWindow, "customizer_colors");
+    // As the Data view hands a table over: flat rows, names beside them.
+    w->XTilde = 0;
+    w->YTilde = 12;
+    w->FirstLine = 1;
+    w->ScrollBar1.Position = 0;
+    w->View_Mosaic_BorderCell.Checked = false;
+    w->View_Mosaic_BorderRow.Checked = false;
+    w->CV.Left = w->ScaleRowHeader(w->FD);
+    w->Repaint();
+    Tick(2);
+    Picture(*w, "heat_map_flat");
+}
+
+// The column selector on the screen: a click on a cell, then OK, reports
+// that cell.
+TEST_F(ViewerScreenTest, ColumnSelectorReportsTheClickedCell) {
+    const std::string table = dir / "t.txt";
+    std::ofstream(table) << "Gene\tNote\tA\tB\ng1\tx\t1\t2\ng2\ty\t3\t4\n";
+    TdSelCol d(nullptr);
+    d.FIleName = table;
+    d.SelNum = 1;
+    d.Show();
+    Tick(3);
+    EXPECT_TRUE(Inside(d, d.Button_OK));
+    EXPECT_TRUE(Inside(d, d.Edit1));
+    auto* view = W<QTableView>(d.SG);
+    ASSERT_TRUE(view);
+    const QModelIndex cell = view->model()->index(2 - d.SG.FixedRows, 3 - d.SG.FixedCols);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    Tick();
+    EXPECT_EQ(d.Edit1.Text, "2");
+    EXPECT_EQ(d.MarkedColumns(), "3");
+    Tick();
+    Picture(d, "column_selector");
+    QTest::mouseClick(W<QPushButton>(d.Button_OK), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(d.aResult, 0);
+    EXPECT_EQ(d.aColumn, 3);
+    EXPECT_EQ(d.aRow, 2);
 }
 
 // The analyzer: a column opened through the menu, the zoom buttons, the
