@@ -90,6 +90,7 @@ TTool_CV1::TTool_CV1(TComponent* AOwner) : TForm(AOwner) {
     Button_Apply.OnClick = [this](TObject*) { Apply(); };
     Button_Done.Caption = "&Done";
     Button_Done.OnClick = [this](TObject*) { Hide(); };
+    BorderStyle = bsDialog;
 }
 
 void TTool_CV1::ButtonClick(int Tag) {
