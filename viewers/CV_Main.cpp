@@ -33,7 +33,6 @@ void AddItem(TMenuItem& Parent, TMenuItem& Item, const char* Caption, std::funct
 TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Line graph";
     SetBounds(40, 40, 900, 700);
-    KeyPreview = true;
     Label_Contrast.Caption = "Contrast:";
     TrackBar_MosaicContrast.Min = 1;
     TrackBar_MosaicContrast.Max = 100;
@@ -60,9 +59,9 @@ TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
         CV_Paint(*this, PBox1.Canvas(), PBox1.Width, PBox1.Height);
     };
     PBox1.OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        // A right press chooses the pop-up that the click opens at the mouse.
         const int pop = MouseDown(X, Y, Button == mbRight);
-        if (pop == 1) POM_RowNames.Popup(X, Y);
-        if (pop == 2) POM_Data.Popup(X, Y);
+        if (Button == mbRight) PBox1.PopupMenu = pop == 1 ? &POM_RowNames : pop == 2 ? &POM_Data : nullptr;
     };
     PBox1.OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { MouseMove(X, Y); };
     ScrollBar1.Kind = sbVertical;
@@ -89,12 +88,6 @@ TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
     LogPageTarget = &Log_Memo.Lines;
     ChooseFirstCell = [this](const std::string& FN) { return SelectFirstCell(FN); };
     OnShow = [this](TObject*) { FormShow(); };
-    OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
-        if ((Shift & ssCtrl) && Key == 'T') {
-            Tools_Customize();
-            Key = 0;
-        }
-    };
     OnClose = [this](TObject*, TCloseAction& Action) {
         WriteSettings();
         if (ParentHandle) SendMessage(ParentHandle, LW_COMMAND_MESSAGE, 0, ParentChild_ID);
@@ -177,6 +170,7 @@ void TCV_Form::BuildMenus() {
     AddItem(Window1, Window_New1, "&New", [this] { Window_New(); });
     AddItem(M, Tools1, "&Tools");
     AddItem(Tools1, Tools_Customize1, "&Customize", [this] { Tools_Customize(); });
+    Tools_Customize1.ShortCut = ShortCut('T', ssCtrl);
     AddItem(Tools1, KMC1, "KMC", [this] { KMC(); });
 
     AddItem(POM_RowNames.Items, POM_Tree_Delete1, "&Delete", [this] { POM_Tree_Delete(); });

@@ -114,8 +114,8 @@ public:
 
     // Mouse: sets TheRow and TheCol; a move also sets the status text. A
     // right press gives the pop-up menu to open: 1 POM_RowNames (over a
-    // margin), 2 POM_Data (over a cell), else 0. The paint box's own events
-    // open that pop-up at the mouse.
+    // margin), 2 POM_Data (over a cell), else 0; the paint box's right
+    // press makes it the box's pop-up, which the click then opens.
     int MouseDown(int X, int Y, bool Right = false);
     void TrackBar_MosaicContrastChange(int Position);
     void TrackBar_YTildeChange(int Position);

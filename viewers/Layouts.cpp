@@ -46,7 +46,7 @@ void ScriptEditor(TMacroEditor& w) {
     Arrange(w, Column({Row({Item(w.TB_Open, 48).Glyph("Open"), Item(w.TB_Save, 48).Glyph("Save"),
                             Item(w.TB_Copy, 48).Glyph("Copy"), Item(w.TB_Paste, 48).Glyph("Paste"),
                             Item(w.TB_Insert, 48).Glyph("Insert"), Item(w.TB_Delete, 48).Glyph("Delete"), Stretch()}),
-                       Item(w.SG).Fill().WithPopup(w.PopupMenu1), Item(w.Info, 0, 90),
+                       Item(w.SG).Fill(), Item(w.Info, 0, 90),
                        Row({Item(w.Button_Step), Item(w.Button_Run), Item(w.Button_RunFrom), Stretch(),
                             Item(w.Button_Ok), Item(w.Button_Exit)})}));
     ArrangeMenu(w, w.MainMenu1);

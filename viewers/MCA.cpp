@@ -298,7 +298,7 @@ void TBrindle_MCA::Menu(TMenuItem& Parent, TMenuItem& Item, const char* Caption,
 
 TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Brindlecore - Multi Channel Analyzer";
-    SetBounds(10, 10, 640, 480);
+    SetBounds(10, 10, 660, 500);
     ToolButton2.Caption = "+";
     ToolButton2.Hint = "Zoom in";
     ToolButton2.OnClick = [this](TObject*) { SetYZoom(1); };
@@ -315,7 +315,7 @@ TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     PageControl1.AddPage(TS_Histogram);
     PageControl1.AddPage(TS_Info);
     PBox1.Color = clWhite;
-    PBox1.SetBounds(0, 0, 620, 380);
+    PBox1.SetBounds(0, 0, 600, 220);  // the screen sizes it to its page
     PBox1.OnPaint = [this](TObject* s) { PBox1Paint(s); };
     PBox1.OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { PBox1MouseMove(s, sh, x, y); };
     PBox1.OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -431,7 +431,8 @@ void TBrindle_MCA::PBox1MouseDown(TObject*, TMouseButton Button, TShiftState, in
     if (Button != mbRight) return;
     const int h = PBox1.Height / std::max(1, Views);
     const int top = (Views - 1) * h + 50, bottom = Views * h - 50;
-    if (X > HC.Left && X < HC.Right && Y > top && Y < bottom) PopupMenu1.Popup(X, Y);
+    // Only inside the frame does the click open the pop-up (at the mouse).
+    PBox1.PopupMenu = X > HC.Left && X < HC.Right && Y > top && Y < bottom ? &PopupMenu1 : nullptr;
 }
 
 void TBrindle_MCA::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {

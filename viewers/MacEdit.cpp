@@ -120,6 +120,7 @@ void TMacroEditor::BuildMenus() {
 
     // Opening the pop-up makes the selected row the active one.
     PopupMenu1.OnPopup = [this](TObject*) { SetActiveRow(); };
+    SG.PopupMenu = &PopupMenu1;
     add(PopupMenu1.Items, POM_Insert, "In&sert line", [this](TObject*) { InsertLine(); });
     add(PopupMenu1.Items, POM_Delete, "De&lete line", [this](TObject*) { DeleteLine(); });
     add(PopupMenu1.Items, POM_NewScript, "&New script", [this](TObject* s) { NewClick(s); });
@@ -173,6 +174,10 @@ void TMacroEditor::FontClick(TObject*) {
     GridFontName = d.FontName;
     GridFontSize = std::max(1, d.FontSize);
     SG.DefaultRowHeight = int(std::lround(GridFontSize * 1.8));
+    SG.Font.Name = GridFontName;
+    SG.Font.Size = GridFontSize;
+    SG.Font.Style = (d.Bold ? TFontStyles(fsBold) : 0u) | (d.Italic ? TFontStyles(fsItalic) : 0u);
+    SG.ParentFont = false;
 }
 
 void TMacroEditor::InfoClick(TObject*) {
@@ -402,6 +407,8 @@ void TMacroEditor::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         case VK_NumSubtract:
             GridFontSize = std::max(1, GridFontSize + (Key == VK_NumAdd ? 1 : -1));
             SG.DefaultRowHeight = int(std::lround(GridFontSize * 1.8));
+            SG.Font.Size = GridFontSize;
+            SG.ParentFont = false;
             break;
         default: break;
     }

@@ -14,7 +14,6 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -88,7 +87,7 @@ protected:
         for (const std::string& step : path) {
             found = nullptr;
             for (QAction* a : actions)
-                if (a->text() == QString::fromStdString(step)) found = a;
+                if (a->text().section('\t', 0, 0) == QString::fromStdString(step)) found = a;  // without the shortcut
             if (!found) {
                 for (QAction* a : actions) ADD_FAILURE() << "menu entry: " << a->text().toStdString();
                 return nullptr;
@@ -101,6 +100,36 @@ protected:
         QAction* a = MenuAction(f, path);
         ASSERT_TRUE(a) << path.back();
         a->trigger();
+        Tick();
+    }
+    // A right click on control c of window f, as the platform delivers it;
+    // the pop-up menu that opened (null if none).
+    static QMenu* RightClick(TForm& f, const TComponent& c, QPoint at) {
+        QWidget* win = W(f);
+        QWidget* w = W(c);
+        if (!win || !w) return nullptr;
+        QTest::mouseClick(win->windowHandle(), Qt::RightButton, {}, w->mapTo(win, at));
+        Tick();
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    // Chooses the entry of a path in an open pop-up menu.
+    static void ChooseInPopup(QMenu* menu, const std::vector<std::string>& path) {
+        ASSERT_TRUE(menu);
+        QList<QAction*> actions = menu->actions();
+        QAction* found = nullptr;
+        for (const std::string& step : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == QString::fromStdString(step)) found = a;
+            ASSERT_TRUE(found) << step;
+            if (found->menu()) actions = found->menu()->actions();
+        }
+        if (path.size() == 1) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
+        } else {
+            found->trigger();
+            menu->close();
+        }
         Tick();
     }
     static void Picture(const TForm& f, const std::string& name) {
@@ -173,6 +202,24 @@ TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
     EXPECT_EQ(w->ScrollBar1.Position, 100);
     EXPECT_EQ(w->FirstLine, 4);
     Picture(*w, "heat_map");
+    // A right click on a cell: "View &row profile" opens that row's line graph.
+    const QPoint cell(w->CV.Left + 40, w->CV.Bottom - 2);
+    QMenu* pop = RightClick(*w, w->PBox1, cell);
+    ASSERT_TRUE(pop);
+    ChooseInPopup(pop, {"View &row profile"});
+    TCV_Form* profile = nullptr;
+    for (int i = 0; i < w->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TCV_Form*>(w->Components(i))) profile = f;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->Visible());
+    EXPECT_EQ(profile->LD[1].Name, w->FD[w->TheRow].Name);
+    EXPECT_EQ(profile->LD[1].DP, 24);
+    // In the row-name margin the editing pop-up opens.
+    pop = RightClick(*w, w->PBox1, QPoint(w->CV.Left - 30, w->CV.Bottom - 2));
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->actions().front()->text(), "&Delete");
+    pop->close();
+    Tick();
     Clipboard().Clear();
     Choose(*w, {"&Edit", "Copy &Graph"});
     TBitmap graph;
@@ -282,6 +329,11 @@ TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
     Tick();
     EXPECT_EQ(w->MCA_Data.Sets[1].YZoom, 2);
     Picture(*w, "analyzer");
+    // The pop-up inside the frame: the chart type.
+    QMenu* pop = RightClick(*w, w->PBox1, QPoint(200, 150));
+    ChooseInPopup(pop, {"&Chart type", "&Bars"});
+    EXPECT_EQ(w->DisplayMode, 3);
+    EXPECT_EQ(RightClick(*w, w->PBox1, QPoint(10, 150)), nullptr);  // outside the frame
     Choose(*w, {"&Edit", "&Copy data"});
     const std::string counts = Clipboard().AsText();
     EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'), 65);
@@ -292,8 +344,8 @@ TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
     EXPECT_GT(std::filesystem::file_size(jpeg), 1000u);
 }
 
-// The script editor: a text pasted into the clicked row, then saved through
-// the menu.
+// The script editor: a template from the pop-up into the clicked row, then
+// saved through the menu.
 TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     ScriptStore[1] = tScriptSet{};
     auto* e = CreateForm<TMacroEditor>(nullptr);
@@ -307,10 +359,11 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
     Tick();
     EXPECT_EQ(e->TheRow, 3);
-    // The clipboard's text into the clicked row through the Edit menu.
-    Clipboard().SetAsText("sleep=t");
-    Choose(*e, {"&Edit", "&Paste"});
+    // The pop-up on the grid: a template into the clicked row.
+    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), view->visualRect(cell).center()));
+    ChooseInPopup(pop, {"Script", "s&leep"});
     EXPECT_EQ(e->Line(3), "sleep=t");
+    EXPECT_EQ(e->Info.Lines.Strings(0), "Stop script execution for a defined time interval (t)");
     Picture(*e, "script_editor");
     const std::string script = dir / "s.bcs";
     PushAnswer(TBoxAnswer::File(script));
@@ -322,6 +375,47 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     EXPECT_EQ(header, "Brindlecore script, v1.0\r");
     EXPECT_EQ(first, "sleep=t\r");
     EXPECT_TRUE(e->File_Last[1]->Visible);  // the recent-file entry
+}
+
+// Each window at its start size and after a resize, smaller and larger:
+// every control of its first page lies inside the window.
+TEST_F(ViewerScreenTest, WindowsKeepTheirControlsInsideWhenResized) {
+    struct Case {
+        TForm* form;
+        std::vector<const TComponent*> controls;
+    };
+    auto* cv = CreateForm<TCV_Form>(nullptr);
+    auto* mca = CreateForm<TBrindle_MCA>(nullptr);
+    auto* ed = CreateForm<TMacroEditor>(nullptr);
+    auto* tool = CreateForm<TTool_CV1>(nullptr);
+    auto* sel = CreateForm<TdSelCol>(nullptr);
+    sel->SelNum = 3;
+    const std::vector<Case> cases = {
+        {cv, {&cv->TrackBar_MosaicContrast, &cv->TrackBar_YTilde, &cv->PBox1, &cv->ScrollBar1, &cv->StatusBar1}},
+        {mca, {&mca->ToolButton2, &mca->ToolButton3, &mca->SE_Channels, &mca->PBox1, &mca->StatusBar1}},
+        {ed,
+         {&ed->TB_Open, &ed->TB_Delete, &ed->SG, &ed->Info, &ed->Button_Step, &ed->Button_RunFrom, &ed->Button_Exit}},
+        {tool, {&tool->Tool_RadioGroup1, &tool->Tool_RG2, &tool->Button_PPP, &tool->Button_MMM, &tool->Button_Done}},
+        {sel, {&sel->SG, &sel->Edit1, &sel->Edit3, &sel->Button_Help, &sel->Button_OK}},
+    };
+    for (const Case& c : cases) {
+        c.form->Show();
+        Tick(3);
+        const int w0 = c.form->Width, h0 = c.form->Height;
+        // A dialog-bordered window keeps its size; the others shrink and grow.
+        std::vector<std::pair<int, int>> sizes{{w0, h0}};
+        if (c.form->BorderStyle != bsDialog)
+            sizes.insert(sizes.end(), {{w0 * 3 / 4, h0 * 3 / 4}, {w0 * 3 / 2, h0 * 5 / 4}});
+        for (auto [w, h] : sizes) {
+            W(*c.form)->resize(w, h);
+            Tick(3);
+            for (const TComponent* k : c.controls)
+                EXPECT_TRUE(Inside(*c.form, *k))
+                    << c.form->ClassName() << " " << w << "x" << h << ": " << static_cast<const TControl*>(k)->Caption;
+        }
+        c.form->Hide();
+        Tick();
+    }
 }
 
 }  // namespace

@@ -300,8 +300,7 @@ TEST_F(CVWindowTest, MenusAndToolBarRunTheirCommands) {
     TBitmap graph;
     ASSERT_TRUE(Clipboard().GetBitmap(graph));
     EXPECT_EQ(graph.Width(), w->PBox1.Width);
-    WORD key = 'T';
-    w->OnKeyDown(w, key, ssCtrl);
+    w->KeyDown('T', ssCtrl);
     ASSERT_NE(CustomizerWindow, nullptr);
     EXPECT_TRUE(CustomizerWindow->Visible());
     EXPECT_EQ(CustomizerWindow->ParentHandle, w->Handle());
@@ -336,15 +335,12 @@ TEST_F(CVWindowTest, PaintBoxMousePopUpsTimerAndScrollBar) {
     w->XTilde = 0;
     w->YTilde = 10;
     w->Repaint();
-    int opened = 0;
-    w->POM_Data.OnPopup = [&](TObject*) { opened = 2; };
-    w->POM_RowNames.OnPopup = [&](TObject*) { opened = 1; };
     const int x = w->CV.Left + 10, y = w->CV.Bottom - 15;  // column 1 of the second row
     w->PBox1.OnMouseDown(&w->PBox1, mbRight, 0, x, y);
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(w->PBox1.PopupMenu, &w->POM_Data);  // what the right click opens
     EXPECT_EQ(w->TheRow, 2);
     w->PBox1.OnMouseDown(&w->PBox1, mbRight, 0, x, w->CV.Bottom + 30);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w->PBox1.PopupMenu, &w->POM_RowNames);
     w->PBox1.OnMouseDown(&w->PBox1, mbLeft, 0, x, y);
     w->POM_Data_RowProfile.Click();
     TCV_Form* profile = nullptr;

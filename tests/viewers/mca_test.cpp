@@ -296,12 +296,10 @@ TEST_F(MCAWindowTest, MenuBarAndPopUp) {
     EXPECT_EQ(top, (std::vector<std::string>{"&File", "&Edit", "&Compute", "&View", "&Window", "&Help"}));
     ASSERT_EQ(HandOver(Ramp(100)), 1);
     w->PBox1.Repaint();
-    int opened = 0;
-    w->PopupMenu1.OnPopup = [&](lw::TObject*) { ++opened; };
-    w->PBox1.OnMouseDown(&w->PBox1, lw::mbRight, 0, 20, 100);  // left of the frame
-    EXPECT_EQ(opened, 0);
+    w->PBox1.OnMouseDown(&w->PBox1, lw::mbRight, 0, 20, 100);  // left of the frame: no pop-up
+    EXPECT_EQ(w->PBox1.PopupMenu, nullptr);
     w->PBox1.OnMouseDown(&w->PBox1, lw::mbRight, 0, 200, 100);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w->PBox1.PopupMenu, &w->PopupMenu1);
     w->POM_Bars.Click();
     EXPECT_EQ(w->DisplayMode, 3);
     w->POM_3DView.Click();
