@@ -374,7 +374,7 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     std::getline(in, first);
     EXPECT_EQ(header, "Brindlecore script, v1.0\r");
     EXPECT_EQ(first, "sleep=t\r");
-    EXPECT_TRUE(e->File_Last[1]->Visible);  // the recent-file entry
+    EXPECT_NE(MenuAction(*e, {"&File", script}), nullptr);  // the recent-file entry, named by its file
 }
 
 // Each window at its start size and after a resize, smaller and larger:
