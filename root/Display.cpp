@@ -15,6 +15,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/qt/QtPrint.h"
 #include "toolkit/qt/QtScreen.h"
+#include "viewers/Layouts.h"
 
 namespace lw {
 
@@ -68,6 +69,7 @@ void ArrangeMainWindow(TForm1& F) {
     RegisterAppArrangers();
     RegisterServiceArrangers();
     RegisterProfileViewerArrangers();
+    RegisterViewerArrangers();
     ArrangeComputePages(F);
     ArrangeBatchPages(F);
 }

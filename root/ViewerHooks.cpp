@@ -121,7 +121,7 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     view->Show();
     view->XTilde = 0;
     view->YTilde = 5;
-    view->Checks.MosaicBorderCell = false;
+    view->View_Mosaic_BorderCell.Checked = false;
     for (int i = 0; i < isize(ColNames) && i < 3000; ++i) view->ColNames[i + 1] = ColNames[ix(i)];
     for (const tDataViewRow& row : Rows) {
         pSingleArray values = const_cast<float*>(row.Values.data());

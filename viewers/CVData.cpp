@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "toolkit/core/Files.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -234,9 +235,10 @@ bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std:
         for (int i = 1; i <= l.DP; ++i) o << '\t' << Fmt(l.Value(i), 0, 3);
         o << "\r\n";
     }
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    if (!out || !(out << o.str()) || !out.flush()) {
-        Error = "Could not create the file " + FileName + ".";
+    // Through a temporary file: the target is replaced only by a complete table.
+    AtomicFileWriter out;
+    if (!out.Open(FileName) || !out.Write(o.str()) || !out.Commit()) {
+        Error = "Could not create the file " + FileName + ": " + out.ErrorText();
         return false;
     }
     return true;

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <fstream>
 
+#include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
 #include "viewers/CV_Tool1.h"
+#include "viewers/SelCol.h"
 
 namespace lw {
 
@@ -16,19 +19,170 @@ const char* const kSection = "Mosaic";
 const char* const kSchemaText[] = {"b-r", "g-r", "b-y", "b-w"};  // palettes 3..6
 }  // namespace
 
+namespace {
+void AddItem(TMenuItem& Parent, TMenuItem& Item, const char* Caption, std::function<void()> Click = {},
+             bool AutoCheck = false, bool Checked = false) {
+    Item.Caption = Caption;
+    Item.AutoCheck = AutoCheck;
+    Item.Checked = Checked;
+    if (Click) Item.OnClick = [Click](TObject*) { Click(); };
+    Parent.Add(Item);
+}
+}  // namespace
+
 TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Line graph";
+    SetBounds(40, 40, 900, 700);
+    Label_Contrast.Caption = "Contrast:";
+    TrackBar_MosaicContrast.Min = 1;
+    TrackBar_MosaicContrast.Max = 100;
+    TrackBar_MosaicContrast.Position = 2;
+    TrackBar_MosaicContrast.Hint = "Mosaic contrast";
+    TrackBar_MosaicContrast.OnChange = [this](TObject*) {
+        TrackBar_MosaicContrastChange(TrackBar_MosaicContrast.Position);
+    };
+    Label_YZoom.Caption = "     Y-Zoom";
+    TrackBar_YTilde.Min = 1;
+    TrackBar_YTilde.Max = 100;
+    TrackBar_YTilde.Position = 5;
+    TrackBar_YTilde.Hint = "Y-Zoom";
+    TrackBar_YTilde.OnChange = [this](TObject*) { TrackBar_YTildeChange(TrackBar_YTilde.Position); };
+    Graph_TS.Caption = "Graph_TS";
+    Log_TS.Caption = "Session log";
+    PageControl1.AddPage(Graph_TS);
+    PageControl1.AddPage(Log_TS);
+    PageControl1.SetActivePage(&Graph_TS);
     PBox1.Color = clWhite;
     PBox1.SetBounds(0, 0, 800, 600);
-    PBox1.OnPaint = [this](TObject*) { CV_Paint(*this, PBox1.Canvas(), PBox1.Width, PBox1.Height); };
+    PBox1.OnPaint = [this](TObject*) {
+        ReadChecks();
+        CV_Paint(*this, PBox1.Canvas(), PBox1.Width, PBox1.Height);
+    };
+    PBox1.OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        // A right press chooses the pop-up that the click opens at the mouse.
+        const int pop = MouseDown(X, Y, Button == mbRight);
+        if (Button == mbRight) PBox1.PopupMenu = pop == 1 ? &POM_RowNames : pop == 2 ? &POM_Data : nullptr;
+    };
+    PBox1.OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { MouseMove(X, Y); };
+    ScrollBar1.Kind = sbVertical;
+    ScrollBar1.Min = 0;
+    ScrollBar1.Max = 10000;
+    ScrollBar1.LargeChange = 100;
+    ScrollBar1.SmallChange = 10;
+    ScrollBar1.Width = 17;
+    ScrollBar1.OnChange = [this](TObject*) { ScrollTo(ScrollBar1.Position); };
+    Label_Log.Caption = "Log messages";
+    Button_LogClear.Caption = "C&lear";
+    Button_LogClear.OnClick = [this](TObject*) { Log_Memo.Clear(); };
+    StatusBar1.Panels.Add().Width = 50;
+    StatusBar1.Panels.Add().Width = 50;
+    Timer1.SetEnabled(false);
+    Timer1.SetInterval(10000);
+    Timer1.OnTimer = [this](TObject*) {
+        StatusBar1.Panels[1].Text.clear();
+        Timer1.SetEnabled(false);
+    };
+    BuildMenus();
+
     IniFileName = ConfigFolder(false) + "/ledgerwick.ini";
     LogPageTarget = &Log_Memo.Lines;
-    ChooseFirstCell = [](const std::string&) { return tFirstCell{true, 2, 2}; };
+    ChooseFirstCell = [this](const std::string& FN) { return SelectFirstCell(FN); };
     OnShow = [this](TObject*) { FormShow(); };
-    OnClose = [this](TObject*, TCloseAction&) {
+    OnClose = [this](TObject*, TCloseAction& Action) {
         WriteSettings();
-        if (ParentHandle) ParentHandle->InternalMessage(0, ParentChild_ID);
+        if (ParentHandle) SendMessage(ParentHandle, LW_COMMAND_MESSAGE, 0, ParentChild_ID);
+        Action = caHide;
     };
+}
+
+void TCV_Form::BuildMenus() {
+    TMenuItem& M = MainMenu1.Items;
+    AddItem(M, File1, "&File");
+    AddItem(File1, File_LoadLineData, "Load &line data", [this] {
+        Load_Data(1, "");
+        Repaint();
+    });
+    AddItem(File1, File_LoadFloorData, "Load &Mosaic data", [this] {
+        Load_Data(2, "");
+        Repaint();
+    });
+    AddItem(File1, Cleardata1, "&Clear data", [this] { ClearData(); });
+    AddItem(File1, File_Save_MosaicData, "Save Mosaic data", [this] { SaveData(2, ""); });
+    AddItem(File1, Exit1, "E&xit", [this] { Close(); });
+    AddItem(M, Edit1, "&Edit");
+    AddItem(Edit1, Edit_CopyGraph, "Copy &Graph", [this] { Edit_CopyGraphClick(); });
+    AddItem(Edit1, Edit_MosaicData, "&Mosaic data");
+    AddItem(M, Simdat1, "&Sim Line", [this] { SimLine(); });
+    AddItem(M, SimFloor1, "Sim Mosaic", [this] { SimMosaic(); });
+
+    auto toggle = [this] { Repaint(); };
+    AddItem(M, View1, "&View");
+    AddItem(View1, View_Line, "&Line graph");
+    AddItem(View_Line, View_Line_Color, "&Color");
+    AddItem(View_Line_Color, View_Line_ColorBlack, "&Black", [this] { Lines_SetColorMode(1); });
+    AddItem(View_Line, View_Lines_Names, "Names", toggle, true);
+    AddItem(View_Line, View_Line_Baseline, "Base line", toggle, true);
+    AddItem(View_Line, View_Line_ZeroStartStop, "&Zero start/stop", toggle, true);
+    AddItem(View_Line, View_Lines_Hide, "&Hide", toggle, true, true);
+    AddItem(View_Line, View_Lines_Rows, "&Rows", toggle, true, true);
+    AddItem(View_Line, View_Lines_Columns, "&Columns", toggle, true, true);
+    AddItem(View_Line, View_Lines_Basicstatistics, "Basic statistics", toggle, true);
+    AddItem(View_Line, View_Line_Interpolate2Mosaic, "Interpolate -> Mosaic", [this] { Interpolate2Mosaic(""); });
+    AddItem(View_Line, View_Line_SmoothRows, "Smooth rows", [this] { SmoothRows(); });
+    AddItem(View_Line, View_Line_SmoothColumns, "Smooth columns", [this] { SmoothColumns(); });
+
+    AddItem(View1, View_Mosaic, "&Mosaic graph");
+    AddItem(View_Mosaic, View_Mosaic_Colors, "&Colors");
+    struct tColourItem {
+        TMenuItem* Item;
+        const char* Caption;
+    };
+    const tColourItem colours[] = {
+        {&View_Mosaic_PaintTo_Black, "&Black->Color"},
+        {&View_Mosaic_PaintTo_White, "&White->Color"},
+        {&View_Mosaic_PaintTo_BlueRed, "&Blue-Red"},
+        {&View_Mosaic_PaintTo_GreenRed, "&Green/Red"},
+        {&View_Mosaic_PaintTo_YellowBlue, "&Blue/Yellow"},
+        {&View_Mosaic_PaintTo_Grayscale, "Gra&yscale"},
+        {&View_Mosaic_Invert, "&Invert"},
+    };
+    int tag = 0;
+    for (const tColourItem& c : colours) {
+        c.Item->Tag = ++tag;
+        AddItem(View_Mosaic_Colors, *c.Item, c.Caption,
+                [this, t = tag] { SendMessage(Handle(), LW_COMMAND_MESSAGE, 200, t); });
+    }
+    AddItem(View_Mosaic, View_Mosaic_Border, "&Border");
+    AddItem(View_Mosaic_Border, View_Mosaic_BorderCell, "&Cell", toggle, true);
+    AddItem(View_Mosaic_Border, View_Mosaic_BorderRow, "&Row", toggle, true);
+    AddItem(View_Mosaic_Border, View_Mosaic_BorderMosaic, "&Mosaic", toggle, true);
+    AddItem(View_Mosaic, View_Mosaic_Names, "&Names");
+    AddItem(View_Mosaic_Names, View_Mosaic_RowNames, "Row names", toggle, true);
+    AddItem(View_Mosaic_Names, View_Mosaic_ColumnNames, "Column names", toggle, true);
+    AddItem(View_Mosaic, View_Mosaic_ScaleBar, "&Scale bar", toggle, true, true);
+    AddItem(View_Mosaic, View_Mosaic_Font, "&Font");
+    AddItem(View_Mosaic_Font, View_Mosaic_FontBold, "&Bold", toggle, true);
+    AddItem(View_Mosaic, View_Mosaic_Transpose, "&Transpose", [this] { View_Mosaic_TransposeClick(); });
+    AddItem(View1, View_General, "General");
+    AddItem(View_General, View_General_Border, "&Border", toggle, true, true);
+
+    AddItem(M, Window1, "&Window");
+    AddItem(Window1, Window_New1, "&New", [this] { Window_New(); });
+    AddItem(M, Tools1, "&Tools");
+    AddItem(Tools1, Tools_Customize1, "&Customize", [this] { Tools_Customize(); });
+    Tools_Customize1.ShortCut = ShortCut('T', ssCtrl);
+    AddItem(Tools1, KMC1, "KMC", [this] { KMC(); });
+
+    AddItem(POM_RowNames.Items, POM_Tree_Delete1, "&Delete", [this] { POM_Tree_Delete(); });
+    AddItem(POM_RowNames.Items, POM_Tree_Cut1, "C&ut", [this] { POM_Tree_Cut(); });
+    AddItem(POM_RowNames.Items, POM_Tree_Copy1, "&Copy", [this] { POM_Tree_Copy(); });
+    AddItem(POM_RowNames.Items, POM_Tree_Paste1, "&Paste", [this] { POM_Tree_Paste(); });
+    AddItem(POM_RowNames.Items, POM_Tree_Insert1, "&Insert");
+    POM_Tree_Insert1.Visible = false;
+    AddItem(POM_RowNames.Items, POM_Tree_Newline1, "&New line", [this] { POM_Tree_Newline(); });
+    AddItem(POM_RowNames.Items, POM_Tree_Rename1, "&Rename", [this] { POM_Tree_Rename(); });
+    AddItem(POM_Data.Items, POM_Data_RowProfile, "View &row profile", [this] { ViewProfile(1, TheRow, true); });
+    AddItem(POM_Data.Items, POM_Data_ColumnProfile, "View &column profile", [this] { ViewProfile(2, TheCol, true); });
 }
 
 TCV_Form::~TCV_Form() {
@@ -37,11 +191,56 @@ TCV_Form::~TCV_Form() {
 
 void TCV_Form::Repaint() { PBox1.Repaint(); }
 
+void TCV_Form::ReadChecks() {
+    tCVChecks& K = Checks;
+    K.GeneralBorder = View_General_Border.Checked;
+    K.LinesNames = View_Lines_Names.Checked;
+    K.ZeroStartStop = View_Line_ZeroStartStop.Checked;
+    K.LinesRows = View_Lines_Rows.Checked;
+    K.LinesHide = View_Lines_Hide.Checked;
+    K.LinesColumns = View_Lines_Columns.Checked;
+    K.LineBaseline = View_Line_Baseline.Checked;
+    K.LinesBasicStatistics = View_Lines_Basicstatistics.Checked;
+    K.MosaicFontBold = View_Mosaic_FontBold.Checked;
+    K.MosaicRowNames = View_Mosaic_RowNames.Checked;
+    K.MosaicBorderCell = View_Mosaic_BorderCell.Checked;
+    K.MosaicBorderRow = View_Mosaic_BorderRow.Checked;
+    K.MosaicBorderMosaic = View_Mosaic_BorderMosaic.Checked;
+    K.MosaicColumnNames = View_Mosaic_ColumnNames.Checked;
+    K.MosaicScaleBar = View_Mosaic_ScaleBar.Checked;
+}
+
+int TCV_Form::PaintToChecked() const {
+    if (View_Mosaic_PaintTo_Black.Checked) return 1;
+    if (View_Mosaic_PaintTo_White.Checked) return 2;
+    return 0;
+}
+
+int TCV_Form::SchemaChecked() const {
+    const TMenuItem* items[] = {&View_Mosaic_PaintTo_BlueRed, &View_Mosaic_PaintTo_GreenRed,
+                                &View_Mosaic_PaintTo_YellowBlue, &View_Mosaic_PaintTo_Grayscale};
+    for (int i = 0; i < 4; ++i)
+        if (items[i]->Checked) return i + 3;
+    return 0;
+}
+
+void TCV_Form::CheckPaintTo(int Which) {
+    View_Mosaic_PaintTo_Black.Checked = Which == 1;
+    View_Mosaic_PaintTo_White.Checked = Which == 2;
+}
+
+void TCV_Form::CheckSchema(int Which) {
+    View_Mosaic_PaintTo_BlueRed.Checked = Which == 3;
+    View_Mosaic_PaintTo_GreenRed.Checked = Which == 4;
+    View_Mosaic_PaintTo_YellowBlue.Checked = Which == 5;
+    View_Mosaic_PaintTo_Grayscale.Checked = Which == 6;
+}
+
 void TCV_Form::Lines_SetColorMode(int MOde) {
-    BlackChecked = false;
+    View_Line_ColorBlack.Checked = false;
     if (MOde == 1) {
         LineColorMode = 1;
-        BlackChecked = true;
+        View_Line_ColorBlack.Checked = true;
     }
     Repaint();
 }
@@ -70,10 +269,10 @@ void TCV_Form::InternalMessage(int code, int arg) {
         case 4107: break;
         case 200:
             if (arg == 1 || arg == 2) {
-                PaintToChecked = arg;
+                CheckPaintTo(arg);
                 PaintToPoint = arg;
             } else if (arg >= 3 && arg <= 6) {
-                SchemaChecked = arg;
+                CheckSchema(arg);
                 Mosaic_Palette = arg;
             }
             break;
@@ -87,51 +286,61 @@ void TCV_Form::InternalMessage(int code, int arg) {
 void TCV_Form::ReadSettings() {
     TIniFile ini(IniFileName);
     if (ini.ReadString(kSection, "Paint to", "white") == "white") {
-        PaintToChecked = PaintToPoint = 2;
+        CheckPaintTo(2);
+        PaintToPoint = 2;
     } else {
-        PaintToChecked = PaintToPoint = 1;
+        CheckPaintTo(1);
+        PaintToPoint = 1;
     }
     const std::string schema = ini.ReadString(kSection, "Color schema", "b-r");
     for (int p = 3; p <= 6; ++p)
-        if (schema == kSchemaText[p - 3]) SchemaChecked = Mosaic_Palette = p;
-    auto yes = [&](const char* key, bool& item) {
-        if (ini.ReadString(kSection, key, "yes") == "yes") item = true;
+        if (schema == kSchemaText[p - 3]) {
+            CheckSchema(p);
+            Mosaic_Palette = p;
+        }
+    auto yes = [&](const char* key, TMenuItem& item) {
+        if (ini.ReadString(kSection, key, "yes") == "yes") item.Checked = true;
     };
-    yes("Cell border", Checks.MosaicBorderCell);
-    yes("Row border", Checks.MosaicBorderRow);
-    yes("Mosaic border", Checks.MosaicBorderMosaic);
-    yes("Row names", Checks.MosaicRowNames);
-    yes("Column names", Checks.MosaicColumnNames);
+    yes("Cell border", View_Mosaic_BorderCell);
+    yes("Row border", View_Mosaic_BorderRow);
+    yes("Mosaic border", View_Mosaic_BorderMosaic);
+    yes("Row names", View_Mosaic_RowNames);
+    yes("Column names", View_Mosaic_ColumnNames);
 }
 
 void TCV_Form::WriteSettings() {
     TIniFile ini(IniFileName);
-    const std::string paintTo = PaintToChecked == 1 ? "black" : "white";
-    PaintToPoint = PaintToChecked == 1 ? 1 : 2;
+    const std::string paintTo = PaintToChecked() == 1 ? "black" : "white";
+    PaintToPoint = PaintToChecked() == 1 ? 1 : 2;
     ini.WriteString(kSection, "Paint to", paintTo);
     // With no schema item checked (an unknown text was read) the key keeps
     // what it holds, so that the schema setting is never overwritten by the
     // "Paint to" text.
-    if (SchemaChecked >= 3 && SchemaChecked <= 6)
-        ini.WriteString(kSection, "Color schema", kSchemaText[SchemaChecked - 3]);
-    auto yn = [&](const char* key, bool item) { ini.WriteString(kSection, key, item ? "yes" : "no"); };
-    yn("Cell border", Checks.MosaicBorderCell);
-    yn("Row border", Checks.MosaicBorderRow);
-    yn("Mosaic border", Checks.MosaicBorderMosaic);
-    yn("Row names", Checks.MosaicRowNames);
-    yn("Column names", Checks.MosaicColumnNames);
-    std::string error;
+    const int schema = SchemaChecked();
+    if (schema >= 3 && schema <= 6) ini.WriteString(kSection, "Color schema", kSchemaText[schema - 3]);
+    auto yn = [&](const char* key, const TMenuItem& item) {
+        ini.WriteString(kSection, key, item.Checked ? "yes" : "no");
+    };
+    yn("Cell border", View_Mosaic_BorderCell);
+    yn("Row border", View_Mosaic_BorderRow);
+    yn("Mosaic border", View_Mosaic_BorderMosaic);
+    yn("Row names", View_Mosaic_RowNames);
+    yn("Column names", View_Mosaic_ColumnNames);
     (void)ConfigFolder(true);
     ini.UpdateFile();
 }
 
 void TCV_Form::FormShow() {
     if (Mode == 1) {
+        Simdat1.Visible = false;
+        View_Line.Visible = false;
         Caption = "Brindlecore Mosaic-graph";
     } else if (Mode == 2) {
+        SimFloor1.Visible = false;
+        View_Mosaic.Visible = false;
         XTilde = 0;
-        Checks.LineBaseline = true;
-        Checks.LinesHide = false;
+        View_Line_Baseline.Checked = true;
+        View_Lines_Hide.Checked = false;
         Caption = "Brindlecore Line-graph";
     }
     if (!aCaption.empty()) Caption += " - " + aCaption;
@@ -164,7 +373,7 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
         }
         FN = dlg.FileName;
     }
-    const tFirstCell cell = ChooseFirstCell ? ChooseFirstCell(FN) : tFirstCell{true, 2, 2};
+    const tFirstCell cell = ChooseFirstCell ? ChooseFirstCell(FN) : SelectFirstCell(FN);
     // Nothing chosen (a column or row of 0) counts as a cancel.
     if (!cell.OK || cell.Column < 1 || cell.Row < 1) {
         LogPage_Add("File load cancelled.");
@@ -175,6 +384,7 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
     tLoadResult res;
     std::string error;
     if (!LineData_LoadTable(target, Mode_ == 2 ? &ColNames : nullptr, FN, cell, res, error)) {
+        LogPage_Add(error);
         MessageDlg(error, mtError, mbOK);
         return;
     }
@@ -204,7 +414,10 @@ void TCV_Form::SaveData(int, std::string FN) {
         FN = dlg.FileName;
     }
     std::string error;
-    if (!LineData_SaveMosaic(FD, ColNames, FN, error)) MessageDlg(error, mtError, mbOK);
+    if (!LineData_SaveMosaic(FD, ColNames, FN, error)) {
+        LogPage_Add(error);
+        MessageDlg(error, mtError, mbOK);
+    }
 }
 
 void TCV_Form::ClearData() {
@@ -254,7 +467,6 @@ void TCV_Form::CopySettingsTo(TCV_Form& W) const {
     W.Mosaic_Palette = Mosaic_Palette;
     W.PaintToPoint = PaintToPoint;
     W.IniFileName = IniFileName;
-    W.ChooseFirstCell = ChooseFirstCell;
 }
 
 TCV_Form* TCV_Form::ViewProfile(int Mode_, int ID, bool) {
@@ -333,7 +545,8 @@ void TCV_Form::MouseMove(int X, int Y) {
     std::string value;
     if (rowOK && TheCol > 0 && std::as_const(FD)[TheRow].DP >= TheCol)
         value = Fmt(std::as_const(FD)[TheRow].Value(TheCol), 10, 2);
-    StatusText = row + "," + col + ":" + value;
+    StatusBar1.Panels[1].Text = row + "," + col + ":" + value;
+    Timer1.SetEnabled(true);
 }
 
 void TCV_Form::ScrollTo(int Position) {
@@ -370,6 +583,7 @@ void TCV_Form::Interpolate2Mosaic(std::string FN) {
     }
     std::ifstream in(FN);
     if (!in) {
+        LogPage_Add("Could not read the file " + FN + ".");
         MessageDlg("Could not read the file " + FN + ".", mtError, mbOK);
         return;
     }
@@ -382,9 +596,11 @@ void TCV_Form::Interpolate2Mosaic(std::string FN) {
     if (pos.empty()) return;
     LogPage_Add("Line data 1");
     const int K = isize(pos);
-    for (int i = 1; i < K; ++i) {
+    // Rows 1..K: the positions, the last one the end position (the length).
+    for (int i = 1; i <= K; ++i) {
+        const int target = i < K ? at(pos, i) : std::abs(pos.front());
         char b[64];
-        std::snprintf(b, sizeof b, "%4d%4d%10.2f", i, at(pos, i), double(std::as_const(LD)[1].Value(i)));
+        std::snprintf(b, sizeof b, "%4d%4d%10.2f", i, target, double(std::as_const(LD)[1].Value(i)));
         LogPage_Add(b);
     }
     LogPage_Add("");
@@ -425,13 +641,71 @@ std::vector<TCV_Form*> TCV_Form::KMC() {
     return out;
 }
 
+tFirstCell TCV_Form::SelectFirstCell(const std::string& FileName) {
+    TdSelCol sel(this);
+    sel.FIleName = FileName;
+    sel.SelNum = 1;
+    sel.SelectionName[1] = "First data row";
+    sel.aInfo = "Click the first data cell (its row and column), then OK.";
+    // The usual first data cell (below the header, right of the row names)
+    // stands in the boxes until the user clicks another.
+    sel.TheRow = sel.TheColumn = 2;
+    sel.Selection[1] = 2;
+    sel.Edit2.Text = "2";
+    sel.ShowModal();
+    return tFirstCell{sel.aResult == 0, sel.aColumn, sel.aRow};
+}
+
+void TCV_Form::Edit_CopyGraphClick() {
+    TBitmap image;
+    PBox1.GetImage(image);
+    Clipboard().SetBitmap(image);
+}
+
+void TCV_Form::POM_Tree_Rename() {
+    const bool row = TheRow >= 1 && TheRow <= FD.LineCount;
+    const bool col = !row && TheCol >= 1 && TheCol <= Mosaic_ColumnCount(FD);
+    if (row || col) {
+        std::string name = row ? std::as_const(FD)[TheRow].Name : ColNames.Get(TheCol);
+        if (InputQuery("Brindlecore", row ? "New name of the row" : "New name of the column", name)) {
+            if (row)
+                FD[TheRow].Name = name;
+            else
+                ColNames[TheCol] = name;
+        }
+    }
+    Repaint();
+}
+
+void TCV_Form::View_Mosaic_TransposeClick() {
+    const int n = FD.LineCount, c = Mosaic_ColumnCount(FD);
+    if (n < 1 || c < 1) return;
+    tLine_Data T;
+    tColNames names;
+    tSingleArray v(ix(n) + 1, 0.0f);
+    for (int j = 1; j <= c; ++j) {
+        for (int g = 1; g <= n; ++g) at(v, g) = std::as_const(FD)[g].Value(j);
+        pSingleArray p = v.data();
+        LineData_AddLine(T, -1, n, p, ColNames.Get(j), "");
+    }
+    for (int g = 1; g <= n; ++g) names[g] = std::as_const(FD)[g].Name;
+    names[0] = ColNames.Get(0);
+    T.Lines[0] = FD.Lines[0];
+    T.Verbose = FD.Verbose;
+    FD = std::move(T);
+    ColNames = std::move(names);
+    Mosaic.SelectedRow = 0;
+    FirstLine = 1;
+    Repaint();
+}
+
 TTool_CV1* TCV_Form::Tools_Customize() {
     if (!CustomizerWindow) {
         CustomizerWindow = Adopt(std::make_unique<TTool_CV1>(this));
     }
-    CustomizerWindow->ParentHandle = this;
-    CustomizerWindow->Top = Top + 50;
-    CustomizerWindow->Left = Left + Width - 10 - CustomizerWindow->Width;
+    CustomizerWindow->ParentHandle = Handle();
+    CustomizerWindow->SetBounds(Left + Width - 10 - CustomizerWindow->Width, Top + 50, CustomizerWindow->Width,
+                                CustomizerWindow->Height);
     CustomizerWindow->Show();
     return CustomizerWindow;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "toolkit/Graphics.h"
 #include "toolkit/GraphicsTypes.h"
 
 namespace lw {
@@ -34,31 +35,86 @@ TTool_CV1::~TTool_CV1() {
 
 TTool_CV1::TTool_CV1(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Customizer";
-    Width = 260;
+    SetBounds(0, 0, 420, 380);
     FormStyle = fsStayOnTop;
+    TS_Adjust.Caption = "Adjust";
+    TS_Colors.Caption = "Set colors";
+    PageControl1.AddPage(TS_Adjust);
+    PageControl1.AddPage(TS_Colors);
+    PageControl1.SetActivePage(&TS_Adjust);
+
+    Tool_RadioGroup1.Caption = "Select action";
+    for (const char* a : {"X-Tilde", "Y-Tilde", "Line-Scale", "Mosaic-Scale", "Left", "Top", "Width", "Height"})
+        Tool_RadioGroup1.Items.Add(a);
+    Tool_RadioGroup1.ItemIndex = 0;
+    Tool_RG2.Caption = "Select object";
+    for (const char* o : {"Main graph", "Line graph", "Scale bar", "Column names"}) Tool_RG2.Items.Add(o);
+    Tool_RG2.ItemIndex = 0;
+    struct tAdjust {
+        TButton* Button;
+        const char* Caption;
+        int Tag;
+    };
+    const tAdjust buttons[] = {{&Button_PPP, "+ + + + +", 3},  {&Button_PP, "+ + +", 2}, {&Button_P, "+", 1},
+                               {&Button_Reset, "Reset", 0},    {&Button_M, "-", -1},     {&Button_MM, "- - -", -2},
+                               {&Button_MMM, "- - - - - ", -3}};
+    for (const tAdjust& b : buttons) {
+        b.Button->Caption = b.Caption;
+        b.Button->Tag = b.Tag;
+        TButton* button = b.Button;
+        b.Button->OnClick = [this, button](TObject*) { ButtonClick(button->Tag); };
+    }
+
+    Label_Red.Caption = "Red";
+    Label_Green.Caption = "Green";
+    Label_Blue.Caption = "Blue";
+    for (TTrackBar* t : {&TrackBar1, &TrackBar2, &TrackBar3}) {
+        t->Min = 0;
+        t->Max = 255;
+        t->Position = 0;
+        t->OnChange = [this](TObject* s) { TrackBarChange(s); };
+    }
+    Color_Panel.SetBounds(0, 0, 60, 40);
+    Color_Panel.OnPaint = [this](TObject*) {
+        TCanvas& c = Color_Panel.Canvas();
+        c.Brush.Color = PanelColor();
+        c.Brush.Style = bsSolid;
+        c.FillRect(Rect(0, 0, Color_Panel.Width, Color_Panel.Height));
+    };
+    Colors_Edit1.OnChange = [this](TObject* s) { EditChange(s); };
+    Colors_RG1.Caption = "Select object";
+    Colors_RG1.Items.Add("Line");
+    Colors_RG1.Items.Add("Base line");
+    Colors_RG1.ItemIndex = 0;
+    Button_Apply.Caption = "Apply";
+    Button_Apply.OnClick = [this](TObject*) { Apply(); };
+    Button_Done.Caption = "&Done";
+    Button_Done.OnClick = [this](TObject*) { Hide(); };
+    BorderStyle = bsDialog;
 }
 
 void TTool_CV1::ButtonClick(int Tag) {
-    const tToolMessage m = Tool_AdjustMessage(Action, Object, Tag);
-    if (ParentHandle && m.Code) ParentHandle->InternalMessage(m.Code, m.Arg);
+    const tToolMessage m = Tool_AdjustMessage(Tool_RadioGroup1.ItemIndex, Tool_RG2.ItemIndex, Tag);
+    if (ParentHandle && m.Code) SendMessage(ParentHandle, LW_COMMAND_MESSAGE, WPARAM(m.Code), m.Arg);
 }
 
-void TTool_CV1::TrackBarChange(int Red, int Green, int Blue) {
-    R = std::uint8_t(Red);
-    G = std::uint8_t(Green);
-    B = std::uint8_t(Blue);
-    PanelColor = RGB(R, G, B);
-    Colors_Edit1 = std::to_string(R) + "," + std::to_string(G) + "," + std::to_string(B);
+void TTool_CV1::TrackBarChange(TObject*) {
+    R = std::uint8_t(TrackBar1.Position);
+    G = std::uint8_t(TrackBar2.Position);
+    B = std::uint8_t(TrackBar3.Position);
+    Colors_Edit1.Text = std::to_string(R) + "," + std::to_string(G) + "," + std::to_string(B);
+    Color_Panel.Repaint();
 }
 
-void TTool_CV1::EditChange(const std::string& Text) {
-    Colors_Edit1 = Text;
-    Tool_ParseColor(Text, R, G, B);
-    PanelColor = RGB(R, G, B);
+void TTool_CV1::EditChange(TObject*) {
+    Tool_ParseColor(Colors_Edit1.Text, R, G, B);
+    Color_Panel.Repaint();
 }
 
 void TTool_CV1::Apply() {
-    if (ParentHandle) ParentHandle->InternalMessage(300 + ColorObject, R * 1000000 + G * 1000 + B);
+    if (ParentHandle)
+        SendMessage(ParentHandle, LW_COMMAND_MESSAGE, WPARAM(300 + std::max(0, Colors_RG1.ItemIndex)),
+                    R * 1000000 + G * 1000 + B);
 }
 
 }  // namespace lw

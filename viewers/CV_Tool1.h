@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
+#include "toolkit/PaintBox.h"
 
 namespace lw {
 
@@ -28,18 +30,31 @@ class TTool_CV1 : public TForm {
 public:
     explicit TTool_CV1(TComponent* AOwner = nullptr);
     ~TTool_CV1() override;
-    TForm* ParentHandle = nullptr;
+    HWND ParentHandle = 0;  // the line-graph window the messages go to
     std::uint8_t R = 128, G = 128, B = 128;
-    int Action = 0;       // Tool_RadioGroup1
-    int Object = 0;       // Tool_RG2
-    int ColorObject = 0;  // Colors_RG1: 0 "Line", 1 "Base line"
-    std::string Colors_Edit1;
-    std::uint32_t PanelColor = 0;
 
+    TPageControl PageControl1{this};
+    TTabSheet TS_Adjust{this};           // "Adjust"
+    TTabSheet TS_Colors{this};           // "Set colors"
+    TRadioGroup Tool_RadioGroup1{this};  // "Select action"
+    TRadioGroup Tool_RG2{this};          // "Select object"
+    TButton Button_PPP{this}, Button_PP{this}, Button_P{this}, Button_Reset{this}, Button_M{this}, Button_MM{this},
+        Button_MMM{this};
+    TLabel Label_Red{this}, Label_Green{this}, Label_Blue{this};
+    TTrackBar TrackBar1{this}, TrackBar2{this}, TrackBar3{this};  // red, green, blue
+    TPaintBox Color_Panel{this};
+    TEdit Colors_Edit1{this};
+    TRadioGroup Colors_RG1{this};  // "Select object": "Line", "Base line"
+    TButton Button_Apply{this};
+    TButton Button_Done{this};  // "&Done"
+
+    // The Adjust buttons' one handler: the selected action, object and the
+    // button's tag give the message.
     void ButtonClick(int Tag);
-    void TrackBarChange(int Red, int Green, int Blue);
-    void EditChange(const std::string& Text);
+    void TrackBarChange(TObject* Sender);
+    void EditChange(TObject* Sender);
     void Apply();
+    TColor PanelColor() const { return RGB(R, G, B); }
 };
 
 }  // namespace lw

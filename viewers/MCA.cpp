@@ -12,6 +12,7 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/core/Index.h"
 #include "viewers/SelCol.h"
 
 namespace lw {
@@ -127,6 +128,8 @@ void MCA_PaintHistogram(TCanvas& C, int Width, int Height, const tMCA_Data& Data
         Frame.Bottom = panelBottom(panel);
         Frame.Height = Frame.Bottom - Frame.Top;
         const int usableHeight = std::max(1, Frame.Height - shrinkY);
+        std::vector<std::pair<std::string, std::string>> shownRanges;
+        int loX = Frame.Left, hiX = Frame.Right;
         for (int s = 1; s <= MCA_Slots; ++s) {
             const tMCASingle_Data& set = Slot(Data, s);
             if (set.DP <= 0) continue;
@@ -188,11 +191,21 @@ void MCA_PaintHistogram(TCanvas& C, int Width, int Height, const tMCA_Data& Data
                 C.TextOut(x - C.TextWidth("0") / 2, Frame.Bottom + 2, "0");
                 C.Pen.Color = pen;
             }
+            // Range labels: each set's in its own colour, side by side under
+            // the frame's ends, so that several sets never print over each
+            // other; a range an earlier set of the panel showed is not repeated.
             C.Brush.Style = bsClear;
-            C.Font.Color = clBlack;
             const std::string lo = std::to_string(Round(set.HMin)), hi = std::to_string(Round(set.HMax));
-            C.TextOut(Frame.Left, Frame.Bottom + 24, lo);
-            C.TextOut(Frame.Right - C.TextWidth(hi), Frame.Bottom + 24, hi);
+            if (std::find(shownRanges.begin(), shownRanges.end(), std::make_pair(lo, hi)) == shownRanges.end()) {
+                shownRanges.emplace_back(lo, hi);
+                C.Font.Color = shownRanges.size() > 1 ? pen : clBlack;
+                C.TextOut(loX, Frame.Bottom + 24, lo);
+                loX += C.TextWidth(lo) + 10;
+                hiX -= C.TextWidth(hi);
+                C.TextOut(hiX, Frame.Bottom + 24, hi);
+                hiX -= 10;
+                C.Font.Color = clBlack;
+            }
             lastXRes = xres;
         }
     }
@@ -285,7 +298,7 @@ void TBrindle_MCA::Menu(TMenuItem& Parent, TMenuItem& Item, const char* Caption,
 
 TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Brindlecore - Multi Channel Analyzer";
-    SetBounds(10, 10, 640, 480);
+    SetBounds(10, 10, 660, 500);
     ToolButton2.Caption = "+";
     ToolButton2.Hint = "Zoom in";
     ToolButton2.OnClick = [this](TObject*) { SetYZoom(1); };
@@ -302,7 +315,7 @@ TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     PageControl1.AddPage(TS_Histogram);
     PageControl1.AddPage(TS_Info);
     PBox1.Color = clWhite;
-    PBox1.SetBounds(0, 0, 620, 380);
+    PBox1.SetBounds(0, 0, 600, 220);  // the screen sizes it to its page
     PBox1.OnPaint = [this](TObject* s) { PBox1Paint(s); };
     PBox1.OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { PBox1MouseMove(s, sh, x, y); };
     PBox1.OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -354,6 +367,7 @@ TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     Menu(PopupMenu1.Items, POM_3D, "&3D");
     Menu(POM_3D, POM_3DView, "&3D-View", [this](TObject*) {
         POM_3D.Checked = !POM_3D.Checked;
+        POM_3DView.Checked = POM_3D.Checked;
         PBox1.Repaint();
     });
     Menu(POM_3D, POM_3DSettings, "&3D-settings", [this](TObject* s) { POM_3DSettingsClick(s); });
@@ -417,7 +431,8 @@ void TBrindle_MCA::PBox1MouseDown(TObject*, TMouseButton Button, TShiftState, in
     if (Button != mbRight) return;
     const int h = PBox1.Height / std::max(1, Views);
     const int top = (Views - 1) * h + 50, bottom = Views * h - 50;
-    if (X > HC.Left && X < HC.Right && Y > top && Y < bottom) PopupMenu1.Popup(X, Y);
+    // Only inside the frame does the click open the pop-up (at the mouse).
+    PBox1.PopupMenu = X > HC.Left && X < HC.Right && Y > top && Y < bottom ? &PopupMenu1 : nullptr;
 }
 
 void TBrindle_MCA::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
@@ -466,10 +481,12 @@ void TBrindle_MCA::SetYZoom(int Mode) {
 }
 
 int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>& Values) {
-    const int slot = MCA_FindFreeSlot(MCA_Data, 0, kLoadValues, Name);
+    // The slot holds every value given: a file or a paste longer than the
+    // 100,000 values the design prepares for keeps them all.
+    const int n = isize(Values);
+    const int slot = MCA_FindFreeSlot(MCA_Data, 0, std::max(n, kLoadValues), Name);
     if (slot < 1) return slot;
     tMCASingle_Data& s = MCA_Data.Sets[static_cast<std::size_t>(slot)];
-    const int n = std::min<int>(static_cast<int>(Values.size()), kLoadValues);
     s.Min = 1e10f;
     s.Max = -1e10f;
     for (int i = 1; i <= n; ++i) {
@@ -477,12 +494,6 @@ int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>
         s.Data[static_cast<std::size_t>(i)] = v;
         s.Min = std::min(s.Min, v);
         s.Max = std::max(s.Max, v);
-    }
-    // Values beyond the slot's room overwrite its last value.
-    for (std::size_t i = static_cast<std::size_t>(n); i < Values.size(); ++i) {
-        s.Data[kLoadValues] = Values[i];
-        s.Min = std::min(s.Min, Values[i]);
-        s.Max = std::max(s.Max, Values[i]);
     }
     s.DP = n;
     // The filled slot counts for the commands over all sets (integration,
@@ -524,6 +535,7 @@ int TBrindle_MCA::SelectColumn(const std::string& FileName) {
     TdSelCol sel(this);
     sel.FIleName = FileName;
     sel.SelNum = 1;
+    sel.SelectionName[1] = "Column";
     sel.Selection[1] = 1;
     sel.ShowModal();
     return sel.aResult == 0 ? sel.Selection[1] : 0;
@@ -535,14 +547,16 @@ void TBrindle_MCA::File_ExitClick(TObject*) {
 }
 
 void TBrindle_MCA::Edit_PasteDataClick(TObject*) {
+    // Lines end at CR LF, LF or CR alike (text copied on Linux has LF only);
+    // every piece, the last included, is a value.
     const std::string text = Clipboard().AsText();
     std::vector<float> values;
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find("\r\n", start);
+        const std::size_t end = text.find_first_of("\r\n", start);
         values.push_back(ReadValue(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos) break;
-        start = end + 2;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     FillFreeSlot("Pasted", values);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "services/TiffDec.h"
 #include "toolkit/Clipboard.h"
@@ -32,6 +33,48 @@ TMacroEditor::TMacroEditor(TComponent* AOwner) : TForm(AOwner), SG(this), Info(t
     SG.ColWidths(1) = 1200;
     SG.Cells(1, 0) = "Commands";
     for (int r = 1; r <= MacroRows; ++r) SG.Cells(0, r) = std::to_string(r);
+    SG.Options |= goEditing;
+    SG.OnClick = [this](TObject*) { SetActiveRow(); };
+    SG.OnDblClick = [this](TObject* s) { SGDblClick(s); };
+    SG.OnSetEditText = [this](TObject*, int, int ARow, const std::string&) { TheRow = std::clamp(ARow, 1, MacroRows); };
+    Info.ReadOnly = true;
+    struct tTool {
+        TSpeedButton* Button;
+        const char* Hint;
+        std::function<void()> Click;
+    };
+    const tTool tools[] = {
+        {&TB_Open, "Open script", [this] { OpenClick(this); }},
+        {&TB_Save, "Save script", [this] { SaveClick(this); }},
+        {&TB_Copy, "Copy active line to clipboard", [this] { CopyLine(); }},
+        {&TB_Paste, "Paste from clipboard into active line (Ctrl+V)", [this] { PasteLine(); }},
+        {&TB_Insert, "Insert new line before cursor (Ctrl+N)", [this] { InsertLine(); }},
+        {&TB_Delete, "Delete line (Ctrl+X)", [this] { DeleteLine(); }},
+    };
+    for (const tTool& t : tools) {
+        t.Button->Hint = t.Hint;
+        t.Button->ShowHint = true;
+        t.Button->OnClick = [c = t.Click](TObject*) { c(); };
+    }
+    Button_Step.Caption = "Step";
+    Button_Step.Hint = "Execute commdn in active line or double click line";
+    Button_Step.OnClick = [this](TObject* s) { StepClick(s); };
+    Button_Run.Caption = "Run";
+    Button_Run.Hint = "Run whole script";
+    Button_Run.Tag = 0;
+    Button_RunFrom.Caption = "Run from";
+    Button_RunFrom.Hint = "Run script, starting wiht presently selected line";
+    Button_RunFrom.Tag = 1;
+    for (TButton* b : {&Button_Run, &Button_RunFrom}) b->OnClick = [this, b](TObject*) { RunClick(b->Tag == 1); };
+    Button_Ok.Caption = "&Ok";
+    Button_Ok.Hint = "Exit, keeping changes";
+    Button_Ok.OnClick = [this](TObject* s) { OkClick(s); };
+    Button_Exit.Caption = "E&xit";
+    Button_Exit.Hint = "Exit, discarding changes";
+    Button_Exit.OnClick = [this](TObject* s) { ExitClick(s); };
+    for (TButton* b : {&Button_Step, &Button_Run, &Button_RunFrom, &Button_Ok, &Button_Exit}) b->ShowHint = true;
+    BuildMenus();
+    SetBounds(50, 50, 640, 560);
     OnShow = [this](TObject* s) { FormShow(s); };
     OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
     // Of several dropped files the last one counts.
@@ -40,6 +83,113 @@ TMacroEditor::TMacroEditor(TComponent* AOwner) : TForm(AOwner), SG(this), Info(t
         ScriptName = files.back();
         LoadScript();
     };
+}
+
+TMenuItem& TMacroEditor::NewItem(TMenuItem& Parent, const std::string& Caption, TNotifyEvent Click) {
+    items_.push_back(std::make_unique<TMenuItem>(this));
+    TMenuItem& m = *items_.back();
+    m.Caption = Caption;
+    m.OnClick = std::move(Click);
+    Parent.Add(m);
+    return m;
+}
+
+void TMacroEditor::BuildMenus() {
+    auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption, TNotifyEvent click = {}) {
+        item.Caption = caption;
+        item.OnClick = std::move(click);
+        parent.Add(item);
+    };
+    TMenuItem& M = MainMenu1.Items;
+    add(M, File1, "&File");
+    add(File1, File_Open, "&Open", [this](TObject* s) { OpenClick(s); });
+    add(File1, File_Save, "&Save", [this](TObject* s) { SaveClick(s); });
+    add(File1, File_New, "&New", [this](TObject* s) { NewClick(s); });
+    for (int k = 1; k <= 10; ++k) {
+        TMenuItem& m = NewItem(File1, std::to_string(k % 10), [this, k](TObject*) { LastFileClick(k); });
+        m.Visible = false;
+        File_Last[std::size_t(k)] = &m;
+    }
+    add(M, Edit1, "&Edit");
+    add(Edit1, Edit_Copy, "&Copy", [this](TObject*) { CopyLine(); });
+    add(Edit1, Edit_Paste, "&Paste", [this](TObject*) { PasteLine(); });
+    add(M, Preferences1, "&Preferences");
+    add(Preferences1, Pref_Font, "&Font", [this](TObject* s) { FontClick(s); });
+    add(M, Help1, "&Help");
+    add(Help1, Help_Info, "&Info", [this](TObject* s) { InfoClick(s); });
+
+    // Opening the pop-up makes the selected row the active one.
+    PopupMenu1.OnPopup = [this](TObject*) { SetActiveRow(); };
+    SG.PopupMenu = &PopupMenu1;
+    add(PopupMenu1.Items, POM_Insert, "In&sert line", [this](TObject*) { InsertLine(); });
+    add(PopupMenu1.Items, POM_Delete, "De&lete line", [this](TObject*) { DeleteLine(); });
+    add(PopupMenu1.Items, POM_NewScript, "&New script", [this](TObject* s) { NewClick(s); });
+    // The catalogue: one sub-menu per path ("Grid/Integrate" below "Grid").
+    std::vector<std::pair<std::string, TMenuItem*>> menus;
+    std::function<TMenuItem&(const std::string&)> menuOf = [&](const std::string& path) -> TMenuItem& {
+        for (auto& [p, m] : menus)
+            if (p == path) return *m;
+        const std::size_t slash = path.rfind('/');
+        TMenuItem& parent = slash == std::string::npos ? PopupMenu1.Items : menuOf(path.substr(0, slash));
+        TMenuItem& m = NewItem(parent, slash == std::string::npos ? path : path.substr(slash + 1));
+        menus.emplace_back(path, &m);
+        return m;
+    };
+    for (const auto* list : {&MacroTemplateCatalogue(), &ScatterPlotTemplates()})
+        for (const tMacroTemplate& t : *list) {
+            TMenuItem& parent = menuOf(t.Menu);
+            if (t.Kind == tTemplateKind::Colour) {
+                // One item per colour; the item's tag picks the colour.
+                TMenuItem& sub = NewItem(parent, t.Caption);
+                static const char* const colours[] = {"&red", "&green", "&blue", "gr&ayscale", "b&itslice"};
+                for (int tag = 1; tag <= 5; ++tag)
+                    NewItem(sub, colours[tag - 1], [this, tag](TObject*) { ColourTemplateClick(tag); }).Tag = tag;
+                continue;
+            }
+            const tMacroTemplate* tp = &t;
+            NewItem(parent, t.Caption, [this, tp](TObject*) { ApplyTemplate(*tp); });
+        }
+}
+
+TMenuItem* TMacroEditor::TemplateItem(const std::string& Caption) const {
+    for (const auto& m : items_)
+        if (m->Caption == Caption && m->Parent() != &File1) return m.get();
+    return nullptr;
+}
+
+void TMacroEditor::RefreshLastFiles() {
+    for (int k = 1; k <= 10; ++k) {
+        TMenuItem& m = *File_Last[std::size_t(k)];
+        const std::string& f = LastFiles[std::size_t(k)];
+        m.Visible = !f.empty();
+        if (!f.empty()) m.Caption = f;
+    }
+}
+
+void TMacroEditor::FontClick(TObject*) {
+    TFontDialog d(this);
+    d.FontName = GridFontName;
+    d.FontSize = GridFontSize;
+    if (!d.Execute()) return;
+    GridFontName = d.FontName;
+    GridFontSize = std::max(1, d.FontSize);
+    SG.DefaultRowHeight = int(std::lround(GridFontSize * 1.8));
+    SG.Font.Name = GridFontName;
+    SG.Font.Size = GridFontSize;
+    SG.Font.Style = (d.Bold ? TFontStyles(fsBold) : 0u) | (d.Italic ? TFontStyles(fsItalic) : 0u);
+    SG.ParentFont = false;
+}
+
+void TMacroEditor::InfoClick(TObject*) {
+    MessageBox(
+        "Brindlecore script editor\n\nEdits the viewer scripts: set 1 of the script store and \".bcs\" script files.",
+        "Brindlecore", MB_OK | MB_ICONINFORMATION);
+}
+
+void TMacroEditor::SGDblClick(TObject* Sender) {
+    SetActiveRow();
+    SG.Row = TheRow;
+    StepClick(Sender);
 }
 
 void TMacroEditor::FormShow(TObject*) {
@@ -56,11 +206,13 @@ std::vector<std::string> TMacroEditor::ScriptLines(int Start) const {
 }
 
 void TMacroEditor::AddLastFile(const std::string& Name) {
+    if (Name == "||setall||") RefreshLastFiles();
     if (Name.empty() || Name == "||setall||") return;
     for (int k = 1; k <= 10; ++k)
         if (LastFiles[std::size_t(k)] == Name) return;
     for (int k = 10; k >= 2; --k) LastFiles[std::size_t(k)] = LastFiles[std::size_t(k - 1)];
     LastFiles[1] = Name;
+    RefreshLastFiles();
 }
 
 bool TMacroEditor::LoadScript() {
@@ -223,6 +375,13 @@ void TMacroEditor::StoreRows(int Start) {
 
 void TMacroEditor::RunClick(bool FromActive) {
     StoreRows(FromActive ? std::clamp(TheRow, 1, MacroRows) : 1);
+    // Half a second before the opener is told, with the window's messages
+    // running meanwhile.
+    const std::int64_t until = GetTickCount() + 500;
+    while (GetTickCount() < until) {
+        ProcessMessages();
+        SleepMs(std::min<std::int64_t>(10, until - GetTickCount()));
+    }
     if (Handle2Parent) SendMessage(Handle2Parent, LW_COMMAND_MESSAGE, 5000, -1);
 }
 
@@ -248,6 +407,8 @@ void TMacroEditor::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         case VK_NumSubtract:
             GridFontSize = std::max(1, GridFontSize + (Key == VK_NumAdd ? 1 : -1));
             SG.DefaultRowHeight = int(std::lround(GridFontSize * 1.8));
+            SG.Font.Size = GridFontSize;
+            SG.ParentFont = false;
             break;
         default: break;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,22 @@ class TMacroEditor : public TForm {
 public:
     explicit TMacroEditor(TComponent* AOwner);
 
+    // ---- Tool bar ----
+    TSpeedButton TB_Open{this}, TB_Save{this}, TB_Copy{this}, TB_Paste{this}, TB_Insert{this}, TB_Delete{this};
+    TButton Button_Step{this}, Button_Run{this}, Button_RunFrom{this}, Button_Ok{this}, Button_Exit{this};
     TStringGrid SG;
     TMemo Info;
+    // ---- Menus ----
+    TMainMenu MainMenu1{this};
+    TMenuItem File1{this}, File_Open{this}, File_Save{this}, File_New{this};
+    std::array<TMenuItem*, 11> File_Last{};  // recent files 1..10 ("1" .. "9", "0")
+    TMenuItem Edit1{this}, Edit_Copy{this}, Edit_Paste{this};
+    TMenuItem Preferences1{this}, Pref_Font{this};
+    TMenuItem Help1{this}, Help_Info{this};
+    // The pop-up: line commands, then the template catalogue by sub-menu.
+    TPopupMenu PopupMenu1{this};
+    TMenuItem POM_Insert{this}, POM_Delete{this}, POM_NewScript{this};
+    std::string GridFontName = "DejaVu Sans";
     std::string ScriptName = "*.bcs";
     std::string IniFileName;
     int TheRow = 0;
@@ -77,9 +92,21 @@ public:
     void OkClick(TObject* Sender);
     void ExitClick(TObject* Sender);
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    // The font dialog for the grid; its row height follows the size.
+    void FontClick(TObject* Sender);
+    void InfoClick(TObject* Sender);
+    // A double click on a row: that row becomes the active one, then Step.
+    void SGDblClick(TObject* Sender);
+    // The recent-file items: visible with their file names once filled.
+    void RefreshLastFiles();
+    // The template item of a caption in the pop-up (null when none).
+    TMenuItem* TemplateItem(const std::string& Caption) const;
 
 private:
     void StoreRows(int Start);
+    void BuildMenus();
+    TMenuItem& NewItem(TMenuItem& Parent, const std::string& Caption, TNotifyEvent Click = {});
+    std::vector<std::unique_ptr<TMenuItem>> items_;  // menu items made at run time
 };
 
 }  // namespace lw

@@ -277,6 +277,21 @@ TEST(DataToolsTest, SmoothingIsCentred) {
     EXPECT_EQ(C[5].Value(2), 18);
 }
 
+// A peak spreads over its neighbours, the last inner point included; the
+// same holds across lines.
+TEST(DataToolsTest, SmoothingSpreadsAPeak) {
+    // R: stats::filter(c(0,0,9,0,0), rep(1/3,3)) gives NA 3 3 3 NA; the ends take their neighbours.
+    const std::vector<float> peak{0, 0, 9, 0, 0}, spread{3, 3, 3, 3, 3};
+    tLine_Data D;
+    Add(D, peak);
+    LineData_SmoothRows(D);
+    EXPECT_EQ(Values(D[1]), spread);
+    tLine_Data C;
+    for (float v : peak) Add(C, {v});
+    LineData_SmoothColumns(C);
+    for (int g = 1; g <= 5; ++g) EXPECT_EQ(C[g].Value(1), 3) << "line " << g;
+}
+
 TEST(DataToolsTest, KMeansStartAndGuards) {
     tLine_Data F, C, CN, CC;
     for (int g = 1; g <= 10; ++g) Add(F, {float(g <= 5 ? 0 : 100), float(g)});

@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
 #include "toolkit/core/IniFiles.h"
 #include "viewers/CV_Main.h"
 #include "viewers/CV_Tool1.h"
+#include "viewers/SelCol.h"
 
 namespace lw {
 namespace {
+
+std::vector<float> Values(const tLine& l) { return std::vector<float>(l.LP.begin() + 1, l.LP.begin() + 1 + l.DP); }
 
 class CVWindowTest : public ::testing::Test {
 protected:
@@ -47,10 +53,10 @@ TEST_F(CVWindowTest, CommandMessage) {
     EXPECT_EQ(w->FloorAmp, 1.0f);
     w->InternalMessage(300, 255000128);
     EXPECT_EQ(w->Line_LineColor, RGB(255, 0, 128));
-    const int schema = w->SchemaChecked, paintTo = w->PaintToChecked;
+    const int schema = w->SchemaChecked(), paintTo = w->PaintToChecked();
     w->InternalMessage(200, 7);
-    EXPECT_EQ(w->SchemaChecked, schema);
-    EXPECT_EQ(w->PaintToChecked, paintTo);
+    EXPECT_EQ(w->SchemaChecked(), schema);
+    EXPECT_EQ(w->PaintToChecked(), paintTo);
     w->InternalMessage(200, 5);
     EXPECT_EQ(w->Mosaic_Palette, 5);
     const TRect cv = w->CV;
@@ -69,10 +75,10 @@ TEST_F(CVWindowTest, SettingsInTheProgramIniFile) {
     }
     w->Show();
     EXPECT_EQ(w->PaintToPoint, 1);
-    EXPECT_EQ(w->SchemaChecked, 0);
+    EXPECT_EQ(w->SchemaChecked(), 0);
     EXPECT_EQ(w->Mosaic_Palette, 0);
-    EXPECT_FALSE(w->Checks.MosaicRowNames);
-    EXPECT_TRUE(w->Checks.MosaicColumnNames);
+    EXPECT_FALSE(w->View_Mosaic_RowNames.Checked);
+    EXPECT_TRUE(w->View_Mosaic_ColumnNames.Checked);
     w->Close();
     TIniFile ini(w->IniFileName);
     EXPECT_EQ(ini.ReadString("Mosaic", "Paint to", ""), "black");
@@ -93,7 +99,7 @@ TEST_F(CVWindowTest, MouseScrollAndNarrowCells) {
     w->MouseMove(w->CV.Left + 1 + 5, w->CV.Bottom - 1 - 15);
     EXPECT_EQ(w->TheRow, 2);
     EXPECT_EQ(w->TheCol, 1);
-    EXPECT_EQ(w->StatusText, "Mosaic-Sim 2,-:   -200.00");
+    EXPECT_EQ(w->StatusText(), "Mosaic-Sim 2,-:   -200.00");
     EXPECT_EQ(w->MouseDown(w->CV.Left + 1 + 5, w->CV.Bottom - 1 - 15, true), 2);  // POM_Data
     EXPECT_EQ(w->MouseDown(w->CV.Left + 1 + 5, w->CV.Bottom + 20, true), 1);      // column margin
     EXPECT_LT(w->TheRow, 1);
@@ -122,17 +128,17 @@ TEST_F(CVWindowTest, ToolWindowMessages) {
     w->Show();
     w->FloorAmp = 3.0f;
     TTool_CV1* t = w->Tools_Customize();
-    EXPECT_EQ(t->ParentHandle, w);
-    t->Action = 3;  // "Mosaic-Scale"
-    t->ButtonClick(-2);
+    EXPECT_EQ(t->ParentHandle, w->Handle());
+    t->Tool_RadioGroup1.SelectItem(3);  // "Mosaic-Scale"
+    t->Button_MM.Click();
     EXPECT_FLOAT_EQ(w->FloorAmp, 1.0f);
-    t->TrackBarChange(0, 200, 0);
-    EXPECT_EQ(t->Colors_Edit1, "0,200,0");
-    EXPECT_EQ(t->PanelColor, RGB(0, 200, 0));
-    t->ColorObject = 1;
-    t->Apply();
+    t->TrackBar2.SetPositionByUser(200);
+    EXPECT_EQ(t->Colors_Edit1.Text, "0,200,0");
+    EXPECT_EQ(t->PanelColor(), RGB(0, 200, 0));
+    t->Colors_RG1.SelectItem(1);
+    t->Button_Apply.Click();
     EXPECT_EQ(w->Line_BaseLineColor, RGB(0, 200, 0));
-    t->EditChange("255,16,4");
+    t->Colors_Edit1.SetTextByUser("255,16,4");
     EXPECT_EQ(t->R, 255);
     EXPECT_EQ(t->G, 16);
     EXPECT_EQ(t->B, 4);
@@ -155,6 +161,7 @@ TEST_F(CVWindowTest, LoadThroughTheChooserAndSave) {
     const std::string q = dir / "s.txt";
     w->SaveData(2, q);
     TCV_Form* again = CreateForm<TCV_Form>(&Application);
+    again->ChooseFirstCell = w->ChooseFirstCell;
     again->Load_Data(2, q);
     ASSERT_EQ(again->FD.LineCount, 2);
     EXPECT_EQ(again->FD[1].Name, "g2");
@@ -209,7 +216,7 @@ TEST_F(CVWindowTest, FrameOfFortyLines) {
     w->SimLine();
     w->XTilde = 12;
     w->YTilde = 8;
-    w->Checks.LinesNames = true;
+    w->View_Lines_Names.Checked = true;
     w->Repaint();
     TBitmap bmp;
     w->PBox1.GetImage(bmp);
@@ -227,10 +234,10 @@ TEST_F(CVWindowTest, FrameOfAMosaicWithRotatedColumnNames) {
     // 200 rows of 30 columns, as the Data view hands a table over.
     w->XTilde = 0;
     w->YTilde = 3;
-    w->Checks.MosaicBorderCell = false;
-    w->Checks.MosaicBorderRow = false;
-    w->Checks.MosaicColumnNames = true;
-    w->Checks.MosaicRowNames = true;
+    w->View_Mosaic_BorderCell.Checked = false;
+    w->View_Mosaic_BorderRow.Checked = false;
+    w->View_Mosaic_ColumnNames.Checked = true;
+    w->View_Mosaic_RowNames.Checked = true;
     for (int i = 1; i <= 30; ++i) w->ColNames[i] = "Sample " + std::to_string(i);
     std::vector<float> v(31);
     for (int g = 1; g <= 200; ++g) {
@@ -256,6 +263,185 @@ TEST_F(CVWindowTest, FrameOfAMosaicWithRotatedColumnNames) {
         for (int xx = w->CV.Left; xx < w->CV.Left + 20; ++xx) ink += bmp.Canvas().Pixels(xx, yy) == clBlack;
     EXPECT_GT(ink, 10);
     EXPECT_TRUE(DumpFrame(bmp, "mosaic_200x30"));
+}
+
+// The menu bar, the tool bar's track bars and the log page's button run
+// their commands as a user's choice does.
+TEST_F(CVWindowTest, MenusAndToolBarRunTheirCommands) {
+    std::vector<std::string> top;
+    for (int i = 0; i < w->MainMenu1.Items.Count(); ++i) top.push_back(w->MainMenu1.Items.Items(i)->Caption);
+    EXPECT_EQ(top,
+              (std::vector<std::string>{"&File", "&Edit", "&Sim Line", "Sim Mosaic", "&View", "&Window", "&Tools"}));
+    w->Show();
+    w->Simdat1.Click();
+    EXPECT_EQ(w->LD.LineCount, 40);
+    w->SimFloor1.Click();
+    w->SimFloor1.Click();
+    EXPECT_EQ(w->FD[2].Name, "Mosaic-Sim 2");
+    // A check mark is what the picture shows.
+    EXPECT_FALSE(w->Checks.LinesNames);
+    w->View_Lines_Names.Click();
+    w->Repaint();
+    EXPECT_TRUE(w->Checks.LinesNames);
+    w->View_Mosaic_PaintTo_Grayscale.Click();
+    EXPECT_EQ(w->Mosaic_Palette, 6);
+    EXPECT_EQ(w->SchemaChecked(), 6);
+    w->View_Mosaic_PaintTo_Black.Click();
+    EXPECT_EQ(w->PaintToPoint, 1);
+    EXPECT_FALSE(w->View_Mosaic_PaintTo_White.Checked);
+    w->View_Line_ColorBlack.Click();
+    EXPECT_EQ(w->LineColorMode, 1);
+    w->TrackBar_MosaicContrast.SetPositionByUser(30);
+    EXPECT_FLOAT_EQ(w->FloorAmp, 3.0f);
+    w->TrackBar_YTilde.SetPositionByUser(7);
+    EXPECT_EQ(w->YTilde, 7);
+    Clipboard().Clear();
+    w->Edit_CopyGraph.Click();
+    TBitmap graph;
+    ASSERT_TRUE(Clipboard().GetBitmap(graph));
+    EXPECT_EQ(graph.Width(), w->PBox1.Width);
+    w->KeyDown('T', ssCtrl);
+    ASSERT_NE(CustomizerWindow, nullptr);
+    EXPECT_TRUE(CustomizerWindow->Visible());
+    EXPECT_EQ(CustomizerWindow->ParentHandle, w->Handle());
+    ASSERT_GT(w->Log_Memo.Lines.Count(), 0);
+    w->Button_LogClear.Click();
+    EXPECT_EQ(w->Log_Memo.Lines.Count(), 0);
+    w->Cleardata1.Click();
+    EXPECT_EQ(w->LD.LineCount + w->FD.LineCount, 0);
+    // A line-graph window hides the mosaic's menus, a mosaic window the line graph's.
+    auto* lines = CreateForm<TCV_Form>(&Application);
+    lines->Mode = 2;
+    lines->Show();
+    EXPECT_FALSE(lines->SimFloor1.Visible);
+    EXPECT_FALSE(lines->View_Mosaic.Visible);
+    EXPECT_TRUE(lines->View_Line_Baseline.Checked);
+    EXPECT_EQ(lines->Caption, "Brindlecore Line-graph");
+}
+
+// The paint box's mouse: the pop-up over a cell or a margin opens, its
+// entries act on the row under the mouse, the status text goes after ten
+// seconds, and the scroll bar reaches the last row of a large mosaic.
+TEST_F(CVWindowTest, PaintBoxMousePopUpsTimerAndScrollBar) {
+    UseTestClock();
+    w->Show();
+    std::vector<float> v(4);
+    for (int g = 1; g <= 2000; ++g) {
+        v[1] = float(g);
+        v[2] = v[3] = 0;
+        pSingleArray p = v.data();
+        LineData_AddLine(w->FD, -1, 3, p, "r" + std::to_string(g), "");
+    }
+    w->XTilde = 0;
+    w->YTilde = 10;
+    w->Repaint();
+    const int x = w->CV.Left + 10, y = w->CV.Bottom - 15;  // column 1 of the second row
+    w->PBox1.OnMouseDown(&w->PBox1, mbRight, 0, x, y);
+    EXPECT_EQ(w->PBox1.PopupMenu, &w->POM_Data);  // what the right click opens
+    EXPECT_EQ(w->TheRow, 2);
+    w->PBox1.OnMouseDown(&w->PBox1, mbRight, 0, x, w->CV.Bottom + 30);
+    EXPECT_EQ(w->PBox1.PopupMenu, &w->POM_RowNames);
+    w->PBox1.OnMouseDown(&w->PBox1, mbLeft, 0, x, y);
+    w->POM_Data_RowProfile.Click();
+    TCV_Form* profile = nullptr;
+    for (int i = 0; i < w->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TCV_Form*>(w->Components(i))) profile = f;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->LD[1].Name, "r2");
+    EXPECT_EQ(profile->LD[1].DP, 3);
+
+    w->PBox1.OnMouseMove(&w->PBox1, 0, x, y);
+    EXPECT_EQ(w->StatusText(), "r2,-:      2.00");
+    AdvanceTestClock(9000);
+    ProcessMessages();
+    EXPECT_FALSE(w->StatusText().empty());
+    AdvanceTestClock(1000);
+    ProcessMessages();
+    EXPECT_TRUE(w->StatusText().empty());
+    EXPECT_FALSE(w->Timer1.Enabled());
+
+    w->ScrollBar1.ScrollByUser(scPosition, 10000);
+    EXPECT_EQ(w->FirstLine, 2000);
+    w->PBox1.OnMouseMove(&w->PBox1, 0, x, w->CV.Bottom - 5);
+    EXPECT_EQ(w->StatusText(), "r2000,-:   2000.00");
+}
+
+// Loading asks for the file, then shows the column selector with it: the
+// cell the user double-clicks is the first data cell.
+TEST_F(CVWindowTest, LoadingShowsTheColumnSelector) {
+    w->Show();
+    const std::string p = dir / "t.txt";
+    std::ofstream(p) << "Gene\tNote\tA\tB\ng1\tx\t1\t2\ng2\ty\t3\t4\n";
+    std::string shown;
+    SetModalDriver("TdSelCol", [&](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        shown = d.FIleName;
+        d.SG.SelectCell(3, 2);
+        d.SG.DblClick();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(p));
+    w->File_LoadFloorData.Click();
+    EXPECT_EQ(shown, p);
+    ASSERT_EQ(w->FD.LineCount, 2);
+    EXPECT_EQ(w->ColNames.Get(1), "A");
+    EXPECT_EQ(w->FD[1].Name, "g2");
+    EXPECT_EQ(Values(w->FD[1]), (std::vector<float>{3, 4}));
+    // Cancelled in the selector: nothing loaded.
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        static_cast<TdSelCol&>(f).Button_Cancel.Click();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(p));
+    w->File_LoadLineData.Click();
+    EXPECT_EQ(w->LD.LineCount, 0);
+    EXPECT_EQ(w->Log_Memo.Lines.Strings(w->Log_Memo.Lines.Count() - 1), "File load cancelled.");
+    SetModalDriver("TdSelCol", {});
+}
+
+// A file that cannot be read or written is reported on the log page; the
+// mosaic file replaces its target only when complete.
+TEST_F(CVWindowTest, FileFailuresAreLoggedAndSavingIsAtomic) {
+    w->Show();
+    const std::string missing = dir / "missing.txt";
+    w->ChooseFirstCell = [](const std::string&) { return tFirstCell{true, 2, 2}; };
+    w->Load_Data(2, missing);
+    EXPECT_NE(w->Log_Memo.Lines.Text().find("Could not read the file " + missing), std::string::npos);
+    LineData_SimMosaicRow(w->FD);
+    w->SaveData(2, dir / "no-folder/m.txt");
+    EXPECT_NE(w->Log_Memo.Lines.Text().find("Could not create the file"), std::string::npos);
+    const std::string target = dir / "m.txt";
+    std::ofstream(target) << "old";
+    w->SaveData(2, target);
+    std::ifstream in(target);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, std::string(16, '\t') + "\r");  // the (empty) names of 16 columns, not the old text
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+}
+
+// "Interpolate -> Mosaic" logs a row for every position of the list, the
+// end position (row K) included.
+TEST_F(CVWindowTest, InterpolationLogsTheEndPositionRow) {
+    w->Show();
+    std::vector<float> a{0, 5, 6, 7}, b{0, 1, 2, 4};
+    pSingleArray pa = a.data(), pb = b.data();
+    LineData_AddLine(w->LD, -1, 3, pa, "a", "");
+    LineData_AddLine(w->LD, -1, 3, pb, "b", "");
+    const std::string list = dir / "pos.txt";
+    std::ofstream(list) << "10\n3\n6\n";
+    w->Log_Memo.Clear();
+    w->Interpolate2Mosaic(list);
+    const TStringList& log = w->Log_Memo.Lines;
+    std::vector<std::string> rows;
+    for (int i = 0; i < log.Count(); ++i)
+        if (log.Strings(i).size() == 18 && log.Strings(i).substr(0, 3) == "   ") rows.push_back(log.Strings(i));
+    EXPECT_EQ(rows, (std::vector<std::string>{"   1   3      5.00", "   2   6      6.00", "   3  10      7.00"}));
+    const std::vector<double> stretched{1, 1, 1, 4.0 / 3, 5.0 / 3, 2, 2.5, 3, 3.5, 4};
+    ASSERT_EQ(w->LD[2].DP, 10);
+    for (int i = 1; i <= 10; ++i) EXPECT_NEAR(w->LD[2].Value(i), stretched[ix(i - 1)], 1e-6) << "value " << i;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Step and Run, and the scatter plot that answers them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@ public:
     using TForm::TForm;
     std::vector<std::pair<int, int>> got;
     std::string stepLine;
+    std::int64_t lastAt = -1;  // the clock when the last message came
     void InternalMessage(int code, int arg) override {
         got.emplace_back(code, arg);
+        lastAt = GetTickCount();
         stepLine = ScriptFileName;
     }
 };
@@ -217,6 +221,84 @@ TEST_F(MacEditTest, StepRunAndRunFrom) {
     // Ok stores the whole grid.
     ed->OkClick(nullptr);
     EXPECT_EQ(ScriptStore[1].CommandNumber, 3);
+}
+
+// The menus, the tool buttons and the pop-up with its template catalogue:
+// a click on a row makes it the active one, which the entries act on.
+TEST_F(MacEditTest, MenusToolButtonsAndTheTemplatePopUp) {
+    std::vector<std::string> top;
+    for (int i = 0; i < ed->MainMenu1.Items.Count(); ++i) top.push_back(ed->MainMenu1.Items.Items(i)->Caption);
+    EXPECT_EQ(top, (std::vector<std::string>{"&File", "&Edit", "&Preferences", "&Help"}));
+    Rows({"a", "b", "c"});
+    ed->SG.SelectCell(1, 2);
+    EXPECT_EQ(ed->TheRow, 2);
+    ed->TB_Insert.Click();
+    EXPECT_EQ(ed->ScriptLines(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ed->Line(2), "");
+    ed->TB_Delete.Click();
+    EXPECT_EQ(ed->Line(2), "b");
+    ed->TB_Copy.Click();
+    EXPECT_EQ(Clipboard().AsText(), "b");
+    ed->SG.SelectCell(1, 3);
+    ed->Edit_Paste.Click();
+    EXPECT_EQ(ed->Line(3), "b");
+    // Every template of the catalogue has its entry in the pop-up.
+    for (const auto* list : {&MacroTemplateCatalogue(), &ScatterPlotTemplates()})
+        for (const tMacroTemplate& t : *list) EXPECT_NE(ed->TemplateItem(t.Caption), nullptr) << t.Caption;
+    ed->SG.SelectCell(1, 5);
+    ed->PopupMenu1.Popup(0, 0);
+    ed->TemplateItem("s&leep")->Click();
+    EXPECT_EQ(ed->Line(5), "sleep=t");
+    EXPECT_EQ(ed->Info.Lines.Strings(0), "Stop script execution for a defined time interval (t)");
+    ed->TemplateItem("&green")->Click();
+    EXPECT_EQ(ed->Line(5), "image.color=gree");
+    ed->POM_NewScript.Click();
+    EXPECT_TRUE(ed->ScriptLines().empty());
+}
+
+// Recent files appear in the File menu with their names and load on a click.
+TEST_F(MacEditTest, RecentFileEntries) {
+    const std::string f = dir / "s.bcs";
+    Rows({"refresh"});
+    ASSERT_TRUE(ed->SaveScript(f));
+    for (int k = 1; k <= 10; ++k) EXPECT_FALSE(ed->File_Last[std::size_t(k)]->Visible);
+    ed->AddLastFile(f);
+    EXPECT_TRUE(ed->File_Last[1]->Visible);
+    EXPECT_EQ(ed->File_Last[1]->Caption, f);
+    EXPECT_FALSE(ed->File_Last[2]->Visible);
+    ed->NewClick(nullptr);
+    ed->File_Last[1]->Click();
+    EXPECT_EQ(ed->Line(1), "refresh");
+}
+
+// A double click steps the clicked row; Run waits half a second before it
+// tells the opener; the font dialog sets the row height.
+TEST_F(MacEditTest, DoubleClickRunWaitAndFont) {
+    UseTestClock();
+    Opener* o = CreateForm<Opener>(&Application);
+    ed->Handle2Parent = o->Handle();
+    Rows({"refresh", "close", "exit"});
+    ed->SG.SelectCell(1, 2);
+    ed->SG.DblClick();
+    EXPECT_EQ(o->stepLine, "close");
+    EXPECT_EQ(o->got.back(), std::make_pair(5000, 102));
+    EXPECT_EQ(ed->SG.Row, 3);
+    o->got.clear();
+    const std::int64_t t0 = GetTickCount();
+    ed->Button_Run.Click();
+    EXPECT_EQ(o->got, (std::vector<std::pair<int, int>>{{5000, -1}}));
+    EXPECT_GE(o->lastAt - t0, 500);
+    ed->SG.SelectCell(1, 2);
+    ed->Button_RunFrom.Click();
+    EXPECT_EQ(ScriptStore[1].CommandNumber, 2);
+    SetAnswerer([](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind != TBoxKind::FontDialog) return std::nullopt;
+        static_cast<TFontDialog*>(r.Dialog)->FontSize = 20;
+        return TBoxAnswer::Button(mrOk);
+    });
+    ed->Pref_Font.Click();
+    EXPECT_EQ(ed->GridFontSize, 20);
+    EXPECT_EQ(ed->SG.DefaultRowHeight, 36);
 }
 
 class PlotScriptTest : public MacEditTest {

@@ -2,13 +2,17 @@
 // background analysis, paste and copy, the mouse read-out and the painting.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <vector>
 
 #include "services/fLogwin.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
 #include "viewers/MCA.h"
+#include "viewers/SelCol.h"
 
 namespace {
 
@@ -202,6 +206,108 @@ TEST_F(MCAWindowTest, PaintingProbes) {
     w->PBox1.Repaint();
     w->PBox1.GetImage(img);
     lw::DumpFrame(img, "mca_two_sets_lines");
+}
+
+// "&Open" asks for the file, then for its column, and keeps every value of
+// that column however long the file is.
+TEST_F(MCAWindowTest, OpenReadsEveryValueOfTheColumn) {
+    lwtest::TempDir dir;
+    const std::string p = dir / "long.txt";
+    {
+        std::ofstream out(p);
+        for (int i = 1; i <= 150000; ++i) out << "id" << i << '\t' << i << "\r\n";
+    }
+    int shown = 0;
+    lw::SetModalDriver("TdSelCol", [&](lw::TForm& f) {
+        auto& d = static_cast<lw::TdSelCol&>(f);
+        ++shown;
+        EXPECT_EQ(d.Edit1.Text, "1");  // one role, preset to column 1
+        d.Edit1.SetTextByUser("2");
+        d.Button_OK.Click();
+        return lw::mrNone;
+    });
+    lw::PushAnswer(lw::TBoxAnswer::File(p));
+    w->File_Open.Click();
+    lw::SetModalDriver("TdSelCol", {});
+    EXPECT_EQ(shown, 1);
+    const auto& s = w->MCA_Data.Sets[1];
+    ASSERT_EQ(s.DP, 150000);
+    EXPECT_EQ(s.Data[100000], 100000.0f);
+    EXPECT_EQ(s.Data[150000], 150000.0f);
+    EXPECT_EQ(s.Min, 1.0f);
+    EXPECT_EQ(s.Max, 150000.0f);
+    std::uint64_t counted = 0;
+    for (int k = 0; k <= s.Channels; ++k) counted += s.Histo[static_cast<std::size_t>(k)];
+    EXPECT_EQ(counted, 150000u);
+}
+
+// Pasted lines end at CR LF, LF or CR alike.
+TEST_F(MCAWindowTest, PasteSplitsAtEveryLineEnd) {
+    struct Case {
+        const char* text;
+        int values;
+        float last;
+    };
+    for (const Case& c :
+         {Case{"1\n2\n3", 3, 3}, Case{"1\r2\r3\r", 4, 0}, Case{"1\r\n2\n3\r\n", 4, 0}, Case{"7.5", 1, 7.5f}}) {
+        lw::MCA_FreeAll(w->MCA_Data);
+        lw::Clipboard().SetAsText(c.text);
+        w->Edit_PasteData.Click();
+        const auto& s = w->MCA_Data.Sets[1];
+        EXPECT_EQ(s.DP, c.values) << c.text;
+        EXPECT_EQ(s.Data[static_cast<std::size_t>(c.values)], c.last) << c.text;
+        EXPECT_EQ(s.Data[1], c.values > 1 ? 1.0f : 7.5f) << c.text;
+    }
+}
+
+// The range labels of two sets in one panel stand side by side, the second
+// in its set's colour, not printed over the first.
+TEST_F(MCAWindowTest, RangeLabelsOfSeveralSetsDoNotOverlap) {
+    ASSERT_EQ(HandOver(Ramp(100), "a", 20), 1);        // range 1..100
+    ASSERT_EQ(HandOver(Ramp(50, -1.0f), "b", 20), 2);  // range -50..50
+    lw::TBitmap img;
+    w->PBox1.GetImage(img);
+    const int bottom = 380 - 50;
+    auto inkColumns = [&](lw::TColor colour, int x0, int x1) {
+        std::vector<int> xs;
+        for (int x = x0; x < x1; ++x)
+            for (int y = bottom + 27; y < bottom + 42; ++y)
+                if (img.Canvas().Pixels(x, y) == colour) {
+                    xs.push_back(x);
+                    break;
+                }
+        return xs;
+    };
+    const auto black = inkColumns(lw::clBlack, 50, 200), green = inkColumns(lw::clLime, 50, 200);
+    ASSERT_FALSE(black.empty());
+    ASSERT_FALSE(green.empty());
+    EXPECT_LT(black.back(), green.front());  // "1", then "-50" right of it
+    const auto blackRight = inkColumns(lw::clBlack, 380, 580), greenRight = inkColumns(lw::clLime, 380, 580);
+    ASSERT_FALSE(blackRight.empty());
+    ASSERT_FALSE(greenRight.empty());
+    EXPECT_LT(greenRight.back(), blackRight.front());  // "50" left of "100"
+}
+
+// The menu bar and the pop-up: a right click in the frame opens the pop-up,
+// whose entries set what the picture shows.
+TEST_F(MCAWindowTest, MenuBarAndPopUp) {
+    std::vector<std::string> top;
+    for (int i = 0; i < w->MainMenu1.Items.Count(); ++i) top.push_back(w->MainMenu1.Items.Items(i)->Caption);
+    EXPECT_EQ(top, (std::vector<std::string>{"&File", "&Edit", "&Compute", "&View", "&Window", "&Help"}));
+    ASSERT_EQ(HandOver(Ramp(100)), 1);
+    w->PBox1.Repaint();
+    w->PBox1.OnMouseDown(&w->PBox1, lw::mbRight, 0, 20, 100);  // left of the frame: no pop-up
+    EXPECT_EQ(w->PBox1.PopupMenu, nullptr);
+    w->PBox1.OnMouseDown(&w->PBox1, lw::mbRight, 0, 200, 100);
+    EXPECT_EQ(w->PBox1.PopupMenu, &w->PopupMenu1);
+    w->POM_Bars.Click();
+    EXPECT_EQ(w->DisplayMode, 3);
+    w->POM_3DView.Click();
+    EXPECT_TRUE(w->View().ThreeD);
+    w->POM_LogY.Click();
+    EXPECT_TRUE(w->View().LogY);
+    w->View_CommonScaling.Click();
+    EXPECT_TRUE(w->View().CommonScaling);
 }
 
 }  // namespace

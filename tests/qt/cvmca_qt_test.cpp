@@ -1,0 +1,422 @@
+// The analyzer, the line graph and mosaic window, its tool window and the
+// script editor on Qt's offscreen platform, worked as a user would: data
+// opened through the menu (the file dialog answered), the tool bar's zoom,
+// the scroll bar, copies and saves; with LW_SCREENSHOT_DIR set, a picture
+// of each window with its data.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTableView>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/TiffDec.h"
+#include "services/fLogwin.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/qt/QtScreen.h"
+#include "viewers/CV_Main.h"
+#include "viewers/CV_Tool1.h"
+#include "viewers/Layouts.h"
+#include "viewers/MCA.h"
+#include "viewers/MacEdit.h"
+#include "viewers/SelCol.h"
+
+namespace lw {
+namespace {
+
+QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
+template <class T>
+T* W(const TComponent& c) {
+    return qobject_cast<T*>(W(c));
+}
+
+std::optional<TBoxAnswer> Headless(const TBoxRequest& r) {
+    TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
+    if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
+    return a;
+}
+
+class ViewerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        SetBoxEcho(false);
+        LogToStdErr = false;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static char arg0[] = "test_qt";
+        static char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(StartScreen(1, argv));
+        SetAnswerer(Headless);
+        RegisterViewerArrangers();
+    }
+    void TearDown() override {
+        SetModalDriver("TdSelCol", {});
+        Application.ResetForTest();
+        ScreenTick();
+        ClearAnswers();
+        LogToStdErr = true;
+    }
+    static void Tick(int n = 2) {
+        for (int i = 0; i < n; ++i) ScreenTick();
+    }
+    // The action of a menu path in the window's menu bar ("&File", "&Open").
+    static QAction* MenuAction(TForm& f, const std::vector<std::string>& path) {
+        QWidget* w = W(f);
+        if (!w) return nullptr;
+        auto* bar = w->findChild<QMenuBar*>();
+        if (!bar) return nullptr;
+        QList<QAction*> actions = bar->actions();
+        QAction* found = nullptr;
+        for (const std::string& step : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text().section('\t', 0, 0) == QString::fromStdString(step)) found = a;  // without the shortcut
+            if (!found) {
+                for (QAction* a : actions) ADD_FAILURE() << "menu entry: " << a->text().toStdString();
+                return nullptr;
+            }
+            if (found->menu()) actions = found->menu()->actions();
+        }
+        return found;
+    }
+    static void Choose(TForm& f, const std::vector<std::string>& path) {
+        QAction* a = MenuAction(f, path);
+        ASSERT_TRUE(a) << path.back();
+        a->trigger();
+        Tick();
+    }
+    // A right click on control c of window f, as the platform delivers it;
+    // the pop-up menu that opened (null if none).
+    static QMenu* RightClick(TForm& f, const TComponent& c, QPoint at) {
+        QWidget* win = W(f);
+        QWidget* w = W(c);
+        if (!win || !w) return nullptr;
+        QTest::mouseClick(win->windowHandle(), Qt::RightButton, {}, w->mapTo(win, at));
+        Tick();
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    // Chooses the entry of a path in an open pop-up menu.
+    static void ChooseInPopup(QMenu* menu, const std::vector<std::string>& path) {
+        ASSERT_TRUE(menu);
+        QList<QAction*> actions = menu->actions();
+        QAction* found = nullptr;
+        for (const std::string& step : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == QString::fromStdString(step)) found = a;
+            ASSERT_TRUE(found) << step;
+            if (found->menu()) actions = found->menu()->actions();
+        }
+        if (path.size() == 1) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
+        } else {
+            found->trigger();
+            menu->close();
+        }
+        Tick();
+    }
+    static void Picture(const TForm& f, const std::string& name) {
+        const char* dir = std::getenv("LW_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(SaveScreenPicture(&f, std::string(dir) + "/viewer_" + name + ".png")) << name;
+    }
+    // Whether the widget of c lies wholly inside the window of f.
+    static bool Inside(const TForm& f, const TComponent& c) {
+        QWidget* win = W(f);
+        QWidget* w = W(c);
+        if (!win || !w || !w->isVisible()) return false;
+        const QRect r(w->mapTo(win, QPoint(0, 0)), w->size());
+        return win->rect().contains(r);
+    }
+    lwtest::TempDir dir;
+    lwtest::HomeGuard home{dir.Path()};
+};
+
+// A heat map: opened through the menu with its first data cell picked in the
+// column selector, zoomed with the tool bar, scrolled, copied and saved.
+TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
+    const std::string table = dir / "expression.txt";
+    {
+        std::ofstream out(table);
+        out << "Gene\tDescription";
+        for (int c = 1; c <= 24; ++c) out << "\tS" << c;
+        out << "\n";
+        for (int g = 1; g <= 400; ++g) {
+            out << "gene" << g << "\tnote";
+            for (int c = 1; c <= 24; ++c) out << '\t' << std::sin(g / 25.0) * std::cos(c / 4.0) * 3;
+            out << "\n";
+        }
+    }
+    auto* w = CreateForm<TCV_Form>(nullptr);
+    w->SetBounds(30, 30, 900, 700);
+    w->Show();
+    Tick(3);
+    ASSERT_TRUE(W(*w));
+    for (const TComponent* c : std::vector<const TComponent*>{&w->TrackBar_MosaicContrast, &w->TrackBar_YTilde,
+                                                              &w->PBox1, &w->ScrollBar1, &w->StatusBar1})
+        EXPECT_TRUE(Inside(*w, *c)) << c->Name;
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.SG.SelectCell(3, 2);
+        d.SG.DblClick();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(table));
+    Choose(*w, {"&File", "Load &Mosaic data"});
+    ASSERT_EQ(w->FD.LineCount, 400);
+    EXPECT_EQ(w->ColNames.Get(1), "S1");
+    const bool rowNames = w->View_Mosaic_RowNames.Checked;
+    Choose(*w, {"&View", "&Mosaic graph", "&Names", "Row names"});
+    EXPECT_NE(w->View_Mosaic_RowNames.Checked, rowNames);
+    if (!w->View_Mosaic_RowNames.Checked) Choose(*w, {"&View", "&Mosaic graph", "&Names", "Row names"});
+    // Zoom: the Y-Zoom track bar, moved with the keyboard.
+    auto* zoom = W<QSlider>(w->TrackBar_YTilde);
+    ASSERT_TRUE(zoom);
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Right);
+    Tick();
+    EXPECT_EQ(w->YTilde, 6);
+    // Scroll: a page down on the scroll bar moves the first row drawn.
+    auto* bar = W<QScrollBar>(w->ScrollBar1);
+    ASSERT_TRUE(bar);
+    QTest::keyClick(bar, Qt::Key_PageDown);
+    Tick();
+    EXPECT_EQ(w->ScrollBar1.Position, 100);
+    EXPECT_EQ(w->FirstLine, 4);
+    Picture(*w, "heat_map");
+    // A right click on a cell: "View &row profile" opens that row's line graph.
+    const QPoint cell(w->CV.Left + 40, w->CV.Bottom - 2);
+    QMenu* pop = RightClick(*w, w->PBox1, cell);
+    ASSERT_TRUE(pop);
+    ChooseInPopup(pop, {"View &row profile"});
+    TCV_Form* profile = nullptr;
+    for (int i = 0; i < w->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TCV_Form*>(w->Components(i))) profile = f;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->Visible());
+    EXPECT_EQ(profile->LD[1].Name, w->FD[w->TheRow].Name);
+    EXPECT_EQ(profile->LD[1].DP, 24);
+    // In the row-name margin the editing pop-up opens.
+    pop = RightClick(*w, w->PBox1, QPoint(w->CV.Left - 30, w->CV.Bottom - 2));
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->actions().front()->text(), "&Delete");
+    pop->close();
+    Tick();
+    Clipboard().Clear();
+    Choose(*w, {"&Edit", "Copy &Graph"});
+    TBitmap graph;
+    ASSERT_TRUE(Clipboard().GetBitmap(graph));
+    EXPECT_GT(graph.Width(), 300);
+    const std::string saved = dir / "mosaic.txt";
+    PushAnswer(TBoxAnswer::File(saved));
+    Choose(*w, {"&File", "Save Mosaic data"});
+    std::ifstream in(saved);
+    int lines = 0;
+    for (std::string s; std::getline(in, s);) ++lines;
+    EXPECT_EQ(lines, 401);
+    // The tool window, shown from the menu, moves the picture's margins.
+    Choose(*w, {"&Tools", "&Customize"});
+    ASSERT_NE(CustomizerWindow, nullptr);
+    Tick(2);
+    const int left = w->CV.Left;
+    CustomizerWindow->Tool_RadioGroup1.SelectItem(4);  // "Left"
+    Tick();
+    auto* plus = W<QPushButton>(CustomizerWindow->Button_PP);
+    ASSERT_TRUE(plus);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(w->CV.Left, left + 10);
+    Picture(*CustomizerWindow, "customizer");
+    // The colour page: the green track bar moved, then applied to the lines.
+    CustomizerWindow->PageControl1.SetActivePage(&CustomizerWindow->TS_Colors);
+    Tick();
+    auto* green = W<QSlider>(CustomizerWindow->TrackBar2);
+    ASSERT_TRUE(green);
+    green->setFocus();
+    QTest::keyClick(green, Qt::Key_PageUp);
+    Tick();
+    EXPECT_EQ(CustomizerWindow->Colors_Edit1.Text, "0," + std::to_string(CustomizerWindow->TrackBar2.Position) + ",0");
+    QTest::mouseClick(W<QPushButton>(CustomizerWindow->Button_Apply), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(w->Line_LineColor, RGB(0, CustomizerWindow->G, 0));
+    Picture(*CustomizerWindow, "customizer_colors");
+    // As the Data view hands a table over: flat rows, names beside them.
+    w->XTilde = 0;
+    w->YTilde = 12;
+    w->FirstLine = 1;
+    w->ScrollBar1.Position = 0;
+    w->View_Mosaic_BorderCell.Checked = false;
+    w->View_Mosaic_BorderRow.Checked = false;
+    w->CV.Left = w->ScaleRowHeader(w->FD);
+    w->Repaint();
+    Tick(2);
+    Picture(*w, "heat_map_flat");
+}
+
+// The column selector on the screen: a click on a cell, then OK, reports
+// that cell.
+TEST_F(ViewerScreenTest, ColumnSelectorReportsTheClickedCell) {
+    const std::string table = dir / "t.txt";
+    std::ofstream(table) << "Gene\tNote\tA\tB\ng1\tx\t1\t2\ng2\ty\t3\t4\n";
+    TdSelCol d(nullptr);
+    d.FIleName = table;
+    d.SelNum = 1;
+    d.Show();
+    Tick(3);
+    EXPECT_TRUE(Inside(d, d.Button_OK));
+    EXPECT_TRUE(Inside(d, d.Edit1));
+    auto* view = W<QTableView>(d.SG);
+    ASSERT_TRUE(view);
+    const QModelIndex cell = view->model()->index(2 - d.SG.FixedRows, 3 - d.SG.FixedCols);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    Tick();
+    EXPECT_EQ(d.Edit1.Text, "2");
+    EXPECT_EQ(d.MarkedColumns(), "3");
+    Tick();
+    Picture(d, "column_selector");
+    QTest::mouseClick(W<QPushButton>(d.Button_OK), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(d.aResult, 0);
+    EXPECT_EQ(d.aColumn, 3);
+    EXPECT_EQ(d.aRow, 2);
+}
+
+// The analyzer: a column opened through the menu, the zoom buttons, the
+// channel key, the counts copied and the view saved as JPEG.
+TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
+    const std::string table = dir / "intensities.txt";
+    {
+        std::ofstream out(table);
+        for (int i = 0; i < 5000; ++i)
+            out << "s" << i << '\t' << 1000 + 300 * std::sin(i * 0.37) * std::cos(i * 0.011) << "\n";
+    }
+    auto* w = CreateForm<TBrindle_MCA>(nullptr);
+    w->SetBounds(30, 30, 700, 520);
+    w->Show();
+    Tick(3);
+    EXPECT_TRUE(Inside(*w, w->PBox1));
+    EXPECT_TRUE(Inside(*w, w->StatusBar1));
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.Edit1.SetTextByUser("2");
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(table));
+    Choose(*w, {"&File", "&Open"});
+    ASSERT_EQ(w->MCA_Data.Sets[1].DP, 5000);
+    auto* zoomIn = W<QPushButton>(w->ToolButton2);
+    ASSERT_TRUE(zoomIn);
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(w->MCA_Data.Sets[1].YZoom, 2);
+    Picture(*w, "analyzer");
+    // The pop-up inside the frame: the chart type.
+    QMenu* pop = RightClick(*w, w->PBox1, QPoint(200, 150));
+    ChooseInPopup(pop, {"&Chart type", "&Bars"});
+    EXPECT_EQ(w->DisplayMode, 3);
+    EXPECT_EQ(RightClick(*w, w->PBox1, QPoint(10, 150)), nullptr);  // outside the frame
+    Choose(*w, {"&Edit", "&Copy data"});
+    const std::string counts = Clipboard().AsText();
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'), 65);
+    const std::string jpeg = dir / "view.jpg";
+    PushAnswer(TBoxAnswer::File(jpeg));
+    Choose(*w, {"&Edit", "Save as &Jpeg"});
+    EXPECT_TRUE(std::filesystem::exists(jpeg));
+    EXPECT_GT(std::filesystem::file_size(jpeg), 1000u);
+}
+
+// The script editor: a template from the pop-up into the clicked row, then
+// saved through the menu.
+TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
+    ScriptStore[1] = tScriptSet{};
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Show();
+    Tick(3);
+    EXPECT_TRUE(Inside(*e, e->Button_Exit));
+    EXPECT_TRUE(Inside(*e, e->Info));
+    auto* view = W<QTableView>(e->SG);
+    ASSERT_TRUE(view);
+    const QModelIndex cell = view->model()->index(2, 0);  // row 3 of the script
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    Tick();
+    EXPECT_EQ(e->TheRow, 3);
+    // The pop-up on the grid: a template into the clicked row.
+    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), view->visualRect(cell).center()));
+    ChooseInPopup(pop, {"Script", "s&leep"});
+    EXPECT_EQ(e->Line(3), "sleep=t");
+    EXPECT_EQ(e->Info.Lines.Strings(0), "Stop script execution for a defined time interval (t)");
+    Picture(*e, "script_editor");
+    const std::string script = dir / "s.bcs";
+    PushAnswer(TBoxAnswer::File(script));
+    Choose(*e, {"&File", "&Save"});
+    std::ifstream in(script);
+    std::string header, first;
+    std::getline(in, header);
+    std::getline(in, first);
+    EXPECT_EQ(header, "Brindlecore script, v1.0\r");
+    EXPECT_EQ(first, "sleep=t\r");
+    EXPECT_NE(MenuAction(*e, {"&File", script}), nullptr);  // the recent-file entry, named by its file
+}
+
+// Each window at its start size and after a resize, smaller and larger:
+// every control of its first page lies inside the window.
+TEST_F(ViewerScreenTest, WindowsKeepTheirControlsInsideWhenResized) {
+    struct Case {
+        TForm* form;
+        std::vector<const TComponent*> controls;
+    };
+    auto* cv = CreateForm<TCV_Form>(nullptr);
+    auto* mca = CreateForm<TBrindle_MCA>(nullptr);
+    auto* ed = CreateForm<TMacroEditor>(nullptr);
+    auto* tool = CreateForm<TTool_CV1>(nullptr);
+    auto* sel = CreateForm<TdSelCol>(nullptr);
+    sel->SelNum = 3;
+    const std::vector<Case> cases = {
+        {cv, {&cv->TrackBar_MosaicContrast, &cv->TrackBar_YTilde, &cv->PBox1, &cv->ScrollBar1, &cv->StatusBar1}},
+        {mca, {&mca->ToolButton2, &mca->ToolButton3, &mca->SE_Channels, &mca->PBox1, &mca->StatusBar1}},
+        {ed,
+         {&ed->TB_Open, &ed->TB_Delete, &ed->SG, &ed->Info, &ed->Button_Step, &ed->Button_RunFrom, &ed->Button_Exit}},
+        {tool, {&tool->Tool_RadioGroup1, &tool->Tool_RG2, &tool->Button_PPP, &tool->Button_MMM, &tool->Button_Done}},
+        {sel, {&sel->SG, &sel->Edit1, &sel->Edit3, &sel->Button_Help, &sel->Button_OK}},
+    };
+    for (const Case& c : cases) {
+        c.form->Show();
+        Tick(3);
+        const int w0 = c.form->Width, h0 = c.form->Height;
+        // A dialog-bordered window keeps its size; the others shrink and grow.
+        std::vector<std::pair<int, int>> sizes{{w0, h0}};
+        if (c.form->BorderStyle != bsDialog)
+            sizes.insert(sizes.end(), {{w0 * 3 / 4, h0 * 3 / 4}, {w0 * 3 / 2, h0 * 5 / 4}});
+        for (auto [w, h] : sizes) {
+            W(*c.form)->resize(w, h);
+            Tick(3);
+            for (const TComponent* k : c.controls)
+                EXPECT_TRUE(Inside(*c.form, *k))
+                    << c.form->ClassName() << " " << w << "x" << h << ": " << static_cast<const TControl*>(k)->Caption;
+        }
+        c.form->Hide();
+        Tick();
+    }
+}
+
+}  // namespace
+}  // namespace lw
