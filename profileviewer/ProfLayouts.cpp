@@ -11,15 +11,27 @@ namespace {
 
 void Viewer(TProfileViewer& v) {
     tProfWindow& w = *v.Win;
-    Arrange(v,
-            Column({
-                Row({Item(w.TB_StayOnTop, 28).Glyph("^"), Item(w.TB_Button_3D, 36), Item(w.TB_Camera, 28).Glyph("[o]"),
-                     Item(w.TB_3d_45, 36), Item(w.TB_3d_135, 40), Item(w.Prof_1Line, 28), Item(w.Prof_MLine, 28),
-                     Item(w.Prof_First, 28), Item(w.Prof_Left, 28), Item(w.Prof_Right, 28), Item(w.Prof_Last, 28),
-                     Item(w.Prof_Select, 60), Stretch(), Item(w.TB_ToolBox, 60).Glyph("Tools")}),
-                Item(w.PageControl1).Fill(),
-                Item(w.StatusBar1),
-            }));
+    std::vector<TArrangeNode> bar = {Item(w.TB_StayOnTop, 28).Glyph("^"),
+                                     Item(w.TB_Button_3D, 36),
+                                     Item(w.TB_Camera, 28).Glyph("[o]"),
+                                     Item(w.TB_3d_45, 36),
+                                     Item(w.TB_3d_135, 40),
+                                     Item(w.Prof_1Line, 28),
+                                     Item(w.Prof_MLine, 28),
+                                     Item(w.Prof_First, 28),
+                                     Item(w.Prof_Left, 28),
+                                     Item(w.Prof_Right, 28),
+                                     Item(w.Prof_Last, 28),
+                                     Item(w.Prof_Select, 60)};
+    for (auto& b : w.TB_Remove) bar.push_back(Item(*b, 28));
+    bar.push_back(Item(w.TB_RemoveRelease, 28));
+    bar.push_back(Stretch());
+    bar.push_back(Item(w.TB_ToolBox, 60).Glyph("Tools"));
+    Arrange(v, Column({
+                   Row(std::move(bar)),
+                   Item(w.PageControl1).Fill(),
+                   Item(w.StatusBar1),
+               }));
     ArrangeMenu(v, w.MainMenu1);
     std::vector<TArrangeNode> colours;
     for (int row = 0; row < 4; ++row) {
@@ -32,7 +44,7 @@ void Viewer(TProfileViewer& v) {
     series.push_back(Row({Item(w.Button_DeleteSeries), Item(w.Button1)}));
     Arrange(
         w.TS_Chart,
-        Row({Item(*v.Chart1).Fill(),
+        Row({Item(*v.Chart1).Fill(), Item(w.StackPanel).Fill(),
              Group(w.Panel_ToolBox,
                    {Group(w.GB_SeriesProps, std::move(series)), Row({Text("Series"), Item(w.SE_Tool_SeriesNumber, 70)}),
                     Group(w.GB_3D,
