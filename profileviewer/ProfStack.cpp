@@ -17,6 +17,7 @@ void tStackedView::AddChart(const TChartSeries& Source, int Top, int Height) {
     c->Width = PanelWidth;
     c->View3DOptions.View3D = false;
     c->TitleVisible = false;
+    c->MarginRight = 30;  // room for the x scale's last label, as in Chart1
     c->BottomAxis.Visible = true;
     c->LeftAxis.GridVisible = c->BottomAxis.GridVisible = false;
     c->BottomAxis.TitleVisible = false;

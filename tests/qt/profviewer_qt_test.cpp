@@ -28,6 +28,8 @@
 #include "profileviewer/ProfLayouts.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
+#include "profileviewer/dParaDial.h"
+#include "profileviewer/dSel_HM_Col.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
@@ -174,8 +176,9 @@ TEST_F(ProfViewerScreen, TheStackedViewShowsItsChartsAndAnAverageSurvivesUnstack
 TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransformRuns) {
     auto* bar = qobject_cast<QStatusBar*>(Widget(v->Win->StatusBar1));
     ASSERT_TRUE(bar);
-    std::vector<float> y(300001, 3.0f);
-    v->Get_Line(1, 300000, y, "long");
+    // Ten progress steps, each a chance for the screen to show the state.
+    std::vector<float> y(1000001, 3.0f);
+    v->Get_Line(1, 1000000, y, "long");
     Tick();
     // What the status bar shows each time the screen runs during the
     // transform; the pause lets the screen bring its windows up to date at
@@ -199,6 +202,30 @@ TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransform
     EXPECT_TRUE(busyProgress);
     Tick();
     EXPECT_TRUE(bar->styleSheet().isEmpty());
+}
+
+// Pictures of the viewer's dialogs (settings of the segmentation, the
+// heat-map colours), when LW_SCREENSHOT_DIR is set: nothing may be cut off.
+TEST_F(ProfViewerScreen, PicturesOfTheViewersDialogs) {
+    const char* dir = std::getenv("LW_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "LW_SCREENSHOT_DIR not set";
+    auto shoot = [&](TForm& d, const std::string& name) {
+        d.Show();
+        Tick();
+        EXPECT_TRUE(SaveScreenPicture(&d, std::string(dir) + "/dialog_" + name + ".png")) << name;
+        d.Hide();
+        Tick();
+    };
+    auto* seg = Application.CreateForm<TfParameterDialog>();
+    seg->Caption = "VEXO - Segmentation";
+    seg->ParamNum = 5;
+    seg->LabelsText = "Method|Sample mode|Filter width|Window shift|Threshold";
+    seg->OptionsText = "2-class t-test|Sen & Srivastava,1975|Maximun likelihood|CBS, Olshen 2004||Interlace|All||20||1||5";
+    seg->Defaults = "2-class t-test|All|20|1|5";
+    seg->Init();
+    shoot(*seg, "profile_segmentation");
+    auto* colours = Application.CreateForm<TSel_HM_Col>();
+    shoot(*colours, "profile_heatmap_colours");
 }
 
 }  // namespace
