@@ -98,6 +98,12 @@ TEST_F(Macro, ArgumentsReachTheOperationsAsTheHelpWritesThem) {
         ASSERT_EQ(calls.size(), 1u) << line;
         EXPECT_EQ(calls[0], want) << line;
     }
+    // "despike=all" as the help writes it despikes every series in turn.
+    calls.clear();
+    v->Macro_Step("edit.transform.despike=all # remove single channel outliers ");
+    EXPECT_EQ(calls, (std::vector<tCall>{{EntryProfileOperations, 100, "1", ""},
+                                         {EntryProfileOperations, 100, "2", ""},
+                                         {EntryProfileOperations, 100, "3", ""}}));
     // Words that are not commands do nothing ("mulytiplyconstant" as the help
     // spells it; "normalize." without mean or median).
     calls.clear();
