@@ -6,6 +6,7 @@
 #include "profileviewer/ProfFilter.h"
 #include "profileviewer/ProfTransform.h"
 #include "profileviewer/ProfView.h"
+#include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
@@ -114,6 +115,11 @@ void TransformData(TProfileViewer& V, int Mode, const std::string& SeriesList, c
                 chart->Invalidate();
             }
         }
+        // While stacked a deleted series takes its chart with it.
+        if (V.Stack.Stacked) {
+            V.Stack.DropEmpty(*V.Chart1);
+            V.Win->StackChanged();
+        }
         V.Chart1->Invalidate();
         return;
     }
@@ -126,9 +132,14 @@ void TransformData(TProfileViewer& V, int Mode, const std::string& SeriesList, c
         params = answer;
     }
     std::string info;
-    Arithmetic_TransformData(shown, Mode, sel, params, info);
+    {
+        TProfileViewer::tBusy busy(V);
+        Arithmetic_TransformData(shown, Mode, sel, params, info,
+                                 [&V](const std::string& step, int s, int j) { V.Progress(step, s, j); });
+    }
     AddLog(V, info);
     V.Chart1->Invalidate();
+    V.Win->StackPanel.Invalidate();
 }
 
 void TransformMenuClick(TProfileViewer& V, int Code) {
@@ -176,9 +187,13 @@ bool ProcessSeries(TProfileViewer& V, int Mode, const std::string& SeriesList, c
                    const std::string& Caption) {
     std::vector<TChartSeries*> shown = V.ShownSeries();
     std::string why;
-    const bool done = Process(shown, Mode, SeriesList, ParameterList, &why,
-                              [&V](const std::string& step, int s, int j) { V.Progress(step, s, j); });
-    V.StatusText.clear();
+    bool done = false;
+    {
+        TProfileViewer::tBusy busy(V);
+        done = Process(shown, Mode, SeriesList, ParameterList, &why,
+                       [&V](const std::string& step, int s, int j) { V.Progress(step, s, j); });
+    }
+    V.Win->StackPanel.Invalidate();
     if (!done) {
         V.LogLines.push_back(why);
         MessageBox(why + " !!", Caption, MB_OK | MB_ICONERROR);

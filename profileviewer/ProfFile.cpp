@@ -11,6 +11,7 @@
 #include "profileviewer/ProfSeries.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/chart/ChartFile.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
 
@@ -117,19 +118,12 @@ std::string JoinCRLF(const std::vector<std::string>& lines) {
     return out;
 }
 
+// Through a temporary file in the target folder, renamed into place when
+// complete: a failed write leaves the old file as it was.
 bool WriteFile(const std::string& Path, const std::string& Text, std::string* Error) {
-    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        if (Error) *Error = "Cannot create \"" + Path + "\"";
-        return false;
-    }
-    f.write(Text.data(), std::streamsize(Text.size()));
-    f.close();
-    if (!f) {
-        if (Error) *Error = "Cannot write \"" + Path + "\"";
-        return false;
-    }
-    return true;
+    if (WriteFileAtomic(Path, Text)) return true;
+    if (Error) *Error = "Cannot create \"" + Path + "\"";
+    return false;
 }
 
 bool ReadFile(const std::string& Path, std::string& Text, std::string* Error) {

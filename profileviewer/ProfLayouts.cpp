@@ -1,7 +1,10 @@
 #include "profileviewer/ProfLayouts.h"
 
+#include <algorithm>
+
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
+#include "profileviewer/dParaDial.h"
 #include "profileviewer/dSel_HM_Col.h"
 #include "toolkit/Arrangement.h"
 
@@ -11,15 +14,27 @@ namespace {
 
 void Viewer(TProfileViewer& v) {
     tProfWindow& w = *v.Win;
-    Arrange(v,
-            Column({
-                Row({Item(w.TB_StayOnTop, 28).Glyph("^"), Item(w.TB_Button_3D, 36), Item(w.TB_Camera, 28).Glyph("[o]"),
-                     Item(w.TB_3d_45, 36), Item(w.TB_3d_135, 40), Item(w.Prof_1Line, 28), Item(w.Prof_MLine, 28),
-                     Item(w.Prof_First, 28), Item(w.Prof_Left, 28), Item(w.Prof_Right, 28), Item(w.Prof_Last, 28),
-                     Item(w.Prof_Select, 60), Stretch(), Item(w.TB_ToolBox, 60).Glyph("Tools")}),
-                Item(w.PageControl1).Fill(),
-                Item(w.StatusBar1),
-            }));
+    std::vector<TArrangeNode> bar = {Item(w.TB_StayOnTop, 28).Glyph("^"),
+                                     Item(w.TB_Button_3D, 36),
+                                     Item(w.TB_Camera, 28).Glyph("[o]"),
+                                     Item(w.TB_3d_45, 36),
+                                     Item(w.TB_3d_135, 40),
+                                     Item(w.Prof_1Line, 28),
+                                     Item(w.Prof_MLine, 28),
+                                     Item(w.Prof_First, 28),
+                                     Item(w.Prof_Left, 28),
+                                     Item(w.Prof_Right, 28),
+                                     Item(w.Prof_Last, 28),
+                                     Item(w.Prof_Select, 60)};
+    for (auto& b : w.TB_Remove) bar.push_back(Item(*b, 28));
+    bar.push_back(Item(w.TB_RemoveRelease, 28));
+    bar.push_back(Stretch());
+    bar.push_back(Item(w.TB_ToolBox, 60).Glyph("Tools"));
+    Arrange(v, Column({
+                   Row(std::move(bar)),
+                   Item(w.PageControl1).Fill(),
+                   Item(w.StatusBar1),
+               }));
     ArrangeMenu(v, w.MainMenu1);
     std::vector<TArrangeNode> colours;
     for (int row = 0; row < 4; ++row) {
@@ -32,7 +47,7 @@ void Viewer(TProfileViewer& v) {
     series.push_back(Row({Item(w.Button_DeleteSeries), Item(w.Button1)}));
     Arrange(
         w.TS_Chart,
-        Row({Item(*v.Chart1).Fill(),
+        Row({Item(*v.Chart1).Fill(), Item(w.StackPanel).Fill(),
              Group(w.Panel_ToolBox,
                    {Group(w.GB_SeriesProps, std::move(series)), Row({Text("Series"), Item(w.SE_Tool_SeriesNumber, 70)}),
                     Group(w.GB_3D,
@@ -58,6 +73,30 @@ void HeatmapColours(TSel_HM_Col& d) {
                     Row({Item(d.BitBtn1, 80), Item(d.BitBtn2, 80), Stretch(), Item(d.BitBtn3, 80)})}));
 }
 
+// The parameter dialog: a row per parameter (its label, its box, the
+// buttons of file, folder, colour and font rows, its help), then the buttons.
+void Parameters(TfParameterDialog& d) {
+    std::vector<TArrangeNode> rows;
+    int labelWidth = 60;
+    for (const auto& l : d.Labels)
+        if (l) labelWidth = std::max(labelWidth, l->Width);
+    for (std::size_t r = 1; r < d.Edits.size(); ++r) {
+        if (!d.Edits[r] || !d.Labels[r]) continue;
+        std::vector<TArrangeNode> row = {Item(*d.Labels[r], labelWidth), Item(*d.Edits[r]).Fill()};
+        if (d.Views[r]) row.push_back(Item(*d.Views[r], 40).Glyph("View"));
+        if (d.Clears[r]) row.push_back(Item(*d.Clears[r], 28).Glyph("x"));
+        if (d.Mores[r]) row.push_back(Item(*d.Mores[r], 28));
+        if (d.Helps[r]) row.push_back(Item(*d.Helps[r], 28));
+        rows.push_back(Row(std::move(row)));
+    }
+    rows.push_back(Stretch());
+    rows.push_back(Row({Item(d.Button_OK, 80), Item(d.Button_Cancel, 80), Item(d.Button_Apply, 80),
+                        Item(d.Button_ClearAll, 80), Stretch(), Item(d.Button_Help, 80)}));
+    rows.push_back(Omit(d.Panel_Bottom));
+    rows.push_back(Omit(d.Panel_Rows));
+    Arrange(d, Column(std::move(rows)));
+}
+
 template <class T>
 void On(const char* className, void (*arrange)(T&)) {
     RegisterArranger(className, [arrange](TForm& f) {
@@ -70,6 +109,7 @@ void On(const char* className, void (*arrange)(T&)) {
 void RegisterProfileViewerArrangers() {
     On("TProfileViewer", Viewer);
     On("TSel_HM_Col", HeatmapColours);
+    On("TfParameterDialog", Parameters);
 }
 
 }  // namespace lw

@@ -8,6 +8,7 @@
 
 #include "profileviewer/ProfTransform.h"
 #include "profileviewer/ProfView.h"
+#include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
@@ -37,6 +38,11 @@ int Integer(const std::string& s) {
 }
 
 std::string Before(const std::string& s, char c) { return s.substr(0, s.find(c)); }
+std::string Trim(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
 std::string After(const std::string& s, char c) {
     const std::size_t at = s.find(c);
     return at == std::string::npos ? std::string() : s.substr(at + 1);
@@ -57,6 +63,18 @@ struct tWords {
 
 std::string OrAll(const std::string& s) { return s.empty() ? std::string("all") : s; }
 
+// The selection item of A: the text before its first ";" ("all" when empty),
+// so that "all;" as the help writes it selects every series.
+std::string Selection(const std::string& A) { return OrAll(Trim(Before(A, ';'))); }
+
+// A parameter list as the help writes it, "3;" or "5,1;": the closing ";"
+// ends the list.
+std::string Params(std::string P) {
+    P = Trim(P);
+    while (!P.empty() && P.back() == ';') P.pop_back();
+    return Trim(P);
+}
+
 // A selection item and a parameter list from "selection;parameters", or
 // from "parameters" alone (then every series).
 void SelectionAndParams(const std::string& A, std::string& Sel, std::string& Params) {
@@ -75,10 +93,9 @@ public:
 
     void Status(const char* Text) {
         if (!*Text) return;
-        V_.StatusText = Text;
-        lw::ProcessMessages();
+        V_.SetStatusText(Text);
     }
-    void Done() { V_.StatusText.clear(); }
+    void Done() { V_.SetStatusText(""); }
 
     void Log(const std::string& Text) {
         std::size_t b = 0;
@@ -114,6 +131,20 @@ public:
         V_.Chart1->Invalidate();
     }
 
+    // "despike=1" despikes series 1; a selection text such as "all" (as the
+    // help writes it) despikes each series it selects.
+    void Despike(const std::string& A) {
+        const std::string item = Trim(Before(A, ';'));
+        if (!item.empty() && item.find_first_not_of("0123456789") == std::string::npos) {
+            Entry(EntryProfileOperations, 100, item, "");
+            return;
+        }
+        const std::vector<TChartSeries*> shown = V_.ShownSeries();
+        const tSeriesLUT lut = SelToLut(OrAll(item), shown);
+        for (int k = 1; k <= isize(shown); ++k)
+            if (at(lut, k)) Entry(EntryProfileOperations, 100, std::to_string(k), "");
+    }
+
     void EditTransform(tWords w, const std::string& A) {
         std::string sel, params;
         auto run = [&](const char* status, auto&& f) {
@@ -125,35 +156,35 @@ public:
             SelectionAndParams(A, sel, params);
             run("Adding constant ...", [&] { Transform(21, sel, params); });
         } else if (w.Is("cumulative")) {
-            run("Integrating ...", [&] { Transform(10010, OrAll(A), ""); });
+            run("Integrating ...", [&] { Transform(10010, Selection(A), ""); });
         } else if (w.Is("despike")) {
-            run("Integrating ...", [&] { Entry(EntryProfileOperations, 100, A, ""); });
+            run("Integrating ...", [&] { Despike(A); });
         } else if (w.Is("derivation")) {
-            run("Derivating ...", [&] { Transform(10011, OrAll(A), ""); });
+            run("Derivating ...", [&] { Transform(10011, Selection(A), ""); });
         } else if (w.Is("multiplyconstant")) {
             SelectionAndParams(A, sel, params);
             run("Multiplying constant ...", [&] { Transform(20, sel, params); });
         } else if (w.Is("log2")) {
-            run("Log2 transforming ...", [&] { Transform(2, OrAll(A), ""); });
+            run("Log2 transforming ...", [&] { Transform(2, Selection(A), ""); });
         } else if (w.Is("binarize")) {
-            run("Binarizin ...", [&] { Transform(30, OrAll(Before(A, ';')), After(A, ';')); });
+            run("Binarizin ...", [&] { Transform(30, Selection(A), After(A, ';')); });
         } else if (w.Is("bin")) {
             SelectionAndParams(A, sel, params);
-            run("Binning ...", [&] { Entry(EntryProcess, 2, sel, params); });
+            run("Binning ...", [&] { Entry(EntryProcess, 2, sel, Params(params)); });
         } else if (w.Is("info")) {
-            Transform(100, OrAll(Before(A, ';')), "");
+            Transform(100, Selection(A), "");
         } else if (w.Is("invert")) {
             SelectionAndParams(A, sel, params);
             Entry(EntryProcess, 1, sel, params);
         } else if (w.Is("normalize")) {
             if (w.Rest.find('.') == std::string::npos) {
-                run("Normalzing (density transforming) ...", [&] { Transform(10012, OrAll(A), ""); });
+                run("Normalzing (density transforming) ...", [&] { Transform(10012, Selection(A), ""); });
             } else {
                 const std::string next = After(w.Rest, '.');
                 if (next.find("mean") != std::string::npos)
-                    run("Mean normalizing ...", [&] { Transform(1001, OrAll(Before(A, ';')), After(A, ';')); });
+                    run("Mean normalizing ...", [&] { Transform(1001, Selection(A), Params(After(A, ';'))); });
                 else if (next.find("median") != std::string::npos)
-                    run("Median normalizing ...", [&] { Transform(1003, OrAll(Before(A, ';')), After(A, ';')); });
+                    run("Median normalizing ...", [&] { Transform(1003, Selection(A), Params(After(A, ';'))); });
             }
         } else if (w.Take("profile")) {
             // "1;2" as the help writes it is the pair 1,2.
@@ -172,12 +203,12 @@ public:
                 Entry(EntryProfileOperations, 2, pair, "");
         } else if (w.Is("smooth")) {
             SelectionAndParams(A, sel, params);
-            run("Smoothing ...", [&] { Entry(EntryProcess, 3, sel, params); });
+            run("Smoothing ...", [&] { Entry(EntryProcess, 3, sel, Params(params)); });
         } else if (w.Is("gauss")) {
             SelectionAndParams(A, sel, params);
-            run("Gauss smoothing ...", [&] { Entry(EntryProcess, 40, sel, params); });
+            run("Gauss smoothing ...", [&] { Entry(EntryProcess, 40, sel, Params(params)); });
         } else if (w.Is("truncateoutlier")) {
-            run("Truncating outlier ...", [&] { Transform(10001, OrAll(Before(A, ';')), After(A, ';')); });
+            run("Truncating outlier ...", [&] { Transform(10001, Selection(A), After(A, ';')); });
         } else if (w.Is("segmentation")) {
             ApplySegmentationItems(A, MacroSegmentationParams());
             Entry(EntrySegmentation, 0, "", "");
@@ -223,14 +254,21 @@ public:
 
     void Series(tWords w, const std::string& A) {
         if (w.Is("color")) {
+            const std::vector<TChartSeries*> shown = V_.ShownSeries();
             const int n = Integer(Before(A, ';'));
-            if (n < 1 || n > V_.Chart1->SeriesCount()) return;
-            V_.Chart1->Series(n - 1).SeriesColor = ColorFromText(LowerCaseAscii(After(A, ';')));
+            if (n < 1 || n > isize(shown)) return;
+            at(shown, n - 1)->SeriesColor = ColorFromText(LowerCaseAscii(After(A, ';')));
         } else if (w.Is("del")) {
-            if (StartsWith(LowerCaseAscii(A), "a"))
+            if (StartsWith(LowerCaseAscii(A), "a")) {
+                for (auto& c : V_.Stack.Charts) c->FreeAllSeries();
                 V_.Chart1->FreeAllSeries();
-            else
+                if (V_.Stack.Stacked) {
+                    V_.Stack.DropEmpty(*V_.Chart1);
+                    V_.Win->StackChanged();
+                }
+            } else {
                 Transform(10100, A, "");
+            }
         } else if (w.Is("hide")) {
             Transform(10101, A, "");
         } else if (w.Is("show")) {
@@ -251,27 +289,49 @@ public:
             }
         } else if (w.Take("stacked")) {
             if (w.Is("arrange")) {
-                V_.Stack.Arrange();
+                if (V_.MultiChartNum() >= 2) V_.Stack.Arrange();
             } else if (w.Is("multi")) {
                 V_.MultichartClick();
             } else if (w.Take("xscale")) {
                 const bool hide = w.Is("hide");
-                if ((hide || w.Is("show")) && !V_.Stack.Charts.empty()) {
-                    V_.Stack.Charts.back()->BottomAxis.Visible = !hide;
+                if ((hide || w.Is("show")) && V_.MultiChartNum() >= 2) {
+                    V_.Stack.XScaleShown = !hide;
                     V_.Stack.Arrange();
                 }
+            } else if (w.Is("yscale.common")) {
+                // As the help writes it: "utilities.stackedcharts.yscale.common".
+                CommonYScale(A);
             }
         } else if (w.Is("yscale.common")) {
-            V_.Stack.DoCommonYscale(Before(A, ','), After(A, ','));
-            V_.Stack.Arrange();
+            CommonYScale(A);
         }
         V_.Chart1->Invalidate();
+        V_.Win->StackPanel.Invalidate();
+    }
+
+    void CommonYScale(const std::string& A) {
+        V_.Stack.DoCommonYscale(Before(A, ','), After(A, ','));
+        V_.Stack.Arrange();
     }
 
     void View(tWords w, const std::string& A) {
         if (w.Take("zoom")) {
-            TChartAxis* axis = w.Is("x") ? &V_.Chart1->BottomAxis : w.Is("y") ? &V_.Chart1->LeftAxis : nullptr;
-            if (axis) axis->SetMinMax(Number(Before(A, ',')), Number(After(A, ',')));
+            const bool x = w.Is("x");
+            if (!x && !w.Is("y")) return;
+            const double lo = Number(Before(A, ',')), hi = Number(After(A, ','));
+            if (!(lo < hi)) {
+                V_.LogLines.push_back("view.zoom." + std::string(x ? "x" : "y") + "=" + A +
+                                      ": the range is empty, the zoom is not changed.");
+                return;
+            }
+            // While stacked every stacked chart shows the range.
+            std::vector<TChart*> charts{V_.Chart1};
+            for (auto& c : V_.Stack.Charts) charts.push_back(c.get());
+            for (TChart* c : charts) {
+                (x ? c->BottomAxis : c->LeftAxis).SetMinMax(lo, hi);
+                c->Invalidate();
+            }
+            V_.Win->StackPanel.Invalidate();
         } else if (w.Is("width")) {
             V_.Chart1->Width = Integer(A);
         } else if (w.Is("height")) {
@@ -292,6 +352,12 @@ public:
     void Step(const std::string& hs) {
         std::string line = hs;
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        // A comment after the command, as the help writes them: " # ...".
+        for (std::size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
+            if (at > 0 && (line[at - 1] == ' ' || line[at - 1] == '\t')) {
+                line = Trim(line.substr(0, at));
+                break;
+            }
         // Commands match without regard to case; arguments keep theirs.
         const std::size_t eq = line.find('=');
         const std::string cmd = LowerCaseAscii(line.substr(0, eq));
@@ -317,8 +383,7 @@ public:
             View(w, A);
         } else if (StartsWith(cmd, "help") || cmd.find('?') != std::string::npos ||
                    cmd.find("-h") != std::string::npos) {
-            for (const auto& block : MacroHelpBlocks())
-                V_.LogLines.insert(V_.LogLines.end(), block.begin(), block.end());
+            for (const auto& block : MacroHelpBlocks()) V_.LogLines.Append(block);
         }
     }
 

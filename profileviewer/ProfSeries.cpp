@@ -1,5 +1,6 @@
 #include "profileviewer/ProfSeries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -270,6 +271,16 @@ void aChangeSeriesType(std::span<TChart* const> Stacked, int ID, int SType) {
 
 std::string ProgressText(const std::string& ns, int i, int j) {
     return ns + " " + std::to_string(i) + ", DP " + std::to_string(j / 1000) + "k ...";
+}
+
+TColor AutoSeriesColor(const TChart& Chart, int N) {
+    std::vector<TColor> usable;
+    for (int k = 0; k < 16; ++k) {
+        const TColor c = TChart::SeriesPalette(k);
+        if (c != Chart.ChartColor && c != Chart.Color) usable.push_back(c);
+    }
+    if (usable.empty()) return TChart::SeriesPalette(N);
+    return usable[std::size_t(std::max(0, N)) % usable.size()];
 }
 
 }  // namespace lw

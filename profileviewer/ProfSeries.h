@@ -81,4 +81,9 @@ bool ChangeSeriesKind(TChart& Chart, int Index, int SType);
 // The text Progress shows: "Smoothing 2, DP 300k ...".
 std::string ProgressText(const std::string& ns, int i, int j);
 
+// The automatic colour of the series at 0-based position N of Chart: the
+// chart's palette without the colours of its background (plot area and
+// panel), so that every new series can be seen.
+TColor AutoSeriesColor(const TChart& Chart, int N);
+
 }  // namespace lw

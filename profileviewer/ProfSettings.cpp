@@ -33,8 +33,9 @@ tProfViewSettings LoadProfViewSettings(std::string& RegKey, int DesktopWidth, in
         s.Top = reg.ReadIntegerDef("Top", 10);
         s.Width = reg.ReadIntegerDef("Width", 300);
         s.Height = reg.ReadIntegerDef("Height", 200);
-        if (s.Left > DesktopWidth) s.Left = 10;
-        if (s.Top > DesktopHeight) s.Top = 10;
+        // The rule of Win_KeepOnDesktop, on the desktop the window is shown on.
+        if (s.Left <= 0 || s.Left > DesktopWidth - 50) s.Left = 10;
+        if (s.Top <= 0 || s.Top > DesktopHeight - 50) s.Top = 10;
         s.StayOnTop = TrueText(reg.ReadStringDef("Stay on top", "false"));
         s.ShowGrid = TrueText(reg.ReadStringDef("Show grid", "true"));
         s.ShowLegend = TrueText(reg.ReadStringDef("Show series legend", "true"));

@@ -26,8 +26,9 @@ struct tProfViewSettings {
 };
 
 // Reads the settings; a missing value gives its default. An empty RegKey
-// becomes ProfileViewerRegKey. A left (top) edge beyond the desktop width
-// (height) becomes 10.
+// becomes ProfileViewerRegKey. The stored position is kept on the desktop:
+// a left (top) edge of 0 or below, or above the desktop width (height) minus
+// 50, becomes 10, so that the window's corner can be reached.
 tProfViewSettings LoadProfViewSettings(std::string& RegKey, int DesktopWidth = 1 << 20, int DesktopHeight = 1 << 20);
 // Writes them (nothing when RegKey is empty); false when the store fails.
 bool SaveProfViewSettings(const std::string& RegKey, const tProfViewSettings& S);

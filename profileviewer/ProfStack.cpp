@@ -8,6 +8,28 @@
 
 namespace lw {
 
+void tStackedView::AddChart(const TChartSeries& Source, int Top, int Height) {
+    auto c = std::make_unique<TChart>();
+    c->Color = clWhite;
+    c->Tag = MultiChartNum() + 1;
+    c->Top = Top;
+    c->Height = Height;
+    c->Width = PanelWidth;
+    c->View3DOptions.View3D = false;
+    c->TitleVisible = false;
+    c->MarginRight = 30;  // room for the x scale's last label, as in Chart1
+    c->BottomAxis.Visible = true;
+    c->LeftAxis.GridVisible = c->BottomAxis.GridVisible = false;
+    c->BottomAxis.TitleVisible = false;
+    c->LeftAxis.LabelsSize = 100;
+    c->Legend.Transparent = true;
+    c->Legend.CustomPosition = true;
+    c->Legend.Left = c->Legend.Top = 1;
+    c->Legend.Symbols = false;
+    c->CloneSeries(Source);
+    Charts.push_back(std::move(c));
+}
+
 bool tStackedView::Stack(TChart& Chart1, int Width, int Height) {
     if (Stacked) {
         return Unstack(Chart1);
@@ -18,36 +40,18 @@ bool tStackedView::Stack(TChart& Chart1, int Width, int Height) {
     }
     PanelWidth = Width;
     PanelHeight = Height;
+    XScaleShown = true;
     Charts.clear();
     const int h = (Height - 40) / n;
-    for (int i = 1; i <= n; ++i) {
-        auto c = std::make_unique<TChart>();
-        c->Color = clWhite;
-        c->Tag = i;
-        c->Top = (i - 1) * h;
-        c->Height = h;
-        c->Width = Width;
-        c->View3DOptions.View3D = false;
-        c->TitleVisible = false;
-        c->BottomAxis.LabelsVisible = i == n;
-        c->BottomAxis.Visible = true;
-        c->LeftAxis.GridVisible = c->BottomAxis.GridVisible = false;
-        c->BottomAxis.TitleVisible = false;
-        c->LeftAxis.LabelsSize = 100;
-        c->Legend.Transparent = true;
-        c->Legend.CustomPosition = true;
-        c->Legend.Left = c->Legend.Top = 1;
-        c->Legend.Symbols = false;
-        c->CloneSeries(Chart1.Series(i - 1));
-        Charts.push_back(std::move(c));
-    }
+    for (int i = 1; i <= n; ++i) AddChart(Chart1.Series(i - 1), (i - 1) * h, h);
+    for (int i = 0; i < n; ++i) Charts[ix(i)]->BottomAxis.LabelsVisible = i == n - 1;
     Chart1.Visible = false;
     Stacked = true;
     return true;
 }
 
 bool tStackedView::Unstack(TChart& Chart1) {
-    if (Charts.size() < 2) {
+    if (!Stacked) {
         return false;
     }
     Chart1.FreeAllSeries();
@@ -63,22 +67,59 @@ bool tStackedView::Unstack(TChart& Chart1) {
     return true;
 }
 
+void tStackedView::OnShown(TChart& Chart1, const std::function<void(TChart&)>& Op) {
+    if (!Stacked) {
+        Op(Chart1);
+        return;
+    }
+    TChart work;
+    std::vector<TChart*> from;  // the stacked chart of each working series
+    for (auto& c : Charts) {
+        if (c->SeriesCount() == 0) continue;
+        work.CloneSeries(c->Series(0));
+        from.push_back(c.get());
+    }
+    Op(work);
+    const int kept = std::min(isize(from), work.SeriesCount());
+    for (int i = 0; i < kept; ++i) {
+        TChart& c = *from[ix(i)];
+        c.DeleteSeries(0);
+        c.CloneSeries(work.Series(i));
+        c.Invalidate();
+    }
+    for (int i = kept; i < work.SeriesCount(); ++i) AddChart(work.Series(i), 0, 0);
+    Arrange();
+}
+
+void tStackedView::DropEmpty(TChart& Chart1) {
+    if (!Stacked) return;
+    std::erase_if(Charts, [](const std::unique_ptr<TChart>& c) { return c->SeriesCount() == 0; });
+    for (int i = 0; i < MultiChartNum(); ++i) Charts[ix(i)]->Tag = i + 1;
+    if (Charts.empty()) {
+        Unstack(Chart1);
+        return;
+    }
+    Arrange();
+}
+
 void tStackedView::Arrange() {
     const int n = MultiChartNum();
-    if (n < 2) return;
-    const int a = Charts.back()->BottomAxis.LabelsVisible ? 20 : 0;
+    if (n < 1) return;
+    const int a = XScaleShown ? 20 : 0;
     const int h = (PanelHeight - a) / n;
     for (int i = 0; i < n; ++i) {
-        Charts[ix(i)]->Top = i * h;
-        Charts[ix(i)]->Height = i == n - 1 ? h + a : h;
-        Charts[ix(i)]->BottomAxis.LabelsVisible = i == n - 1;
+        TChart& c = *Charts[ix(i)];
+        c.Top = i * h;
+        c.Width = PanelWidth;
+        c.Height = i == n - 1 ? h + a : h;
+        c.BottomAxis.LabelsVisible = i == n - 1 && XScaleShown;
+        c.Invalidate();
     }
 }
 
 void tStackedView::ShowHideXScale() {
     if (MultiChartNum() < 2) return;
-    auto& axis = Charts.back()->BottomAxis;
-    axis.LabelsVisible = !axis.LabelsVisible;
+    XScaleShown = !XScaleShown;
     Arrange();
 }
 
@@ -92,7 +133,16 @@ void tStackedView::Resize(int Width, int Height) {
         Charts[ix(i)]->Top = i * h;
         Charts[ix(i)]->Height = h;
         Charts[ix(i)]->Width = Width;
+        Charts[ix(i)]->Invalidate();
     }
+}
+
+int tStackedView::ChartAt(int Y) const {
+    for (int i = 0; i < MultiChartNum(); ++i) {
+        const TChart& c = *Charts[ix(i)];
+        if (Y >= c.Top && Y < c.Top + c.Height) return i;
+    }
+    return -1;
 }
 
 void tStackedView::DoCommonYscale(const std::string& hs1, const std::string& hs2) {

@@ -9,6 +9,7 @@
 //   st.Unstack(chart1);
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     std::vector<std::unique_ptr<TChart>> Charts;
     bool Stacked = false;  // the check mark of "Multi series => Stacked chart"
     int PanelWidth = 0, PanelHeight = 0;
+    // The last chart shows its x scale: "Show/Hide X-scale" and the macro's
+    // "xscale.hide"/"xscale.show" set it, "Arrange" and a resize keep it.
+    bool XScaleShown = true;
 
     int MultiChartNum() const { return int(Charts.size()); }
 
@@ -35,7 +39,17 @@ public:
     bool Stack(TChart& Chart1, int Width, int Height);
     // "Stacked chart => Multi series": the stacked series back into Chart1,
     // keeping their kinds, labels and colours; the stacked charts freed.
+    // False when the view is not stacked.
     bool Unstack(TChart& Chart1);
+    // Runs Op on the series shown: on Chart1 itself, or while stacked on a
+    // working chart of copies of the stacked series, after which each stacked
+    // chart takes its series back as changed, every series Op added becomes
+    // a stacked chart of its own and the charts are laid out again.
+    void OnShown(TChart& Chart1, const std::function<void(TChart&)>& Op);
+    // Stacked charts whose series were all removed go; the others are laid
+    // out again. When none is left the view is no longer stacked (Chart1,
+    // emptied, is shown).
+    void DropEmpty(TChart& Chart1);
     // "Arrange": heights (panel - a) div n, the last chart a more, where a is
     // 20 when the last chart shows its x scale.
     void Arrange();
@@ -49,10 +63,16 @@ public:
     void ApplyScales(int Source);
     // "Reset": the zoom of every stacked chart undone.
     void ResetZoom();
+    // The stacked chart at pixel row Y of the panel (0-based), or -1.
+    int ChartAt(int Y) const;
 
     // The series shown: the first series of each stacked chart while
     // stacked, else every series of Chart1. Transforms act on these.
     std::vector<TChartSeries*> Shown(TChart& Chart1);
+
+private:
+    // A new stacked chart at the end holding a copy of Source.
+    void AddChart(const TChartSeries& Source, int Top, int Height);
 };
 
 // Single-line view and divider navigation state.

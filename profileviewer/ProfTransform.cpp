@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "numeric/StatPack.h"
 #include "toolkit/core/Index.h"
@@ -41,7 +42,7 @@ std::string Title(int Mode) {
 double Centre(const std::vector<float>& y, bool Median, bool NoZeros) {
     std::vector<float> v;
     for (float a : y)
-        if (!(NoZeros && a == 0)) v.push_back(a);
+        if (!std::isnan(a) && !(NoZeros && a == 0)) v.push_back(a);
     if (v.empty()) return 0;
     if (!Median) {
         double s = 0;
@@ -54,11 +55,14 @@ double Centre(const std::vector<float>& y, bool Median, bool NoZeros) {
 }
 
 void Report(int Number, const TChartSeries& S, std::string& Info) {
-    const int n = S.Count();
-    double mn = S.YValue(0), mx = mn, sum = 0, sumNz = 0, area = 0;
+    // Missing values are left out: n counts the values present.
+    int n = 0;
+    double mn = std::numeric_limits<double>::infinity(), mx = -mn, sum = 0, sumNz = 0, area = 0;
     int pos = 0, zero = 0, neg = 0;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < S.Count(); ++j) {
         const double y = static_cast<float>(S.YValue(j));
+        if (std::isnan(y)) continue;
+        ++n;
         mn = std::min(mn, y);
         mx = std::max(mx, y);
         sum += y;
@@ -69,11 +73,12 @@ void Report(int Number, const TChartSeries& S, std::string& Info) {
         if (y != 0) sumNz += y;
     }
     const int nz = pos + neg;
+    if (n == 0) mn = mx = 0;
     Info += std::to_string(Number) + "\t" + S.Title + "\r\n";
     Info += "\tMin:\t" + General(mn) + "\r\n";
     Info += "\tMax:\t" + General(mx) + "\r\n";
     Info += "\tIntegral:\t" + General(sum) + "\r\n";
-    Info += "\tMean:\t" + General(sum / n) + "\r\n";
+    Info += "\tMean:\t" + General(n > 0 ? sum / n : 0.0) + "\r\n";
     Info += "\tMean (wihtout zeros):\t" + General(nz > 0 ? sumNz / nz : 0.0) + "\r\n";
     Info += "\tArea:\t" + General(area) + "\r\n";
     Info += "\tPositions>0:\t" + std::to_string(pos) + "\r\n";
@@ -130,8 +135,20 @@ tTransformParams ReadTransformParams(const std::string& ParameterList) {
     return p;
 }
 
+namespace {
+
+// The step word of the progress display for a code.
+std::string StepWord(int Mode) {
+    if (Mode <= 30) return "Transforming";
+    if ((Mode >= 1001 && Mode <= 1004) || Mode == 10010 || Mode == 10012) return "Integrating";
+    if (Mode == 10011) return "Derivating";
+    return "Truncating";
+}
+
+}  // namespace
+
 bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
-                              const std::string& ParameterList, std::string& Info) {
+                              const std::string& ParameterList, std::string& Info, const tTransformProgress& Progress) {
     const std::string sel = LowerCaseAscii(SeriesList);
     // "query" as parameters means no parameter fields, except for the
     // constants of 20 and 21, which the caller asks for.
@@ -165,10 +182,15 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
             centre = Centre(y, Mode >= 1003, noZeros);
             if ((Mode == 1001 || Mode == 1003) && centre == 0) centre = 1;
         }
+        const std::string step = StepWord(Mode);
+        auto tick = [&](int j) {
+            if (Progress && (j + 1) % 100000 == 0) Progress(step, s, j + 1);
+        };
         switch (Mode) {
             case 10002: {
                 // A window below 1 or longer than the series leaves no full
-                // window: every value becomes 0.
+                // window: every value becomes 0. A missing value is not
+                // counted.
                 const int w = static_cast<int>(std::nearbyint(p1));
                 std::vector<float> a(ix(n), 0.0f);
                 if (w >= 1 && w < n)
@@ -176,27 +198,49 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
                         int c = 0;
                         for (int k = j; k < j + w; ++k) c += at(y, k) >= p2 ? 1 : 0;
                         at(a, j) = static_cast<float>(c);
+                        tick(j);
                     }
                 y = a;
                 break;
             }
             case 10010: {
+                // A missing value stays missing and adds nothing.
                 double acc = 0;
-                for (float& v : y) v = static_cast<float>(acc += v);
+                for (int j = 0; j < n; ++j) {
+                    float& v = at(y, j);
+                    if (!std::isnan(v)) v = static_cast<float>(acc += v);
+                    tick(j);
+                }
                 break;
             }
-            case 10011:
-                for (int j = n - 1; j >= 1; --j) at(y, j) -= at(y, j - 1);
+            case 10011: {
+                // The step from the previous value present.
+                const std::vector<float> before = y;
+                int last = -1;
+                for (int j = 0; j < n; ++j) {
+                    if (std::isnan(at(before, j))) continue;
+                    if (last >= 0) at(y, j) = at(before, j) - at(before, last);
+                    last = j;
+                    tick(j);
+                }
                 break;
+            }
             case 10012: {
                 double sum = 0;
-                for (float v : y) sum += v;
+                for (float v : y)
+                    if (!std::isnan(v)) sum += v;
                 if (sum == 0) sum = 1;
-                for (float& v : y) v = static_cast<float>(v / sum);
+                for (int j = 0; j < n; ++j) {
+                    at(y, j) = static_cast<float>(at(y, j) / sum);
+                    tick(j);
+                }
                 break;
             }
             default:
-                for (float& v : y) {
+                for (int j = 0; j < n; ++j) {
+                    float& v = at(y, j);
+                    tick(j);
+                    if (std::isnan(v)) continue;  // missing stays missing
                     switch (Mode) {
                         case 1: v = -v; break;
                         case 2: v = static_cast<float>(Stat_Log2(std::max(v, 1e-7f))); break;

@@ -9,6 +9,7 @@
 //   Arithmetic_TransformData(shown, 10002, "1..3", "5;1", info);  // density
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,7 +46,16 @@ tTransformParams ReadTransformParams(const std::string& ParameterList);
 // function does not handle (10100 removes series from their chart: the
 // viewer's part), "query" as SeriesList, or "query" as the constant of 20 and
 // 21.
+//
+// A missing value (NaN, such as a ratio with a zero divisor) stays missing:
+// the point-wise codes leave it so, the whole-series codes and the report
+// leave it out (the report counts n as the values present).
+//
+// Progress, when given, is called every 100,000 points with the step word
+// ("Transforming", "Integrating", ...), the series number and the point count.
+using tTransformProgress = std::function<void(const std::string& Step, int Series, int Points)>;
 bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
-                              const std::string& ParameterList, std::string& Info);
+                              const std::string& ParameterList, std::string& Info,
+                              const tTransformProgress& Progress = {});
 
 }  // namespace lw

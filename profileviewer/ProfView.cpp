@@ -50,6 +50,7 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
     };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& files) { DropFiles(files); };
     Win = std::make_unique<tProfWindow>(*this);
+    LogLines.Bind(Win->Memo.Lines);
     Win->OnMacroStep = [this](const std::string& Command) { Macro_Step(Command); };
     Win->OnChartSave = [this](const std::string& FN, int Mode) { Chart_Save(FN, Mode); };
     Win->OnImport = [this] { File_ImportOneSeries("", Mode, -1, -1, -1, -1); };
@@ -80,7 +81,10 @@ tHandOver TProfileViewer::HandOver() const {
     return h;
 }
 
-void TProfileViewer::Repaint1() { Chart1->Invalidate(); }
+void TProfileViewer::Repaint1() {
+    Chart1->Invalidate();
+    Win->StackPanel.Invalidate();
+}
 
 TChartSeries& TProfileViewer::Get_Line(int ProfileID, int XDim, tSingles SA, const std::string& ProfileName,
                                        const std::string& /*FileName*/) {
@@ -136,9 +140,25 @@ void TProfileViewer::aChangeSeriesType(int ID, int SType) {
     }
 }
 
-void TProfileViewer::Progress(const std::string& ns, int i, int j) {
-    StatusText = ProgressText(ns, i, j);
+void TProfileViewer::Progress(const std::string& ns, int i, int j) { SetStatusText(ProgressText(ns, i, j)); }
+
+void TProfileViewer::SetStatusText(const std::string& Text) {
+    StatusText = Text;
+    TStatusBar& bar = Win->StatusBar1;
+    if (bar.Panels.Count() > 1) bar.Panels[1].Text = Text;
+    bar.Invalidate();
     lw::ProcessMessages();
+}
+
+TProfileViewer::tBusy::tBusy(TProfileViewer& V) : V_(V), Outer_(V.BusyDepth++ == 0) {
+    if (Outer_) V_.Win->StatusBar1.Color = ProfBusyColor;
+}
+
+TProfileViewer::tBusy::~tBusy() {
+    --V_.BusyDepth;
+    if (!Outer_) return;
+    V_.Win->StatusBar1.Color = clBtnFace;
+    V_.SetStatusText("");
 }
 
 void TProfileViewer::CommandInterpreter(const std::string& hs) {
@@ -241,7 +261,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty() && aSL) lines.insert(lines.end(), aSL->begin(), aSL->end());
         tSectionedResult r = ReadSectionedText(*Chart1, Overlays, lines);
-        LogLines.insert(LogLines.end(), r.Log.begin(), r.Log.end());
+        LogLines.Append(r.Log);
         Repaint1();
         return true;
     }
@@ -285,13 +305,16 @@ void TProfileViewer::Profile_Operations(const std::string& Query, int Tag) {
             query = answer;
         }
     }
-    StatusText.clear();
-    const tProfOpResult r =
-        ProfileOperation(*Chart1, Tag, query, zeroRule, [this](int j) { Progress("Computing ratio", 1, j); });
+    tProfOpResult r;
+    {
+        tBusy busy(*this);
+        OnShownCharts([&](TChart& chart) {
+            r = ProfileOperation(chart, Tag, query, zeroRule, [this](int j) { Progress("Computing ratio", 1, j); });
+        });
+    }
     if (!r.Known) return;
-    LogLines.insert(LogLines.end(), r.Info.begin(), r.Info.end());
+    LogLines.Append(r.Info);
     if (!r.Valid) MessageBox("Invalid series selection !!\n\nTry again.", BoxTitle, MB_ICONWARNING);
-    StatusText.clear();
     Repaint1();
 }
 
@@ -315,16 +338,35 @@ void TProfileViewer::Segmentation1Click() {
 }
 
 void TProfileViewer::DoSegmentation() {
-    if (lw::DoSegmentation(*Chart1, SegmentationParams, LogLines)) Repaint1();
+    std::vector<std::string> log;
+    bool done = false;
+    {
+        tBusy busy(*this);
+        OnShownCharts([&](TChart& chart) { done = lw::DoSegmentation(chart, SegmentationParams, log); });
+    }
+    LogLines.Append(log);
+    if (done) Repaint1();
 }
 
-void TProfileViewer::MultichartClick() { Stack.Stack(*Chart1, Chart1->Width, Chart1->Height); }
+void TProfileViewer::MultichartClick() {
+    Stack.Stack(*Chart1, Chart1->Width, Chart1->Height);
+    Win->StackChanged();
+}
 
-void TProfileViewer::StackedchartMultiiseries1Click() { Stack.Unstack(*Chart1); }
+void TProfileViewer::StackedchartMultiiseries1Click() {
+    Stack.Unstack(*Chart1);
+    Win->StackChanged();
+}
+
+void TProfileViewer::OnShownCharts(const std::function<void(TChart&)>& Op) {
+    const bool stacked = Stack.Stacked;
+    Stack.OnShown(*Chart1, Op);
+    if (stacked) Win->StackChanged();
+}
 
 void TProfileViewer::FormShow() {
     if (Starting) {
-        Settings = LoadProfViewSettings(RegKey);
+        Settings = LoadProfViewSettings(RegKey, DesktopWidth(), DesktopHeight());
         SetBounds(Settings.Left, Settings.Top, Settings.Width, Settings.Height);
         ShowGrid = Settings.ShowGrid;
         ShowLegend = Settings.ShowLegend;

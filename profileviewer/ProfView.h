@@ -25,7 +25,9 @@
 // operations the menus run.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,11 +39,47 @@
 #include "profileviewer/ProfStack.h"
 #include "toolkit/Forms.h"
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/StringList.h"
 
 namespace lw {
 
 class TfParameterDialog;
 class tProfWindow;
+
+// The status bar's colour while a long operation runs.
+constexpr TColor ProfBusyColor = 0xC0C0FF;
+
+// The viewer's log: the lines of the memo on the "Info" page, so that what
+// an operation reports is what the user reads there (the memo's "Clear"
+// empties it too).
+class tViewerLog {
+public:
+    void Bind(TStringList& Lines) { L_ = &Lines; }
+    void push_back(std::string Line) { L_->Add(std::move(Line)); }
+    void Append(const std::vector<std::string>& Lines) {
+        for (const auto& l : Lines) L_->Add(l);
+    }
+    std::size_t size() const { return std::size_t(L_->Count()); }
+    bool empty() const { return L_->Count() == 0; }
+    const std::string& operator[](std::size_t I) const { return (*L_)[int(I)]; }
+    const std::string& front() const { return (*L_)[0]; }
+    const std::string& back() const { return (*L_)[L_->Count() - 1]; }
+    void clear() { L_->Clear(); }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> v;
+        for (int i = 0; i < L_->Count(); ++i) v.push_back((*L_)[i]);
+        return v;
+    }
+    friend bool operator==(const tViewerLog& A, const std::vector<std::string>& B) { return A.Lines() == B; }
+    friend std::ostream& operator<<(std::ostream& Os, const tViewerLog& L) {
+        for (const auto& l : L.Lines()) Os << l << "\n";
+        return Os;
+    }
+
+private:
+    TStringList Unbound_;
+    TStringList* L_ = &Unbound_;
+};
 
 class TProfileViewer : public TForm {
 public:
@@ -75,8 +113,24 @@ public:
     tProfViewSettings Settings;
     bool ShowLegend = true;  // the "Show legend" check box
     bool ShowGrid = true;    // the "Show grid" check box
-    std::vector<std::string> LogLines;  // the log memo
-    std::string StatusText;             // status bar panel 1
+    tViewerLog LogLines;     // the memo of the "Info" page
+    std::string StatusText;  // what status bar panel 1 shows
+    // Status bar panel 1 (and StatusText); the pending window messages run.
+    void SetStatusText(const std::string& Text);
+    // The busy state of long operations: the status bar light red while an
+    // object lives; at its end the button-face colour and an empty panel 1.
+    class tBusy {
+    public:
+        explicit tBusy(TProfileViewer& V);
+        ~tBusy();
+        tBusy(const tBusy&) = delete;
+        tBusy& operator=(const tBusy&) = delete;
+
+    private:
+        TProfileViewer& V_;
+        bool Outer_;
+    };
+    int BusyDepth = 0;
 
     int MultiChartNum() const { return Stack.MultiChartNum(); }
 
@@ -165,6 +219,9 @@ public:
     // ---- stacked charts ----
     void MultichartClick();
     void StackedchartMultiiseries1Click();
+    // Op on the chart of the series shown (tStackedView::OnShown); while
+    // stacked its results stay as stacked charts.
+    void OnShownCharts(const std::function<void(TChart&)>& Op);
 
     // ---- window ----
     void FormShow();

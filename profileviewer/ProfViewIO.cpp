@@ -71,10 +71,7 @@ class tViewerHost : public tEngineHost {
 public:
     explicit tViewerHost(TProfileViewer& V) : V_(V) {}
     void LogLine(const std::string& Line) override { V_.LogLines.push_back(Line); }
-    void SetStatusText(const std::string& Text) override {
-        V_.StatusText = Text;
-        lw::ProcessMessages();
-    }
+    void SetStatusText(const std::string& Text) override { V_.SetStatusText(Text); }
     void ProcessMessages() override { lw::ProcessMessages(); }
     // Esc in a viewer, or the program's own abort.
     bool AbortRequested() override { return ProfAbortRequested() || tEngineHost::AbortRequested(); }
@@ -185,7 +182,7 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
         }
     }
     if (histogram && Chart1->SeriesCount() > before) aChangeSeriesType(0, 1);
-    StatusText.clear();
+    SetStatusText("");
     for (const std::string& script : SplitList(t[7], ';')) File_OpenText(script);
     Repaint1();
     return ok;
@@ -232,10 +229,10 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
                 const std::string file = BedGraphFileName(name, series[ix(k)]->Title);
                 LogLines.push_back("Saving BED-Graph file: \t" + file);
                 for (int i = 10000; i <= series[ix(k)]->Count(); i += 10000)
-                    StatusText = "Saving " + std::to_string(k + 1) + ": Profile: " + std::to_string(i) + "lines ...";
+                    SetStatusText("Saving " + std::to_string(k + 1) + ": Profile: " + std::to_string(i) + "lines ...");
                 write(file, ExportBedGraph(*series[ix(k)], bin));
             }
-            StatusText.clear();
+            SetStatusText("");
             break;
         }
         case 4: ok = Chart_Save(name, 2); break;

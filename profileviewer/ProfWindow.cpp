@@ -96,10 +96,13 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
       Prof_Right(&Viewer),
       Prof_Last(&Viewer),
       Prof_Select(&Viewer),
+      TB_RemoveRelease(&Viewer),
       StatusBar1(&Viewer),
       PageControl1(&Viewer),
       TS_Chart(&Viewer),
       TS_Info(&Viewer),
+      StackPanel(&Viewer),
+      StackTimer(&Viewer),
       Memo(&Viewer),
       Button_MemoCopy(&Viewer),
       Button_MemoClear(&Viewer),
@@ -186,6 +189,21 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     };
     ProfileNavigation_View(false);
     Prof_Select.Visible = false;
+    for (int t = 1; t <= 8; ++t) {
+        auto& b = TB_Remove[ix(t - 1)];
+        b = std::make_unique<TSpeedButton>(&V);
+        b->Tag = t;
+        b->Caption = std::to_string(t);
+        b->Hint = "Remove points " + std::to_string(t);
+        b->GroupIndex = t;
+        b->AllowAllUp = true;
+        b->Visible = false;
+        b->OnClick = [this, t](TObject*) { TB_RemoveClick(t); };
+    }
+    TB_RemoveRelease.Caption = "0";
+    TB_RemoveRelease.Hint = "Release the point-removal buttons";
+    TB_RemoveRelease.Visible = false;
+    TB_RemoveRelease.OnClick = [this](TObject*) { TB_RemoveReleaseClick(); };
     StatusBar1.Panels.Add().Width = 120;
     StatusBar1.Panels.Add().Width = 400;
     // Pages.
@@ -193,6 +211,47 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     TS_Info.Caption = "Info";
     PageControl1.AddPage(TS_Chart);
     PageControl1.AddPage(TS_Info);
+    // Enter in the memo runs the caret's line as a macro command.
+    Memo.OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+        if (key != VK_RETURN) return;
+        const int line = Memo.CaretLine;
+        if (line >= 0 && line < Memo.Lines.Count()) V.MemoKeyDown(Memo.Lines[line]);
+    };
+    StackPanel.Visible = false;
+    StackPanel.Color = clWhite;
+    StackPanel.Width = 400;
+    StackPanel.Height = 300;
+    StackPanel.OnPaint = [this](TObject*) { PaintStack(); };
+    StackPanel.OnResize = [this](TObject*) { FormResize(); };
+    StackPanel.OnMouseDown = [this](TObject*, TMouseButton b, TShiftState sh, int x, int y) {
+        StackMouse_ = V.Stack.ChartAt(y);
+        if (StackMouse_ < 0) return;
+        TChart& c = *V.Stack.Charts[ix(StackMouse_)];
+        c.MouseDown(b, sh, x, y - c.Top);
+        StackPanel.Invalidate();
+    };
+    StackPanel.OnMouseMove = [this](TObject*, TShiftState sh, int x, int y) {
+        if (StackMouse_ < 0 || StackMouse_ >= V.MultiChartNum()) return;
+        TChart& c = *V.Stack.Charts[ix(StackMouse_)];
+        c.MouseMove(sh, x, y - c.Top);
+        StackPanel.Invalidate();
+    };
+    StackPanel.OnMouseUp = [this](TObject*, TMouseButton b, TShiftState sh, int x, int y) {
+        if (StackMouse_ < 0 || StackMouse_ >= V.MultiChartNum()) return;
+        TChart& c = *V.Stack.Charts[ix(StackMouse_)];
+        c.MouseUp(b, sh, x, y - c.Top);
+        StackMouse_ = -1;
+        StackPanel.Invalidate();
+    };
+    StackTimer.SetInterval(50);
+    StackTimer.SetEnabled(false);
+    StackTimer.OnTimer = [this](TObject*) {
+        for (const auto& c : V.Stack.Charts)
+            if (c->NeedsPaint()) {
+                StackPanel.Invalidate();
+                return;
+            }
+    };
     Button_MemoCopy.Caption = "Copy";
     Button_MemoCopy.OnClick = [this](TObject*) { Clipboard().SetAsText(Memo.Lines.Text()); };
     Button_MemoClear.Caption = "Clear";
@@ -279,7 +338,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     c.OnClickAxis = [this](TChart& ch, TChartAxis& a, TMouseButton b, TShiftState, int x, int y) {
         Chart1ClickAxis(ch, a, b, x, y);
     };
-    c.OnAddSeries = [this](TChart&, TChartSeries&) { Chart1AddSeries(); };
+    c.OnAddSeries = [this](TChart& ch, TChartSeries& s) {
+        s.SeriesColor = AutoSeriesColor(ch, ch.SeriesCount() - 1);
+        Chart1AddSeries();
+    };
     // The screen's mouse goes to the chart's own zoom, scroll and click handling.
     c.OnMouseDown = [&c](TObject*, TMouseButton b, TShiftState sh, int x, int y) { c.MouseDown(b, sh, x, y); };
     c.OnMouseMove = [&c](TObject*, TShiftState sh, int x, int y) { c.MouseMove(sh, x, y); };
@@ -392,17 +454,17 @@ void tProfWindow::BuildMenus() {
 
     TMenuItem& util = Add(root, "Utilitites");
     TMenuItem& stacked = Add(util, "Stacked charts");
-    Multichart = &Add(stacked, "Multi series => Stacked chart", [this] {
-        V.MultichartClick();
-        Multichart->Checked = V.Stack.Stacked;
-        LinkStackedCharts();
+    Multichart = &Add(stacked, "Multi series => Stacked chart", [this] { V.MultichartClick(); });
+    Add(stacked, "Stacked chart => Multi series", [this] { V.StackedchartMultiiseries1Click(); });
+    Add(stacked, "Arrange", [this] {
+        if (V.MultiChartNum() < 2) return;
+        V.Stack.Arrange();
+        StackPanel.Invalidate();
     });
-    Add(stacked, "Stacked chart => Multi series", [this] {
-        V.StackedchartMultiiseries1Click();
-        Multichart->Checked = V.Stack.Stacked;
+    Add(stacked, "Show/Hide X-scale", [this] {
+        V.Stack.ShowHideXScale();
+        StackPanel.Invalidate();
     });
-    Add(stacked, "Arrange", [this] { V.Stack.Arrange(); });
-    Add(stacked, "Show/Hide X-scale", [this] { V.Stack.ShowHideXScale(); });
     Add(stacked, "Common Y-scale", [this] { CommonYscale1Click(); });
     Log10 = &Add(stacked, "Log10", [this] {
         Log10->Checked = !Log10->Checked;
@@ -561,6 +623,22 @@ void tProfWindow::ProfileNavigation_View(bool View) {
         b->Visible = View;
 }
 
+void tProfWindow::TB_RemoveClick(int Tag) {
+    if (Tag < 1 || Tag > 8) return;
+    TSpeedButton& b = *TB_Remove[ix(Tag - 1)];
+    b.Down = !b.Down;
+    if (!V.ParentHandle) return;
+    const int group = V.Nav.SingleSeriesCount != 0 ? V.Nav.ViewSingleSeries / V.Nav.SingleSeriesCount : 0;
+    SendMessage(V.ParentHandle, LW_COMMAND_MESSAGE, 8001, Tag * 1000 + group * 10 + 10 + (b.Down ? 0 : 1));
+}
+
+void tProfWindow::TB_RemoveReleaseClick() {
+    for (auto& b : TB_Remove) b->Down = false;
+    if (!V.ParentHandle) return;
+    const int group = V.Nav.SingleSeriesCount != 0 ? V.Nav.ViewSingleSeries / V.Nav.SingleSeriesCount : 0;
+    for (int t = 1; t <= 8; ++t) SendMessage(V.ParentHandle, LW_COMMAND_MESSAGE, 8001, t * 1000 + group * 10 + 11);
+}
+
 // ---- chart and tool box ----
 
 void tProfWindow::Chart1ClickAxis(TChart& Chart, TChartAxis& Axis, TMouseButton Button, int X, int Y) {
@@ -702,6 +780,10 @@ void tProfWindow::Button_DeleteSeriesClick() {
         }
     }
     FreeSeriesLUT();
+    if (V.Stack.Stacked) {
+        V.Stack.DropEmpty(*V.Chart1);
+        StackChanged();
+    }
     Chart1AddSeries();
     V.Chart1->Invalidate();
 }
@@ -819,6 +901,12 @@ void tProfWindow::Tools_Edit_OrthogonalExit(int Tag) {
 }
 
 void tProfWindow::Edit_ClearAllSeriesClick() {
+    // While stacked the stacked charts go too, and the view with them.
+    for (auto& ch : V.Stack.Charts) ch->FreeAllSeries();
+    if (V.Stack.Stacked) {
+        V.Stack.DropEmpty(*V.Chart1);
+        StackChanged();
+    }
     V.Chart1->FreeAllSeries();
     V.Overlays.ClearAll();
     Chart1AddSeries();
@@ -1093,10 +1181,12 @@ void tProfWindow::Clearmarker1Click() {
 }
 
 void tProfWindow::Reset1Click() {
-    if (V.Stack.Stacked)
+    if (V.Stack.Stacked) {
         V.Stack.ResetZoom();
-    else
+        StackPanel.Invalidate();
+    } else {
         V.Chart1->ResetZoom();
+    }
 }
 
 void tProfWindow::CommonYscale1Click() {
@@ -1109,6 +1199,39 @@ void tProfWindow::CommonYscale1Click() {
     d.aText2 = "auto";
     d.ShowModal();
     if (d.aResult == 0) V.Stack.DoCommonYscale(d.aText1, d.aText2);
+}
+
+void tProfWindow::StackChanged() {
+    Multichart->Checked = V.Stack.Stacked;
+    StackPanel.Visible = V.Stack.Stacked;
+    StackTimer.SetEnabled(V.Stack.Stacked);
+    StackMouse_ = -1;
+    if (V.Stack.Stacked) {
+        LinkStackedCharts();
+        for (auto& ch : V.Stack.Charts) {
+            ch->LeftAxis.GridVisible = ch->BottomAxis.GridVisible = false;
+            ch->Legend.Visible = V.ShowLegend;
+        }
+    }
+    StackPanel.Invalidate();
+    V.Chart1->Invalidate();
+}
+
+void tProfWindow::FormResize() {
+    if (!V.Stack.Stacked) return;
+    V.Stack.Resize(StackPanel.Width, StackPanel.Height);
+    StackPanel.Invalidate();
+}
+
+void tProfWindow::PaintStack() {
+    TCanvas& cv = StackPanel.Canvas();
+    TBitmap image;
+    for (auto& ch : V.Stack.Charts) {
+        if (ch->Width != StackPanel.Width) ch->Width = StackPanel.Width;
+        if (ch->Height <= 0) continue;
+        ch->GetImage(image);
+        cv.Draw(0, ch->Top, image);
+    }
 }
 
 void tProfWindow::LinkStackedCharts() {

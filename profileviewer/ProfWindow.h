@@ -19,6 +19,7 @@
 #include "profileviewer/dSel_HM_Col.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/PaintBox.h"
 #include "toolkit/chart/Chart.h"
 
 namespace lw {
@@ -42,11 +43,21 @@ public:
     TSpeedButton TB_StayOnTop, TB_Button_3D, TB_Camera, TB_3d_45, TB_3d_135, TB_ToolBox;
     TSpeedButton Prof_1Line, Prof_MLine, Prof_First, Prof_Left, Prof_Right, Prof_Last;
     TEdit Prof_Select;
+    // The eight point-removal toggle buttons (tags 1 to 8) and the button
+    // that releases them: hidden; they tell an embedding host through
+    // message 40000, code 8001, at ParentHandle.
+    std::array<std::unique_ptr<TSpeedButton>, 8> TB_Remove;
+    TSpeedButton TB_RemoveRelease;
     TStatusBar StatusBar1;
 
     // ---- pages ----
     TPageControl PageControl1;
     TTabSheet TS_Chart, TS_Info;
+    // The stacked charts as the chart panel shows them while stacked (in
+    // place of Chart1): each at its Top and Height, the mouse going to the
+    // chart under it. The timer repaints the panel when a chart changed.
+    TPaintBox StackPanel;
+    TTimer StackTimer;
     TMemo Memo;
     TButton Button_MemoCopy, Button_MemoClear, Button_MemoHelp;
 
@@ -101,6 +112,12 @@ public:
     // Shows or hides the navigation buttons (hidden at creation; no command
     // of the viewer calls it). Prof_Select stays hidden.
     void ProfileNavigation_View(bool View);
+    // A point-removal button (tag 1..8) was clicked: it toggles, and code
+    // 8001 goes to ParentHandle with tag * 1000 + (ViewSingleSeries div
+    // SingleSeriesCount) * 10 + 10, plus 1 when the button is up now.
+    void TB_RemoveClick(int Tag);
+    // All eight buttons up, and code 8001 for each (the "up" form).
+    void TB_RemoveReleaseClick();
 
     // ---- chart and tool box ----
     void Chart1ClickAxis(TChart& Chart, TChartAxis& Axis, TMouseButton Button, int X, int Y);
@@ -160,8 +177,15 @@ public:
     void CommonYscale1Click();
     // After stacking: zooming or scrolling one stacked chart sets the others.
     void LinkStackedCharts();
+    // After the view was stacked or unstacked (menu or macro): the check
+    // mark, the panel shown, the charts' links and layout.
+    void StackChanged();
+    // The chart panel was resized: the stacked charts share its height.
+    void FormResize();
+    void PaintStack();
 
 private:
+    int StackMouse_ = -1;  // the stacked chart a mouse button went down on
     std::vector<std::unique_ptr<TColorPanel>> Panels_;
     std::vector<std::unique_ptr<TMenuItem>> Items_;
     TMenuItem& Add(TMenuItem& Parent, const std::string& Caption, std::function<void()> Handler = {});

@@ -186,6 +186,7 @@ void TfParameterDialog::FormShow(TObject* /*Sender*/) { Init(); }
 void TfParameterDialog::Init() {
     const int n = std::max(0, ParamNum);
     const std::size_t size = ix(n + 2);
+    Arrangement.reset();  // the new rows are arranged when the dialog is next shown
     Labels.clear();
     Edits.clear();
     Helps.clear();

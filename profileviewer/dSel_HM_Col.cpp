@@ -1,5 +1,6 @@
 #include "profileviewer/dSel_HM_Col.h"
 
+#include "toolkit/Graphics.h"
 #include "toolkit/core/BoxCodes.h"
 
 namespace lw {
@@ -18,6 +19,17 @@ TSel_HM_Col::TSel_HM_Col(TComponent* AOwner) : TForm(AOwner) {
         p->Caption = "Click to select color";
         p->Hint = "Click to select color";
         p->OnClick = [this, p](TObject*) { PanelClick(*p); };
+        // A frame and the caption on the panel's colour.
+        p->OnPaint = [p](TObject*) {
+            TCanvas& c = p->Canvas();
+            c.Brush = TBrush{p->Color, bsClear};
+            c.Pen = TPen{clGray, 1, psSolid, pmCopy};
+            c.Rectangle(0, 0, p->Width, p->Height);
+            c.Font.Color = (p->Color & 0xFF) + ((p->Color >> 8) & 0xFF) + ((p->Color >> 16) & 0xFF) < 384 ? clWhite
+                                                                                                         : clBlack;
+            const int w = c.TextWidth(p->Caption), h = c.TextHeight(p->Caption);
+            c.TextOut((p->Width - w) / 2, (p->Height - h) / 2, p->Caption);
+        };
     }
     BitBtn1.Caption = "OK";
     BitBtn1.Default = true;

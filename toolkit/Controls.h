@@ -149,6 +149,9 @@ public:
     TStringList Lines;
     bool ReadOnly = false;
     bool WordWrap = true;
+    // The line the caret stands on (0-based), as the screen last reported it
+    // before a key reached OnKeyDown.
+    int CaretLine = 0;
     void Clear() { Lines.Clear(); }
     TNotifyEvent OnChange;
 };
@@ -310,6 +313,7 @@ public:
     TStatusPanels Panels;
     std::string SimpleText;
     bool SimplePanel = false;
+    TColor Color = clBtnFace;  // background
 };
 
 class TPageControl;

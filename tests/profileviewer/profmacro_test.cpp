@@ -74,6 +74,13 @@ TEST_F(Macro, ArgumentsReachTheOperationsAsTheHelpWritesThem) {
         {"edit.transform.bin=all;10", {EntryProcess, 2, "all", "10"}},
         {"edit.transform.bin=10", {EntryProcess, 2, "all", "10"}},
         {"edit.transform.gauss=all;4,2", {EntryProcess, 40, "all", "4,2"}},
+        // As the help writes them: a closing ";" and a comment.
+        {"edit.transform.bin=all;3;", {EntryProcess, 2, "all", "3"}},
+        {"edit.transform.smooth=all;3; # average lowpass ", {EntryProcess, 3, "all", "3"}},
+        {"edit.transform.gauss=all;5,1;", {EntryProcess, 40, "all", "5,1"}},
+        {"edit.transform.normalize=all; # density treansformation", {EntryTransform, 10012, "all", ""}},
+        {"edit.transform.normalize.median=all;", {EntryTransform, 1003, "all", ""}},
+        {"edit.transform.log2=all;", {EntryTransform, 2, "all", ""}},
         {"edit.transform.invert=all;", {EntryProcess, 1, "all", ""}},
         {"edit.transform.despike=1", {EntryProfileOperations, 100, "1", ""}},
         {"edit.transform.profile.average=", {EntryProfileOperations, 0, "all", ""}},
@@ -91,6 +98,12 @@ TEST_F(Macro, ArgumentsReachTheOperationsAsTheHelpWritesThem) {
         ASSERT_EQ(calls.size(), 1u) << line;
         EXPECT_EQ(calls[0], want) << line;
     }
+    // "despike=all" as the help writes it despikes every series in turn.
+    calls.clear();
+    v->Macro_Step("edit.transform.despike=all # remove single channel outliers ");
+    EXPECT_EQ(calls, (std::vector<tCall>{{EntryProfileOperations, 100, "1", ""},
+                                         {EntryProfileOperations, 100, "2", ""},
+                                         {EntryProfileOperations, 100, "3", ""}}));
     // Words that are not commands do nothing ("mulytiplyconstant" as the help
     // spells it; "normalize." without mean or median).
     calls.clear();

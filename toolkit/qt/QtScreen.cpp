@@ -145,6 +145,30 @@ private:
     bool detached_ = false;
 };
 
+// A memo: a key reaches the model's OnKeyDown first, with the caret's line
+// as it stands before the key; what the handler added to the lines is shown
+// before the key takes its normal effect (unless the handler cleared it).
+class TMemoWidget : public QPlainTextEdit {
+public:
+    TMemoWidget(TMemo& memo, QWidget* parent) : QPlainTextEdit(parent), memo_(memo) {}
+    std::function<void()> Sync;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        WORD k = KeyOf(e->key());
+        if (k && memo_.Enabled && memo_.OnKeyDown) {
+            memo_.CaretLine = textCursor().blockNumber();
+            memo_.OnKeyDown(&memo_, k, ShiftOf(e->modifiers()));
+            if (Sync) Sync();
+            if (k == 0) return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+private:
+    TMemo& memo_;
+};
+
 // The window's own canvas: the picture the form's OnPaint draws, with the
 // mouse, the wheel and the keys going to the form in the canvas's pixels.
 // The widget's size is the form's client area (SetFrameExtent).
@@ -786,7 +810,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         return w;
     }
     if (auto* m = dynamic_cast<TMemo*>(&c)) {
-        auto* w = new QPlainTextEdit(parent);
+        auto* w = new TMemoWidget(*m, parent);
         w->setReadOnly(m->ReadOnly);
         w->setLineWrapMode(m->WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         auto shown = std::make_shared<std::string>();
@@ -796,7 +820,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
             m->Lines.SetText(*shown);
             if (m->OnChange) m->OnChange(m);
         });
-        syncs_.push_back([w, m, shown, &syncing] {
+        w->Sync = [w, m, shown, &syncing] {
             // Compared as text: cheap enough for the log's lines, and an
             // append keeps the view at its end.
             std::string text;
@@ -813,7 +837,8 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
             else
                 w->setPlainText(Q(text));
             *shown = std::move(text);
-        });
+        };
+        syncs_.push_back([w] { w->Sync(); });
         Common(c, w);
         return w;
     }
@@ -1028,6 +1053,13 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                 if (l->text() != Q(st->Panels[i].Text)) l->setText(Q(st->Panels[i].Text));
             }
             if (st->SimplePanel) w->showMessage(Q(st->SimpleText));
+            const QString sheet = st->Color == clBtnFace
+                                      ? QString()
+                                      : QStringLiteral("QStatusBar { background-color: rgb(%1, %2, %3); }")
+                                            .arg(st->Color & 0xFF)
+                                            .arg((st->Color >> 8) & 0xFF)
+                                            .arg((st->Color >> 16) & 0xFF);
+            if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
         });
         Common(c, w);
         return w;
