@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -369,6 +370,7 @@ private:
     std::vector<TMenuLink> menuLinks_;
     Qt::WindowFlags flags_{};
     TFont font_;
+    bool inToolBar_ = false;  // the buttons being made are a tool bar's
     bool syncing_ = false;
     int placedLeft_ = -1, placedTop_ = -1, placedWidth_ = -1, placedHeight_ = -1;
 };
@@ -600,7 +602,9 @@ void TView::BuildDesktop(QWidget* parent, QVBoxLayout* into) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(2, 2, 2, 0);
         row->setSpacing(2);
+        inToolBar_ = true;
         for (TControl* c : tools) row->addWidget(Make(*c, parent, {}));
+        inToolBar_ = false;
         row->addStretch(1);
         into->addLayout(row);
     }
@@ -696,6 +700,14 @@ void TView::Common(TControl& c, QWidget* w) {
         const QString tip = c.ShowHint || !c.Hint.empty() ? Q(c.Hint) : QString();
         if (w->toolTip() != tip) w->setToolTip(tip);
     });
+}
+
+// The first words of a hint, up to a line end or a wide gap ("Zoom in   F7"),
+// cut to a tool button's width.
+QString ToolText(const QString& hint) {
+    QString t = hint.section(QRegularExpression("[\\r\\n\\t]|   "), 0, 0).trimmed();
+    if (t.size() > 14) t = t.left(12).trimmed() + QChar(0x2026);
+    return t;
 }
 
 QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
@@ -915,9 +927,17 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         });
         auto* sb = dynamic_cast<TSpeedButton*>(bt);
         if (sb) w->setCheckable(sb->GroupIndex != 0 || sb->AllowAllUp);
-        syncs_.push_back([w, bt, sb] {
-            // "..." buttons and the like keep a small width.
+        const bool tool = inToolBar_;
+        if (tool) {
+            w->setFlat(true);
+            w->setMaximumWidth(110);
+        }
+        syncs_.push_back([w, bt, sb, tool] {
+            // "..." buttons and the like keep a small width; a tool button
+            // without a caption shows the start of its hint (all of it as
+            // the tool tip).
             QString text = Q(bt->Caption.empty() && !bt->Hint.empty() ? bt->Hint : bt->Caption);
+            if (tool && bt->Caption.empty()) text = ToolText(text);
             if (w->text() != text) w->setText(text);
             if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
             if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
