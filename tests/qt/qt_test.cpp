@@ -613,6 +613,9 @@ TEST_F(ScreenTest, AFormsOwnCanvasIsShownAndGetsTheMouseInCanvasCoordinates) {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(30, 20));
     ASSERT_EQ(f->Clicks.size(), 1u);
     EXPECT_EQ(f->Clicks[0], (TPoint{30, 20}));
+    // Where a pop-up opened at that mouse point goes.
+    const QPoint g = canvas->mapToGlobal(QPoint(30, 20));
+    EXPECT_EQ(f->ClientToScreen({30, 20}), (TPoint{g.x(), g.y()}));
 }
 
 TEST_F(ScreenTest, AWindowWithoutAnArrangementLaysOutAsADesktopWindow) {

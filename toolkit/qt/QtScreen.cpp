@@ -345,6 +345,7 @@ private:
     void BuildMenuBar();
     void FillMenu(QMenu* menu, TMenuItem& parent);
     void SyncMenu();
+    void SyncMenuStates();
     void SyncStyle();
     void Moved();
 
@@ -1093,8 +1094,16 @@ QString MenuText(const TMenuItem& it) {
 // The menus of the bar: a sub-menu about to open runs its item's OnClick
 // first (which may check or enable what it holds) and is filled from the
 // items as they are then.
+// Empties a menu or the bar: its actions, and the sub-menus made for them.
+void ClearMenu(QWidget* menu) {
+    for (QAction* a : menu->actions())
+        if (QMenu* sub = a->menu(); sub && sub->parent() == menu) sub->deleteLater();
+    if (auto* m = qobject_cast<QMenu*>(menu)) m->clear();
+    if (auto* b = qobject_cast<QMenuBar*>(menu)) b->clear();
+}
+
 void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
-    menu->clear();
+    ClearMenu(menu);
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* it = parent.Items(i);
         if (it->Caption == "-") {
@@ -1107,7 +1116,7 @@ void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
             QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
                 if (it->OnClick && it->Enabled) it->OnClick(it);
                 FillMenu(sub, *it);
-                SyncMenu();
+                SyncMenuStates();
             });
             FillMenu(sub, *it);
             menuLinks_.push_back({sub->menuAction(), it, false});
@@ -1120,7 +1129,7 @@ void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
 }
 
 void TView::BuildMenuBar() {
-    bar_->clear();
+    ClearMenu(bar_);
     menuLinks_.clear();
     menuShape_.clear();
     MenuShape(menu_->Items, menuShape_);
@@ -1132,7 +1141,7 @@ void TView::BuildMenuBar() {
             QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
                 if (it->OnClick && it->Enabled) it->OnClick(it);
                 FillMenu(sub, *it);
-                SyncMenu();
+                SyncMenuStates();
             });
             FillMenu(sub, *it);
             menuLinks_.push_back({sub->menuAction(), it, false});
@@ -1150,6 +1159,10 @@ void TView::SyncMenu() {
     MenuShape(menu_->Items, shape);
     // Not while one of its menus is open: that one is filled when it opens.
     if (shape != menuShape_ && !QApplication::activePopupWidget()) BuildMenuBar();
+    SyncMenuStates();
+}
+
+void TView::SyncMenuStates() {
     std::erase_if(menuLinks_, [](const TMenuLink& l) { return l.Action.isNull(); });
     for (const TMenuLink& l : menuLinks_) {
         QAction* a = l.Action;
@@ -1712,6 +1725,23 @@ bool StartScreen(int argc, char** argv) {
     });
     SetScreenAnswerer(AnswerOnScreen);
     SetScreenPopup(OpenPopup, ForgetPopup);
+    SetScreenMapper([](const TComponent* c, TPoint p) -> std::optional<TPoint> {
+        // A form's client area is its canvas when it shows one, else what
+        // is below its menu bar.
+        for (auto& [h, v] : Screen()->views) {
+            QWidget* w = v->WidgetOf(c);
+            if (!w) continue;
+            if (c == &v->Form()) {
+                if (auto* canvas = w->findChild<QWidget*>("lwFormCanvas"))
+                    w = canvas;
+                else if (auto* mw = qobject_cast<QMainWindow*>(w); mw && mw->centralWidget())
+                    w = mw->centralWidget();
+            }
+            const QPoint g = w->mapToGlobal(QPoint(p.X, p.Y));
+            return TPoint{g.x(), g.y()};
+        }
+        return std::nullopt;
+    });
     return true;
 }
 
@@ -1725,6 +1755,7 @@ void StopScreen() {
     SetDesktopArea(0, 0);
     SetScreenAnswerer({});
     SetScreenPopup({}, {});
+    SetScreenMapper({});
     for (auto& [m, menu] : s.popups)
         if (menu) delete menu.data();
     s.popups.clear();
