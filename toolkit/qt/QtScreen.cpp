@@ -1288,7 +1288,9 @@ struct TScreen {
     bool inPump = false;
     QElapsedTimer lastSync;
     QElapsedTimer lastPump;
-    std::map<const TPopupMenu*, QPointer<QMenu>> popups;  // the pop-up menus open now
+    // The pop-up menus open now (held as objects: a menu being destroyed is
+    // no longer a QMenu when it says so).
+    std::map<const TPopupMenu*, QPointer<QObject>> popups;
     std::string clipText;  // the text last exchanged with the system clipboard
     bool clipBitmap = false;
     int argc = 1;
@@ -1352,16 +1354,18 @@ void FillPopup(QMenu* menu, TMenuItem& parent, const TPopupMenu* owner) {
 void OpenPopup(TPopupMenu& m, int x, int y) {
     TScreen& s = *Screen();
     if (!s.app) return;
-    if (auto it = s.popups.find(&m); it != s.popups.end() && it->second) it->second->close();
+    if (auto it = s.popups.find(&m); it != s.popups.end())
+        if (auto* open = qobject_cast<QMenu*>(it->second.data())) open->close();
     auto* menu = new QMenu();
     menu->setObjectName(Q(m.Name.empty() ? std::string("lwPopupMenu") : m.Name));
     FillPopup(menu, m.Items, &m);
     s.popups[&m] = menu;
     const TPopupMenu* key = &m;
     QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { menu->deleteLater(); });
-    QObject::connect(menu, &QObject::destroyed, [key, menu] {
+    QObject::connect(menu, &QObject::destroyed, [key](QObject* gone) {
         auto& open = Screen()->popups;
-        if (auto it = open.find(key); it != open.end() && (it->second.isNull() || it->second == menu)) open.erase(it);
+        if (auto it = open.find(key); it != open.end() && (it->second.isNull() || it->second.data() == gone))
+            open.erase(it);
     });
     menu->popup(QPoint(x, y));
 }
@@ -1370,11 +1374,11 @@ void ForgetPopup(TPopupMenu& m) {
     TScreen& s = *Screen();
     auto it = s.popups.find(&m);
     if (it == s.popups.end()) return;
-    QPointer<QMenu> menu = it->second;
+    QPointer<QObject> menu = it->second;
     s.popups.erase(it);
-    if (menu) {
-        menu->hide();
-        menu->deleteLater();
+    if (auto* open = qobject_cast<QMenu*>(menu.data())) {
+        open->hide();
+        open->deleteLater();
     }
 }
 
