@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -369,6 +370,7 @@ private:
     void BuildMenuBar();
     void FillMenu(QMenu* menu, TMenuItem& parent);
     void SyncMenu();
+    void SyncMenuStates();
     void SyncStyle();
     void Moved();
 
@@ -394,6 +396,7 @@ private:
     std::vector<TMenuLink> menuLinks_;
     Qt::WindowFlags flags_{};
     TFont font_;
+    bool inToolBar_ = false;  // the buttons being made are a tool bar's
     bool syncing_ = false;
     int placedLeft_ = -1, placedTop_ = -1, placedWidth_ = -1, placedHeight_ = -1;
 };
@@ -625,7 +628,9 @@ void TView::BuildDesktop(QWidget* parent, QVBoxLayout* into) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(2, 2, 2, 0);
         row->setSpacing(2);
+        inToolBar_ = true;
         for (TControl* c : tools) row->addWidget(Make(*c, parent, {}));
+        inToolBar_ = false;
         row->addStretch(1);
         into->addLayout(row);
     }
@@ -721,6 +726,14 @@ void TView::Common(TControl& c, QWidget* w) {
         const QString tip = c.ShowHint || !c.Hint.empty() ? Q(c.Hint) : QString();
         if (w->toolTip() != tip) w->setToolTip(tip);
     });
+}
+
+// The first words of a hint, up to a line end or a wide gap ("Zoom in   F7"),
+// cut to a tool button's width.
+QString ToolText(const QString& hint) {
+    QString t = hint.section(QRegularExpression("[\\r\\n\\t]|   "), 0, 0).trimmed();
+    if (t.size() > 14) t = t.left(12).trimmed() + QChar(0x2026);
+    return t;
 }
 
 QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
@@ -977,9 +990,17 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         });
         auto* sb = dynamic_cast<TSpeedButton*>(bt);
         if (sb) w->setCheckable(sb->GroupIndex != 0 || sb->AllowAllUp);
-        syncs_.push_back([w, bt, sb] {
-            // "..." buttons and the like keep a small width.
+        const bool tool = inToolBar_;
+        if (tool) {
+            w->setFlat(true);
+            w->setMaximumWidth(110);
+        }
+        syncs_.push_back([w, bt, sb, tool] {
+            // "..." buttons and the like keep a small width; a tool button
+            // without a caption shows the start of its hint (all of it as
+            // the tool tip).
             QString text = Q(bt->Caption.empty() && !bt->Hint.empty() ? bt->Hint : bt->Caption);
+            if (tool && bt->Caption.empty()) text = ToolText(text);
             if (w->text() != text) w->setText(text);
             if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
             if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
@@ -1142,8 +1163,16 @@ QString MenuText(const TMenuItem& it) {
 // The menus of the bar: a sub-menu about to open runs its item's OnClick
 // first (which may check or enable what it holds) and is filled from the
 // items as they are then.
+// Empties a menu or the bar: its actions, and the sub-menus made for them.
+void ClearMenu(QWidget* menu) {
+    for (QAction* a : menu->actions())
+        if (QMenu* sub = a->menu(); sub && sub->parent() == menu) sub->deleteLater();
+    if (auto* m = qobject_cast<QMenu*>(menu)) m->clear();
+    if (auto* b = qobject_cast<QMenuBar*>(menu)) b->clear();
+}
+
 void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
-    menu->clear();
+    ClearMenu(menu);
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* it = parent.Items(i);
         if (it->Caption == "-") {
@@ -1156,7 +1185,7 @@ void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
             QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
                 if (it->OnClick && it->Enabled) it->OnClick(it);
                 FillMenu(sub, *it);
-                SyncMenu();
+                SyncMenuStates();
             });
             FillMenu(sub, *it);
             menuLinks_.push_back({sub->menuAction(), it, false});
@@ -1169,7 +1198,7 @@ void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
 }
 
 void TView::BuildMenuBar() {
-    bar_->clear();
+    ClearMenu(bar_);
     menuLinks_.clear();
     menuShape_.clear();
     MenuShape(menu_->Items, menuShape_);
@@ -1181,7 +1210,7 @@ void TView::BuildMenuBar() {
             QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
                 if (it->OnClick && it->Enabled) it->OnClick(it);
                 FillMenu(sub, *it);
-                SyncMenu();
+                SyncMenuStates();
             });
             FillMenu(sub, *it);
             menuLinks_.push_back({sub->menuAction(), it, false});
@@ -1199,6 +1228,10 @@ void TView::SyncMenu() {
     MenuShape(menu_->Items, shape);
     // Not while one of its menus is open: that one is filled when it opens.
     if (shape != menuShape_ && !QApplication::activePopupWidget()) BuildMenuBar();
+    SyncMenuStates();
+}
+
+void TView::SyncMenuStates() {
     std::erase_if(menuLinks_, [](const TMenuLink& l) { return l.Action.isNull(); });
     for (const TMenuLink& l : menuLinks_) {
         QAction* a = l.Action;
@@ -1324,7 +1357,9 @@ struct TScreen {
     bool inPump = false;
     QElapsedTimer lastSync;
     QElapsedTimer lastPump;
-    std::map<const TPopupMenu*, QPointer<QMenu>> popups;  // the pop-up menus open now
+    // The pop-up menus open now (held as objects: a menu being destroyed is
+    // no longer a QMenu when it says so).
+    std::map<const TPopupMenu*, QPointer<QObject>> popups;
     std::string clipText;  // the text last exchanged with the system clipboard
     bool clipBitmap = false;
     int argc = 1;
@@ -1388,16 +1423,18 @@ void FillPopup(QMenu* menu, TMenuItem& parent, const TPopupMenu* owner) {
 void OpenPopup(TPopupMenu& m, int x, int y) {
     TScreen& s = *Screen();
     if (!s.app) return;
-    if (auto it = s.popups.find(&m); it != s.popups.end() && it->second) it->second->close();
+    if (auto it = s.popups.find(&m); it != s.popups.end())
+        if (auto* open = qobject_cast<QMenu*>(it->second.data())) open->close();
     auto* menu = new QMenu();
     menu->setObjectName(Q(m.Name.empty() ? std::string("lwPopupMenu") : m.Name));
     FillPopup(menu, m.Items, &m);
     s.popups[&m] = menu;
     const TPopupMenu* key = &m;
     QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { menu->deleteLater(); });
-    QObject::connect(menu, &QObject::destroyed, [key, menu] {
+    QObject::connect(menu, &QObject::destroyed, [key](QObject* gone) {
         auto& open = Screen()->popups;
-        if (auto it = open.find(key); it != open.end() && (it->second.isNull() || it->second == menu)) open.erase(it);
+        if (auto it = open.find(key); it != open.end() && (it->second.isNull() || it->second.data() == gone))
+            open.erase(it);
     });
     menu->popup(QPoint(x, y));
 }
@@ -1406,11 +1443,11 @@ void ForgetPopup(TPopupMenu& m) {
     TScreen& s = *Screen();
     auto it = s.popups.find(&m);
     if (it == s.popups.end()) return;
-    QPointer<QMenu> menu = it->second;
+    QPointer<QObject> menu = it->second;
     s.popups.erase(it);
-    if (menu) {
-        menu->hide();
-        menu->deleteLater();
+    if (auto* open = qobject_cast<QMenu*>(menu.data())) {
+        open->hide();
+        open->deleteLater();
     }
 }
 
@@ -1761,6 +1798,23 @@ bool StartScreen(int argc, char** argv) {
     });
     SetScreenAnswerer(AnswerOnScreen);
     SetScreenPopup(OpenPopup, ForgetPopup);
+    SetScreenMapper([](const TComponent* c, TPoint p) -> std::optional<TPoint> {
+        // A form's client area is its canvas when it shows one, else what
+        // is below its menu bar.
+        for (auto& [h, v] : Screen()->views) {
+            QWidget* w = v->WidgetOf(c);
+            if (!w) continue;
+            if (c == &v->Form()) {
+                if (auto* canvas = w->findChild<QWidget*>("lwFormCanvas"))
+                    w = canvas;
+                else if (auto* mw = qobject_cast<QMainWindow*>(w); mw && mw->centralWidget())
+                    w = mw->centralWidget();
+            }
+            const QPoint g = w->mapToGlobal(QPoint(p.X, p.Y));
+            return TPoint{g.x(), g.y()};
+        }
+        return std::nullopt;
+    });
     return true;
 }
 
@@ -1774,6 +1828,7 @@ void StopScreen() {
     SetDesktopArea(0, 0);
     SetScreenAnswerer({});
     SetScreenPopup({}, {});
+    SetScreenMapper({});
     for (auto& [m, menu] : s.popups)
         if (menu) delete menu.data();
     s.popups.clear();
