@@ -78,6 +78,7 @@ class TBufferSink {
 public:
     explicit TBufferSink(std::vector<char>& Buffer) : buffer_(Buffer) {}
     void Append(std::string_view Piece) {
+        if (Piece.empty()) return;  // an empty buffer has no data() to copy to
         Room(Piece.size());
         std::memcpy(buffer_.data() + used_, Piece.data(), Piece.size());
         used_ += Piece.size();
