@@ -44,12 +44,12 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 // A check that holds for every input: a finding when it fails.
-#define LWFUZZ_CHECK(cond)                                                            \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
+#define LWFUZZ_CHECK(cond)                                                                \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                             \
-        }                                                                             \
+            std::abort();                                                                 \
+        }                                                                                 \
     } while (0)
 
 }  // namespace lwfuzz

@@ -132,7 +132,8 @@ std::vector<std::string> BinLines(const std::string& path, int mode, int bufSize
 // The line reader's lines as BinFile_ReadLine gives them: without CR and
 // NUL; a last line without a line end that is empty then is no line.
 std::vector<std::string> Cleaned(std::vector<std::string> lines, std::string_view text) {
-    for (std::string& l : lines) l.erase(std::remove_if(l.begin(), l.end(), [](char c) { return c == '\r' || c == '\0'; }), l.end());
+    for (std::string& l : lines)
+        l.erase(std::remove_if(l.begin(), l.end(), [](char c) { return c == '\r' || c == '\0'; }), l.end());
     if (!lines.empty() && lines.back().empty() && !text.empty() && text.back() != '\n') lines.pop_back();
     return lines;
 }
