@@ -12,6 +12,7 @@
 # LW_FUZZ_PARALLEL harnesses run at a time (default 2); LW_JOBS builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
 build_dir=${BUILD_DIR:-$root/build-fuzz}
 seconds=${LW_FUZZ_SECONDS:-30}
 parallel=${LW_FUZZ_PARALLEL:-2}

@@ -157,7 +157,7 @@ void Merge(const std::string& path, const std::vector<std::string>& lines, std::
         lw::TMergeKeyTable table(std::move(keys));
         lw::tMergeStreamOptions o;
         o.Serial = run == 0;
-        o.Workers = how % 8 == 3 ? 2 : 1;
+        o.Workers = how % 8 == 5 ? 2 : 1;
         o.ChunkBytes = 64;
         const std::string target = lwfuzz::Path("merged.txt");
         const lw::tMergeFileResult r = lw::MergeFile_Streamed(path, target, lookup, table, link2, fields, s, host, o);
@@ -193,6 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LWFUZZ_CHECK(!failed);
         LWFUZZ_CHECK(unpacked == Cleaned(lines, text));
     }
-    if (size < 4096) Merge(plain, lines, how);
+    if (how % 4 == 1) Merge(plain, lines, how);  // one input in four: two joins cost more than the rest
     return 0;
 }
