@@ -62,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A few small tables for the scripts to work on.
     lwfuzz::WriteBytes(Work() + "/a.txt", "ID\tA\tB\r\nx\t1\t2\r\ny\t3\t4\r\n");
     lwfuzz::WriteBytes(Work() + "/b.txt", "ID\tName\r\nx\tone\r\nz\tthree\r\n");
+    // Relative names resolve in the work folder; the fuzzer's own folder is
+    // its current folder again before it writes anything.
+    const fs::path started = fs::current_path();
     fs::current_path(Work());
     lw::ReloadRegistry();
     lw::Application.ResetForTest();
@@ -78,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     lw::Application.ResetForTest();
     lw::ClearShownBoxes();
+    fs::current_path(started);
     return 0;
 }
