@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "toolkit/core/Files.h"
+#include "toolkit/core/TempFileNames.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,9 @@ void TDirectoryListBox::Update() {
 TFileListBox::TFileListBox(TComponent* AOwner) : TListBox(AOwner) { MultiSelect = true; }
 
 bool MatchesFileMask(const std::string& Name, const std::string& Mask) {
+    // A writer's temporary file (a run still writing, or one that was killed)
+    // is never taken, whatever the mask.
+    if (IsTemporaryFileName(Name)) return false;
     std::string rest = Mask;
     while (true) {
         std::size_t p = rest.find(';');

@@ -189,8 +189,6 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
         ReportFile("Cannot create file \"" + FN + "\". " + writer.ErrorText());
         return false;
     }
-    // Over its source, the result replaces it only while it is still the file that was read.
-    if (replaceGuard_ && replaceGuard_->first == FN) writer.ReplaceOnlyIf(replaceGuard_->second);
     tMergeSettings s = Settings();
     s.Mode = Mode;
     s.EmptyLines = EmptyLines;
@@ -203,7 +201,13 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
         ReportFile("aborted at \"" + FN + "\"; nothing written for it");
         return false;
     }
-    if (!complete || !writer.Commit()) {
+    // The result is put in place only while the source is still the file that was read.
+    const tStatus put = complete ? source_.Commit(writer) : tStatus(tStatusCode::WriteError);
+    if (put == tStatusCode::ReadError) {
+        ReportFile(put.Text);
+        return false;
+    }
+    if (!put) {
         ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText() +
                    (writer.KeptPath().empty() ? std::string() : "; the result is kept as " + writer.KeptPath()));
         return false;
@@ -233,8 +237,14 @@ bool TMergePage::CopyFile(const std::string& FN, TStringList& L1, TStringList& L
         ReportFile("aborted at \"" + FN + "\"; nothing written for it");
         return false;
     }
-    if (!complete || !writer.Commit()) {
-        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
+    const tStatus put = complete ? source_.Commit(writer) : tStatus(tStatusCode::WriteError);
+    if (put == tStatusCode::ReadError) {
+        ReportFile(put.Text);
+        return false;
+    }
+    if (!put) {
+        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText() +
+                   (writer.KeptPath().empty() ? std::string() : "; the result is kept as " + writer.KeptPath()));
         return false;
     }
     return true;
@@ -266,6 +276,8 @@ void TMergePage::LinewiseJoin() {
     }
     for (int i = 0; i < files.Count(); ++i) {
         Form.ProgressBar3.Position = i + 1;
+        source_.Clear();
+        source_.Note(files[i], &Form);
         if (!LoadTable(files[i], Form.Variable, error)) {
             ReportFile(error);
             return;
@@ -357,14 +369,12 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         return tFileStep::Merged;
     }
     std::string error;
-    FileIdentity before;
-    const bool known = GetFileIdentity(Name, before);
+    source_.Clear();
+    source_.Note(Name, &Form);
     if (!LoadTable(Name, Form.Variable, error)) {
         ReportFile(error);
         return tFileStep::Stop;
     }
-    replaceGuard_.reset();
-    if (known && out == Name) replaceGuard_.emplace(Name, before);
     int widest = 0;
     for (const std::string& line : Form.Variable) widest = std::max(widest, CountFields(line, '\t'));
     SayLinkBeyond(VarLink, widest, Name);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "table/Merge.h"
+#include "table/SourceGuard.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
@@ -98,8 +99,9 @@ private:
     tMergeLT SortedKeys(TStringList& Table, int Link, int& Fields);
     bool ScreenFixedKeys(const TMergeKeyTable& FixedKeys, bool Partial);
     tFileStep MergeOneFile(const std::string& Name, tMergeRun& Run, int& Matches);
-    // The source a result in memory replaces, as it was when it was read.
-    std::optional<std::pair<std::string, FileIdentity>> replaceGuard_;
+    // The variable table's file as it was read: a result is put in place only
+    // while it is still that file.
+    TSourceGuard source_;
     // Reports a file that could not be read or written (box unless Silent, Log page).
     void ReportFile(const std::string& Text);
     // A link column that no line of File reaches (Widest fields): one Log line.

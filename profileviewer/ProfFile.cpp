@@ -617,8 +617,9 @@ int PasteProfileText(TChart& Chart, const std::string& Text) {
         s.PointerVisible = false;
         const std::size_t c = lines[i].find("LinePenColor=");
         if (c != std::string::npos) {
+            // A colour is 0 .. 2^32 - 1; any other value keeps the default.
             const double v = Num(lines[i].substr(c + 13));
-            s.SeriesColor = s.LinePen.Color = TColor(v);
+            if (v >= 0 && v <= 4294967295.0) s.SeriesColor = s.LinePen.Color = TColor(v);
         }
         const std::vector<std::string> xs = SplitAt(i + 1 < lines.size() ? lines[i + 1] : "", '\t');
         const std::vector<std::string> ys = SplitAt(i + 2 < lines.size() ? lines[i + 2] : "", '\t');

@@ -370,7 +370,7 @@ void tProfWindow::BuildTransformMenu(TMenuItem& Menu) {
         {"Delete series", 10100},  {"Cumulative (Integration)", 10010}, {"Derivation", 10011},
         {"Normalize (density transform)", 10012}, {"Mean normalize", 1001}, {"Mean centre", 1002},
         {"Median normalize", 1003}, {"Median centre", 1004}};
-    for (auto [name, code] : transforms) Add(Menu, name, [this, code] { TransformMenuClick(V, code); }).Tag = code;
+    for (auto [name, code] : transforms) Add(Menu, name, [this, code = code] { TransformMenuClick(V, code); }).Tag = code;
     Add(Menu, "Truncate", [this] { Transform_TruncateClick(V); });
     Add(Menu, "Binarize", [this] { Transform_BinarizeClick(V); });
     Add(Menu, "Density", [this] { Transform_DensityClick(V); });
@@ -378,11 +378,11 @@ void tProfWindow::BuildTransformMenu(TMenuItem& Menu) {
                                                       {"Profile ratio", 2},       {"Duplicate profile", 3},
                                                       {"Despike", 100},           {"Correlation", 200}};
     for (auto [name, tag] : operations)
-        Add(Menu, name, [this, tag] { V.Edit_Transform_AddAverageProfileClick(tag); }).Tag = tag;
+        Add(Menu, name, [this, tag = tag] { V.Edit_Transform_AddAverageProfileClick(tag); }).Tag = tag;
     Add(Menu, "Segmentation", [this] { V.Segmentation1Click(); });
     const std::pair<const char*, int> filters[] = {
         {"Invert-X", 1}, {"Bin", 2}, {"Smooth (average)", 3}, {"Smooth (Median)", 4}, {"Smooth (Gauss)", 40}};
-    for (auto [name, tag] : filters) Add(Menu, name, [this, tag] { Util_Process(V, tag); }).Tag = tag;
+    for (auto [name, tag] : filters) Add(Menu, name, [this, tag = tag] { Util_Process(V, tag); }).Tag = tag;
     Add(Menu, "Build histogram", [this] { Edit_Transform_HistogramClick(V); });
 }
 
@@ -438,7 +438,7 @@ void tProfWindow::BuildMenus() {
     const std::pair<const char*, int> kinds[] = {{"Bar", 1},    {"Stacked bar", 11}, {"Stacked bar 100%", 12},
                                                  {"Point", 20}, {"Line", 2},         {"Fastline (3D-lines)", 4},
                                                  {"Area", 30},  {"Pie", 3}};
-    for (auto [name, code] : kinds) Add(kind, name, [this, code] { Barchart1Click(code); }).Tag = code;
+    for (auto [name, code] : kinds) Add(kind, name, [this, code = code] { Barchart1Click(code); }).Tag = code;
     Add(format, "Set individual bar colors", [this] { Setindividualbarcolors1Click(); });
     Add(format, "Gradient", [this] { Gradient1Click(); });
 

@@ -414,22 +414,27 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
 
 void TForm1::WriteRegistry() {
     TRegistry reg;
+    // Every write saves the store; the first that fails is reported once.
+    bool saved = true;
+    auto put = [&saved](bool written) { saved = saved && written; };
     // System: written only when the key exists (start-up creates it).
     if (reg.KeyExists(kKeySystem) && reg.OpenKey(kKeySystem, false)) {
-        reg.WriteInteger("Left", Left);
-        reg.WriteInteger("Top", Top);
-        reg.WriteInteger("Width", Width);
-        reg.WriteInteger("Height", Height);
+        put(reg.WriteInteger("Left", Left));
+        put(reg.WriteInteger("Top", Top));
+        put(reg.WriteInteger("Width", Width));
+        put(reg.WriteInteger("Height", Height));
         reg.CloseKey();
     }
     if (reg.OpenKey(kKeyOptions, true)) {
         for (const tPageInfo& page : pageTable_)
-            if (page.ViewItem) reg.WriteString(page.RegistryValue, page.ViewItem->Checked ? "view" : "hide");
-        reg.WriteString("Font name", FontName);
-        reg.WriteInteger("Font size", FontSize);
-        reg.WriteString("Font bold", FontBold ? "yes" : "no");
-        reg.WriteInteger("Font color", FontColor);
+            if (page.ViewItem) put(reg.WriteString(page.RegistryValue, page.ViewItem->Checked ? "view" : "hide"));
+        put(reg.WriteString("Font name", FontName));
+        put(reg.WriteInteger("Font size", FontSize));
+        put(reg.WriteString("Font bold", FontBold ? "yes" : "no"));
+        put(reg.WriteInteger("Font color", FontColor));
         reg.CloseKey();
+    } else {
+        put(false);
     }
     if (reg.OpenKey(kKeyRearrange, true)) {
         // The Rearrange columns page writes "Regular pattern1" .. here.
@@ -438,15 +443,19 @@ void TForm1::WriteRegistry() {
     }
     if (reg.OpenKey(kKeyFileSelector, true)) {
         TFilesPage& fp = *FilesPage;
-        reg.WriteInteger("Drive dir width", fp.Files_Panel_DriveDir.Width);
-        reg.WriteInteger("Files width", fp.Files_GB_DriveDir.Width);
-        reg.WriteInteger("Selected height", fp.Files_GB_Selected.Height);
-        reg.WriteString("Select file action", Files_Select_Click == 2 ? "Double click" : "Single click");
+        put(reg.WriteInteger("Drive dir width", fp.Files_Panel_DriveDir.Width));
+        put(reg.WriteInteger("Files width", fp.Files_GB_DriveDir.Width));
+        put(reg.WriteInteger("Selected height", fp.Files_GB_Selected.Height));
+        put(reg.WriteString("Select file action", Files_Select_Click == 2 ? "Double click" : "Single click"));
         WriteNumberedList(reg, "File filter", fp.Edit_FileMask.Items);
-        reg.WriteString("Default_dir", fp.DirectoryListBox1.Directory());
+        put(reg.WriteString("Default_dir", fp.DirectoryListBox1.Directory()));
         WriteNumberedList(reg, "Last_folders_", fp.Files_CB_LastFolders.Items);
         reg.CloseKey();
     }
+    // A settings store that cannot be written (a read-only settings folder)
+    // is a failed write like any other: said on the Log page and standard
+    // error, and the run ends with 1.
+    if (!saved) ReportFailure("Cannot save the settings to " + RegistryFileName() + "; they are not kept");
 }
 
 void TForm1::File_ExitClick(TObject* /*Sender*/) { Close(); }

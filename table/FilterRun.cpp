@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "table/SourceGuard.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
@@ -41,22 +42,20 @@ bool StopBefore(tEngineHost& Host, int Index) {
 tStatus CannotRead(const std::string& File) { return tStatus(tStatusCode::ReadError, "Cannot read " + File); }
 
 // Reads File into Table, noting which file it was.
-bool LoadSource(TStringList& Table, const std::string& File, FileIdentity& Read) {
-    if (!GetFileIdentity(File, Read)) Read = FileIdentity{};
+bool LoadSource(TStringList& Table, const std::string& File, TSourceGuard& Read, tEngineHost& Host) {
+    Read.Clear();
+    Read.Note(File, &Host);
     return Table.LoadFromFile(File);
 }
 
-// Writes Table to Target. Over its source (Target == Source) only while the
-// source is still the file that was read (Read); otherwise both stay and the
-// failure names the temporary name the result is kept under.
-tStatus SaveResult(const TStringList& Table, const std::string& Target, const std::string& Source,
-                   const FileIdentity& Read) {
+// Writes Table to Target, only while the source is still the file that was
+// read (Read): a source that changed meanwhile fails the result and stays as
+// the other writer left it (see TSourceGuard).
+tStatus SaveResult(const TStringList& Table, const std::string& Target, const TSourceGuard& Read) {
     AtomicFileWriter w;
     if (!w.Open(Target)) return tStatus(tStatusCode::WriteError, "Cannot write " + Target + ": " + w.ErrorText());
-    if (Target == Source && Read.Size >= 0) w.ReplaceOnlyIf(Read);
     for (const std::string& line : Table) w.WriteLine(line);
-    if (!w.Commit()) return tStatus(tStatusCode::WriteError, "Cannot write " + Target + ": " + w.ErrorText());
-    return tStatus::Done();
+    return Read.Commit(w, "Cannot write " + Target);
 }
 
 // The widest line of Table (fields cut at TAB).
@@ -158,14 +157,14 @@ tStatus ApplyColFilter(const tFilterRunSetup& Run, const tFilter& ColFilter, con
     for (int fi = 0; fi < isize(Run.Files); ++fi) {
         const std::string& file = at(Run.Files, fi);
         if (StopBefore(Host, fi)) return Aborted(Host, file);
-        FileIdentity read;
-        if (!LoadSource(Buffers.Variable, file, read)) return Failed(Host, CannotRead(file));
+        TSourceGuard read;
+        if (!LoadSource(Buffers.Variable, file, read, Host)) return Failed(Host, CannotRead(file));
         ReportColumnsBeyond(ColFilter, Buffers.Variable, file, Host);
         const tColFilterResult r = ColFilter_Apply(ColFilter, Buffers.Variable, Run.HeaderLines, Run.Common,
                                                    Buffers.sData, Buffers.Flags, Buffers.Lines, Host);
         if (Run.Common) continue;
         const std::string target = Run.Replace ? file : file + "_colfilter";
-        if (const tStatus saved = SaveResult(Buffers.Variable, target, file, read); !saved) return Failed(Host, saved);
+        if (const tStatus saved = SaveResult(Buffers.Variable, target, read); !saved) return Failed(Host, saved);
         Host.SetStatusText(ColFilter_StatusText(r.Kept, r.DataLines));
     }
     return tStatus::Done();
@@ -183,8 +182,8 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
         if (StopBefore(Host, fi)) return Aborted(Host, file);
         Host.LogLine("Filtering " + file);
         TStringList& table = Buffers.Variable;
-        FileIdentity read;
-        if (!LoadSource(table, file, read)) return Failed(Host, CannotRead(file));
+        TSourceGuard read;
+        if (!LoadSource(table, file, read, Host)) return Failed(Host, CannotRead(file));
         const int count = table.Count();
         const int first = std::clamp(Run.HeaderLines, 0, count);
         std::vector<std::string>& source = table.Lines();
@@ -199,7 +198,7 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
         }
         table = std::move(kept);
         const std::string target = Run.Replace ? file : file + Suffix;
-        if (const tStatus saved = SaveResult(table, target, file, read); !saved) return Failed(Host, saved);
+        if (const tStatus saved = SaveResult(table, target, read); !saved) return Failed(Host, saved);
     }
     return tStatus::Done();
 }

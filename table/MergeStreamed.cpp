@@ -9,6 +9,7 @@
 
 #include "table/FieldSplit.h"
 #include "table/LinePipeline.h"
+#include "table/SourceGuard.h"
 #include "table/LineReader.h"
 #include "table/Merge.h"
 #include "table/MergeJoin.h"
@@ -316,27 +317,23 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     pipeline.ChunkBytes = Options.ChunkBytes;
     FileIdentity read;
     const bool known = GetFileIdentity(Source, read);
+    const TSourceGuard guard(Source, &Host);
     AtomicFileWriter writer;
-    auto openWriter = [&] {
-        if (!writer.Open(Target)) return false;
-        // The source is replaced only while it is still the file that was read.
-        if (known && Target == Source) writer.ReplaceOnlyIf(read);
-        return true;
-    };
+    auto openWriter = [&] { return writer.Open(Target); };
     auto createFailure = [&] {
         return failure(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
     };
-    // The end of a join: the checks of the source and the stop request, then
-    // the result put in place.
+    // The end of a join: the stop request, then the result put in place while
+    // the source is still the file that was read.
     auto finish = [&](bool complete) {
-        FileIdentity after;
-        if (known && Target != Source && (!GetFileIdentity(Source, after) || !(after == read)))
-            return failure(tStatusCode::ReadError,
-                           "File \"" + Source + "\" changed while it was read; nothing written");
-        if (!complete && Host.AbortRequested())
-            return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
-        if (!complete || !writer.Commit())
+        if (!complete) {
+            writer.Abandon();
+            if (tStatus s = guard.Check(); !s && Target != Source) return failure(s.Code, std::move(s.Text));
+            if (Host.AbortRequested())
+                return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
             return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
+        }
+        if (tStatus s = guard.Commit(writer); !s) return failure(s.Code, std::move(s.Text));
         return result;
     };
     const bool chunked = !Options.Serial;

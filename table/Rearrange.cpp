@@ -9,6 +9,7 @@
 #include "table/FieldSplit.h"
 #include "table/LinePipeline.h"
 #include "table/LineReader.h"
+#include "table/SourceGuard.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
@@ -60,15 +61,12 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
     if (replace && Columns.empty())
         return tStatus(tStatusCode::BadInput,
                        "Every output column is empty; \"" + Source + "\" is not replaced and stays as it was");
-    FileIdentity before;
-    const bool known = GetFileIdentity(Source, before);
+    const TSourceGuard guard(Source, &Host);
     if (TLineReader probe; !probe.Open(Source))
         return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + std::strerror(probe.Error));
     AtomicFileWriter writer;
     if (!writer.Open(Target))
         return tStatus(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
-    // The source is replaced only while it is still the file that was read.
-    if (replace && known) writer.ReplaceOnlyIf(before);
     int widest = 0;
     bool anyField = false;
     bool first = true;
@@ -120,13 +118,6 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
                        "Cannot read file \"" + Source + "\": " +
                            (pipeline.Error != 0 ? std::string(std::strerror(pipeline.Error)) : pipeline.ErrorText));
     }
-    FileIdentity after;
-    // (A source replaced while it is rewritten is caught by the writer, which
-    // then keeps the result under its temporary name.)
-    if (!replace && known && (!GetFileIdentity(Source, after) || !(after == before))) {
-        writer.Abandon();
-        return tStatus(tStatusCode::ReadError, "File \"" + Source + "\" changed while it was read; nothing written");
-    }
     // Columns the table does not have: said once for the file.
     std::string beyond;
     for (int c : Columns)
@@ -139,9 +130,7 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
         return tStatus(tStatusCode::BadInput,
                        "Every output column is empty; \"" + Source + "\" is not replaced and stays as it was");
     }
-    if (!writer.Commit())
-        return tStatus(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
-    return tStatus::Done();
+    return guard.Commit(writer);
 }
 
 }  // namespace lw

@@ -17,6 +17,7 @@
 #include "table/FieldSplit.h"
 #include "table/LinePipeline.h"
 #include "table/NumberRead.h"
+#include "table/SourceGuard.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
@@ -481,6 +482,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
                                           std::int64_t TotLines, tEngineHost& Host, const tStreamWorkers& Workers) {
     tRowFilterFileResult Res;
     const auto Start = std::chrono::steady_clock::now();
+    const TSourceGuard Guard(InFile, &Host);
     if (const std::string failed = CannotOpen(InFile); !failed.empty()) {
         Res.Status = tStatus(tStatusCode::ReadError, failed);
         return Res;
@@ -585,8 +587,8 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         // An aborted file leaves no partial result in place of an earlier one.
         Res.Status = tStatus(tStatusCode::Aborted);
         Out.Abandon();
-    } else if (!Out.Commit()) {
-        Res.Status = tStatus(tStatusCode::WriteError, "Cannot write " + OutFile + ": " + Out.ErrorText());
+    } else {
+        Res.Status = Guard.Commit(Out, "Cannot write " + OutFile);
     }
     Res.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     return Res;

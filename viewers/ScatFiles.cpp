@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "toolkit/core/Files.h"
@@ -27,6 +28,26 @@ bool ReadNumber(const std::string& s, double& v) {
     const double d = std::strtod(t.c_str(), &end);
     if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(d)) return false;
     v = d;
+    return true;
+}
+
+// A value as the plot holds it, in single precision: one beyond its range is
+// infinite (the conversion of such a double is not defined).
+float Single(double v) {
+    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
+// A value of the feature list: a number as ReadNumber reads it, or the
+// infinite value the list's writer writes as "inf" ("-inf").
+bool ReadListValue(const std::string& s, double& v) {
+    if (ReadNumber(s, v)) return true;
+    const std::size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return false;
+    const std::string t = s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+    if (t != "inf" && t != "-inf") return false;
+    v = t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     return true;
 }
 
@@ -137,8 +158,8 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) 
         ++n;
         double v = 0;
         P.Comments[n].Assign(f[0]);
-        if (f.size() > 1 && ReadNumber(f[1], v)) P.Data[1].Values[n] = float(v);
-        if (f.size() > 2 && ReadNumber(f[2], v)) P.Data[2].Values[n] = float(v);
+        if (f.size() > 1 && ReadListValue(f[1], v)) P.Data[1].Values[n] = Single(v);
+        if (f.size() > 2 && ReadListValue(f[2], v)) P.Data[2].Values[n] = Single(v);
         if (f.size() > 4 && ReadNumber(f[4], v)) {
             // The group is a signed 32-bit flag word; keep its bits.
             const auto w = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v)));
@@ -240,8 +261,8 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
     for (int i = 1; i <= n; ++i) {
         double v = 0;
         if (!ReadNumber(L[ix(i - 1)], v) && Rejected) Rejected->push_back(i);
-        D.Values[i] = float(v);
-        mx = std::max(mx, float(v));
+        D.Values[i] = Single(v);
+        mx = std::max(mx, Single(v));
     }
     // Values beyond the pasted lines are cleared.
     for (int i = n + 1; i <= D.Room(); ++i) D.Values[i] = 0;
@@ -301,7 +322,7 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
             std::replace(s.begin(), s.end(), ',', '.');
             double v = 0;
             ReadNumber(s, v);
-            return float(v);
+            return Single(v);
         };
         P.Data[1].Values[k] = value(Col1);
         P.Data[2].Values[k] = value(Col2);

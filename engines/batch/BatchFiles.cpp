@@ -24,7 +24,8 @@ tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lin
     return tStatus::Done();
 }
 
-tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, bool FinalLineEnd) {
+tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, bool FinalLineEnd,
+                       const TSourceGuard* Sources) {
     AtomicFileWriter w;
     if (!w.Open(FileName)) return tStatus(tStatusCode::WriteError, "Cannot create file " + FileName + ": " + w.ErrorText());
     // The text is gathered and written in pieces of a little over 64 KiB.
@@ -39,6 +40,7 @@ tStatus WriteTextLines(const std::string& FileName, const std::vector<std::strin
         }
     }
     if (ok && !piece.empty()) ok = w.Write(piece);
+    if (ok && Sources) return Sources->Commit(w, "Cannot write file " + FileName);
     if (!ok || !w.Commit()) return tStatus(tStatusCode::WriteError, "Cannot write file " + FileName + ": " + w.ErrorText());
     return tStatus::Done();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "table/EngineHost.h"
+#include "table/SourceGuard.h"
 
 namespace lw {
 
@@ -16,8 +17,15 @@ tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lin
 
 // Writes Lines to FileName through a temporary file, CR LF after every line
 // (FinalLineEnd false: none after the last). The target is replaced only when
-// the whole text was written; WriteError naming the file otherwise.
-tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, bool FinalLineEnd = true);
+// the whole text was written; WriteError naming the file otherwise. With
+// Sources (each noted before it was read), only while every source is still
+// the file that was read: ReadError for one that changed, nothing written.
+tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, bool FinalLineEnd = true,
+                       const TSourceGuard* Sources = nullptr);
+inline tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines,
+                              const TSourceGuard& Sources) {
+    return WriteTextLines(FileName, Lines, true, &Sources);
+}
 
 // The file name without its folder, and without folder and extension.
 std::string FileNameOnly(const std::string& FileName);

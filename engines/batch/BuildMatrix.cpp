@@ -67,6 +67,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
     std::vector<std::string> keys;  // [L] the first file's key of line L
     std::vector<std::string> lines;
     std::vector<std::string_view> fields;
+    TSourceGuard read;  // every file built from, as it was read
     int eh = 0;      // 0 not yet asked, 1 ignore further errors, 2 keep asking
     int ref = 0;     // reference line count
     int diffs = 0;   // differing keys over the build
@@ -79,6 +80,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
         Host.SetProgress(3, i + 1);
         Host.ProcessMessages();
         Host.SetStatusText("File " + std::to_string(i + 1) + " from " + std::to_string(n) + " : " + FileNameOnly(file));
+        read.Note(file, &Host);
         if (tStatus s = ReadTextLines(file, lines); !s) return s;
         const int c = isize(lines);
         const std::string name = FileBaseName(file);
@@ -175,7 +177,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
     }
     Host.SetStatusText("Writing data to \"" + out + "\" ...");
     Host.SetProgressMax(3, isize(rows) / 1000 + 1);
-    tStatus written = WriteTextLines(out, rows, false);
+    tStatus written = WriteTextLines(out, rows, false, &read);
     Host.SetStatusText("");
     Host.SetProgress(1, 0);
     Host.SetProgress(2, 0);
@@ -188,6 +190,7 @@ tStatus Matrix_Transpose(const std::vector<std::string>& Files, tEngineHost& Hos
     std::vector<std::vector<std::string_view>> cells;
     for (const std::string& file : Files) {
         Host.ProcessMessages();
+        const TSourceGuard read(file, &Host);
         if (tStatus s = ReadTextLines(file, lines); !s) return s;
         cells.assign(lines.size(), {});
         std::size_t cols = 0;
@@ -202,7 +205,7 @@ tStatus Matrix_Transpose(const std::vector<std::string>& Files, tEngineHost& Hos
                 out[c] += '\t';
             }
         }
-        if (tStatus s = WriteTextLines(file + "_tpm", out); !s) return s;
+        if (tStatus s = WriteTextLines(file + "_tpm", out, read); !s) return s;
     }
     return tStatus::Done();
 }
@@ -223,7 +226,9 @@ tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int
     if (FirstCol < 1)
         return tStatus(tStatusCode::BadInput, "Subtract matrices: click the first column to subtract in the source preview");
     std::vector<std::string> a, b;
+    TSourceGuard read(Files[0], &Host);
     if (tStatus s = ReadTextLines(Files[0], a); !s) return s;
+    read.Note(Files[1], &Host);
     if (tStatus s = ReadTextLines(Files[1], b); !s) return s;
     const std::size_t n = std::min(a.size(), b.size());
     std::vector<std::string_view> fa, fb;
@@ -250,7 +255,7 @@ tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int
         }
         a[l] = std::move(line);
     }
-    return WriteTextLines(Files[0] + "_msub", a);
+    return WriteTextLines(Files[0] + "_msub", a, read);
 }
 
 }  // namespace lw

@@ -8,6 +8,7 @@
 #include "table/ColumnPattern.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
+#include "table/SourceGuard.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
@@ -370,6 +371,7 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
         Host.SetProgress(3, i);
         Host.ProcessMessages();
         Variable.Clear();
+        const TSourceGuard guard(source, &Host);
         if (!Variable.LoadFromFile(source)) {
             result = {tStatusCode::ReadError,
                       "Cannot read " + source + (FileExists(source) ? "" : " (file not found)") + "; the run ends."};
@@ -392,10 +394,10 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
             bool ok = w.Open(target);
             for (const std::string& line : Variable)
                 if (ok) ok = w.WriteLine(line);
-            if (!ok || !w.Commit()) {
-                result = {tStatusCode::WriteError, "Cannot write " + target + ": " + w.ErrorText()};
-                break;
-            }
+            // Put in place only while the source is still the file that was read.
+            result = ok ? guard.Commit(w, "Cannot write " + target)
+                        : tStatus(tStatusCode::WriteError, "Cannot write " + target + ": " + w.ErrorText());
+            if (!result) break;
         }
         Host.LogLine("");
     }

@@ -13,6 +13,7 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
     const std::string_view divider(Divider.data(), 1);
     std::vector<std::string> lines, fields, parts;
     for (const std::string& file : Files) {
+        const TSourceGuard read(file, &Host);
         if (tStatus s = ReadTextLines(file, lines); !s) return s;
         std::vector<std::string> out;
         if (!lines.empty()) out.push_back(lines[0]);
@@ -35,7 +36,7 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
             SplitLine(cell, divider, parts);
             for (const std::string& part : parts) out.push_back(part + "\t" + rest);
         }
-        if (tStatus s = WriteTextLines(file + "_gf", out); !s) return s;
+        if (tStatus s = WriteTextLines(file + "_gf", out, read); !s) return s;
     }
     return tStatus::Done();
 }

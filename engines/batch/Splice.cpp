@@ -222,14 +222,16 @@ tStatus Splice_AppendRows(const std::vector<std::string>& Files, const tFilterLi
         Host.ProcessMessages();
         // The whole result is gathered before anything is written, so that a
         // file that cannot be read leaves every source as it was.
+        TSourceGuard read(Files[ix(first)], &Host);
         if (tStatus s = ReadTextLines(Files[ix(first)], out); !s) return s;
         const std::string name = Replace ? Files[ix(first)] : Files[ix(first)] + "_app";
         Host.LogLine(name);
         for (int f = first + 1; f < last; ++f) {
+            read.Note(Files[ix(f)], &Host);
             if (tStatus s = ReadTextLines(Files[ix(f)], lines); !s) return s;
             for (int l = h; l < isize(lines); ++l) out.push_back(std::move(lines[ix(l)]));
         }
-        if (tStatus s = WriteTextLines(name, out); !s) return s;
+        if (tStatus s = WriteTextLines(name, out, read); !s) return s;
     }
     return tStatus::Done();
 }
@@ -242,6 +244,7 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
     std::vector<std::string_view> fields;
     for (const auto& [first, last] : FileGroups(isize(Files), p1 == 0 ? isize(Files) : p1, false)) {
         const std::string& baseName = Files[ix(first)];
+        TSourceGuard read(baseName, &Host);
         if (tStatus s = ReadTextLines(baseName, base); !s) return s;
         Host.LogLine(baseName + " (" + std::to_string(base.size()) + " lines)");
         std::string title;
@@ -250,6 +253,7 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
         for (int f = first + 1; f < last; ++f) {
             const std::string& file = Files[ix(f)];
             Host.SetStatusText("Loading data file \"" + file + "\" ...");
+            read.Note(file, &Host);
             if (tStatus s = ReadTextLines(file, lines); !s) return s;
             const int cols = lines.empty() ? 0 : CountFields(lines[0], '\t');
             for (int c = p2 + 1; c <= cols; ++c) title += FileNameOnly(file) + "\t";
@@ -276,7 +280,7 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
         const std::string& lastFile = Files[ix(last - 1)];
         const std::string name = Replace ? lastFile : lastFile + "_app";
         Host.SetStatusText("Writing data file \"" + name + "\" ...");
-        tStatus s = WriteTextLines(name, base, false);
+        tStatus s = WriteTextLines(name, base, false, &read);
         Host.SetStatusText("");
         if (!s) return s;
     }
@@ -314,6 +318,7 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
     std::string key;
     for (const auto& [first, last] : groups) {
         Host.SetProgress(3, first + 1);
+        TSourceGuard read(Files[ix(first)], &Host);
         if (tStatus s = ReadTextLines(Files[ix(first)], f); !s) return s;
         Host.LogLine("   Data file=" + Files[ix(first)]);
         const std::string resultName = Replace ? Files[ix(first)] : Files[ix(first)] + "_comb";
@@ -321,6 +326,7 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
         for (int g = first + 1; g < last; ++g) {
             Host.SetProgress(1, g - first);
             Host.ProcessMessages();
+            read.Note(Files[ix(g)], &Host);
             if (tStatus s = ReadTextLines(Files[ix(g)], o); !s) return s;
             Host.LogLine("   Data file=" + Files[ix(g)]);
             oRemoved.assign(o.size(), false);
@@ -365,7 +371,7 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
         }
         Host.LogLine("   Filtered genes: (~" + std::to_string(keys.size()) + ")");
         for (const std::string& k : keys) Host.LogLine(k);
-        if (tStatus s = WriteTextLines(resultName, f); !s) return s;
+        if (tStatus s = WriteTextLines(resultName, f, read); !s) return s;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char buf[48];
@@ -395,11 +401,12 @@ tStatus Splice_Run(const std::vector<std::string>& Files, tFilter& Ops, int Head
             const std::string& file = Files[ix(i)];
             Host.SetProgress(3, i + 1);
             Host.ProcessMessages();
+            const TSourceGuard read(file, &Host);
             if (status = ReadTextLines(file, lines); !status) break;
             Host.LogLine(file);
             if (status = Splice_SingleFile(lines, file, Ops, HeaderLines, Host); !status) break;
             if (code == SpliceSkipRows || code == SplicePassRows || code == SpliceShortLines || code == SplicePattern)
-                status = WriteTextLines(Ops.Replace ? file : file + "_slc", lines);
+                status = WriteTextLines(Ops.Replace ? file : file + "_slc", lines, read);
         }
     } else if (code == SpliceAppendRows) {
         status = Splice_AppendRows(Files, Ops.Line[1], Ops.Replace, HeaderLines, Host);

@@ -11,6 +11,7 @@
 #include "engines/compute/TaggedText.h"
 #include "table/LineReader.h"
 #include "table/SettingsFiles.h"
+#include "table/SourceGuard.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -75,16 +76,6 @@ tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName
 
 namespace {
 
-bool SourceUnchanged(const std::string& Source, const FileIdentity& Before) {
-    FileIdentity Now;
-    return GetFileIdentity(Source, Now) && Now == Before;
-}
-
-tStatus SourceChanged(const std::string& Source) {
-    return {tStatusCode::ReadError,
-            "Cannot compute " + Source + ": it changed while it was read; nothing was written for it."};
-}
-
 // The operation of the table that cannot be carried out yet, or nullptr.
 const tFilterLine* UnavailableOperation(const tFilter& Compute, const tComputeEngines& Engines) {
     const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
@@ -147,11 +138,9 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
     const tStatus NotRead(
         tStatusCode::ReadError,
         "Cannot read " + Source + (FileExists(Source) ? "" : " (file not found)") + "; nothing was written for it.");
-    // The source as it was when the run started: with Replace it is replaced
-    // only while it is still that file; without, a source that changes while
-    // it is read fails its file.
-    FileIdentity Before;
-    const bool Known = GetFileIdentity(Source, Before);
+    // The source as it was when the run started: the result is put in place
+    // only while the source is still that file.
+    const TSourceGuard Guard(Source, &Host);
     // A first pass counts the lines for the progress bars.
     TLineReader Reader;
     int Count = 0, Widest = 0;
@@ -177,10 +166,7 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
     auto Open = [&] {
         if (!Opened) {
             Opened = true;
-            if (!W.Open(Target))
-                WriteFailed = true;
-            else if (Options.Replace && Known)
-                W.ReplaceOnlyIf(Before);
+            if (!W.Open(Target)) WriteFailed = true;
         }
         return !WriteFailed;
     };
@@ -229,9 +215,8 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         if (ReadFailed) Host.Fail(S);
         return S;  // an interpreter's own failure is reported by the interpreter
     }
-    if (!Options.Replace && Known && !SourceUnchanged(Source, Before)) {
+    if (const tStatus Changed = Guard.Check(); !Changed && !Options.Replace) {
         if (Opened) W.Abandon();
-        const tStatus Changed = SourceChanged(Source);
         Host.Fail(Changed);
         return Changed;
     }
@@ -244,7 +229,12 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         Host.ProcessMessages();
     }
     tStatus Written = tStatus::Done();
-    if (!Open() || S == tStatusCode::WriteError || !W.Commit()) {
+    const tStatus Put = !Open() || S == tStatusCode::WriteError ? tStatus(tStatusCode::WriteError) : Guard.Commit(W);
+    if (Put == tStatusCode::ReadError) {
+        Host.Fail(Put);
+        return Put;
+    }
+    if (!Put) {
         if (Opened && W.IsOpen()) W.Abandon();
         Written = {tStatusCode::WriteError,
                    W.ErrorText() + (W.KeptPath().empty() ? std::string() : "; the result is kept as " + W.KeptPath())};
@@ -267,8 +257,7 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
     const tFilterLine& Line1 = Compute.Line[1];
     const bool Engine = Compute.FilterNumber >= 1 && Engines.ForCode(Line1.Int1) != nullptr;
     if (!Engine && Compute_StreamsLines(Compute)) return StreamFile(Source, Target, Compute, Options, State, Host);
-    FileIdentity Before;
-    const bool Known = GetFileIdentity(Source, Before);
+    const TSourceGuard Guard(Source, &Host);
     if (!Variable.LoadFromFile(Source)) {
         const tStatus S(tStatusCode::ReadError, "Cannot read " + Source +
                                                     (FileExists(Source) ? "" : " (file not found)") +
@@ -276,8 +265,7 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
         Host.Fail(S);
         return S;
     }
-    if (Known && !SourceUnchanged(Source, Before)) {
-        const tStatus Changed = SourceChanged(Source);
+    if (const tStatus Changed = Guard.Check(); !Changed) {
         Host.Fail(Changed);
         return Changed;
     }
@@ -309,8 +297,14 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
     }
     Host.SetStatusText("Writing data to \"" + Target + "\" ...");
     Host.ProcessMessages();
+    // A new result only while the source is still the file that was read (a
+    // result over the source is checked by the writer at the rename).
+    if (const tStatus Changed = Guard.Check(); !Changed && !Options.Replace) {
+        Host.Fail(Changed);
+        return Changed;
+    }
     tStatus W =
-        Compute_WriteTable(Variable, Target, Options.Interactive, Host, Options.Replace && Known ? &Before : nullptr);
+        Compute_WriteTable(Variable, Target, Options.Interactive, Host, Options.Replace ? Guard.IdentityOf(Source) : nullptr);
     if (!W) {
         W.Text = "Cannot write " + Target + ": " + W.Text + (Options.Replace ? "; the source is unchanged." : ".");
         Host.Fail(W);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -194,6 +196,32 @@ TEST(ColCPU, SortedPositionExactHalves) {
         EXPECT_EQ(out.substr(0, out.find("\r\n", 3) + 2),
                   "v\r\n" + ColCPU_FormatValue(n - (n == 109 ? 54 : 58)) + "\r\n")
             << n;
+    }
+}
+
+// Another writer appends a line to the source after it was read: the result
+// does not overwrite it (with Replace it is kept under the name the failure
+// gives) and a new result is not written at all.
+TEST(ColCPU, ASourceThatGrowsWhileItIsReadIsNotOverwritten) {
+    for (const bool replace : {false, true}) {
+        tRun r;
+        r.Line(1, "Mean centering", "2");
+        r.Setup.Replace = replace;
+        const std::string p = r.File("t.txt", "id\tv\na\t1\nb\t3\n");
+        r.Host.OnLog = [&](const std::string& line) {  // the file is logged once it is read
+            if (line == p) std::ofstream(p, std::ios::app | std::ios::binary) << "c\t5\n";
+        };
+        const tStatus s = r.Run();
+        EXPECT_FALSE(s) << replace;
+        EXPECT_EQ(lwtest::TempDir::Read(p), "id\tv\na\t1\nb\t3\nc\t5\n") << replace;
+        EXPECT_FALSE(FileExists(p + "_ccp"));
+        if (replace) {
+            EXPECT_NE(s.Text.find("the new result is kept as"), std::string::npos) << s.Text;
+        } else {
+            EXPECT_EQ(s.Code, tStatusCode::ReadError);
+            EXPECT_NE(s.Text.find("changed while it was read; nothing written"), std::string::npos) << s.Text;
+            EXPECT_EQ(r.Dir.EntryCount(), 1u);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // and page, run through the operation list as the page's "Go !" runs it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -188,6 +190,48 @@ TEST_F(SpliceTest, AppendRowsInGroups) {
     EXPECT_EQ(lwtest::TempDir::Read(files[0]), Lines({"h", "r1"}));
     ASSERT_TRUE(Run({files[0], files[1], files[2]}));
     EXPECT_EQ(lwtest::TempDir::Read(files[0]), Lines({"h", "r1", "r2", "r3"}));
+}
+
+// Another writer appends a line to a source once it was read: "Replace" does
+// not overwrite that line (the result is kept under the name the failure
+// gives), and a new result is not written; for one file and for a group.
+TEST_F(SpliceTest, ASourceThatGrowsWhileItIsReadIsNotOverwritten) {
+    struct Case {
+        const char* Text;
+        std::vector<std::string> P;
+        bool Replace;
+        const char* Suffix;
+    };
+    const Case cases[] = {
+        {"Pass number of rows, P1=Number of lines to pass", {"3"}, true, ""},
+        {"Pass number of rows, P1=Number of lines to pass", {"3"}, false, "_slc"},
+        {"Append tables, rows", {"0"}, true, ""},
+        {"Append tables, rows", {"0"}, false, "_app"},
+        {"Combine: File1 AND Other", {"2"}, true, ""},
+    };
+    for (const Case& c : cases) {
+        lwtest::TempDir dir;
+        const std::string a = dir / "a.txt", b = dir / "b.txt";
+        lwtest::TempDir::Write(a, Lines({"h", "L1", "L2", "L3", "L4"}));
+        lwtest::TempDir::Write(b, Lines({"h", "L1", "L2"}));
+        Op(c.Text, {}, c.P);
+        Ops.Replace = c.Replace;
+        bool grown = false;
+        Host.OnLog = [&](const std::string& line) {  // a.txt is named once it was read
+            if (!grown && line.find("a.txt") != std::string::npos) std::ofstream(a, std::ios::app | std::ios::binary) << "theirs\r\n";
+            grown = grown || line.find("a.txt") != std::string::npos;
+        };
+        const tStatus s = Run({a, b});
+        Host.OnLog = nullptr;
+        EXPECT_FALSE(s) << c.Text;
+        EXPECT_EQ(lwtest::TempDir::Read(a), Lines({"h", "L1", "L2", "L3", "L4", "theirs"})) << c.Text;
+        EXPECT_EQ(lwtest::TempDir::Read(b), Lines({"h", "L1", "L2"})) << c.Text;
+        EXPECT_FALSE(FileExists(a + c.Suffix) && *c.Suffix) << c.Text;
+        if (c.Replace)
+            EXPECT_NE(s.Text.find("the new result is kept as"), std::string::npos) << s.Text;
+        else
+            EXPECT_NE(s.Text.find("changed while it was read; nothing written"), std::string::npos) << s.Text;
+    }
 }
 
 TEST_F(SpliceTest, AppendColumnsFillsMissingCellsWithEmptyCells) {

@@ -134,7 +134,7 @@ TEST_F(GroupSetupTest, ThePageOpensTheDialogAndHandsTheSignificancePlotsOver) {
     form.IniFileName = Ini();
     TComputePage& P = *form.ComputePage;
     for (int c = 1; c <= 6; ++c) P.SG9.Cells(c, 1) = "c" + std::to_string(c);
-    SetModalDriver("Tdttest", [this](TForm& F) {
+    SetModalDriver("Tdttest", [](TForm& F) {
         auto& D = dynamic_cast<Tdttest&>(F);
         Assign(D, {"c1", "c2", "c3"}, 1);
         Assign(D, {"c4", "c5", "c6"}, 2);

@@ -354,13 +354,15 @@ public:
 
 // Two writers, one file: a result never replaces a source that another
 // writer replaced meanwhile; the other writer's file stays and the result is
-// kept under a temporary name that the failure names. Held and streamed runs.
+// kept under the name that the failure gives. Without Replace nothing is
+// written for a source that changed. Held and streamed runs.
 TEST(ComputeTwoWriters, AReplacedSourceIsNotOverwritten) {
     struct Case {
         const char* Operation;
         int Target;
         bool Streams;
     };
+    for (const bool replace : {true, false})
     for (const Case c : {Case{"Add constant (Col1 + P1", 0, true}, Case{"Replica averaging", 1, false}}) {
         TempFolder dir;
         const std::string f = dir.File("s.txt");
@@ -372,7 +374,7 @@ TEST(ComputeTwoWriters, AReplacedSourceIsNotOverwritten) {
         host.OtherContent = "the other writer's table\n";
         host.At = 2;  // after the run has read the file: the pump before writing
         tComputeRunOptions opt;
-        opt.Replace = true;
+        opt.Replace = replace;
         TStringList variable;
         tComputeRunState state;
         state.HeaderLines = 1;
@@ -380,7 +382,11 @@ TEST(ComputeTwoWriters, AReplacedSourceIsNotOverwritten) {
         EXPECT_NE(r.Status.Code, tStatusCode::Ok) << c.Operation;
         EXPECT_EQ(TempFolder::Read(f), host.OtherContent) << c.Operation;
         ASSERT_FALSE(host.Failures.empty()) << c.Operation;
-        EXPECT_NE(host.Failures.back().find("the result is kept as"), std::string::npos) << host.Failures.back();
+        // A new result is not written at all.
+        EXPECT_NE(host.Failures.back().find(replace ? "the result is kept as" : "changed while it was read; nothing written"),
+                  std::string::npos)
+            << host.Failures.back();
+        EXPECT_FALSE(std::filesystem::exists(f + "_cpu")) << c.Operation;
     }
 }
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/TempFileNames.h"
 #include "toolkit/core/StringList.h"
 
 using namespace lw;
@@ -128,6 +131,41 @@ TEST(AtomicFileWriter, ReplacesOnlyTheFileThatWasRead) {
     ASSERT_FALSE(w.KeptPath().empty());
     EXPECT_EQ(TempDir::Read(w.KeptPath()), "mine");
     EXPECT_NE(w.ErrorText().find(w.KeptPath()), std::string::npos) << w.ErrorText();
+}
+
+// A killed run's temporary file: named after its writer, never selected by a
+// mask, removed by the next run that writes the same result once its writer
+// is gone; a live writer's and another target's stay.
+TEST(AtomicFileWriter, TemporariesCarryTheWriterAndADeadWritersGoAway) {
+    TempDir d;
+    const std::string p = d / "big.txt";
+    ASSERT_TRUE(WriteFileAtomic(p, "data"));
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = d / (".big.txt.tmp-" + std::to_string(child) + "-aB3xYz");
+    const std::string live = d / (".big.txt.tmp-" + std::to_string(::getppid()) + "-aB3xYz");
+    const std::string other = d / (".other.txt.tmp-" + std::to_string(child) + "-aB3xYz");
+    for (const std::string& f : {dead, live, other}) ASSERT_TRUE(WriteFileAtomic(f, "partial"));
+    EXPECT_EQ(FindFiles(d.Path(), "*"), std::vector<std::string>{p});
+    EXPECT_EQ(FindFiles(d.Path(), "*.txt*"), std::vector<std::string>{p});
+
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(p));
+    EXPECT_EQ(ExtractFileName(w.TempPath()).rfind(".big.txt.tmp-" + std::to_string(::getpid()) + "-", 0), 0u)
+        << w.TempPath();
+    EXPECT_TRUE(IsTemporaryFileName(ExtractFileName(w.TempPath())));
+    EXPECT_FALSE(FileExists(dead));
+    EXPECT_TRUE(FileExists(live));
+    EXPECT_TRUE(FileExists(other));
+    w.Write("new");
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(TempDir::Read(p), "new");
+
+    for (const char* name : {"a.tmp-123-abcdef", ".a.tmp-12x-abcdef", ".a.tmp-123-abcde", ".a.txt"})
+        EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+    EXPECT_TRUE(IsTemporaryFileName(".a.txt.tmp-abcdef"));  // an earlier writer's
 }
 
 TEST(AtomicFileWriter, KeepsModeOfReplacedFile) {

@@ -220,20 +220,30 @@ TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
     EXPECT_EQ(ReadAll(run_ / "big.txt"), big);
 }
 
+// The other writer may come before the run has opened the source (the run
+// then reads the other writer's table) or while the run reads it: either way
+// the run fails, the other writer's table stays and nothing of the run is
+// left but the result it names. A run that ended before the other writer
+// came tests nothing and is repeated.
 TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
-    WriteBigTable("big.txt");
     WriteAll(run_ / "cols.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAssign 1=1\r\nAssign 2=3\r\n");
     WriteAll(run_ / "job.lw_bat",
              Script({"file.add=big.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}));
-    const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
-    ASSERT_TRUE(WaitForTemporary("big.txt"));
-    // The other writer puts its own result in place, as the atomic writer does.
-    WriteAll(run_ / "other.tmp", kTable);
-    fs::rename(run_ / "other.tmp", run_ / "big.txt");
-    EXPECT_EQ(Wait(pid), 1) << Stderr();
+    int status = 0;
+    for (int attempt = 0; attempt < 5 && status == 0; ++attempt) {
+        WriteBigTable("big.txt");
+        const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
+        ASSERT_TRUE(WaitForTemporary("big.txt"));
+        // The other writer puts its own result in place, as the atomic writer does.
+        WriteAll(run_ / "other.tmp", kTable);
+        fs::rename(run_ / "other.tmp", run_ / "big.txt");
+        status = Wait(pid);
+    }
+    ASSERT_EQ(status, 1) << Stderr();
     EXPECT_EQ(ReadAll(run_ / "big.txt"), kTable);
     EXPECT_TRUE(Has(Stderr(), "the new result is kept as")) << Stderr();
-    // The new result is there, complete, under the name the Log page gave.
+    // The new result is there, complete, under the name the Log page gave,
+    // and no temporary file is left.
     const std::string err = Stderr();
     const std::size_t at = err.find("kept as ");
     ASSERT_NE(at, std::string::npos);
@@ -241,8 +251,36 @@ TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
     kept = kept.substr(0, kept.find_first_of("\"\n"));
     const std::string result = ReadAll(run_ / kept);  // named as the script named the source
     ASSERT_FALSE(result.empty()) << err;
-    EXPECT_EQ(result.substr(0, result.find('\r')), "p0\t2.5");
-    EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 2999999);
+    // The big table's result, or the other writer's when it came first.
+    EXPECT_TRUE(result.substr(0, result.find('\r')) == "p0\t2.5" || result.rfind("ID\tB\r\n", 0) == 0) << result.substr(0, 40);
+    EXPECT_EQ(FilesOf(run_).size(), 4u);  // big.txt, the dictionary, the script, the kept result
+}
+
+// A killed run left its temporary file: no mask takes it, and the next run
+// that writes the same result removes it.
+TEST_F(BatchRunTest, AKilledRunsTemporaryIsNeverTakenAndGoesWithTheNextResult) {
+    WriteAll(run_ / "d.txt", kTable);
+    WriteAll(run_ / "cols.LW_SCF", kSwap);
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string temp = ".d.txt_new.tmp-" + std::to_string(dead) + "-Xy12Zw";
+    WriteAll(run_ / temp, "ID\tB\r\npartial");
+    EXPECT_EQ(RunScript({"file.addall=*.txt*", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}), 0)
+        << Stderr();
+    EXPECT_FALSE(fs::exists(run_ / temp));
+    EXPECT_FALSE(Has(Stderr(), ".tmp-")) << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "d.txt_new"), "ID\tB\r\nx\t2\r\ny\t4");
+}
+
+// A settings folder that cannot be written: the run says so on standard
+// error and ends with 1, as for any other file it could not write.
+TEST_F(BatchRunTest, SettingsThatCannotBeSavedAreReported) {
+    WriteAll(run_ / "d.txt", kTable);
+    fs::create_directories(root_ / "home" / "registry.ini");  // a folder where the file would go
+    EXPECT_EQ(RunScript({"file.add=d.txt"}), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "Cannot save the settings to ")) << Stderr();
 }
 
 }  // namespace

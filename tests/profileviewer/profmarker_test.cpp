@@ -397,6 +397,19 @@ TEST(ProfLists, ClipboardTextRoundTrip) {
     EXPECT_EQ(CopyYValuesText(c, 0, 1, false), "0.1234567\t-3.0000000\r\n6.0000000\r\n");
 }
 
+// A colour outside 0 .. 2^32 - 1 (or no number) keeps the pasted series'
+// default colour; the largest colour is taken as it stands.
+TEST(ProfLists, PastedColoursOutOfRangeKeepTheDefault) {
+    for (const auto& [text, colour] : {std::pair<const char*, TColor>{"-1", clBlue}, {"5e9", clBlue},
+                                      {"4294967295", 4294967295u}, {"255", clRed}}) {
+        TChart c;
+        const std::string t = std::string("\nFormat:LinePenColor=") + text + ";\n\t1\none\t2\n";
+        ASSERT_EQ(PasteProfileText(c, t), 1) << text;
+        EXPECT_EQ(c.Series(0).SeriesColor, colour) << text;
+        EXPECT_EQ(c.Series(0).LinePen.Color, colour) << text;
+    }
+}
+
 TEST(ProfLists, ColoursDividersAndXLabels) {
     TChart c;
     for (int i = 0; i < 5; ++i) c.AddSeries(TSeriesKind::Line).SeriesColor = clBlack;

@@ -21,8 +21,12 @@ public:
     bool Abort = false;                 // what AbortRequested() answers...
     std::function<bool()> AbortAnswer;  // ...unless this is set
     std::function<void()> OnPump;       // runs at every ProcessMessages()
+    std::function<void(const std::string&)> OnLog;  // runs at every LogLine()
 
-    void LogLine(const std::string& Line) override { Log.push_back(Line); }
+    void LogLine(const std::string& Line) override {
+        Log.push_back(Line);
+        if (OnLog) OnLog(Line);
+    }
     void ReportFailure(const std::string& Text) override { Failures.push_back(Text); }
     void SetStatusText(const std::string& Text) override { Status.push_back(Text); }
     void SetProgressMax(int Bar, int Value) override { Max[Bar] = Value; }

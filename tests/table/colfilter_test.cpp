@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -347,6 +349,42 @@ TEST_F(FilterRunner, ReplaceKeepsASourceThatAnotherWriterReplacedMeanwhile) {
     // The result is complete under the name given.
     const std::string kept = Failures[0].substr(Failures[0].find("kept as ") + 8);
     EXPECT_EQ(lwtest::TempDir::Read(kept), "h\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
+// Another writer appends to the source while it is read (an instrument still
+// writing): the row filter and the column filter that write a new result
+// fail, put nothing under the result's name and leave no temporary file;
+// the source keeps what the other writer gave it.
+TEST_F(FilterRunner, ASourceThatGrowsWhileItIsReadGivesNoResult) {
+    struct Case {
+        const char* Name;
+        bool Row;
+        int Lines;  // the row filter is asked to stop (and pumps) every 100,000 lines
+    };
+    for (const Case c : {Case{"row filter", true, 150000}, Case{"column filter", false, 2000}}) {
+        lwtest::TempDir dir;
+        std::string text = "h\n";
+        for (int i = 0; i < c.Lines; ++i) text += std::to_string(i % 10) + "\n";
+        const std::string A = dir / "a.txt";
+        ASSERT_TRUE(WriteFileAtomic(A, text));
+        Run.Files = {A};
+        Failures.clear();
+        bool grown = false;
+        Host.Pumps = 0;
+        Host.OnPump = [&] {  // the first pump comes before the file is read
+            if (grown || Host.Pumps < 2) return;
+            std::ofstream(A, std::ios::app | std::ios::binary) << "7\n";
+            grown = true;
+        };
+        const tStatusCode code = c.Row ? RunRow(RowSetup(1, 2, {"5"}), {}) : RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"5"}}}));
+        EXPECT_EQ(code, tStatusCode::ReadError) << c.Name;
+        ASSERT_TRUE(grown) << c.Name;
+        ASSERT_EQ(Failures.size(), 1u) << c.Name;
+        EXPECT_NE(Failures[0].find("changed while it was read; nothing written"), std::string::npos) << Failures[0];
+        EXPECT_EQ(lwtest::TempDir::Read(A), text + "7\n") << c.Name;
+        EXPECT_EQ(dir.EntryCount(), 1u) << c.Name;  // no result, no temporary file
+        Host.OnPump = nullptr;
+    }
 }
 
 TEST_F(FilterRunner, AbortStopsTheRunAndLeavesNoPartialResult) {

@@ -112,6 +112,38 @@ TEST(LinePipeline, LinesInFileOrderForEveryWorkerCountAndChunkSize) {
     EXPECT_TRUE(empty.Lines.empty());
 }
 
+// Lines written out by hand, not by the line reader whose cut the pipeline
+// shares: LF and CR LF end a line, a lone CR stays in its line, a final line
+// end gives no extra line, empty lines stay.
+TEST(LinePipeline, LinesAsTheLineRulesSayOnWorkersAndInSmallChunks) {
+    struct tCase {
+        const char* Text;
+        Strings Lines;
+    } cases[] = {
+        {"a\r\n\r\nb\rc\n\nlast", {"a", "", "b\rc", "", "last"}},
+        {"one\ttab\t\ntwo\r\n", {"one\ttab\t", "two"}},
+        {"\n\n", {"", ""}},
+        {"x\r\r\ny\r", {"x\r", "y\r"}},
+        {"", {}},
+    };
+    lwtest::TempDir dir;
+    const std::string path = dir / "t.txt";
+    for (const tCase& c : cases) {
+        lwtest::TempDir::Write(path, c.Text);
+        for (const auto& [workers, chunk] : {std::pair{1, 1 << 20}, std::pair{3, 1}, std::pair{3, 4}, std::pair{2, 7}}) {
+            for (const int head : {0, 1}) {
+                TLinePipeline pipe;
+                pipe.Workers = workers;
+                pipe.ChunkBytes = static_cast<std::size_t>(chunk);
+                const tCollected got = Collect(pipe, path, head);
+                EXPECT_TRUE(got.Ok);
+                EXPECT_EQ(got.Lines, c.Lines) << ::testing::PrintToString(c.Text) << ", " << workers << " workers, chunks of "
+                                              << chunk << ", head " << head;
+            }
+        }
+    }
+}
+
 TEST(LinePipeline, StopFailureAndMissingFileEndTheRun) {
     lwtest::TempDir dir;
     const std::string path = dir / "t.txt";

@@ -154,6 +154,47 @@ TEST(MergeStreamed, ChunksOnSeveralThreadsGiveTheLineByLineResult) {
     }
 }
 
+// Small files with their results written out, joined line by line and in
+// chunks alike: a walked line that ends in a TAB in a file without empty
+// lines keeps its width (it gains no empty column), and a link column beyond
+// every line joins nothing and keeps every line.
+TEST(MergeStreamed, FixedResultsForEveryWayOfJoining) {
+    const std::vector<std::string> lookup = {"ID\tName", "k1\tone", "K2\ttwo"};
+    // The walked file's header pairs with the lookup table's; a line that
+    // joins nothing gets its key and an empty field in place of the lookup line.
+    struct tCase {
+        const char* Walked;
+        int Link, Mode;
+        const char* Expected;
+    } cases[] = {
+        {"ID\tA\nk1\tx\t\nk3\ty\nk2\tz\n", 1, MergeReplaceLink, "ID\tName\tA\r\nk1\tone\tx\r\nk3\t\ty\r\nK2\ttwo\tz\r\n"},
+        {"ID\tA\nk1\tx\t\nk3\ty\nk2\tz\n", 1, MergeAppendAtEnd, "ID\tA\tID\tName\r\nk1\tx\tk1\tone\r\nk3\ty\tk3\t\r\nk2\tz\tK2\ttwo\r\n"},
+        {"ID\tA\nk1\tx\t\nk3\ty\nk2\tz\n", 1, MergeAddInFront, "ID\tName\tID\tA\r\nk1\tone\tk1\tx\r\nk3\t\tk3\ty\r\nK2\ttwo\tk2\tz\r\n"},
+        {"a\tb\nc\td\n", 5, MergeReplaceLink, "a\tb\t\t\tID\tName\r\nc\td\t\t\t\t\r\n"},
+        {"a\tb\nc\td\n", 5, MergeAppendAtEnd, "a\tb\tID\tName\r\nc\td\t\t\r\n"},
+    };
+    lwtest::TempDir dir;
+    for (const tCase& c : cases) {
+        const std::string source = dir / "walked.txt";
+        lwtest::TempDir::Write(source, c.Walked);
+        tMergeSettings s;
+        s.Mode = c.Mode;
+        s.HeaderLines = 1;
+        tMergeStreamOptions serial;
+        serial.Serial = true;
+        tMergeStreamOptions three, one;
+        three.Workers = 3;
+        one.Workers = 1;
+        three.ChunkBytes = one.ChunkBytes = 8;
+        for (const tMergeStreamOptions& o : {serial, three, one}) {
+            const tRun got = Merge(source, dir / "out.txt", lookup, c.Link, s, o);
+            ASSERT_EQ(got.Code, tStatusCode::Ok) << c.Walked;
+            EXPECT_EQ(got.Out, c.Expected) << ::testing::PrintToString(c.Walked) << ", link " << c.Link << ", layout "
+                                           << c.Mode << ", workers " << o.Workers << (o.Serial ? " (line by line)" : "");
+        }
+    }
+}
+
 // A stop request and a failed write leave no result, no temporary file and
 // the earlier result as it was.
 TEST(MergeStreamed, StopAndWriteFailureLeaveTheEarlierResult) {

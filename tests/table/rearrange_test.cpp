@@ -14,6 +14,7 @@
 
 #include "RecordingHost.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/TempFileNames.h"
 
 namespace lw {
 namespace {
@@ -115,6 +116,42 @@ TEST(RearrangeFile, AbortAndFailuresLeaveNoResult) {
     // the same run to its end replaces the source by the complete result
     EXPECT_TRUE(Rearrange_File(src, src, {2}, lines, host));
     EXPECT_EQ(Get(src).substr(0, 6), "2\r\n2\r\n");
+}
+
+// Another writer appends to the source while it is read: a new result is not
+// written at all; a result over the source does not replace it (it is kept
+// under the name the failure gives, as the source's own writer left it).
+TEST(RearrangeFile, ASourceThatGrowsWhileItIsReadGivesNoResult) {
+    for (const bool replace : {false, true}) {
+        TempFolder tmp;
+        const std::string src = tmp.File("t.txt"), target = replace ? src : src + "_new";
+        std::string body;
+        for (int i = 0; i < 250; ++i) body += "1\t2\n";
+        Put(src, body);
+        int lines = 0;
+        lwtest::RecordingHost host;
+        bool grown = false;
+        host.OnPump = [&] {  // at line 100, while the file is read
+            if (!grown) std::ofstream(src, std::ios::app | std::ios::binary) << "3\t4\n";
+            grown = true;
+        };
+        const tStatus s = Rearrange_File(src, target, {2}, lines, host);
+        ASSERT_TRUE(grown);
+        EXPECT_EQ(Get(src), body + "3\t4\n") << replace;
+        if (!replace) {
+            EXPECT_EQ(s.Code, tStatusCode::ReadError);
+            EXPECT_NE(s.Text.find("changed while it was read; nothing written"), std::string::npos) << s.Text;
+            EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path), fs::directory_iterator{}), 1);
+        } else {
+            EXPECT_EQ(s.Code, tStatusCode::WriteError);
+            const std::size_t at = s.Text.find("kept as ");
+            ASSERT_NE(at, std::string::npos) << s.Text;
+            const std::string kept = s.Text.substr(at + 8);
+            EXPECT_FALSE(IsTemporaryFileName(ExtractFileName(kept))) << kept;
+            EXPECT_EQ(Get(kept).substr(0, 6), "2\r\n2\r\n");
+            EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path), fs::directory_iterator{}), 2);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tables, gene lists, copied and pasted columns, loading and write-back.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,32 @@ TEST(ScatFiles, FullFeatureListRoundTrip) {
     Plot z;
     ASSERT_TRUE(LoadFullFeatureList(z, dir / "ffl2.txt").Ok);
     EXPECT_EQ(z.Data[1].Name, "Channel 1 = Channel 1 = cy5");
+}
+
+// A pasted value beyond single precision is held as infinite; the feature
+// list writes it as "inf" and reads it back, so that the spots (values and
+// ratios) after a save and a reload are those before.
+TEST(ScatFiles, AValueBeyondSinglePrecisionSurvivesSaveAndReload) {
+    lwtest::TempDir dir;
+    Plot p;
+    PasteData(p, "2\n1e39\n-3", 1);
+    PasteData(p, "1e39\n4\n-1e39", 2);
+    const float inf = std::numeric_limits<float>::infinity();
+    ASSERT_EQ(p.Data[2].Values[1], inf);
+    ASSERT_EQ(p.Data[2].Values[3], -inf);
+    ASSERT_TRUE(SaveFullFeatureList(p, dir / "ffl.txt").Ok);
+    Plot q;
+    ASSERT_TRUE(LoadFullFeatureList(q, dir / "ffl.txt").Ok);
+    ASSERT_EQ(q.Data[1].DP, 3);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(q.Data[1].Values[i], p.Data[1].Values[i]) << i;
+        EXPECT_EQ(q.Data[2].Values[i], p.Data[2].Values[i]) << i;
+        EXPECT_EQ(SpotRatio(q.Data[1].Values[i], q.Data[2].Values[i]),
+                  SpotRatio(p.Data[1].Values[i], p.Data[2].Values[i]))
+            << i;
+    }
+    EXPECT_EQ(FullFeatureListText(q).substr(FullFeatureListText(q).find("\r\nnn")),
+              FullFeatureListText(p).substr(FullFeatureListText(p).find("\r\nnn")));
 }
 
 TEST(ScatFiles, FullFeatureListFailuresKeepTheData) {

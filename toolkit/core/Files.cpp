@@ -1,6 +1,8 @@
 #include "toolkit/core/Files.h"
+#include "toolkit/core/TempFileNames.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -26,7 +28,48 @@ mode_t TargetMode(const std::string& path) {
     return 0666 & ~mask;
 }
 
+// The process id in a temporary name's ".tmp-<pid>-XXXXXX" tail, or 0.
+long TemporaryWriter(std::string_view name) {
+    const std::size_t at = name.rfind(".tmp-");
+    if (at == std::string_view::npos) return 0;
+    std::string_view rest = name.substr(at + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || rest.size() - dash - 1 != 6) return 0;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// Removes the temporaries of target that writers no longer alive left
+// behind (a killed run). Those of live writers, of this process and of
+// other targets stay.
+void RemoveDeadTemporaries(const std::string& dir, const std::string& name) {
+    const std::string prefix = "." + name + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? std::string(".") : dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.rfind(prefix, 0) != 0 || entry.rfind(".tmp-") != prefix.size() - 5) continue;
+        const long pid = TemporaryWriter(entry);
+        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        ::unlink((dir + entry).c_str());
+    }
+}
+
 }  // namespace
+
+bool IsTemporaryFileName(std::string_view name) {
+    // ".<name>.tmp-XXXXXX" (earlier writers) or ".<name>.tmp-<pid>-XXXXXX".
+    if (name.size() < 13 || name[0] != '.') return false;
+    const std::size_t at = name.rfind(".tmp-");
+    if (at == std::string_view::npos || at < 2) return false;
+    const std::string_view rest = name.substr(at + 5);
+    return rest.size() == 6 || TemporaryWriter(name) > 0;
+}
 
 bool GetFileIdentity(const std::string& path, FileIdentity& id) {
     struct stat st {};
@@ -52,7 +95,10 @@ bool AtomicFileWriter::Open(const std::string& path) {
     }
     std::string dir = ExtractFilePath(path);
     std::string name = ExtractFileName(path);
-    std::string tmpl = dir + "." + name + ".tmp-XXXXXX";
+    // The writer's process id in the name tells a later run whether the
+    // writer is still alive; masks never select these names.
+    RemoveDeadTemporaries(dir, name);
+    std::string tmpl = dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());
@@ -122,7 +168,12 @@ bool AtomicFileWriter::Commit() {
         FileIdentity now;
         if (!GetFileIdentity(target_, now) || !(now == expected_)) {
             errno_ = ESTALE;
+            // Kept under a name that is no temporary, so that no later run
+            // takes it for a dead writer's leftover.
             kept_ = temp_;
+            const std::size_t at = kept_.rfind(".tmp-");
+            std::string keptName = kept_.substr(0, at) + ".kept-" + kept_.substr(at + 5);
+            if (RenameFile(kept_, keptName)) kept_ = keptName;
             temp_.clear();
             return false;
         }
@@ -313,7 +364,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         std::error_code ec2;
-        if (!it->is_regular_file(ec2)) continue;
+        if (!it->is_regular_file(ec2) || IsTemporaryFileName(name)) continue;
         if (MatchesMask(name, mask)) out.push_back(base + name);
     }
     std::sort(out.begin(), out.end());

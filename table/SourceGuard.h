@@ -1,0 +1,70 @@
+// The check every engine that reads a source and writes a result goes
+// through: a source that changes while it is read gives no result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "table/EngineHost.h"
+#include "toolkit/core/Files.h"
+
+namespace lw {
+
+// Each source is noted before it is read. Commit puts the result in place
+// only while every noted source is still the file that was read: a source
+// that grew, was cut, rewritten or replaced meanwhile (a file still being
+// copied, an instrument still writing) fails the result with "changed while
+// it was read; nothing written", the temporary file removed, nothing under
+// the result's name and the source as the other writer left it.
+//
+// A result that replaces one of its sources is checked by the writer itself
+// at the rename (AtomicFileWriter::ReplaceOnlyIf): a source changed up to that
+// moment stays, and the new result is kept under the name the failure gives.
+//
+//   TSourceGuard guard(Source, &Host);
+//   ... read Source, write the result to w (opened on Target) ...
+//   const tStatus s = guard.Commit(w);
+class TSourceGuard {
+public:
+    TSourceGuard() = default;
+    explicit TSourceGuard(const std::string& Source, tEngineHost* Host = nullptr) { Note(Source, Host); }
+
+    // Notes Source as it is now; call it before Source is read. With a Host,
+    // a file whose lines end in CR alone is said once on its Log (it is read
+    // as one line).
+    void Note(const std::string& Source, tEngineHost* Host = nullptr);
+    // Forgets every source noted.
+    void Clear() { sources_.clear(); }
+
+    // Done while every noted source is the file it was when noted; else
+    // ReadError naming the first that changed.
+    tStatus Check() const;
+    // Writer's result put in place after the check (Writer abandoned when it
+    // fails). Done; ReadError for a changed source; WriteError naming the
+    // target when the writer failed (WriteFailure, when given, in place of
+    // "Cannot write file "<target>"", before ": " and the writer's error), and
+    // the name the result is kept under when the writer's target was a source
+    // that changed at the last moment.
+    tStatus Commit(AtomicFileWriter& Writer, const std::string& WriteFailure = {}) const;
+
+    // The identity noted for Path, or nullptr when Path was not noted or could
+    // not be examined.
+    const FileIdentity* IdentityOf(const std::string& Path) const;
+
+    // The text of a source that changed while it was read.
+    static std::string ChangedText(const std::string& Source);
+
+private:
+    struct tNoted {
+        std::string Path;
+        FileIdentity Id;
+        bool Known = false;
+    };
+    std::vector<tNoted> sources_;
+};
+
+// True when the file's first block has CR bytes and no LF: lines ended by CR
+// alone, which the line rules (LF or CR LF) read as one line.
+bool HasCROnlyLineEnds(const std::string& Path);
+
+}  // namespace lw
