@@ -14,6 +14,7 @@
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
+#include "viewers/RatView.h"
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
@@ -22,13 +23,6 @@
 
 namespace lw {
 namespace {
-
-class RecordingView : public TForm {
-public:
-    explicit RecordingView(TComponent* o) : TForm(o) { SetClassName("TBrindle_RatioView"); }
-    std::vector<std::pair<int, int>> got;
-    void InternalMessage(int code, int arg) override { got.emplace_back(code, arg); }
-};
 
 class ScatWindowTest : public lwtest::WindowsTest {
 protected:
@@ -80,14 +74,22 @@ TEST_F(ScatWindowTest, TransformAsksAndCancelKeepsTheData) {
     EXPECT_EQ(ShownBoxes().back().Text, "Done.");
 }
 
-TEST_F(ScatWindowTest, RatioDistributionStreamsAndReportsSkipped) {
+TEST_F(ScatWindowTest, RatioDistributionOpensAViewOfItsOwnEachTime) {
     Fill({4, 0, 6}, {2, 5, 3});
-    RecordingView* v = CreateForm<RecordingView>(&Application);
     plot->Transform_RatioDistributionClick(nullptr);
-    ASSERT_EQ(v->got.size(), 9u);  // 100, 101, two ratios as 102/103, 104, 109, 0
-    EXPECT_EQ(v->got[1], std::make_pair(101, 2));
+    TBrindle_RatioView* first = plot->RatioView;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Owner, plot);
+    EXPECT_TRUE(first->Visible());
+    const tRatioDataSet& s = first->D.Data[1];
+    ASSERT_EQ(s.Count, 2);  // the spot with X = 0 is skipped
+    EXPECT_FLOAT_EQ(s.Values[1], 1);  // log2(4 / 2)
+    EXPECT_FLOAT_EQ(s.Values[2], 1);  // log2(6 / 3)
+    EXPECT_EQ(s.Name, "Raw ratio");
     ASSERT_FALSE(ShownBoxes().empty());
     EXPECT_EQ(ShownBoxes().back().Text.rfind("1 data points skipped.", 0), 0u);
+    plot->Transform_RatioDistributionClick(nullptr);
+    EXPECT_NE(plot->RatioView, first);
 }
 
 TEST_F(ScatWindowTest, AxisHistogramOpensAnAnalyzer) {
