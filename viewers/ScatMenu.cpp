@@ -6,6 +6,7 @@
 #include "services/TextHelpers.h"
 #include "services/TiffDec.h"
 #include "services/fLogwin.h"
+#include "services/uDocu.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "viewers/RatView.h"
@@ -212,7 +213,16 @@ void TBrindle_ScatterPlot::Edit_SaveAsJPEGClick(TObject*) {
 
 void TBrindle_ScatterPlot::Addviewtodocumentation1Click(TObject* Sender) {
     Edit_CopyClick(Sender);
-    SendMessage(MainHandle, LW_COMMAND_MESSAGE, 8000, 5);
+    PasteIntoDocumentation();
+}
+
+void TBrindle_ScatterPlot::PasteIntoDocumentation() {
+    // Without an open document the user is asked for one.
+    if (Documentation.Mode != DocuModeDocument) {
+        Docu_Init(Documentation);
+        Documentation.Mode = DocuModeDocument;
+    }
+    Docu_PasteClipboard(Documentation);
 }
 
 void TBrindle_ScatterPlot::Compute_WeightedClick(TObject*) { Compute_Weighted.Checked = !Compute_Weighted.Checked; }

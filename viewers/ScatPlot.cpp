@@ -632,11 +632,14 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
                 Script_Run(1);
             } else if (arg == 102) {
                 const std::string line = ScriptFileName;
-                ScatterPlot_RunCommand(Handle(), MainHandle, ScriptStore[1], line);
+                ScatterPlot_RunCommand(Handle(), Handle(), ScriptStore[1], line);
             }
             break;
         case 100:
             if (arg == 100) Compensate_Run();
+            break;
+        case 8000:
+            if (arg == 5) PasteIntoDocumentation();
             break;
         case 1000:
             if (arg == 0) {
@@ -1115,7 +1118,8 @@ void TBrindle_ScatterPlot::Edit_CopyGenelistClick(TObject*) { Clipboard().SetAsT
 
 void TBrindle_ScatterPlot::Script_Run(int SN) {
     if (SN < 0 || SN >= isize(ScriptStore)) return;
-    ScatterScript_Run(Handle(), MainHandle, ScriptStore[ix(SN)]);
+    // The plot itself pastes its view into the documentation (8000/5).
+    ScatterScript_Run(Handle(), Handle(), ScriptStore[ix(SN)]);
     SetFocus();
 }
 

@@ -236,6 +236,10 @@ public:
     std::string AskSaveName(const std::string& Ext, const std::string& Filter, const std::string& Title = "");
     void Edit_SaveAsJPEGClick(TObject* Sender);
     void Addviewtodocumentation1Click(TObject* Sender);
+    // Pastes the clipboard into the documentation (asking for a document
+    // when none is open): "Add view to documentation", the script's
+    // "documentation.paste" and command 8000/5.
+    void PasteIntoDocumentation();
     void Compute_WeightedClick(TObject* Sender);
     void Transform_RatioRipClick(TObject* Sender);
     void Transform_RatioIntensityClick(TObject* Sender);
