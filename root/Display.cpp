@@ -9,6 +9,7 @@
 #include "batch/ServerPage.h"
 #include "compute/Layouts.h"
 #include "profileviewer/ProfLayouts.h"
+#include "viewers/LayoutsScatter.h"
 #include "root/Form1.h"
 #include "services/Layouts.h"
 #include "toolkit/Arrangement.h"
@@ -67,6 +68,7 @@ void ArrangeMainWindow(TForm1& F) {
     RegisterAppArrangers();
     RegisterServiceArrangers();
     RegisterProfileViewerArrangers();
+    RegisterScatterArrangers();
     ArrangeComputePages(F);
     ArrangeBatchPages(F);
 }

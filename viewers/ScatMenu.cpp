@@ -162,33 +162,36 @@ void TBrindle_ScatterPlot::BuildMenuBar() {
         Place(axes, *m);
     Entry(axes, POM_Axes_FontSize, "&Font size", [this](TObject* s) { Preferences_FontsizeClick(s); });
 
-    MenuKeys = {
-        {'C', false, &Edit_Copy},
-        {'D', false, &Edit_AddToDocumentation},
-        {'F', false, &Edit_Find},
-        {'J', false, &Edit_SaveAsJPEG},
-        {'L', false, &Edit_CopyData_Ln},
-        {'N', false, &Compensate_Dialog},
-        {'P', false, &File_Print},
-        {'R', false, &Transform_RatioDistribution},
-        {'S', false, &View_Spots},
-        {'W', false, &Window_New},
-        {'X', false, &Edit_Paste_X},
-        {'Y', false, &Edit_Paste_Y},
-        {'X', true, &Scaling_XLog},
-        {'Y', true, &Scaling_YLog},
+    // The Ctrl keys of the menu entries (a screen serves them as shortcuts).
+    struct Key {
+        WORD key;
+        TShiftState shift;
+        TMenuItem* item;
     };
+    const Key keys[] = {
+        {'C', ssCtrl, &Edit_Copy},
+        {'D', ssCtrl, &Edit_AddToDocumentation},
+        {'F', ssCtrl, &Edit_Find},
+        {'J', ssCtrl, &Edit_SaveAsJPEG},
+        {'L', ssCtrl, &Edit_CopyData_Ln},
+        {'N', ssCtrl, &Compensate_Dialog},
+        {'P', ssCtrl, &File_Print},
+        {'R', ssCtrl, &Transform_RatioDistribution},
+        {'S', ssCtrl, &View_Spots},
+        {'W', ssCtrl, &Window_New},
+        {'X', ssCtrl, &Edit_Paste_X},
+        {'Y', ssCtrl, &Edit_Paste_Y},
+        {'X', ssCtrl | ssAlt, &Scaling_XLog},
+        {'Y', ssCtrl | ssAlt, &Scaling_YLog},
+    };
+    for (const Key& k : keys) k.item->ShortCut = ShortCut(k.key, k.shift);
 }
 
 bool TBrindle_ScatterPlot::MenuKey(WORD Key, TShiftState Shift) {
-    if (!(Shift & ssCtrl) || (Shift & ssShift)) return false;
-    const bool alt = (Shift & ssAlt) != 0;
-    for (const tMenuKey& k : MenuKeys)
-        if (k.Key == Key && k.Alt == alt) {
-            k.Item->Click();
-            return true;
-        }
-    return false;
+    TMenuItem* m = MainMenu1.Items.FindShortCut(ShortCut(Key, Shift & (ssCtrl | ssAlt | ssShift)));
+    if (!m || !m->Enabled || !m->Visible) return false;
+    m->Click();
+    return true;
 }
 
 std::string TBrindle_ScatterPlot::AskSaveName(const std::string& Ext, const std::string& Filter,

@@ -109,13 +109,6 @@ public:
         POM_FormatAxes_Symmetric{this}, POM_FormatAxes_FontSize{this}, POM_SelectedSpots{this},
         POM_DefineLowQuality{this}, POM_DefineEmpty{this}, POM_Unflag{this}, POM_Axes_FontSize{this};
 
-    // Menu entries that Ctrl keys (and Ctrl+Alt keys) carry out.
-    struct tMenuKey {
-        WORD Key;
-        bool Alt;
-        TMenuItem* Item;
-    };
-    std::vector<tMenuKey> MenuKeys;
 
     // The plot's surface on a screen: it shows the same picture as the
     // window's canvas and takes the mouse in the same coordinates.
