@@ -10,6 +10,8 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Printers.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/core/Index.h"
 #include "viewers/dRatVewP.h"
 
@@ -346,7 +348,7 @@ TBrindle_RatioView::TBrindle_RatioView(TComponent* AOwner) : TForm(AOwner) {
     TB_Pin.OnClick = [this](TObject* s) { TB_PinClick(s); };
 
     Menu(MainMenu1.Items, File1, "&File");
-    Menu(File1, File_Print, "&Print");  // no printer in this build: no action
+    Menu(File1, File_Print, "&Print", [this](TObject* s) { File_PrintClick(s); });
     Menu(File1, File_Exit, "E&xit", [this](TObject*) { Close(); });
     Menu(MainMenu1.Items, Edit1, "&Edit");
     Menu(Edit1, Edit_CopyCanvas, "&Copy canvas", [this](TObject* s) { Edit_CopyCanvasClick(s); });
@@ -552,6 +554,13 @@ void TBrindle_RatioView::Edit_CopyCanvasClick(TObject*) {
     Color = old;
     ToolBarVisible = bar;
     Invalidate();
+}
+
+void TBrindle_RatioView::File_PrintClick(TObject*) {
+    TBitmap image;
+    GetFormImage(image);
+    if (!PrintPicture(image, "Brindlecore - Ratio view", poPrintToFit))
+        MessageBox("Could not print: " + Printer().LastError(), "Brindlecore - Ratio view", MB_OK | MB_ICONERROR);
 }
 
 void TBrindle_RatioView::Edit_CopyDataClick(TObject*) { Clipboard().SetAsText(Ratio_CopyDataText(D)); }

@@ -8,6 +8,7 @@
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Printers.h"
 #include "toolkit/core/Files.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatMouse.h"
@@ -275,8 +276,20 @@ void TBrindle_ScatterPlot::NotifyMarked() {
 
 namespace lw {
 
-// Printing goes through the toolkit's printer (wired below).
-void TBrindle_ScatterPlot::File_PrintClick(TObject*) {}
-void TBrindle_ScatterPlot::File_PrinterSetupClick(TObject*) {}
+// "&Print" prints the view with the window's print scaling (fit to the page
+// at first); "Printer set&up" switches it to proportional and prints when
+// the print dialog is confirmed.
+void TBrindle_ScatterPlot::File_PrintClick(TObject*) {
+    TBitmap image;
+    ViewImage(image);
+    if (!PrintPicture(image, "Brindlecore - Scatterplot", PrintScale))
+        MessageBox("Could not print: " + Printer().LastError(), "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+}
+
+void TBrindle_ScatterPlot::File_PrinterSetupClick(TObject* Sender) {
+    PrintScale = poProportional;
+    TPrintDialog d(this);
+    if (d.Execute()) File_PrintClick(Sender);
+}
 
 }  // namespace lw

@@ -168,6 +168,9 @@ int ScatterMouseUp(tScatterPlotData& P, TShiftState Shift) {
     for (int s = 1; s <= P.Data[1].DP; ++s) {
         long double px = 0, py = 0;
         if (!ScatterSpotPixel(P, s, px, py)) break;
+        // The pixel the spot is drawn on.
+        px = std::round(px);
+        py = std::round(py);
         bool in = false;
         if (band) {
             const long double u = px + py, w = px - py;

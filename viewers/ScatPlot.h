@@ -13,6 +13,7 @@
 #include "services/bcHint.h"
 #include "toolkit/Controls.h"
 #include "toolkit/PaintBox.h"
+#include "toolkit/Printers.h"
 #include "toolkit/Forms.h"
 #include "viewers/ScatData.h"
 #include "viewers/ScatPaint.h"
@@ -241,6 +242,7 @@ public:
     void Tools_Script_RunClick(TObject* Sender);
     void File_PrintClick(TObject* Sender);
     void File_PrinterSetupClick(TObject* Sender);
+    TPrintScale PrintScale = poPrintToFit;
     // The ratio view that "&Ratio Distribution" opened last (owned by the plot).
     class TBrindle_RatioView* RatioView = nullptr;
     // Notices to the imaging host when no table program opened the plot.
