@@ -323,3 +323,55 @@ TEST_F(ScatWindowTest, HintShowsTheSpotUnderTheMouseWhenAsked) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+class TNoticeRecorder : public TForm {
+public:
+    using TForm::TForm;
+    std::vector<std::pair<int, int>> got;
+    void InternalMessage(int code, int arg) override { got.emplace_back(code, arg); }
+};
+
+TEST_F(ScatWindowTest, MenuBarKeysAndNotices) {
+    // The whole menu bar, laid out at the start size before any resize.
+    std::vector<std::string> bar;
+    for (int i = 0; i < plot->MainMenu1.Items.Count(); ++i) bar.push_back(plot->MainMenu1.Items.Items(i)->Caption);
+    EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Edit", "&Normalisation", "&Transform", "&View",
+                                             "&Update table", "&Window", "&Tools", "&Preferences", "&Help"}));
+    EXPECT_EQ(plot->GraphX2, 620);
+    // Ctrl+X pastes X values through its menu entry, not the channel shift.
+    Fill({1, 2, 3}, {1, 1, 1});
+    Clipboard().SetAsText("7\r\n8\r\n");
+    plot->KeyDown('X', ssCtrl);
+    EXPECT_EQ(plot->Data[1].Name, "X-pasted");
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[2], 8);
+    // Selection notices go to the imaging host when no table program opened the plot.
+    auto* host = CreateForm<TNoticeRecorder>(nullptr);
+    Tiffs.Handle = int(host->Handle());
+    Fill({10, 100, 1000}, {10, 100, 1000});
+    plot->AllocComments(3);
+    TBitmap bmp(700, 700);
+    ScatterPlot_Paint(*plot, {}, bmp.Canvas(), 700);
+    long double x = 0, y = 0;
+    ASSERT_TRUE(ScatterSpotPixel(*plot, 2, x, y));
+    plot->FormMouseDown(plot, mbLeft, 0, int(x + 0.5), int(y + 0.5));
+    plot->FormMouseUp(plot, mbLeft, 0, int(x + 0.5), int(y + 0.5));
+    EXPECT_EQ(host->got, (std::vector<std::pair<int, int>>{{4002, 0}, {4012, 2}}));
+    host->got.clear();
+    plot->Calling_Application = 1;
+    plot->FormMouseDown(plot, mbLeft, 0, int(x + 0.5), int(y + 0.5));
+    EXPECT_TRUE(host->got.empty());
+    Tiffs.Handle = 0;
+    // "Refresh" in a script repaints the plot.
+    const int before = plot->PaintCount();
+    ScriptStore[1].CommandNumber = 1;
+    ScriptStore[1].Commands[1] = "Scatterplot.Refresh";
+    plot->Script_Run(1);
+    EXPECT_GT(plot->PaintCount(), before);
+    ScriptStore[1].CommandNumber = 0;
+}
+
+}  // namespace
+}  // namespace lw
