@@ -218,22 +218,33 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
     const std::string text = ReadAll(saved);
     EXPECT_NE(text.find("g2\t      200.00\t      400.00\r\n"), std::string::npos) << text;
 
-    // Open data through the menu: the file dialog and the column selector.
-    const std::string more = dir.Path() + "/more.txt";
-    {
-        std::ofstream o(more, std::ios::binary);
-        o << "a\t1\t2\nb\t3\t4\n";
-    }
-    gFiles = {more};
+    // Open data through the menu: the file dialog and the column selector
+    // (channel 1 and channel 2 intensities, the probe names).
+    gFiles = {std::string(LW_SOURCE_DIR) + "/examples/array_01.txt"};
     SetModalDriver("TdSelCol", [](TForm& f) {
-        if (auto* sel = dynamic_cast<TdSelCol*>(&f)) sel->aResult = 0;
+        if (auto* sel = dynamic_cast<TdSelCol*>(&f)) {
+            sel->Selection[2] = 4;
+            sel->Selection[3] = 1;
+            sel->aResult = 0;
+        }
         return mrOk;
     });
     MenuAction(top, {"&File", "&Open data file"})->trigger();
-    Tick();
+    Tick(3);
     SetModalDriver("TdSelCol", {});
-    EXPECT_EQ(plot->Data[1].DP, 2);
-    EXPECT_FLOAT_EQ(plot->Data[2].Values[2], 4);
+    EXPECT_EQ(plot->Data[1].DP, 41);  // the header line is a spot too
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[2], 526.4f);
+    // Zoomed out again with F8, scrolled back to the start.
+    QTest::keyClick(box, Qt::Key_F8);
+    hbar->triggerAction(QAbstractSlider::SliderToMinimum);
+    Tick();
+    EXPECT_EQ(plot->Zoom, 1);
+    EXPECT_EQ(plot->XOff, 0);
+    if (const char* shots = std::getenv("LW_SCREENSHOT_DIR")) {
+        box->grab();
+        Tick(2);
+        top->grab().save(QString(shots) + "/scatter-plot.png");
+    }
 }
 
 TEST_F(ViewScatScreenTest, TheRatioViewShowsItsHistogramAndTakesTheMouse) {
