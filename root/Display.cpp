@@ -9,6 +9,7 @@
 #include "batch/ServerPage.h"
 #include "compute/Layouts.h"
 #include "profileviewer/ProfLayouts.h"
+#include "viewers/LayoutsScatter.h"
 #include "root/Form1.h"
 #include "services/Layouts.h"
 #include "toolkit/Arrangement.h"
@@ -70,6 +71,7 @@ void ArrangeMainWindow(TForm1& F) {
     RegisterServiceArrangers();
     RegisterProfileViewerArrangers();
     RegisterViewerArrangers();
+    RegisterScatterArrangers();
     ArrangeComputePages(F);
     ArrangeBatchPages(F);
 }

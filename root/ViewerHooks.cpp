@@ -29,9 +29,7 @@ void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot) {
     plot->GetData(y.data(), m, 2, Plot.File);
     plot->GetData(flags.data(), m, 0, "Flags");
     plot->Show();
-    TBitmap image;
-    plot->GetFormImage(image);
-    Clipboard().SetBitmap(image);
+    plot->Edit_CopyClick(plot);  // the view, laid out at the window's size
     plot->Close();
 }
 
@@ -76,6 +74,8 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
         plot->GetData(y.data(), k, 2, n2);
     }
     plot->GetData(flags.data(), k, 0, "Flags");
+    // Each spot's line in the table, for the write-back into it.
+    plot->SetSourceLines(std::vector<int>(c.Lines.begin() + 1, c.Lines.end()));
     plot->AllocComments(Plot.LinesRead + 100);
     for (bool& v : plot->ViewQuality) v = false;
     for (bool& v : plot->ViewControl) v = false;
@@ -93,9 +93,7 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
         for (int i = 1; i <= 12; ++i) plot->ViewControl[ix(i)] = true;
     plot->Show();
     if (Plot.Document) {
-        TBitmap image;
-        plot->GetFormImage(image);
-        Clipboard().SetBitmap(image);
+        plot->Edit_CopyClick(plot);
         plot->Close();
     }
 }

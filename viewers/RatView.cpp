@@ -10,6 +10,8 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Printers.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/core/Index.h"
 #include "viewers/dRatVewP.h"
 
@@ -36,18 +38,20 @@ float ReadReal(const std::string& s) {
     return end == t.c_str() ? 0.0f : v;
 }
 
-// Pieces of text split at CR LF; the piece after the last one included.
+// Pieces of pasted text split at line ends (CR LF, LF or CR alike: text
+// copied from Linux programs ends its lines with LF); the piece after the
+// last line end included.
 std::vector<std::string> SplitCrLf(const std::string& text) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find("\r\n", start);
+        const std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             pieces.push_back(text.substr(start));
             return pieces;
         }
         pieces.push_back(text.substr(start, end - start));
-        start = end + 2;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
 }
 
@@ -190,12 +194,29 @@ std::vector<std::string> Ratio_Compute(tRatioViewData& d) {
 }
 
 std::string Ratio_CopyDataText(const tRatioViewData& d) {
+    // Every channel of the histograms: -C..C for streamed and handed-over
+    // sets, 1..C for pasted single columns. Each line holds the channel, the
+    // value the channel stands for (log2 units for -C..C, the pasted value's
+    // channel offset for 1..C) and the counts of sets 1 and 2.
+    const int C = d.Channels;
+    bool streamed = false, any = false;
+    for (int k = 1; k <= 2; ++k)
+        if (d.Data[ix(k)].Valid) {
+            any = true;
+            streamed = streamed || !d.Data[ix(k)].PasteBinned;
+        }
+    if (!any) streamed = true;
+    const int first = streamed ? -C : 1;
     std::string out;
     char buf[32];
-    // Only channels of the present histograms.
-    const int last = std::min(40, d.Channels);
-    for (int i = 1; i <= last; ++i) {
-        out += std::to_string(i) + "\t" + std::to_string(i - 20);
+    for (int i = first; i <= C; ++i) {
+        out += std::to_string(i) + "\t";
+        if (streamed) {
+            std::snprintf(buf, sizeof buf, "%g", double(i) / d.XScale);
+            out += buf;
+        } else {
+            out += std::to_string(i - C / 2);
+        }
         for (int k = 1; k <= 2; ++k)
             if (d.Data[ix(k)].Valid) {
                 std::snprintf(buf, sizeof buf, "%10d", d.Hist(k, i));
@@ -327,7 +348,7 @@ TBrindle_RatioView::TBrindle_RatioView(TComponent* AOwner) : TForm(AOwner) {
     TB_Pin.OnClick = [this](TObject* s) { TB_PinClick(s); };
 
     Menu(MainMenu1.Items, File1, "&File");
-    Menu(File1, File_Print, "&Print");  // no printer in this build: no action
+    Menu(File1, File_Print, "&Print", [this](TObject* s) { File_PrintClick(s); });
     Menu(File1, File_Exit, "E&xit", [this](TObject*) { Close(); });
     Menu(MainMenu1.Items, Edit1, "&Edit");
     Menu(Edit1, Edit_CopyCanvas, "&Copy canvas", [this](TObject* s) { Edit_CopyCanvasClick(s); });
@@ -533,6 +554,13 @@ void TBrindle_RatioView::Edit_CopyCanvasClick(TObject*) {
     Color = old;
     ToolBarVisible = bar;
     Invalidate();
+}
+
+void TBrindle_RatioView::File_PrintClick(TObject*) {
+    TBitmap image;
+    GetFormImage(image);
+    if (!PrintPicture(image, "Brindlecore - Ratio view", poPrintToFit))
+        MessageBox("Could not print: " + Printer().LastError(), "Brindlecore - Ratio view", MB_OK | MB_ICONERROR);
 }
 
 void TBrindle_RatioView::Edit_CopyDataClick(TObject*) { Clipboard().SetAsText(Ratio_CopyDataText(D)); }

@@ -133,6 +133,7 @@ public:
     void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void File_PrintClick(TObject* Sender);
     void Edit_CopyCanvasClick(TObject* Sender);
     void Edit_CopyDataClick(TObject* Sender);
     void Edit_SaveGeneListClick(TObject* Sender);

@@ -231,6 +231,10 @@ public:
 
     // Asks the window for a repaint (nothing without one).
     void NeedRepaint() { RequestRepaint(); }
+    // A selection notice for the imaging host (4002 marks cleared by a
+    // click, 4003 by a drag, 4012 spot marked, 4021 selection done); the
+    // window sends it when no table program opened the plot.
+    virtual void Notify(int /*code*/, int /*arg*/) {}
 
     // Spot count of set 1 (the spots of the plot).
     int SpotCount() const { return Data[1].DP; }

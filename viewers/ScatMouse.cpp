@@ -100,16 +100,26 @@ tScatterPress ScatterMouseDown(tScatterPlotData& P, TMouseButton B, TShiftState 
     P.SelectionRect = {x, y, x, y};
     const int hit = ScatterHitSpot(P, x, y);
     if (Double) {
+        P.Notify(4002, 0);
         ClearSelection(P);
         const std::string name = (hit > 0 && hit <= P.NameRoom()) ? P.Comments[hit].Str() : std::string();
-        if (!name.empty())
+        if (!name.empty()) {
             for (int s = 1; s <= P.Data[1].DP && s <= P.NameRoom(); ++s)
-                if (P.Comments[s].Str() == name) SetSelected(P, s, true);
+                if (P.Comments[s].Str() == name) {
+                    SetSelected(P, s, true);
+                    P.Notify(4012, s);
+                }
+            P.Notify(4021, P.Data[1].DP + 1);
+        }
         return tScatterPress::Painted;
     }
     if (Shift & ssShift) P.SelectionObject = 0;
     if (hit > 0) {
-        if (!(Shift & ssCtrl)) ClearSelection(P);
+        if (!(Shift & ssCtrl)) {
+            P.Notify(4002, 0);
+            ClearSelection(P);
+        }
+        P.Notify(4012, hit);
         SetSelected(P, hit, true);
     }
     return tScatterPress::Painted;
@@ -142,7 +152,10 @@ int ScatterMouseUp(tScatterPlotData& P, TShiftState Shift) {
             return -1;
         }
     }
-    if (!(Shift & ssCtrl)) ClearSelection(P);
+    if (!(Shift & ssCtrl)) {
+        P.Notify(4003, 0);
+        ClearSelection(P);
+    }
     const long double xlo = std::min(R.Left, R.Right), xhi = std::max(R.Left, R.Right);
     const long double ylo = std::min(R.Top, R.Bottom), yhi = std::max(R.Top, R.Bottom);
     // The band's sides run at 45 degrees on the screen: x + y and x - y are
@@ -155,6 +168,9 @@ int ScatterMouseUp(tScatterPlotData& P, TShiftState Shift) {
     for (int s = 1; s <= P.Data[1].DP; ++s) {
         long double px = 0, py = 0;
         if (!ScatterSpotPixel(P, s, px, py)) break;
+        // The pixel the spot is drawn on.
+        px = std::round(px);
+        py = std::round(py);
         bool in = false;
         if (band) {
             const long double u = px + py, w = px - py;
@@ -164,11 +180,13 @@ int ScatterMouseUp(tScatterPlotData& P, TShiftState Shift) {
         }
         if (in) {
             SetSelected(P, s, true);
+            P.Notify(4012, s);
             ++count;
         }
     }
     Log_Line("Number of spots found = " + std::to_string(count));
     Log_Line("");
+    P.Notify(4021, P.Data[1].DP + 1);
     endDrag();
     return count;
 }

@@ -15,6 +15,7 @@
 #include "toolkit/core/Strings.h"
 #include "toolkit/ImageFiles.h"
 #include "viewers/MacEdit.h"
+#include "viewers/RatView.h"
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatNorm.h"
@@ -238,7 +239,18 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     // The surface takes the window's mouse; a double click presses again
     // where the last press was.
     PlotBox.Color = clBtnFace;
-    PlotBox.OnPaint = [this](TObject*) { ScatterPlot_Paint(*this, PaintOptions(), PlotBox.Canvas(), ClientWidth()); };
+    PlotBox.OnPaint = [this](TObject*) {
+        Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
+        ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), PlotBox.Canvas(), PlotBox.Width));
+    };
+    // A surface sized by anyone but FormResize is laid out by a screen.
+    PlotBox.OnResize = [this](TObject*) {
+        if (SizingSurface_) return;
+        SurfaceOnScreen_ = true;
+        LayoutSurface(PlotBox.Width, PlotBox.Height);
+    };
+    ScrollBar1.OnScroll = [this](TObject* s, TScrollCode c, int& p) { XScrollBarScroll(s, c, p); };
+    ScrollBar2.OnScroll = [this](TObject* s, TScrollCode c, int& p) { YScrollBarScroll(s, c, p); };
     PlotBox.OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         PressX_ = x;
         PressY_ = y;
@@ -292,18 +304,13 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
     OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseUp(s, b, sh, x, y); };
     OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
-    TB_ZoomIn.OnClick = [this](TObject*) {
-        ScatterZoomIn(*this);
-        Repaint();
-    };
-    TB_ZoomOut.OnClick = [this](TObject*) {
-        ScatterZoomOut(*this);
-        Repaint();
-    };
+    TB_ZoomIn.OnClick = [this](TObject* s) { TB_ZoomInClick(s); };
+    TB_ZoomOut.OnClick = [this](TObject* s) { TB_ZoomOutClick(s); };
     ToolButton1.OnClick = [this](TObject*) { AdjustRegressionline(1.05f, 1, true); };
     ToolButton2.OnClick = [this](TObject*) { AdjustRegressionline(0.95f, 1, true); };
     ToolButton3.OnClick = [this](TObject*) { AdjustRegressionline(1, 1.05f, true); };
     ToolButton4.OnClick = [this](TObject*) { AdjustRegressionline(1, 0.95f, true); };
+    BuildMenuBar();
 }
 
 TBrindle_ScatterPlot::~TBrindle_ScatterPlot() = default;
@@ -342,6 +349,9 @@ void TBrindle_ScatterPlot::FormCreate(TObject*) {
     Top = 50;
     Width = 700;
     Height = 700;
+    // Laid out at that size at once, so that a picture taken before the
+    // first resize shows the whole plot.
+    FormResize(this);
     NeedleSpecificNormalisation = false;
     NormalSpots[1] = true;
     NormalSpots[2] = false;
@@ -479,14 +489,61 @@ void TBrindle_ScatterPlot::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TBrindle_ScatterPlot::FormResize(TObject*) {
+    // On a screen the layout sizes the plot's surface, and the square
+    // follows the surface (LayoutSurface).
+    if (SurfaceOnScreen_) {
+        LayoutSurface(PlotBox.Width, PlotBox.Height);
+        return;
+    }
     GraphX1 = 60;
     GraphY1 = 60;
     const int b = std::max(((ClientWidth() - 80) + (ClientHeight() - 80)) / 2, 100);
     GraphX2 = b;
     GraphY2 = b;
     if (ClientWidth() != b + 80 || ClientHeight() != b + 80) SetBounds(Left, Top, b + 80, b + 80);
+    SizingSurface_ = true;
     PlotBox.SetBounds(0, 0, ClientWidth(), ClientHeight());
+    SizingSurface_ = false;
     Invalidate();
+}
+
+void TBrindle_ScatterPlot::LayoutSurface(int w, int h) {
+    GraphX1 = 60;
+    GraphY1 = 60;
+    // The square with its margins (60 left and top, 80 right and bottom)
+    // fits the surface whole.
+    const int b = std::max(std::min(w, h) - 80, 100);
+    GraphX2 = b;
+    GraphY2 = b;
+    PlotBox.Invalidate();
+    Invalidate();
+}
+
+void TBrindle_ScatterPlot::ApplyScrollBars(const tScatterScrollPlacement& b) {
+    // Headless the bars sit where the painting puts them; on a screen the
+    // arrangement places them beside the plot.
+    if (!SurfaceOnScreen_) {
+        ScrollBar1.SetBounds(b.HLeft, b.HTop, b.HWidth, ScrollBar1.Height);
+        ScrollBar2.SetBounds(b.VLeft, b.VTop, ScrollBar2.Width, b.VHeight);
+    }
+    ScrollBar1.Max = std::max(b.HMax, 1);
+    ScrollBar2.Max = std::max(b.VMax, 1);
+    ScrollBar1.PageSize = std::max(b.HWidth, 0);
+    ScrollBar2.PageSize = std::max(b.VHeight, 0);
+    ScrollBar1.LargeChange = std::max(b.HWidth / 2, 1);
+    ScrollBar2.LargeChange = std::max(b.VHeight / 2, 1);
+    ScrollBar1.Position = std::clamp(int(std::lround(double(XOff))), ScrollBar1.Min, ScrollBar1.Max);
+    ScrollBar2.Position = std::clamp(int(std::lround(double(YOff))), ScrollBar2.Min, ScrollBar2.Max);
+}
+
+void TBrindle_ScatterPlot::XScrollBarScroll(TObject*, TScrollCode, int& ScrollPos) {
+    XOff = ScrollPos;
+    Repaint();
+}
+
+void TBrindle_ScatterPlot::YScrollBarScroll(TObject*, TScrollCode, int& ScrollPos) {
+    YOff = ScrollPos;
+    Repaint();
 }
 
 void TBrindle_ScatterPlot::Paint() {
@@ -512,11 +569,24 @@ tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
 
 void TBrindle_ScatterPlot::FormPaint(TObject*) {
     Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
-    const tScatterScrollPlacement b = ScatterPlot_Paint(*this, PaintOptions(), Canvas(), ClientWidth());
-    ScrollBar1.SetBounds(b.HLeft, b.HTop, b.HWidth, ScrollBar1.Height);
-    ScrollBar1.Max = b.HMax;
-    ScrollBar2.SetBounds(b.VLeft, b.VTop, ScrollBar2.Width, b.VHeight);
-    ScrollBar2.Max = b.VMax;
+    ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), Canvas(), ClientWidth()));
+}
+
+void TBrindle_ScatterPlot::TB_ZoomInClick(TObject*) {
+    ScatterZoomIn(*this);
+    ScrollBar1.Max = std::max(ScrollBar1.Max, int(std::lround(double(XOff))));
+    ScrollBar2.Max = std::max(ScrollBar2.Max, int(std::lround(double(YOff))));
+    ScrollBar1.Position = int(std::lround(double(XOff)));
+    ScrollBar2.Position = int(std::lround(double(YOff)));
+    Repaint();
+}
+
+void TBrindle_ScatterPlot::TB_ZoomOutClick(TObject*) {
+    if (Zoom <= 1) return;
+    ScatterZoomOut(*this);
+    ScrollBar1.Position = int(std::lround(double(XOff)));
+    ScrollBar2.Position = int(std::lround(double(YOff)));
+    Repaint();
 }
 
 void TBrindle_ScatterPlot::Set_LinLog(int x, int y) {
@@ -563,11 +633,14 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
                 Script_Run(1);
             } else if (arg == 102) {
                 const std::string line = ScriptFileName;
-                ScatterPlot_RunCommand(Handle(), MainHandle, ScriptStore[1], line);
+                ScatterPlot_RunCommand(Handle(), Handle(), ScriptStore[1], line);
             }
             break;
         case 100:
             if (arg == 100) Compensate_Run();
+            break;
+        case 8000:
+            if (arg == 5) PasteIntoDocumentation();
             break;
         case 1000:
             if (arg == 0) {
@@ -751,15 +824,34 @@ void TBrindle_ScatterPlot::Compensate_QuantileIntensityClick(TObject*) {
 namespace lw {
 
 void TBrindle_ScatterPlot::ViewImage(TBitmap& image) {
-    const bool sb = StatusBar1.Visible, h = ScrollBar1.Visible, v = ScrollBar2.Visible;
-    StatusBar1.Visible = ScrollBar1.Visible = ScrollBar2.Visible = false;
-    const TColor old = Color;
-    Color = clWhite;
-    GetFormImage(image);
-    Color = old;
-    StatusBar1.Visible = sb;
-    ScrollBar1.Visible = h;
-    ScrollBar2.Visible = v;
+    // The view is drawn at the window's size, laid out as the window lays
+    // itself out, on white without status bar, tool bar and scroll bars,
+    // whatever a screen shows at the moment; what the screen's mouse mapping
+    // reads is restored afterwards.
+    const int gx1 = GraphX1, gy1 = GraphY1, gx2 = GraphX2, gy2 = GraphY2;
+    const tScatterScales scales = Scales;
+    const std::array<bool, 3> shown = ShownLog;
+    const int b = std::max(((ClientWidth() - 80) + (ClientHeight() - 80)) / 2, 100);
+    GraphX1 = GraphY1 = 60;
+    GraphX2 = GraphY2 = b;
+    const bool vs = ScrollBar2.Visible;
+    ScrollBar2.Visible = false;
+    tScatterPaintOptions o = PaintOptions();
+    o.WindowColor = clWhite;
+    o.FaceColor = clWhite;
+    image.SetSize(b + 80, b + 80);
+    TCanvas& c = image.Canvas();
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = clWhite;
+    c.FillRect(TRect{0, 0, b + 80, b + 80});
+    ScatterPlot_Paint(*this, o, c, b + 80);
+    ScrollBar2.Visible = vs;
+    GraphX1 = gx1;
+    GraphY1 = gy1;
+    GraphX2 = gx2;
+    GraphY2 = gy2;
+    Scales = scales;
+    ShownLog = shown;
 }
 
 void TBrindle_ScatterPlot::Edit_CopyClick(TObject*) {
@@ -800,13 +892,17 @@ bool TBrindle_ScatterPlot::File_Save_OriginalfileClick(TObject*) {
     return r.Ok;
 }
 
-bool TBrindle_ScatterPlot::File_Save_Fullfeaturelist(const std::string& FN) {
+bool TBrindle_ScatterPlot::File_Save_Fullfeaturelist(const std::string& Name) {
+    const std::string FN = Name.empty() ? AskSaveName(".txt", "Tab separated text file (*.txt)|*.txt") : Name;
+    if (FN.empty()) return false;
     const tScatFileResult r = SaveFullFeatureList(*this, FN);
     MessageBox(r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
     return r.Ok;
 }
 
-bool TBrindle_ScatterPlot::SaveDataClick(const std::string& FN, bool F1, bool F2, bool F3) {
+bool TBrindle_ScatterPlot::SaveDataClick(const std::string& Name, bool F1, bool F2, bool F3) {
+    const std::string FN = Name.empty() ? AskSaveName(".txt", "Tab separated text file (*.txt)|*.txt") : Name;
+    if (FN.empty()) return false;
     const tScatFileResult r = SaveData(*this, FN, F1, F2, F3);
     if (r.Ok) {
         MessageBox("Done.", "Scatterplot - Save data", MB_OK);
@@ -816,7 +912,10 @@ bool TBrindle_ScatterPlot::SaveDataClick(const std::string& FN, bool F1, bool F2
     return r.Ok;
 }
 
-bool TBrindle_ScatterPlot::Edit_SaveGenelist(const std::string& FN) {
+bool TBrindle_ScatterPlot::Edit_SaveGenelist(const std::string& Name) {
+    const std::string FN =
+        Name.empty() ? AskSaveName(".glt", "ASCII text (*.glt)|*.glt", "Brindlecore - Save gene list") : Name;
+    if (FN.empty()) return false;
     const tScatFileResult r = SaveGeneList(*this, FN);
     if (!r.Ok) MessageBox(r.Text, "Brindlecore - Save gene list", MB_OK | MB_ICONERROR);
     return r.Ok;
@@ -864,6 +963,9 @@ void TBrindle_ScatterPlot::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         BandShape = !BandShape;
         return;
     }
+    if (MenuKey(Key, Shift)) return;
+    if (Key == VK_F1 + 6 && !(Shift & (ssCtrl | ssAlt))) return TB_ZoomInClick(this);
+    if (Key == VK_F1 + 7 && !(Shift & (ssCtrl | ssAlt))) return TB_ZoomOutClick(this);
     if (Shift & ssCtrl) {
         if (Key == 'Q') return Flag_SpotsClick(1);
         if (Key == 'T') return Compute_RatiothresholdingClick(this);
@@ -887,13 +989,13 @@ bool TBrindle_ScatterPlot::Transform(int Mode, bool Interactive) {
 }
 
 void TBrindle_ScatterPlot::Transform_RatioDistributionClick(TObject*) {
+    // Every run opens a ratio view of its own, owned by the plot.
+    RatioView = CreateForm<TBrindle_RatioView>(this);
+    RatioView->Show();
     DP2Process = Data[1].DP;
     int skipped = 0;
     const std::vector<float> r = ShownRatios(*this, skipped);
-    if (!StreamRatios(r)) {
-        MessageBox("No ratio view is open.", "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    StreamRatios(RatioView->Handle(), r);
     if (skipped > 0)
         MessageBox(std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
                    "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
@@ -904,13 +1006,29 @@ void TBrindle_ScatterPlot::Histogram1Click(TObject*) { OpenAxisHistogram(*this, 
 void TBrindle_ScatterPlot::Flag_SpotsClick(int Mode) { Flag_Spots(*this, Mode); }
 
 void TBrindle_ScatterPlot::Compute_RatiothresholdingClick(TObject*) {
-    std::string w = std::to_string(RatioThresholding_WindowSize);
-    if (!InputQuery("Ratio Thresholding", "Sliding Window Width", w)) return;
-    std::string t = std::to_string(RatioThresholding_Threshold);
-    if (!InputQuery("Ratio Thresholding", "Threshold (xSDev)", t)) return;
-    RatioThresholding_WindowSize = std::atoi(w.c_str());
-    RatioThresholding_Threshold = float(std::atof(t.c_str()));
+    TdProcessParameter d(this);
+    d.aTitle = "Ratio Thresholding";
+    d.PAramName[3] = "Sliding Window Width";
+    d.LongintParam[3] = RatioThresholding_WindowSize;
+    d.StringParam[3] = std::to_string(RatioThresholding_WindowSize);
+    d.PAramName[4] = "Threshold (xSDev)";
+    d.RealPAram[4] = RatioThresholding_Threshold;
+    d.Info =
+        "Ratio Thresholding\n\nThis options allows to dynamically mark spots, which have a statistically\nsignificant "
+        "regulation compared to the neighbouring spots.\n\nTherefore, the spots are sorted according to their "
+        "average intensity in both\ncolor channels (RI*GI)\nIn a sliding window with user given size (->Sliding "
+        "window width) average\nand standard deviation (SDev) of spot ratios are calculated. Those spots with\na "
+        "ratio more then X-SDev (->Threshold) away from the local ratio average are\nmarked.\n\nThe windows slides "
+        "across the whole data set. The spot in the center of the\nwindow is marked according to the above "
+        "rules.\n\nNB: ~35% of a Gaussion distributed datasets have values larger 1xSDev apart from average\n    ~ "
+        "5% have values larger 2xSDev apart from the average.";
+    d.ShowModal();
+    if (d.Result != 0) return;
+    RatioThresholding_WindowSize = d.LongintParam[3];
+    RatioThresholding_Threshold = float(d.RealPAram[4]);
     Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold);
+    NotifyMarked();
+    Invalidate();
 }
 
 void TBrindle_ScatterPlot::Find1Click(TObject*) {
@@ -924,6 +1042,7 @@ void TBrindle_ScatterPlot::Find1Click(TObject*) {
     const int n = FindSpots(*this, t, &found);
     for (int s : found) Log_Line(Comments[s].Str());
     Log_Line(std::to_string(n) + " matches found.");
+    Invalidate();
 }
 
 namespace {
@@ -1000,7 +1119,8 @@ void TBrindle_ScatterPlot::Edit_CopyGenelistClick(TObject*) { Clipboard().SetAsT
 
 void TBrindle_ScatterPlot::Script_Run(int SN) {
     if (SN < 0 || SN >= isize(ScriptStore)) return;
-    ScatterScript_Run(Handle(), MainHandle, ScriptStore[ix(SN)]);
+    // The plot itself pastes its view into the documentation (8000/5).
+    ScatterScript_Run(Handle(), Handle(), ScriptStore[ix(SN)]);
     SetFocus();
 }
 
@@ -1277,9 +1397,13 @@ void TBrindle_ScatterPlot::Changeaxestitle1Click(TObject*) {
     Invalidate();
 }
 
-// There is no help system: the help entries show nothing.
-void TBrindle_ScatterPlot::Info1Click(TObject*) {}
-void TBrindle_ScatterPlot::Help_HelpClick(TObject*) {}
+// The help file, when a setting names one, opens with its own program.
+void TBrindle_ScatterPlot::Info1Click(TObject*) {
+    if (!HelpFileName.empty()) OpenInBrowser(HelpFileName);
+}
+void TBrindle_ScatterPlot::Help_HelpClick(TObject*) {
+    if (!HelpFileName.empty()) OpenInBrowser(HelpFileName);
+}
 
 void TBrindle_ScatterPlot::Help_NewClick(TObject*) {
     Log_Clear();

@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/bcHint.h"
 #include "toolkit/Controls.h"
 #include "toolkit/PaintBox.h"
+#include "toolkit/Printers.h"
 #include "toolkit/Forms.h"
 #include "viewers/ScatData.h"
 #include "viewers/ScatPaint.h"
@@ -85,6 +87,30 @@ public:
     TMenuItem View_Spots;
     TMenuItem View_Cluster_Clear;
     TMenuItem Help_Hotkeys;
+    // The rest of the menu bar (viewers/ScatMenu.cpp builds it).
+    TMenuItem File_{this}, File_Open{this}, File_AppendData{this}, File_Save{this}, File_Save_Ratios{this},
+        File_Save_XYData{this}, File_Save_AllData{this}, File_Save_DataComments{this},
+        File_Save_Fullfeaturelist1{this}, File_Save_Originalfile{this}, File_PrinterSetup{this}, File_Print{this},
+        File_Exit{this};
+    TMenuItem Edit_{this}, Edit_Paste{this}, Edit_Paste_X{this}, Edit_Paste_Y{this}, Edit_Paste_Comments{this},
+        Edit_CopyData{this}, Edit_CopyData_Full{this}, Edit_CopyData_Differential{this}, Edit_CopyData_Ln{this},
+        Edit_CopyData_X{this}, Edit_CopyData_Y{this}, Edit_CopyData_XY{this}, Edit_SelectedGenes{this},
+        Edit_SaveGenelist1{this}, Edit_ViewGenelist{this}, Edit_CopyGenelist{this}, Edit_Copy{this},
+        Edit_AddToDocumentation{this}, Edit_SaveAsJPEG{this}, Edit_Find{this}, Edit_Command{this};
+    TMenuItem Compensate_Dialog{this}, Compute_Weighted{this}, Compute_Ratiothresholding{this};
+    TMenuItem Transform_{this}, Transform_Log2{this}, Transform_SquareRoot{this}, Transform_CubicRoot{this},
+        Transform_RatioRip{this}, Transform_RatioIntensity{this}, Transform_Quantileplot{this},
+        Transform_RatioDistribution{this}, Transform_DynamicThresholding{this};
+    TMenuItem Window_{this}, Window_New{this};
+    TMenuItem Tools_{this}, Tools_Cluster{this}, Tools_Script{this}, Tools_Script_Edit{this}, Tools_Script_Run{this};
+    TMenuItem Preferences_Boxsize{this}, Preferences_Markedboxsize{this}, Preferences_Boxpen{this},
+        Preferences_Linepen{this}, Preferences_Fontsize{this};
+    TMenuItem Help_Help{this}, Help_Info{this};
+    TMenuItem POM_FormatAxes{this}, POM_FormatAxes_XLog{this}, POM_FormatAxes_YLog{this},
+        POM_FormatAxes_Symmetric{this}, POM_FormatAxes_FontSize{this}, POM_SelectedSpots{this},
+        POM_DefineLowQuality{this}, POM_DefineEmpty{this}, POM_Unflag{this}, POM_Axes_FontSize{this};
+
+
     // The plot's surface on a screen: it shows the same picture as the
     // window's canvas and takes the mouse in the same coordinates.
     TPaintBox PlotBox;
@@ -195,6 +221,37 @@ public:
     void RIP1Click(TObject* Sender);
     void POM_FormatdatasetsClick(TObject* Sender);
 
+    // Menu bar entries of viewers/ScatMenu.cpp.
+    void BuildMenuBar();
+    // Runs the menu entry of a Ctrl (or Ctrl+Alt) key; false for other keys.
+    bool MenuKey(WORD Key, TShiftState Shift);
+    // The save dialog with the folder and name of data set 1's name, the
+    // extension replaced by Ext; "" when cancelled.
+    std::string AskSaveName(const std::string& Ext, const std::string& Filter, const std::string& Title = "");
+    void Edit_SaveAsJPEGClick(TObject* Sender);
+    void Addviewtodocumentation1Click(TObject* Sender);
+    // Pastes the clipboard into the documentation (asking for a document
+    // when none is open): "Add view to documentation", the script's
+    // "documentation.paste" and command 8000/5.
+    void PasteIntoDocumentation();
+    void Compute_WeightedClick(TObject* Sender);
+    void Transform_RatioRipClick(TObject* Sender);
+    void Transform_RatioIntensityClick(TObject* Sender);
+    void Transform_QuantileplotClick(TObject* Sender);
+    void Transform_DynamicdataThresholdingClick(TObject* Sender);
+    void Tools_Script_RunClick(TObject* Sender);
+    void File_PrintClick(TObject* Sender);
+    void File_PrinterSetupClick(TObject* Sender);
+    TPrintScale PrintScale = poPrintToFit;
+    // The ratio view that "&Ratio Distribution" opened last (owned by the plot).
+    class TBrindle_RatioView* RatioView = nullptr;
+    // Notices to the imaging host when no table program opened the plot.
+    void Notify(int code, int arg) override;
+    // Sends 4003, 4012 for every marked spot and 4021 after a tool marked spots.
+    void NotifyMarked();
+    // Lays the plot square out in a surface of w x h pixels, fully visible.
+    void LayoutSurface(int w, int h);
+
     // Files: the open entries and the gene list to the log and clipboard.
     bool OpenFullFeatureList(const std::string& FN);
     void Edit_ViewGenelistClick(TObject* Sender);
@@ -217,7 +274,17 @@ public:
 protected:
     void RequestRepaint() override { Invalidate(); }
 
+    // Zoom (F7, F8) and scrolling; the bars follow a zoom.
+    void TB_ZoomInClick(TObject* Sender);
+    void TB_ZoomOutClick(TObject* Sender);
+    void XScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    void YScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    void ApplyScrollBars(const tScatterScrollPlacement& b);
+    bool SurfaceOnScreen() const { return SurfaceOnScreen_; }
+
 private:
+    bool SurfaceOnScreen_ = false;
+    bool SizingSurface_ = false;
     // The last press on the plot's surface: a double click there presses
     // again at that point.
     int PressX_ = 0, PressY_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "toolkit/core/Strings.h"
 #include "services/fLogwin.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/Index.h"
@@ -32,7 +33,10 @@ bool Value(const std::string& s, std::string& v) {
 tScatterScriptStep ScatterScriptCommand(const std::string& Line,
                                         const std::array<std::string, ScriptParameterSlots>& Parameter) {
     tScatterScriptStep r;
-    std::string s = Line;
+    // Commands match in any case; the file name keeps the case it has in the
+    // line. Every step below keeps a tail of s, so the same tail of Line is
+    // the text as written.
+    std::string s = LowerCaseAscii(Line);
     if (StartsWith(s, "scatterplot.")) s = s.substr(12);
     auto hit = [&](int code, int arg) {
         r.Matched = true;
@@ -62,7 +66,7 @@ tScatterScriptStep ScatterScriptCommand(const std::string& Line,
         } else if (StartsWith(s, "savejpeg")) {
             std::string rest = s.substr(8);
             if (!StartsWith(rest, "=")) return r;
-            rest = rest.substr(1);
+            rest = Line.substr(Line.size() - rest.size() + 1);
             if (StartsWith(rest, "$")) {
                 const std::string digits = rest.substr(1);
                 int n = -1;
@@ -119,7 +123,7 @@ tScatterScriptStep ScatterScriptCommand(const std::string& Line,
 
 bool ScatterPlot_RunCommand(HWND Plot, HWND Host, const tScriptSet& Set, const std::string& Line) {
     std::string shown = Line;
-    if (StartsWith(shown, "scatterplot.")) shown = shown.substr(12);
+    if (StartsWith(LowerCaseAscii(shown), "scatterplot.")) shown = shown.substr(12);
     Log_Line(shown);
     const tScatterScriptStep st = ScatterScriptCommand(Line, Set.Parameter);
     if (!st.Error.empty()) Log_Line(st.Error);

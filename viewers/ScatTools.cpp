@@ -198,7 +198,10 @@ std::vector<float> ShownRatios(const tScatterPlotData& P, int& Skipped) {
 void SetRatioViewHook(tRatioViewHook H) { Hook() = std::move(H); }
 
 bool StreamRatios(const std::vector<float>& Ratios) {
-    const HWND h = Hook() ? Hook()() : FindWindow("TBrindle_RatioView", "");
+    return StreamRatios(Hook() ? Hook()() : FindWindow("TBrindle_RatioView", ""), Ratios);
+}
+
+bool StreamRatios(HWND h, const std::vector<float>& Ratios) {
     if (!h) return false;
     auto send = [&](int code, std::intptr_t arg) { SendMessage(h, LW_COMMAND_MESSAGE, WPARAM(code), arg); };
     send(100, 1);

@@ -43,6 +43,8 @@ void SetRatioViewHook(tRatioViewHook Hook);
 // Streams the ratios to the ratio view (100/1, 101/n, 102/103 pairs, 104/1,
 // 109/0, 0/0). False when there is no ratio view.
 bool StreamRatios(const std::vector<float>& Ratios);
+// The same to the ratio view View.
+bool StreamRatios(HWND View, const std::vector<float>& Ratios);
 
 // Values of set Axis (1 or 2) over that set's own spots; on an axis shown
 // logarithmic, positive values become their base-2 logarithm.

@@ -70,6 +70,7 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
         const std::string* y = field(S.c[2]);
         C.X.push_back(static_cast<float>(x ? DataView_Number(*x) : 0));
         C.Y.push_back(static_cast<float>(y ? DataView_Number(*y) : 0));
+        C.Lines.push_back(i + 1);
         int flag = 0;
         if (const std::string* q = field(S.c[3])) flag = *q == "P" ? 0 : 0x70000;
         if (const std::string* d = field(S.c[4])) {

@@ -32,6 +32,7 @@ struct tDataViewSetup {
 struct tDataViewColumns {
     std::vector<float> X{0.0f}, Y{0.0f}, Flags{0.0f};
     std::vector<std::string> Names;       // the c4 fields, in file order
+    std::vector<int> Lines{0};            // 1-based file line of each value, from index 1
     std::array<std::string, 7> AxisName;  // of c1..c6
     int K() const { return static_cast<int>(X.size()) - 1; }
 };

@@ -149,36 +149,49 @@ TEST_F(RatioViewTest, CommentsAndRepaintCodes) {
     EXPECT_EQ(v->PaintCount(), painted + 1);
 }
 
+// Text copied from Linux programs ends its lines with LF only; it pastes as
+// CR LF text does.
+const char* const kLineEnds[] = {"\r\n", "\n", "\r"};
+
 TEST_F(RatioViewTest, PasteOneSetUsesThePaintedChannels) {
-    Stream(1, {-3, -3});  // channel -30, to be replaced
-    Clipboard().SetAsText("1.5\r\n0.5\r\n");
-    v->Paste_Data(1);
-    const tRatioDataSet& s = v->D.Data[1];
-    ASSERT_EQ(s.Count, 3);
-    EXPECT_FLOAT_EQ(s.Values[1], 1.5f);
-    EXPECT_FLOAT_EQ(s.Values[2], 0.5f);
-    EXPECT_FLOAT_EQ(s.Values[3], 0);
-    EXPECT_EQ(s.Name, "Raw ratio");  // kept
-    EXPECT_EQ(v->D.Hist(1, 22), 1);
-    EXPECT_EQ(v->D.Hist(1, 19), 1);
-    EXPECT_EQ(v->D.Hist(1, 20), 1);
-    EXPECT_EQ(v->D.Hist(1, -30), 0);  // no count left from the streamed set
-    EXPECT_EQ(s.Total, 3);
+    for (const std::string eol : kLineEnds) {
+        SCOPED_TRACE(eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CR LF");
+        Stream(1, {-3, -3});  // channel -30, to be replaced
+        Clipboard().SetAsText("1.5" + eol + "0.5" + eol);
+        v->Paste_Data(1);
+        const tRatioDataSet& s = v->D.Data[1];
+        ASSERT_EQ(s.Count, 3);
+        EXPECT_FLOAT_EQ(s.Values[1], 1.5f);
+        EXPECT_FLOAT_EQ(s.Values[2], 0.5f);
+        EXPECT_FLOAT_EQ(s.Values[3], 0);
+        EXPECT_EQ(s.Name, "Raw ratio");  // kept
+        EXPECT_EQ(v->D.Hist(1, 22), 1);
+        EXPECT_EQ(v->D.Hist(1, 19), 1);
+        EXPECT_EQ(v->D.Hist(1, 20), 1);
+        EXPECT_EQ(v->D.Hist(1, -30), 0);  // no count left from the streamed set
+        EXPECT_EQ(s.Total, 3);
+    }
 }
 
 TEST_F(RatioViewTest, PasteBothTakesOnlyEndedLines) {
-    Clipboard().SetAsText("1\t2\r\n3\t4");
-    v->Paste_Data(10);
-    for (int k : {1, 2}) {
-        EXPECT_EQ(v->D.Data[ix(k)].Count, 1);
-        EXPECT_EQ(v->D.Data[ix(k)].Name, "Flags");
+    for (const std::string eol : kLineEnds) {
+        SCOPED_TRACE(eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CR LF");
+        Clipboard().SetAsText("1\t2" + eol + "3\t4");
+        v->Paste_Data(10);
+        for (int k : {1, 2}) {
+            EXPECT_EQ(v->D.Data[ix(k)].Count, 1);
+            EXPECT_EQ(v->D.Data[ix(k)].Name, "Flags");
+        }
+        EXPECT_FLOAT_EQ(v->D.Data[1].Values[1], 0);  // log2(1)
+        EXPECT_FLOAT_EQ(v->D.Data[2].Values[1], 1);  // log2(2)
+        Clipboard().SetAsText("7" + eol + "16\t0.5" + eol);
+        v->Paste_Data(10);
+        EXPECT_EQ(v->D.Data[1].Count, 2);
+        EXPECT_FLOAT_EQ(v->D.Data[1].Values[1], RatioMissing);  // no TAB: 0 for set 1
+        EXPECT_NEAR(v->D.Data[2].Values[1], 2.807355f, 1e-6);  // R: log2(7) gives 2.807355
+        EXPECT_FLOAT_EQ(v->D.Data[1].Values[2], 4);             // log2(16)
+        EXPECT_FLOAT_EQ(v->D.Data[2].Values[2], -1);            // log2(0.5)
     }
-    EXPECT_FLOAT_EQ(v->D.Data[1].Values[1], 0);  // log2(1)
-    EXPECT_FLOAT_EQ(v->D.Data[2].Values[1], 1);  // log2(2)
-    Clipboard().SetAsText("7\r\n");
-    v->Paste_Data(10);
-    EXPECT_FLOAT_EQ(v->D.Data[1].Values[1], RatioMissing);  // no TAB: 0 for set 1
-    EXPECT_NEAR(v->D.Data[2].Values[1], 2.807355f, 1e-6);  // R: log2(7) gives 2.807355
 }
 
 TEST_F(RatioViewTest, ComputeRecentresByChannels) {
@@ -197,17 +210,30 @@ TEST_F(RatioViewTest, ComputeRecentresByChannels) {
     EXPECT_EQ(v->D.Hist(2, 20), 2);
 }
 
-TEST_F(RatioViewTest, CopyDataWritesTheChannelsThatExist) {
+TEST_F(RatioViewTest, CopyDataWritesEveryChannelWithItsValue) {
+    // Streamed log2 ratios fall into channels -10, 1, 2 and 2 of -40..40.
     Stream(1, {-1, 0.1f, 0.2f, 0.2f});
     v->Edit_CopyDataClick(nullptr);
     const std::string text = Clipboard().AsText();
-    EXPECT_EQ(text.substr(0, 16), "1\t-19\t         1");
-    EXPECT_NE(text.find("\n2\t-18\t         2\n"), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 40);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 81);
+    EXPECT_EQ(text.substr(0, 8), "-40\t-4\t ");
+    EXPECT_NE(text.find("\n-10\t-1\t         1\n"), std::string::npos);
+    EXPECT_NE(text.find("\n0\t0\t         0\n"), std::string::npos);
+    EXPECT_NE(text.find("\n2\t0.2\t         2\n"), std::string::npos);
     Send(1000, 5);
     Send(1099, 0);
     const std::string five = Ratio_CopyDataText(v->D);
-    EXPECT_EQ(std::count(five.begin(), five.end(), '\n'), 5);
+    EXPECT_EQ(std::count(five.begin(), five.end(), '\n'), 11);
+    EXPECT_EQ(five.substr(0, 18), "-5\t-0.5\t         1");  // -1 clamped into channel -5
+    // A pasted column is binned into channels 1..C around C div 2.
+    Send(1000, 40);
+    Clipboard().SetAsText("1.5\r\n0.5\r\n");
+    v->Paste_Data(2);
+    Clipboard().SetAsText("2.4\n");
+    v->Paste_Data(1);
+    const std::string pasted = Ratio_CopyDataText(v->D);
+    EXPECT_EQ(std::count(pasted.begin(), pasted.end(), '\n'), 40);
+    EXPECT_NE(pasted.find("\n22\t2\t         1\t         1\n"), std::string::npos);  // 2.4 and 1.5 round to 2
 }
 
 TEST_F(RatioViewTest, CancelAfterApplyRestoresTheView) {

@@ -144,11 +144,25 @@ TEST(ScatNorm, VolumeCompensationGuardsAZeroVolume) {
     EXPECT_FALSE(r.Text.empty());
     EXPECT_EQ(p.Of(1), x);
 
-    Plot q;
-    Fill(q, 12, 0.5f, 1.0f, Flags12);
-    EXPECT_TRUE(ScatCompensateVolume(q, 5000, 5000).Changed);
-    EXPECT_NEAR(double(q.Vol1), 5000.0, 0.5);
-    EXPECT_NEAR(double(q.Vol2), 5000.0, 0.5);
+    // Each channel gets its own target: X the first, Y the second.
+    struct Case {
+        float v1, v2;
+    };
+    for (const Case c : {Case{5000, 5000}, Case{5000, 2000}, Case{300, 9000}}) {
+        Plot q;
+        Fill(q, 12, 0.5f, 1.0f, Flags12);
+        const std::vector<float> x0 = q.Of(1), y0 = q.Of(2);
+        EXPECT_TRUE(ScatCompensateVolume(q, c.v1, c.v2).Changed);
+        EXPECT_NEAR(double(q.Vol1), c.v1, c.v1 * 1e-5) << c.v1 << "/" << c.v2;
+        EXPECT_NEAR(double(q.Vol2), c.v2, c.v2 * 1e-5) << c.v1 << "/" << c.v2;
+        // Every spot is scaled by its channel's factor, the reference spots and the others alike.
+        const double fx = double(q.Of(1)[0]) / x0[0], fy = double(q.Of(2)[0]) / y0[0];
+        for (std::size_t i = 0; i < x0.size(); ++i) {
+            if (i == 7) continue;  // the empty spot
+            EXPECT_NEAR(q.Of(1)[i], x0[i] * fx, 1e-3 * x0[i]) << i;
+            EXPECT_NEAR(q.Of(2)[i], y0[i] * fy, 1e-3 * y0[i]) << i;
+        }
+    }
 }
 
 TEST(ScatNorm, StatisticsBoxText) {

@@ -1,6 +1,7 @@
 // The scatter plot's script commands and the runner that sends them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,16 @@ TEST(ScatScript, EveryCommandAndItsMessage) {
         {"view.lines.regulation=fold-ratio", 1110, 11},
         {"edit.savejpeg=/tmp/a.jpg", 201, 0},
     };
+    // The file name keeps the case it was written in.
+    EXPECT_EQ(ScatterScriptCommand("Edit.SaveJPEG=/Data/Plot A.jpg", {}).JpegName, "/Data/Plot A.jpg");
     const std::array<std::string, ScriptParameterSlots> par{};
     for (const Case& c : cases) {
-        for (const std::string& prefix : {std::string(), std::string("scatterplot.")}) {
-            const tScatterScriptStep s = ScatterScriptCommand(prefix + c.line, par);
+        // Commands match in any case.
+        std::string upper = c.line;
+        for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        for (const std::string& line : {c.line, "scatterplot." + c.line, "ScatterPlot." + upper}) {
+            const tScatterScriptStep s = ScatterScriptCommand(line, par);
+            const std::string& prefix = line;
             EXPECT_TRUE(s.Matched) << prefix + c.line;
             EXPECT_EQ(s.Code, c.code) << prefix + c.line;
             EXPECT_EQ(s.Arg, c.arg) << prefix + c.line;
@@ -58,7 +65,7 @@ TEST(ScatScript, EveryCommandAndItsMessage) {
 
 TEST(ScatScript, LinesThatDoNothing) {
     const std::array<std::string, ScriptParameterSlots> par{};
-    for (const char* l : {"Refresh", "edit.copy.other", "view.spots=group16", "view.spots=quality6",
+    for (const char* l : {"re fresh", "edit.copy.other", "view.spots=group16", "view.spots=quality6",
                           "view.lines.regulation=s-dev", "edit.savejpeg", "edit.savejpeg=", "normalize.other",
                           "documentation.copy", "grid.load", ""})
         EXPECT_FALSE(ScatterScriptCommand(l, par).Matched) << l;
@@ -98,7 +105,7 @@ TEST(ScatScript, RunnerSendsEachLineInOrder) {
     set.Parameter[1] = "/data/v.jpg";
     ScriptFileName.clear();
     ScatterScript_Run(plot->Handle(), host->Handle(), set);
-    EXPECT_EQ(plot->got, (std::vector<std::pair<int, int>>{{1100, 105}, {201, 0}}));
+    EXPECT_EQ(plot->got, (std::vector<std::pair<int, int>>{{1100, 105}, {0, 0}, {201, 0}}));
     EXPECT_EQ(host->got, (std::vector<std::pair<int, int>>{{8000, 5}}));
     EXPECT_EQ(ScriptFileName, "/data/v.jpg");
     // An empty set sends nothing.

@@ -14,6 +14,7 @@
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
+#include "viewers/RatView.h"
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
@@ -22,13 +23,6 @@
 
 namespace lw {
 namespace {
-
-class RecordingView : public TForm {
-public:
-    explicit RecordingView(TComponent* o) : TForm(o) { SetClassName("TBrindle_RatioView"); }
-    std::vector<std::pair<int, int>> got;
-    void InternalMessage(int code, int arg) override { got.emplace_back(code, arg); }
-};
 
 class ScatWindowTest : public lwtest::WindowsTest {
 protected:
@@ -80,14 +74,22 @@ TEST_F(ScatWindowTest, TransformAsksAndCancelKeepsTheData) {
     EXPECT_EQ(ShownBoxes().back().Text, "Done.");
 }
 
-TEST_F(ScatWindowTest, RatioDistributionStreamsAndReportsSkipped) {
+TEST_F(ScatWindowTest, RatioDistributionOpensAViewOfItsOwnEachTime) {
     Fill({4, 0, 6}, {2, 5, 3});
-    RecordingView* v = CreateForm<RecordingView>(&Application);
     plot->Transform_RatioDistributionClick(nullptr);
-    ASSERT_EQ(v->got.size(), 9u);  // 100, 101, two ratios as 102/103, 104, 109, 0
-    EXPECT_EQ(v->got[1], std::make_pair(101, 2));
+    TBrindle_RatioView* first = plot->RatioView;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Owner, plot);
+    EXPECT_TRUE(first->Visible());
+    const tRatioDataSet& s = first->D.Data[1];
+    ASSERT_EQ(s.Count, 2);  // the spot with X = 0 is skipped
+    EXPECT_FLOAT_EQ(s.Values[1], 1);  // log2(4 / 2)
+    EXPECT_FLOAT_EQ(s.Values[2], 1);  // log2(6 / 3)
+    EXPECT_EQ(s.Name, "Raw ratio");
     ASSERT_FALSE(ShownBoxes().empty());
     EXPECT_EQ(ShownBoxes().back().Text.rfind("1 data points skipped.", 0), 0u);
+    plot->Transform_RatioDistributionClick(nullptr);
+    EXPECT_NE(plot->RatioView, first);
 }
 
 TEST_F(ScatWindowTest, AxisHistogramOpensAnAnalyzer) {
@@ -317,6 +319,58 @@ TEST_F(ScatWindowTest, HintShowsTheSpotUnderTheMouseWhenAsked) {
     EXPECT_TRUE(plot->aHint->Visible());
     EXPECT_EQ(plot->aHint->Lines[1], "actin");
     EXPECT_EQ(plot->aHint->Left, plot->Left + px);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+class TNoticeRecorder : public TForm {
+public:
+    using TForm::TForm;
+    std::vector<std::pair<int, int>> got;
+    void InternalMessage(int code, int arg) override { got.emplace_back(code, arg); }
+};
+
+TEST_F(ScatWindowTest, MenuBarKeysAndNotices) {
+    // The whole menu bar, laid out at the start size before any resize.
+    std::vector<std::string> bar;
+    for (int i = 0; i < plot->MainMenu1.Items.Count(); ++i) bar.push_back(plot->MainMenu1.Items.Items(i)->Caption);
+    EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Edit", "&Normalisation", "&Transform", "&View",
+                                             "&Update table", "&Window", "&Tools", "&Preferences", "&Help"}));
+    EXPECT_EQ(plot->GraphX2, 620);
+    // Ctrl+X pastes X values through its menu entry, not the channel shift.
+    Fill({1, 2, 3}, {1, 1, 1});
+    Clipboard().SetAsText("7\r\n8\r\n");
+    plot->KeyDown('X', ssCtrl);
+    EXPECT_EQ(plot->Data[1].Name, "X-pasted");
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[2], 8);
+    // Selection notices go to the imaging host when no table program opened the plot.
+    auto* host = CreateForm<TNoticeRecorder>(nullptr);
+    Tiffs.Handle = int(host->Handle());
+    Fill({10, 100, 1000}, {10, 100, 1000});
+    plot->AllocComments(3);
+    TBitmap bmp(700, 700);
+    ScatterPlot_Paint(*plot, {}, bmp.Canvas(), 700);
+    long double x = 0, y = 0;
+    ASSERT_TRUE(ScatterSpotPixel(*plot, 2, x, y));
+    plot->FormMouseDown(plot, mbLeft, 0, int(x + 0.5), int(y + 0.5));
+    plot->FormMouseUp(plot, mbLeft, 0, int(x + 0.5), int(y + 0.5));
+    EXPECT_EQ(host->got, (std::vector<std::pair<int, int>>{{4002, 0}, {4012, 2}}));
+    host->got.clear();
+    plot->Calling_Application = 1;
+    plot->FormMouseDown(plot, mbLeft, 0, int(x + 0.5), int(y + 0.5));
+    EXPECT_TRUE(host->got.empty());
+    Tiffs.Handle = 0;
+    // "Refresh" in a script repaints the plot.
+    const int before = plot->PaintCount();
+    ScriptStore[1].CommandNumber = 1;
+    ScriptStore[1].Commands[1] = "Scatterplot.Refresh";
+    plot->Script_Run(1);
+    EXPECT_GT(plot->PaintCount(), before);
+    ScriptStore[1].CommandNumber = 0;
 }
 
 }  // namespace
