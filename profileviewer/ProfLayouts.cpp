@@ -2,7 +2,9 @@
 
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
+#include "profileviewer/TabEdit.h"
 #include "profileviewer/dSel_HM_Col.h"
+#include "profileviewer/dUMWW.h"
 #include "toolkit/Arrangement.h"
 
 namespace lw {
@@ -70,6 +72,8 @@ void On(const char* className, void (*arrange)(T&)) {
 void RegisterProfileViewerArrangers() {
     On("TProfileViewer", Viewer);
     On("TSel_HM_Col", HeatmapColours);
+    RegisterTableEditorArranger();
+    RegisterTwoGroupWindowArranger();
 }
 
 }  // namespace lw
