@@ -55,6 +55,14 @@ bool FollowsFontRowHeight(int Number) {
     return (Number >= 1 && Number <= 12) || (Number >= 15 && Number <= 20) || Number == 22;
 }
 
+// The window font as the screen shows it: every control follows it.
+void ShowWindowFont(TForm1& f) {
+    f.Font.Name = f.FontName;
+    f.Font.Size = f.FontSize;
+    f.Font.Style = f.FontBold ? TFontStyles(fsBold) : TFontStyles(0);
+    f.Font.Color = static_cast<TColor>(f.FontColor);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -355,6 +363,7 @@ void TForm1::ReadRegistry() {
         FontSize = reg.ReadIntegerDef("Font size", 8);
         FontBold = reg.ReadString("Font bold") == "yes";
         FontColor = reg.ReadIntegerDef("Font color", 0);
+        if (!name.empty()) ShowWindowFont(*this);
         for (const tPageInfo& page : pageTable_) {
             if (!page.ViewItem) continue;
             std::string v = reg.ReadString(page.RegistryValue);
@@ -513,6 +522,7 @@ void TForm1::Pref_Display_FontClick(TObject*) {
         FontSize = dlg.FontSize;
         FontColor = static_cast<int>(dlg.FontColor);
         FontBold = dlg.Bold;
+        ShowWindowFont(*this);
     }
     // Also after Cancel: the grids' row height follows the font size.
     int h = RoundHalfEven(FontSize * 1.8);

@@ -10,6 +10,8 @@ constexpr TColor Background = 0x202020;
 
 TfBusyCalc::TfBusyCalc(TComponent* AOwner) : TForm(AOwner), Panel1(this), PaintBox1(this), Button1(this), Timer1(this) {
     Caption = "Working ....";
+    BorderStyle = bsToolWindow;
+    BorderIcons = 0;
     Width = 300;
     Height = 200;
     Panel1.SetBounds(8, 8, 284, 150);

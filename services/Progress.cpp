@@ -8,6 +8,7 @@ TfProgBar::TfProgBar(TComponent* AOwner)
     : TForm(AOwner), ProgressBar1(this), L_Start(this), L_Stop(this), L_Present(this), Button_Cancel(this) {
     Caption = "Progress";
     FormStyle = fsStayOnTop;
+    BorderIcons = 0;
     Width = 400;
     Height = 120;
     // Centred on the desktop.

@@ -8,6 +8,7 @@ namespace lw {
 
 TbcHintForm::TbcHintForm(TComponent* AOwner) : TForm(AOwner), Timer(this) {
     FormStyle = fsStayOnTop;
+    BorderStyle = bsNone;
     Color = clInfoBk;
     Canvas().Font.Name = "Courier";
     Canvas().Font.SetHeight(13);

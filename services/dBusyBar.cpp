@@ -5,6 +5,8 @@ namespace lw {
 TBusyBar::TBusyBar(TComponent* AOwner) : TForm(AOwner), Label1(this), Panel1(this), Thumb(this) {
     Caption = "Application Busy";
     FormStyle = fsStayOnTop;
+    BorderStyle = bsDialog;
+    BorderIcons = 0;
     Label1.Caption = "Application Busy";
     Panel1.SetBounds(8, 32, 320, 24);
     Thumb.SetBounds(5, 1, 61, 22);

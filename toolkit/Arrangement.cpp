@@ -65,6 +65,13 @@ TArrangeNode Stretch() {
     return n;
 }
 
+TArrangeNode FormCanvas() {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Canvas;
+    n.Grow = true;
+    return n;
+}
+
 TArrangeNode Omit(TControl& control) {
     TArrangeNode n;
     n.Kind = TArrangeNode::Omit;
@@ -78,7 +85,9 @@ void Arrange(TComponent& container, TArrangeNode root) {
 }
 
 void ArrangeMenu(TForm& form, TMainMenu& menu) {
-    TArrangeNode root = form.Arrangement ? *form.Arrangement : Column({});
+    form.Menu = &menu;
+    if (!form.Arrangement) return;
+    TArrangeNode root = *form.Arrangement;
     root.Menu = &menu;
     form.Arrangement = std::make_shared<const TArrangeNode>(std::move(root));
 }

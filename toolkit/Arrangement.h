@@ -35,7 +35,7 @@ struct TCellLook {
 using TCellLookFn = std::function<TCellLook(int ACol, int ARow)>;
 
 struct TArrangeNode {
-    enum TKind { Control, Row, Column, Group, Text, Stretch, Omit };
+    enum TKind { Control, Row, Column, Group, Text, Stretch, Omit, Canvas };
     TKind Kind = Column;
     TControl* Ctl = nullptr;  // Control; Group: its group box (may be null)
     std::string Caption;      // Text; Group without a box
@@ -88,13 +88,18 @@ TArrangeNode Text(std::string text);
 TArrangeNode Text(std::function<std::string()> text);
 // Empty space that takes what its row or column leaves.
 TArrangeNode Stretch();
+// The window's own canvas (what the form's OnPaint draws), with the mouse
+// and the keys going to the form. A window without an arrangement that
+// paints and has no paint box, grid, list or memo shows it by itself.
+TArrangeNode FormCanvas();
 // A control named but not shown: a panel whose contents the arrangement
 // places itself, or a helper the user never sees.
 TArrangeNode Omit(TControl& control);
 
 // Gives container (a form or a tab sheet) its arrangement.
 void Arrange(TComponent& container, TArrangeNode root);
-// Adds a menu bar to a form's arrangement (made if it has none).
+// Makes menu the form's menu bar (form.Menu); a TMainMenu made with the
+// form as its owner is that already.
 void ArrangeMenu(TForm& form, TMainMenu& menu);
 
 // Forms made at run time (dialogs, viewers) get theirs by class name: the

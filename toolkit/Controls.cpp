@@ -1,6 +1,7 @@
 #include "toolkit/Controls.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "toolkit/Abort.h"
 
@@ -58,6 +59,8 @@ void TControl::DblClick() {
 
 void TControl::KeyDown(WORD key, TShiftState shift) {
     TForm* f = ParentForm();
+    // The window's menu shortcuts come before the control and the preview.
+    if (f && key && f->IsShortCut(key, shift)) return;
     if (f && f->KeyPreview && f->OnKeyDown) f->OnKeyDown(f, key, shift);
     if (key && Enabled && OnKeyDown) OnKeyDown(this, key, shift);
     if (key == VK_ESCAPE) RaiseAbort();  // Esc that nobody cleared: the abort hook
@@ -307,6 +310,127 @@ void TMenuItem::Click() {
         }
     }
     if (OnClick) OnClick(this);
+}
+
+TMenuItem* TMenuItem::FindShortCut(TShortCut s) const {
+    if (s == 0) return nullptr;
+    for (TMenuItem* i : items_) {
+        if (i->ShortCut == s) return i;
+        if (TMenuItem* found = i->FindShortCut(s)) return found;
+    }
+    return nullptr;
+}
+
+TShortCut ShortCut(WORD key, TShiftState shift) {
+    TShortCut s = key & 0x1FFFu;
+    if (shift & ssShift) s |= scShift;
+    if (shift & ssCtrl) s |= scCtrl;
+    if (shift & ssAlt) s |= scAlt;
+    return s;
+}
+
+namespace {
+
+struct TKeyName {
+    WORD Key;
+    const char* Name;
+};
+constexpr TKeyName kKeyNames[] = {
+    {VK_BACK, "BkSp"},   {VK_TAB, "Tab"},   {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},  {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"},  {VK_NEXT, "PgDn"}, {VK_END, "End"},      {VK_HOME, "Home"},   {VK_LEFT, "Left"},
+    {VK_UP, "Up"},       {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},  {VK_INSERT, "Ins"},  {VK_DELETE, "Del"},
+};
+
+std::string KeyName(WORD key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, char(key));
+    if (key >= VK_F1 && key < VK_F1 + 12) return "F" + std::to_string(key - VK_F1 + 1);
+    for (const TKeyName& k : kKeyNames)
+        if (k.Key == key) return k.Name;
+    return {};
+}
+
+}  // namespace
+
+TShortCut TextToShortCut(const std::string& text) {
+    TShortCut mods = 0;
+    std::string rest = text;
+    for (;;) {
+        const std::size_t plus = rest.find('+', 1);
+        if (plus == std::string::npos) break;
+        const std::string part = rest.substr(0, plus);
+        if (SameText(part, "Ctrl"))
+            mods |= scCtrl;
+        else if (SameText(part, "Shift"))
+            mods |= scShift;
+        else if (SameText(part, "Alt"))
+            mods |= scAlt;
+        else
+            return 0;
+        rest = rest.substr(plus + 1);
+    }
+    if (rest.size() == 1) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return mods | TShortCut(c);
+        return 0;
+    }
+    for (WORD k = 1; k < 256; ++k)
+        if (const std::string n = KeyName(k); !n.empty() && SameText(n, rest)) return mods | k;
+    return 0;
+}
+
+std::string ShortCutToText(TShortCut s) {
+    const std::string key = KeyName(WORD(s & 0x1FFFu));
+    if (key.empty()) return {};
+    std::string t;
+    if (s & scCtrl) t += "Ctrl+";
+    if (s & scAlt) t += "Alt+";
+    if (s & scShift) t += "Shift+";
+    return t + key;
+}
+
+bool TForm::IsShortCut(WORD key, TShiftState shift) {
+    if (!Menu || !Enabled) return false;
+    TMenuItem* item = Menu->Items.FindShortCut(ShortCut(key, shift));
+    if (!item) return false;
+    // An item whose menu or itself is hidden or disabled does not take the key.
+    for (TMenuItem* p = item; p && p != &Menu->Items; p = p->Parent())
+        if (!p->Enabled || !p->Visible) return false;
+    item->Click();
+    return true;
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner) {
+    if (auto* f = dynamic_cast<TForm*>(AOwner); f && !f->Menu) f->Menu = this;
+}
+
+TMainMenu::~TMainMenu() {
+    if (auto* f = dynamic_cast<TForm*>(Owner); f && f->Menu == this) f->Menu = nullptr;
+}
+
+namespace {
+struct TPopupHooks {
+    std::function<void(TPopupMenu&, int, int)> open;
+    std::function<void(TPopupMenu&)> forget;
+};
+TPopupHooks& PopupHooks() {
+    static auto* h = new TPopupHooks;
+    return *h;
+}
+}  // namespace
+
+void SetScreenPopup(std::function<void(TPopupMenu&, int, int)> open, std::function<void(TPopupMenu&)> forget) {
+    PopupHooks().open = std::move(open);
+    PopupHooks().forget = std::move(forget);
+}
+
+TPopupMenu::~TPopupMenu() {
+    if (PopupHooks().forget) PopupHooks().forget(*this);
+}
+
+void TPopupMenu::Popup(int x, int y) {
+    PopupPoint = TPoint{x, y};
+    if (OnPopup) OnPopup(this);
+    if (PopupHooks().open) PopupHooks().open(*this, x, y);
 }
 
 // ---------------- timer ----------------

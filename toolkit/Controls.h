@@ -15,6 +15,8 @@
 
 namespace lw {
 
+class TPopupMenu;
+
 class TControl : public TComponent {
 public:
     // Every control is listed under its current Owner (ControlsOf) until destroyed.
@@ -32,6 +34,11 @@ public:
     std::string Caption;
     int HelpContext = 0;
     int TabOrder = 0;
+    // Opens on a right click on the control (the screen; headless nothing).
+    TPopupMenu* PopupMenu = nullptr;
+    // The control's font. With ParentFont, the screen shows the form's.
+    TFont Font;
+    bool ParentFont = true;
 
     void SetBounds(int left, int top, int width, int height);
     void Show() { Visible = true; }
@@ -340,6 +347,18 @@ private:
     TTabSheet* active_ = nullptr;
 };
 
+// A menu shortcut: a key code (VK_..., 'A'..'Z', '0'..'9') with the
+// modifier bits below, 0 for none.
+using TShortCut = unsigned;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+TShortCut ShortCut(WORD key, TShiftState shift);
+// "Ctrl+C", "F7", "Ctrl+Alt+X", "Shift+Ins", "Del"; 0 for a text it cannot read.
+TShortCut TextToShortCut(const std::string& text);
+// The text of a shortcut in the form TextToShortCut reads ("" for 0).
+std::string ShortCutToText(TShortCut shortCut);
+
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
@@ -352,6 +371,7 @@ public:
     bool RadioItem = false;
     int GroupIndex = 0;
     std::string Hint;
+    TShortCut ShortCut = 0;
     TNotifyEvent OnClick;
 
     // Child items (not owned: usually fields of the form). Add returns the item.
@@ -364,27 +384,39 @@ public:
     // A user's choice: when enabled and visible, AutoCheck toggles Checked (a radio
     // item unchecks its group), then OnClick runs.
     void Click();
+    // The item below this one (depth first) whose shortcut is s, or null.
+    TMenuItem* FindShortCut(TShortCut s) const;
 
 private:
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
 };
 
+// A form's menu bar. Made with a form as owner, it is that form's Menu
+// unless the form has one already.
 class TMainMenu : public TComponent {
 public:
-    explicit TMainMenu(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    explicit TMainMenu(TComponent* AOwner = nullptr);
+    ~TMainMenu() override;
     TMenuItem Items;
 };
 
+// A context menu. Popup runs OnPopup (which may change the items), then a
+// screen opens the menu at (x, y) of the screen; headless, only OnPopup runs.
 class TPopupMenu : public TComponent {
 public:
     explicit TPopupMenu(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    ~TPopupMenu() override;
     TMenuItem Items;
     TNotifyEvent OnPopup;
-    void Popup(int /*x*/, int /*y*/) {
-        if (OnPopup) OnPopup(this);
-    }
+    TPoint PopupPoint{-1, -1};  // where it last opened, in screen coordinates
+    void Popup(int x, int y);
 };
+
+// A display backend's part of pop-up menus: open shows the menu (after its
+// OnPopup ran), forget is called when a pop-up menu is destroyed.
+void SetScreenPopup(std::function<void(TPopupMenu& Menu, int X, int Y)> open,
+                    std::function<void(TPopupMenu& Menu)> forget);
 
 // Runs OnTimer from ProcessMessages every Interval ms of the clock (the test clock
 // in tests). A timer that fell behind runs once, not once per missed interval.

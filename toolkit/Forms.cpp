@@ -137,6 +137,14 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     }
 }
 
+void TForm::SetFrameExtent(int width, int height) {
+    if (width == frameWidth_ && height == frameHeight_) return;
+    frameWidth_ = std::max(0, width);
+    frameHeight_ = std::max(0, height);
+    if (OnResize) OnResize(this);
+    Invalidate();
+}
+
 void TForm::Show() {
     WindowState = WindowState == wsMinimized ? wsNormal : WindowState;
     if (visible_) return;
@@ -281,6 +289,7 @@ void TForm::Paint() {
 }
 
 void TForm::KeyDown(WORD key, TShiftState shift) {
+    if (key && IsShortCut(key, shift)) return;
     if (OnKeyDown) OnKeyDown(this, key, shift);
     if (key == VK_ESCAPE) RaiseAbort();
 }

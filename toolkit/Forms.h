@@ -31,6 +31,14 @@ constexpr unsigned WM_USER = 0x0400;
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormStyle { fsNormal, fsStayOnTop };
+// The window's frame: none, fixed, sizeable, a dialog's, a tool window's.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// The buttons of the title bar.
+using TBorderIcons = unsigned;
+constexpr TBorderIcons biSystemMenu = 1u << 0;
+constexpr TBorderIcons biMinimize = 1u << 1;
+constexpr TBorderIcons biMaximize = 1u << 2;
+constexpr TBorderIcons biHelp = 1u << 3;
 
 // Modal results (the component library's values).
 constexpr int mrNone = 0;
@@ -48,6 +56,8 @@ constexpr int mrClose = 11;
 
 class TBitmap;
 class TCanvas;
+class TMainMenu;  // toolkit/Controls.h
+class TPopupMenu;
 struct TArrangeNode;  // toolkit/Arrangement.h
 
 // What holds a window's picture once something draws on it: the canvas
@@ -126,10 +136,13 @@ public:
     int Width = 640;
     int Height = 480;
     // Headless windows have no frame: the client area is the whole window.
-    int ClientWidth() const { return Width; }
-    int ClientHeight() const { return Height; }
-    void SetClientWidth(int w) { SetBounds(Left, Top, w, Height); }
-    void SetClientHeight(int h) { SetBounds(Left, Top, Width, h); }
+    // A screen that shows the window's canvas in part of it (below its menu
+    // and tool bars, above its status bar) sets what the rest takes.
+    int ClientWidth() const { return Width - frameWidth_; }
+    int ClientHeight() const { return Height - frameHeight_; }
+    void SetClientWidth(int w) { SetBounds(Left, Top, w + frameWidth_, Height); }
+    void SetClientHeight(int h) { SetBounds(Left, Top, Width, h + frameHeight_); }
+    void SetFrameExtent(int width, int height);
     void SetBounds(int left, int top, int width, int height);  // runs OnResize when the size changed
 
     bool Enabled = true;
@@ -137,7 +150,16 @@ public:
     int ModalResult = mrNone;
     TWindowState WindowState = wsNormal;
     TFormStyle FormStyle = fsNormal;
+    TFormBorderStyle BorderStyle = bsSizeable;
+    TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
     std::string Hint;
+    // The menu bar (a TMainMenu made with this form as owner sets it) and
+    // the menu a right click on the window's own canvas opens.
+    TMainMenu* Menu = nullptr;
+    TPopupMenu* PopupMenu = nullptr;
+    // The window font: the screen shows every control in it (controls
+    // with ParentFont). Left at its default, the screen keeps its own.
+    TFont Font;
 
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { v ? Show() : Hide(); }
@@ -187,10 +209,18 @@ public:
     TCanvas& Canvas();
     // The image of the client area: paints the window now and copies its picture.
     void GetFormImage(TBitmap& image);
+    // The picture as the last paint left it, painted first when a paint is
+    // due (a screen showing the canvas).
+    void GetPicture(TBitmap& image);
 
-    // Simulated input. KeyDown runs OnKeyDown; an Esc that the handler did not
-    // clear (Key = 0) then calls the abort handler (toolkit/Abort.h).
+    // Simulated input. KeyDown first looks for a menu shortcut (which runs
+    // its item and takes the key), then runs OnKeyDown; an Esc that the
+    // handler did not clear (Key = 0) then calls the abort handler
+    // (toolkit/Abort.h).
     void KeyDown(WORD key, TShiftState shift = 0);
+    // Runs the enabled, visible menu item of Menu whose shortcut is the key;
+    // true when there was one (toolkit/Controls.cpp).
+    bool IsShortCut(WORD key, TShiftState shift);
     void KeyPress(char key);
     void DropFiles(const std::vector<std::string>& files);
 
@@ -229,6 +259,8 @@ private:
     bool needsPaint_ = false;
     bool freeRequested_ = false;
     int paintCount_ = 0;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
     // The picture, once Canvas() has been asked for. A paint before that
     // leaves its start here, so that the picture, when made, starts as that
     // paint left it.

@@ -88,6 +88,11 @@ TCanvas& TForm::Canvas() {
     return picture.Canvas();
 }
 
+void TForm::GetPicture(TBitmap& image) {
+    if (NeedsPaint()) Repaint();
+    image.Assign(Picture());
+}
+
 void TForm::GetFormImage(TBitmap& image) {
     Repaint();
     image.Assign(Picture());

@@ -36,6 +36,7 @@ TTool_CV1::TTool_CV1(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Customizer";
     Width = 260;
     FormStyle = fsStayOnTop;
+    BorderStyle = bsDialog;
 }
 
 void TTool_CV1::ButtonClick(int Tag) {

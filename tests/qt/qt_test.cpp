@@ -13,6 +13,10 @@
 #include <QUrl>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -28,6 +32,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -47,6 +52,7 @@
 #include "services/dIn2Param.h"
 #include "services/dInput1.h"
 #include "services/fLogwin.h"
+#include "viewers/RatView.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/Arrangement.h"
@@ -452,6 +458,232 @@ TEST_F(ScreenTest, WindowPlacementFromTheModelIsKeptOnTheScreen) {
     QRect g = W(f)->geometry();
     EXPECT_TRUE(avail.contains(g.topLeft())) << g.x() << "," << g.y();
     EXPECT_LE(g.width(), avail.width());
+}
+
+// A small window with a menu bar, a pop-up on its edit and a painted canvas.
+class TMenuForm : public TForm {
+public:
+    explicit TMenuForm(TComponent* o) : TForm(o) {
+        Caption = "Menus";
+        auto add = [this](TMenuItem& parent, TMenuItem& item, const char* caption, const char* keys = "") {
+            item.Caption = caption;
+            item.ShortCut = TextToShortCut(keys);
+            item.OnClick = [this, caption](TObject*) { Ran.push_back(caption); };
+            parent.Add(item);
+        };
+        add(MainMenu1.Items, File, "&File");
+        File.OnClick = {};
+        add(File, Copy, "&Copy", "Ctrl+C");
+        add(File, Sep, "-");
+        add(File, Zoom, "&Zoom in", "F7");
+        add(File, Grid, "Show &grid");
+        Grid.Checked = true;
+        add(File, Gone, "Gone", "F8");
+        Gone.Enabled = false;
+        add(MainMenu1.Items, View, "&View");
+        View.OnClick = {};
+        add(View, Sub, "&Scaling");
+        Sub.OnClick = {};
+        add(Sub, Log, "&Log x");
+        add(Pop.Items, PopA, "Pop &A");
+        add(Pop.Items, PopB, "Pop &B");
+        Pop.OnPopup = [this](TObject*) { Ran.push_back("popup"); };
+        Edit1.PopupMenu = &Pop;
+        OnPaint = [this](TObject*) {
+            Canvas().Brush.Color = clBlue;
+            Canvas().FillRect(TRect{0, 0, ClientWidth(), ClientHeight()});
+        };
+        OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) { Clicks.push_back({x, y}); };
+        Arrange(*this, Column({Item(Edit1), FormCanvas()}));
+    }
+    TMainMenu MainMenu1{this};
+    TMenuItem File{this}, Copy{this}, Sep{this}, Zoom{this}, Grid{this}, Gone{this}, View{this}, Sub{this}, Log{this};
+    TPopupMenu Pop{this};
+    TMenuItem PopA{this}, PopB{this};
+    TEdit Edit1{this};
+    std::vector<std::string> Ran;
+    std::vector<TPoint> Clicks;
+};
+
+QStringList ActionTexts(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+}
+
+QMenu* SubMenu(QMenuBar* bar, const QString& text) {
+    for (QAction* a : bar->actions())
+        if (a->text() == text) return a->menu();
+    return nullptr;
+}
+
+TEST_F(ScreenTest, TheMenuBarShowsTheModelAndItsShortcutsRunItsItems) {
+    auto* f = CreateForm<TMenuForm>(nullptr);
+    f->SetBounds(40, 40, 400, 300);
+    f->Show();
+    Tick();
+    auto* top = qobject_cast<QMainWindow*>(W(*f));
+    ASSERT_TRUE(top);
+    QMenuBar* bar = top->menuBar();
+    EXPECT_EQ(ActionTexts(bar->actions()), (QStringList{"&File", "&View"}));
+    QMenu* file = SubMenu(bar, "&File");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(ActionTexts(file->actions()), (QStringList{"&Copy\tCtrl+C", "-", "&Zoom in\tF7", "Show &grid", "Gone\tF8"}));
+    EXPECT_TRUE(file->actions()[3]->isChecked());
+    EXPECT_FALSE(file->actions()[4]->isEnabled());
+    QMenu* view = SubMenu(bar, "&View");
+    ASSERT_TRUE(view && view->actions().size() == 1 && view->actions()[0]->menu());
+    EXPECT_EQ(ActionTexts(view->actions()[0]->menu()->actions()), QStringList{"&Log x"});
+
+    // Shortcuts from whichever control has the focus; a disabled item's does nothing.
+    QWidget* edit = W(f->Edit1);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_F7);
+    QTest::keyClick(edit, Qt::Key_F8);
+    EXPECT_EQ(f->Ran, (std::vector<std::string>{"&Copy", "&Zoom in"}));
+    // A menu item chosen as a user does; the model's changes show at the next pump.
+    file->actions()[2]->trigger();
+    EXPECT_EQ(f->Ran.back(), "&Zoom in");
+    f->Grid.Checked = false;
+    f->Copy.Caption = "&Copy picture";
+    f->Zoom.Visible = false;
+    TMenuItem added(f);
+    added.Caption = "&Added";
+    f->File.Add(added);
+    Tick();
+    file = SubMenu(bar, "&File");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(ActionTexts(file->actions()),
+              (QStringList{"&Copy picture\tCtrl+C", "-", "&Zoom in\tF7", "Show &grid", "Gone\tF8", "&Added"}));
+    EXPECT_FALSE(file->actions()[3]->isChecked());
+    EXPECT_FALSE(file->actions()[2]->isVisible());
+    f->File.Remove(added);
+    Tick();
+}
+
+TEST_F(ScreenTest, ARightClickOpensThePopupAndAChosenItemRunsItsHandler) {
+    auto* f = CreateForm<TMenuForm>(nullptr);
+    f->SetBounds(40, 40, 400, 300);
+    f->Show();
+    Tick();
+    QWidget* edit = W(f->Edit1);
+    ASSERT_TRUE(edit);
+    // Through the window, as the platform delivers a right click.
+    QTest::mouseClick(W(*f)->windowHandle(), Qt::RightButton, {}, edit->mapTo(W(*f), QPoint(5, 5)));
+    Tick();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(f->Ran, std::vector<std::string>{"popup"});  // OnPopup ran before the menu opened
+    EXPECT_EQ(ActionTexts(menu->actions()), (QStringList{"Pop &A", "Pop &B"}));
+    EXPECT_EQ(menu->pos(), edit->mapToGlobal(QPoint(5, 5)));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+    Tick();
+    EXPECT_EQ(f->Ran, (std::vector<std::string>{"popup", "Pop &B"}));
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    // Popup from a handler opens it at that point of the screen, too.
+    f->Pop.Popup(120, 90);
+    Tick();
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->pos(), QPoint(120, 90));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    Tick();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
+TEST_F(ScreenTest, AFormsOwnCanvasIsShownAndGetsTheMouseInCanvasCoordinates) {
+    auto* f = CreateForm<TMenuForm>(nullptr);
+    f->SetBounds(40, 40, 400, 300);
+    f->Show();
+    Tick(3);
+    auto* canvas = W(*f)->findChild<QWidget*>("lwFormCanvas");
+    ASSERT_TRUE(canvas);
+    // The client area is the canvas: the form paints what is seen.
+    EXPECT_EQ(f->ClientWidth(), canvas->width());
+    EXPECT_EQ(f->ClientHeight(), canvas->height());
+    QImage shot = canvas->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(canvas->width() - 2, canvas->height() - 2)), QColor(0, 0, 255));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(30, 20));
+    ASSERT_EQ(f->Clicks.size(), 1u);
+    EXPECT_EQ(f->Clicks[0], (TPoint{30, 20}));
+}
+
+TEST_F(ScreenTest, AWindowWithoutAnArrangementLaysOutAsADesktopWindow) {
+    class TViewerLike : public TForm {
+    public:
+        explicit TViewerLike(TComponent* o) : TForm(o) {
+            Status.Panels.Add().Width = 100;
+            Status.Panels[0].Text = "ready";
+            VBar.Kind = sbVertical;
+            Tool.Caption = "Z";
+            Box.OnPaint = [this](TObject*) {
+                Box.Canvas().Brush.Color = clRed;
+                Box.Canvas().FillRect(TRect{0, 0, Box.Width, Box.Height});
+            };
+            File.Caption = "&File";
+            Menu1.Items.Add(File);
+        }
+        // Declared in the order that stacked them before.
+        TStatusBar Status{this};
+        TScrollBar HBar{this};
+        TScrollBar VBar{this};
+        TSpeedButton Tool{this};
+        TPaintBox Box{this};
+        TMainMenu Menu1{this};
+        TMenuItem File{this};
+    };
+    auto* f = CreateForm<TViewerLike>(nullptr);
+    f->SetBounds(40, 40, 500, 400);
+    f->Show();
+    Tick(3);
+    QWidget* top = W(*f);
+    auto inTop = [top](const TComponent& c) {
+        QWidget* w = W(c);
+        return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    };
+    const QRect box = inTop(f->Box), tool = inTop(f->Tool), status = inTop(f->Status), h = inTop(f->HBar),
+                v = inTop(f->VBar);
+    EXPECT_LE(tool.bottom(), box.top());               // tool bar above
+    EXPECT_GE(status.top(), box.bottom());             // status bar below
+    EXPECT_GE(top->height() - status.bottom(), 0);     // at the bottom
+    EXPECT_LE(top->height() - status.bottom(), 3);
+    EXPECT_EQ(v.left(), box.right() + 1);              // the vertical bar beside the box
+    EXPECT_EQ(h.top(), box.bottom() + 1);              // the horizontal one below it
+    EXPECT_GT(box.height(), top->height() / 2);        // the box takes the rest
+    EXPECT_GT(box.width(), top->width() * 3 / 4);
+    ASSERT_TRUE(qobject_cast<QMainWindow*>(top));
+    EXPECT_LE(qobject_cast<QMainWindow*>(top)->menuBar()->geometry().bottom(), tool.top());
+}
+
+// How many pixels of a picture have the colour.
+int CountColour(const QImage& img, QColor c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += QColor(img.pixel(x, y)) == c;
+    return n;
+}
+
+TEST_F(ScreenTest, TheRatioViewsHistogramIsOnScreenWithItsMenuBar) {
+    auto* v = CreateForm<TBrindle_RatioView>(nullptr);
+    std::vector<float> a{0}, b{0};  // element 0 unused
+    for (int i = 0; i < 200; ++i) {
+        a.push_back(std::pow(2.0f, float(i % 21 - 10) / 10.0f));
+        b.push_back(std::pow(2.0f, float(i % 11 - 3) / 10.0f));
+    }
+    v->GetData(a.data(), 200, 1, 0, "first");
+    v->GetData(b.data(), 200, 2, 0, "second");
+    v->Show();
+    Tick(3);
+    auto* top = qobject_cast<QMainWindow*>(W(*v));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(ActionTexts(top->menuBar()->actions()),
+              (QStringList{"&File", "&Edit", "&Compute", "Window", "&Preferences", "Help"}));
+    auto* canvas = top->findChild<QWidget*>("lwFormCanvas");
+    ASSERT_TRUE(canvas);
+    EXPECT_GT(canvas->height(), 200);
+    const QImage shot = canvas->grab().toImage();
+    EXPECT_GT(CountColour(shot, QColor(0, 0, 255)), 100);  // the first set's bars
+    EXPECT_GT(CountColour(shot, QColor(255, 0, 0)), 100);  // the second's
 }
 
 // Pictures of every page and dialog; written when LW_SCREENSHOT_DIR is set.

@@ -161,3 +161,56 @@ TEST(Controls, UserActionsRunEventsFieldsDoNot) {
     ok.Click();
     EXPECT_EQ(form.ModalResult, mrOk);
 }
+
+TEST(Menus, ShortCutTextsReadAndWrittenBack) {
+    struct Case {
+        const char* text;
+        TShortCut shortCut;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", scCtrl | 'C'},           {"F7", TShortCut(VK_F1 + 6)}, {"Ctrl+Alt+X", scCtrl | scAlt | 'X'},
+        {"Shift+Ins", scShift | VK_INSERT}, {"Del", VK_DELETE},           {"Ctrl+Shift+N", scCtrl | scShift | 'N'},
+        {"Ctrl+0", scCtrl | '0'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextToShortCut(c.text), c.shortCut) << c.text;
+        EXPECT_EQ(ShortCutToText(c.shortCut), c.text) << c.text;
+    }
+    EXPECT_EQ(TextToShortCut("ctrl+c"), scCtrl | 'C');
+    EXPECT_EQ(ShortCut('C', ssCtrl), scCtrl | 'C');
+    for (const char* bad : {"", "Ctrl+", "Hyper+C", "Ctrl+CC", "F13"}) EXPECT_EQ(TextToShortCut(bad), 0u) << bad;
+    EXPECT_EQ(ShortCutToText(0), "");
+}
+
+TEST(Menus, AShortCutRunsItsItemBeforeTheKeyHandlers) {
+    TForm f;
+    TMainMenu menu(&f);
+    EXPECT_EQ(f.Menu, &menu);  // a menu made on a form is its menu bar
+    TMenuItem file, copy, zoom, hidden;
+    menu.Items.Add(file);
+    file.Add(copy);
+    file.Add(zoom);
+    file.Add(hidden);
+    copy.ShortCut = ShortCut('C', ssCtrl);
+    zoom.ShortCut = TextToShortCut("F7");
+    hidden.ShortCut = TextToShortCut("F8");
+    hidden.Visible = false;
+    std::vector<std::string> ran;
+    copy.OnClick = [&](TObject*) { ran.push_back("copy"); };
+    zoom.OnClick = [&](TObject*) { ran.push_back("zoom"); };
+    hidden.OnClick = [&](TObject*) { ran.push_back("hidden"); };
+    f.KeyPreview = true;
+    f.OnKeyDown = [&](TObject*, WORD& k, TShiftState) { ran.push_back("form " + std::to_string(k)); };
+    TEdit edit(&f);
+    edit.OnKeyDown = [&](TObject*, WORD& k, TShiftState) { ran.push_back("edit " + std::to_string(k)); };
+
+    f.KeyDown('C', ssCtrl);
+    edit.KeyDown(VK_F1 + 6, 0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"copy", "zoom"}));
+    ran.clear();
+    edit.KeyDown('C', 0);     // no shortcut without Ctrl
+    f.KeyDown(VK_F1 + 7, 0);  // a hidden item takes no key
+    file.Enabled = false;     // nor does one in a disabled menu
+    f.KeyDown('C', ssCtrl);
+    EXPECT_EQ(ran, (std::vector<std::string>{"form 67", "edit 67", "form 119", "form 67"}));
+}

@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +26,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -139,6 +144,122 @@ private:
     bool detached_ = false;
 };
 
+// The window's own canvas: the picture the form's OnPaint draws, with the
+// mouse, the wheel and the keys going to the form in the canvas's pixels.
+// The widget's size is the form's client area (SetFrameExtent).
+class TFormCanvasWidget : public QWidget {
+public:
+    TFormCanvasWidget(TForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setMinimumSize(120, 80);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setObjectName("lwFormCanvas");
+    }
+    QSize sizeHint() const override { return {std::max(120, form_.ClientWidth()), std::max(80, form_.ClientHeight())}; }
+    void Sync() {
+        if (detached_) return;
+        FitClient();
+        update();
+    }
+    void Detach() { detached_ = true; }
+    bool event(QEvent* e) override {
+        if (detached_ && e->type() != QEvent::Destroy && e->type() != QEvent::DeferredDelete) {
+            if (e->type() == QEvent::Paint) return true;
+            if (dynamic_cast<QInputEvent*>(e) || e->type() == QEvent::Resize) return true;
+        }
+        return QWidget::event(e);
+    }
+
+protected:
+    // The form's client area is this widget: what the window has around it
+    // (menu, tool and status bars) is the frame.
+    void FitClient() {
+        if (!isVisible()) return;
+        const QWidget* top = window();
+        form_.SetFrameExtent(top->width() - width(), top->height() - height());
+    }
+    void resizeEvent(QResizeEvent*) override {
+        FitClient();
+        form_.Invalidate();
+    }
+    void showEvent(QShowEvent*) override { FitClient(); }
+    void paintEvent(QPaintEvent*) override {
+        form_.GetPicture(image_);
+        QPainter p(this);
+        const TColor c = form_.Color;
+        p.fillRect(rect(), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+        if (image_.Empty()) return;
+        QImage img(reinterpret_cast<const uchar*>(image_.Data().data()), image_.Width(), image_.Height(),
+                   image_.Width() * 4, QImage::Format_RGBX8888);
+        p.drawImage(0, 0, img);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        setFocus();
+        if (form_.Enabled && form_.OnMouseDown)
+            form_.OnMouseDown(&form_, ButtonOf(e), ShiftOf(e->modifiers()), X(e), Y(e));
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        TShiftState s = ShiftOf(e->modifiers());
+        if (e->buttons() & Qt::LeftButton) s |= ssLeft;
+        if (e->buttons() & Qt::RightButton) s |= ssRight;
+        if (form_.Enabled && form_.OnMouseMove) {
+            form_.OnMouseMove(&form_, s, X(e), Y(e));
+            update();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (form_.Enabled && form_.OnMouseUp) form_.OnMouseUp(&form_, ButtonOf(e), ShiftOf(e->modifiers()), X(e), Y(e));
+        update();
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        bool handled = false;
+        QPoint p = e->position().toPoint();
+        if (form_.Enabled && form_.OnMouseWheel)
+            form_.OnMouseWheel(&form_, ShiftOf(e->modifiers()), e->angleDelta().y(), TPoint{p.x(), p.y()}, handled);
+        if (!handled) QWidget::wheelEvent(e);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (WORD k = KeyOf(e->key())) form_.KeyDown(k, ShiftOf(e->modifiers()));
+        if (!e->text().isEmpty() && form_.OnKeyPress) form_.KeyPress(e->text().toLatin1().at(0));
+        update();
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (form_.PopupMenu && form_.Enabled) form_.PopupMenu->Popup(e->globalPos().x(), e->globalPos().y());
+    }
+
+private:
+    static TMouseButton ButtonOf(QMouseEvent* e) {
+        return e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+    }
+    static int X(QMouseEvent* e) { return int(e->position().x()); }
+    static int Y(QMouseEvent* e) { return int(e->position().y()); }
+    TForm& form_;
+    TBitmap image_;
+    bool detached_ = false;
+};
+
+// A right click on a control opens the pop-up menu the control names
+// (its PopupMenu, else its arrangement's); without one the widget keeps
+// its own context menu.
+class TContextFilter : public QObject {
+public:
+    TContextFilter(std::function<TPopupMenu*()> which, QObject* parent) : QObject(parent), which_(std::move(which)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ContextMenu) return false;
+        TPopupMenu* m = which_();
+        if (!m) return false;
+        const QPoint at = static_cast<QContextMenuEvent*>(e)->globalPos();
+        m->Popup(at.x(), at.y());
+        return true;
+    }
+
+private:
+    std::function<TPopupMenu*()> which_;
+};
+
 // ---------------------------------------------------------------- windows
 
 class TView;
@@ -192,6 +313,8 @@ public:
         syncing_ = true;
         for (auto* g : grids_) g->Detach();
         for (auto* p : boxes_) p->Detach();
+        for (auto* c : canvases_) c->Detach();
+        menuLinks_.clear();
         top_->hide();
         delete top_;
     }
@@ -201,6 +324,7 @@ public:
     TForm& Form() { return form_; }
     bool Modal() const { return modal_; }
     QWidget* Top() const { return top_; }
+    QMenuBar* MenuBar() const { return bar_; }
     QWidget* WidgetOf(const TComponent* c) const {
         auto it = widgets_.find(c);
         return it == widgets_.end() ? nullptr : it->second;
@@ -211,14 +335,23 @@ public:
 
 private:
     void BuildContent(QWidget* parent, QBoxLayout* into, const TComponent* container);
+    void BuildDesktop(QWidget* parent, QVBoxLayout* into);
     void AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent);
     QWidget* Make(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeCanvas(QWidget* parent);
     QWidget* MakeFlow(const std::vector<TControl*>& controls, QWidget* parent);
     void Common(TControl& c, QWidget* w);
-    QMenuBar* MakeMenu(TMainMenu& menu, QWidget* parent);
-    void AddPopup(QWidget* w, TPopupMenu& popup);
-    void AddMenuItems(TMenuItem& parent, QMenu* menu, QMenuBar* bar);
+    void BuildMenuBar();
+    void FillMenu(QMenu* menu, TMenuItem& parent);
+    void SyncMenu();
+    void SyncStyle();
     void Moved();
+
+    struct TMenuLink {
+        QPointer<QAction> Action;
+        TMenuItem* Item;
+        bool Leaf;
+    };
 
     TForm& form_;
     bool modal_ = false;
@@ -227,7 +360,15 @@ private:
     std::vector<std::function<void()>> syncs_;
     std::vector<TGridView*> grids_;
     std::vector<TPaintBoxWidget*> boxes_;
+    std::vector<TFormCanvasWidget*> canvases_;
     std::map<const TComponent*, std::vector<TControl*>> unplaced_;
+    std::map<const TControl*, TPopupMenu*> arrangedPopups_;
+    TMainMenu* menu_ = nullptr;
+    QMenuBar* bar_ = nullptr;
+    std::string menuShape_;
+    std::vector<TMenuLink> menuLinks_;
+    Qt::WindowFlags flags_{};
+    TFont font_;
     bool syncing_ = false;
     int placedLeft_ = -1, placedTop_ = -1, placedWidth_ = -1, placedHeight_ = -1;
 };
@@ -240,12 +381,43 @@ struct TSyncing {
     bool old_;
 };
 
+QFont QtFont(const TFont& f) {
+    QFont q(Q(f.Name));
+    q.setPointSizeF(f.Size > 0 ? f.Size : 8);
+    q.setBold(f.Bold());
+    q.setItalic(f.Italic());
+    return q;
+}
+
+// The window's kind and frame from the model: stay-on-top, tool and
+// borderless windows, a dialog's frame, the title bar's buttons.
+Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
+    Qt::WindowFlags fl = modal ? Qt::Dialog : Qt::Window;
+    switch (f.BorderStyle) {
+        case bsNone: fl |= Qt::FramelessWindowHint; break;
+        case bsToolWindow:
+        case bsSizeToolWin: fl = Qt::Tool; break;
+        case bsDialog: fl = Qt::Dialog; break;
+        default: break;
+    }
+    if (f.FormStyle == fsStayOnTop) fl |= Qt::WindowStaysOnTopHint;
+    const TBorderIcons all = biSystemMenu | biMinimize | biMaximize;
+    if (f.BorderStyle != bsNone && (f.BorderIcons & all) != all) {
+        fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (f.BorderIcons & biSystemMenu) fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if ((f.BorderIcons & biSystemMenu) && (f.BorderIcons & biMinimize)) fl |= Qt::WindowMinimizeButtonHint;
+        if ((f.BorderIcons & biSystemMenu) && (f.BorderIcons & biMaximize)) fl |= Qt::WindowMaximizeButtonHint;
+    }
+    return fl;
+}
+
 TView::TView(TForm& form, bool modal) : form_(form), modal_(modal) {
     ArrangeByClass(form);
     std::vector<const TComponent*> sheets;
     for (TControl* c : ControlsOf(&form))
         if (auto* t = dynamic_cast<TTabSheet*>(c); t && t->PageControl()) sheets.push_back(t);
     for (auto& [where, list] : PlaceUnarranged(form, sheets)) unplaced_[where] = list;
+    menu_ = form.Menu ? form.Menu : form.Arrangement ? form.Arrangement->Menu : nullptr;
 
     QWidget* body = nullptr;
     auto moved = [this] { Moved(); };
@@ -254,9 +426,8 @@ TView::TView(TForm& form, bool modal) : form_(form), modal_(modal) {
         d->setModal(true);
         top_ = d;
         body = d;
-    } else if (form.Arrangement && form.Arrangement->Menu) {
+    } else if (menu_) {
         auto* w = new TFormWidget<QMainWindow>(form, moved);
-        w->setMenuBar(MakeMenu(*form.Arrangement->Menu, w));
         body = new QWidget(w);
         w->setCentralWidget(body);
         top_ = w;
@@ -269,11 +440,25 @@ TView::TView(TForm& form, bool modal) : form_(form), modal_(modal) {
     top_->setObjectName(Q(form.ClassName()));
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(6, 6, 6, 6);
-    BuildContent(body, lay, &form);
+    if (menu_) {
+        bar_ = new QMenuBar(top_);
+        bar_->setObjectName("lwMenuBar");
+        if (auto* mw = qobject_cast<QMainWindow*>(top_))
+            mw->setMenuBar(bar_);
+        else
+            lay->setMenuBar(bar_);
+        BuildMenuBar();
+    }
+    if (form.Arrangement)
+        BuildContent(body, lay, &form);
+    else
+        BuildDesktop(body, lay);
     syncs_.push_back([this] {
         top_->setWindowTitle(Q(form_.Caption));
         top_->setEnabled(form_.Enabled);
     });
+    flags_ = FlagsOf(form_, modal_);
+    top_->setWindowFlags(flags_);
     Sync();
     Place();
 }
@@ -304,7 +489,7 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
             }
             if (n.Width > 0) w->setFixedWidth(n.Width);
             if (n.Height > 0) w->setFixedHeight(n.Height);
-            if (n.Popup) AddPopup(w, *n.Popup);
+            if (n.Popup) arrangedPopups_[n.Ctl] = n.Popup;
             into->addWidget(w, stretch);
             break;
         }
@@ -327,6 +512,7 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
         }
         case TArrangeNode::Stretch: into->addStretch(1); break;
         case TArrangeNode::Omit: break;
+        case TArrangeNode::Canvas: into->addWidget(MakeCanvas(parent), stretch); break;
         case TArrangeNode::Row:
         case TArrangeNode::Column: {
             QBoxLayout* l = n.Kind == TArrangeNode::Row ? static_cast<QBoxLayout*>(new QHBoxLayout)
@@ -371,6 +557,88 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
     }
 }
 
+QWidget* TView::MakeCanvas(QWidget* parent) {
+    auto* w = new TFormCanvasWidget(form_, parent);
+    canvases_.push_back(w);
+    syncs_.push_back([w] { w->Sync(); });
+    return w;
+}
+
+bool IsLarge(const TControl* c) {
+    return dynamic_cast<const TStringGrid*>(c) || dynamic_cast<const TMemo*>(c) || dynamic_cast<const TListBox*>(c) ||
+           dynamic_cast<const TPaintBox*>(c) || dynamic_cast<const TPageControl*>(c);
+}
+
+// A window without an arrangement, as a desktop window: the tool buttons
+// in a bar at the top (the menu bar is above them), the other small
+// controls below them, then what shows the data taking the rest (a paint
+// box, a grid, a list, a memo, or the window's own canvas when it paints on
+// it) with its scroll bars beside and below it, and the status bar at the
+// bottom.
+void TView::BuildDesktop(QWidget* parent, QVBoxLayout* into) {
+    std::vector<TControl*> tools, status, hbars, vbars, large, rest;
+    if (auto it = unplaced_.find(&form_); it != unplaced_.end())
+        for (TControl* c : it->second) {
+            if (dynamic_cast<TSpeedButton*>(c))
+                tools.push_back(c);
+            else if (dynamic_cast<TStatusBar*>(c))
+                status.push_back(c);
+            else if (auto* sb = dynamic_cast<TScrollBar*>(c))
+                (sb->Kind == sbVertical ? vbars : hbars).push_back(c);
+            else if (IsLarge(c))
+                large.push_back(c);
+            else
+                rest.push_back(c);
+        }
+    const bool canvas = large.empty() && form_.OnPaint;
+    const bool bars = menu_ || !tools.empty() || !status.empty() || !hbars.empty() || !vbars.empty();
+    if (bars) {
+        into->setContentsMargins(0, 0, 0, 0);
+        into->setSpacing(2);
+    }
+    if (!tools.empty()) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(2, 2, 2, 0);
+        row->setSpacing(2);
+        for (TControl* c : tools) row->addWidget(Make(*c, parent, {}));
+        row->addStretch(1);
+        into->addLayout(row);
+    }
+    const bool centre = !large.empty() || canvas || !hbars.empty() || !vbars.empty();
+    if (!rest.empty()) {
+        QWidget* flow = MakeFlow(rest, parent);
+        if (bars) flow->setContentsMargins(4, 2, 4, 2);
+        into->addWidget(flow, centre ? 0 : 1);
+    }
+    if (centre) {
+        auto* grid = new QGridLayout;
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        QWidget* main = nullptr;
+        if (large.size() == 1) {
+            main = Make(*large[0], parent, {});
+        } else if (!large.empty()) {
+            main = new QWidget(parent);
+            auto* col = new QVBoxLayout(main);
+            col->setContentsMargins(0, 0, 0, 0);
+            for (TControl* c : large) col->addWidget(Make(*c, main, {}), 1);
+        } else if (canvas) {
+            main = MakeCanvas(parent);
+        }
+        if (main) grid->addWidget(main, 0, 0);
+        int col = 1;
+        for (TControl* c : vbars) grid->addWidget(Make(*c, parent, {}), 0, col++);
+        int row = 1;
+        for (TControl* c : hbars) grid->addWidget(Make(*c, parent, {}), row++, 0);
+        grid->setRowStretch(0, 1);
+        grid->setColumnStretch(0, 1);
+        into->addLayout(grid, 1);
+    } else if (rest.empty()) {
+        into->addStretch(1);
+    }
+    for (TControl* c : status) into->addWidget(Make(*c, parent, {}));
+}
+
 // Controls without an arrangement: small ones four to a row, large ones
 // (grids, memos, lists, paint boxes, page controls) on rows of their own.
 QWidget* TView::MakeFlow(const std::vector<TControl*>& controls, QWidget* parent) {
@@ -407,6 +675,21 @@ QWidget* TView::MakeFlow(const std::vector<TControl*>& controls, QWidget* parent
 void TView::Common(TControl& c, QWidget* w) {
     widgets_[&c] = w;
     if (!c.Name.empty()) w->setObjectName(Q(c.Name));
+    auto which = [this, &c]() -> TPopupMenu* {
+        if (!c.Enabled) return nullptr;
+        if (c.PopupMenu) return c.PopupMenu;
+        auto it = arrangedPopups_.find(&c);
+        return it == arrangedPopups_.end() ? nullptr : it->second;
+    };
+    w->installEventFilter(new TContextFilter(which, w));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) area->viewport()->installEventFilter(new TContextFilter(which, w));
+    syncs_.push_back([w, &c, shown = TFont()]() mutable {
+        // A control's own font; the others take the window's.
+        if (!c.ParentFont && c.Font != shown) {
+            shown = c.Font;
+            w->setFont(QtFont(c.Font));
+        }
+    });
     syncs_.push_back([w, &c] {
         if (w->isVisibleTo(w->parentWidget()) != c.Visible) w->setVisible(c.Visible);
         if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
@@ -767,78 +1050,137 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
     return w;
 }
 
-QMenuBar* TView::MakeMenu(TMainMenu& menu, QWidget* parent) {
-    auto* bar = new QMenuBar(parent);
-    AddMenuItems(menu.Items, nullptr, bar);
-    return bar;
+// What the menu's structure is: items, captions, shortcuts. The bar is
+// built again when it changes.
+void MenuShape(const TMenuItem& m, std::string& out) {
+    for (int i = 0; i < m.Count(); ++i) {
+        const TMenuItem* it = m.Items(i);
+        out += std::to_string(reinterpret_cast<std::uintptr_t>(it)) + ':' + it->Caption + ':' +
+               std::to_string(it->ShortCut) + '(';
+        MenuShape(*it, out);
+        out += ')';
+    }
 }
 
-// A right click opens the popup menu: OnPopup runs first (it may change the
-// items), then the menu is built from the items as they are.
-void TView::AddPopup(QWidget* w, TPopupMenu& popup) {
-    QWidget* target = w;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
-    target->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(target, &QWidget::customContextMenuRequested, target, [target, &popup](const QPoint& p) {
-        popup.Popup(p.x(), p.y());
-        QMenu menu(target);
-        std::function<void(TMenuItem&, QMenu*)> add = [&add](TMenuItem& parent, QMenu* m) {
-            for (int i = 0; i < parent.Count(); ++i) {
-                TMenuItem* it = parent.Items(i);
-                if (!it->Visible) continue;
-                if (it->Caption == "-") {
-                    m->addSeparator();
-                } else if (it->Count() > 0) {
-                    add(*it, m->addMenu(Q(it->Caption)));
-                } else {
-                    QAction* a = m->addAction(Q(it->Caption));
-                    a->setEnabled(it->Enabled);
-                    a->setCheckable(it->Checked || it->AutoCheck || it->RadioItem);
-                    a->setChecked(it->Checked);
-                    QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
-                }
-            }
-        };
-        add(popup.Items, &menu);
-        menu.exec(target->mapToGlobal(p));
-    });
+// An item's text on screen: its caption ("&" marks the accelerator) and,
+// after a tab, its shortcut.
+QString MenuText(const TMenuItem& it) {
+    QString t = Q(it.Caption);
+    if (it.ShortCut) t += '\t' + Q(ShortCutToText(it.ShortCut));
+    return t;
 }
 
-void TView::AddMenuItems(TMenuItem& parent, QMenu* menu, QMenuBar* bar) {
+// The menus of the bar: a sub-menu about to open runs its item's OnClick
+// first (which may check or enable what it holds) and is filled from the
+// items as they are then.
+void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
+    menu->clear();
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* it = parent.Items(i);
         if (it->Caption == "-") {
-            if (menu) {
-                QAction* sep = menu->addSeparator();
-                syncs_.push_back([sep, it] { sep->setVisible(it->Visible); });
-            }
+            QAction* sep = menu->addSeparator();
+            menuLinks_.push_back({sep, it, false});
             continue;
         }
-        QAction* a = nullptr;
         if (it->Count() > 0) {
-            QMenu* sub = menu ? menu->addMenu(Q(it->Caption)) : bar->addMenu(Q(it->Caption));
-            AddMenuItems(*it, sub, nullptr);
-            a = sub->menuAction();
+            QMenu* sub = menu->addMenu(MenuText(*it));
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
+                if (it->OnClick && it->Enabled) it->OnClick(it);
+                FillMenu(sub, *it);
+                SyncMenu();
+            });
+            FillMenu(sub, *it);
+            menuLinks_.push_back({sub->menuAction(), it, false});
         } else {
-            a = menu ? menu->addAction(Q(it->Caption)) : bar->addAction(Q(it->Caption));
+            QAction* a = menu->addAction(MenuText(*it));
             QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
+            menuLinks_.push_back({a, it, true});
         }
-        const bool leaf = it->Count() == 0;
-        syncs_.push_back([a, it, leaf] {
-            if (leaf) {
-                const bool checkable = it->Checked || it->AutoCheck || it->RadioItem || a->isCheckable();
-                if (a->isCheckable() != checkable) a->setCheckable(checkable);
-                if (a->isChecked() != it->Checked) a->setChecked(it->Checked);
-            }
-            if (a->isVisible() != it->Visible) a->setVisible(it->Visible);
+    }
+}
+
+void TView::BuildMenuBar() {
+    bar_->clear();
+    menuLinks_.clear();
+    menuShape_.clear();
+    MenuShape(menu_->Items, menuShape_);
+    for (int i = 0; i < menu_->Items.Count(); ++i) {
+        TMenuItem* it = menu_->Items.Items(i);
+        if (it->Caption == "-") continue;
+        if (it->Count() > 0) {
+            QMenu* sub = bar_->addMenu(MenuText(*it));
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
+                if (it->OnClick && it->Enabled) it->OnClick(it);
+                FillMenu(sub, *it);
+                SyncMenu();
+            });
+            FillMenu(sub, *it);
+            menuLinks_.push_back({sub->menuAction(), it, false});
+        } else {
+            QAction* a = bar_->addAction(MenuText(*it));
+            QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
+            menuLinks_.push_back({a, it, true});
+        }
+    }
+}
+
+void TView::SyncMenu() {
+    if (!menu_ || !bar_) return;
+    std::string shape;
+    MenuShape(menu_->Items, shape);
+    // Not while one of its menus is open: that one is filled when it opens.
+    if (shape != menuShape_ && !QApplication::activePopupWidget()) BuildMenuBar();
+    std::erase_if(menuLinks_, [](const TMenuLink& l) { return l.Action.isNull(); });
+    for (const TMenuLink& l : menuLinks_) {
+        QAction* a = l.Action;
+        const TMenuItem* it = l.Item;
+        if (l.Leaf) {
+            const bool checkable = it->Checked || it->AutoCheck || it->RadioItem || a->isCheckable();
+            if (a->isCheckable() != checkable) a->setCheckable(checkable);
+            if (a->isChecked() != it->Checked) a->setChecked(it->Checked);
+        }
+        if (a->isVisible() != it->Visible) a->setVisible(it->Visible);
+        if (!a->isSeparator()) {
             if (a->isEnabled() != it->Enabled) a->setEnabled(it->Enabled);
-        });
+            const QString text = MenuText(*it);
+            if (a->text() != text) a->setText(text);
+        }
+    }
+}
+
+// Stay-on-top, tool and borderless windows follow the model (the ratio
+// view's pin changes its style while shown); the window font reaches every
+// control through the top widget.
+void TView::SyncStyle() {
+    const Qt::WindowFlags want = FlagsOf(form_, modal_);
+    if (want != flags_) {
+        flags_ = want;
+        const bool shown = top_->isVisible();
+        top_->setWindowFlags(want);
+        if (shown) top_->show();
+    }
+    if (form_.Font != font_) {
+        font_ = form_.Font;
+        if (font_ == TFont{}) {
+            top_->setFont(QFont());
+            top_->setPalette(QPalette());
+        } else {
+            top_->setFont(QtFont(font_));
+            QPalette pal = top_->palette();
+            const QColor c(int(font_.Color & 0xFF), int((font_.Color >> 8) & 0xFF), int((font_.Color >> 16) & 0xFF));
+            pal.setColor(QPalette::WindowText, c);
+            pal.setColor(QPalette::Text, c);
+            pal.setColor(QPalette::ButtonText, c);
+            top_->setPalette(pal);
+        }
     }
 }
 
 void TView::Sync() {
     TSyncing g(syncing_);
+    SyncStyle();
     for (auto& s : syncs_) s();
+    SyncMenu();
     Place();
 }
 
@@ -913,6 +1255,7 @@ struct TScreen {
     bool inPump = false;
     QElapsedTimer lastSync;
     QElapsedTimer lastPump;
+    std::map<const TPopupMenu*, QPointer<QMenu>> popups;  // the pop-up menus open now
     std::string clipText;  // the text last exchanged with the system clipboard
     bool clipBitmap = false;
     int argc = 1;
@@ -926,19 +1269,80 @@ TScreen* Screen() {
     return s;
 }
 
+// Keys on a window of the program: its menu shortcuts first (before the
+// control with the focus, as the models' KeyDown has it), then Esc.
 bool TEscapeFilter::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+    if (e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || !w->isWidgetType()) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
     QWidget* top = w->window();
     for (auto& [h, v] : Screen()->views) {
         if (v->Top() != top) continue;
         TForm& f = v->Form();
-        f.KeyDown(VK_ESCAPE, ShiftOf(static_cast<QKeyEvent*>(e)->modifiers()));
+        const WORD k = KeyOf(ke->key());
+        if (k && f.IsShortCut(k, ShiftOf(ke->modifiers()))) return true;
+        if (ke->key() != Qt::Key_Escape) return false;
+        f.KeyDown(VK_ESCAPE, ShiftOf(ke->modifiers()));
         if (f.InModal()) f.Close();
         return true;
     }
     return false;
+}
+
+// A pop-up menu on the screen, at (x, y) of the screen, built from its items
+// as OnPopup left them. It does not wait: the chosen item's handler runs
+// from the event loop.
+void FillPopup(QMenu* menu, TMenuItem& parent, const TPopupMenu* owner) {
+    for (int i = 0; i < parent.Count(); ++i) {
+        TMenuItem* it = parent.Items(i);
+        if (!it->Visible) continue;
+        if (it->Caption == "-") {
+            menu->addSeparator();
+        } else if (it->Count() > 0) {
+            QMenu* sub = menu->addMenu(MenuText(*it));
+            sub->setEnabled(it->Enabled);
+            FillPopup(sub, *it, owner);
+        } else {
+            QAction* a = menu->addAction(MenuText(*it));
+            a->setEnabled(it->Enabled);
+            a->setCheckable(it->Checked || it->AutoCheck || it->RadioItem);
+            a->setChecked(it->Checked);
+            QObject::connect(a, &QAction::triggered, a, [it, owner] {
+                // Nothing runs for a menu destroyed while it was open.
+                if (Screen()->popups.count(owner)) it->Click();
+            });
+        }
+    }
+}
+
+void OpenPopup(TPopupMenu& m, int x, int y) {
+    TScreen& s = *Screen();
+    if (!s.app) return;
+    if (auto it = s.popups.find(&m); it != s.popups.end() && it->second) it->second->close();
+    auto* menu = new QMenu();
+    menu->setObjectName(Q(m.Name.empty() ? std::string("lwPopupMenu") : m.Name));
+    FillPopup(menu, m.Items, &m);
+    s.popups[&m] = menu;
+    const TPopupMenu* key = &m;
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { menu->deleteLater(); });
+    QObject::connect(menu, &QObject::destroyed, [key, menu] {
+        auto& open = Screen()->popups;
+        if (auto it = open.find(key); it != open.end() && (it->second.isNull() || it->second == menu)) open.erase(it);
+    });
+    menu->popup(QPoint(x, y));
+}
+
+void ForgetPopup(TPopupMenu& m) {
+    TScreen& s = *Screen();
+    auto it = s.popups.find(&m);
+    if (it == s.popups.end()) return;
+    QPointer<QMenu> menu = it->second;
+    s.popups.erase(it);
+    if (menu) {
+        menu->hide();
+        menu->deleteLater();
+    }
 }
 
 void SyncClipboard() {
@@ -1014,7 +1418,17 @@ int ShowFormModal(TForm& form) {
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
+    // The owner's window (else the active one) holds the dialog above it.
+    QWidget* owner = nullptr;
+    for (TComponent* o = form.Owner; o && !owner; o = o->Owner)
+        if (auto* f = dynamic_cast<TForm*>(o))
+            if (auto* w = static_cast<QWidget*>(ScreenWidget(f)); w && w->isVisible()) owner = w;
+    if (!owner) owner = QApplication::activeWindow();
     v->Sync();
+    if (owner && owner != v->Top()) {
+        v->Top()->winId();
+        if (QWindow* ow = owner->window()->windowHandle()) v->Top()->windowHandle()->setTransientParent(ow);
+    }
     v->Top()->show();
     v->Top()->raise();
     while (form.ModalResult == mrNone && form.InModal() && v->Top()->isVisible()) {
@@ -1170,7 +1584,42 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
                                                             QFileDialog::DontUseNativeDialog);
             return dir.isEmpty() ? TBoxAnswer::Cancel() : TBoxAnswer::File(S(dir));
         }
-        default: return std::nullopt;  // font and colour: the headless answer
+        case TBoxKind::FontDialog: {
+            auto* d = dynamic_cast<TFontDialog*>(r.Dialog);
+            if (!d) return std::nullopt;
+            QFont start(Q(d->FontName));
+            start.setPointSize(std::max(1, d->FontSize));
+            start.setBold(d->Bold);
+            start.setItalic(d->Italic);
+            start.setUnderline(d->Underline);
+            start.setStrikeOut(d->StrikeOut);
+            QFontDialog fd(start, ActiveParent());
+            fd.setObjectName("lwFontDialog");
+            fd.setWindowTitle(Q(r.Caption));
+            fd.setOption(QFontDialog::DontUseNativeDialog, true);
+            if (fd.exec() != QDialog::Accepted) return TBoxAnswer::Cancel();
+            const QFont f = fd.selectedFont();
+            d->FontSize = f.pointSize() > 0 ? f.pointSize() : d->FontSize;
+            d->Bold = f.bold();
+            d->Italic = f.italic();
+            d->Underline = f.underline();
+            d->StrikeOut = f.strikeOut();
+            return TBoxAnswer::Input(S(f.family()));
+        }
+        case TBoxKind::ColorDialog: {
+            auto* d = dynamic_cast<TColorDialog*>(r.Dialog);
+            if (!d) return std::nullopt;
+            const std::uint32_t c = d->Color;
+            QColorDialog cd(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), ActiveParent());
+            cd.setObjectName("lwColorDialog");
+            cd.setWindowTitle(Q(r.Caption));
+            cd.setOption(QColorDialog::DontUseNativeDialog, true);
+            if (cd.exec() != QDialog::Accepted) return TBoxAnswer::Cancel();
+            const QColor q = cd.selectedColor();
+            d->Color = std::uint32_t(q.red()) | (std::uint32_t(q.green()) << 8) | (std::uint32_t(q.blue()) << 16);
+            return TBoxAnswer::Input(std::to_string(d->Color));
+        }
+        default: return std::nullopt;
     }
 }
 
@@ -1242,6 +1691,7 @@ bool StartScreen(int argc, char** argv) {
         if (auto it = views.find(h); it != views.end() && !it->second->Modal()) views.erase(it);
     });
     SetScreenAnswerer(AnswerOnScreen);
+    SetScreenPopup(OpenPopup, ForgetPopup);
     return true;
 }
 
@@ -1254,6 +1704,10 @@ void StopScreen() {
     SetScreenForget({});
     SetDesktopArea(0, 0);
     SetScreenAnswerer({});
+    SetScreenPopup({}, {});
+    for (auto& [m, menu] : s.popups)
+        if (menu) delete menu.data();
+    s.popups.clear();
     s.views.clear();
     if (s.escape) s.app->removeEventFilter(s.escape.get());
     s.escape.reset();
