@@ -11,8 +11,8 @@
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "app/SetupDialogs.h"
-#include "batch/ColCPUPage.h"
 #include "batch/BuildMatrixPage.h"
+#include "batch/ColCPUPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "engines/compute/ComputeOps.h"
@@ -60,8 +60,10 @@ TScriptPage::TScriptPage(TForm1Shared& form)
     // The Column CPU page's operator grid and run.
     Hooks.ColCPU_Grid = [this]() -> TStringGrid* { return Form.ColCPUPage ? &Form.ColCPUPage->SG18 : nullptr; };
     Hooks.ColCPU_GOClick = [this] {
-        if (Form.ColCPUPage) Form.ColCPUPage->ColCPU_GOClick(nullptr);
-        else PageMissing("Column CPU");
+        if (Form.ColCPUPage)
+            Form.ColCPUPage->ColCPU_GOClick(nullptr);
+        else
+            PageMissing("Column CPU");
     };
     // "test": the correlation report file of the Column CPU page's settings.
     Hooks.CorrelationHtmlFile = [this] {
@@ -242,7 +244,9 @@ void TScriptPage::Script_LoadCommandLine(const std::string& FileName) {
 
 // ---------------------------------------------------------------- buttons
 
-void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) { ProcessScriptCommand(SG13.Cells(1, Script_Row), false); }
+void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) {
+    ProcessScriptCommand(SG13.Cells(1, Script_Row), false, Script_Row);
+}
 
 void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
     // Interactive is cleared for the run and given back however it ends.
@@ -267,7 +271,7 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
         std::string text = SG13.Cells(1, r);
         if (text.empty()) continue;
         if (!Script_IsComment(text)) ++ran;  // comments are not counted
-        if (!ProcessScriptCommand(text, false)) failedLines_.push_back(r);
+        if (!ProcessScriptCommand(text, false, r)) failedLines_.push_back(r);
     }
     if (!failedLines_.empty()) {
         std::string rows;
@@ -370,8 +374,9 @@ bool IsPageGroup(const std::string& Group) {
 
 }  // namespace
 
-bool TScriptPage::ProcessScriptCommand(const std::string& SC, bool Debug) {
+bool TScriptPage::ProcessScriptCommand(const std::string& SC, bool Debug, int LineNo) {
     if (Script_IsComment(SC)) return true;
+    lineNo_ = LineNo;
     // A run whose page has a set-up line that failed does not run with the
     // values that were in force before it.
     const tScriptLine line = Script_SplitLine(SC);
@@ -438,7 +443,7 @@ void TScriptPage::Execute(const std::string& SC, bool Debug) {
     for (const tGroupHandler& g : kGroups) {
         if (Script_Matches(g.Match, line.Group, g.Group)) return (this->*g.Run)(line, Debug);
     }
-    Unknown(line.Group);
+    Unknown(line);
 }
 
 bool TScriptPage::RunSubCommand(const tScriptLine& Line, bool Debug, std::span<const tSubCommand> Commands) {
@@ -486,7 +491,7 @@ void TScriptPage::Group_File(const tScriptLine& Line, bool Debug) {
         {tScriptMatch::Contains, "select", tInLogging::Acts,
          [](TScriptPage& p, const tScriptLine&, bool) { p.FileSelect(); }},
     };
-    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line);
 }
 
 void TScriptPage::Group_ColumnFilter(const tScriptLine& Line, bool Debug) {
@@ -496,7 +501,7 @@ void TScriptPage::Group_ColumnFilter(const tScriptLine& Line, bool Debug) {
         {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
          [](TScriptPage& p, const tScriptLine& l, bool) { p.ColumnFilterLoad(l.Value); }},
     };
-    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line);
 }
 
 void TScriptPage::Group_Compute(const tScriptLine& Line, bool Debug) {
@@ -507,7 +512,7 @@ void TScriptPage::Group_Compute(const tScriptLine& Line, bool Debug) {
         {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
          [](TScriptPage& p, const tScriptLine& l, bool) { p.ComputeLoad(l.Value); }},
     };
-    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line);
 }
 
 void TScriptPage::Group_ColumnCPU(const tScriptLine& Line, bool Debug) {
@@ -564,7 +569,7 @@ void TScriptPage::Group_Merge(const tScriptLine& Line, bool Debug) {
         {tScriptMatch::Is, "execute", tInLogging::Acts,
          [](TScriptPage& p, const tScriptLine&, bool) { p.MergeExecute(); }},
     };
-    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line);
 }
 
 void TScriptPage::Group_RearrangeColumns(const tScriptLine& Line, bool Debug) {
@@ -574,7 +579,7 @@ void TScriptPage::Group_RearrangeColumns(const tScriptLine& Line, bool Debug) {
         {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
          [](TScriptPage& p, const tScriptLine& l, bool) { p.RearrangeLoad(l.Value); }},
     };
-    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line);
 }
 
 void TScriptPage::Group_RowFilter(const tScriptLine& Line, bool Debug) {
@@ -584,7 +589,7 @@ void TScriptPage::Group_RowFilter(const tScriptLine& Line, bool Debug) {
         {tScriptMatch::BeginsWith, "load", tInLogging::Echo,
          [](TScriptPage& p, const tScriptLine& l, bool) { p.RowFilterLoad(l.Value); }},
     };
-    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line.Group);
+    if (!RunSubCommand(Line, Debug, kCommands)) Unknown(Line);
 }
 
 void TScriptPage::Group_Test(const tScriptLine& /*Line*/, bool /*Debug*/) {
@@ -846,8 +851,11 @@ void TScriptPage::Echo(const std::string& SC) {
         Form.LogLine(SC);
 }
 
-void TScriptPage::Unknown(const std::string& Group) {
-    Form.ReportFailure("Unknown command parameter : \"" + Group + "\"");
+void TScriptPage::Unknown(const tScriptLine& Line) {
+    // The group is what was not understood; the line's number and its whole
+    // text let the user find the typo.
+    std::string where = lineNo_ > 0 ? " (line " + std::to_string(lineNo_) + ": " : " (";
+    Form.ReportFailure("Unknown command parameter : \"" + Line.Group + "\"" + where + Line.Raw + ")");
 }
 
 }  // namespace lw

@@ -71,7 +71,9 @@ public:
     // file that cannot be read, or a page that reported a failure (each is on
     // the Log page and sets the main window's CommandFailed). No exception
     // leaves it.
-    bool ProcessScriptCommand(const std::string& SC, bool Debug);
+    // LineNo is the line's number in its script (0 when it has none); a line
+    // that fails names it.
+    bool ProcessScriptCommand(const std::string& SC, bool Debug, int LineNo = 0);
 
     // ---- Handlers ----
     void BB_Script_StepClick(TObject* Sender);
@@ -192,7 +194,7 @@ private:
     void RowFilterLoad(const std::string& FileName);
     void InsertTemplate(const std::string& Text);
     void Echo(const std::string& SC);
-    void Unknown(const std::string& Group);
+    void Unknown(const tScriptLine& Line);
 
     // ---- The page ----
     void BuildGrid();
@@ -212,6 +214,7 @@ private:
     // until the same setting succeeds; an "execute" of that group then fails.
     std::map<std::string, std::string> failedSettings_;
     bool pageMissing_ = false;  // the line's page is not built: nothing was set
+    int lineNo_ = 0;            // the number of the line being run, 0 none
 };
 
 }  // namespace lw

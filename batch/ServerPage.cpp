@@ -164,7 +164,7 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     Form.ScriptPage->BeginStoppableRun();
     for (int i = 1; i <= script.Count; ++i) {
         if (Form.ScriptPage->StopOnSignal()) break;
-        Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true);
+        Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true, i);
     }
     // A matrix target file set by the job holds for the job only.
     Form.Matrix_TargetFile.clear();

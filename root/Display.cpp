@@ -13,6 +13,7 @@
 #include "services/Layouts.h"
 #include "toolkit/Arrangement.h"
 #include "toolkit/Forms.h"
+#include "toolkit/qt/QtPrint.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {
@@ -74,8 +75,10 @@ void ArrangeMainWindow(TForm1& F) {
 void RunMainLoop(int argc, char** argv, bool Headless) {
     if (WantsScreen(Headless) && Form1) {
         if (StartScreen(argc, argv)) {
+            StartScreenPrinting();
             ArrangeMainWindow(*Form1);
             RunScreen();
+            StopScreenPrinting();
             StopScreen();
             return;
         }

@@ -65,6 +65,11 @@ void ShowWindowFont(TForm1& f) {
 
 }  // namespace
 
+bool IsCommandLineOption(const std::string& p) {
+    return StartsWith(p, "/ini=") || StartsWith(p, "/systempath=") || StartsWith(p, "/macro.load=") ||
+           StartsWith(p, "/hidetabs=") || StartsWith(p, "/close") || p.find("/macro.run") != std::string::npos;
+}
+
 // ---------------------------------------------------------------- creation
 
 TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params) : TForm1Shared(AOwner, std::move(Params)) {
@@ -309,6 +314,10 @@ void TForm1::FormShow(TObject* /*Sender*/) {
                 if (*page.HideKey && p.find(page.HideKey) != std::string::npos) page.Sheet->TabVisible = false;
         }
         if (StartsWith(p, "/close")) AutoClose = true;
+        // Other parameters are ignored; one that looks like an option without
+        // its "/" (a common slip) is named, so that the user sees why nothing ran.
+        if (!IsCommandLineOption(p))
+            LogLine("Command line: \"" + p + "\" ignored (options begin with \"/\", e.g. /macro.load=FILE)");
     }
 
     // 2. The settings store (after the command line, so a stored page value

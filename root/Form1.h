@@ -130,6 +130,10 @@ private:
     std::vector<tPageInfo> pageTable_;
 };
 
+// Whether a command-line parameter is one of the program's options
+// ("/ini=", "/systempath=", "/macro.load=", "/macro.run", "/hidetabs=", "/close").
+bool IsCommandLineOption(const std::string& Parameter);
+
 // The main window of the program (set by the program's start).
 extern TForm1* Form1;
 

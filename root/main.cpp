@@ -20,15 +20,11 @@
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 // The options of the command line. A parameter that looks like an option
 // ("/..." or "-...") but is none of them makes the command line bad; other
-// parameters are ignored.
+// parameters are ignored (the main window names them in its log).
 bool IsBadParameter(const std::string& p) {
-    if (StartsWith(p, "/ini=") || StartsWith(p, "/systempath=") || StartsWith(p, "/macro.load=") ||
-        StartsWith(p, "/hidetabs=") || StartsWith(p, "/close") || p.find("/macro.run") != std::string::npos)
-        return false;
+    if (lw::IsCommandLineOption(p)) return false;
     return !p.empty() && (p[0] == '/' || p[0] == '-');
 }
 

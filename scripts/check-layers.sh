@@ -25,7 +25,7 @@ layer_of() {
   case "$1" in
     toolkit/core/*) echo core ;;
     toolkit/net/*) echo net ;;
-    toolkit/Graphics.* | toolkit/Fonts.* | toolkit/ImageFiles.* | toolkit/PaintBox.*) echo canvas ;;
+    toolkit/Graphics.* | toolkit/Fonts.* | toolkit/ImageFiles.* | toolkit/PaintBox.* | toolkit/Printers.*) echo canvas ;;
     toolkit/chart/*) echo chart ;;
     toolkit/qt/*) echo qt ;;
     toolkit/*/*) echo "?" ;;

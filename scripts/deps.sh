@@ -9,6 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev
   qt6-base-dev qt6-qpa-plugins
   libwmf-bin fonts-urw-base35
+  poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

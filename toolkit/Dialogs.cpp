@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <map>
 
 #include "toolkit/core/Files.h"
 
@@ -14,6 +15,7 @@ struct AnswerState {
     std::deque<TBoxAnswer> queue;
     TAnswerer answerer;
     TAnswerer screen;
+    std::map<TBoxKind, TAnswerer> screenByKind;
     std::vector<TBoxRecord> shown;
     bool echo = true;
 };
@@ -33,6 +35,10 @@ TBoxAnswer Ask(const TBoxRequest& req, const TBoxAnswer& def) {
     } else {
         std::optional<TBoxAnswer> a;
         if (A().answerer) a = A().answerer(req);
+        if (!a) {
+            auto k = A().screenByKind.find(req.Kind);
+            if (k != A().screenByKind.end() && k->second) a = k->second(req);
+        }
         if (!a && A().screen) a = A().screen(req);
         if (a) ans = std::move(*a);
     }
@@ -151,8 +157,16 @@ bool TColorDialog::Execute() {
     return true;
 }
 
+TBoxAnswer AskBox(const TBoxRequest& request, const TBoxAnswer& Default) { return Ask(request, Default); }
+
 void SetAnswerer(TAnswerer answerer) { A().answerer = std::move(answerer); }
 void SetScreenAnswerer(TAnswerer answerer) { A().screen = std::move(answerer); }
+void SetScreenAnswerer(TBoxKind kind, TAnswerer answerer) {
+    if (answerer)
+        A().screenByKind[kind] = std::move(answerer);
+    else
+        A().screenByKind.erase(kind);
+}
 void PushAnswer(int result) { A().queue.push_back(TBoxAnswer::Button(result)); }
 void PushAnswer(TBoxAnswer answer) { A().queue.push_back(std::move(answer)); }
 void ClearAnswers() {

@@ -137,7 +137,9 @@ enum class TBoxKind {
     SaveDialog,
     SelectDirectory,
     FontDialog,
-    ColorDialog
+    ColorDialog,
+    PrintDialog,
+    PrinterSetupDialog
 };
 
 struct TBoxRequest {
@@ -165,6 +167,10 @@ struct TBoxAnswer {
 // through Dialog in a callback.
 
 using TAnswerer = std::function<std::optional<TBoxAnswer>(const TBoxRequest&)>;
+// Shows a box of any kind through the answerer (queue, callback, screen) and
+// records it; Default is the headless answer. The dialogs of the layers above
+// (the printer's) are asked through it.
+TBoxAnswer AskBox(const TBoxRequest& request, const TBoxAnswer& Default);
 void SetAnswerer(TAnswerer answerer);
 void PushAnswer(int result);
 void PushAnswer(TBoxAnswer answer);
@@ -181,6 +187,9 @@ struct TBoxRecord {
 // A screen's answerer (a display backend): asked after the queue and the
 // answerer callback, before the headless default. Empty: headless.
 void SetScreenAnswerer(TAnswerer answerer);
+// A screen's answerer for one kind of box, asked before the general one
+// (the printing dialogs live apart from the other screen code).
+void SetScreenAnswerer(TBoxKind kind, TAnswerer answerer);
 const std::vector<TBoxRecord>& ShownBoxes();
 void ClearShownBoxes();
 // False stops the copies on standard error (they are on by default).

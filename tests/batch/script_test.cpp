@@ -15,7 +15,6 @@
 #include "app/RowFilterPage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/ScriptPage.h"
-#include "toolkit/core/Shell.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
 #include "table/SettingsFiles.h"
@@ -24,6 +23,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Shell.h"
 
 namespace {
 
@@ -95,13 +95,14 @@ TEST_F(ScriptTest, UnknownCommandsAreLoggedAndFail) {
         const char* line;
         const char* log;  // "" : nothing logged, and the line does not fail
     } cases[] = {
-        {" exit", "Unknown command parameter : \" exit\""},
-        {"compute.run", "Unknown command parameter : \"compute\""},
-        {"Merge.Nothing", "Unknown command parameter : \"merge\""},
-        {"File.Remove=x", "Unknown command parameter : \"file\""},
-        {"rowfilter", "Unknown command parameter : \"rowfilter\""},
-        {"Frobnicate.All=1", "Unknown command parameter : \"frobnicate\""},
-        {"exit=now", "Unknown command parameter : \"exit=now\""},
+        // The unknown group, then the whole line (a line run alone has no number).
+        {" exit", "Unknown command parameter : \" exit\" ( exit)"},
+        {"compute.run", "Unknown command parameter : \"compute\" (compute.run)"},
+        {"Merge.Nothing", "Unknown command parameter : \"merge\" (Merge.Nothing)"},
+        {"File.Remove=x", "Unknown command parameter : \"file\" (File.Remove=x)"},
+        {"rowfilter", "Unknown command parameter : \"rowfilter\" (rowfilter)"},
+        {"Frobnicate.All=1", "Unknown command parameter : \"frobnicate\" (Frobnicate.All=1)"},
+        {"exit=now", "Unknown command parameter : \"exit=now\" (exit=now)"},
         {"expressionmatrix.execute ", "Unknown expression matrix command/parameter : \"execute \""},
         {"expressionmatrix.Bogus=1", "Unknown expression matrix command/parameter : \"Bogus=1\""},
         {"expressionmatrix.format=XML", "Unknown expression matrix file format : \"XML\""},
@@ -469,12 +470,12 @@ TEST_F(ScriptTest, RunSkipsEmptyRowsGoesOnAfterFailuresAndPastExit) {
 
     EXPECT_EQ(targetDuringRun, "after-exit");
     EXPECT_EQ(Form().Matrix_TargetFile, "");  // it holds for that run only
-    EXPECT_FALSE(Form().Silent);  // the last line ran
+    EXPECT_FALSE(Form().Silent);              // the last line ran
     EXPECT_FALSE(interactiveDuringRun);
     EXPECT_TRUE(Form().Interactive);  // given back although a page threw
     EXPECT_EQ(Page().FailedLines(), (std::vector<int>{3, 7, 9}));
     EXPECT_TRUE(Form().CommandFailed);
-    EXPECT_TRUE(Has(Log(), "Unknown command parameter : \"bogus\""));
+    EXPECT_TRUE(Has(Log(), "Unknown command parameter : \"bogus\" (line 3: bogus.line)"));
     EXPECT_TRUE(Has(Log(), "Script command \"columncpu.execute\" failed: boom"));
     EXPECT_TRUE(Has(Log(), "Script: 3 of 7 lines failed (rows 3, 7, 9)"));
     EXPECT_NE(ReadText(Home() + "/registry.ini").find("TS_Mergetables"), std::string::npos);

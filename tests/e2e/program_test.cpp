@@ -94,6 +94,9 @@ TEST_F(ProgramTest, MissingScriptFileFailsAndBadOptionIsACommandLineError) {
     EXPECT_TRUE(Has(Registry(), "Width=620"));  // still closed normally
     EXPECT_EQ(Run({"/clsoe"}), 2);
     EXPECT_TRUE(Has(Stderr(), "/clsoe"));
+    // An option written without its "/" runs nothing, but the user is told.
+    EXPECT_EQ(Run({"macro.load=job.lw_bat", "/macro.run", "/close"}), 0) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "Command line: \"macro.load=job.lw_bat\" ignored")) << Stderr();
 }
 
 TEST_F(ProgramTest, HelpPrintsTheUsageAndExitsZero) {
