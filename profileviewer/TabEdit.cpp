@@ -14,6 +14,7 @@
 #include "toolkit/Arrangement.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Printers.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
@@ -827,13 +828,50 @@ tPrintPages TableEditor_PrintPages(int RowCount, int PageHeightMm) {
 }
 
 bool TableEditor_PrintGrid(const TStringGrid& Grid, const std::string& Title, int Orientation) {
-    (void)Grid;
-    (void)Title;
-    (void)Orientation;
-    return false;
+    TPrinter& p = Printer();
+    p.Title = Title;
+    p.Orientation = Orientation == 1 ? poLandscape : poPortrait;
+    // The page in whole millimetres; drawing in units of 0.1 mm from the
+    // page's top edge, y growing upward (the page runs from 0 to -height).
+    const int widthMm = int(p.PageWidth() * 25.4 / p.PixelsPerInchX());
+    const int heightMm = int(p.PageHeight() * 25.4 / p.PixelsPerInchY());
+    const tPrintPages pages = TableEditor_PrintPages(Grid.RowCount(), heightMm);
+    auto x = [&](double units) { return int(std::lround(units * p.PixelsPerInchX() / 254.0)); };
+    auto y = [&](double units) { return int(std::lround(-units * p.PixelsPerInchY() / 254.0)); };
+    if (!p.BeginDoc()) return false;
+    for (int page = 1; page <= pages.Pages; ++page) {
+        if (page > 1 && !p.NewPage()) break;
+        TCanvas& c = p.Canvas();
+        c.Brush.Style = bsClear;
+        c.Font = TFont{};
+        c.Font.SetHeight(x(48));
+        c.TextOut((p.PageWidth() - c.TextWidth(Title)) / 2, y(-20), Title);
+        c.Pen = TPen{clBlack, std::max(1, x(5)), psSolid, pmCopy};
+        for (int at : {-100, -(heightMm * 10) + 200}) {
+            c.MoveTo(0, y(at));
+            c.LineTo(x(widthMm * 10), y(at));
+        }
+        c.Font.SetHeight(x(36));
+        const std::string foot = "Seite: " + std::to_string(page) + " von " + std::to_string(pages.Pages);
+        c.TextOut((p.PageWidth() - c.TextWidth(foot)) / 2, y(-(heightMm * 10) + 150), foot);
+        c.Font.SetHeight(x(30));
+        const int first = (page - 1) * pages.RowsPerPage;
+        for (int r = first; r < std::min(Grid.RowCount(), first + pages.RowsPerPage); ++r) {
+            int left = 0;  // the preceding columns' screen widths, times 3
+            for (int col = 0; col < Grid.ColCount(); ++col) {
+                c.TextOut(x(left), y(-110 - 36 * (r - first)), Grid.Cells(col, r));
+                left += Grid.ColWidths(col) * 3;
+                if (x(left) > p.PageWidth()) break;
+            }
+        }
+    }
+    return p.EndDoc();
 }
 
-void TfTableEditor::File_PrintClick() { TableEditor_PrintGrid(SG, "VEXO", 0); }
+void TfTableEditor::File_PrintClick() {
+    if (!TableEditor_PrintGrid(SG, "VEXO", 0))
+        MessageBox("Printing failed: " + Printer().LastError(), kTitle, MB_OK | MB_ICONERROR);
+}
 
 void TfTableEditor::Info_Button_CopyClick() { Clipboard().SetAsText(Info_Memo.Lines.Text()); }
 

@@ -10,6 +10,7 @@
 #include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Printers.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {
@@ -316,6 +317,15 @@ TEST_F(TableEditorTest, PrintedPagesAndMenuEntries) {
     e.Data_Sort.Items(1)->Items(1)->Click();
     EXPECT_EQ(e.SG.Cells(1, 1), "c");
     EXPECT_EQ(e.SG.Cells(1, 3), "a");
+    // File > Print: 100 rows on A4 portrait, into a PDF file.
+    e.SG.SetRowCount(100);
+    for (int r = 1; r < 100; ++r) e.SG.Cells(1, r) = std::to_string(r);
+    Printer().OutputFileName = Dir / "print.pdf";
+    e.File_Print.Click();
+    Printer().OutputFileName.clear();
+    EXPECT_EQ(Printer().LastPageCount(), 2);
+    EXPECT_EQ(Printer().LastTarget(), Dir / "print.pdf");
+    EXPECT_TRUE(ShownBoxes().empty());
     e.TB_Pin.Click();
     EXPECT_EQ(e.FormStyle, fsStayOnTop);
     e.TB_Pin.Click();

@@ -49,8 +49,9 @@ struct TableToolsScreen : lwtest::WindowsTest {
     }
     // With LW_SCREENSHOT_DIR set, a picture of the window (scripts/screenshots.sh).
     static void Picture(const TComponent& c, const char* name) {
-        if (const char* dir = std::getenv("LW_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("LW_SCREENSHOT_DIR")) {
             EXPECT_TRUE(SaveScreenPicture(&c, std::string(dir) + "/" + name + ".png"));
+        }
     }
     static void Tick(int n = 3) {
         for (int i = 0; i < n; ++i) ScreenTick();
