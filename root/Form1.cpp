@@ -537,6 +537,8 @@ void TForm1::Pref_Display_FontClick(TObject*) {
     int h = RoundHalfEven(FontSize * 1.8);
     for (auto& [number, entry] : grids_)
         if (FollowsFontRowHeight(number)) entry.Grid->DefaultRowHeight = h;
+    // The edit page's grid takes part without a grid number of its own.
+    if (!GridByNumber(22) && EditOldPage) EditOldPage->Edit_SG.DefaultRowHeight = h;
 }
 
 void TForm1::Help_InfoClick(TObject*) {

@@ -49,6 +49,13 @@ TForm* TControl::ParentForm() const {
     return nullptr;
 }
 
+TPoint TControl::ClientToScreen(TPoint p) const {
+    if (auto s = ScreenMap(this, p)) return *s;
+    const TPoint inForm{Left + p.X, Top + p.Y};
+    const TForm* f = ParentForm();
+    return f ? f->ClientToScreen(inForm) : inForm;
+}
+
 void TControl::Click() {
     if (Enabled && OnClick) OnClick(this);
 }

@@ -51,6 +51,10 @@ public:
     int Invalidations() const { return invalidations_; }
     // The form this control belongs to (its Owner chain), or nullptr.
     TForm* ParentForm() const;
+    // A point of the control (its mouse coordinates) on the screen, as
+    // TPopupMenu::Popup takes it. Headless: offset by the control's and its
+    // form's Left and Top.
+    TPoint ClientToScreen(TPoint p) const;
 
     // User actions: run the event when the control is enabled.
     virtual void Click();

@@ -204,6 +204,25 @@ std::function<void(HWND)>& ScreenForget() {
 void SetScreenPump(std::function<void()> pump) { ScreenPump() = std::move(pump); }
 void SetScreenModal(std::function<int(TForm& Form)> show) { ScreenModal() = std::move(show); }
 void SetScreenForget(std::function<void(HWND Handle)> forget) { ScreenForget() = std::move(forget); }
+
+namespace {
+using TScreenMapper = std::function<std::optional<TPoint>(const TComponent*, TPoint)>;
+TScreenMapper& Mapper() {
+    static auto* m = new TScreenMapper;
+    return *m;
+}
+}  // namespace
+
+void SetScreenMapper(TScreenMapper map) { Mapper() = std::move(map); }
+std::optional<TPoint> ScreenMap(const TComponent* c, TPoint p) {
+    if (!Mapper()) return std::nullopt;
+    return Mapper()(c, p);
+}
+
+TPoint TForm::ClientToScreen(TPoint p) const {
+    if (auto s = ScreenMap(this, p)) return *s;
+    return TPoint{Left + p.X, Top + p.Y};
+}
 bool ScreenActive() { return static_cast<bool>(ScreenModal()); }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -224,6 +225,10 @@ public:
     void KeyPress(char key);
     void DropFiles(const std::vector<std::string>& files);
 
+    // A point of the client area (the canvas's mouse coordinates) on the
+    // screen, as TPopupMenu::Popup takes it. Headless: offset by Left, Top.
+    TPoint ClientToScreen(TPoint p) const;
+
     void SetFocus() {}
     void BringToFront() {}
 
@@ -323,6 +328,10 @@ void SetScreenPump(std::function<void()> pump);
 void SetScreenModal(std::function<int(TForm& Form)> show);
 // Called when a window is destroyed (its controls are gone by then).
 void SetScreenForget(std::function<void(HWND Handle)> forget);
+// Maps a point of a form's client area or of a control to the screen; an
+// empty answer keeps the headless mapping.
+void SetScreenMapper(std::function<std::optional<TPoint>(const TComponent* Component, TPoint P)> map);
+std::optional<TPoint> ScreenMap(const TComponent* Component, TPoint P);
 bool ScreenActive();  // a modal shower is installed
 // The usable area of the desktop in pixels: 1920 x 1080 without a screen,
 // the real screen's once a display backend has set it.

@@ -12,7 +12,11 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QGroupBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QWindow>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,7 +55,10 @@
 #include "root/Form1.h"
 #include "services/dIn2Param.h"
 #include "services/dInput1.h"
+#include "services/BusyCalc.h"
+#include "services/bcHint.h"
 #include "services/fLogwin.h"
+#include "batch/EditOldPage.h"
 #include "viewers/RatView.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/core/AbortFlag.h"
@@ -606,6 +613,9 @@ TEST_F(ScreenTest, AFormsOwnCanvasIsShownAndGetsTheMouseInCanvasCoordinates) {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(30, 20));
     ASSERT_EQ(f->Clicks.size(), 1u);
     EXPECT_EQ(f->Clicks[0], (TPoint{30, 20}));
+    // Where a pop-up opened at that mouse point goes.
+    const QPoint g = canvas->mapToGlobal(QPoint(30, 20));
+    EXPECT_EQ(f->ClientToScreen({30, 20}), (TPoint{g.x(), g.y()}));
 }
 
 TEST_F(ScreenTest, AWindowWithoutAnArrangementLaysOutAsADesktopWindow) {
@@ -684,6 +694,122 @@ TEST_F(ScreenTest, TheRatioViewsHistogramIsOnScreenWithItsMenuBar) {
     const QImage shot = canvas->grab().toImage();
     EXPECT_GT(CountColour(shot, QColor(0, 0, 255)), 100);  // the first set's bars
     EXPECT_GT(CountColour(shot, QColor(255, 0, 0)), 100);  // the second's
+}
+
+// Runs fn on the next modal dialog of type D that the screen shows.
+template <class D>
+void OnNextDialog(std::function<void(D&)> fn) {
+    QTimer::singleShot(0, [fn] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        fn(*d);
+    });
+}
+
+// The action of a menu bar at the end of a path of captions.
+QAction* MenuAction(QMenuBar* bar, const QStringList& path) {
+    QList<QAction*> actions = bar->actions();
+    QAction* found = nullptr;
+    for (const QString& step : path) {
+        found = nullptr;
+        for (QAction* a : actions)
+            if (a->text().section('\t', 0, 0) == step) found = a;
+        if (!found) return nullptr;
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return found;
+}
+
+TEST_F(ScreenTest, TheFontChosenInTheDialogReachesTheGridsAndTheirRowHeights) {
+    ClearAnswers();  // the dialog is answered on screen
+    TForm1& f = Main();
+    QMenuBar* bar = qobject_cast<QMainWindow*>(W(f))->menuBar();
+    QAction* font = MenuAction(bar, {"&Preferences", "Display", "&Font"});
+    ASSERT_TRUE(font);
+    OnNextDialog<QFontDialog>([](QFontDialog& d) {
+        // It starts with the window font.
+        EXPECT_EQ(d.currentFont().pointSize(), 8);
+        QFont chosen("DejaVu Sans Mono");
+        chosen.setPointSize(14);
+        chosen.setBold(true);
+        d.setCurrentFont(chosen);
+        d.accept();
+    });
+    font->trigger();
+    Tick();
+    EXPECT_EQ(f.FontName, "DejaVu Sans Mono");
+    EXPECT_EQ(f.FontSize, 14);
+    EXPECT_TRUE(f.FontBold);
+    // 14 x 1.8 = 25.2: rows of 25 pixels, the text in the chosen font.
+    for (TStringGrid* g : {&f.MergePage->SG1, &f.EditOldPage->Edit_SG}) {
+        auto* view = W<QTableView>(*g);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(g->DefaultRowHeight, 25);
+        EXPECT_EQ(view->verticalHeader()->defaultSectionSize(), 25);
+        EXPECT_EQ(view->font().family(), "DejaVu Sans Mono");
+        EXPECT_EQ(view->font().pointSize(), 14);
+        EXPECT_TRUE(view->font().bold());
+    }
+    EXPECT_EQ(W(f.SE_HeaderLines)->font().pointSize(), 14);  // every control follows it
+    // Cancel keeps the font; the row heights follow it all the same.
+    f.MergePage->SG1.DefaultRowHeight = 10;
+    OnNextDialog<QFontDialog>([](QFontDialog& d) { d.reject(); });
+    font->trigger();
+    Tick();
+    EXPECT_EQ(f.FontSize, 14);
+    EXPECT_EQ(f.MergePage->SG1.DefaultRowHeight, 25);
+}
+
+TEST_F(ScreenTest, TheColourDialogIsAnsweredOnScreenFromItsModel) {
+    ClearAnswers();
+    TColorDialog d;
+    d.Color = RGB(10, 20, 30);
+    OnNextDialog<QColorDialog>([](QColorDialog& c) {
+        EXPECT_EQ(c.currentColor(), QColor(10, 20, 30));
+        c.setCurrentColor(QColor(200, 100, 50));
+        c.accept();
+    });
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.Color, RGB(200, 100, 50));
+    OnNextDialog<QColorDialog>([](QColorDialog& c) { c.reject(); });
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(d.Color, RGB(200, 100, 50));
+}
+
+TEST_F(ScreenTest, WindowStylesComeFromTheModel) {
+    auto* hint = CreateForm<TbcHintForm>(nullptr);
+    auto* busy = CreateForm<TfBusyCalc>(nullptr);
+    auto* view = CreateForm<TBrindle_RatioView>(nullptr);
+    for (TForm* f : std::initializer_list<TForm*>{hint, busy, view}) f->Show();
+    Tick();
+    auto flags = [](TForm& f) { return W(f)->windowFlags(); };
+    EXPECT_TRUE(flags(*hint) & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags(*hint) & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(flags(*busy) & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags(*busy) & Qt::WindowCloseButtonHint);  // no border icons
+    EXPECT_TRUE(flags(*view) & Qt::WindowStaysOnTopHint);
+    // The ratio view's pin takes it off the top while it is shown.
+    view->FormStyle = fsNormal;
+    Tick();
+    EXPECT_FALSE(flags(*view) & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(W(*view)->isVisible());
+
+    // A modal form stays above its owner's window.
+    auto* owner = CreateForm<TBrindle_RatioView>(nullptr);
+    owner->Show();
+    Tick();
+    TdInput_2Parameter d(owner);
+    QWindow* transient = nullptr;
+    QTimer::singleShot(0, [&] {
+        transient = W(d)->windowHandle()->transientParent();
+        d.Close();
+    });
+    d.ShowModal();
+    EXPECT_EQ(transient, W(*owner)->windowHandle());
 }
 
 // Pictures of every page and dialog; written when LW_SCREENSHOT_DIR is set.

@@ -214,3 +214,12 @@ TEST(Menus, AShortCutRunsItsItemBeforeTheKeyHandlers) {
     f.KeyDown('C', ssCtrl);
     EXPECT_EQ(ran, (std::vector<std::string>{"form 67", "edit 67", "form 119", "form 67"}));
 }
+
+TEST(Controls, ClientToScreenWithoutAScreenOffsetsByTheFormAndTheControl) {
+    TForm f;
+    f.SetBounds(100, 50, 300, 200);
+    TEdit e(&f);
+    e.SetBounds(10, 20, 80, 24);
+    EXPECT_EQ(f.ClientToScreen({5, 6}), (TPoint{105, 56}));
+    EXPECT_EQ(e.ClientToScreen({5, 6}), (TPoint{115, 76}));
+}

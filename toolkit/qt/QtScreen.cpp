@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -344,6 +345,7 @@ private:
     void BuildMenuBar();
     void FillMenu(QMenu* menu, TMenuItem& parent);
     void SyncMenu();
+    void SyncMenuStates();
     void SyncStyle();
     void Moved();
 
@@ -369,6 +371,7 @@ private:
     std::vector<TMenuLink> menuLinks_;
     Qt::WindowFlags flags_{};
     TFont font_;
+    bool inToolBar_ = false;  // the buttons being made are a tool bar's
     bool syncing_ = false;
     int placedLeft_ = -1, placedTop_ = -1, placedWidth_ = -1, placedHeight_ = -1;
 };
@@ -600,7 +603,9 @@ void TView::BuildDesktop(QWidget* parent, QVBoxLayout* into) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(2, 2, 2, 0);
         row->setSpacing(2);
+        inToolBar_ = true;
         for (TControl* c : tools) row->addWidget(Make(*c, parent, {}));
+        inToolBar_ = false;
         row->addStretch(1);
         into->addLayout(row);
     }
@@ -696,6 +701,14 @@ void TView::Common(TControl& c, QWidget* w) {
         const QString tip = c.ShowHint || !c.Hint.empty() ? Q(c.Hint) : QString();
         if (w->toolTip() != tip) w->setToolTip(tip);
     });
+}
+
+// The first words of a hint, up to a line end or a wide gap ("Zoom in   F7"),
+// cut to a tool button's width.
+QString ToolText(const QString& hint) {
+    QString t = hint.section(QRegularExpression("[\\r\\n\\t]|   "), 0, 0).trimmed();
+    if (t.size() > 14) t = t.left(12).trimmed() + QChar(0x2026);
+    return t;
 }
 
 QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
@@ -915,9 +928,17 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         });
         auto* sb = dynamic_cast<TSpeedButton*>(bt);
         if (sb) w->setCheckable(sb->GroupIndex != 0 || sb->AllowAllUp);
-        syncs_.push_back([w, bt, sb] {
-            // "..." buttons and the like keep a small width.
+        const bool tool = inToolBar_;
+        if (tool) {
+            w->setFlat(true);
+            w->setMaximumWidth(110);
+        }
+        syncs_.push_back([w, bt, sb, tool] {
+            // "..." buttons and the like keep a small width; a tool button
+            // without a caption shows the start of its hint (all of it as
+            // the tool tip).
             QString text = Q(bt->Caption.empty() && !bt->Hint.empty() ? bt->Hint : bt->Caption);
+            if (tool && bt->Caption.empty()) text = ToolText(text);
             if (w->text() != text) w->setText(text);
             if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
             if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
@@ -1073,8 +1094,16 @@ QString MenuText(const TMenuItem& it) {
 // The menus of the bar: a sub-menu about to open runs its item's OnClick
 // first (which may check or enable what it holds) and is filled from the
 // items as they are then.
+// Empties a menu or the bar: its actions, and the sub-menus made for them.
+void ClearMenu(QWidget* menu) {
+    for (QAction* a : menu->actions())
+        if (QMenu* sub = a->menu(); sub && sub->parent() == menu) sub->deleteLater();
+    if (auto* m = qobject_cast<QMenu*>(menu)) m->clear();
+    if (auto* b = qobject_cast<QMenuBar*>(menu)) b->clear();
+}
+
 void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
-    menu->clear();
+    ClearMenu(menu);
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* it = parent.Items(i);
         if (it->Caption == "-") {
@@ -1087,7 +1116,7 @@ void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
             QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
                 if (it->OnClick && it->Enabled) it->OnClick(it);
                 FillMenu(sub, *it);
-                SyncMenu();
+                SyncMenuStates();
             });
             FillMenu(sub, *it);
             menuLinks_.push_back({sub->menuAction(), it, false});
@@ -1100,7 +1129,7 @@ void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
 }
 
 void TView::BuildMenuBar() {
-    bar_->clear();
+    ClearMenu(bar_);
     menuLinks_.clear();
     menuShape_.clear();
     MenuShape(menu_->Items, menuShape_);
@@ -1112,7 +1141,7 @@ void TView::BuildMenuBar() {
             QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
                 if (it->OnClick && it->Enabled) it->OnClick(it);
                 FillMenu(sub, *it);
-                SyncMenu();
+                SyncMenuStates();
             });
             FillMenu(sub, *it);
             menuLinks_.push_back({sub->menuAction(), it, false});
@@ -1130,6 +1159,10 @@ void TView::SyncMenu() {
     MenuShape(menu_->Items, shape);
     // Not while one of its menus is open: that one is filled when it opens.
     if (shape != menuShape_ && !QApplication::activePopupWidget()) BuildMenuBar();
+    SyncMenuStates();
+}
+
+void TView::SyncMenuStates() {
     std::erase_if(menuLinks_, [](const TMenuLink& l) { return l.Action.isNull(); });
     for (const TMenuLink& l : menuLinks_) {
         QAction* a = l.Action;
@@ -1692,6 +1725,23 @@ bool StartScreen(int argc, char** argv) {
     });
     SetScreenAnswerer(AnswerOnScreen);
     SetScreenPopup(OpenPopup, ForgetPopup);
+    SetScreenMapper([](const TComponent* c, TPoint p) -> std::optional<TPoint> {
+        // A form's client area is its canvas when it shows one, else what
+        // is below its menu bar.
+        for (auto& [h, v] : Screen()->views) {
+            QWidget* w = v->WidgetOf(c);
+            if (!w) continue;
+            if (c == &v->Form()) {
+                if (auto* canvas = w->findChild<QWidget*>("lwFormCanvas"))
+                    w = canvas;
+                else if (auto* mw = qobject_cast<QMainWindow*>(w); mw && mw->centralWidget())
+                    w = mw->centralWidget();
+            }
+            const QPoint g = w->mapToGlobal(QPoint(p.X, p.Y));
+            return TPoint{g.x(), g.y()};
+        }
+        return std::nullopt;
+    });
     return true;
 }
 
@@ -1705,6 +1755,7 @@ void StopScreen() {
     SetDesktopArea(0, 0);
     SetScreenAnswerer({});
     SetScreenPopup({}, {});
+    SetScreenMapper({});
     for (auto& [m, menu] : s.popups)
         if (menu) delete menu.data();
     s.popups.clear();
