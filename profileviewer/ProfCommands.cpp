@@ -263,6 +263,19 @@ void ransparencyAreacharts1Click(TProfileViewer& V) {
     V.Chart1->Invalidate();
 }
 
+void View_OpenDiagramClick(TProfileViewer& V) {
+    // Two or more stacked charts: each one's walls; else those of Chart1.
+    if (V.Stack.Stacked && V.Stack.MultiChartNum() >= 2) {
+        for (const auto& c : V.Stack.Charts) {
+            c->Walls.Visible = !c->Walls.Visible;
+            c->Invalidate();
+        }
+        return;
+    }
+    V.Chart1->Walls.Visible = !V.Chart1->Walls.Visible;
+    V.Chart1->Invalidate();
+}
+
 void View_HIdeChartClick(TProfileViewer& V, bool& Checked) {
     Checked = !Checked;
     V.Chart1->Visible = !Checked;

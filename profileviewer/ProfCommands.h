@@ -45,6 +45,9 @@ void Util_Process(TProfileViewer& V, int Tag);
 void Edit_Transform_HistogramClick(TProfileViewer& V);
 // "Transparency (Area charts)": every series gets the percent asked for.
 void ransparencyAreacharts1Click(TProfileViewer& V);
+// "Open diagram": shows or hides the chart's walls (of every stacked chart
+// while two or more are stacked).
+void View_OpenDiagramClick(TProfileViewer& V);
 // "HIde chart": toggles Checked; the chart is hidden while it is set.
 void View_HIdeChartClick(TProfileViewer& V, bool& Checked);
 

@@ -4,8 +4,10 @@
 
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
+#include "profileviewer/TabEdit.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dSel_HM_Col.h"
+#include "profileviewer/dUMWW.h"
 #include "toolkit/Arrangement.h"
 
 namespace lw {
@@ -110,6 +112,8 @@ void RegisterProfileViewerArrangers() {
     On("TProfileViewer", Viewer);
     On("TSel_HM_Col", HeatmapColours);
     On("TfParameterDialog", Parameters);
+    RegisterTableEditorArranger();
+    RegisterTwoGroupWindowArranger();
 }
 
 }  // namespace lw

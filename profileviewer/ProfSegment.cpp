@@ -4,11 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Random.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {
@@ -216,10 +218,195 @@ std::vector<int> Marks(const std::vector<float>& y) {
 
 std::vector<int> SegmentationMarks(std::span<const float> Values) { return Marks(Levels(Values)); }
 
+// ---- circular binary segmentation ----
+
+namespace {
+
+// The largest arc statistic of one segment's centred values x[0..m-1]: for
+// the arc (i, j], k = j - i points, with S the partial sums,
+// T = (S_j - S_i)^2 m / (k (m - k)), the between-groups sum of squares of
+// arc and rest; with the total sum of squares fixed, the t statistic of the
+// arc against the rest grows with T, so both have the same largest arc.
+// The partial sums are cut into blocks; a pair of blocks is bounded by the
+// extremes of its sums and the smallest k (m - k) its arcs can have, and only
+// pairs whose bound can reach the level are looked at point by point.
+class tArcScan {
+public:
+    tArcScan(int M, int MinWidth) : m_(M), minW_(std::max(1, MinWidth)) {
+        block_ = std::max(1, int(std::sqrt(double(M + 1))));
+        blocks_ = (M + 1 + block_ - 1) / block_;
+        s_.assign(ix(M + 1), 0.0);
+        lo_.assign(ix(blocks_), 0.0);
+        hi_.assign(ix(blocks_), 0.0);
+    }
+
+    // Sums and block extremes of x.
+    void Load(const std::vector<double>& x) {
+        for (int k = 0; k < m_; ++k) at(s_, k + 1) = at(s_, k) + at(x, k);
+        for (int b = 0; b < blocks_; ++b) {
+            double lo = at(s_, b * block_), hi = lo;
+            for (int k = b * block_; k <= std::min(m_, (b + 1) * block_ - 1); ++k) {
+                lo = std::min(lo, at(s_, k));
+                hi = std::max(hi, at(s_, k));
+            }
+            at(lo_, b) = lo;
+            at(hi_, b) = hi;
+        }
+    }
+
+    // The largest statistic and its arc (Best 0 and I = J = 0 when no arc fits).
+    double Max(int& I, int& J) const {
+        std::vector<std::pair<double, std::pair<int, int>>> pairs;
+        for (int a = 0; a < blocks_; ++a)
+            for (int b = a; b < blocks_; ++b) {
+                const double ub = Bound(a, b);
+                if (ub > 0) pairs.push_back({ub, {a, b}});
+            }
+        std::sort(pairs.begin(), pairs.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
+        double best = 0;
+        I = J = 0;
+        for (const auto& [ub, ab] : pairs) {
+            if (ub <= best) break;
+            Exact(ab.first, ab.second, best, I, J, -1);
+        }
+        return best;
+    }
+
+    // Whether some arc reaches Level.
+    bool Reaches(double Level) const {
+        for (int a = 0; a < blocks_; ++a)
+            for (int b = a; b < blocks_; ++b) {
+                if (Bound(a, b) < Level) continue;
+                double best = 0;
+                int i = 0, j = 0;
+                if (Exact(a, b, best, i, j, Level)) return true;
+            }
+        return false;
+    }
+
+private:
+    int First(int b) const { return b * block_; }
+    int Last(int b) const { return std::min(m_, (b + 1) * block_ - 1); }
+    // Arc lengths allowed: both the arc and the rest at least the width.
+    bool Allowed(int k) const { return k >= minW_ && m_ - k >= minW_; }
+
+    double Bound(int a, int b) const {
+        const int kl = std::max({1, First(b) - Last(a), minW_}), kh = std::min(Last(b) - First(a), m_ - minW_);
+        if (kl > kh) return 0;
+        const double den = std::min(double(kl) * (m_ - kl), double(kh) * (m_ - kh));
+        const double d = std::max(at(hi_, b) - at(lo_, a), at(hi_, a) - at(lo_, b));
+        return d * d * m_ / den;
+    }
+
+    // The arcs of blocks a and b point by point; with Level >= 0 true at the
+    // first arc reaching it, else Best and its arc updated.
+    bool Exact(int a, int b, double& Best, int& I, int& J, double Level) const {
+        for (int i = First(a); i <= Last(a); ++i)
+            for (int j = std::max(i + 1, First(b)); j <= Last(b); ++j) {
+                const int k = j - i;
+                if (!Allowed(k)) continue;
+                const double d = at(s_, j) - at(s_, i);
+                const double t = d * d * m_ / (double(k) * (m_ - k));
+                if (Level >= 0) {
+                    if (t >= Level) return true;
+                } else if (t > Best) {
+                    Best = t;
+                    I = i;
+                    J = j;
+                }
+            }
+        return false;
+    }
+
+    int m_, minW_, block_, blocks_;
+    std::vector<double> s_, lo_, hi_;
+};
+
+// Tests one segment; true with the arc (I, J] when it is a significant change.
+bool FindChange(std::vector<double> x, const tCBSOptions& o, int& I, int& J) {
+    const int m = isize(x);
+    if (m < 2 * std::max(1, o.MinWidth)) return false;
+    const double mean = std::accumulate(x.begin(), x.end(), 0.0) / m;
+    double tss = 0;
+    for (double& v : x) {
+        v -= mean;
+        tss += v * v;
+    }
+    if (!(tss > 1e-12 * m)) return false;
+    tArcScan scan(m, o.MinWidth);
+    scan.Load(x);
+    const double observed = scan.Max(I, J);
+    if (!(observed > 0)) return false;
+    // Permutations reaching the observed statistic; the test stops as soon as
+    // so many have that it cannot be significant.
+    const int perms = std::max(1, o.Permutations);
+    const int allowed = int(std::floor(o.Alpha * perms));
+    int reached = 0;
+    for (int p = 0; p < perms; ++p) {
+        for (int k = m - 1; k > 0; --k) std::swap(at(x, k), at(x, RandomInt(k + 1)));
+        scan.Load(x);
+        if (scan.Reaches(observed * (1 - 1e-9)) && ++reached > allowed) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> CircularBinarySegmentation(std::span<const float> Values, const tCBSOptions& Options) {
+    // The positions of the values that are numbers.
+    std::vector<int> pos;
+    std::vector<double> y;
+    for (int k = 0; k < isize(Values); ++k)
+        if (std::isfinite(Values[ix(k)])) {
+            pos.push_back(k);
+            y.push_back(Values[ix(k)]);
+        }
+    // Segments still to search, as [first, last) of y; the cuts found.
+    std::vector<std::pair<int, int>> todo{{0, isize(y)}};
+    std::vector<int> cuts;
+    while (!todo.empty()) {
+        const auto [lo, hi] = todo.back();
+        todo.pop_back();
+        int i = 0, j = 0;
+        if (!FindChange(std::vector<double>(y.begin() + lo, y.begin() + hi), Options, i, j)) continue;
+        std::vector<int> ends{lo};
+        if (i > 0) ends.push_back(lo + i);
+        if (j < hi - lo) ends.push_back(lo + j);
+        ends.push_back(hi);
+        for (std::size_t s = 1; s + 1 < ends.size(); ++s) cuts.push_back(ends[s]);
+        for (std::size_t s = 0; s + 1 < ends.size(); ++s) todo.push_back({ends[s], ends[s + 1]});
+    }
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<int> starts;
+    for (int c : cuts) starts.push_back(at(pos, c));
+    return starts;
+}
+
 std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmentationParams& Params,
                                   std::vector<int>* Boundaries) {
     const int n = isize(Values);
     if (Boundaries) Boundaries->clear();
+    if (Whole(Params.Method) == 4) {
+        const std::vector<int> cuts = CircularBinarySegmentation(Values);
+        if (Boundaries)
+            for (int c : cuts) Boundaries->push_back(c + 1);
+        std::vector<int> starts{0};
+        starts.insert(starts.end(), cuts.begin(), cuts.end());
+        starts.push_back(n);
+        std::vector<float> result(ix(n), std::numeric_limits<float>::quiet_NaN());
+        for (int s = 0; s + 1 < isize(starts); ++s) {
+            double sum = 0;
+            int count = 0;
+            for (int j = at(starts, s); j < at(starts, s + 1); ++j)
+                if (std::isfinite(Values[ix(j)])) {
+                    sum += Values[ix(j)];
+                    ++count;
+                }
+            for (int j = at(starts, s); j < at(starts, s + 1); ++j)
+                if (std::isfinite(Values[ix(j)])) at(result, j) = static_cast<float>(sum / count);
+        }
+        return result;
+    }
     const std::vector<float> y = Levels(Values);
     // The marks with the profile's ends around them.
     std::vector<int> m{1};
@@ -289,8 +476,6 @@ bool DoSegmentation(TChart& Chart, const tSegmentationParams& Params, std::vecto
         at(values, j) = static_cast<float>(first.YValue(j));
         at(x, j) = first.XValue(j);
     }
-    if (Whole(Params.Method) == 4)
-        Log.push_back("Circular binary segmentation is not available: the two-class t-test is used.");
     std::vector<int> boundaries;
     const std::vector<float> steps = SegmentProfile(values, Params, &boundaries);
     Log.push_back("Segmentation of \"" + first.Title + "\": " + std::to_string(boundaries.size() + (n > 0 ? 1 : 0)) +

@@ -14,8 +14,8 @@
 //                2 two-class t-test (Student, pooled variance); 3 maximum
 //                likelihood (likelihood ratio of one level against two,
 //                chi-square with one degree of freedom); 4 circular binary
-//                segmentation is not available: the t-test is used and the
-//                log says so; 0 as 2.
+//                segmentation (see CircularBinarySegmentation; the other
+//                settings have no effect on it); 0 as 2.
 //   SampleMode   recorded, no effect.
 //   FilterWidth  above 0: each side of a candidate is this many points
 //                next to it; 0: the points up to the neighbouring candidates.
@@ -80,10 +80,29 @@ std::vector<int> SegmentationMarks(std::span<const float> Values);
 
 // The step profile of Values (0-based, n values): negative values and values
 // that are not numbers count as 0; every point holds the mean of its segment.
+// Method 4 cuts by circular binary segmentation on the values as they are;
+// a value that is not a number stays so.
 // Boundaries, when given, gets the first position of every segment after the
 // first (1-based).
 std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmentationParams& Params,
                                   std::vector<int>* Boundaries = nullptr);
+
+// Circular binary segmentation (Olshen, Venkatraman et al. 2004): a segment
+// is searched for the arc (i, j] whose mean differs most from the rest of
+// the segment (the arc joined end to start, so a change at one end is an arc
+// too); the largest statistic is tested against the largest statistic of
+// random permutations of the segment's values (from the program's seedable
+// random source); when significant, the arc's ends cut the segment and both
+// parts are searched again. Values are used as they are (log ratios are
+// negative); values that are not numbers are left out and stay out.
+struct tCBSOptions {
+    double Alpha = 0.01;       // significance level of a cut
+    int Permutations = 10000;  // permutations per test
+    int MinWidth = 2;          // smallest segment in points
+};
+// The 0-based starts of the segments after the first, in order, as indices
+// into Values (a start is a value that is a number).
+std::vector<int> CircularBinarySegmentation(std::span<const float> Values, const tCBSOptions& Options = {});
 
 // Segments the chart's first series and adds the step profile as a new line
 // series (x values of the first series). False, and nothing added, without a

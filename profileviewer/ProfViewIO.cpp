@@ -16,6 +16,7 @@
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
+#include "toolkit/chart/Metafile.h"
 
 namespace lw {
 
@@ -103,6 +104,31 @@ void ChartImage(TProfileViewer& V, TBitmap& Out) {
         Out.Canvas().Draw(0, y, *p);
         y += p->Height();
     }
+}
+
+// The chart (the stacked charts one below the other) as a metafile; without
+// a name the user picks one.
+bool SaveChartMetafile(TProfileViewer& V, const std::string& FN) {
+    std::string name = FN;
+    if (name.empty()) {
+        TSaveDialog dlg(&V);
+        dlg.Title = "Save screenshot as";
+        dlg.Filter = "Windows metafile (*.wmf)|*.wmf";
+        if (!dlg.Execute()) return false;
+        name = dlg.FileName;
+    }
+    if (ExtractFileExt(name).empty()) name += ".wmf";
+    std::vector<TChart*> charts;
+    if (V.Stack.Stacked && !V.Stack.Charts.empty())
+        for (const auto& c : V.Stack.Charts) charts.push_back(c.get());
+    else
+        charts.push_back(V.Chart1);
+    std::string error;
+    if (SaveChartsToMetafile(charts, name, &error)) return true;
+    const std::string msg = "Cannot write \"" + name + "\"" + (error.empty() ? std::string() : ": " + error);
+    V.LogLines.push_back(msg);
+    MessageBox(msg, BoxTitle, MB_ICONERROR);
+    return false;
 }
 
 }  // namespace
@@ -251,11 +277,7 @@ bool TProfileViewer::Chart_Save(const std::string& FN, int CopyImageMode) {
         Clipboard().SetBitmap(image);
         return true;
     }
-    if (CopyImageMode == 2) {
-        // Metafiles have no writer in this system.
-        LogLines.push_back("Saving the chart as WMF is not available.");
-        return false;
-    }
+    if (CopyImageMode == 2) return SaveChartMetafile(*this, FN);
     if (CopyImageMode != 1 && CopyImageMode != 3) return false;
     const bool bmp = CopyImageMode == 1;
     std::string name = FN;

@@ -13,6 +13,8 @@
 #include "profileviewer/ProfTransform.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/TwoGroup.h"
+#include "profileviewer/dUMWW.h"
+#include "toolkit/chart/ChartEditor.h"
 #include "services/dIn2Param.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Graphics.h"
@@ -426,6 +428,9 @@ void tProfWindow::BuildMenus() {
     for (int t = 1; t <= 4; ++t) Add(setm, markers[t - 1], [this, t] { Setmarker1Click(t); }).Tag = t;
     Add(edit, "Clear marker", [this] { Clearmarker1Click(); });
     Add(edit, "Clear all series", [this] { Edit_ClearAllSeriesClick(); });
+    Add(edit, "Chart editor", [this] {
+        EditChart(V.Stack.Stacked && !V.Stack.Charts.empty() ? *V.Stack.Charts.front() : *V.Chart1, &V);
+    });
     BuildTransformMenu(Add(edit, "Transform data"));
 
     TMenuItem& format = Add(root, "F&ormat");
@@ -446,6 +451,7 @@ void tProfWindow::BuildMenus() {
     TMenuItem& zoom = Add(view, "Zoom");
     Add(zoom, "Reset", [this] { Reset1Click(); });
     Add(view, "Transparency (Area charts)", [this] { ransparencyAreacharts1Click(V); });
+    Add(view, "Open diagram", [this] { View_OpenDiagramClick(V); });
     View_HideChart = &Add(view, "HIde chart", [this] {
         bool hidden = View_HideChart->Checked;
         View_HIdeChartClick(V, hidden);
@@ -473,6 +479,7 @@ void tProfWindow::BuildMenus() {
     TMenuItem& sim = Add(util, "Similarity test");
     Add(sim, "Kolmogorov Smirnov - Data as values", [this] { KolmogorovSmirnovClick(0); }).Tag = 0;
     Add(sim, "Kolmogorov Smirnov - Data as histogram", [this] { KolmogorovSmirnovClick(1); }).Tag = 1;
+    Add(util, "Two-group test (U-, Mann-Whitney-, Wilcoxon-test)", [this] { ShowTwoGroupWindow(); });
     Add(util, "Save profile colors", [this] { Util_SaveColorsClick(); });
     Add(util, "Load profile colors", [this] { Util_LoadColorsClick(); });
     Add(util, "Vertical divider", [this] { Verticaldivider1Click(); });

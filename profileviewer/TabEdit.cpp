@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <locale>
 #include <numeric>
 
 #include "services/TextHelpers.h"
 #include "table/BinTextFile.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
+#include "toolkit/Arrangement.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Printers.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
@@ -38,6 +41,19 @@ void LastCell(const TStringGrid& G, int FirstCol, int& LastRow, int& LastCol) {
                 LastRow = r;
                 LastCol = std::max(LastCol, c);
             }
+}
+
+// The user's locale (LC_ALL, LC_COLLATE, LANG), or the classic one when it
+// names none this system has.
+const std::locale& UserLocale() {
+    static const std::locale loc = [] {
+        try {
+            return std::locale("");
+        } catch (const std::exception&) {
+            return std::locale::classic();
+        }
+    }();
+    return loc;
 }
 
 }  // namespace
@@ -137,8 +153,8 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
         const TStringList& l = all[ix(row)];
         return col < l.Count() ? l[col] : none;
     };
-    // Text compares as the locale's collation would for these bytes: byte
-    // order, case-sensitive; numbers as read.
+    // Text in the user's locale's collation order, case-sensitive; numbers as read.
+    const std::collate<char>& collate = std::use_facet<std::collate<char>>(UserLocale());
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int k : Keys) {
             int c = 0;
@@ -146,8 +162,8 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
                 const double x = LeadingNumberDot(cell(a, k)), y = LeadingNumberDot(cell(b, k));
                 c = x < y ? -1 : x > y ? 1 : 0;
             } else {
-                c = cell(a, k).compare(cell(b, k));
-                c = c < 0 ? -1 : c > 0 ? 1 : 0;
+                const std::string &x = cell(a, k), &y = cell(b, k);
+                c = collate.compare(x.data(), x.data() + x.size(), y.data(), y.data() + y.size());
             }
             if (c != 0) return Order >= 0 ? c < 0 : c > 0;
         }
@@ -161,26 +177,139 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
 
 TfTableEditor::TfTableEditor(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Table editor";
+    Width = 620;
+    Height = 460;
     SG.SetColCount(10);
     SG.DefaultRowHeight = 20;
-    SG.Options |= goEditing;
+    SG.Options |= goEditing | goRowMoving | goColMoving;
+    PageControl1.AddPage(TS_Data);
+    PageControl1.AddPage(TS_Info);
+    TS_Data.Caption = "View / Edit data";
+    TS_Info.Caption = "Info";
+    PageControl1.SetActivePage(&TS_Data);
+    Info_Button_Clear.Caption = "Clear";
+    Info_Button_Copy.Caption = "Copy";
+    StatusBar1.Panels.Add().Width = 200;
+    StatusBar1.Panels.Add().Width = 400;
     Panel_Buttons.Visible = false;
+    for (TBitBtn* b : {&Button_Help, &Button_Cancel, &Button_OK}) b->Visible = false;
     Button_Help.Caption = "&Help";
     Button_Cancel.Caption = "&Cancel";
     Button_OK.Caption = "&OK";
-    File_Update.Caption = "&Update";
-    File_Update.Visible = false;
-    File_Update.OnClick = [this](TObject*) { File_UpdateClick(); };
+
+    // Tool bar: a short text stands for each button's picture.
+    const std::pair<TSpeedButton*, const char*> tools[] = {
+        {&TB1_Insert, "Insert empty row / column before selected row/column"},
+        {&TB1_Delete, "Delete selected row/column"},
+        {&TB_Cut, "Cut: Copy selected rows / columns to clipboard and empty cells"},
+        {&TB_Copy, "Copy selected rows / columns to clipboard"},
+        {&TB_CopyAll, "Copy whole table"},
+        {&TB_Paste, "Paste clipboard to selected row / column"},
+        {&TB_Find, "Find text"},
+        {&TB_Sort, "Sort rows by the last clicked column"},
+        {&TB_Pin, "Toggle: window permanent in front / normal"}};
+    for (auto [button, hint] : tools) {
+        button->Hint = hint;
+        button->ShowHint = true;
+    }
+    TB1_Insert.Caption = "Insert";
+    TB1_Delete.Caption = "Delete";
+    TB_Cut.Caption = "Cut";
+    TB_Cut.Enabled = false;  // a button without a command
+    TB_Copy.Caption = "Copy";
+    TB_CopyAll.Caption = "Copy all";
+    TB_Paste.Caption = "Paste";
+    TB_Find.Caption = "Find";
+    TB_Sort.Caption = "&Sort";
+    TB_Pin.Caption = "Pin";
+    TB_Pin.Tag = 6;  // the button's picture: 6 normal, 7 in front
+    TB1_Insert.OnClick = [this](TObject*) { TB1_InsertClick(); };
+    TB1_Delete.OnClick = [this](TObject*) { TB1_DeleteClick(); };
+    TB_Copy.OnClick = [this](TObject*) { TB_CopyClick(); };
+    TB_CopyAll.OnClick = [this](TObject*) { TB_CopyAllClick(); };
+    TB_Paste.OnClick = [this](TObject*) { TB_PasteClick(); };
+    TB_Find.OnClick = [this](TObject*) { TB_FindClick(); };
+    TB_Sort.OnClick = [this](TObject*) { Sort_Popup.Popup(TB_Sort.Left, TB_Sort.Top + TB_Sort.Height); };
+    TB_Pin.OnClick = [this](TObject*) { TB_PinClick(); };
+    Info_Button_Clear.OnClick = [this](TObject*) { Info_Button_ClearClick(); };
+    Info_Button_Copy.OnClick = [this](TObject*) { Info_Button_CopyClick(); };
+    BuildMenus();
+
     Button_OK.OnClick = [this](TObject*) { Button_OKClick(); };
     Button_Cancel.OnClick = [this](TObject*) { Button_CancelClick(); };
     Button_Help.OnClick = [this](TObject*) { Button_HelpClick(); };
+    // The grid: presses select rows and columns by their headers, a double
+    // click in the header row fits the column.
+    SG.OnMouseDown = [this](TObject*, TMouseButton b, TShiftState sh, int x, int y) {
+        int c = 0, r = 0;
+        if (CellAt(x, y, c, r)) SGMouseDown(b, sh, c, r);
+    };
+    SG.OnDblClick = [this](TObject*) {
+        if (TheRow == 0) FitColumn(TheColumn);
+    };
     SG.OnClick = [this](TObject*) {
         if (ParentHandle != 0) Notify(SG.Selection.Top);
     };
+    OnDropFiles = [this](TObject*, const std::vector<std::string>& files) { DropFiles(files); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnCloseQuery = [this](TObject*, bool& CanClose) { FormCloseQuery(CanClose); };
     OnClose = [this](TObject*, TCloseAction& Action) { FormClose(Action); };
     OnPaint = [this](TObject*) { FormPaint(); };
+}
+
+void TfTableEditor::BuildMenus() {
+    auto item = [](TMenuItem& parent, TMenuItem& m, const char* caption, std::function<void()> handler) {
+        m.Caption = caption;
+        if (handler) m.OnClick = [h = std::move(handler)](TObject*) { h(); };
+        parent.Add(m);
+    };
+    TMenuItem& root = MainMenu1.Items;
+    item(root, File_Menu, "&File", {});
+    item(File_Menu, File_Open, "&Open", [this] { File_OpenClick(); });
+    item(File_Menu, File_SaveAs, "&Save as", [this] { File_SaveAsClick(); });
+    item(File_Menu, File_Update, "&Update", [this] { File_UpdateClick(); });
+    File_Update.Visible = false;
+    item(File_Menu, File_Print, "&Print", [this] { File_PrintClick(); });
+    item(File_Menu, File_Exit, "E&xit", [this] { Close(); });
+    item(root, Data_Menu, "&Data", {});
+    item(Data_Menu, Data_Sort, "&Sort", {});
+    // The sort entries, in the Data menu and in the tool bar's pop-up.
+    for (TMenuItem* top : {&Data_Sort, &Sort_Popup.Items}) {
+        for (int kind = 1; kind <= 2; ++kind) {
+            SortItems_.push_back(std::make_unique<TMenuItem>(this));
+            TMenuItem& k = *SortItems_.back();
+            item(*top, k, kind == 1 ? "&Numeric" : "&Text", {});
+            for (int order = 1; order <= 2; ++order) {
+                SortItems_.push_back(std::make_unique<TMenuItem>(this));
+                const int tag = kind * 10 + order;
+                item(k, *SortItems_.back(), order == 1 ? "&Ascending" : "&Descending",
+                     [this, tag] { Edit_SortClick(tag); });
+                SortItems_.back()->Tag = tag;
+            }
+        }
+    }
+    item(Data_Menu, Data_Transpose, "&Transpose table", [this] { Data_TransposeTableClick(); });
+    item(Data_Menu, Data_SetGridDimensions, "Set grid &dimensions", [this] { Data_SetGridDimensionsClick(); });
+    item(Data_Menu, Data_ClearTable, "Clear Table", [this] { Edit_ClearTableClick(); });
+    item(root, Help_Menu, "&Help", {});
+    item(Help_Menu, Help_Info, "&Info", [this] { Help_InfoClick(); });
+}
+
+bool TfTableEditor::CellAt(int X, int Y, int& ACol, int& ARow) const {
+    // The grid's cells one after the other, a grid line between them (as CellRect).
+    ACol = ARow = -1;
+    for (int c = 0, left = 0; c < SG.ColCount() && ACol < 0; left += SG.ColWidths(c) + 1, ++c)
+        if (X >= left && X < left + SG.ColWidths(c)) ACol = c;
+    for (int r = 0, top = 0; r < SG.RowCount() && ARow < 0; top += SG.RowHeights(r) + 1, ++r)
+        if (Y >= top && Y < top + SG.RowHeights(r)) ARow = r;
+    return ACol >= 0 && ARow >= 0;
+}
+
+void TfTableEditor::TB_PinClick() {
+    const bool front = FormStyle != fsStayOnTop;
+    FormStyle = front ? fsStayOnTop : fsNormal;
+    TB_Pin.Tag = front ? 7 : 6;
+    TB_Pin.Down = front;
 }
 
 void TfTableEditor::Notify(int Arg) {
@@ -230,6 +359,8 @@ void TfTableEditor::FormShow(TObject*) {
         Panel_Buttons.Visible = true;
         Button_OK.Caption = "&Apply changes";
     }
+    // The panel's buttons show with it.
+    for (TBitBtn* b : {&Button_Help, &Button_Cancel, &Button_OK}) b->Visible = Panel_Buttons.Visible;
     if (Mode == 4) {
         SG.SetRowCount(9);
         SG.SetColCount(101);
@@ -566,60 +697,60 @@ void TfTableEditor::DropFiles(const std::vector<std::string>& Names) {
 
 void TfTableEditor::MoveRow(int From, int To) { SG.SetRow(To, SG.Rows(From)); }
 
+namespace {
+
+// The grid's rows (or columns) rebuilt once in their new order: an empty
+// line before every marked one (Insert) or without the marked ones; marks
+// follow their lines, the new and the removed lines have none.
+void Rebuild(TStringGrid& G, bool Columns, std::vector<bool>& Marks, bool Insert) {
+    const int count = Columns ? G.ColCount() : G.RowCount();
+    const int fixed = Columns ? G.FixedCols : G.FixedRows;
+    auto marked = [&](int i) { return i < isize(Marks) && Marks[ix(i)]; };
+    std::vector<TStringList> lines;
+    std::vector<bool> marks;
+    lines.reserve(ix(count));
+    for (int i = 1; i < count; ++i) {
+        if (marked(i) && Insert) {
+            lines.emplace_back();
+            marks.push_back(false);
+        }
+        if (marked(i) && !Insert) continue;
+        lines.push_back(Columns ? G.Cols(i) : G.Rows(i));
+        marks.push_back(marked(i));
+    }
+    // A grid keeps one line after its fixed ones.
+    const int newCount = std::max(fixed + 1, 1 + isize(lines));
+    while (isize(lines) < newCount - 1) {
+        lines.emplace_back();
+        marks.push_back(false);
+    }
+    if (Columns)
+        G.SetColCount(newCount);
+    else
+        G.SetRowCount(newCount);
+    for (int i = 1; i < newCount; ++i) {
+        if (Columns)
+            G.SetCol(i, lines[ix(i - 1)]);
+        else
+            G.SetRow(i, lines[ix(i - 1)]);
+    }
+    Marks.assign(ix(newCount), false);
+    for (int i = 1; i < newCount; ++i) Marks[ix(i)] = marks[ix(i - 1)];
+}
+
+bool AnyMark(const std::vector<bool>& Marks) { return std::find(Marks.begin(), Marks.end(), true) != Marks.end(); }
+
+}  // namespace
+
 void TfTableEditor::TB1_InsertClick() {
-    // Rows: from the bottom up, each selected row gets an empty row before it;
-    // the marks move with their rows.
-    if (TheColumn == 0) {
-        for (int r = SG.RowCount() - 1; r >= 1; --r) {
-            if (!Flags.Row(r)) continue;
-            SG.SetRowCount(SG.RowCount() + 1);
-            for (int k = SG.RowCount() - 1; k > r; --k) {
-                MoveRow(k - 1, k);
-                Flags.SetRow(k, Flags.Row(k - 1));
-            }
-            SG.SetRow(r, TStringList());
-            Flags.SetRow(r, false);
-        }
-    }
-    if (TheRow == 0) {
-        for (int c = SG.ColCount() - 1; c >= 1; --c) {
-            if (!Flags.Col(c)) continue;
-            SG.SetColCount(SG.ColCount() + 1);
-            for (int k = SG.ColCount() - 1; k > c; --k) {
-                SG.SetCol(k, SG.Cols(k - 1));
-                Flags.SetCol(k, Flags.Col(k - 1));
-            }
-            SG.SetCol(c, TStringList());
-            Flags.SetCol(c, false);
-        }
-    }
+    if (TheColumn == 0 && AnyMark(Flags.Rows)) Rebuild(SG, false, Flags.Rows, true);
+    if (TheRow == 0 && AnyMark(Flags.Cols)) Rebuild(SG, true, Flags.Cols, true);
     Invalidate();
 }
 
 void TfTableEditor::TB1_DeleteClick() {
-    // The marks of the rows and columns after a deleted one move up with them.
-    if (TheColumn == 0) {
-        for (int r = SG.RowCount() - 1; r >= 1; --r) {
-            if (!Flags.Row(r)) continue;
-            for (int k = r; k < SG.RowCount() - 1; ++k) {
-                MoveRow(k + 1, k);
-                Flags.SetRow(k, Flags.Row(k + 1));
-            }
-            Flags.SetRow(SG.RowCount() - 1, false);
-            SG.SetRowCount(std::max(SG.FixedRows + 1, SG.RowCount() - 1));
-        }
-    }
-    if (TheRow == 0) {
-        for (int c = SG.ColCount() - 1; c >= 1; --c) {
-            if (!Flags.Col(c)) continue;
-            for (int k = c; k < SG.ColCount() - 1; ++k) {
-                SG.SetCol(k, SG.Cols(k + 1));
-                Flags.SetCol(k, Flags.Col(k + 1));
-            }
-            Flags.SetCol(SG.ColCount() - 1, false);
-            SG.SetColCount(std::max(SG.FixedCols + 1, SG.ColCount() - 1));
-        }
-    }
+    if (TheColumn == 0 && AnyMark(Flags.Rows)) Rebuild(SG, false, Flags.Rows, false);
+    if (TheRow == 0 && AnyMark(Flags.Cols)) Rebuild(SG, true, Flags.Cols, false);
     Invalidate();
 }
 
@@ -689,8 +820,98 @@ void TfTableEditor::TB_FindClick() {
     Invalidate();
 }
 
+tPrintPages TableEditor_PrintPages(int RowCount, int PageHeightMm) {
+    tPrintPages p;
+    p.RowsPerPage = std::max(1, (PageHeightMm * 10 - 300) / 36);
+    p.Pages = (std::max(0, RowCount) + p.RowsPerPage - 1) / p.RowsPerPage;
+    return p;
+}
+
+bool TableEditor_PrintGrid(const TStringGrid& Grid, const std::string& Title, int Orientation) {
+    TPrinter& p = Printer();
+    p.Title = Title;
+    p.Orientation = Orientation == 1 ? poLandscape : poPortrait;
+    // The page in whole millimetres; drawing in units of 0.1 mm from the
+    // page's top edge, y growing upward (the page runs from 0 to -height).
+    const int widthMm = int(p.PageWidth() * 25.4 / p.PixelsPerInchX());
+    const int heightMm = int(p.PageHeight() * 25.4 / p.PixelsPerInchY());
+    const tPrintPages pages = TableEditor_PrintPages(Grid.RowCount(), heightMm);
+    auto x = [&](double units) { return int(std::lround(units * p.PixelsPerInchX() / 254.0)); };
+    auto y = [&](double units) { return int(std::lround(-units * p.PixelsPerInchY() / 254.0)); };
+    if (!p.BeginDoc()) return false;
+    for (int page = 1; page <= pages.Pages; ++page) {
+        if (page > 1 && !p.NewPage()) break;
+        TCanvas& c = p.Canvas();
+        c.Brush.Style = bsClear;
+        c.Font = TFont{};
+        c.Font.SetHeight(x(48));
+        c.TextOut((p.PageWidth() - c.TextWidth(Title)) / 2, y(-20), Title);
+        c.Pen = TPen{clBlack, std::max(1, x(5)), psSolid, pmCopy};
+        for (int at : {-100, -(heightMm * 10) + 200}) {
+            c.MoveTo(0, y(at));
+            c.LineTo(x(widthMm * 10), y(at));
+        }
+        c.Font.SetHeight(x(36));
+        const std::string foot = "Seite: " + std::to_string(page) + " von " + std::to_string(pages.Pages);
+        c.TextOut((p.PageWidth() - c.TextWidth(foot)) / 2, y(-(heightMm * 10) + 150), foot);
+        c.Font.SetHeight(x(30));
+        const int first = (page - 1) * pages.RowsPerPage;
+        for (int r = first; r < std::min(Grid.RowCount(), first + pages.RowsPerPage); ++r) {
+            int left = 0;  // the preceding columns' screen widths, times 3
+            for (int col = 0; col < Grid.ColCount(); ++col) {
+                c.TextOut(x(left), y(-110 - 36 * (r - first)), Grid.Cells(col, r));
+                left += Grid.ColWidths(col) * 3;
+                if (x(left) > p.PageWidth()) break;
+            }
+        }
+    }
+    return p.EndDoc();
+}
+
+void TfTableEditor::File_PrintClick() {
+    if (!TableEditor_PrintGrid(SG, "VEXO", 0))
+        MessageBox("Printing failed: " + Printer().LastError(), kTitle, MB_OK | MB_ICONERROR);
+}
+
 void TfTableEditor::Info_Button_CopyClick() { Clipboard().SetAsText(Info_Memo.Lines.Text()); }
 
 void TfTableEditor::Info_Button_ClearClick() { Info_Memo.Clear(); }
+
+}  // namespace lw
+
+// ---- on screen ----
+
+namespace lw {
+
+void RegisterTableEditorArranger() {
+    RegisterArranger("TfTableEditor", [](TForm& f) {
+        auto* e = dynamic_cast<TfTableEditor*>(&f);
+        if (!e) return;
+        Arrange(*e,
+                Column({Row({Item(e->TB1_Insert, 60), Item(e->TB1_Delete, 60), Item(e->TB_Cut, 44),
+                             Item(e->TB_Copy, 50), Item(e->TB_CopyAll, 66), Item(e->TB_Paste, 54), Item(e->TB_Find, 48),
+                             Item(e->TB_Sort, 50), Stretch(), Item(e->TB_Pin, 40)}),
+                        Item(e->PageControl1).Fill(), Omit(e->Panel_Buttons),
+                        Row({Item(e->Button_Help, 80), Stretch(), Item(e->Button_Cancel, 80), Item(e->Button_OK, 110)}),
+                        Item(e->StatusBar1)}));
+        ArrangeMenu(*e, e->MainMenu1);
+        Arrange(e->TS_Data, Column({Item(e->SG).Fill().Cells([e](int c, int r) {
+                    TCellLook l;
+                    if (e->Mode == 4) {
+                        // The format rows of a parameter table.
+                        if (r == 7 || r == 8) {
+                            l.Set = true;
+                            l.Background = RGB(255, 255, 207);
+                        }
+                        return l;
+                    }
+                    l.Set = true;
+                    l.Background = e->CellColor(c, r);
+                    return l;
+                })}));
+        Arrange(e->TS_Info, Column({Item(e->Info_Memo).Fill(),
+                                    Row({Item(e->Info_Button_Copy, 70), Item(e->Info_Button_Clear, 70), Stretch()})}));
+    });
+}
 
 }  // namespace lw

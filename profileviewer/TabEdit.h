@@ -4,6 +4,7 @@
 // and searched, with an "Info" page for the search results.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,15 +48,41 @@ std::string TableEditor_CleanText(const std::string& S);
 // a key column is outside the grid.
 bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int Order, int Kind);
 
+// Rows a printed page holds ((page height in 0.1 mm - 300) div 36, at
+// least 1) and the pages RowCount rows take.
+struct tPrintPages {
+    int RowsPerPage = 0;
+    int Pages = 0;
+};
+tPrintPages TableEditor_PrintPages(int RowCount, int PageHeightMm);
+// Prints every row of Grid (header row first) under Title on the printer
+// (Orientation 0 portrait, 1 landscape); the pages as TableEditor_PrintPages
+// counts them. False when the job could not start.
+bool TableEditor_PrintGrid(const TStringGrid& Grid, const std::string& Title, int Orientation);
+
 class TfTableEditor : public TForm {
 public:
     explicit TfTableEditor(TComponent* AOwner);
 
+    // Tool bar.
+    TSpeedButton TB1_Insert{this}, TB1_Delete{this}, TB_Cut{this}, TB_Copy{this}, TB_CopyAll{this}, TB_Paste{this},
+        TB_Find{this}, TB_Sort{this}, TB_Pin{this};
+    TPageControl PageControl1{this};
+    TTabSheet TS_Data{this}, TS_Info{this};
     TStringGrid SG{this};
     TMemo Info_Memo{this};
+    TButton Info_Button_Clear{this}, Info_Button_Copy{this};
+    TStatusBar StatusBar1{this};
     TPanel Panel_Buttons{this};
     TBitBtn Button_Help{this}, Button_Cancel{this}, Button_OK{this};
-    TMenuItem File_Update{this};
+    // The main menu: File, Data, Help; the tool bar's sort button opens
+    // Sort_Popup with the same entries as Data > Sort.
+    TMainMenu MainMenu1{this};
+    TMenuItem File_Menu{this}, File_Open{this}, File_SaveAs{this}, File_Update{this}, File_Print{this}, File_Exit{this};
+    TMenuItem Data_Menu{this}, Data_Sort{this}, Data_Transpose{this}, Data_SetGridDimensions{this},
+        Data_ClearTable{this};
+    TMenuItem Help_Menu{this}, Help_Info{this};
+    TPopupMenu Sort_Popup{this};
 
     int aResult = -1;
     int Mode = 0;
@@ -118,8 +145,15 @@ public:
     void TB_FindClick();
     void Info_Button_CopyClick();
     void Info_Button_ClearClick();
+    void File_PrintClick();
+    // Stay on top or normal; the button shows which.
+    void TB_PinClick();
+    // The grid cell at a point of the grid (false outside the cells).
+    bool CellAt(int X, int Y, int& ACol, int& ARow) const;
 
 private:
+    std::vector<std::unique_ptr<TMenuItem>> SortItems_;
+    void BuildMenus();
     void PasteText(std::string Text);
     // The window's place and the search history under RegKey (only when the
     // key exists), read on showing and written on closing.
@@ -128,5 +162,8 @@ private:
     void MoveRow(int From, int To);
     void Notify(int Arg);
 };
+
+// The table editor's arrangement on a screen.
+void RegisterTableEditorArranger();
 
 }  // namespace lw

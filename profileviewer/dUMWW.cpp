@@ -10,6 +10,7 @@
 #include "numeric/fmath.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/TwoGroup.h"
+#include "toolkit/Arrangement.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
@@ -116,10 +117,9 @@ TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwne
     TwoUnpaired_SG1.SetColCount(12);
     TwoUnpaired_SG1.SetRowCount(3);
 
-    static const char* const demo[] = {"2 identical gaussians", "2 gaussians different mean",
-                                       "2 gaussians, differentSDev", "2 different gaussians",
-                                       "Gaussian <=> Random",    "Random <=> Random",
-                                       "Asymmetric (Poisson)"};
+    static const char* const demo[] = {
+        "2 identical gaussians", "2 gaussians different mean", "2 gaussians, differentSDev", "2 different gaussians",
+        "Gaussian <=> Random",   "Random <=> Random",          "Asymmetric (Poisson)"};
     for (int tag = 1; tag <= 7; ++tag) {
         auto* item = Adopt(std::make_unique<TMenuItem>(this));
         item->Caption = demo[tag - 1];
@@ -136,6 +136,13 @@ TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwne
     Button_Copy.OnClick = [this](TObject*) { Copydatasets1Click(); };
     Button_Clear.OnClick = [this](TObject*) { Button5Click(); };
     Button_Close.OnClick = [this](TObject*) { Close(); };
+    Button_Help.OnClick = [](TObject*) {
+        MessageBox(
+            "Type or paste the two groups into rows 1 and 2 of the table (or make demo data) and press "
+            "\"Evaluate\" of \"Data sets\"; or give the group sizes and the smaller rank sum and press "
+            "\"Evaluate\" of \"Test statistic\". The run's notes are on the page \"Log\".",
+            "VEXO", MB_OK | MB_ICONINFORMATION);
+    };
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
@@ -151,8 +158,8 @@ void TdUMannWhitneyWilcoxon::FormShow(TObject* /*Sender*/) {
     TStringGrid& g = TwoUnpaired_SG1;
     g.Cells(0, 1) = "Distribution";
     g.Cells(0, 2) = "Norm.Approx.";
-    static const char* const heads[] = {"n",  "m",  "R1",           "R2",           "U1",     "U2",
-                                        "p (2-tailed)", "p (1-tailed)", "Mean-U", "SDev-U", "z"};
+    static const char* const heads[] = {"n",      "m",      "R1", "R2", "U1", "U2", "p (2-tailed)", "p (1-tailed)",
+                                        "Mean-U", "SDev-U", "z"};
     for (int c = 1; c <= 11; ++c) g.Cells(c, 0) = heads[c - 1];
     g.ColWidths(0) = 80;
     for (int c = 1; c <= 4; ++c) g.ColWidths(c) = 40;
@@ -234,8 +241,7 @@ void TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate1Click() {
 
 // The exact distribution of the signed-rank sum needs untied, non-zero
 // differences; the approximation takes the variance with its tie term.
-void TdUMannWhitneyWilcoxon::EvaluateSignedRank(int NPos, int NNeg, int WPos, int WNeg, float TieFactor,
-                                                int Zeros) {
+void TdUMannWhitneyWilcoxon::EvaluateSignedRank(int NPos, int NNeg, int WPos, int WNeg, float TieFactor, int Zeros) {
     const int N = NPos + NNeg + Zeros;  // every pair holds a rank
     n = NPos;
     m = NNeg;
@@ -529,6 +535,38 @@ void ShowTwoClassResultWindows(const tTwoClassTest& T, TComponent* Owner, TProfi
     e->Get_LineXY_1(2, lx, ly, "", "", 0x0000FF, psSolid);
     if (Density) *Density = d;
     if (EDF) *EDF = e;
+}
+
+TdUMannWhitneyWilcoxon::~TdUMannWhitneyWilcoxon() {
+    if (dUMannWhitneyWilcoxon == this) dUMannWhitneyWilcoxon = nullptr;
+}
+
+void ShowTwoGroupWindow() {
+    if (!dUMannWhitneyWilcoxon) dUMannWhitneyWilcoxon = Application.CreateForm<TdUMannWhitneyWilcoxon>();
+    dUMannWhitneyWilcoxon->Show();
+}
+
+void RegisterTwoGroupWindowArranger() {
+    RegisterArranger("TdUMannWhitneyWilcoxon", [](TForm& f) {
+        auto* w = dynamic_cast<TdUMannWhitneyWilcoxon*>(&f);
+        if (!w) return;
+        Arrange(*w, Column({Item(w->PageControl1).Fill(), Omit(w->Panel_Bottom),
+                            Row({Item(w->Button_Help, 80), Stretch(), Item(w->Button_Close, 80)})}));
+        Arrange(
+            w->TabSheet_Unpaired,
+            Column({Group(w->GroupBox_TestStatistic,
+                          {Row({Text("Number of samples in group 1 (n)"), Item(w->TwoUnpaired_SE_GN1, 70), Stretch()}),
+                           Row({Text("Number of samples in group 2 (m)"), Item(w->TwoUnpaired_SE_GN2, 70), Stretch()}),
+                           Row({Text("Smaller rank sum (R)"), Item(w->TwoUnpaired_SE_RS, 90), Stretch(),
+                                Item(w->TwoUnpaired_BB_Evaluate1, 90)})}),
+                    Group(w->GroupBox_DataSets,
+                          {Item(w->Data_SG, 0, 118).Fill(),
+                           Row({Item(w->TwoUnpaired_BB_Evaluate2, 80), Item(w->Button_Demo, 90).WithPopup(w->DemoMenu),
+                                Item(w->Button_Paste1, 120), Item(w->Button_Paste2, 120), Stretch(),
+                                Item(w->Button_Copy, 90), Item(w->Button_Clear, 90)})}),
+                    Group(w->GroupBox_Results, {Item(w->TwoUnpaired_SG1).Fill()}).Fill()}));
+        Arrange(w->TabSheet_Log, Column({Item(w->Log_Memo).Fill()}));
+    });
 }
 
 }  // namespace lw

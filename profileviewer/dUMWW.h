@@ -27,6 +27,7 @@ class TdUMannWhitneyWilcoxon : public TForm {
 public:
     // Made through CreateForm, which runs FormCreate.
     explicit TdUMannWhitneyWilcoxon(TComponent* AOwner);
+    ~TdUMannWhitneyWilcoxon() override;
 
     // Creation handler: Mode 0, the data table's labels.
     void FormCreate(TObject* Sender);
@@ -96,5 +97,10 @@ extern TdUMannWhitneyWilcoxon* dUMannWhitneyWilcoxon;
 // histograms (a refused run or a range of width zero).
 void ShowTwoClassResultWindows(const tTwoClassTest& T, TComponent* Owner, TProfileViewer** Density = nullptr,
                                TProfileViewer** EDF = nullptr);
+
+// Shows the program's window (made when there is none yet).
+void ShowTwoGroupWindow();
+// The window's arrangement on a screen.
+void RegisterTwoGroupWindowArranger();
 
 }  // namespace lw

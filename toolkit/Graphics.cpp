@@ -231,6 +231,10 @@ void TCanvas::MoveTo(int X, int Y) {
 }
 
 void TCanvas::LineTo(int X, int Y) {
+    if (Recorder) {
+        const TPoint ends[] = {PenPos, Point(X, Y)};
+        Recorder->Polyline(*this, ends);
+    }
     DrawLine(PenPos.X, PenPos.Y, X, Y, false);
     PenPos = Point(X, Y);
 }
@@ -246,6 +250,7 @@ void TCanvas::DrawLine(int x0, int y0, int x1, int y1, bool includeEnd) {
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
+    if (Recorder) Recorder->Polyline(*this, points);
     if (points.size() < 2 || Pen.Style == psClear) return;
     int w = std::max(1, Pen.Width);
     TRect box{points[0].X, points[0].Y, points[0].X, points[0].Y};
@@ -263,6 +268,7 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
+    if (Recorder) Recorder->Polygon(*this, points);
     if (points.size() < 2) return;
     const int w = std::max(1, Pen.Width);
     TRect bounds{points[0].X, points[0].Y, points[0].X, points[0].Y};
@@ -336,6 +342,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    if (Recorder) Recorder->Rectangle(*this, TRect{X1, Y1, X2, Y2});
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
@@ -384,6 +391,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+    if (Recorder) Recorder->Ellipse(*this, TRect{X1, Y1, X2, Y2});
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
@@ -463,6 +471,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
 }
 
 void TCanvas::FillRect(const TRect& r) {
+    if (Recorder) Recorder->FillRect(*this, r, false);
     if (Brush.Style == bsClear) return;
     TRect c = IntersectRect(ClipRect(), r);
     Painter p(*Owner_, c, pmCopy, c);
@@ -471,6 +480,7 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 void TCanvas::FrameRect(const TRect& r) {
+    if (Recorder) Recorder->FillRect(*this, r, true);
     if (IsRectEmpty(r)) return;
     TRect clip = ClipRect();
     Painter p(*Owner_, clip, pmCopy, r);
@@ -501,7 +511,10 @@ int TCanvas::TextHeight(std::string_view) const { return FontMetrics(Font).Heigh
 
 TSize TCanvas::TextExtent(std::string_view Text) const { return TSize{TextWidth(Text), TextHeight(Text)}; }
 
-void TCanvas::TextOut(int X, int Y, std::string_view Text) { PenPos = Point(X + DrawText(X, Y, Text), Y); }
+void TCanvas::TextOut(int X, int Y, std::string_view Text) {
+    if (Recorder) Recorder->Text(*this, X, Y, Text);
+    PenPos = Point(X + DrawText(X, Y, Text), Y);
+}
 
 int TCanvas::DrawText(int X, int Y, std::string_view Text) {
     const TFontMetrics m = FontMetrics(Font);

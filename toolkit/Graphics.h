@@ -46,9 +46,30 @@ private:
     int Y_;
 };
 
+// Follows what a canvas draws, shape by shape, as a metafile writer does: each
+// call comes before the shape is drawn, with the canvas's pen, brush, font
+// and clip rectangle as they are for it. Single pixels and copied bitmaps
+// are not followed.
+class TCanvasRecorder {
+public:
+    virtual ~TCanvasRecorder() = default;
+    // Lines through the points with the pen (LineTo gives two points).
+    virtual void Polyline(const TCanvas& C, std::span<const TPoint> Points) = 0;
+    // Filled with the brush, outlined with the pen.
+    virtual void Polygon(const TCanvas& C, std::span<const TPoint> Points) = 0;
+    virtual void Rectangle(const TCanvas& C, const TRect& R) = 0;
+    virtual void Ellipse(const TCanvas& C, const TRect& R) = 0;
+    // The box in the brush colour; Frame: only its one-pixel edge.
+    virtual void FillRect(const TCanvas& C, const TRect& R, bool Frame) = 0;
+    virtual void Text(const TCanvas& C, int X, int Y, std::string_view Text) = 0;
+};
+
 class TCanvas {
 public:
     explicit TCanvas(TBitmap& owner) : Owner_(&owner) {}
+
+    // Told of every shape drawn while set (not owned).
+    TCanvasRecorder* Recorder = nullptr;
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 

@@ -503,3 +503,29 @@ TEST(ChartFile, BadOrNewerFilesLeaveTheChartAlone) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST(Chart, HiddenWallsOpenThePlotAreaIn2DAnd3D) {
+    Fixture f;
+    f.Chart.Color = clBtnFace;
+    f.Chart.ChartColor = clWhite;
+    Profile(f.Chart, TSeriesKind::FastLine, {1, 3, 2}, clRed);
+    for (bool threeD : {false, true}) {
+        f.Chart.View3DOptions.View3D = threeD;
+        f.Chart.Walls.Visible = true;
+        f.Paint();
+        const TRect r = f.Chart.ChartRect();
+        const TPoint d = f.Chart.Depth3D();
+        const TPoint inside{(r.Left + r.Right) / 2 + d.X, r.Top - d.Y + 3};  // the back wall, above the line
+        EXPECT_EQ(f.Pixel(inside.X, inside.Y), clWhite) << threeD;
+        f.Chart.Walls.Visible = false;
+        f.Paint(threeD ? "chart_open_3d" : "chart_open");
+        EXPECT_EQ(f.Pixel(inside.X, inside.Y), clBtnFace) << threeD;
+        EXPECT_EQ(f.At(2, 3), clRed) << threeD;  // the series stays
+    }
+}
+
+}  // namespace
+}  // namespace lw

@@ -5,6 +5,8 @@
 
 #include "profileviewer/ProfExport.h"
 #include "profileviewer/ProfView.h"
+#include "profileviewer/ProfWindow.h"
+#include "toolkit/chart/ChartEditor.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
@@ -100,7 +102,13 @@ TEST_F(ViewerExport, StackedChartsAreSavedAsThePanelShowsThem) {
     TBitmap b;
     ASSERT_TRUE(b.LoadFromFile(dir / "stack.bmp"));
     EXPECT_EQ(b.Height(), v->Stack.Charts[0]->Height + v->Stack.Charts[1]->Height);
-    EXPECT_FALSE(v->Chart_Save(dir / "stack.wmf", 2));  // no metafile writer
+    // The metafile holds both charts one below the other.
+    ASSERT_TRUE(v->Chart_Save(dir / "stack", 2));
+    const std::string wmf = lwtest::TempDir::Read(dir / "stack.wmf");
+    ASSERT_GT(wmf.size(), 22u);
+    EXPECT_EQ(wmf.substr(0, 4), std::string("\xD7\xCD\xC6\x9A"));
+    const int height = static_cast<unsigned char>(wmf[12]) | (static_cast<unsigned char>(wmf[13]) << 8);
+    EXPECT_EQ(height, b.Height());
 }
 
 TEST_F(ViewerExport, TheDialogsEntryChoosesTheFormat) {
@@ -116,6 +124,38 @@ TEST_F(ViewerExport, TheDialogsEntryChoosesTheFormat) {
     EXPECT_FALSE(v->File_ExportData("", 0, false));  // cancelled
     v->Macro_Step("view.save.clipboard");
     EXPECT_TRUE(Clipboard().HasBitmap());
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(ViewerExport, OpenDiagramAndTheChartEditorActOnTheChartsShown) {
+    const std::vector<float> y = {0, 1, 1, 1};
+    v->Get_Line(0, 3, y, "q");  // a second series beside "p"
+    TMenuItem* open = v->Win->Menu("View > Open diagram");
+    TMenuItem* editor = v->Win->Menu("Edit > Chart editor");
+    ASSERT_TRUE(open && editor);
+    TChart* edited = nullptr;
+    SetModalDriver("TChartEditor", [&edited](TForm& f) {
+        edited = &static_cast<TChartEditor&>(f).Chart();
+        return mrOk;
+    });
+    open->Click();
+    EXPECT_FALSE(v->Chart1->Walls.Visible);
+    editor->Click();
+    EXPECT_EQ(edited, v->Chart1);
+    v->MultichartClick();
+    ASSERT_GE(v->Stack.MultiChartNum(), 2);
+    open->Click();
+    for (const auto& c : v->Stack.Charts) EXPECT_FALSE(c->Walls.Visible);
+    open->Click();
+    for (const auto& c : v->Stack.Charts) EXPECT_TRUE(c->Walls.Visible);
+    editor->Click();
+    EXPECT_EQ(edited, v->Stack.Charts.front().get());
+    ClearModalDrivers();
 }
 
 }  // namespace

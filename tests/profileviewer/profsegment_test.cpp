@@ -19,6 +19,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/core/Random.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {
@@ -105,6 +106,56 @@ TEST(ProfSegment, BoundaryProbabilityOfEachMethod) {
     EXPECT_EQ(BoundaryProbability(y, 7, 8, 9, Params(2)), 1);
     // Two constant parts: the smallest variance stands in.
     EXPECT_LT(BoundaryProbability(y, 5, 8, 11, Params(2)), 1e-15);
+}
+
+// Deterministic noise in [-0.25, 0.25], the same formula in R.
+float Noise(int j) { return 0.25f * float(((j * 7919) % 101) - 50) / 50.0f; }
+
+TEST(ProfSegment, CircularBinarySegmentationAgreesWithDNAcopy) {
+    // R, for each profile y (j = 1..n, noise as above):
+    //   library(DNAcopy); set.seed(1)
+    //   segment(CNA(y, rep(1, length(y)), seq_along(y)), verbose = 0)$output[, c("loc.start", "seg.mean")]
+    struct Case {
+        int n;
+        float (*level)(int);
+        std::vector<int> starts;  // 1-based, the first segment's 1 left out
+        std::vector<double> means;
+    };
+    const Case cases[] = {
+        // y <- noise(j) + ifelse(j > 20 & j <= 40, 2, 0): an arc in the middle, two cuts at once
+        {60, [](int j) { return j > 20 && j <= 40 ? 2.0f : 0.0f; }, {21, 41}, {-0.0165, 2.0182, 0.0025}},
+        // y <- noise(j) + ifelse(j > 60, -1.5, 0): a change at one end of the circle
+        {100, [](int j) { return j > 60 ? -1.5f : 0.0f; }, {61}, {0.0014, -1.4959}},
+        // y <- noise(j) + ifelse(j <= 50, 0, ifelse(j <= 80, 1, ifelse(j <= 120, -1, 0.5)))
+        {150,
+         [](int j) { return j <= 50 ? 0.0f : j <= 80 ? 1.0f : j <= 120 ? -1.0f : 0.5f; },
+         {51, 81, 121},
+         {-0.0018, 0.9970, -0.9990, 0.5050}},
+        // y <- noise(1:80): no change
+        {80, [](int) { return 0.0f; }, {}, {-0.0022}},
+    };
+    RandomSeed(12345);
+    tSegmentationParams cbs;
+    cbs.Method = 4;
+    for (const Case& c : cases) {
+        std::vector<float> y;
+        for (int j = 1; j <= c.n; ++j) y.push_back(Noise(j) + c.level(j));
+        std::vector<int> b;
+        const std::vector<float> r = SegmentProfile(y, cbs, &b);
+        EXPECT_EQ(b, c.starts) << c.n;
+        if (b != c.starts) continue;
+        for (std::size_t s = 0; s < c.means.size(); ++s)
+            EXPECT_NEAR(r[std::size_t(s == 0 ? 0 : b[s - 1] - 1)], c.means[s], 5e-5) << c.n << " segment " << s;
+    }
+    // A value that is not a number is left out of its segment and stays missing.
+    std::vector<float> y;
+    for (int j = 1; j <= 60; ++j) y.push_back(Noise(j) + (j > 30 ? 3.0f : 0.0f));
+    y[9] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<int> b;
+    const std::vector<float> r = SegmentProfile(y, cbs, &b);
+    EXPECT_EQ(b, (std::vector<int>{31}));
+    EXPECT_TRUE(std::isnan(r[9]));
+    EXPECT_FALSE(std::isnan(r[8]));
 }
 
 TEST(ProfSegment, SettingsChangeTheResult) {

@@ -10,6 +10,7 @@
 #include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Printers.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {
@@ -268,7 +269,7 @@ TEST_F(TableEditorTest, WindowSettingsOnlyUnderAnExistingKey) {
     TfTableEditor& e = Editor();
     e.RegKey = "\\Software\\Creator";
     e.Show();  // the key does not exist: nothing read
-    EXPECT_EQ(e.Width, 640);
+    EXPECT_EQ(e.Width, 620);
     e.Close();
     {
         TRegistry reg;
@@ -283,7 +284,7 @@ TEST_F(TableEditorTest, WindowSettingsOnlyUnderAnExistingKey) {
     f.Show();
     EXPECT_EQ(f.Left, 10);
     EXPECT_EQ(f.Width, 300);
-    EXPECT_EQ(f.Height, 480);  // written when the first editor closed
+    EXPECT_EQ(f.Height, 460);  // written when the first editor closed
     ASSERT_EQ(f.Find_History.Count(), 1);
     EXPECT_EQ(f.Find_History[0], "gene");
     f.SetBounds(20, 30, 400, 500);
@@ -292,6 +293,43 @@ TEST_F(TableEditorTest, WindowSettingsOnlyUnderAnExistingKey) {
     ASSERT_TRUE(reg.OpenKey("\\Software\\Creator\\Table editor\\System", false));
     EXPECT_EQ(reg.ReadIntegerDef("Top", 0), 30);
     EXPECT_EQ(reg.ReadIntegerDef("Height", 0), 500);
+}
+
+TEST_F(TableEditorTest, PrintedPagesAndMenuEntries) {
+    // (297 mm x 10 - 300) div 36 = 74 rows a page: 100 rows on 2 pages.
+    const std::pair<int, std::pair<int, int>> cases[] = {{100, {74, 2}}, {74, {74, 1}}, {75, {74, 2}}, {0, {74, 0}}};
+    for (const auto& [rows, want] : cases) {
+        const tPrintPages p = TableEditor_PrintPages(rows, 297);
+        EXPECT_EQ(p.RowsPerPage, want.first);
+        EXPECT_EQ(p.Pages, want.second) << rows;
+    }
+    // Every command is in the menu or on the tool bar with its handler.
+    TfTableEditor& e = Editor();
+    for (TMenuItem* m : {&e.File_Open, &e.File_SaveAs, &e.File_Update, &e.File_Print, &e.File_Exit, &e.Data_Transpose,
+                         &e.Data_SetGridDimensions, &e.Data_ClearTable, &e.Help_Info})
+        EXPECT_TRUE(m->OnClick) << m->Caption;
+    for (TSpeedButton* b : {&e.TB1_Insert, &e.TB1_Delete, &e.TB_Copy, &e.TB_CopyAll, &e.TB_Paste, &e.TB_Find,
+                            &e.TB_Sort, &e.TB_Pin})
+        EXPECT_TRUE(b->OnClick) << b->Hint;
+    // Data > Sort > Text > Descending.
+    Fill(e.SG, {{"b"}, {"a"}, {"c"}});
+    e.TheColumn = 1;
+    e.Data_Sort.Items(1)->Items(1)->Click();
+    EXPECT_EQ(e.SG.Cells(1, 1), "c");
+    EXPECT_EQ(e.SG.Cells(1, 3), "a");
+    // File > Print: 100 rows on A4 portrait, into a PDF file.
+    e.SG.SetRowCount(100);
+    for (int r = 1; r < 100; ++r) e.SG.Cells(1, r) = std::to_string(r);
+    Printer().OutputFileName = Dir / "print.pdf";
+    e.File_Print.Click();
+    Printer().OutputFileName.clear();
+    EXPECT_EQ(Printer().LastPageCount(), 2);
+    EXPECT_EQ(Printer().LastTarget(), Dir / "print.pdf");
+    EXPECT_TRUE(ShownBoxes().empty());
+    e.TB_Pin.Click();
+    EXPECT_EQ(e.FormStyle, fsStayOnTop);
+    e.TB_Pin.Click();
+    EXPECT_EQ(e.FormStyle, fsNormal);
 }
 
 }  // namespace

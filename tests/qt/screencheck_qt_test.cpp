@@ -96,7 +96,6 @@ const TKnownFailure kKnownFailures[] = {
     {"Tdttest", "label", "the two spin edits and the significance edit have no labels"},
     {"TFormat_DataSets", "label", "no arrangement: the combo boxes, the edit and the spin edits have no labels"},
     {"TdSelectControls", "label", "no arrangement: the three spin edits have no labels"},
-    {"TdUMannWhitneyWilcoxon", "label", "the three spin edits have no labels"},
 };
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }

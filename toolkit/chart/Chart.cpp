@@ -678,6 +678,16 @@ void TChart::DrawAxis(TCanvas& C, TChartAxis& A) {
 
 void BlendPolygon(TCanvas& C, std::span<const TPoint> Points, TColor Color, int Opacity) {
     if (Points.size() < 3) return;
+    if (C.Recorder && Opacity < 100) {
+        // A metafile gets the colour as it looks over the white plot area.
+        const TBrush b = C.Brush;
+        const TPen p = C.Pen;
+        C.Brush = TBrush{Blend(clWhite, Color, Opacity), bsSolid};
+        C.Pen.Style = psClear;
+        C.Recorder->Polygon(C, Points);
+        C.Brush = b;
+        C.Pen = p;
+    }
     if (Opacity >= 100) {
         const TBrush b = C.Brush;
         const TPen p = C.Pen;
@@ -1011,19 +1021,20 @@ void TChart::Draw(TCanvas& C, const TRect& R) {
     CalcRanges();
     Layout(C, R);
     const TRect& r = ChartRect_;
-    // Plot area (and the back wall in 3D view).
-    C.Brush = TBrush{ChartColor, bsSolid};
-    if (Depth_.X != 0 || Depth_.Y != 0) {
+    // The walls: the back wall is the plot area (behind its depth in 3D
+    // view, framed, with the left wall and the floor beside it).
+    if (Walls.Visible && (Depth_.X != 0 || Depth_.Y != 0)) {
+        C.Brush = TBrush{ChartColor, bsSolid};
         C.FillRect(Rect(r.Left + Depth_.X, r.Top - Depth_.Y, r.Right + Depth_.X, r.Bottom - Depth_.Y));
-        C.Pen = TPen{clGray, 1, psSolid, pmCopy};
+        C.Pen = TPen{Walls.FrameColor, 1, psSolid, pmCopy};
         C.Brush.Style = bsClear;
         C.Rectangle(r.Left + Depth_.X, r.Top - Depth_.Y, r.Right + Depth_.X, r.Bottom - Depth_.Y);
-        // Floor and left wall.
         C.Polygon({TPoint{r.Left, r.Bottom}, TPoint{r.Left + Depth_.X, r.Bottom - Depth_.Y},
                    TPoint{r.Right + Depth_.X, r.Bottom - Depth_.Y}, TPoint{r.Right, r.Bottom}});
         C.Polygon({TPoint{r.Left, r.Bottom}, TPoint{r.Left, r.Top}, TPoint{r.Left + Depth_.X, r.Top - Depth_.Y},
                    TPoint{r.Left + Depth_.X, r.Bottom - Depth_.Y}});
-    } else if (!PieView_) {
+    } else if (Walls.Visible && !PieView_) {
+        C.Brush = TBrush{ChartColor, bsSolid};
         C.FillRect(r);
     }
     if (TitleVisible && !Title.empty()) {

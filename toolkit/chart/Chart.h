@@ -160,6 +160,14 @@ struct TChart3D {
     int Tilt = 0;
 };
 
+// The panels that frame the plot area: the back wall behind it (the plot
+// area in ChartColor; in 3D view framed, with the left wall and the floor
+// beside it). Hidden walls leave the plot open on the chart's background.
+struct TChartWalls {
+    bool Visible = true;
+    TColor FrameColor = clGray;
+};
+
 class TChart : public TPaintBox {
 public:
     explicit TChart(TComponent* AOwner = nullptr);
@@ -173,6 +181,7 @@ public:
     TChartAxis BottomAxis{true};
     TChartLegend Legend;
     TChart3D View3DOptions;
+    TChartWalls Walls;
     int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;  // extra pixels
     int Tag = 0;
 

@@ -1,5 +1,6 @@
 #include "toolkit/qt/QtGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -142,9 +143,19 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
                                                    QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    // A click on a column's heading is a click on its first cell.
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int col) { ClickAt(model_->index(0, col), Qt::LeftButton, Qt::NoModifier); });
+    // A click on a column's heading presses its header cell (row 0) and
+    // selects its first cell; a row's heading presses its header cell
+    // (column 0). Double clicks on headings reach the grid too.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        HeaderPress(model_->GridCol(col), 0);
+        ClickAt(model_->index(0, col), Qt::LeftButton, Qt::NoModifier, false);
+    });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int row) { HeaderPress(0, model_->GridRow(row)); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int col) {
+        HeaderPress(model_->GridCol(col), 0);
+        if (!detached_) grid_.DblClick();
+    });
     ApplySizes();
 }
 
@@ -185,11 +196,20 @@ void TGridView::Sync() {
     verticalHeader()->viewport()->update();
 }
 
-void TGridView::ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+void TGridView::HeaderPress(int col, int row) {
+    if (detached_ || !grid_.OnMouseDown) return;
+    const Qt::MouseButtons buttons = QApplication::mouseButtons();
+    const TMouseButton b = buttons & Qt::RightButton ? mbRight : buttons & Qt::MiddleButton ? mbMiddle : mbLeft;
+    const TRect rc = grid_.CellRect(col, row);
+    grid_.OnMouseDown(&grid_, b, ShiftOf(QApplication::keyboardModifiers()), (rc.Left + rc.Right) / 2,
+                      (rc.Top + rc.Bottom) / 2);
+}
+
+void TGridView::ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool press) {
     if (!index.isValid() || detached_) return;
     const int c = model_->GridCol(index.column()), r = model_->GridRow(index.row());
     // The model's mouse-down in its own coordinates: the middle of the cell.
-    if (grid_.OnMouseDown) {
+    if (press && grid_.OnMouseDown) {
         TRect rc = grid_.CellRect(c, r);
         TMouseButton b = button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
         grid_.OnMouseDown(&grid_, b, ShiftOf(mods), (rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2);

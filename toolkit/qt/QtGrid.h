@@ -51,7 +51,11 @@ protected:
 
 private:
     void ApplySizes();
-    void ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    // A click on a cell: the model's mouse-down (unless press is false), then
+    // its cell selection.
+    void ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool press = true);
+    // A click on a heading: the model's mouse-down on the header cell.
+    void HeaderPress(int col, int row);
     TStringGrid& grid_;
     TGridModel* model_;
     int defaultRowHeight_ = -1;

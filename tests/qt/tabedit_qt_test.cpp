@@ -1,0 +1,158 @@
+// The table editor, the two-group window and the chart editor on Qt's
+// offscreen platform: a table opened from the menu, rows picked by their
+// headings and deleted with the tool button, the table saved; the windows
+// laid out with their groups and nothing cut off.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+
+#include "profileviewer/TabEdit.h"
+#include "profileviewer/dUMWW.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WindowsFixture.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/chart/ChartEditor.h"
+#include "toolkit/qt/QtScreen.h"
+
+namespace lw {
+namespace {
+
+QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
+
+struct TableToolsScreen : lwtest::WindowsTest {
+    lwtest::TempDir Dir;
+    lwtest::HomeGuard Home{Dir.Path()};
+    void SetUp() override {
+        lwtest::WindowsTest::SetUp();
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static char arg0[] = "test_qt";
+        static char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(StartScreen(1, argv));
+        RegisterTableEditorArranger();
+        RegisterTwoGroupWindowArranger();
+    }
+    void TearDown() override {
+        ClearAnswers();
+        Application.ResetForTest();
+        ScreenTick();
+    }
+    // With LW_SCREENSHOT_DIR set, a picture of the window (scripts/screenshots.sh).
+    static void Picture(const TComponent& c, const char* name) {
+        if (const char* dir = std::getenv("LW_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(SaveScreenPicture(&c, std::string(dir) + "/" + name + ".png"));
+        }
+    }
+    static void Tick(int n = 3) {
+        for (int i = 0; i < n; ++i) ScreenTick();
+    }
+    // The menu bar's action at a path of captions ("&File", "&Open").
+    static QAction* Action(QWidget* window, std::initializer_list<const char*> path) {
+        auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+        if (!bar) return nullptr;
+        QList<QAction*> actions = bar->actions();
+        QAction* found = nullptr;
+        for (const char* caption : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == QString::fromUtf8(caption)) found = a;
+            if (!found) return nullptr;
+            if (found->menu()) actions = found->menu()->actions();
+        }
+        return found;
+    }
+    // Every visible child widget lies inside its window.
+    static void NothingCutOff(QWidget* window) {
+        ASSERT_TRUE(window);
+        const QRect inside = window->rect();
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window) || qobject_cast<QMenu*>(w)) continue;
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(inside.contains(r)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+    }
+};
+
+TEST_F(TableToolsScreen, ATableOpenedFromTheMenuLosesTheRowsPickedByTheirHeadingsAndIsSaved) {
+    lwtest::TempDir::Write(Dir / "t.txt", "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\ne\t5\r\n");
+    auto* e = Application.CreateForm<TfTableEditor>();
+    e->Show();
+    Tick();
+    QWidget* window = W(*e);
+    ASSERT_TRUE(window);
+    for (const char* top : {"&File", "&Data", "&Help"}) EXPECT_TRUE(Action(window, {top})) << top;
+    QAction* open = Action(window, {"&File", "&Open"});
+    ASSERT_TRUE(open);
+    PushAnswer(TBoxAnswer::File(Dir / "t.txt"));
+    open->trigger();
+    Tick();
+    ASSERT_EQ(e->SG.Cells(1, 5), "e");
+
+    auto* view = qobject_cast<QTableView*>(W(e->SG));
+    ASSERT_TRUE(view);
+    QHeaderView* rows = view->verticalHeader();
+    auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
+        const int section = row - e->SG.FixedRows;
+        const QPoint at(rows->width() / 2, rows->sectionViewportPosition(section) + rows->sectionSize(section) / 2);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, mods, at);
+        Tick();
+    };
+    clickRow(2, Qt::NoModifier);
+    clickRow(4, Qt::ControlModifier);
+    EXPECT_TRUE(e->Flags.Row(2));
+    EXPECT_TRUE(e->Flags.Row(4));
+    auto* del = qobject_cast<QAbstractButton*>(W(e->TB1_Delete));
+    ASSERT_TRUE(del);
+    QTest::mouseClick(del, Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(e->SG.Cells(1, 2), "c");
+
+    QAction* save = Action(window, {"&File", "&Save as"});
+    ASSERT_TRUE(save);
+    PushAnswer(TBoxAnswer::File(Dir / "out.txt"));
+    save->trigger();
+    Tick();
+    EXPECT_EQ(lwtest::TempDir::Read(Dir / "out.txt"), "a\t1\r\nc\t3\r\ne\t5\r\n");
+    NothingCutOff(window);
+    Picture(*e, "table-editor");
+}
+
+TEST_F(TableToolsScreen, TheTwoGroupWindowAndTheChartEditorShowTheirGroups) {
+    ShowTwoGroupWindow();
+    Tick();
+    QWidget* w = W(*dUMannWhitneyWilcoxon);
+    ASSERT_TRUE(w);
+    QStringList titles;
+    for (QGroupBox* g : w->findChildren<QGroupBox*>()) titles << g->title();
+    for (const char* t : {"Test statistic", "Data sets", "Results"}) EXPECT_TRUE(titles.contains(t)) << t;
+    NothingCutOff(w);
+    Picture(*dUMannWhitneyWilcoxon, "two-group-test");
+
+    TChart chart;
+    chart.AddSeries(TSeriesKind::Line).Title = "S1";
+    auto* d = Application.CreateForm<TChartEditor>(chart);
+    d->Show();
+    Tick();
+    QWidget* dw = W(*d);
+    ASSERT_TRUE(dw);
+    titles.clear();
+    for (QGroupBox* g : dw->findChildren<QGroupBox*>()) titles << g->title();
+    for (const char* t : {"Series", "Axes", "Chart"}) EXPECT_TRUE(titles.contains(t)) << t;
+    NothingCutOff(dw);
+    Picture(*d, "chart-editor");
+    d->Close();
+    Tick();
+}
+
+}  // namespace
+}  // namespace lw
