@@ -86,16 +86,8 @@ struct TKnownFailure {
 const TKnownFailure kKnownFailures[] = {
     // Pages of the main window (their page libraries' Layouts.cpp).
     {"TForm1 Files", "label", "the second folder combo box (last folders) has no label"},
-    {"TForm1 Build Matrix", "label", "the row of five column edits has no label"},
-    {"TForm1 Splice files", "label", "the two rows of six edits have no labels"},
-    {"TForm1 Column CPU", "label", "the rows of column edits have no labels"},
-    {"TForm1 Data view", "label", "the six column edits, the six parameter edits and the row edit have no labels"},
-    {"TForm1 SimChip", "label", "the parameter edits have no labels"},
-    {"TForm1 Generic Functions", "label", "the file edits and the rows of column edits have no labels"},
     // Dialogs.
     {"Tdttest", "label", "the two spin edits and the significance edit have no labels"},
-    {"TFormat_DataSets", "label", "no arrangement: the combo boxes, the edit and the spin edits have no labels"},
-    {"TdSelectControls", "label", "no arrangement: the three spin edits have no labels"},
 };
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
