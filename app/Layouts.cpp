@@ -2,8 +2,8 @@
 
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
-#include "app/GLMatch.h"
 #include "app/Form1Shared.h"
+#include "app/GLMatch.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
 #include "app/PreviewPage.h"
@@ -28,27 +28,28 @@ void ArrangeFiles(TForm1Shared& F, TFilesPage& P) {
     Arrange(F.TabSheet1,
             Column({
                 Row({
-                    Group(P.Files_GB_DriveDir,
-                          {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
-                           Item(P.Files_CB_LastFolders).WithPopup(P.POM_FolderHistory), Item(P.DirectoryListBox1).Fill(),
-                           Omit(P.Files_Panel_DriveDir)})
-                        .Size(190, 0),
-                    Column({
-                               Row({Text("Mask"), Item(P.Edit_FileMask, 100), Item(P.CB_Subdirs), Stretch(),
-                                    Item(P.Button_Files_Update)}),
-                               Item(P.FileListBox1).WithPopup(P.File_POM_AvailableList).Fill(),
-                               Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_InvertSelection),
-                                    Item(P.Files_BB_Find).Glyph("Find")}),
-                               Omit(P.FilterComboBox1),
-                               Omit(P.Files_Panel_Files),
-                           })
-                        .Fill(),
-                    Group(P.Files_GB_Selected,
-                          {Item(P.Files_Label_Selected), Row({Text("Header lines"), Item(F.SE_HeaderLines, 70), Stretch()}),
-                           Item(F.List_Files).Fill(), Row({Item(P.Button_Files_Copy), Item(P.Files_Button_PasteList)}),
-                           Item(P.Button_Empty)})
-                        .Fill(),
-                })
+                        Group(P.Files_GB_DriveDir,
+                              {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
+                               Text("Last folders"), Item(P.Files_CB_LastFolders).WithPopup(P.POM_FolderHistory),
+                               Item(P.DirectoryListBox1).Fill(), Omit(P.Files_Panel_DriveDir)})
+                            .Size(190, 0),
+                        Column({
+                                   Row({Text("Mask"), Item(P.Edit_FileMask, 100), Item(P.CB_Subdirs), Stretch(),
+                                        Item(P.Button_Files_Update)}),
+                                   Item(P.FileListBox1).WithPopup(P.File_POM_AvailableList).Fill(),
+                                   Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_InvertSelection),
+                                        Item(P.Files_BB_Find).Glyph("Find")}),
+                                   Omit(P.FilterComboBox1),
+                                   Omit(P.Files_Panel_Files),
+                               })
+                            .Fill(),
+                        Group(P.Files_GB_Selected,
+                              {Item(P.Files_Label_Selected),
+                               Row({Text("Header lines"), Item(F.SE_HeaderLines, 70), Stretch()}),
+                               Item(F.List_Files).Fill(),
+                               Row({Item(P.Button_Files_Copy), Item(P.Files_Button_PasteList)}), Item(P.Button_Empty)})
+                            .Fill(),
+                    })
                     .Fill(),
                 Group(P.Files_GB_Preview, {Item(P.Files_SG_Preview).Fill()}).Size(0, 170),
             }));
@@ -61,18 +62,17 @@ void ArrangeMerge(TForm1Shared& F, TMergePage& P) {
             return TCellLook{true, s.Background, s.Text, false};
         };
     };
-    Arrange(F.TabSheet2,
-            Column({
-                Row({Text("Fixed file"), Item(P.Edit_SourceFile).Fill(), Item(P.Button_BrowseSource, 32)}),
-                Row({Group("Fixed file: click its link column", {Item(P.SG1).Cells(look(true)).Fill()}).Fill(),
-                     Group("First selected file: click its link column", {Item(P.SG2).Cells(look(false)).Fill()})
-                         .Fill()})
-                    .Fill(),
-                Item(P.RadioGroup1),
-                Row({Item(P.CB_EmptyMatchingLines), Item(P.Merge_CB_Reverse), Item(P.Merge_CB_AllInOne),
-                     Item(P.Merge_CB_ReplaceFiles), Item(P.Merge_CB_PartialMatch), Stretch(),
-                     Item(P.Button_Rebuild, 120)}),
-            }));
+    Arrange(
+        F.TabSheet2,
+        Column({
+            Row({Text("Fixed file"), Item(P.Edit_SourceFile).Fill(), Item(P.Button_BrowseSource, 32)}),
+            Row({Group("Fixed file: click its link column", {Item(P.SG1).Cells(look(true)).Fill()}).Fill(),
+                 Group("First selected file: click its link column", {Item(P.SG2).Cells(look(false)).Fill()}).Fill()})
+                .Fill(),
+            Item(P.RadioGroup1),
+            Row({Item(P.CB_EmptyMatchingLines), Item(P.Merge_CB_Reverse), Item(P.Merge_CB_AllInOne),
+                 Item(P.Merge_CB_ReplaceFiles), Item(P.Merge_CB_PartialMatch), Stretch(), Item(P.Button_Rebuild, 120)}),
+        }));
 }
 
 void ArrangeRearrange(TForm1Shared& F, TRearrangePage& P) {
@@ -80,29 +80,31 @@ void ArrangeRearrange(TForm1Shared& F, TRearrangePage& P) {
         tRearrangeCellStyle s = P.SG3CellStyle(c, r, 0);
         return TCellLook{true, s.Background, s.Text, false};
     };
-    Arrange(F.TabSheet3,
-            Column({
-                Row({Group(P.SG3.Caption, {Item(P.SG3).Cells(look).Fill(),
-                                           Row({Item(P.Rearrange_BB_FindSource), Item(P.Rearrange_BB_FindAgainSource)})})
-                         .Fill(),
-                     Group(P.SG4.Caption, {Item(P.SG4).WithPopup(P.POM_Rearrange).Fill(), Row({Item(P.Rearrange_BB_FindRearranged),
-                                                                    Item(P.Rearrange_BB_FindAgainRearranged)})})
-                         .Fill()})
-                    .Fill(),
-                Row({Text("Regular pattern"), Item(P.Rearrange_Edit_CustomDict).Fill(),
-                     Item(P.Rearrange_Button_BuildDict), Item(P.Rearrange_Button_Paste),
-                     Item(P.Rearrange_Button_DIctionaryHelp)}),
-                Row({Item(P.BBtn_SaveDict), Item(P.BBtn_LoadDict), Item(P.CB_RearrangeReplace), Stretch(),
-                     Item(P.Button_SortColumns, 120)}),
-            }));
+    Arrange(
+        F.TabSheet3,
+        Column({
+            Row({Group(P.SG3.Caption, {Item(P.SG3).Cells(look).Fill(),
+                                       Row({Item(P.Rearrange_BB_FindSource), Item(P.Rearrange_BB_FindAgainSource)})})
+                     .Fill(),
+                 Group(P.SG4.Caption,
+                       {Item(P.SG4).WithPopup(P.POM_Rearrange).Fill(),
+                        Row({Item(P.Rearrange_BB_FindRearranged), Item(P.Rearrange_BB_FindAgainRearranged)})})
+                     .Fill()})
+                .Fill(),
+            Row({Text("Regular pattern"), Item(P.Rearrange_Edit_CustomDict).Fill(), Item(P.Rearrange_Button_BuildDict),
+                 Item(P.Rearrange_Button_Paste), Item(P.Rearrange_Button_DIctionaryHelp)}),
+            Row({Item(P.BBtn_SaveDict), Item(P.BBtn_LoadDict), Item(P.CB_RearrangeReplace), Stretch(),
+                 Item(P.Button_SortColumns, 120)}),
+        }));
 }
 
 void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
     auto param = [](TEdit& e) { return Item(e, 70); };
-    Arrange(F.TabSheet4,
-            Column({
-                Group("First selected file: click a column", {Item(P.SG5).Fill()}).Fill(),
-                Row({
+    Arrange(
+        F.TabSheet4,
+        Column({
+            Group("First selected file: click a column", {Item(P.SG5).Fill()}).Fill(),
+            Row({
                     Column({Row({Text("Column"), Item(P.Edit_RowFilter_Column, 60), Stretch(),
                                  Item(P.RowFilter_Button_Help)}),
                             Item(P.RowFilter_List_Filter).Fill()})
@@ -116,45 +118,44 @@ void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
                             Item(P.SG6).Fill()})
                         .Fill(),
                 })
-                    .Fill(),
-                Row({Item(P.RG_RowFilter_PassRemove), Item(P.RG_RowFilter_AndOr),
-                     Column({Item(P.CB_RowFilter_Common), Row({Text("Match (%)"), Item(P.SE_RowFilter_Match, 70)}),
-                             Item(P.CB_RowFilter_Replace)}),
-                     Group("Default filters",
-                           {Row({Item(P.RowFilter_Button_DefFil1, 60), Item(P.RowFilter_Button_DefFil2, 60),
-                                 Item(P.RowFilter_Button_DefFil3, 60), Item(P.RowFilter_Button_DefFil4, 60),
-                                 Item(P.RowFilter_Button_DefFil_Help)})}),
-                     Stretch()}),
-                Row({Stretch(), Item(P.BBtn_RowFilter_Save), Item(P.BBtn_RowFilter_Load),
-                     Item(P.Button_RowFilter_Go, 90)}),
-            }));
+                .Fill(),
+            Row({Item(P.RG_RowFilter_PassRemove), Item(P.RG_RowFilter_AndOr),
+                 Column({Item(P.CB_RowFilter_Common), Row({Text("Match (%)"), Item(P.SE_RowFilter_Match, 70)}),
+                         Item(P.CB_RowFilter_Replace)}),
+                 Group("Default filters",
+                       {Row({Item(P.RowFilter_Button_DefFil1, 60), Item(P.RowFilter_Button_DefFil2, 60),
+                             Item(P.RowFilter_Button_DefFil3, 60), Item(P.RowFilter_Button_DefFil4, 60),
+                             Item(P.RowFilter_Button_DefFil_Help)})}),
+                 Stretch()}),
+            Row({Stretch(), Item(P.BBtn_RowFilter_Save), Item(P.BBtn_RowFilter_Load), Item(P.Button_RowFilter_Go, 90)}),
+        }));
 }
 
 void ArrangeColFilter(TForm1Shared& F, TColFilterPage& P) {
     auto param = [](TEdit& e) { return Item(e, 70); };
-    Arrange(F.TabSheet6,
-            Column({
-                Group("First selected file: click a column", {Item(P.SG7).Fill()}).Fill(),
-                Row({
+    Arrange(
+        F.TabSheet6,
+        Column({
+            Group("First selected file: click a column", {Item(P.SG7).Fill()}).Fill(),
+            Row({
                     Column({Row({Text("Column"), Item(P.Edit_ColFilter_Column, 60), Stretch()}),
                             Item(P.List_ColFilter_Operator).Fill()})
                         .Size(230, 0),
-                    Column({Row({Text("P1"), param(P.Edit_ColFilter_Param1), Text("P2"),
-                                 param(P.Edit_ColFilter_Param2), Text("P3"), param(P.Edit_ColFilter_Param3)}),
-                            Row({Text("P4"), param(P.Edit_ColFilter_Param4), Text("P5"),
-                                 param(P.Edit_ColFilter_Param5), Text("P6"), param(P.Edit_ColFilter_Param6)}),
+                    Column({Row({Text("P1"), param(P.Edit_ColFilter_Param1), Text("P2"), param(P.Edit_ColFilter_Param2),
+                                 Text("P3"), param(P.Edit_ColFilter_Param3)}),
+                            Row({Text("P4"), param(P.Edit_ColFilter_Param4), Text("P5"), param(P.Edit_ColFilter_Param5),
+                                 Text("P6"), param(P.Edit_ColFilter_Param6)}),
                             Row({Item(P.Button_ColFilter_Add), Item(P.Button_ColFilter_Update),
                                  Item(P.Button_ColFilter_Delete), Item(P.Button_ColFilter_Clear)}),
                             Item(P.SG8).Fill()})
                         .Fill(),
                 })
-                    .Fill(),
-                Row({Item(P.RG_ColFilter_PassRemove),
-                     Column({Item(P.CB_ColFilter_Common), Row({Text("Match (%)"), Item(P.SE_ColFilter_Match, 70)}),
-                             Item(P.CB_ColFilter_Replace)}),
-                     Stretch(), Item(P.BBtn_ColFilter_Save), Item(P.BBtn_ColFilter_Load),
-                     Item(P.Button_ColFilter_Go, 90)}),
-            }));
+                .Fill(),
+            Row({Item(P.RG_ColFilter_PassRemove),
+                 Column({Item(P.CB_ColFilter_Common), Row({Text("Match (%)"), Item(P.SE_ColFilter_Match, 70)}),
+                         Item(P.CB_ColFilter_Replace)}),
+                 Stretch(), Item(P.BBtn_ColFilter_Save), Item(P.BBtn_ColFilter_Load), Item(P.Button_ColFilter_Go, 90)}),
+        }));
 }
 
 void ArrangePreview(TForm1Shared& F, TPreviewPage& P) {
@@ -173,8 +174,8 @@ void ArrangeGLMatch(TdGL_Match& d) {
     Arrange(d.TS_GeneLists, Column({Group(d.GL_GB_Files, {Item(d.GL_List_Files).Fill()}).Fill(),
                                     Row({Item(d.Options_Label_HC), Item(d.Options_Edit_HC, 60),
                                          Item(d.Options_Label_LC), Item(d.Options_Edit_LC, 60), Stretch()})}));
-    Arrange(d, Column({Item(d.PageControl1).Fill(),
-                       Row({Stretch(), Item(d.BB_Help), Item(d.BB_Cancel), Item(d.BB_OK)})}));
+    Arrange(d,
+            Column({Item(d.PageControl1).Fill(), Row({Stretch(), Item(d.BB_Help), Item(d.BB_Cancel), Item(d.BB_OK)})}));
 }
 
 }  // namespace

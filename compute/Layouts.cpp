@@ -2,6 +2,7 @@
 
 #include "app/Form1Shared.h"
 #include "compute/ComputePage.h"
+#include "compute/dttest.h"
 #include "toolkit/Arrangement.h"
 #include "toolkit/Graphics.h"
 
@@ -30,25 +31,25 @@ void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
                       {Item(P.SG9).Cells([&P](int c, int r) { return PreviewLook(P, c, r); }).Fill()})
                     .Fill(),
                 Row({
-                    Column({Row({Text("Operation"), Stretch(), Item(P.Button_Compute_OperationHelp)}),
-                            Item(P.List_Compute_Operations).Fill()})
-                        .Size(240, 0),
-                    Column({Row({Text("Target column"), Item(P.Edit_Compute_Target, 60), Stretch(),
-                                 Item(P.Compute_Button_Find), Item(P.Compute_BB_FindAgain),
-                                 Item(P.Compute_BB_Find_And_Select)}),
-                            Row({Text("Columns"), small(P.Edit_Compute_Col1), small(P.Edit_Compute_Col2),
-                                 small(P.Edit_Compute_Col3), small(P.Edit_Compute_Col4), small(P.Edit_Compute_Col5),
-                                 small(P.Edit_Compute_Col6), small(P.Edit_Compute_Col7), small(P.Edit_Compute_Col8),
-                                 small(P.Edit_Compute_Col9)}),
-                            Row({Text("Columns"), small(P.Edit_Compute_Col10), small(P.Edit_Compute_Col11),
-                                 small(P.Edit_Compute_Col12), Text("Parameters"), small(P.Edit_Compute_P1),
-                                 small(P.Edit_Compute_P2), small(P.Edit_Compute_P3), small(P.Edit_Compute_P4),
-                                 small(P.Edit_Compute_P5), small(P.Edit_Compute_P6)}),
-                            Row({Item(P.Button_Compute_Add), Item(P.Button_Compute_Update),
-                                 Item(P.Button_Compute_Delete), Item(P.Button_Compute_Clear)}),
-                            Item(P.SG10).Fill()})
-                        .Fill(),
-                })
+                        Column({Row({Text("Operation"), Stretch(), Item(P.Button_Compute_OperationHelp)}),
+                                Item(P.List_Compute_Operations).Fill()})
+                            .Size(240, 0),
+                        Column({Row({Text("Target column"), Item(P.Edit_Compute_Target, 60), Stretch(),
+                                     Item(P.Compute_Button_Find), Item(P.Compute_BB_FindAgain),
+                                     Item(P.Compute_BB_Find_And_Select)}),
+                                Row({Text("Columns"), small(P.Edit_Compute_Col1), small(P.Edit_Compute_Col2),
+                                     small(P.Edit_Compute_Col3), small(P.Edit_Compute_Col4), small(P.Edit_Compute_Col5),
+                                     small(P.Edit_Compute_Col6), small(P.Edit_Compute_Col7), small(P.Edit_Compute_Col8),
+                                     small(P.Edit_Compute_Col9)}),
+                                Row({Text("Columns"), small(P.Edit_Compute_Col10), small(P.Edit_Compute_Col11),
+                                     small(P.Edit_Compute_Col12), Text("Parameters"), small(P.Edit_Compute_P1),
+                                     small(P.Edit_Compute_P2), small(P.Edit_Compute_P3), small(P.Edit_Compute_P4),
+                                     small(P.Edit_Compute_P5), small(P.Edit_Compute_P6)}),
+                                Row({Item(P.Button_Compute_Add), Item(P.Button_Compute_Update),
+                                     Item(P.Button_Compute_Delete), Item(P.Button_Compute_Clear)}),
+                                Item(P.SG10).Fill()})
+                            .Fill(),
+                    })
                     .Fill(),
                 Row({Item(P.ColCPU_Replace), Item(P.Compute_CB_Empty),
                      Group("Default filters",
@@ -61,10 +62,25 @@ void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
             }));
 }
 
+// The group set-up dialog: the samples, the groups they are put into, and
+// the test's options with their labels.
+void GroupSetup(Tdttest& d) {
+    Arrange(d, Row({Item(d.List_Available).Fill(),
+                    Column({Row({Text("Groups"), Item(d.SE_Groups, 60), Stretch()}),
+                            Item(d.List_Groups).WithPopup(d.POM_Groups).Fill(), Item(d.Button_Reset)})
+                        .Fill(),
+                    Column({Item(d.RG_Dist), Row({Text("Permutations"), Item(d.SE_PermNum, 80)}), Item(d.RG_Filter),
+                            Item(d.CB_Filter), Row({Text("alpha ="), Item(d.Edit_Alpha, 70)}), Item(d.RG_PValue),
+                            Stretch(), Row({Item(d.Button_Help), Item(d.Button_Cancel), Item(d.Button_OK)})})}));
+}
+
 }  // namespace
 
 void ArrangeComputePages(TForm1Shared& Form) {
     if (Form.ComputePage) ArrangeCompute(Form, *Form.ComputePage);
+    RegisterArranger("Tdttest", [](TForm& f) {
+        if (auto* d = dynamic_cast<Tdttest*>(&f)) GroupSetup(*d);
+    });
 }
 
 }  // namespace lw

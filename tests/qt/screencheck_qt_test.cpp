@@ -12,8 +12,8 @@
 // set, a picture of every window is written there (scripts/screenshots.sh).
 #include <gtest/gtest.h>
 
-#include <QAbstractScrollArea>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,12 +38,12 @@
 #include "app/GLMatch.h"
 #include "batch/DataViewPage.h"
 #include "compute/dttest.h"
+#include "profileviewer/ProfFile.h"
+#include "profileviewer/ProfView.h"
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dSel_HM_Col.h"
 #include "profileviewer/dUMWW.h"
-#include "profileviewer/ProfFile.h"
-#include "profileviewer/ProfView.h"
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "services/BusyCalc.h"
@@ -83,12 +83,8 @@ struct TKnownFailure {
     const char* Check;
     const char* What;
 };
-const TKnownFailure kKnownFailures[] = {
-    // Pages of the main window (their page libraries' Layouts.cpp).
-    {"TForm1 Files", "label", "the second folder combo box (last folders) has no label"},
-    // Dialogs.
-    {"Tdttest", "label", "the two spin edits and the significance edit have no labels"},
-};
+// Empty now: every window passes every check.
+const std::vector<TKnownFailure> kKnownFailures = {};
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
 
@@ -158,8 +154,8 @@ bool HasLabel(QWidget* input, QWidget* top, const std::vector<QWidget*>& shown) 
         // A row label names the whole row of inputs after it.
         const bool sameRow =
             t.center().y() >= r.top() - 4 && t.center().y() <= r.bottom() + 4 && t.right() <= r.left() + 4;
-        const bool above = t.bottom() <= r.top() + 2 && r.top() - t.bottom() < 30 && t.right() >= r.left() &&
-                           t.left() <= r.right();
+        const bool above =
+            t.bottom() <= r.top() + 2 && r.top() - t.bottom() < 30 && t.right() >= r.left() && t.left() <= r.right();
         if (sameRow || above) return true;
     }
     return false;
@@ -235,8 +231,7 @@ TProblems CheckWindow(TForm& form) {
             QWidget* b = shown[j];
             if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
             const QRect both = Seen(a, top).intersected(Seen(b, top));
-            if (both.width() > 1 && both.height() > 1)
-                p["overlap"].push_back(Describe(a) + " overlaps " + Describe(b));
+            if (both.width() > 1 && both.height() > 1) p["overlap"].push_back(Describe(a) + " overlaps " + Describe(b));
         }
     if (form.Menu) {
         auto* bar = top->findChild<QMenuBar*>();
@@ -249,8 +244,7 @@ TProblems CheckWindow(TForm& form) {
         QWidget* w = W(*c);
         if (!w || !w->isVisible()) continue;
         const bool input = dynamic_cast<TEdit*>(c) || dynamic_cast<TSpinEdit*>(c) || dynamic_cast<TComboBox*>(c);
-        if (input && !HasLabel(w, top, shown))
-            p["label"].push_back(Describe(w) + " has no label naming it");
+        if (input && !HasLabel(w, top, shown)) p["label"].push_back(Describe(w) + " has no label naming it");
         // A box without a paint handler is a colour swatch: one colour is its picture.
         if (auto* box = dynamic_cast<TPaintBox*>(c); box && box->OnPaint && Blank(w))
             p["picture"].push_back(Describe(w) + " shows a blank picture");
@@ -310,7 +304,8 @@ public:
         std::string t = "ID\tx\ty\tflag\tName\r\n";
         for (int i = 1; i <= 40; ++i)
             t += "P" + std::to_string(i) + "\t" + std::to_string(100 + 37 * i % 900) + "\t" +
-                 std::to_string(120 + 53 * i % 800) + "\t" + (i % 7 ? "P" : "F") + "\tgene" + std::to_string(i) + "\r\n";
+                 std::to_string(120 + 53 * i % 800) + "\t" + (i % 7 ? "P" : "F") + "\tgene" + std::to_string(i) +
+                 "\r\n";
         WriteText(WorkFile("table.txt"), t);
         auto* f = Application.CreateForm<TForm1>();
         Form1 = f;
@@ -386,14 +381,20 @@ std::vector<TWindowCase> Windows() {
          }},
         {"TdFileList", [](C& c) { return c.Open<TdFileList>(); }},
         {"TfBusyCalc", [](C& c) { return c.Open<TfBusyCalc>(); }},
-        {"TBrindle_ScatterPlot", [](C& c) { return c.FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot"); }},
+        {"TBrindle_ScatterPlot",
+         [](C& c) {
+             return c.FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+         }},
         {"TBrindle_MCA",
          [](C& c) {
              c.Main();
              Brindle_MCA = CreateForm<TBrindle_MCA>(&c.Main());
              return c.FromDataView("Column Histogram", {"2"}, "TBrindle_MCA");
          }},
-        {"TCV_Form", [](C& c) { return c.FromDataView("Heatmap", {"2", "3"}, "TCV_Form"); }},
+        {"TCV_Form",
+         [](C& c) {
+             return c.FromDataView("Heatmap", {"2", "3"}, "TCV_Form");
+         }},
         {"TProfileViewer", [](C& c) { return c.FromDataView("Column's profile", {"2"}, "TProfileViewer"); }},
         {"TBrindle_RatioView",
          [](C& c) {
