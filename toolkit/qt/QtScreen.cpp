@@ -6,11 +6,12 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,9 +27,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
-#include <QContextMenuEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,8 +95,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        if (box_.Width != width() || box_.Height != height())
-            box_.SetBounds(box_.Left, box_.Top, width(), height());
+        if (box_.Width != width() || box_.Height != height()) box_.SetBounds(box_.Left, box_.Top, width(), height());
         box_.Invalidate();
     }
     void paintEvent(QPaintEvent*) override {
@@ -369,6 +368,8 @@ private:
     void Common(TControl& c, QWidget* w);
     void BuildMenuBar();
     void FillMenu(QMenu* menu, TMenuItem& parent);
+    template <class TMenuWidget>
+    void AddMenuEntry(TMenuWidget* menu, TMenuItem* it);
     void SyncMenu();
     void SyncMenuStates();
     void SyncStyle();
@@ -712,7 +713,8 @@ void TView::Common(TControl& c, QWidget* w) {
         return it == arrangedPopups_.end() ? nullptr : it->second;
     };
     w->installEventFilter(new TContextFilter(which, w));
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) area->viewport()->installEventFilter(new TContextFilter(which, w));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        area->viewport()->installEventFilter(new TContextFilter(which, w));
     syncs_.push_back([w, &c, shown = TFont()]() mutable {
         // A control's own font; the others take the window's.
         if (!c.ParentFont && c.Font != shown) {
@@ -1171,6 +1173,26 @@ void ClearMenu(QWidget* menu) {
     if (auto* b = qobject_cast<QMenuBar*>(menu)) b->clear();
 }
 
+// One item of a menu or of the bar: a sub-menu, filled now and again each
+// time it opens, or an action that clicks the item.
+template <class TMenuWidget>
+void TView::AddMenuEntry(TMenuWidget* menu, TMenuItem* it) {
+    if (it->Count() > 0) {
+        QMenu* sub = menu->addMenu(MenuText(*it));
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
+            if (it->OnClick && it->Enabled) it->OnClick(it);
+            FillMenu(sub, *it);
+            SyncMenuStates();
+        });
+        FillMenu(sub, *it);
+        menuLinks_.push_back({sub->menuAction(), it, false});
+    } else {
+        QAction* a = menu->addAction(MenuText(*it));
+        QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
+        menuLinks_.push_back({a, it, true});
+    }
+}
+
 void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
     ClearMenu(menu);
     for (int i = 0; i < parent.Count(); ++i) {
@@ -1180,20 +1202,7 @@ void TView::FillMenu(QMenu* menu, TMenuItem& parent) {
             menuLinks_.push_back({sep, it, false});
             continue;
         }
-        if (it->Count() > 0) {
-            QMenu* sub = menu->addMenu(MenuText(*it));
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
-                if (it->OnClick && it->Enabled) it->OnClick(it);
-                FillMenu(sub, *it);
-                SyncMenuStates();
-            });
-            FillMenu(sub, *it);
-            menuLinks_.push_back({sub->menuAction(), it, false});
-        } else {
-            QAction* a = menu->addAction(MenuText(*it));
-            QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
-            menuLinks_.push_back({a, it, true});
-        }
+        AddMenuEntry(menu, it);
     }
 }
 
@@ -1205,20 +1214,7 @@ void TView::BuildMenuBar() {
     for (int i = 0; i < menu_->Items.Count(); ++i) {
         TMenuItem* it = menu_->Items.Items(i);
         if (it->Caption == "-") continue;
-        if (it->Count() > 0) {
-            QMenu* sub = bar_->addMenu(MenuText(*it));
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, it] {
-                if (it->OnClick && it->Enabled) it->OnClick(it);
-                FillMenu(sub, *it);
-                SyncMenuStates();
-            });
-            FillMenu(sub, *it);
-            menuLinks_.push_back({sub->menuAction(), it, false});
-        } else {
-            QAction* a = bar_->addAction(MenuText(*it));
-            QObject::connect(a, &QAction::triggered, a, [it] { it->Click(); });
-            menuLinks_.push_back({a, it, true});
-        }
+        AddMenuEntry(bar_, it);
     }
 }
 
@@ -1331,8 +1327,7 @@ void TView::Moved() {
     if (g.width() <= 0 || g.height() <= 0) return;
     form_.Left = g.x();
     form_.Top = g.y();
-    if (form_.Width != g.width() || form_.Height != g.height())
-        form_.SetBounds(g.x(), g.y(), g.width(), g.height());
+    if (form_.Width != g.width() || form_.Height != g.height()) form_.SetBounds(g.x(), g.y(), g.width(), g.height());
     placedLeft_ = form_.Left;
     placedTop_ = form_.Top;
     placedWidth_ = form_.Width;
@@ -1655,12 +1650,12 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
         case TBoxKind::Message:
             return TBoxAnswer::Button(RunBox(r, QMessageBox::NoIcon, {{"OK", QMessageBox::AcceptRole, mrOk}}));
         case TBoxKind::MessageDlg: return TBoxAnswer::Button(RunBox(r, IconOfDlg(r.DlgType), DlgButtons(r.Buttons)));
-        case TBoxKind::MessageBox:
-            return TBoxAnswer::Button(RunBox(r, IconOfFlags(r.DlgType), FlagButtons(r.DlgType)));
+        case TBoxKind::MessageBox: return TBoxAnswer::Button(RunBox(r, IconOfFlags(r.DlgType), FlagButtons(r.DlgType)));
         case TBoxKind::InputBox:
         case TBoxKind::InputQuery: {
             bool ok = false;
-            QString t = QInputDialog::getText(ActiveParent(), Q(r.Caption), Q(r.Text), QLineEdit::Normal, Q(r.Value), &ok);
+            QString t =
+                QInputDialog::getText(ActiveParent(), Q(r.Caption), Q(r.Text), QLineEdit::Normal, Q(r.Value), &ok);
             return ok ? TBoxAnswer::Input(S(t)) : TBoxAnswer::Cancel();
         }
         case TBoxKind::OpenDialog:
@@ -1685,9 +1680,8 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
             return a;
         }
         case TBoxKind::SelectDirectory: {
-            QString dir = QFileDialog::getExistingDirectory(ActiveParent(), Q(r.Caption),
-                                                            Q(r.Value.empty() ? r.Text : r.Value),
-                                                            QFileDialog::DontUseNativeDialog);
+            QString dir = QFileDialog::getExistingDirectory(
+                ActiveParent(), Q(r.Caption), Q(r.Value.empty() ? r.Text : r.Value), QFileDialog::DontUseNativeDialog);
             return dir.isEmpty() ? TBoxAnswer::Cancel() : TBoxAnswer::File(S(dir));
         }
         case TBoxKind::FontDialog: {
@@ -1737,7 +1731,8 @@ bool DisplayReachable() {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return true;
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (!wayland.isEmpty()) {
-        const QString path = wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + wayland;
+        const QString path =
+            wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + wayland;
         if (QFileInfo::exists(path)) return true;
     }
     const QString x = qEnvironmentVariable("DISPLAY");
@@ -1850,8 +1845,7 @@ void ScreenTick() {
 void RunScreen() {
     TScreen& s = *Screen();
     if (!s.app) return;
-    if (Application.MainForm && Application.ShowMainForm && !Application.MainForm->Visible() &&
-        !Application.Terminated)
+    if (Application.MainForm && Application.ShowMainForm && !Application.MainForm->Visible() && !Application.Terminated)
         Application.MainForm->Show();
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &tick, [] {
