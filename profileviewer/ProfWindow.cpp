@@ -479,7 +479,7 @@ void tProfWindow::BuildMenus() {
     TMenuItem& sim = Add(util, "Similarity test");
     Add(sim, "Kolmogorov Smirnov - Data as values", [this] { KolmogorovSmirnovClick(0); }).Tag = 0;
     Add(sim, "Kolmogorov Smirnov - Data as histogram", [this] { KolmogorovSmirnovClick(1); }).Tag = 1;
-    Add(util, "Two-group test (U-, Mann-Whitney-, Wilcoxon-test)", [this] { ShowTwoGroupWindow(); });
+    Add(util, "Two-group test (U-, Mann-Whitney-, Wilcoxon-test)", [] { ShowTwoGroupWindow(); });
     Add(util, "Save profile colors", [this] { Util_SaveColorsClick(); });
     Add(util, "Load profile colors", [this] { Util_LoadColorsClick(); });
     Add(util, "Vertical divider", [this] { Verticaldivider1Click(); });
