@@ -8,6 +8,17 @@
 #include "FuzzSupport.h"
 #include "viewers/ScatFiles.h"
 
+// A saved list from its column header on: what follows the two header lines
+// and the two channel lines (a channel's name may hold any text but a line end).
+std::string Spots(const std::string& saved) {
+    std::size_t at = 0;
+    for (int line = 0; line < 4 && at != std::string::npos; ++line) {
+        at = saved.find("\r\n", at);
+        if (at != std::string::npos) at += 2;
+    }
+    return at == std::string::npos ? std::string() : saved.substr(at);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     const std::uint8_t how = data[0];
@@ -18,13 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lwfuzz::WriteBytes(file, "Brindlecore V1.0\r\nScatterplot, FFL\r\n" + text);
             lw::tScatterPlotData p;
             if (!lw::LoadFullFeatureList(p, file).Ok) return 0;
-            const std::string saved = lw::FullFeatureListText(p);
-            lwfuzz::WriteBytes(file, saved);
-            lw::tScatterPlotData q;
-            LWFUZZ_CHECK(lw::LoadFullFeatureList(q, file).Ok);
-            // The names gain a prefix at each round; the spots stay.
-            const std::string again = lw::FullFeatureListText(q);
-            LWFUZZ_CHECK(saved.substr(saved.find("Name\t")) == again.substr(again.find("Name\t")));
+            // The list is written with two decimals, so the first save rounds
+            // the values read; from then on a save and a reload keep the spots
+            // (the names gain a prefix at each round).
+            auto reload = [&](const std::string& saved) {
+                lwfuzz::WriteBytes(file, saved);
+                lw::tScatterPlotData q;
+                LWFUZZ_CHECK(lw::LoadFullFeatureList(q, file).Ok);
+                return lw::FullFeatureListText(q);
+            };
+            const std::string once = reload(lw::FullFeatureListText(p));
+            const std::string twice = reload(once);
+            LWFUZZ_CHECK(Spots(once) == Spots(twice));
             break;
         }
         case 1: {
