@@ -1758,6 +1758,7 @@ bool StartScreen(int argc, char** argv) {
     s.argc = 1;
     if (!DisplayReachable()) return false;
     s.app = std::make_unique<QApplication>(s.argc, s.argv.data());
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(Q(Application.Title));
     QApplication::setQuitOnLastWindowClosed(false);
     s.escape = std::make_unique<TEscapeFilter>();
