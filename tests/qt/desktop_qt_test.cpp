@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <locale.h>
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -36,6 +35,7 @@
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/Locales.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Shell.h"
@@ -166,32 +166,6 @@ TEST_F(BrowserScreenTest, HelpAndHistoryOfTheMainWindowStartTheBrowser) {
 
 // ---------------------------------------------------------------- the locale
 
-// The German locale: the system's, or, where the system lacks it, compiled
-// from the locale sources into a folder of the test's own (LOCPATH).
-bool HaveGermanLocale(const std::string& Folder, std::string& Why) {
-    auto usable = [] {
-        locale_t l = ::newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t(0));
-        if (!l) return false;
-        ::freelocale(l);
-        return true;
-    };
-    if (usable()) return true;
-    SetHeadless(false);
-    int code = -1;
-    const bool ran =
-        RunProgram("/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", Folder + "/de_DE.UTF-8"}, true, &code);
-    SetHeadless(true);
-    if (ran && code == 0) {
-        ::setenv("LOCPATH", Folder.c_str(), 1);
-        if (usable()) return true;
-        ::unsetenv("LOCPATH");
-    }
-    Why =
-        "the locale de_DE.UTF-8 is not installed and localedef could not make it (install Debian's locales "
-        "package; scripts/deps.sh does and generates the locale)";
-    return false;
-}
-
 class LocaleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -305,7 +279,7 @@ TEST_F(LocaleTest, AGermanDesktopChangesNoNumberTheScatterPlotReadsOrWrites) {
         return;
     }
     std::string why;
-    if (!HaveGermanLocale(dir_.Path(), why)) GTEST_SKIP() << why;
+    if (!lwtest::HaveGermanLocale(dir_.Path(), why)) GTEST_SKIP() << why;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string filter = std::string("--gtest_filter=") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
