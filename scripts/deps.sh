@@ -32,5 +32,6 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   echo "Generating the locale de_DE.UTF-8"
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+    echo "Could not generate de_DE.UTF-8; the locale tests compile their own copy or are skipped" >&2
 fi

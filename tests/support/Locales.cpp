@@ -34,11 +34,10 @@ bool HaveGermanLocale(const std::string& Folder, std::string& Why) {
     int status = 0;
     if (::posix_spawnp(&pid, "localedef", nullptr, nullptr, argv.data(), environ) == 0) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            ::setenv("LOCPATH", Folder.c_str(), 1);
-            if (Usable()) return true;
-            ::unsetenv("LOCPATH");
-        }
+        // localedef may warn (exit status 1) and still have written a usable locale.
+        ::setenv("LOCPATH", Folder.c_str(), 1);
+        if (Usable()) return true;
+        ::unsetenv("LOCPATH");
     }
     Why =
         "the locale de_DE.UTF-8 is not installed and localedef could not make it (Debian's locales package "
