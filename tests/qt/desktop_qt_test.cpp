@@ -179,20 +179,12 @@ protected:
     }
     void TearDown() override {
         Application.ResetForTest();
-        StopScreen();
         for (const char* name : {"LANG", "LC_ALL", "LC_NUMERIC", "LOCPATH"}) ::unsetenv(name);
         for (auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-        std::setlocale(LC_ALL, "C");
         ClearAnswers();
         SetBoxEcho(true);
         LogToStdErr = true;
     }
-    // The desktop's locale as the environment gives it to a program.
-    static void Desktop(const char* Locale) {
-        ::setenv("LANG", Locale, 1);
-        ::setenv("LC_ALL", Locale, 1);
-    }
-
     struct tResult {
         std::string Table, Copied;
     };
