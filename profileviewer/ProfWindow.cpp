@@ -14,10 +14,10 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/TwoGroup.h"
 #include "profileviewer/dUMWW.h"
-#include "toolkit/chart/ChartEditor.h"
 #include "services/dIn2Param.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/chart/ChartEditor.h"
 #include "toolkit/chart/ChartFile.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -366,13 +366,24 @@ TMenuItem& tProfWindow::Add(TMenuItem& Parent, const std::string& Caption, std::
 // The "Transform data" menu: transforms by code, the operations between
 // profiles by tag, segmentation, the windowed filters and the histogram.
 void tProfWindow::BuildTransformMenu(TMenuItem& Menu) {
-    const std::pair<const char*, int> transforms[] = {
-        {"Invert sign", 1},        {"Log2", 2},          {"Log10", 3},           {"Exp2", 4},
-        {"Exp10", 5},              {"Multiply constant", 20}, {"Add constant", 21}, {"Info", 100},
-        {"Delete series", 10100},  {"Cumulative (Integration)", 10010}, {"Derivation", 10011},
-        {"Normalize (density transform)", 10012}, {"Mean normalize", 1001}, {"Mean centre", 1002},
-        {"Median normalize", 1003}, {"Median centre", 1004}};
-    for (auto [name, code] : transforms) Add(Menu, name, [this, code = code] { TransformMenuClick(V, code); }).Tag = code;
+    const std::pair<const char*, int> transforms[] = {{"Invert sign", 1},
+                                                      {"Log2", 2},
+                                                      {"Log10", 3},
+                                                      {"Exp2", 4},
+                                                      {"Exp10", 5},
+                                                      {"Multiply constant", 20},
+                                                      {"Add constant", 21},
+                                                      {"Info", 100},
+                                                      {"Delete series", 10100},
+                                                      {"Cumulative (Integration)", 10010},
+                                                      {"Derivation", 10011},
+                                                      {"Normalize (density transform)", 10012},
+                                                      {"Mean normalize", 1001},
+                                                      {"Mean centre", 1002},
+                                                      {"Median normalize", 1003},
+                                                      {"Median centre", 1004}};
+    for (auto [name, code] : transforms)
+        Add(Menu, name, [this, code = code] { TransformMenuClick(V, code); }).Tag = code;
     Add(Menu, "Truncate", [this] { Transform_TruncateClick(V); });
     Add(Menu, "Binarize", [this] { Transform_BinarizeClick(V); });
     Add(Menu, "Density", [this] { Transform_DensityClick(V); });
@@ -428,9 +439,8 @@ void tProfWindow::BuildMenus() {
     for (int t = 1; t <= 4; ++t) Add(setm, markers[t - 1], [this, t] { Setmarker1Click(t); }).Tag = t;
     Add(edit, "Clear marker", [this] { Clearmarker1Click(); });
     Add(edit, "Clear all series", [this] { Edit_ClearAllSeriesClick(); });
-    Add(edit, "Chart editor", [this] {
-        EditChart(V.Stack.Stacked && !V.Stack.Charts.empty() ? *V.Stack.Charts.front() : *V.Chart1, &V);
-    });
+    Add(edit, "Chart editor",
+        [this] { EditChart(V.Stack.Stacked && !V.Stack.Charts.empty() ? *V.Stack.Charts.front() : *V.Chart1, &V); });
     BuildTransformMenu(Add(edit, "Transform data"));
 
     TMenuItem& format = Add(root, "F&ormat");
@@ -828,8 +838,10 @@ void tProfWindow::CheckBox1Click() {
 void tProfWindow::CB_FitClick() {
     TChart& c = *V.Chart1;
     if (CB_Fit.Checked) {
+        // The chart's page, beside the tool box, not the whole window (its
+        // tool bar, tabs and status bar take their share).
         const int tool = Panel_ToolBox.Visible ? Panel_ToolBox.Width : 0;
-        c.SetBounds(0, 0, std::max(1, V.ClientWidth() - tool), std::max(1, V.ClientHeight()));
+        c.SetBounds(0, 0, std::max(1, TS_Chart.Width - tool), std::max(1, TS_Chart.Height));
         return;
     }
     const int w = std::clamp(IntOrZero(Edit_Width.Text), 100, 10000);
@@ -1060,6 +1072,14 @@ void tProfWindow::KolmogorovSmirnovClick(int Tag) {
     Memo.Lines.Add("#\tName\tn");
     for (int k = 1; k <= n; ++k)
         Memo.Lines.Add(std::to_string(k) + "\t=\t" + at(shown, k - 1)->Title + "\t" + std::to_string(count(k)));
+    // Values that are not numbers take no part in the test on values.
+    if (Tag == 0)
+        for (int k = 1; k <= n; ++k) {
+            const std::vector<float> v = values(k);
+            const int bad = NonFinite(v, isize(v) - 1);
+            if (bad > 0)
+                Memo.Lines.Add(std::to_string(k) + "\t" + std::to_string(bad) + " values left out (not numbers)");
+        }
 }
 
 // ---- files and tools of the menus ----
