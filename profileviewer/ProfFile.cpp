@@ -629,7 +629,7 @@ std::string CopyDataText(const TChart& Chart, const std::vector<std::string>& Na
     return out;
 }
 
-int PasteProfileText(TChart& Chart, const std::string& Text) {
+int PasteProfileText(TChart& Chart, const std::string& Text, const std::function<void(const std::string&)>& Status) {
     const std::vector<std::string> lines = TextLines(Text);
     int added = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -648,7 +648,15 @@ int PasteProfileText(TChart& Chart, const std::string& Text) {
         const std::vector<std::string> ys = SplitAt(i + 2 < lines.size() ? lines[i + 2] : "", '\t');
         s.Title = Field(ys, 0);
         s.BeginUpdate();
-        for (std::size_t k = 1; k < xs.size() && k < ys.size(); ++k) s.AddXY(Num(xs[k]), Num(ys[k]));
+        const std::size_t points = std::min(xs.size(), ys.size());
+        for (std::size_t k = 1; k < points; ++k) {
+            s.AddXY(Num(xs[k]), Num(ys[k]));
+            if (Status && k % 10000 == 0) {
+                char pct[32];
+                std::snprintf(pct, sizeof pct, "%.1f", 100.0 * double(k) / double(points - 1));
+                Status("Parsing " + s.Title + " " + std::to_string(k) + " (" + pct + "%)");
+            }
+        }
         s.EndUpdate();
         ++added;
         i += 2;

@@ -1,6 +1,7 @@
 #include "profileviewer/ProfWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -420,7 +421,15 @@ void tProfWindow::BuildMenus() {
     Add(paste, "x/y data - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), false); });
     Add(paste, "x/y/names - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), true); });
     Add(paste, "x/y-data - row wise", [this] { PasteXYRows(*V.Chart1, Clipboard().AsText()); });
-    Add(paste, "y-data - column wise", [this] { PasteYColumn(*V.Chart1, Clipboard().AsText()); });
+    Add(paste, "y-data - column wise", [this] {
+        V.SetStatusText("Retrieving data from clipboard ...");
+        lw::ProcessMessages();
+        const std::string text = Clipboard().AsText();
+        PasteYColumn(*V.Chart1, text, [this](const std::string& t) {
+            V.SetStatusText(t);
+            lw::ProcessMessages();
+        });
+    });
     Add(paste, "y-data - row wise", [this] {
         std::vector<std::string> report;
         PasteYRows(*V.Chart1, Clipboard().AsText(), report);
@@ -433,7 +442,18 @@ void tProfWindow::BuildMenus() {
     });
     Add(paste, "x-data - colom-wise", [] { MessageBox("Coming soon !", "VEXO", MB_OK); });
     Add(paste, "Add/Replace names", [this] { PasteNames(*V.Chart1, Clipboard().AsText()); });
-    Add(paste, "Profileviewer-Profile", [this] { PasteProfileText(*V.Chart1, Clipboard().AsText()); });
+    Add(paste, "Profileviewer-Profile", [this] {
+        const auto start = std::chrono::steady_clock::now();
+        PasteProfileText(*V.Chart1, Clipboard().AsText(), [this](const std::string& t) {
+            V.SetStatusText(t);
+            lw::ProcessMessages();
+        });
+        V.SetStatusText("");
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char line[64];
+        std::snprintf(line, sizeof line, "Paste data: %.2fs elapsed time.", secs);
+        Memo.Lines.Add(line);
+    });
     TMenuItem& setm = Add(edit, "Set marker / divider");
     const char* markers[] = {"X-line / divider", "Band", "Y-line / divider", "Symbol / marker"};
     for (int t = 1; t <= 4; ++t) Add(setm, markers[t - 1], [this, t] { Setmarker1Click(t); }).Tag = t;
@@ -498,7 +518,8 @@ void tProfWindow::BuildMenus() {
         V.Chart1->Invalidate();
     });
     Add(util, "Dump x-labels", [this] {
-        for (const TAxisItem& it : V.Chart1->BottomAxis.Items) Memo.Lines.Add(it.Text);
+        // The labels as written, also automatic ones.
+        for (const TAxisItem& it : V.Chart1->AxisLabels(V.Chart1->BottomAxis)) Memo.Lines.Add(it.Text);
     });
     Add(util, "Paste x-labels", [this] {
         PasteXLabels(*V.Chart1, Clipboard().AsText());
@@ -838,14 +859,17 @@ void tProfWindow::CheckBox1Click() {
 void tProfWindow::CB_FitClick() {
     TChart& c = *V.Chart1;
     if (CB_Fit.Checked) {
-        // The chart's page, beside the tool box, not the whole window (its
-        // tool bar, tabs and status bar take their share).
-        const int tool = Panel_ToolBox.Visible ? Panel_ToolBox.Width : 0;
-        c.SetBounds(0, 0, std::max(1, TS_Chart.Width - tool), std::max(1, TS_Chart.Height));
+        // Back to the size the window gives the chart on its page (not the
+        // whole window: tool bar, tabs and status bar take their share).
+        if (!V.Stack.Stacked && FitSize_.X > 0 && c.Width == FixedSize_.X && c.Height == FixedSize_.Y)
+            c.SetBounds(0, 0, FitSize_.X, FitSize_.Y);
+        c.Invalidate();
         return;
     }
     const int w = std::clamp(IntOrZero(Edit_Width.Text), 100, 10000);
     const int h = std::clamp(IntOrZero(Edit_Height.Text), 100, 10000);
+    FitSize_ = TPoint{c.Width, c.Height};
+    FixedSize_ = TPoint{w, h};
     if (V.Stack.Stacked)
         V.SetBounds(V.Left, V.Top, w, h);
     else

@@ -8,9 +8,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -341,6 +344,65 @@ TEST_F(ProfViewerScreen, HugePenWidthsFromTheConsoleAndFromProfileFilesAreBounde
     EXPECT_EQ(s.Title, "wide");
     EXPECT_EQ(s.LinePen.Width, 100);
     EXPECT_FALSE(Widget(*v->Chart1)->grab().isNull());
+}
+
+TEST_F(ProfViewerScreen, AMillionPastedNumbersShowTheirProgressWhileTheyAreParsed) {
+    auto* bar = qobject_cast<QStatusBar*>(Widget(v->Win->StatusBar1));
+    ASSERT_TRUE(bar);
+    std::string text;
+    text.reserve(8000000);
+    for (int i = 0; i < 1000000; ++i) text += std::to_string(i % 1000) + "\r\n";
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    Tick();
+    const int before = v->Chart1->SeriesCount();
+    std::vector<std::string> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::string texts;
+        for (QLabel* l : bar->findChildren<QLabel*>()) texts += l->text().toStdString() + "|";
+        if (seen.empty() || seen.back() != texts) seen.push_back(texts);
+        // Room for the screen's next round, until three texts were seen.
+        if (seen.size() < 4) QThread::msleep(45);
+    });
+    watch.start();
+    Trigger("y-data - column wise");
+    watch.stop();
+    Tick();
+    ASSERT_EQ(v->Chart1->SeriesCount(), before + 1);
+    EXPECT_EQ(v->Chart1->Series(before).Count(), 1000000);
+    // The status changed while the numbers were parsed: two different shares.
+    std::set<std::string> parsing;
+    for (const std::string& s : seen)
+        if (s.find("Parsing data ") != std::string::npos && s.find("% ...") != std::string::npos) parsing.insert(s);
+    EXPECT_GE(parsing.size(), 2u);
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        EXPECT_EQ(l->text().toStdString().find("Parsing"), std::string::npos);
+}
+
+TEST_F(ProfViewerScreen, FitTickedAgainFitsTheChartPageAndXLabelsAreDumped) {
+    auto* fit = qobject_cast<QAbstractButton*>(Widget(v->Win->CB_Fit));
+    QWidget* chart = Widget(*v->Chart1);
+    ASSERT_TRUE(fit && chart);
+    ASSERT_TRUE(fit->isChecked());
+    QTest::mouseClick(fit, Qt::LeftButton, Qt::NoModifier, QPoint(6, fit->height() / 2));
+    Tick();
+    EXPECT_FALSE(v->Win->CB_Fit.Checked);
+    QTest::mouseClick(fit, Qt::LeftButton, Qt::NoModifier, QPoint(6, fit->height() / 2));
+    Tick();
+    EXPECT_TRUE(v->Win->CB_Fit.Checked);
+    // The chart draws at the size it is shown: its axis and legend in view.
+    EXPECT_EQ(v->Chart1->Width, chart->width());
+    EXPECT_EQ(v->Chart1->Height, chart->height());
+
+    // Automatic x labels are dumped as written.
+    Trigger("Dump x-labels");
+    Tick();
+    const std::vector<TAxisItem> labels = v->Chart1->AxisLabels(v->Chart1->BottomAxis);
+    ASSERT_GE(labels.size(), 2u);
+    auto* memo = qobject_cast<QPlainTextEdit*>(Widget(v->Win->Memo));
+    const QStringList shown = memo->toPlainText().split('\n');
+    for (const TAxisItem& l : labels) EXPECT_TRUE(shown.contains(QString::fromStdString(l.Text))) << l.Text;
 }
 
 // Drops a file on the viewer's chart as the desktop does.
