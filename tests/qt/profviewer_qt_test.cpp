@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -464,6 +465,92 @@ TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
     EXPECT_EQ(v->Overlays.VDivNum(), 2);  // nothing of the stopped text
     ASSERT_FALSE(v->LogLines.empty());
     EXPECT_NE(v->LogLines.back().find("stopped by the user"), std::string::npos);
+}
+
+TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesAndPreviews) {
+    const std::string table = dir / "table.txt", other = dir / "other.txt";
+    lwtest::TempDir::Write(table, "a\tb\r\n1\t2\r\n");
+    lwtest::TempDir::Write(other, "c\r\n");
+    SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind == TBoxKind::OpenDialog) return TBoxAnswer::File(table);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    auto* d = Application.CreateForm<TfParameterDialog>();
+    d->Caption = "VEXO - Parameters";
+    d->ParamNum = 2;
+    d->LabelsText = "File|Name";
+    d->IsFileText = "1|0";
+    d->Defaults = "|x";
+    std::vector<std::string> steps;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* dw = Widget(*d);
+        if (!dw || !dw->isVisible() || QApplication::activeModalWidget() != dw->window()) return;
+        user.stop();
+        auto* fileBox = qobject_cast<QComboBox*>(Widget(*d->Edits[1]));
+        auto* nameBox = qobject_cast<QComboBox*>(Widget(*d->Edits[2]));
+        if (!fileBox || !nameBox) {
+            steps.push_back("no boxes");
+        } else {
+            // A double click on the file row's box: the file dialog's choice.
+            QWidget* fileEdit = fileBox->lineEdit() ? static_cast<QWidget*>(fileBox->lineEdit()) : fileBox;
+            QTest::mouseDClick(fileEdit, Qt::LeftButton, Qt::NoModifier, QPoint(10, fileEdit->height() / 2));
+            ScreenTick();
+            steps.push_back("dblclick:" + fileBox->currentText().toStdString());
+            // Ctrl+V in the name row replaces its text by the cleaned clipboard.
+            QGuiApplication::clipboard()->setText("two\r\nlines  here");
+            nameBox->setFocus();
+            QTest::keyClick(nameBox->lineEdit() ? static_cast<QWidget*>(nameBox->lineEdit()) : nameBox, Qt::Key_V,
+                            Qt::ControlModifier);
+            ScreenTick();
+            QTest::qWait(150);
+            ScreenTick();
+            steps.push_back("paste:" + nameBox->currentText().toStdString());
+            // A file dropped on the dialog goes to its file row.
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+            const QPoint at = fileBox->mapTo(dw->window(), fileBox->rect().center());
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dw->window(), &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dw->window(), &drop);
+            ScreenTick();
+            steps.push_back("drop:" + fileBox->currentText().toStdString());
+            // The preview of the first file, shown while the dialog is open.
+            d->Edits[1]->Text = table;
+            ScreenTick();
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(Widget(*d->Views[1])), Qt::LeftButton);
+            for (int i = 0; i < 5; ++i) ScreenTick();
+            QWidget* preview = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->windowTitle().startsWith("TableEditor - ")) preview = t;
+            steps.push_back(std::string("preview:") + (preview ? "shown" : "none"));
+            if (preview) {
+                // It takes input while the dialog waits: not blocked by it.
+                steps.push_back(std::string("blocked:") + (QApplication::activeModalWidget() == preview ||
+                                                                   !preview->isEnabled() ||
+                                                                   preview->testAttribute(Qt::WA_Disabled)
+                                                               ? "yes"
+                                                               : "no"));
+                QTableView* grid = preview->findChild<QTableView*>();
+                steps.push_back(std::string("grid:") + (grid && grid->model()->rowCount() >= 2 ? "rows" : "none"));
+            }
+        }
+        for (QAbstractButton* b : dw->window()->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove('&') == "OK") {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        d->ModalResult = mrCancel;
+    });
+    user.start();
+    const int result = d->ShowModal();
+    user.stop();
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"dblclick:" + table, "paste:two lines here", "drop:" + table + ";" + other,
+                                        "preview:shown", "blocked:no", "grid:rows"}));
 }
 
 // Pictures of the viewer's dialogs (settings of the segmentation, the
