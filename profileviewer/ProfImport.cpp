@@ -28,7 +28,12 @@ double LeadingNumber(const std::string& s) {
     return r.ec == std::errc() ? v : 0.0;
 }
 
-int LeadingInt(const std::string& s) { return static_cast<int>(std::nearbyint(LeadingNumber(s))); }
+// The leading number rounded; 0 for one that is not a number, the nearest
+// of +-2e9 beyond them (column numbers of 1e308 are no index).
+int LeadingInt(const std::string& s) {
+    const double v = LeadingNumber(s);
+    return std::isnan(v) ? 0 : static_cast<int>(std::nearbyint(std::clamp(v, -2e9, 2e9)));
+}
 
 bool Contains(const std::string& s, const char* part) { return LowerCaseAscii(s).find(part) != std::string::npos; }
 

@@ -165,6 +165,7 @@ std::vector<int> HistogramCounts(tSingles data, int DNum, int CNum, double aMin,
         lo = 1e9;
         hi = -1e9;
         for (int i = 1; i <= DNum; ++i) {
+            if (!std::isfinite(At(data, i))) continue;
             lo = std::min(lo, double(At(data, i)));
             hi = std::max(hi, double(At(data, i)));
         }
@@ -177,8 +178,11 @@ std::vector<int> HistogramCounts(tSingles data, int DNum, int CNum, double aMin,
     }
     std::vector<int> count(ix(CNum + 2), 0);
     for (int i = 1; i <= DNum; ++i) {
+        // Values that are not numbers (and any value of a range that is
+        // none) take no channel.
+        if (!std::isfinite(At(data, i))) continue;
         const double k = std::ceil((double(At(data, i)) - lo) / r);
-        if (std::isnan(k)) continue;  // not a number, or no finite range
+        if (std::isnan(k)) continue;
         const int c = k < 1 ? 1 : (k > CNum ? CNum : int(k));
         ++count[ix(c)];
     }
