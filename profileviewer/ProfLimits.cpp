@@ -11,14 +11,15 @@ namespace lw {
 
 namespace {
 
-constexpr std::array<tSizeRange, 4> Ranges = {{
+constexpr std::array<tSizeRange, 5> Ranges = {{
     {"Pen width", 0, 100},
     {"Font size", 0, 500},
     {"Symbol size", 0, 1000},
     {"Series count", 0, 10000},
+    {"Chart size", 1, 10000},
 }};
 
-std::array<bool, 4> Logged{};
+std::array<bool, Ranges.size()> Logged{};
 std::function<void(const std::string&)> LogSink;
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace lw {
 
-enum class tSizeKind { PenWidth, FontSize, SymbolSize, Count };
+enum class tSizeKind { PenWidth, FontSize, SymbolSize, Count, ChartSize };
 
 struct tSizeRange {
     const char* Name;
@@ -18,7 +18,8 @@ struct tSizeRange {
 };
 
 // The range of a kind: pen widths 0..100, font sizes 0..500 points, symbol
-// sizes 0..1000 pixels, counts of series 0..10000.
+// sizes 0..1000 pixels, counts of series 0..10000, chart sides 1..10000
+// pixels.
 tSizeRange SizeRange(tSizeKind Kind);
 
 // V rounded and clamped to the kind's range; a value that is not a number

@@ -113,6 +113,20 @@ TEST_F(Macro, ArgumentsReachTheOperationsAsTheHelpWritesThem) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(Macro, ChartSizesAndMarkerPensAreBounded) {
+    const std::pair<const char*, int> sizes[] = {
+        {"1000", 1000}, {"0", 1}, {"-5", 1}, {"2000000000", 10000}, {"1e308", 1}};  // past the integers: read as 0
+    for (auto [text, width] : sizes) {
+        v->Macro_Step(std::string("view.width=") + text);
+        v->Macro_Step(std::string("view.height=") + text);
+        EXPECT_EQ(v->Chart1->Width, width) << text;
+        EXPECT_EQ(v->Chart1->Height, width) << text;
+    }
+    v->Macro_Step("edit.marker=vdiv=x1=10;penwidth=2000000000");
+    ASSERT_EQ(v->Overlays.VDivNum(), 1);
+    EXPECT_EQ(v->Overlays.VDiv[0].Penwidth, 100);
+}
+
 TEST_F(Macro, SegmentationItemsSetTheSettingsAndRun) {
     Record({EntrySegmentation});
     tMacroSegmentation& s = MacroSegmentationParams();
