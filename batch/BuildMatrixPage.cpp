@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "app/Form1Shared.h"
@@ -116,7 +117,8 @@ void TBuildMatrixPage::SG12Click(TObject* /*Sender*/) {
     if (c < 1 || c >= SG12.ColCount()) return;
     SG12.Cells(c, 1) = "->" + std::to_string(MAtrix_Column);
     for (int r = 1; r <= kPreviewRows; ++r)
-        SG12.Cells(c, r + 1) = MAtrix_Column < SG11.ColCount() && r < SG11.RowCount() ? SG11.Cells(MAtrix_Column, r) : "";
+        SG12.Cells(c, r + 1) =
+            MAtrix_Column < SG11.ColCount() && r < SG11.RowCount() ? SG11.Cells(MAtrix_Column, r) : "";
     SG11.Invalidate();
 }
 
@@ -230,10 +232,14 @@ void TBuildMatrixPage::BB_MatrixSaveClick(TObject* /*Sender*/) {
 }
 
 void TBuildMatrixPage::BB_MatrixLoadClick(TObject* /*Sender*/) {
-    Dict_Clear(Matrix_Dictionary);
+    // Loaded into a fresh dictionary: a cancelled or failed load leaves the
+    // assignments and the preview as they were.
+    tDict loaded;
+    Dict_Clear(loaded);
     tPageSetups setups;
-    setups.Matrix_Dictionary = &Matrix_Dictionary;
-    SaveLoadFilter(106, "", setups, OpenDialog1, SaveDialog1);
+    setups.Matrix_Dictionary = &loaded;
+    if (!SaveLoadFilter(106, "", setups, OpenDialog1, SaveDialog1)) return;
+    Matrix_Dictionary = std::move(loaded);
     Matrix_PasteData();
 }
 
