@@ -65,6 +65,7 @@ TBuildMatrixPage::TBuildMatrixPage(TForm1Shared& form)
     SG12.SetRowCount(kTargetRows);
     SG12.FixedRows = 2;
     SG12.Cells(1, 0) = "Reporter-ID";
+    SG12.ColWidths(1) = 90;  // room for its heading
     for (int c = 2; c < kTargetColumns; ++c) SG12.Cells(c, 0) = std::to_string(c - 1) + ". Data";
     for (int c = 1; c < kTargetColumns; ++c) SG12.Cells(c, 1) = "->0";
     for (const char* item : {"Simple ASCII", "Stanford Cluster", "Transpose matrix", "Subtract matrices"})
