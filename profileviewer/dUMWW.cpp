@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
@@ -42,7 +43,9 @@ bool CellNumber(const std::string& Cell, double& V) {
     if (t.empty()) return false;
     char* end = nullptr;
     V = std::strtod(t.c_str(), &end);
-    return *end == '\0' && std::isfinite(V);
+    // The groups hold single-precision values: beyond their range a number
+    // would become infinite.
+    return *end == '\0' && std::isfinite(V) && std::fabs(V) <= std::numeric_limits<float>::max();
 }
 
 std::string Fixed(double X, int Decimals) {
