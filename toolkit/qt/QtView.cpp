@@ -85,12 +85,14 @@ Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
 
 TView::~TView() {
     syncing_ = true;
-    for (auto* g : grids_) g->Detach();
-    for (auto* p : boxes_) p->Detach();
-    for (auto* c : canvases_) c->Detach();
+    // Unbound first: a grid's cell editor closing as its grid lets go moves
+    // the focus, which must not reach the models.
     for (auto& [c, w] : widgets_) UnbindWidget(w);
     for (auto* c : canvases_) UnbindWidget(c);
     ForgetFocus(&form_);
+    for (auto* g : grids_) g->Detach();
+    for (auto* p : boxes_) p->Detach();
+    for (auto* c : canvases_) c->Detach();
     menuLinks_.clear();
     // The models may be gone: nothing the widgets say on their way out
     // (an edit's end of editing as the focus leaves) reaches them.
