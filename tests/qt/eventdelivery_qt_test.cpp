@@ -13,6 +13,7 @@
 // the program with it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -592,6 +593,11 @@ TEST_F(EventDelivery, HandlersDecideWhatTheWidgetGets) {
          [](EventDelivery&) { Key(Qt::Key_Down); },
          {"list KeyDown 40", "list Click", "list KeyUp 40"},
          [](EventDelivery& t) { EXPECT_EQ(t.F->List.ItemIndex, 1); }},
+        {"an arrow moves the grid's cell",
+         "grid",
+         [](EventDelivery&) { Key(Qt::Key_Right); },
+         {"grid KeyDown 39", "grid SelectCell 2,1", "grid Click", "grid KeyUp 39"},
+         [](EventDelivery& t) { EXPECT_EQ(t.F->Grid.Col, 2); }},
         {"typing into a grid cell: the first key opens the editor",
          "grid",
          [](EventDelivery&) {
@@ -787,6 +793,34 @@ TEST_F(EventDelivery, MouseWithButtonsAndShiftStates) {
                      [this](EventDelivery&) { Mouse(QTest::MouseDClick, W(F->Grid), GridCell(3, 1)); },
                      {"grid MouseDown L" + GridAt(3, 1), "grid SelectCell 3,1", "grid Click",
                       "grid MouseUp L" + GridAt(3, 1), "grid DblClick", "grid MouseUp L" + GridAt(3, 1)}});
+    {
+        auto* l = static_cast<QListWidget*>(W(F->List));
+        const QPoint item = l->visualItemRect(l->item(1)).center();
+        const std::string at = At(l->viewport()->mapTo(l, item).x(), l->viewport()->mapTo(l, item).y());
+        cases.push_back(
+            {"list: a double click on an item",
+             "list",
+             [l, item](EventDelivery&) { Mouse(QTest::MouseDClick, l->viewport(), item); },
+             {"list Click", "list MouseDown L" + at, "list MouseUp L" + at, "list DblClick", "list MouseUp L" + at}});
+    }
+    {
+        // The combo box's list dropped down by its arrow, an item chosen there.
+        auto* c = static_cast<QComboBox*>(W(F->Combo));
+        const QPoint arrow(c->width() - 6, c->height() / 2);
+        cases.push_back({"combo box: an item chosen from its list",
+                         "combo",
+                         [c, arrow](EventDelivery&) {
+                             Mouse(QTest::MouseClick, c, arrow);
+                             QAbstractItemView* v = c->view();
+                             ASSERT_TRUE(v->isVisible());
+                             Mouse(QTest::MouseClick, v->viewport(), v->visualRect(v->model()->index(1, 0)).center());
+                         },
+                         {"combo MouseDown L" + At(arrow.x(), arrow.y()), "combo Change", "combo Select"},
+                         [](EventDelivery& t) {
+                             EXPECT_EQ(t.F->Combo.ItemIndex, 1);
+                             EXPECT_EQ(t.F->Combo.Text, "two");
+                         }});
+    }
     Run(cases);
 }
 
