@@ -156,6 +156,11 @@ public:
         Popup.Items.Add(PopupItem);
         DropItem.Caption = "Drop";
         Dropdown.Items.Add(DropItem);
+        FileMenu.Caption = "&File";
+        QuitItem.Caption = "&Quit";
+        QuitItem.ShortCut = ShortCut('Q', ssCtrl);
+        Menu.Items.Add(FileMenu);
+        FileMenu.Add(QuitItem);
         Arrange(SheetA, Column({Item(SheetEdit)}));
         Arrange(SheetB, Column({Item(SheetCheck)}));
         Arrange(*this, Column({
@@ -187,6 +192,8 @@ public:
     TMenuItem PopupItem{this};
     TPopupMenu Dropdown{this};
     TMenuItem DropItem{this};
+    TMainMenu Menu{this};
+    TMenuItem FileMenu{this}, QuitItem{this};
 };
 
 // A window that paints on its own canvas: the mouse and the keys go to the form.
@@ -264,6 +271,7 @@ public:
         F->Popup.OnPopup = [](TObject*) { Record("popup Popup"); };
         F->Dropdown.OnPopup = [](TObject*) { Record("dropdown Popup"); };
         Canvas->Popup.OnPopup = [](TObject*) { Record("canvas Popup"); };
+        F->QuitItem.OnClick = [](TObject*) { Record("quit Click"); };
     }
     std::map<std::string, TControl*> Named() const {
         return {
@@ -593,6 +601,11 @@ TEST_F(EventDelivery, HandlersDecideWhatTheWidgetGets) {
          [](EventDelivery&) { Key(Qt::Key_Down); },
          {"list KeyDown 40", "list Click", "list KeyUp 40"},
          [](EventDelivery& t) { EXPECT_EQ(t.F->List.ItemIndex, 1); }},
+        {"a menu shortcut runs its item once and takes the key",
+         "edit",
+         [](EventDelivery&) { Type('q', Qt::ControlModifier); },
+         {"edit KeyDown 17 C", "quit Click", "edit KeyUp 81 C", "edit KeyUp 17"},
+         edit("")},
         {"an arrow moves the grid's cell",
          "grid",
          [](EventDelivery&) { Key(Qt::Key_Right); },
