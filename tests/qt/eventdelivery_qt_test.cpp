@@ -806,6 +806,20 @@ TEST_F(EventDelivery, MouseWithButtonsAndShiftStates) {
                      [this](EventDelivery&) { Mouse(QTest::MouseDClick, W(F->Grid), GridCell(3, 1)); },
                      {"grid MouseDown L" + GridAt(3, 1), "grid SelectCell 3,1", "grid Click",
                       "grid MouseUp L" + GridAt(3, 1), "grid DblClick", "grid MouseUp L" + GridAt(3, 1)}});
+    cases.push_back({"grid: a drag from cell to cell",
+                     "grid",
+                     [this](EventDelivery&) {
+                         Mouse(QTest::MousePress, W(F->Grid), GridCell(1, 1));
+                         Mouse(QTest::MouseMove, W(F->Grid), GridCell(3, 2));
+                         Mouse(QTest::MouseRelease, W(F->Grid), GridCell(3, 2));
+                     },
+                     {"grid MouseDown L" + GridAt(1, 1), "grid SelectCell 1,1", "grid Click",
+                      "grid MouseMove l" + GridAt(3, 2), "grid MouseUp L" + GridAt(3, 2)}});
+    cases.push_back(
+        {"memo: a double click",
+         "memo",
+         [](EventDelivery& t) { Mouse(QTest::MouseDClick, t.Widget("memo"), P); },
+         {"memo MouseDown L 7,5", "memo MouseUp L 7,5", "memo Click", "memo DblClick", "memo MouseUp L 7,5"}});
     {
         auto* l = static_cast<QListWidget*>(W(F->List));
         const QPoint item = l->visualItemRect(l->item(1)).center();
