@@ -8,6 +8,7 @@
 //            widget acts; a handler that takes the key (Key = 0) keeps it
 //            from the widget, one that changes the character types the new
 //            one; OnKeyUp on release; Esc closes a modal form nobody kept;
+//            a list box's item moved by a key is the model's item (OnClick);
 //   mouse    OnMouseDown/Move/Up in the control's own pixels with the
 //            button and the Shift/Ctrl/Alt state, once Qt has moved the
 //            focus; OnClick and OnDblClick of controls whose widget has no
@@ -15,9 +16,12 @@
 //            the wheel (a handler that takes it keeps it from the widget);
 //   drops    files dropped anywhere on a window whose form takes them;
 //   context  a right click opens the control's pop-up menu.
-// The grid (QtGrid.cpp) maps its mouse to cells itself; the widgets'
-// own signals (clicked, textEdited, ...) give the models' OnChange and the
-// buttons' OnClick (QtView.cpp).
+// Every event reaches the models once: an event Qt hands on while it is
+// being delivered (the key that opens a grid's cell editor) reaches only the
+// widget. The grid (QtGrid.cpp) maps its press and double click to cells
+// itself; its release and moves are mapped here. The widgets' own signals
+// (clicked, textEdited, ...) give the models' OnChange and the buttons'
+// OnClick (QtView.cpp).
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHash>
