@@ -101,6 +101,24 @@ void BM_RoundWithLargeCellShown(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundWithLargeCellShown)->Arg(100)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A round after a click with the Log page's memo holding n lines and the
+// Files page's list a file of a long name: the memo's and the list's
+// unchanged texts are compared, not copied or laid out again.
+void BM_RoundWithLongLogShown(benchmark::State& state) {
+    TShownTable t(100);
+    for (int i = 0; i < state.range(0); ++i)
+        t.form->Memo1.Lines.Add("Log line " + std::to_string(i) + ": " + std::string(60, 'x'));
+    t.form->List_Files.Items.Add(std::string(1 << 20, 'f'));
+    t.Click(&t.form->TabSheet5);
+    auto* memo = static_cast<QWidget*>(ScreenWidget(&t.form->Memo1));
+    for (auto _ : state) {
+        QTest::mouseClick(memo, Qt::LeftButton, {}, QPoint(20, 20));
+        ScreenTick();
+        memo->window()->repaint();
+    }
+}
+BENCHMARK(BM_RoundWithLongLogShown)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 
 BENCHMARK_MAIN();
