@@ -195,6 +195,10 @@ TEST_F(GridScreenTest, RightClicksOnTheEditPageOpenOneMenuAndKeepTheCurrentCell)
     ClickCell(g, 3, 5, Qt::RightButton);
     ASSERT_EQ(OpenMenus().size(), 1u);
     EXPECT_EQ(Entries(OpenMenus()[0]), cellMenu);
+    // It opens at the cell clicked, wherever the view shows it.
+    const QRect cell(View(g)->viewport()->mapToGlobal(View(g)->visualRect(View(g)->model()->index(4, 2)).topLeft()),
+                     View(g)->visualRect(View(g)->model()->index(4, 2)).size());
+    EXPECT_TRUE(cell.contains(OpenMenus()[0]->pos())) << OpenMenus()[0]->pos().x() << "," << OpenMenus()[0]->pos().y();
     EXPECT_EQ(g.Col, 2);
     EXPECT_EQ(g.Row, 3);
     EXPECT_EQ(View(g)->currentIndex().column(), 1);

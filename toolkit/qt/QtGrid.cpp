@@ -224,6 +224,24 @@ void TGridView::Sync() {
     verticalHeader()->viewport()->update();
 }
 
+QPoint TGridView::MapToGlobal(TPoint p) const {
+    // The model's cell under the point, and the point's place in it.
+    int col = 0, row = 0;
+    while (col + 1 < grid_.ColCount() && grid_.CellRect(col + 1, 0).Left <= p.X) ++col;
+    while (row + 1 < grid_.RowCount() && grid_.CellRect(0, row + 1).Top <= p.Y) ++row;
+    const TRect rc = grid_.CellRect(col, row);
+    const QPoint in(p.X - rc.Left, p.Y - rc.Top);
+    const int vc = col - model_->GridCol(0), vr = row - model_->GridRow(0);
+    const QHeaderView* h = horizontalHeader();
+    const QHeaderView* v = verticalHeader();
+    const int x = vc >= 0 ? h->sectionViewportPosition(vc) : 0;
+    const int y = vr >= 0 ? v->sectionViewportPosition(vr) : 0;
+    if (vc >= 0 && vr >= 0) return viewport()->mapToGlobal(QPoint(x, y) + in);
+    if (vr >= 0) return v->viewport()->mapToGlobal(QPoint(0, y) + in);  // a row's heading
+    if (vc >= 0) return h->viewport()->mapToGlobal(QPoint(x, 0) + in);  // a column's heading
+    return mapToGlobal(in);                                             // the corner
+}
+
 TPoint TGridView::CellMiddle(const QModelIndex& index) const {
     const TRect rc = grid_.CellRect(model_->GridCol(index.column()), model_->GridRow(index.row()));
     return TPoint{(rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2};

@@ -48,6 +48,9 @@ public:
     // Model to screen: shape, widths, current cell, repaint.
     void Sync();
     TGridModel* Model() const { return model_; }
+    // A point in the model's pixels (as its mouse events give them) on the
+    // screen: in the cell it falls in, where the view shows that cell.
+    QPoint MapToGlobal(TPoint p) const;
     void Detach();
 
 protected:
