@@ -117,6 +117,20 @@ void BM_RoundWithLongLogShown(benchmark::State& state) {
         memo->window()->repaint();
     }
 }
+// A round after a click with an edit holding a megabyte.
+void BM_RoundWithLargeEditShown(benchmark::State& state) {
+    TShownTable t(100);
+    t.form->DataViewPage->DataView_Edit_Param[0].Text = std::string(std::size_t(state.range(0)), 'e');
+    ScreenTick();
+    auto* edit = static_cast<QWidget*>(ScreenWidget(&t.form->DataViewPage->DataView_Edit_Param[0]));
+    for (auto _ : state) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
+        ScreenTick();
+        edit->window()->repaint();
+    }
+}
+BENCHMARK(BM_RoundWithLargeEditShown)->Arg(100)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 BENCHMARK(BM_RoundWithLongLogShown)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
