@@ -269,6 +269,11 @@ bool StartScreen(int argc, char** argv) {
         for (auto& [h, v] : Screen()->views) {
             QWidget* w = v->WidgetOf(c);
             if (!w) continue;
+            if (auto* grid = dynamic_cast<TGridView*>(w)) {
+                // A grid's points are in its cells, wherever the view shows them.
+                const QPoint g = grid->MapToGlobal(p);
+                return TPoint{g.x(), g.y()};
+            }
             if (c == &v->Form()) {
                 if (auto* canvas = w->findChild<QWidget*>("lwFormCanvas"))
                     w = canvas;
