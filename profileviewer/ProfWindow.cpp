@@ -154,7 +154,8 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     TB_StayOnTop.OnClick = [this](TObject*) { TB_StayOnTopClick(); };
     TB_Button_3D.Caption = "3D";
     TB_Button_3D.OnClick = [this](TObject*) { TB_Button_3DClick(); };
-    TB_Camera.OnClick = [this](TObject*) { TB_CameraClick(0); };
+    // Shift and Ctrl as they were held for the click (see the hint).
+    TB_Camera.OnClick = [this](TObject*) { TB_CameraClick(ShiftState()); };
     TB_3d_45.Caption = "45";
     TB_3d_45.Tag = 45;
     TB_3d_45.Visible = false;
@@ -644,7 +645,8 @@ void tProfWindow::Button_RefreshClick() {
 void tProfWindow::TB_ToolBoxClick() { Panel_ToolBox.Visible = !Panel_ToolBox.Visible; }
 
 void tProfWindow::TB_CameraClick(TShiftState Shift) {
-    const int mode = (Shift & ssCtrl) ? 2 : (Shift & ssShift) ? 1 : 0;
+    // Ctrl: a metafile; Shift: a JPEG file; else the clipboard.
+    const int mode = (Shift & ssCtrl) ? 2 : (Shift & ssShift) ? 3 : 0;
     if (OnChartSave) {
         OnChartSave({}, mode);
         return;

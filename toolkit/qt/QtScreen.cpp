@@ -32,10 +32,12 @@ public:
         RequestSync();
         if (auto* in = dynamic_cast<QInputEvent*>(e)) SetShiftState(ShiftOf(in->modifiers()));
         QPointer<QObject> alive(receiver);
-        if (InputBefore(receiver, e)) return true;
-        if (!alive) return true;
-        const bool r = QApplication::notify(receiver, e);
-        if (alive) InputAfter(receiver, e);
+        if (InputBefore(receiver, e)) {
+            InputAfter(nullptr, e);
+            return true;
+        }
+        const bool r = alive ? QApplication::notify(receiver, e) : true;
+        InputAfter(alive.data(), e);
         return r;
     }
 
@@ -267,6 +269,11 @@ bool StartScreen(int argc, char** argv) {
         for (auto& [h, v] : Screen()->views) {
             QWidget* w = v->WidgetOf(c);
             if (!w) continue;
+            if (auto* grid = dynamic_cast<TGridView*>(w)) {
+                // A grid's points are in its cells, wherever the view shows them.
+                const QPoint g = grid->MapToGlobal(p);
+                return TPoint{g.x(), g.y()};
+            }
             if (c == &v->Form()) {
                 if (auto* canvas = w->findChild<QWidget*>("lwFormCanvas"))
                     w = canvas;
