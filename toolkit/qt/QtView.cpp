@@ -114,8 +114,10 @@ TView::~TView() {
     if (InputUnderWay()) {
         // A user's event that led here (a key, a click, the focus moving)
         // is still being handled by one of these widgets: they go once it
-        // has been.
-        top_->deleteLater();
+        // has been (a round deletes it then; deleteLater could run in a
+        // nested event loop that the handler's ProcessMessages starts).
+        Screen()->retired.emplace_back(top_);
+        RequestSync();
         return;
     }
     delete top_;
