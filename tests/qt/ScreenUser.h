@@ -58,14 +58,20 @@ inline void Click(QWidget* w, QPoint at = {}, Qt::MouseButton b = Qt::LeftButton
     ASSERT_TRUE(w);
     QWidget* top = w->window();
     const QPoint p = w->mapTo(top, at.isNull() ? w->rect().center() : at);
-    if (getenv("LW_DEBUG_CLICK")) {
-        QWidget* hit = top->childAt(p);
-        fprintf(stderr, "DEBUG click %s at %d,%d hits %s (%s)\n", w->metaObject()->className(), p.x(), p.y(),
-                hit ? hit->metaObject()->className() : "-", hit == w ? "same" : "other");
-    }
+    // What the user can reach: the point shows w, not a widget over it.
+    QWidget* hit = top->childAt(p);
+    EXPECT_TRUE(hit ? hit == w || w->isAncestorOf(hit) : w == top)
+        << "a click meant for a " << w->metaObject()->className() << " lands on "
+        << (hit ? hit->metaObject()->className() : "nothing");
     QTest::mouseClick(top->windowHandle(), b, m, p);
 }
 inline void RightClick(QWidget* w, QPoint at = {}) { Click(w, at, Qt::RightButton); }
+// Two clicks in quick succession, as the window gets them.
+inline void DoubleClick(QWidget* w, QPoint at = {}) {
+    ASSERT_TRUE(w);
+    QWidget* top = w->window();
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at.isNull() ? w->rect().center() : at));
+}
 
 // The pop-up menu open now, or null.
 inline QMenu* OpenMenu() {

@@ -298,7 +298,7 @@ TEST_F(PopupDialogScreen, GroupMembersFromTheSetUpDialogThenOK) {
         auto* groups = W<QListWidget>(d->List_Groups);
         ASSERT_TRUE(groups);
         const QPoint g1 = groups->visualItemRect(groups->item(0)).center();
-        QTest::mouseDClick(groups->viewport(), Qt::LeftButton, {}, g1);
+        DoubleClick(groups->viewport(), g1);
         Tick(1);
         OnDialog("Ledgerwick", [&](QWidget& box) {
             if (auto* b = qobject_cast<QMessageBox*>(&box)) members = b->text().toStdString();
@@ -316,12 +316,16 @@ TEST_F(PopupDialogScreen, GroupMembersFromTheSetUpDialogThenOK) {
     auto* ops = W<QListWidget>(p.List_Compute_Operations);
     ASSERT_TRUE(ops);
     ops->scrollToItem(ops->item(mc));
-    QTest::mouseDClick(ops->viewport(), Qt::LeftButton, {}, ops->visualItemRect(ops->item(mc)).center());
+    DoubleClick(ops->viewport(), ops->visualItemRect(ops->item(mc)).center());
     Tick();
     EXPECT_TRUE(done);
     EXPECT_EQ(members, "Group members\n\nx");
     EXPECT_FALSE(Shown<Tdttest>());
     EXPECT_TRUE(W(f)->isVisible());
+    // Two groups, the first holding column 2, on the page's edits and on screen.
+    EXPECT_EQ(p.Edit_Compute_P1.Text, "2");
+    EXPECT_EQ(p.Edit_Compute_Col(1).Text, "2");
+    EXPECT_EQ(W<QLineEdit>(p.Edit_Compute_Col(1))->text(), "2");
 }
 
 }  // namespace
