@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -53,9 +54,19 @@ inline void Activate(QWidget* w) {
     (void)QTest::qWaitForWindowActive(top, 1000);
 }
 
+// A widget on a page that scrolls is scrolled into sight first, as a user does.
+inline void Reveal(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w)) {
+            area->ensureWidgetVisible(w, 4, 4);
+            QApplication::processEvents();
+        }
+}
+
 // A click at (the centre of) w, given to its window.
 inline void Click(QWidget* w, QPoint at = {}, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
     ASSERT_TRUE(w);
+    Reveal(w);
     QWidget* top = w->window();
     const QPoint p = w->mapTo(top, at.isNull() ? w->rect().center() : at);
     // What the user can reach: the point shows w, not a widget over it.
@@ -223,8 +234,12 @@ protected:
         ASSERT_GE(i, 0);
         // A tab out of sight is brought in by the tab bar's arrows.
         QTabBar* bar = tabs->tabBar();
-        for (int k = 0; k < 40 && !bar->rect().contains(bar->tabRect(i)); ++k) {
-            const Qt::ArrowType way = bar->tabRect(i).left() < 0 ? Qt::LeftArrow : Qt::RightArrow;
+        auto hidden = [&] {
+            const QRect r = bar->tabRect(i);
+            return !bar->rect().contains(r) || bar->childAt(r.center()) != nullptr;
+        };
+        for (int k = 0; k < 40 && hidden(); ++k) {
+            const Qt::ArrowType way = bar->tabRect(i).center().x() < bar->width() / 2 ? Qt::LeftArrow : Qt::RightArrow;
             QToolButton* arrow = nullptr;
             for (QToolButton* b : bar->findChildren<QToolButton*>())
                 if (b->arrowType() == way && b->isVisible()) arrow = b;

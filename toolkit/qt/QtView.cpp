@@ -21,6 +21,22 @@ QFont QtFont(const TFont& f) {
 // borderless windows, a dialog's frame, the title bar's buttons.
 namespace {
 
+// Whether a list's current item moves by a key (Moving from a key press on
+// the list until the next press of a mouse button on it).
+class TKeyMoves : public QObject {
+public:
+    explicit TKeyMoves(QAbstractItemView* view) : QObject(view) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) Moving = true;
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) Moving = false;
+        return false;
+    }
+    bool Moving = false;
+};
+
 // The top-level widget of a form: closing it asks the model.
 template <class Base>
 class TFormWidget : public Base {
@@ -419,6 +435,19 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         });
         QObject::connect(w, &QListWidget::itemDoubleClicked, w, [lb, &syncing](QListWidgetItem*) {
             if (!syncing) lb->DblClick();
+        });
+        // The arrow keys, Home, End and the page keys move the current item:
+        // the model follows as after a click (the mouse has its own path above).
+        auto* keyed = new TKeyMoves(w);
+        QObject::connect(w, &QListWidget::currentRowChanged, w, [w, lb, keyed, &syncing](int i) {
+            if (syncing || !keyed->Moving || i < 0 || i >= lb->Items.Count()) return;
+            if (lb->MultiSelect) {
+                for (int k = 0; k < w->count(); ++k) lb->SetSelected(k, w->item(k)->isSelected());
+                lb->ItemIndex = i;
+                if (lb->OnClick && lb->Enabled) lb->OnClick(lb);
+            } else {
+                lb->ClickItem(i);
+            }
         });
         syncs_.push_back([w, lb, &syncing] {
             TSyncing g(syncing);
