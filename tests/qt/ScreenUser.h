@@ -228,6 +228,10 @@ protected:
     // A page shown by a click on its tab.
     void ShowPage(lw::TTabSheet& sheet) {
         lw::TForm1& f = Main();
+        if (!sheet.TabVisible) {
+            sheet.TabVisible = true;  // as the View menu shows a hidden page
+            Tick();
+        }
         auto* tabs = W<QTabWidget>(f.PageControl1);
         ASSERT_TRUE(tabs);
         const int i = tabs->indexOf(W(sheet));

@@ -132,22 +132,23 @@ TEST_F(WorkflowScreen, RearrangePatternKeepsItsHistoryAndEnterBuildsTheDictionar
     TRearrangePage& p = *f.RearrangePage;
     auto* combo = W<QComboBox>(p.Rearrange_Edit_CustomDict);
     ASSERT_TRUE(combo && combo->lineEdit());
-    // Typed, then left for another control: the pattern heads the history.
-    TypeInto(combo->lineEdit(), "3,2");
-    Click(W(f.SE_HeaderLines));
+    // Typed, then left with Tab: the pattern heads the history.
+    TypeInto(combo->lineEdit(), "2,4");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
     Tick();
+    EXPECT_FALSE(combo->hasFocus());
     ASSERT_GE(p.Rearrange_Edit_CustomDict.Items.Count(), 1);
-    EXPECT_EQ(p.Rearrange_Edit_CustomDict.Items[0], "3,2");
+    EXPECT_EQ(p.Rearrange_Edit_CustomDict.Items[0], "2,4");
     ASSERT_GE(combo->count(), 1);
-    EXPECT_EQ(combo->itemText(0), "3,2");
-    // Enter in the pattern: source columns 3 and 2 become output columns 1 and 2.
-    TypeInto(combo->lineEdit(), "3,2");
+    EXPECT_EQ(combo->itemText(0), "2,4");
+    // Enter in the pattern: the source columns it selects, 2 and 4, become output columns 1 and 2.
+    TypeInto(combo->lineEdit(), "2,4");
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     Tick();
-    EXPECT_EQ(p.SG4.Cells(1, 1), "->3");
-    EXPECT_EQ(p.SG4.Cells(2, 1), "->2");
-    EXPECT_EQ(p.SG4.Cells(1, 2), "y");
-    EXPECT_EQ(p.SG4.Cells(2, 2), "x");
+    EXPECT_EQ(p.SG4.Cells(1, 1), "->2");
+    EXPECT_EQ(p.SG4.Cells(2, 1), "->4");
+    EXPECT_EQ(p.SG4.Cells(1, 2), "x");
+    EXPECT_EQ(p.SG4.Cells(2, 2), "flag");
 }
 
 TEST_F(WorkflowScreen, FilesPageKeysAndTheMaskBox) {
