@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +130,19 @@ inline void OnDialog(const QString& title, std::function<void(QWidget&)> fn, int
             return;
         }
         fn(*w);
+    });
+}
+
+// A dialog nobody expected still open after ms: it fails the test and is
+// closed, so that the test goes on.
+inline void CloseStrayDialog(int ms) {
+    QTimer::singleShot(ms, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ADD_FAILURE() << "a dialog \"" << w->windowTitle().toStdString() << "\" was left open"
+                          << (box ? ": " + box->text().toStdString() : std::string());
+            w->close();
+        }
     });
 }
 

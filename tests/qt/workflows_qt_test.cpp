@@ -364,9 +364,18 @@ TEST_F(WorkflowScreen, AFullFeatureListOpensByItsFilter) {
             EXPECT_EQ(types->currentText(), "Brindlecore full feature list (*.txt)");
             auto* name = d->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_TRUE(name);
+            // The file's path typed (the completion list that typing opens
+            // goes with Esc), then "Open".
+            Activate(d);
             name->setFocus();
             QTest::keyClicks(name, QString::fromStdString(path));
-            QTest::keyClick(name, Qt::Key_Return);
+            if (QWidget* list = QApplication::activePopupWidget()) QTest::keyClick(list, Qt::Key_Escape);
+            Press(*d, "Open");
+            CloseStrayDialog(2000);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the file dialog did not take the name";
+                d->reject();
+            }
         });
     };
     answer(300);
