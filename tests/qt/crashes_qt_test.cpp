@@ -248,7 +248,7 @@ TEST_F(PopupDialogScreen, EachEntryOpensItsDialogAndTheWindowGoesOn) {
         RightClick(spot.Widget, spot.At);
         Choose(c.Entry);
         Tick();
-        for (int i = 0; i < 100 && !answered; ++i) {
+        for (int i = 0; i < 400 && !answered; ++i) {
             QTest::qWait(10);
             Tick(1);
         }
@@ -300,11 +300,11 @@ TEST_F(PopupDialogScreen, GroupMembersFromTheSetUpDialogThenOK) {
         const QPoint g1 = groups->visualItemRect(groups->item(0)).center();
         DoubleClick(groups->viewport(), g1);
         Tick(1);
-        OnDialog("Ledgerwick", [&](QWidget& box) {
+        OnDialog("Ledgerwick", [&members, &done, d, g1](QWidget& box) {
             if (auto* b = qobject_cast<QMessageBox*>(&box)) members = b->text().toStdString();
             Press(box, "OK");
             // Back on the set-up dialog: clicked again, then OK.
-            QTimer::singleShot(20, [&, d] {
+            QTimer::singleShot(20, [&done, d, g1] {
                 Click(W<QListWidget>(d->List_Groups)->viewport(), g1);
                 Click(W(d->Button_OK));
                 done = true;

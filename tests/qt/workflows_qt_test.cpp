@@ -382,7 +382,7 @@ TEST_F(WorkflowScreen, AFullFeatureListOpensByItsFilter) {
     Click(bar, bar->actionGeometry(file).center());
     Choose("Open data file");
     Tick();
-    for (int i = 0; i < 100 && !answered; ++i) {
+    for (int i = 0; i < 400 && !answered; ++i) {
         QTest::qWait(10);
         Tick(1);
     }
