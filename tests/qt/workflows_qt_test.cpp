@@ -301,16 +301,24 @@ TEST_F(WorkflowScreen, ShiftTurnsTheScatterDragIntoABand) {
     ASSERT_TRUE(plot);
     QWidget* w = W(plot->PlotBox);
     ASSERT_TRUE(w);
+    w->grab();  // painted once: the mapping is that of the shown axes
     const int n = plot->Data[1].DP;
     ASSERT_GT(n, 10);
     auto selected = [&] {
-        int k = 0;
-        for (int s = 1; s <= n; ++s) k += IsSelected(*plot, s);
-        return k;
+        std::vector<int> out;
+        for (int s = 1; s <= n; ++s)
+            if (IsSelected(*plot, s)) out.push_back(s);
+        return out;
     };
-    // Corner to corner over the whole graph.
-    const QPoint a(plot->GraphX1 + 2, plot->GraphY2 - 2), b(plot->GraphX2 - 2, plot->GraphY1 + 2);
+    // From the first spot to the last, along the line the spots lie on.
+    auto pixel = [&](int s) {
+        long double x = 0, y = 0;
+        EXPECT_TRUE(ScatterSpotPixel(*plot, s, x, y));
+        return QPoint(int(x), int(y));
+    };
+    const QPoint a = pixel(1), b = pixel(n);
     auto drag = [&] {
+        ClearSelection(*plot);
         QWidget* top = w->window();
         QWindow* win = top->windowHandle();
         QTest::mousePress(win, Qt::LeftButton, {}, w->mapTo(top, a));
@@ -318,18 +326,27 @@ TEST_F(WorkflowScreen, ShiftTurnsTheScatterDragIntoABand) {
         QTest::mouseMove(win, w->mapTo(top, b));
         QTest::mouseRelease(win, Qt::LeftButton, {}, w->mapTo(top, b));
         Tick();
+        return selected();
+    };
+    // The same drag given to the plot's own mouse handling.
+    auto modelDrag = [&] {
+        ClearSelection(*plot);
+        ScatterMouseDown(*plot, mbLeft, 0, false, a.x(), a.y());
+        ScatterMouseMove(*plot, true, plot->BandShape, (a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+        ScatterMouseMove(*plot, true, plot->BandShape, b.x(), b.y());
+        ScatterMouseUp(*plot, 0);
+        return selected();
     };
     Click(w, QPoint(plot->GraphX1 + 1, plot->GraphY1 + 1));
-    drag();
-    const int rectangle = selected();
-    EXPECT_GT(rectangle, n / 2);  // the rectangle holds (nearly) every spot
-    ClearSelection(*plot);
+    const std::vector<int> rectangle = drag();
+    EXPECT_EQ(rectangle, modelDrag());
     QTest::keyClick(w, Qt::Key_Shift);
     Tick();
     EXPECT_TRUE(plot->BandShape);
-    drag();
-    const int band = selected();
-    EXPECT_LT(band, rectangle);  // the band holds only the spots along its line
+    const std::vector<int> band = drag();
+    EXPECT_EQ(band, modelDrag());
+    EXPECT_FALSE(band.empty());
+    EXPECT_NE(band, rectangle);
     QTest::keyClick(w, Qt::Key_Shift);
     Tick();
     EXPECT_FALSE(plot->BandShape);
