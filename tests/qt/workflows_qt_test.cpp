@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -317,13 +319,23 @@ TEST_F(WorkflowScreen, ShiftTurnsTheScatterDragIntoABand) {
         return QPoint(int(x), int(y));
     };
     const QPoint a = pixel(1), b = pixel(n);
+    // The pixels the drag's outline changed on screen while the button is held.
+    int outline = 0;
     auto drag = [&] {
         ClearSelection(*plot);
         QWidget* top = w->window();
         QWindow* win = top->windowHandle();
         QTest::mousePress(win, Qt::LeftButton, {}, w->mapTo(top, a));
+        Tick();
+        const QImage pressed = w->grab().toImage();
         QTest::mouseMove(win, w->mapTo(top, (a + b) / 2));
         QTest::mouseMove(win, w->mapTo(top, b));
+        Tick();
+        const QImage held = w->grab().toImage();
+        outline = 0;
+        for (int y = 0; y < held.height() && y < pressed.height(); ++y)
+            for (int x = 0; x < held.width() && x < pressed.width(); ++x)
+                outline += held.pixel(x, y) != pressed.pixel(x, y);
         QTest::mouseRelease(win, Qt::LeftButton, {}, w->mapTo(top, b));
         Tick();
         return selected();
@@ -339,11 +351,14 @@ TEST_F(WorkflowScreen, ShiftTurnsTheScatterDragIntoABand) {
     };
     Click(w, QPoint(plot->GraphX1 + 1, plot->GraphY1 + 1));
     const std::vector<int> rectangle = drag();
+    const int side = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    EXPECT_GT(outline, side) << "no rubber band on screen while dragging";
     EXPECT_EQ(rectangle, modelDrag());
     QTest::keyClick(w, Qt::Key_Shift);
     Tick();
     EXPECT_TRUE(plot->BandShape);
     const std::vector<int> band = drag();
+    EXPECT_GT(outline, side) << "no band outline on screen while dragging";
     EXPECT_EQ(band, modelDrag());
     EXPECT_FALSE(band.empty());
     EXPECT_NE(band, rectangle);
