@@ -953,10 +953,12 @@ void TBrindle_ScatterPlot::Tools_Script_EditClick(TObject*) {
 void TBrindle_ScatterPlot::FormMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) LeftHeld = true;
     const tScatterPress r = ScatterMouseDown(*this, Button, Shift, (Shift & ssDouble) != 0, X, Y);
+    // The menus open where the press was, in the screen's coordinates.
+    const TPoint at = ClientToScreen({X, Y});
     if (r == tScatterPress::AxesMenu) {
-        POM_Axes.Popup(X, Y);
+        POM_Axes.Popup(at.X, at.Y);
     } else if (r == tScatterPress::PlotMenu) {
-        POM_Format.Popup(X, Y);
+        POM_Format.Popup(at.X, at.Y);
     } else if (r == tScatterPress::Painted) {
         Repaint();
     }
