@@ -22,11 +22,13 @@
 #include "batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
+#include "services/TiffDec.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/Shell.h"
 #include "toolkit/core/StringList.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/LayoutsScatter.h"
@@ -79,6 +81,33 @@ QAction* MenuAction(QWidget* top, const std::vector<QString>& path) {
         if (a->menu()) level = a->menu()->actions();
     }
     return a;
+}
+
+// A scatter plot as the Data view opens it from Table (X column 2, Y 3, flags 5,
+// names 1), laid out and shown.
+TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table) {
+    tDataViewSetup s;
+    s.Mode = 1;
+    s.c = {0, 2, 3, 5, 1, 0, 0};
+    s.Row = 1;
+    s.p[4] = "0,0,4,0,0";
+    TStringList L;
+    if (!L.LoadFromFile(Table)) return nullptr;
+    tDataViewColumns c;
+    tEngineHost host;
+    if (!DataView_ReadColumns(L, Table, s, c, host)) return nullptr;
+    auto* main = CreateForm<TForm>(nullptr);
+    tDataViewPlot p;
+    p.Mode = 1;
+    p.FN = Table;
+    p.Setup = &s;
+    p.Columns = &c;
+    p.LinesRead = L.Count();
+    DataViewScatterPlot(*main, "", p);
+    TBrindle_ScatterPlot* plot = nullptr;
+    for (TForm* f : AllWindows())
+        if (auto* q = dynamic_cast<TBrindle_ScatterPlot*>(f)) plot = q;
+    return plot;
 }
 
 class ViewScatScreenTest : public ::testing::Test {
@@ -282,6 +311,73 @@ TEST_F(ViewScatScreenTest, TheRatioViewShowsItsHistogramAndTakesTheMouse) {
     EXPECT_NE(data.find("\n10\t1\t         1\t         1\n"), std::string::npos) << data;
     EXPECT_NE(data.find("\n20\t2\t         1\t         0\n"), std::string::npos);
     EXPECT_NE(data.find("\n-10\t-1\t         0\t         1\n"), std::string::npos);
+}
+
+// Every "Copy data" entry runs its own handler: chosen through the menu bar,
+// the clipboard holds that entry's text (ratios x / y, fold values, log2).
+TEST_F(ViewScatScreenTest, EachCopyDataEntryCopiesItsOwnColumns) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t100\t50\t0\tP\r\n"
+                                           << "g2\t200\t400\t0\tP\r\n"
+                                           << "g3\t3000\t3000\t0\tP\r\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    struct Case {
+        const char* entry;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"&Full table",
+         "g1\t      100.00\t       50.00\t        2.00\t        2.00\t        1.00\r\n"
+         "g2\t      200.00\t      400.00\t        0.50\t       -2.00\t       -1.00\r\n"
+         "g3\t     3000.00\t     3000.00\t        1.00\t        1.00\t        0.00\r\n"},
+        {"&Differential ratios", "        2.00\r\n        0.50\r\n        1.00\r\n"},
+        {"&Ln ratios", "        1.00\r\n       -1.00\r\n        0.00\r\n"},
+        {"X-data", "      100.00\r\n      200.00\r\n     3000.00\r\n"},
+        {"Y-data", "       50.00\r\n      400.00\r\n     3000.00\r\n"},
+        {"X/Y-data", "      100.00\t       50.00\r\n      200.00\t      400.00\r\n     3000.00\t     3000.00\r\n"},
+    };
+    for (const Case& c : cases) {
+        Clipboard().SetAsText("before");
+        QAction* a = MenuAction(top, {"&Edit", "Copy &data", c.entry});
+        ASSERT_TRUE(a) << c.entry;
+        a->trigger();
+        Tick();
+        EXPECT_EQ(Clipboard().AsText(), c.want) << c.entry;
+    }
+}
+
+// Help > Help of the ratio view opens the viewers' help file; without one the
+// user is told that none is set.
+TEST_F(ViewScatScreenTest, TheRatioViewsHelpOpensTheViewersHelpFile) {
+    auto* v = CreateForm<TBrindle_RatioView>(nullptr);
+    v->SetBounds(40, 40, 640, 480);
+    v->Show();
+    Tick(3);
+    QWidget* top = W(*v);
+    ASSERT_TRUE(top);
+    const std::string saved = ViewerHelpFile;
+    ViewerHelpFile = dir.Path() + "/viewers.html";
+    ClearShellRequests();
+    QAction* help = MenuAction(top, {"Help", "&Help"});
+    ASSERT_TRUE(help);
+    help->trigger();
+    Tick();
+    ASSERT_EQ(ShellRequests().size(), 1u);
+    EXPECT_EQ(ShellRequests()[0].Args, (std::vector<std::string>{ViewerHelpFile}));
+    ViewerHelpFile.clear();
+    ClearShownBoxes();
+    help->trigger();
+    Tick();
+    EXPECT_EQ(ShellRequests().size(), 1u);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "No help file is set for the viewers.");
+    ViewerHelpFile = saved;
+    ClearShellRequests();
 }
 
 }  // namespace
