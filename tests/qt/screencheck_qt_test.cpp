@@ -465,5 +465,68 @@ TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
     }
 }
 
+// The spot-group dialogs as the scatter plot opens them, in each mode: every
+// visible control shows whole, without scrolling (nothing cut off by its page
+// or a scroll area), besides the window checks.
+TEST_F(ScreenCheck, SpotGroupDialogsShowEveryControlWhole) {
+    Main();
+    auto whole = [](TForm& form) {
+        std::vector<std::string> cut;
+        auto* top = static_cast<QWidget*>(ScreenWidget(&form));
+        if (!top) return std::vector<std::string>{"not on screen"};
+        for (QWidget* w : Shown(form, top))
+            if (Seen(w, top) != InTop(w, top) || !top->rect().contains(InTop(w, top))) cut.push_back(Describe(w));
+        return cut;
+    };
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE("TdSelectControls mode " + std::to_string(mode));
+        auto* d = CreateForm<TdSelectControls>(&Main());
+        d->Mode = mode;
+        d->NormMethod = 104;
+        d->Show();
+        Tick();
+        auto* top = static_cast<QWidget*>(ScreenWidget(d));
+        ASSERT_TRUE(top);
+        // Each page of the mode, as the user turns to it.
+        for (TTabSheet* page : {&d->TS_SelectGroups, &d->TS_Normalisation}) {
+            if (!page->TabVisible) continue;
+            d->PageControl1.SetActivePage(page);
+            Tick();
+            std::string text;
+            for (const std::string& c : whole(*d)) text += "\n  " + c;
+            EXPECT_TRUE(text.empty()) << page->Caption << " at " << top->width() << "x" << top->height()
+                                      << ", cut off:" << text;
+            Report("TdSelectControls mode " + std::to_string(mode) + " " + page->Caption, CheckWindow(*d));
+            if (!shots_.empty())
+                SaveScreenPicture(d, shots_ + "/window_TdSelectControls_mode" + std::to_string(mode) + "_" +
+                                         FileName(page->Caption) + ".png");
+        }
+        d->Hide();
+        Tick(1);
+    }
+    auto* v = CreateForm<TdVolumeCompensation>(&Main());
+    v->V1O = 123456;
+    v->V2O = 654321;
+    v->V1N = v->V2N = 500000;
+    v->Show();
+    Tick();
+    auto* top = static_cast<QWidget*>(ScreenWidget(v));
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(whole(*v).empty());
+    // Each heading stands over its own column of edits.
+    auto centreX = [&](const TControl& c) { return InTop(W(c), top).center().x(); };
+    auto spans = [&](const TControl& head, const TControl& edit) {
+        const QRect e = InTop(W(edit), top);
+        return centreX(head) >= e.left() && centreX(head) <= e.right();
+    };
+    EXPECT_TRUE(spans(v->Label_Present, v->Edit_V1O));
+    EXPECT_TRUE(spans(v->Label_After, v->Edit_V1N));
+    EXPECT_TRUE(spans(v->Label_After, v->Edit_V2N));
+    EXPECT_FALSE(spans(v->Label_After, v->Edit_V1O));
+    if (!shots_.empty()) SaveScreenPicture(v, shots_ + "/window_TdVolumeCompensation_volumes.png");
+    v->Hide();
+    Tick(1);
+}
+
 }  // namespace
 }  // namespace lw
