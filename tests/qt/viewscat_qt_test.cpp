@@ -5,15 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +35,7 @@
 #include "toolkit/core/StringList.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/LayoutsScatter.h"
+#include "viewers/MacEdit.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
@@ -378,6 +382,72 @@ TEST_F(ViewScatScreenTest, TheRatioViewsHelpOpensTheViewersHelpFile) {
     EXPECT_EQ(ShownBoxes()[0].Text, "No help file is set for the viewers.");
     ViewerHelpFile = saved;
     ClearShellRequests();
+}
+
+// Runs fn on the next modal dialog of class D once it is on screen (a menu
+// item runs once its menu has closed: the dialog may come a little later).
+template <class D>
+void OnNextDialog(std::function<void(D&)> fn, int triesLeft = 200) {
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [fn, triesLeft] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d && triesLeft > 0) return OnNextDialog<D>(fn, triesLeft - 1);
+        if (!d) {
+            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        fn(*d);
+    });
+}
+
+// The script editor's font dialog starts from the grid's font: its face, size
+// and style (upright for an upright grid font, bold italic for a bold italic
+// one), and the size chosen on screen reaches the grid.
+TEST_F(ViewScatScreenTest, TheScriptEditorsFontDialogStartsFromTheGridsFont) {
+    ClearAnswers();  // the dialog is answered on screen
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Show();
+    Tick(3);
+    QWidget* top = W(*e);
+    ASSERT_TRUE(top);
+    QAction* font = MenuAction(top, {"&Preferences", "&Font"});
+    ASSERT_TRUE(font);
+    const std::string face = e->GridFontName;
+    const int size = e->GridFontSize;
+    // What the editor asks the dialog to start from, for both grid styles.
+    for (const TFontStyles style : {TFontStyles(0), TFontStyles(fsBold | fsItalic)}) {
+        e->SG.Font.Style = style;
+        bool asked = false;
+        SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            if (auto* d = dynamic_cast<TFontDialog*>(r.Dialog)) {
+                asked = true;
+                EXPECT_EQ(d->FontName, face);
+                EXPECT_EQ(d->FontSize, size);
+                EXPECT_EQ(d->Bold, style != 0);
+                EXPECT_EQ(d->Italic, style != 0);
+            }
+            return TBoxAnswer::Cancel();
+        });
+        font->trigger();
+        Tick();
+        EXPECT_TRUE(asked) << style;
+        EXPECT_EQ(e->SG.Font.Style, style);  // cancelled: unchanged
+    }
+    ClearAnswers();
+    e->SG.Font.Style = 0;
+    OnNextDialog<QFontDialog>([&](QFontDialog& d) {
+        EXPECT_EQ(d.currentFont().family().toStdString(), face);
+        EXPECT_EQ(d.currentFont().pointSize(), size);
+        QFont f = d.currentFont();
+        f.setPointSize(size + 2);
+        d.setCurrentFont(f);
+        d.accept();
+    });
+    font->trigger();
+    Tick();
+    EXPECT_EQ(e->SG.Font.Name, face);
+    EXPECT_EQ(int(e->SG.Font.Size), size + 2);
+    EXPECT_EQ(e->GridFontSize, size + 2);
 }
 
 }  // namespace
