@@ -136,7 +136,7 @@ tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string
     return WriteText(FN, FullFeatureListText(P));
 }
 
-tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) {
+tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<void()>& Step) {
     std::string bytes;
     if (!ReadFileBytes(FN, bytes)) return {false, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
     std::vector<std::string> L = TextLines(bytes);
@@ -153,6 +153,7 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) 
     int n = 0;
     std::vector<std::string> f;
     for (std::size_t k = 5; k < L.size(); ++k) {
+        if (Step && k % 500 == 0) Step();
         if (L[k].empty()) continue;
         SplitByChar(L[k], '\t', f);
         ++n;
@@ -293,7 +294,8 @@ void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out)
     }
 }
 
-bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode) {
+bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
+              const std::function<void()>& Step) {
     if (FType != 1) return false;
     std::string bytes;
     if (!ReadFileBytes(Fn, bytes)) return false;
@@ -313,7 +315,9 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         P.EnsureRoom(k + isize(L));
     }
     std::vector<std::string> f;
+    int read = 0;
     for (const std::string& line : L) {
+        if (Step && ++read % 500 == 0) Step();
         ++k;
         P.Comments[k].Assign("");
         P.Data[0].Values[k] = 0;

@@ -7,25 +7,26 @@
 
 #include "services/Progress.h"
 #include "services/TextHelpers.h"
+#include "services/dBusyBar.h"
+#include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ImageFiles.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
-#include "toolkit/ImageFiles.h"
 #include "viewers/MacEdit.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatNorm.h"
-#include "services/dProcParm.h"
-#include "viewers/dVolComp.h"
 #include "viewers/ScatScript.h"
 #include "viewers/ScatTools.h"
 #include "viewers/SelCol.h"
 #include "viewers/dForm_DS.h"
 #include "viewers/dSelCtrl.h"
+#include "viewers/dVolComp.h"
 
 namespace lw {
 
@@ -997,8 +998,9 @@ void TBrindle_ScatterPlot::Transform_RatioDistributionClick(TObject*) {
     const std::vector<float> r = ShownRatios(*this, skipped);
     StreamRatios(RatioView->Handle(), r);
     if (skipped > 0)
-        MessageBox(std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
-                   "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+        MessageBox(
+            std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
+            "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
 }
 
 void TBrindle_ScatterPlot::Histogram1Click(TObject*) { OpenAxisHistogram(*this, TheAxes, this); }
@@ -1103,8 +1105,39 @@ void TBrindle_ScatterPlot::CommandLine() {
     }
 }
 
+// The busy window over the middle of the plot while a file loads; Step moves
+// its thumb and lets the screen show it.
+class TBrindle_ScatterPlot::tLoadBusy {
+public:
+    explicit tLoadBusy(TBrindle_ScatterPlot& Plot) : bar_(CreateForm<TBusyBar>(&Plot)) {
+        bar_->SetBounds(Plot.Left + Plot.Width / 2 - 150, Plot.Top + Plot.Height / 2 - 50, bar_->Width, bar_->Height);
+        bar_->Show();
+        ProcessMessages();
+    }
+    ~tLoadBusy() {
+        bar_->Hide();
+        bar_->Release();
+    }
+    tLoadBusy(const tLoadBusy&) = delete;
+    tLoadBusy& operator=(const tLoadBusy&) = delete;
+    std::function<void()> Step() {
+        return [bar = bar_] {
+            bar->DoBusy();
+            bar->Repaint();
+            ProcessMessages();
+        };
+    }
+
+private:
+    TBusyBar* bar_;
+};
+
 bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {
-    const tScatFileResult r = LoadFullFeatureList(*this, FN);
+    tScatFileResult r;
+    {
+        tLoadBusy busy(*this);
+        r = LoadFullFeatureList(*this, FN, busy.Step());
+    }
     if (!r.Ok) MessageBox(r.Text, "Brindlecore", MB_OK);
     Invalidate();
     return r.Ok;
@@ -1291,7 +1324,13 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
     sel.ShowModal();
     if (sel.aResult != 0 || sel.Selection[1] == 0 || sel.Selection[2] == 0) return false;
     Caption = "Scatterplot - " + od.FileName;
-    if (!LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode)) {
+    bool loaded = false;
+    {
+        tLoadBusy busy(*this);
+        loaded =
+            LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, busy.Step());
+    }
+    if (!loaded) {
         MessageBox("Could not read " + od.FileName, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
         return false;
     }
@@ -1425,10 +1464,11 @@ void TBrindle_ScatterPlot::Help_NewClick(TObject*) {
 }
 
 void TBrindle_ScatterPlot::Hotkeys1Click(TObject*) {
-    MessageBox("Scatterplot hotkeys:\n\nCtrl + C = Copy image of scatterplot window into clipboard.\nCtrl + J = Save "
-               "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
-               "show spots dialog.",
-               "Brindlecore - Scatterplot", MB_OK);
+    MessageBox(
+        "Scatterplot hotkeys:\n\nCtrl + C = Copy image of scatterplot window into clipboard.\nCtrl + J = Save "
+        "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
+        "show spots dialog.",
+        "Brindlecore - Scatterplot", MB_OK);
 }
 
 void TBrindle_ScatterPlot::RIP1Click(TObject*) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
 #include "services/TiffDec.h"
+#include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/support/TempDir.h"
@@ -448,6 +450,89 @@ TEST_F(ViewScatScreenTest, TheScriptEditorsFontDialogStartsFromTheGridsFont) {
     EXPECT_EQ(e->SG.Font.Name, face);
     EXPECT_EQ(int(e->SG.Font.Size), size + 2);
     EXPECT_EQ(e->GridFontSize, size + 2);
+}
+
+// A full feature list opened through the menu, its filter chosen in the open
+// dialog on screen: the busy window is on screen while the spots load, gone
+// afterwards, and the plot holds the list's spots.
+TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
+    const int n = 200000;
+    const std::string list = dir.Path() + "/spots.txt";
+    {
+        std::ofstream o(list, std::ios::binary);
+        o << "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = red\r\nChannel 2 = green\r\n"
+          << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
+        for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    ClearAnswers();  // the open dialog is answered on screen
+    bool busyShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (TForm* f : AllWindows())
+            if (dynamic_cast<TBusyBar*>(f) && f->Visible())
+                if (QWidget* w = W(*f); w && w->isVisible()) busyShown = true;
+    });
+    OnNextDialog<QFileDialog>([&](QFileDialog& d) {
+        d.selectNameFilter("Brindlecore full feature list (*.txt)");
+        d.selectFile(QString::fromStdString(list));
+        watch.start();
+        static_cast<QDialog&>(d).accept();  // OK, as the dialog's button does
+    });
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    watch.stop();
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(plot->Data[1].DP, n);
+    EXPECT_EQ(plot->Comments[n].Str(), "s" + std::to_string(n));
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[n], float(200 + n % 700));
+    for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
+}
+
+// The same for a table opened with its columns chosen in the column selector.
+TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileATableLoads) {
+    const int n = 200000;
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream o(table, std::ios::binary);
+        for (int i = 1; i <= n; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    bool busyShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (TForm* f : AllWindows())
+            if (dynamic_cast<TBusyBar*>(f) && f->Visible())
+                if (QWidget* w = W(*f); w && w->isVisible()) busyShown = true;
+    });
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [&](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        sel.Selection[3] = 1;  // names in column 1; X and Y keep columns 2 and 3
+        sel.aResult = 0;
+        watch.start();
+        return mrOk;
+    });
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    watch.stop();
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(plot->Data[1].DP, n);
+    EXPECT_EQ(plot->Comments[n].Str(), "g" + std::to_string(n));
+    for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
 }
 
 }  // namespace
