@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/core/StringList.h"
 #include "toolkit/qt/QtScreen.h"
@@ -533,6 +535,114 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileATableLoads) {
     EXPECT_EQ(plot->Data[1].DP, n);
     EXPECT_EQ(plot->Comments[n].Str(), "g" + std::to_string(n));
     for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
+}
+
+// A table whose numbers lie beyond the single-precision range (1e39, -1e40:
+// infinite as spot values; inf and 1e309 read as 0) opened through the menu:
+// the plot shows the other spots on axes of the finite values, the log counts
+// the values left out, and the window is ready for the next command.
+TEST_F(ViewScatScreenTest, ValuesThatAreNotFiniteAreLeftOutOfThePlot) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "g1\t100\t50\r\ng2\t1e39\t400\r\ng3\t3000\t-1e40\r\ng4\tinf\t1e309\r\n";
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        sel.Selection[3] = 1;
+        sel.aResult = 0;
+        return mrOk;
+    });
+    Log_Clear();
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    ASSERT_EQ(plot->Data[1].DP, 4);
+    EXPECT_FLOAT_EQ(plot->Data[1].Max, 3000);
+    EXPECT_FLOAT_EQ(plot->Data[2].Max, 400);
+    std::string log;  // what the log windows show
+    for (TForm* f : AllWindows())
+        if (auto* l = dynamic_cast<TQuillfather2_LogWin*>(f))
+            for (int i = 0; i < l->Memo.Lines.Count(); ++i) log += l->Memo.Lines[i] + "\n";
+    EXPECT_NE(log.find("Channel-1: 1 value is not a finite number (inf, nan); left out of the ranges and the plot."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Channel-2: 1 value is not a finite number"), std::string::npos) << log;
+    // Painted on screen: spots drawn, axes of finite steps.
+    QWidget* box = W(plot->PlotBox);
+    ASSERT_TRUE(box);
+    struct Texts : TCanvasRecorder {
+        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+        void Rectangle(const TCanvas&, const TRect&) override {}
+        void Ellipse(const TCanvas&, const TRect&) override {}
+        void FillRect(const TCanvas&, const TRect&, bool) override {}
+        void Text(const TCanvas&, int, int, std::string_view t) override { All += std::string(t) + "|"; }
+        std::string All;
+    } rec;
+    plot->PlotBox.Canvas().Recorder = &rec;
+    plot->PlotBox.Invalidate();
+    box->grab();
+    plot->PlotBox.Canvas().Recorder = nullptr;
+    EXPECT_EQ(rec.All.find("inf"), std::string::npos) << rec.All;
+    EXPECT_NE(rec.All.find("I1 : "), std::string::npos) << rec.All;
+    // The window takes the next command at once: the zoom button.
+    QTest::mouseClick(W(plot->TB_ZoomIn), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(plot->Zoom, 2);
+}
+
+// At the size the plot opens (792 x 560), and larger and smaller, the
+// normalisation line and the x axis title stand apart inside the surface,
+// and the plot square takes the surface's height (or width) less its margins.
+TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t100\t50\t0\tP\r\n"
+                                           << "g2\t200\t400\t0\tP\r\n"
+                                           << "g3\t3000\t3000\t0\tP\r\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
+    plot->ProcessHistory_Add("Lowess normalisation;Lowess (f = 0.3)");
+    struct Boxes : TCanvasRecorder {
+        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+        void Rectangle(const TCanvas&, const TRect&) override {}
+        void Ellipse(const TCanvas&, const TRect&) override {}
+        void FillRect(const TCanvas&, const TRect&, bool) override {}
+        void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
+            if (t.starts_with("Normalisation : ")) Norm = TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)};
+            if (t.starts_with("I1 : ")) Title = TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)};
+        }
+        TRect Norm{-1, -1, -1, -1}, Title{-1, -1, -1, -1};
+    };
+    for (QSize size : {QSize(792, 560), QSize(640, 480), QSize(1000, 900), QSize(500, 700)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        plot->SetBounds(40, 40, size.width(), size.height());
+        Tick(3);
+        QWidget* box = W(plot->PlotBox);
+        ASSERT_TRUE(box);
+        Boxes rec;
+        plot->PlotBox.Canvas().Recorder = &rec;
+        plot->PlotBox.Invalidate();
+        box->grab();
+        plot->PlotBox.Canvas().Recorder = nullptr;
+        ASSERT_GE(rec.Norm.Left, 0);
+        ASSERT_GE(rec.Title.Top, 0);
+        const bool apart = rec.Norm.Right <= rec.Title.Left || rec.Title.Right <= rec.Norm.Left ||
+                           rec.Norm.Bottom <= rec.Title.Top || rec.Title.Bottom <= rec.Norm.Top;
+        EXPECT_TRUE(apart);
+        EXPECT_LE(rec.Norm.Bottom, box->height());
+        EXPECT_LE(rec.Title.Bottom, box->height());
+        EXPECT_EQ(plot->GraphY2, std::min(box->width(), box->height()) - 80);
+        if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"); shots && size == QSize(792, 560))
+            W(*plot)->grab().save(QString(shots) + "/scatter-plot-normalised.png");
+    }
 }
 
 }  // namespace
