@@ -72,6 +72,7 @@
 #include "viewers/MCA.h"
 #include "viewers/MacEdit.h"
 #include "viewers/RatView.h"
+#include "viewers/ScatPaint.h"
 #include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
 #include "viewers/dForm_DS.h"
@@ -587,6 +588,47 @@ TEST_F(ScreenCheck, SpotGroupDialogsShowEveryControlWhole) {
     if (!shots_.empty()) SaveScreenPicture(v, shots_ + "/window_TdVolumeCompensation_volumes.png");
     v->Hide();
     Tick(1);
+}
+
+// The scatter plot after a volume compensation chosen from its menu (the
+// dialog answered with new volumes): the plot, its normalisation line and the
+// window checks; with LW_SCREENSHOT_DIR its picture.
+TEST_F(ScreenCheck, TheScatterPlotAfterAVolumeCompensation) {
+    auto* plot =
+        dynamic_cast<TBrindle_ScatterPlot*>(FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot"));
+    ASSERT_TRUE(plot);
+    plot->SetBounds(40, 40, 792, 560);
+    Tick();
+    auto* top = static_cast<QWidget*>(ScreenWidget(plot));
+    ASSERT_TRUE(top);
+    QAction* volume = nullptr;
+    if (auto* bar = top->findChild<QMenuBar*>()) {
+        QList<QAction*> level = bar->actions();
+        for (const QString& step : {QString("&Normalisation"), QString("&Compensate"), QString("&Volume")}) {
+            volume = nullptr;
+            for (QAction* a : level)
+                if (a->text().section('\t', 0, 0) == step) volume = a;
+            if (!volume) break;
+            if (volume->menu()) level = volume->menu()->actions();
+        }
+    }
+    ASSERT_TRUE(volume);
+    bool asked = false;
+    SetModalDriver("TdVolumeCompensation", [&](TForm& f) {
+        auto& d = static_cast<TdVolumeCompensation&>(f);
+        asked = true;
+        d.Edit_V1N.Text = "100000";
+        d.Edit_V2N.Text = "100000";
+        d.Button_OK.Click();
+        return mrOk;
+    });
+    volume->trigger();
+    Tick();
+    SetModalDriver("TdVolumeCompensation", {});
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(NormalisationSummary(*plot).empty());
+    Report("TBrindle_ScatterPlot after a volume compensation", CheckWindow(*plot));
+    if (!shots_.empty()) SaveScreenPicture(plot, shots_ + "/window_TBrindle_ScatterPlot_after_volume_compensation.png");
 }
 
 }  // namespace
