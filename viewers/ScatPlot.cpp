@@ -684,7 +684,8 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
             }
             break;
         case 1010:
-            AllocData(std::max(arg, 0));
+            // The count comes from another program: bounded by the most spots a plot holds.
+            AllocData(std::clamp(arg, 0, MaxSpotNames));
             for (int s = 0; s <= 2; ++s) {
                 Data[ix(s)].DP = 0;
                 Data[ix(s)].Max = 0;
