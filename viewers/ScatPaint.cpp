@@ -587,29 +587,7 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     S.Axes();
     S.RegulationLines();
     S.RegressionLines();
-    DrawSelectionDrag(P, C);
     return bars;
-}
-
-void DrawSelectionDrag(const tScatterPlotData& P, TCanvas& C) {
-    const TRect& R = P.SelectionRect;
-    if (R.Left <= 0 || R.Top <= 0 || R.Right < 0 || R.Bottom < 0) return;
-    if (R.Left == R.Right && R.Top == R.Bottom) return;
-    // Drawn by inverting what lies below, so that it shows on the spots and
-    // on the white plot alike.
-    C.Pen.Mode = pmNot;
-    C.Pen.Style = psSolid;
-    C.Pen.Width = 1;
-    C.Brush.Style = bsClear;
-    const int l = R.Left, t = R.Top, x = R.Right, y = R.Bottom;
-    if (P.SelectionObject == 1) {
-        // The band: sides at 45 degrees through the press point and the mouse.
-        const int o = int(std::lround((y + l - t - x) / 2.0));
-        C.Polyline({TPoint{l, t}, TPoint{x + o, y - o}, TPoint{x, y}, TPoint{l - o, t + o}, TPoint{l, t}});
-    } else {
-        C.Polyline({TPoint{l, t}, TPoint{x, t}, TPoint{x, y}, TPoint{l, y}, TPoint{l, t}});
-    }
-    C.Pen.Mode = pmCopy;
 }
 
 }  // namespace lw

@@ -34,11 +34,6 @@ struct tScatterScrollPlacement {
 tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPaintOptions& O, TCanvas& C,
                                           int ClientWidth);
 
-// The open drag of a selection (P.SelectionRect from the press point to the
-// mouse): the rectangle, or the band when P.SelectionObject is 1, drawn by
-// inverting the pixels below. Nothing when no drag is open.
-void DrawSelectionDrag(const tScatterPlotData& P, TCanvas& C);
-
 // The marker of display class PID (shared preferences) at (X, Y).
 void PlotMarker(TCanvas& C, int X, int Y, int PID);
 

@@ -279,6 +279,7 @@ protected:
     void XScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void YScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void ApplyScrollBars(const tScatterScrollPlacement& b);
+    void DrawDragOutline(TCanvas& C) const;
     bool SurfaceOnScreen() const { return SurfaceOnScreen_; }
 
 private:
