@@ -50,15 +50,13 @@
 #include "viewers/Layouts.h"
 #include "viewers/MCA.h"
 #include "viewers/SelCol.h"
+#include "tests/qt/ScreenSupport.h"
 
 namespace lw {
 namespace {
 
-QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
-template <class T>
-T* W(const TComponent& c) {
-    return qobject_cast<T*>(W(c));
-}
+using lwtest::W;
+
 
 void Tick(int n = 2) {
     for (int i = 0; i < n; ++i) ScreenTick();
@@ -101,10 +99,7 @@ protected:
         ClearAnswers();
         SetBoxEcho(false);
         LogToStdErr = false;
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         SetAnswerer(
             [](const TBoxRequest& r) -> std::optional<TBoxAnswer> { return TBoxAnswer::Button(r.DefaultResult); });
         RegisterViewerArrangers();

@@ -38,21 +38,15 @@
 #include "viewers/MCA.h"
 #include "viewers/MacEdit.h"
 #include "viewers/SelCol.h"
+#include "tests/qt/ScreenSupport.h"
 
 namespace lw {
 namespace {
 
-QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
-template <class T>
-T* W(const TComponent& c) {
-    return qobject_cast<T*>(W(c));
-}
+using lwtest::W;
+constexpr auto& Headless = lwtest::HeadlessAnswer;
 
-std::optional<TBoxAnswer> Headless(const TBoxRequest& r) {
-    TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
-    if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
-    return a;
-}
+
 
 class ViewerScreenTest : public ::testing::Test {
 protected:
@@ -61,10 +55,7 @@ protected:
         ClearAnswers();
         SetBoxEcho(false);
         LogToStdErr = false;
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         SetAnswerer(Headless);
         RegisterViewerArrangers();
     }

@@ -47,9 +47,12 @@
 #include "toolkit/Controls.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/qt/QtScreen.h"
+#include "tests/qt/ScreenSupport.h"
 
 namespace lw {
 namespace {
+
+using lwtest::W;
 
 // ---------------------------------------------------------------- records
 
@@ -212,7 +215,6 @@ public:
 
 // ---------------------------------------------------------------- the fixture
 
-QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
 
 void CloseMenus() {
     while (QWidget* p = QApplication::activePopupWidget()) p->close();
@@ -224,10 +226,7 @@ public:
         std::filesystem::create_directories(dir_.File("home"));
         home_ = std::make_unique<lwtest::HomeGuard>(dir_.File("home"));
         Application.ResetForTest();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         F = CreateForm<TEventForm>(nullptr);
         F->SetBounds(10, 10, 760, 520);
         F->Show();

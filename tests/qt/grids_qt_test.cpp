@@ -37,11 +37,13 @@
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
+#include "tests/qt/ScreenSupport.h"
 
 namespace lw {
 namespace {
 
-QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
+using lwtest::W;
+
 QTableView* View(const TStringGrid& g) { return qobject_cast<QTableView*>(W(g)); }
 
 void Tick(int n = 2) {
@@ -85,10 +87,7 @@ class GridScreenTest : public lwtest::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         SetAnswerer(
             [](const TBoxRequest& r) -> std::optional<TBoxAnswer> { return TBoxAnswer::Button(r.DefaultResult); });
     }

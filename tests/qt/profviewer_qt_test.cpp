@@ -49,6 +49,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/qt/QtScreen.h"
+#include "tests/qt/ScreenSupport.h"
 
 namespace lw {
 namespace {
@@ -68,10 +69,7 @@ void Tick(int n = 3) {
 class ProfViewerScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         RegisterProfileViewerArrangers();
         Application.ResetForTest();
         ClearAnswers();

@@ -68,6 +68,7 @@
 #include "toolkit/PaintBox.h"
 #include "toolkit/qt/QtGrid.h"
 #include "toolkit/qt/QtScreen.h"
+#include "tests/qt/ScreenSupport.h"
 
 // The font library keeps caches for the life of the process that Qt never
 // frees; the leak checker of the sanitizer build is told so.
@@ -76,27 +77,17 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace lw {
 namespace {
 
-QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
-template <class T>
-T* W(const TComponent& c) {
-    return qobject_cast<T*>(W(c));
-}
+using lwtest::W;
+using lwtest::HeadlessAnswer;
+
 
 // Boxes take their headless answer unless a test answers them on screen.
-std::optional<TBoxAnswer> HeadlessAnswer(const TBoxRequest& r) {
-    TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
-    if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
-    return a;
-}
 
 class ScreenTest : public lwtest::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         SetAnswerer(HeadlessAnswer);
     }
     void TearDown() override {

@@ -24,9 +24,12 @@
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
+#include "tests/qt/ScreenSupport.h"
 
 namespace lw {
 namespace {
+
+constexpr auto& Headless = lwtest::HeadlessAnswer;
 
 struct Kind {
     const char* name;
@@ -54,11 +57,6 @@ QImage Opaque(const QImage& img) {
 enum class Gesture { Click, CtrlClick, DoubleClick, Rectangle, Band, Wheel };
 const char* const kGestureNames[] = {"click", "ctrl-click", "double click", "rectangle", "band", "wheel"};
 
-std::optional<TBoxAnswer> Headless(const TBoxRequest& r) {
-    TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
-    if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
-    return a;
-}
 
 class ScatMouseScreenTest : public ::testing::TestWithParam<Kind> {
 protected:
@@ -67,10 +65,7 @@ protected:
         ClearAnswers();
         SetBoxEcho(false);
         LogToStdErr = false;
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         SetAnswerer(Headless);
         const Kind& k = GetParam();
         plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
