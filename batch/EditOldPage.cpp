@@ -253,7 +253,8 @@ void TEditOldPage::SGMouseDown(TObject* Sender, TMouseButton Button, TShiftState
             Edit_POM_Cells_PasteAsRow.Visible = true;
             ChosenMenu = &Edit_POM_Cells;
         }
-        ChosenMenu->Popup(X, Y);
+        // The grid's own menu (Edit_POM_Grid) shows the chosen one's entries
+        // when the right click opens it; the chosen menu is not opened too.
     }
 }
 

@@ -97,8 +97,8 @@ TEST_F(BatchScreenTest, EditPageButtonsDropDownTheirMenus) {
 }
 
 // A column heading clicked, then "Insert" chosen from the grid's pop-up
-// menu (a right click): the cells right of it move one column on, also in
-// the rows that end at the grid's last column.
+// menu (a right click, which opens that one menu): the cells right of it
+// move one column on, also in the rows that end at the grid's last column.
 TEST_F(BatchScreenTest, InsertFromTheGridsMenuMovesTheColumnsOn) {
     TForm1& f = Main();
     f.Edit_TS.TabVisible = true;
@@ -123,6 +123,9 @@ TEST_F(BatchScreenTest, InsertFromTheGridsMenuMovesTheColumnsOn) {
     ScreenTick();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
+    int menus = 0;  // one right click, one menu
+    for (QWidget* w : QApplication::topLevelWidgets()) menus += qobject_cast<QMenu*>(w) && w->isVisible();
+    EXPECT_EQ(menus, 1);
     QAction* insert = nullptr;
     for (QAction* a : menu->actions())
         if (a->text() == "&Insert") insert = a;
