@@ -82,6 +82,7 @@ TColFilterPage::TColFilterPage(TForm1Shared& form)
       Button_ColFilter_Delete(&form),
       Button_ColFilter_Clear(&form),
       Button_ColFilter_Go(&form),
+      Button_ColFilter_Help(&form),
       BBtn_ColFilter_Save(&form),
       BBtn_ColFilter_Load(&form),
       OpenDialog(&form),
@@ -114,6 +115,8 @@ TColFilterPage::TColFilterPage(TForm1Shared& form)
     Button_ColFilter_Delete.Caption = "Delete";
     Button_ColFilter_Clear.Caption = "Clear filter";
     Button_ColFilter_Go.Caption = "Go !";
+    Button_ColFilter_Help.Caption = "???";
+    Button_ColFilter_Help.Hint = "Which lines the selected operator keeps or removes";
     BBtn_ColFilter_Save.Caption = "Save filter";
     BBtn_ColFilter_Load.Caption = "Load filter";
 
@@ -126,6 +129,7 @@ TColFilterPage::TColFilterPage(TForm1Shared& form)
     Button_ColFilter_Go.OnClick = [this](TObject* S) { Button_ColFilter_GoClick(S); };
     BBtn_ColFilter_Save.OnClick = [this](TObject* S) { BBtn_ColFilter_SaveClick(S); };
     BBtn_ColFilter_Load.OnClick = [this](TObject* S) { BBtn_ColFilter_LoadClick(S); };
+    Button_ColFilter_Help.OnClick = [this](TObject* S) { Button_ColFilter_HelpClick(S); };
     Form.RegisterGrid(7, SG7);
     Form.RegisterGrid(8, SG8);
 }
@@ -244,6 +248,13 @@ void TColFilterPage::BBtn_ColFilter_LoadClick(TObject* /*Sender*/) {
 void TColFilterPage::Button_ColFilter_GoClick(TObject* /*Sender*/) {
     ColFilter_BuildFilter();
     Filter_Run(Form, 2, CB_ColFilter_Common.Checked, CB_ColFilter_Replace.Checked);
+}
+
+void TColFilterPage::Button_ColFilter_HelpClick(TObject* /*Sender*/) {
+    const int Entry = List_ColFilter_Operator.ItemIndex;
+    if (Entry < 0 || Entry >= List_ColFilter_Operator.Items.Count()) return;
+    MessageBox(List_ColFilter_Operator.Items[Entry] + "\n\n" + ColFilter_OperatorHelp(Entry + 1), "Column Filter",
+               MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace lw

@@ -45,7 +45,8 @@ public:
     TCheckBox CB_ColFilter_Replace;       // "Replace files"
     TSpinEdit SE_ColFilter_Match;         // "Match (%)"
     TButton Button_ColFilter_Add, Button_ColFilter_Update, Button_ColFilter_Delete, Button_ColFilter_Clear;
-    TButton Button_ColFilter_Go;  // "Go !"
+    TButton Button_ColFilter_Go;    // "Go !"
+    TButton Button_ColFilter_Help;  // "???": the selected operator's help
     TBitBtn BBtn_ColFilter_Save, BBtn_ColFilter_Load;
 
     int ColFilter_Column = 0;  // column last clicked in SG7
@@ -64,6 +65,7 @@ public:
     void Button_ColFilter_GoClick(TObject* Sender);
     void BBtn_ColFilter_SaveClick(TObject* Sender);
     void BBtn_ColFilter_LoadClick(TObject* Sender);
+    void Button_ColFilter_HelpClick(TObject* Sender);
 
     // The dialogs of "Save filter" and "Load filter".
     TOpenDialog OpenDialog;

@@ -138,7 +138,8 @@ void ArrangeColFilter(TForm1Shared& F, TColFilterPage& P) {
         Column({
             Group("First selected file: click a column", {Item(P.SG7).Fill()}).Fill(),
             Row({
-                    Column({Row({Text("Column"), Item(P.Edit_ColFilter_Column, 60), Stretch()}),
+                    Column({Row({Text("Column"), Item(P.Edit_ColFilter_Column, 60), Stretch(),
+                                 Item(P.Button_ColFilter_Help, 40)}),
                             Item(P.List_ColFilter_Operator).Fill()})
                         .Size(230, 0),
                     Column({Row({Text("P1"), param(P.Edit_ColFilter_Param1), Text("P2"), param(P.Edit_ColFilter_Param2),

@@ -1,5 +1,6 @@
 #include "app/PreviewPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <string>
@@ -74,8 +75,17 @@ void TPreviewPage::Preview_Process(int /*Mode*/) {
     const TStringList& files = Form.List_Files.Items;
     const int n = files.Count();
 
-    // Only the lines shown are read. A count beyond every file's length is
-    // cut to the longest file, so that the grid holds no rows without a line.
+    // The grid holds at most PreviewMaxRows rows: the count per file is cut
+    // before any file is read, so that neither the lines read nor the row
+    // count (P1 x N + 1) can grow without bound.
+    if (n > 0 && p1 > (PreviewMaxRows - 1) / n) {
+        p1 = (PreviewMaxRows - 1) / n;
+        Form.LogLine("Preview: " + std::to_string(p1) + " lines per file at most");
+    }
+
+    // Only the lines shown are read. A count beyond the length of every file
+    // read is cut to the longest of them (none read: no line), so that the
+    // grid holds no rows without a line.
     std::vector<std::vector<std::string>> heads;
     std::string failed;
     for (int i = 0; i < n && p1 > 0; ++i) {
@@ -88,11 +98,10 @@ void TPreviewPage::Preview_Process(int /*Mode*/) {
     }
     int longest = 0;
     for (auto& h : heads) longest = std::max(longest, static_cast<int>(h.size()));
-    if (failed.empty() && p1 > longest) p1 = longest;
+    p1 = std::min(p1, longest);
 
     SG19.SetRowCount(p1 * n + 1);
-    for (int r = 1; r <= p1 * n + 1; ++r)
-        for (int c = 0; c < SG19.ColCount(); ++c) SG19.Cells(c, r).clear();
+    SG19.ClearCells();
     SG19.Cells(1, 0) = "File";
     for (int c = 1; c <= 100; ++c) SG19.Cells(c + 1, 0) = std::to_string(c);
 

@@ -18,6 +18,9 @@ public:
     TLabel Preview_Label_P1;  // "P1"
     TStringGrid SG19;         // the preview, grid number 19
 
+    // The most rows the preview's grid takes (header row included).
+    static constexpr int PreviewMaxRows = 1000001;
+
     void TabSheet12Enter(TObject* Sender);
     void Preview_List1DblClick(TObject* Sender);
     // Builds the preview (Mode is not used).

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "app/Form1Shared.h"
@@ -64,6 +65,7 @@ TBuildMatrixPage::TBuildMatrixPage(TForm1Shared& form)
     SG12.SetRowCount(kTargetRows);
     SG12.FixedRows = 2;
     SG12.Cells(1, 0) = "Reporter-ID";
+    SG12.ColWidths(1) = 90;  // room for its heading
     for (int c = 2; c < kTargetColumns; ++c) SG12.Cells(c, 0) = std::to_string(c - 1) + ". Data";
     for (int c = 1; c < kTargetColumns; ++c) SG12.Cells(c, 1) = "->0";
     for (const char* item : {"Simple ASCII", "Stanford Cluster", "Transpose matrix", "Subtract matrices"})
@@ -116,7 +118,8 @@ void TBuildMatrixPage::SG12Click(TObject* /*Sender*/) {
     if (c < 1 || c >= SG12.ColCount()) return;
     SG12.Cells(c, 1) = "->" + std::to_string(MAtrix_Column);
     for (int r = 1; r <= kPreviewRows; ++r)
-        SG12.Cells(c, r + 1) = MAtrix_Column < SG11.ColCount() && r < SG11.RowCount() ? SG11.Cells(MAtrix_Column, r) : "";
+        SG12.Cells(c, r + 1) =
+            MAtrix_Column < SG11.ColCount() && r < SG11.RowCount() ? SG11.Cells(MAtrix_Column, r) : "";
     SG11.Invalidate();
 }
 
@@ -230,10 +233,14 @@ void TBuildMatrixPage::BB_MatrixSaveClick(TObject* /*Sender*/) {
 }
 
 void TBuildMatrixPage::BB_MatrixLoadClick(TObject* /*Sender*/) {
-    Dict_Clear(Matrix_Dictionary);
+    // Loaded into a fresh dictionary: a cancelled or failed load leaves the
+    // assignments and the preview as they were.
+    tDict loaded;
+    Dict_Clear(loaded);
     tPageSetups setups;
-    setups.Matrix_Dictionary = &Matrix_Dictionary;
-    SaveLoadFilter(106, "", setups, OpenDialog1, SaveDialog1);
+    setups.Matrix_Dictionary = &loaded;
+    if (!SaveLoadFilter(106, "", setups, OpenDialog1, SaveDialog1)) return;
+    Matrix_Dictionary = std::move(loaded);
     Matrix_PasteData();
 }
 

@@ -10,9 +10,9 @@
 #include "services/Progress.h"
 #include "services/uDocu.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
-#include "toolkit/core/Index.h"
 
 namespace lw {
 
@@ -79,6 +79,10 @@ TColCPUPage::TColCPUPage(TForm1Shared& form) : Form(form) {
     SG18.SetColCount(kGridColumns + 1);
     SG18.SetRowCount(kLastGridRow + 1);
     SG18.Options |= goEditing;
+    // The widths from the start, so that the grid is first shown with them.
+    SG18.ColWidths(1) = 50;
+    SG18.ColWidths(2) = 200;
+    for (int c = 3; c <= kGridColumns; ++c) SG18.ColWidths(c) = 40;
     SG18.OnClick = [this](TObject* s) { SG18Click(s); };
 
     Form.TabSheet11.OnShow = [this](TObject* s) { TabSheet11Show(s); };

@@ -184,7 +184,7 @@ void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tData
         LastRun = {tStatusCode::ReadError, "Cannot read " + FN + "."};
         return;
     }
-    if (L.Count() <= S.Row) return;
+    if (L.Count() <= DataView_FirstLine(S)) return;
     tDataViewColumns c;
     LastRun = DataView_ReadColumns(L, FN, S, c, Form);
     if (!LastRun) return;
@@ -245,7 +245,9 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
     if (R > L.Count() || L[R - 1].empty()) return;
     SplitLine(L[R - 1], "\t", f);
     std::vector<float> v{0.0f};
-    for (int k = std::max(S.Row, 1); k <= isize(f); ++k) v.push_back(static_cast<float>(DataView_Number(f[ix(k - 1)])));
+    // From the field of the double-clicked leftmost data cell (Col1) on.
+    for (int k = std::max(S.c[1], 1); k <= isize(f); ++k)
+        v.push_back(static_cast<float>(DataView_Number(f[ix(k - 1)])));
     const std::string first = f.empty() ? std::string() : f[0];
     Hooks.Profile("Curvelane - " + FN + "; Row " + std::to_string(R) + "; " + first, v,
                   "Row " + std::to_string(R) + ": " + first, FN, Document);

@@ -169,7 +169,7 @@ void TComputePage::SetUpOperationGrid() {
     for (int i = 1; i <= 12; ++i) SG10.Cells(2 + i, 0) = "Col" + std::to_string(i);
     for (int i = 1; i <= 6; ++i) SG10.Cells(14 + i, 0) = "Par" + std::to_string(i);
     for (int r = 1; r <= 100; ++r) SG10.Cells(0, r) = std::to_string(r);
-    SG10.ColWidths(1) = 60;
+    SG10.ColWidths(1) = 100;  // room for the heading "Target Column"
     SG10.ColWidths(2) = 300;
     for (int c = 3; c <= kGridColumns; ++c) SG10.ColWidths(c) = 60;
     SG10.OnClick = [this](TObject* s) { SG10Click(s); };

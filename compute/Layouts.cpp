@@ -65,7 +65,7 @@ void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
 // The group set-up dialog: the samples, the groups they are put into, and
 // the test's options with their labels.
 void GroupSetup(Tdttest& d) {
-    Arrange(d, Row({Item(d.List_Available).Fill(),
+    Arrange(d, Row({Column({Text("Available samples"), Item(d.List_Available).Fill()}).Fill(),
                     Column({Row({Text("Groups"), Item(d.SE_Groups, 60), Stretch()}),
                             Item(d.List_Groups).WithPopup(d.POM_Groups).Fill(), Item(d.Button_Reset)})
                         .Fill(),

@@ -171,6 +171,10 @@ void Tdttest::List_GroupsDblClick(TObject* /*Sender*/) {
             if (!at(Samples, k).empty() && Before(at(Samples, k), "||") == Name)
                 at(Samples, k) = Name + "||" + std::to_string(G);
     }
+    // The moved samples have left the list: nothing stays selected, so that
+    // the next double-click moves only what the user picks then.
+    List_Available.ClearSelection();
+    List_Available.ItemIndex = -1;
 }
 
 void Tdttest::List_AvailableDblClick(TObject* Sender) { List_GroupsDblClick(Sender); }

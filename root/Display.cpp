@@ -9,14 +9,15 @@
 #include "batch/ServerPage.h"
 #include "compute/Layouts.h"
 #include "profileviewer/ProfLayouts.h"
-#include "viewers/LayoutsScatter.h"
 #include "root/Form1.h"
 #include "services/Layouts.h"
 #include "toolkit/Arrangement.h"
 #include "toolkit/Forms.h"
+#include "toolkit/core/Shell.h"
 #include "toolkit/qt/QtPrint.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/Layouts.h"
+#include "viewers/LayoutsScatter.h"
 
 namespace lw {
 
@@ -76,14 +77,26 @@ void ArrangeMainWindow(TForm1& F) {
     ArrangeBatchPages(F);
 }
 
+bool OpenProgramScreen(int argc, char** argv) {
+    if (!StartScreen(argc, argv)) return false;
+    StartScreenPrinting();
+    // A user is there: browsers, help pages, reports and programs start.
+    SetHeadless(false);
+    return true;
+}
+
+void CloseProgramScreen() {
+    SetHeadless(true);
+    StopScreenPrinting();
+    StopScreen();
+}
+
 void RunMainLoop(int argc, char** argv, bool Headless) {
     if (WantsScreen(Headless) && Form1) {
-        if (StartScreen(argc, argv)) {
-            StartScreenPrinting();
+        if (OpenProgramScreen(argc, argv)) {
             ArrangeMainWindow(*Form1);
             RunScreen();
-            StopScreenPrinting();
-            StopScreen();
+            CloseProgramScreen();
             return;
         }
         std::fprintf(stderr, "ledgerwick: cannot open the display; running without windows\n");

@@ -22,6 +22,13 @@ bool WantsScreen(bool Headless);
 // Places the main window's controls and those of its pages for the screen
 // (toolkit/Arrangement.h).
 void ArrangeMainWindow(TForm1& Form);
+// Opens the screen for the program: the display, its print dialogs, and
+// out of headless mode (toolkit/core/Shell.h), so that browsers, help pages,
+// reports and external programs start. False when no display can be opened;
+// everything then stays headless.
+bool OpenProgramScreen(int argc, char** argv);
+// Headless again, the print dialogs and the display closed.
+void CloseProgramScreen();
 // The program's message loop until the main window closes: on the screen
 // when one is wanted and can be opened, else headless.
 void RunMainLoop(int argc, char** argv, bool Headless);

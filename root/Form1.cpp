@@ -594,7 +594,8 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
         return;
     }
     LogLine("Program update: " + program + " replaced; the previous version is " + Update_OldFileName(program));
-    RunProgram(program, {});
+    if (!RunProgram(program, {}))
+        LogLine("Program update: the new version could not be started; start " + program + " again yourself");
     Close();  // the close handling writes this run's settings before the program ends
 }
 

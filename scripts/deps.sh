@@ -11,6 +11,7 @@ PACKAGES=(
   libwmf-bin fonts-urw-base35
   poppler-utils
   clang libclang-rt-14-dev
+  locales
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -24,4 +25,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The tests read and write numbers under a German locale (decimal comma) to
+# show that the desktop's locale never reaches the files.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the locale de_DE.UTF-8"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+    echo "Could not generate de_DE.UTF-8; the locale tests compile their own copy or are skipped" >&2
 fi

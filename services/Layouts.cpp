@@ -42,13 +42,17 @@ void FileList(TdFileList& d) {
                             Item(d.Button_Help), Item(d.Button_Cancel), Item(d.Button_OK)})}));
 }
 
+// Parameters 1, 3, 5, 7, 9 in the left column, 2, 4, 6, 8, 10 in the right,
+// each label above its edit and as wide as its text.
 void ProcParam(TdProcessParameter& d) {
-    std::vector<TArrangeNode> rows;
-    for (std::size_t i = 0; i < d.Label_Param.size(); ++i)
-        rows.push_back(Row({Item(d.Label_Param[i], 160), Item(d.Edit_Param[i]).Fill()}));
-    rows.push_back(Stretch());
-    rows.push_back(Row({Stretch(), Item(d.Button_Help), Item(d.Button_Cancel), Item(d.Button_OK)}));
-    Arrange(d, Column(std::move(rows)));
+    std::vector<TArrangeNode> left, right;
+    for (std::size_t i = 1; i < d.Label_Param.size(); ++i)
+        (i % 2 ? left : right).push_back(Column({Item(d.Label_Param[i]), Item(d.Edit_Param[i], 200)}));
+    left.push_back(Stretch());
+    right.push_back(Stretch());
+    Arrange(d, Column({Row({Column(std::move(left)).Fill(), Column(std::move(right)).Fill()}).Fill(),
+                       Row({Stretch(), Item(d.Button_Help), Item(d.Button_Cancel), Item(d.Button_OK)}),
+                       Omit(d.Label_Param[0]), Omit(d.Edit_Param[0])}));  // entry 0 is no parameter
 }
 
 void Busy(TBusyBar& d) { Arrange(d, Column({Item(d.Label1), Omit(d.Panel1), Omit(d.Thumb)})); }

@@ -174,6 +174,10 @@ TQuillfather2_LogWin::TQuillfather2_LogWin(TComponent* AOwner)
     Top = 322;
     Memo.WordWrap = false;
     Memo.ReadOnly = false;
+    // Fixed pitch, so that the columns of the logged tables line up.
+    Memo.ParentFont = false;
+    Memo.Font.Name = "Courier New";
+    Memo.Font.SetHeight(14);
     File_.Caption = "&File";
     File_SaveAs.Caption = "&Save as";
     File_Sep.Caption = "-";

@@ -72,8 +72,8 @@ void Log_Line(const std::string& Line);
 // Clears the log window that Log_Line would write to.
 void Log_Clear();
 
-// Whether log lines also go to standard error (on in a headless run, which is
-// every run of this build; tests may switch it off).
+// Whether log lines also go to standard error in a headless run (on the screen
+// the log window shows them; tests may switch it off).
 extern bool LogToStdErr;
 
 // Closes the log file (the program's end does the same).

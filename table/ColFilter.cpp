@@ -36,6 +36,27 @@ int ColFilter_OperatorCode(std::string_view OperatorText) {
     return 0;
 }
 
+std::string ColFilter_OperatorHelp(int Code) {
+    static const char* const Texts[] = {
+        "Hits the lines whose value in the column is at least the column's average plus P1 times its standard "
+        "deviation (P1 may be negative).",
+        "Hits the lines whose value in the column is at most the column's average plus P1 times its standard "
+        "deviation (P1 may be negative).",
+        "Top %: hits the P1 % of the lines with the smallest values (P1 = 10 on 200 lines: the 20 smallest).",
+        "Lowest %: hits the P1 % of the lines with the largest values (P1 = 10 on 200 lines: the 20 largest).",
+        "Top rows: hits the P1 lines with the smallest values.",
+        "Lowest rows: hits the P1 lines with the largest values.",
+        "Hits the lines whose values lie above the P1 percentile up to the P2 percentile of the column (P1 = 10, "
+        "P2 = 30: from the 10 % smallest values, exclusive, to the 30 % smallest, inclusive).",
+        "Hits every line that \"Rank, Percentile P1 -> P2\" does not hit: the values up to the P1 percentile "
+        "and those above the P2 percentile.",
+    };
+    if (Code < 1 || Code > 8) return {};
+    return std::string(Texts[Code - 1]) +
+           "\n\nWith \"pass\" the lines hit are kept and the others removed; with \"remove\" the lines hit are "
+           "removed. Header lines stay; a cell that is no number is never hit.";
+}
+
 // =================================================================== engine
 
 namespace {
@@ -145,9 +166,9 @@ std::vector<int> RankOrder(const TStringList& L1, int First, std::size_t Col, tm
 // Codes 3 to 8 over the sorted positions 1..n (Order gives their lines):
 //  3 "Rank, P1 top %": positions 1 to h of the ascending order, h = P1 % of n,
 //    rounded;
-//  4 "Rank, P1 lowest %": positions n - h to n, h as for 3;
+//  4 "Rank, P1 lowest %": the last h positions, n - h + 1 to n, h as for 3;
 //  5 "Rank, P1 top rows": positions 1 to h, h = P1 rounded;
-//  6 "Rank, P1 lowest rows": positions n - h to n, h as for 5;
+//  6 "Rank, P1 lowest rows": the last h positions, h as for 5;
 // (stored set-ups rely on these ranges, whatever the captions suggest);
 //  7 "Rank, Percentile P1 -> P2": the positions above the P1 percentile up to the
 //    P2 percentile (lo = P1 % of n, hi = P2 % of n, rounded; positions lo+1..hi);
@@ -164,7 +185,7 @@ void HitRanks(int Code, double P1, double P2, const std::vector<int>& Order, tHi
             from = 1;
             to = h;
         } else {
-            from = std::max<std::int64_t>(n - h, 1);
+            from = n - h + 1;
             to = n;
         }
     } else {

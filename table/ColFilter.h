@@ -25,6 +25,10 @@ const std::vector<std::string>& ColFilter_OperatorList();
 // any other text.
 int ColFilter_OperatorCode(std::string_view OperatorText);
 
+// The help of operator Code (1 to 8) in plain words: which lines it hits;
+// empty for any other code.
+std::string ColFilter_OperatorHelp(int Code);
+
 // ------------------------------------------------------------------- engine
 
 // What one table gave.

@@ -17,9 +17,7 @@ std::vector<TControl*>& Made() {
 }
 }  // namespace
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-    Made().push_back(this);
-}
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) { Made().push_back(this); }
 
 TControl::~TControl() {
     auto& m = Made();
@@ -64,19 +62,65 @@ void TControl::DblClick() {
     if (Enabled && OnDblClick) OnDblClick(this);
 }
 
-void TControl::KeyDown(WORD key, TShiftState shift) {
+WORD TControl::KeyDown(WORD key, TShiftState shift) {
     TForm* f = ParentForm();
     // The window's menu shortcuts come before the control and the preview.
-    if (f && key && f->IsShortCut(key, shift)) return;
-    if (f && f->KeyPreview && f->OnKeyDown) f->OnKeyDown(f, key, shift);
+    if (f && key && f->IsShortCut(key, shift)) return 0;
+    if (f && key && f->KeyPreview && f->OnKeyDown) f->OnKeyDown(f, key, shift);
     if (key && Enabled && OnKeyDown) OnKeyDown(this, key, shift);
     if (key == VK_ESCAPE) RaiseAbort();  // Esc that nobody cleared: the abort hook
+    return key;
 }
 
-void TControl::KeyPress(char key) {
+char TControl::KeyPress(char key) {
     TForm* f = ParentForm();
-    if (f && f->KeyPreview && f->OnKeyPress) f->OnKeyPress(f, key);
+    if (f && key && f->KeyPreview && f->OnKeyPress) f->OnKeyPress(f, key);
     if (key && Enabled && OnKeyPress) OnKeyPress(this, key);
+    return key;
+}
+
+WORD TControl::KeyUp(WORD key, TShiftState shift) {
+    TForm* f = ParentForm();
+    if (f && key && f->KeyPreview && f->OnKeyUp) f->OnKeyUp(f, key, shift);
+    if (key && Enabled && OnKeyUp) OnKeyUp(this, key, shift);
+    return key;
+}
+
+void TControl::Enter() {
+    if (Enabled && OnEnter) OnEnter(this);
+}
+
+void TControl::Exit() {
+    if (OnExit) OnExit(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (Enabled && OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (Enabled && OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (Enabled && OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+bool TControl::MouseWheel(TShiftState shift, int delta, TPoint at) {
+    bool handled = false;
+    if (Enabled && OnMouseWheel) OnMouseWheel(this, shift, delta, at, handled);
+    return handled;
+}
+
+namespace {
+TShiftState heldShift = 0;
+}
+TShiftState ShiftState() { return heldShift; }
+void SetShiftState(TShiftState shift) { heldShift = shift & (ssShift | ssCtrl | ssAlt); }
+
+void TMemo::SelectAll() {
+    SelStart = 0;
+    SelLength = static_cast<int>(Lines.Text().size());
 }
 
 // ---------------- buttons and boxes ----------------
@@ -348,9 +392,9 @@ struct TKeyName {
     const char* Name;
 };
 constexpr TKeyName kKeyNames[] = {
-    {VK_BACK, "BkSp"},   {VK_TAB, "Tab"},   {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},  {VK_SPACE, "Space"},
-    {VK_PRIOR, "PgUp"},  {VK_NEXT, "PgDn"}, {VK_END, "End"},      {VK_HOME, "Home"},   {VK_LEFT, "Left"},
-    {VK_UP, "Up"},       {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},  {VK_INSERT, "Ins"},  {VK_DELETE, "Del"},
+    {VK_BACK, "BkSp"},  {VK_TAB, "Tab"},     {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}, {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},   {VK_END, "End"},      {VK_HOME, "Home"},  {VK_LEFT, "Left"},
+    {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},    {VK_INSERT, "Ins"}, {VK_DELETE, "Del"},
 };
 
 std::string KeyName(WORD key) {

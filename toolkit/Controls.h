@@ -59,8 +59,24 @@ public:
     // User actions: run the event when the control is enabled.
     virtual void Click();
     void DblClick();
-    void KeyDown(WORD key, TShiftState shift = 0);
-    void KeyPress(char key);
+    // A key pressed on the control: the window's menu shortcuts first (one
+    // takes the key), then the form's OnKeyDown when it has KeyPreview, then
+    // the control's; an Esc nobody cleared calls the abort hook. Returns the
+    // key as the handlers left it: 0 when one took it (the screen then does
+    // not act on it).
+    WORD KeyDown(WORD key, TShiftState shift = 0);
+    // The character the key typed, through the form (KeyPreview) and the
+    // control; returns it as they left it (0: nothing is typed).
+    char KeyPress(char key);
+    WORD KeyUp(WORD key, TShiftState shift = 0);
+    // The focus arrives at the control / leaves it for another of its window.
+    void Enter();
+    void Exit();
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void MouseMove(TShiftState shift, int x, int y);
+    // True when a handler took the wheel.
+    bool MouseWheel(TShiftState shift, int delta, TPoint at);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -78,6 +94,12 @@ public:
 private:
     int invalidations_ = 0;
 };
+
+// The Shift, Ctrl and Alt keys held during the user's action under way (a
+// button's click, say): the screen reports them with every input; headless,
+// what SetShiftState set.
+TShiftState ShiftState();
+void SetShiftState(TShiftState shift);
 
 // The controls whose Owner is owner, in the order they were made (their
 // declaration order for the fields of a form or a page).
@@ -156,6 +178,11 @@ public:
     // The line the caret stands on (0-based), as the screen last reported it
     // before a key reached OnKeyDown.
     int CaretLine = 0;
+    // The selection in characters of the text (lines joined by line ends);
+    // the screen follows a change made here and reports the user's.
+    int SelStart = 0;
+    int SelLength = 0;
+    void SelectAll();
     void Clear() { Lines.Clear(); }
     TNotifyEvent OnChange;
 };

@@ -50,15 +50,6 @@ State& S() {
 
 void Drop(HWND h, unsigned msg, WPARAM w, LPARAM l) { S().dropped.push_back(TDroppedMessage{h, msg, w, l}); }
 
-std::int64_t NextTimerDue() {
-    std::int64_t best = -1;
-    for (auto* t : S().timers) {
-        std::int64_t d = t->NextDue();
-        if (d >= 0 && (best < 0 || d < best)) best = d;
-    }
-    return best;
-}
-
 }  // namespace
 
 // ---------------- TComponent ----------------
@@ -307,14 +298,21 @@ void TForm::Paint() {
     if (OnPaint) OnPaint(this);
 }
 
-void TForm::KeyDown(WORD key, TShiftState shift) {
-    if (key && IsShortCut(key, shift)) return;
-    if (OnKeyDown) OnKeyDown(this, key, shift);
+WORD TForm::KeyDown(WORD key, TShiftState shift) {
+    if (key && IsShortCut(key, shift)) return 0;
+    if (key && OnKeyDown) OnKeyDown(this, key, shift);
     if (key == VK_ESCAPE) RaiseAbort();
+    return key;
 }
 
-void TForm::KeyPress(char key) {
-    if (OnKeyPress) OnKeyPress(this, key);
+char TForm::KeyPress(char key) {
+    if (key && OnKeyPress) OnKeyPress(this, key);
+    return key;
+}
+
+WORD TForm::KeyUp(WORD key, TShiftState shift) {
+    if (key && OnKeyUp) OnKeyUp(this, key, shift);
+    return key;
 }
 
 void TForm::DropFiles(const std::vector<std::string>& files) {
@@ -374,6 +372,15 @@ void PostCallback(std::function<void()> fn) { S().queue.push_back(Posted{0, 0, 0
 
 const std::vector<TDroppedMessage>& DroppedMessages() { return S().dropped; }
 void ClearDroppedMessages() { S().dropped.clear(); }
+
+std::int64_t NextTimerDue() {
+    std::int64_t next = -1;
+    for (detail::TimerBase* t : S().timers) {
+        const std::int64_t due = t->NextDue();
+        if (due >= 0 && (next < 0 || due < next)) next = due;
+    }
+    return next;
+}
 
 bool MessagesPending() {
     if (!S().queue.empty()) return true;

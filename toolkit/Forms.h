@@ -218,11 +218,13 @@ public:
     // its item and takes the key), then runs OnKeyDown; an Esc that the
     // handler did not clear (Key = 0) then calls the abort handler
     // (toolkit/Abort.h).
-    void KeyDown(WORD key, TShiftState shift = 0);
+    // Returns the key as the handlers left it (0: taken).
+    WORD KeyDown(WORD key, TShiftState shift = 0);
     // Runs the enabled, visible menu item of Menu whose shortcut is the key;
     // true when there was one (toolkit/Controls.cpp).
     bool IsShortCut(WORD key, TShiftState shift);
-    void KeyPress(char key);
+    char KeyPress(char key);
+    WORD KeyUp(WORD key, TShiftState shift = 0);
     void DropFiles(const std::vector<std::string>& files);
 
     // A point of the client area (the canvas's mouse coordinates) on the
@@ -317,6 +319,8 @@ void ClearDroppedMessages();
 void ProcessMessages();
 // True when posted messages or paints wait.
 bool MessagesPending();
+// When the next enabled timer is due (GetTickCount's clock), -1 when none is.
+std::int64_t NextTimerDue();
 
 // ---- A screen ----
 // Without a screen (the default) nothing below is set and everything runs as

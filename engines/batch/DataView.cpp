@@ -37,6 +37,11 @@ double DataView_Number(const std::string& Text) {
     return end == s || !std::isfinite(v) ? 0.0 : v;
 }
 
+int DataView_FirstLine(const tDataViewSetup& S) {
+    if (S.Mode == 30) return S.Row >= 1 ? S.Row - 1 : std::max(S.HL, 0);
+    return std::max(S.Row, 0);
+}
+
 tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const tDataViewSetup& S, tDataViewColumns& C,
                              tEngineHost& Host) {
     C = tDataViewColumns{};
@@ -59,7 +64,7 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
     }
     Host.SetProgressMax(1, L.Count() / 10);
     auto field = [&](int col) -> const std::string* { return col >= 1 && col <= isize(f) ? &f[ix(col - 1)] : nullptr; };
-    for (int i = std::max(S.Row, 0); i < L.Count(); ++i) {
+    for (int i = DataView_FirstLine(S); i < L.Count(); ++i) {
         if (i % 10 == 0) {
             Host.SetProgress(1, i / 10);
             Host.ProcessMessages();

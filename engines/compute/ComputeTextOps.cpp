@@ -1,6 +1,7 @@
 #include "engines/compute/ComputeTextOps.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -261,11 +262,15 @@ void SubgridToMeta(TComputeInterpreter& I, const tComputeOp& Op) {
     }
     const double SG = FieldNumber(I, Op.c[1]);
     const long long P = Compute_RoundToInt(Op.p[1]);  // at least 1 (checked before the run)
-    const long long MC = (static_cast<long long>(std::nearbyint(SG)) - 1) % P + 1;
-    const long long MR = static_cast<long long>(std::nearbyint(SG - 1)) / P + 1;
-    PutCoordinates(
-        I, Op,
-        {std::to_string(MC), std::to_string(MR), Whole(FieldNumber(I, Op.c[2])), Whole(FieldNumber(I, Op.c[3]))});
+    // A sub-grid number outside the integer range (or no finite number) has
+    // no meta position: its two cells stay empty.
+    std::string MC, MR;
+    const double Lowest = static_cast<double>(INT_MIN), Highest = static_cast<double>(INT_MAX);
+    if (std::nearbyint(SG) >= Lowest && std::nearbyint(SG) <= Highest) {
+        MC = std::to_string((static_cast<long long>(std::nearbyint(SG)) - 1) % P + 1);
+        MR = std::to_string(static_cast<long long>(std::nearbyint(SG - 1)) / P + 1);
+    }
+    PutCoordinates(I, Op, {MC, MR, Whole(FieldNumber(I, Op.c[2])), Whole(FieldNumber(I, Op.c[3]))});
 }
 
 // Code 202: meta column, meta row, column, row to sub-grid, row, column.

@@ -84,6 +84,30 @@ TEST_F(PagesTest, PreviewOfTwoFiles) {
     EXPECT_NE(ShownBoxes()[0].Text.find("missing.txt"), std::string::npos);
     EXPECT_EQ(g.Cells(1, 3), "2) " + WorkFile("two.txt"));  // rows already filled stay
     EXPECT_EQ(g.Cells(1, 5), "");
+
+    // Huge counts with a file that cannot be read: bounded by the files read
+    // before it (none: no line), never P1 x N + 1 rows.
+    struct Bound {
+        std::vector<std::string> files;
+        const char* p1;
+        int rows;
+    };
+    const std::string one = WorkFile("one.txt"), missing = WorkFile("missing.txt");
+    for (const Bound& b : {Bound{{missing, one}, "2000000000", 1}, Bound{{one, missing}, "999999999999", 21},
+                           Bound{{one, missing, one}, "2147483647", 31}, Bound{{missing}, "5", 1}}) {
+        form_->List_Files.Items.Clear();
+        for (const std::string& f : b.files) form_->List_Files.Items.Add(f);
+        p.Preview_Edit_P1.Text = b.p1;
+        p.Preview_Process(1);
+        EXPECT_EQ(g.RowCount(), b.rows) << b.p1;
+    }
+    // Many files: the count per file is cut so that the grid stays within its rows.
+    form_->List_Files.Items.Clear();
+    for (int i = 0; i < 3000; ++i) form_->List_Files.Items.Add(one);
+    p.Preview_Edit_P1.Text = "1000000000";
+    p.Preview_Process(1);
+    EXPECT_EQ(g.RowCount(), 3000 * 10 + 1);  // ten lines each: the files' length bounds first
+    EXPECT_LE(g.RowCount(), TPreviewPage::PreviewMaxRows);
 }
 
 TEST_F(PagesTest, LogPageClearCopySaveAs) {

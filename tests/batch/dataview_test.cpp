@@ -23,13 +23,13 @@ class DataViewTest : public lwtest::MainFormTest {
 protected:
     TDataViewPage& Page() { return *form_->DataViewPage; }
     void View(const std::string& Item, const std::string& c1, const std::string& c2, const std::string& c3 = "",
-              const std::string& c4 = "") {
+              const std::string& c4 = "", const std::string& Row = "1") {
         Page().DataView_LB1.ItemIndex = Page().DataView_LB1.Items.IndexOf(Item);
         Page().DataView_Edit[0].Text = c1;
         Page().DataView_Edit[1].Text = c2;
         Page().DataView_Edit[2].Text = c3;
         Page().DataView_Edit[3].Text = c4;
-        Page().DataView_Edit_Row.Text = "1";
+        Page().DataView_Edit_Row.Text = Row;
         Page().DataView_ButtonViewPlot.Click();
     }
     std::vector<TBrindle_ScatterPlot*> Plots() {
@@ -123,19 +123,65 @@ TEST_F(DataViewTest, ProfileAndHeatmapHooks) {
         names = n;
         rows = r;
     };
-    View("Column's profile", "3", "0");
+    // Both as the preview's double-click leaves them: on the uppermost data
+    // cell (line 2, column 3) and on the leftmost data cell of line 2.
+    View("Column's profile", "3", "0", "", "", "2");
     Page().DataView_Row = 2;
     Page().DataView_Column = 2;
-    View("Rows's profile", "2", "0");
+    View("Rows's profile", "2", "0", "", "", "2");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].find("; Col 3|Col 3|2|4.0"), std::string::npos) << calls[0];
-    // fields from "Row" (1) on: the first field reads 0
-    EXPECT_NE(calls[1].find("; Row 2; r1|Row 2: r1|3|2.5"), std::string::npos) << calls[1];
+    // fields from Col1 (2) on
+    EXPECT_NE(calls[1].find("; Row 2; r1|Row 2: r1|2|2.5"), std::string::npos) << calls[1];
     View("Heatmap", "2", "0");
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].Name, "r2");
     EXPECT_EQ(rows[1].Values, (std::vector<float>{0, 3, 4}));
+}
+
+// The column profile takes every value from the line in "Row" on (the line
+// of the double-clicked uppermost data cell; empty: after the header lines);
+// the row profile every field from Col1 on.
+TEST_F(DataViewTest, ProfilesStartAtTheDoubleClickedCell) {
+    std::string table = "id\tv\n";
+    for (int i = 1; i <= 20; ++i) table += "g" + std::to_string(i) + "\t" + std::to_string(i * 10) + "\n";
+    AddFile(*form_, "t.txt", table);
+    std::vector<float> got;
+    Page().Hooks.Profile = [&](const std::string&, const std::vector<float>& v, const std::string&, const std::string&,
+                               bool) { got = v; };
+    struct Case {
+        const char* Row;
+        int Values;  // handed over
+        float First, Last;
+    };
+    // Line 2 holds the first data value (10), line 21 the last (200).
+    for (const Case& c : {Case{"2", 20, 10, 200}, Case{"", 20, 10, 200}, Case{"0", 20, 10, 200}, Case{"5", 17, 40, 200},
+                          Case{"21", 1, 200, 200}}) {
+        got.clear();
+        View("Column's profile", "2", "0", "", "", c.Row);
+        ASSERT_EQ(static_cast<int>(got.size()) - 1, c.Values) << c.Row;
+        EXPECT_EQ(got[1], c.First) << c.Row;
+        EXPECT_EQ(got.back(), c.Last) << c.Row;
+    }
+    got.clear();
+    View("Column's profile", "2", "0", "", "", "22");  // beyond the file: nothing shown
+    EXPECT_TRUE(got.empty());
+
+    AddFile(*form_, "r.txt", "id\ta\tb\tc\nr1\t1\t2\t3\n");
+    form_->List_Files.Items.Delete(0);
+    struct RowCase {
+        const char* Col1;
+        std::vector<float> Values;  // from index 1
+    };
+    Page().DataView_Row = 2;
+    for (const RowCase& c :
+         {RowCase{"2", {1, 2, 3}}, RowCase{"3", {2, 3}}, RowCase{"4", {3}}, RowCase{"0", {0, 1, 2, 3}}}) {
+        got.clear();
+        View("Rows's profile", c.Col1, "0", "", "", "2");
+        ASSERT_FALSE(got.empty()) << c.Col1;
+        EXPECT_EQ(std::vector<float>(got.begin() + 1, got.end()), c.Values) << c.Col1;
+    }
 }
 
 // The main window's own heat-map hook: a line graph window owned by it with

@@ -217,6 +217,14 @@ TEST(ComputeText, SpotCoordinates) {
          1,
          {"SG|C|R|x|y", "6|3|2|x", "6|3"},
          {"SG|MetaColumn|MetaRow|Column|Row", "6|2|2|3", "6|2"}},
+        // The largest integer sub-grid: (2147483646 mod 4) + 1 = 3, 2147483646 div 4 + 1
+        // = 536870912. Beyond the integer range (or no finite number) the meta cells stay empty.
+        {"sub-grid to meta, range",
+         {{kToMeta, 0, {"2", "3", "4"}, {"4"}}},
+         1,
+         {"id|SG|C|R", "a|2147483647|1|1", "b|1e400|1|1", "c|3e9|2|2", "d|-3e9|1|1", "e|-2147483648|1|1"},
+         {"id|SG|C|R|MetaColumn|MetaRow|Column|Row", "a|2147483647|1|1|3|536870912|1|1", "b|1e400|1|1|||1|1",
+          "c|3e9|2|2|||2|2", "d|-3e9|1|1|||1|1", "e|-2147483648|1|1|0|-536870911|1|1"}},
         {"meta to sub-grid",
          {{kToSubgrid, 0, {"2", "3", "4", "5"}, {"4"}}},
          1,

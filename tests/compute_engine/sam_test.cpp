@@ -137,3 +137,45 @@ TEST(Sam, GroupsTooSmallAreRefused) {
     EXPECT_EQ(Compute_SAM(L, "t.txt", TwoGroups("1", "2,4"), 1, Host, nullptr).Code, tStatusCode::BadInput);
     EXPECT_EQ(Host.Failures.size(), 2u);
 }
+
+TEST(Sam, OnlyTheMostNegativeRowPassesACut) {
+    // 40 rows, 4 against 4 columns: row 0 lower in group 1 by 8, the others
+    // noise. Its d is the smallest by far; from some Delta on it alone is
+    // beyond the lower cut, so the downward scan must reach row 1 of the order.
+    std::mt19937 Gen(9);
+    std::normal_distribution<double> Noise(0, 1);
+    TStringList L;
+    L.Add(T("a|b|c|d|e|f|g|h"));
+    for (int i = 0; i < 40; ++i) {
+        std::string Line;
+        for (int c = 0; c < 8; ++c) Line += (c ? "\t" : "") + std::to_string(Noise(Gen) + (c < 4 && i == 0 ? -8 : 0));
+        L.Add(Line);
+    }
+    RandomSeed(4);
+    RecordingHost Host;
+    tSamResult R;
+    ASSERT_TRUE(Compute_SAM(L, "t.txt", TwoGroups("1,2,3,4", "5,6,7,8"), 1, Host, nullptr, &R).Ok());
+    const double Lowest = *std::min_element(R.D.begin(), R.D.end());
+    EXPECT_EQ(Lowest, R.D[0]);
+    // The gap of row 1 of the order to its expected value, and the largest gap
+    // of any other row below the zero crossing.
+    std::vector<double> D = R.D;
+    std::sort(D.begin(), D.end());
+    const double Gap1 = R.Expected[0] - D[0];
+    double Others = 0;
+    for (std::size_t k = 1; k < D.size() && R.Expected[k] < 0; ++k) Others = std::max(Others, R.Expected[k] - D[k]);
+    ASSERT_GT(Gap1, Others + 0.05);
+    int Ones = 0;
+    for (const tSamDelta& d : R.Sweep) {
+        if (d.Delta > Others && d.Delta < Gap1) {
+            EXPECT_EQ(d.Negative, 1) << d.Delta;
+            EXPECT_EQ(d.CutLow, Lowest) << d.Delta;
+            ++Ones;
+        }
+        if (d.Delta >= Gap1) {
+            EXPECT_EQ(d.Negative, 0) << d.Delta;
+        }
+    }
+    EXPECT_GE(Ones, 5);
+    EXPECT_EQ(R.Sweep.back().Negative, 0);
+}

@@ -1,7 +1,8 @@
 // Runs the program itself for end-to-end tests: with the test's own settings
 // folder (LEDGERWICK_HOME), without the caller's display unless Extra names
 // one (so it runs headless, as in CI), standard input from /dev/null and
-// standard error into a file.
+// standard error into a file. Extra's "NAME=value" entries replace the
+// caller's variables of those names.
 #pragma once
 
 #include <fcntl.h>
@@ -29,6 +30,8 @@ inline pid_t StartProgram(const std::vector<std::string>& Args, const std::strin
         bool drop = false;
         for (const char* name : {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
             drop = drop || v.rfind(name, 0) == 0;
+        // A variable that Extra sets (PATH, say) replaces this process's.
+        for (const std::string& x : Extra) drop = drop || v.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
         if (!drop) env.push_back(v);
     }
     env.push_back("LEDGERWICK_HOME=" + Home);

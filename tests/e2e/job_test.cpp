@@ -5,6 +5,7 @@
 // leaves the tables as they were.
 #include <gtest/gtest.h>
 #include "ProgramRunner.h"
+#include "tests/support/Locales.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,43 +57,79 @@ protected:
 
     // Runs the program in the copy with its own configuration folder; the
     // exit status, or -1 when it did not end normally within 60 s.
-    int Run(const std::vector<std::string>& args) {
-        return lwtest::WaitProgram(
-            lwtest::StartProgram(args, run_.string(), (root_ / "home").string(), (root_ / "stderr.txt").string()), 60);
+    int Run(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+        return lwtest::WaitProgram(lwtest::StartProgram(args, run_.string(), (root_ / "home").string(),
+                                                        (root_ / "stderr.txt").string(), extra),
+                                   60);
     }
     std::string Stderr() const { return ReadAll(root_ / "stderr.txt"); }
+
+    // Runs the job in a fresh copy of the examples (Extra: the environment
+    // it runs in); exactly the expected files are written, and none of the
+    // copy's own is changed. The Log page's threshold lines.
+    std::string RunTheJob(const std::vector<std::string>& extra) {
+        fs::remove_all(run_);
+        fs::copy(fs::path(LW_SOURCE_DIR) / "examples", run_);
+        const auto before = FilesOf(run_);
+        EXPECT_EQ(Run({"/macro.load=job.lw_bat", "/macro.run", "/close"}, extra), 0) << Stderr();
+
+        const auto expected = FilesOf(fs::path(LW_SOURCE_DIR) / "tests/e2e/expected/job");
+        EXPECT_FALSE(expected.empty());
+        const auto after = FilesOf(run_);
+        std::set<std::string> written;
+        for (const auto& [name, bytes] : after) {
+            auto b = before.find(name);
+            if (b == before.end()) {
+                written.insert(name);
+            } else {
+                EXPECT_EQ(bytes, b->second) << name << " was changed";
+            }
+        }
+        std::set<std::string> wanted;
+        for (const auto& [name, bytes] : expected) wanted.insert(name);
+        EXPECT_EQ(written, wanted);
+        for (const auto& [name, bytes] : expected) {
+            auto a = after.find(name);
+            if (a == after.end()) continue;
+            EXPECT_EQ(a->second, bytes) << name << " differs from tests/e2e/expected/job/" << name;
+        }
+        // The script's own log lines reached standard error; nothing failed.
+        const std::string err = Stderr();
+        EXPECT_EQ(err.find("Unknown command"), std::string::npos) << err;
+        EXPECT_EQ(err.find("failed"), std::string::npos) << err;
+        std::string thresholds;
+        for (std::size_t at = err.find("Threshold="); at != std::string::npos; at = err.find("Threshold=", at + 1))
+            thresholds += err.substr(at, err.find('\n', at) - at + 1);
+        return thresholds;
+    }
 
     fs::path root_;
     fs::path run_;
 };
 
 TEST_F(JobTest, TheExampleJobWritesExactlyTheExpectedFiles) {
-    const auto before = FilesOf(run_);
-    ASSERT_EQ(Run({"/macro.load=job.lw_bat", "/macro.run", "/close"}), 0) << Stderr();
+    EXPECT_EQ(RunTheJob({}), "Threshold=   2286.91\nThreshold=   1427.46\nThreshold=   1479.83\n");
+}
 
-    const auto expected = FilesOf(fs::path(LW_SOURCE_DIR) / "tests/e2e/expected/job");
-    ASSERT_FALSE(expected.empty());
-    const auto after = FilesOf(run_);
-    std::set<std::string> written;
-    for (const auto& [name, bytes] : after) {
-        auto b = before.find(name);
-        if (b == before.end()) {
-            written.insert(name);
-        } else {
-            EXPECT_EQ(bytes, b->second) << name << " was changed";
-        }
+// A German desktop (decimal comma) changes no number the job reads, writes
+// or logs: with the windows on a display (Qt's offscreen one) and without.
+TEST_F(JobTest, UnderAGermanDesktopTheJobWritesTheSameFiles) {
+    const char* locPath = std::getenv("LOCPATH");
+    const std::string savedLocPath = locPath ? locPath : "";
+    std::string why;
+    if (!lwtest::HaveGermanLocale(root_.string(), why)) GTEST_SKIP() << why;
+    const std::vector<std::string> desktop{"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"};
+    std::vector<std::string> screen = desktop;
+    screen.insert(screen.end(), {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});
+    for (const auto& extra : {screen, desktop}) {
+        SCOPED_TRACE(extra.size() > 2 ? "on the screen" : "headless");
+        EXPECT_EQ(RunTheJob(extra), "Threshold=   2286.91\nThreshold=   1427.46\nThreshold=   1479.83\n");
     }
-    std::set<std::string> wanted;
-    for (const auto& [name, bytes] : expected) wanted.insert(name);
-    EXPECT_EQ(written, wanted);
-    for (const auto& [name, bytes] : expected) {
-        auto a = after.find(name);
-        if (a == after.end()) continue;
-        EXPECT_EQ(a->second, bytes) << name << " differs from tests/e2e/expected/job/" << name;
+    if (savedLocPath.empty()) {
+        ::unsetenv("LOCPATH");
+    } else {
+        ::setenv("LOCPATH", savedLocPath.c_str(), 1);
     }
-    // The script's own log lines reached standard error; nothing failed.
-    EXPECT_EQ(Stderr().find("Unknown command"), std::string::npos) << Stderr();
-    EXPECT_EQ(Stderr().find("failed"), std::string::npos) << Stderr();
 }
 
 TEST_F(JobTest, AMissingReferenceTableExitsOneAndLeavesTheTablesIntact) {

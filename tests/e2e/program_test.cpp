@@ -119,6 +119,37 @@ TEST_F(ProgramTest, WithoutADisplayAndWithNothingLeftToDoItSaysSoAndEnds) {
     EXPECT_TRUE(Has(Stderr(), "nothing left to do")) << Stderr();
 }
 
+// The script's "test" opens the correlation report in the browser: with a
+// display the browser opener on PATH is started with it; with "--headless"
+// (the display there all the same) nothing is started and the request is
+// logged.
+TEST_F(ProgramTest, WithADisplayTheBrowserStartsAndWithHeadlessItDoesNot) {
+    std::filesystem::create_directories(root_ + "/bin");
+    const std::string opened = root_ + "/opened.txt";
+    std::ofstream(root_ + "/bin/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+    std::filesystem::permissions(root_ + "/bin/xdg-open", std::filesystem::perms::owner_all);
+    std::ofstream(root_ + "/job.lw_bat", std::ios::binary) << "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=test\r\n";
+    const char* path = std::getenv("PATH");
+    const std::vector<std::string> display{"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen",
+                                           "PATH=" + root_ + "/bin:" + (path ? path : "")};
+    const std::vector<std::string> args{"/macro.load=" + root_ + "/job.lw_bat", "/macro.run", "/close"};
+
+    std::vector<std::string> headless = args;
+    headless.push_back("--headless");
+    EXPECT_EQ(Wait(Start(headless, display)), 0) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "Correlation_Matrix.html\" (headless: not started)")) << Stderr();
+    EXPECT_FALSE(std::filesystem::exists(opened));
+
+    EXPECT_EQ(Wait(Start(args, display)), 0) << Stderr();
+    EXPECT_FALSE(Has(Stderr(), "headless: not started")) << Stderr();
+    std::string got;
+    for (int i = 0; i < 1000 && got.find('\n') == std::string::npos; ++i) {
+        got = Read(opened);
+        if (got.find('\n') == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(got, root_ + "/home/Correlation_Matrix.html\n");
+}
+
 // With a display (Qt's offscreen one here) the window stays until it is closed.
 TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
     pid_t pid = Start({}, {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});

@@ -117,7 +117,21 @@ std::vector<TWindowCase> Windows() {
         {"Tdttest", [](C& c) { return Open<Tdttest>(c); }},
         {"TdInput_2Parameter", [](C& c) { return Open<TdInput_2Parameter>(c); }},
         {"TInputDialog1", [](C& c) { return Open<TInputDialog1>(c); }},
-        {"TdProcessParameter", [](C& c) { return Open<TdProcessParameter>(c); }},
+        {"TdProcessParameter",
+         [](C& c) {
+             // As the scatter plot's control normalisation fills it, with a third parameter on the right.
+             auto* d = CreateForm<TdProcessParameter>(&c.Main());
+             d->aTitle = "Brindlecore - Set normalisation parameter";
+             d->PAramName[1] = "List of control groups (e.g.\"1,2,3\")";
+             d->StringParam[1] = "1";
+             d->PAramName[2] = "Number of sub-grids";
+             d->LongintParam[2] = 4;
+             d->PAramName[3] = "Set fix control intensity";
+             d->RealPAram[3] = 1000;
+             d->Show();
+             c.Tick();
+             return d;
+         }},
         {"TfProgBar", [](C& c) { return Open<TfProgBar>(c); }},
         {"TQuillfather2_LogWin",
          [](C& c) {

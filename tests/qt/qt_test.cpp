@@ -696,11 +696,13 @@ TEST_F(ScreenTest, TheRatioViewsHistogramIsOnScreenWithItsMenuBar) {
     EXPECT_GT(CountColour(shot, QColor(255, 0, 0)), 100);  // the second's
 }
 
-// Runs fn on the next modal dialog of type D that the screen shows.
+// Runs fn on the next modal dialog of type D that the screen shows (a menu
+// item runs once its menu has closed: the dialog may come a little later).
 template <class D>
-void OnNextDialog(std::function<void(D&)> fn) {
-    QTimer::singleShot(0, [fn] {
+void OnNextDialog(std::function<void(D&)> fn, int triesLeft = 200) {
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [fn, triesLeft] {
         auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d && triesLeft > 0) return OnNextDialog<D>(fn, triesLeft - 1);
         if (!d) {
             ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
             if (QWidget* w = QApplication::activeModalWidget()) w->close();

@@ -7,7 +7,9 @@
 //   label    every edit, spin edit and combo box has a label beside or
 //            above it, or a group caption, naming it;
 //   picture  what the window paints (a paint box, its own canvas) is on
-//            screen and not blank.
+//            screen and not blank;
+//   text     the text of every label, button, check box, group caption and
+//            grid column heading fits the space it is shown in.
 // A window added later gets one line in Windows() (WindowOpeners.cpp). With LW_SCREENSHOT_DIR
 // set, a picture of every window is written there (scripts/screenshots.sh).
 #include <gtest/gtest.h>
@@ -15,14 +17,20 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cctype>
@@ -53,8 +61,11 @@ struct TKnownFailure {
     const char* Check;
     const char* What;
 };
-// Empty now: every window passes every check.
-const std::vector<TKnownFailure> kKnownFailures = {};
+const std::vector<TKnownFailure> kKnownFailures = {
+    {"TdUMannWhitneyWilcoxon", "text",
+     "the result grid's headings \"p (2-tailed)\", \"p (1-tailed)\", \"Mean-U\" and \"SDev-U\" are wider than "
+     "their columns"},
+};
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
 
@@ -178,9 +189,44 @@ void CompareMenu(const TMenuItem& model, const QList<QAction*>& actions, const s
 
 using TProblems = std::map<std::string, std::vector<std::string>>;
 
+// A text wider than the room its widget gives it (shortcut marks do not count).
+void CheckTextFits(QWidget* w, std::vector<std::string>& problems) {
+    const QFontMetrics fm(w->font());
+    auto cut = [&](const QString& text, int room) {
+        QString t = text;
+        t.remove(QRegularExpression("&(?!&)"));
+        const int need = fm.horizontalAdvance(t);
+        if (!t.trimmed().isEmpty() && need > room)
+            problems.push_back(Describe(w) + ": \"" + t.toStdString() + "\" needs " + std::to_string(need) +
+                               " pixels, has " + std::to_string(room));
+    };
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->textFormat() != Qt::RichText &&
+                                            !Qt::mightBeRichText(l->text()) && l->pixmap().isNull())
+        for (const QString& line : l->text().split('\n')) cut(line, l->contentsRect().width());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        // the indicator of a check box or radio button, a push button's frame
+        const bool indicator = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        cut(b->text(), b->width() - (indicator ? 20 : 6) - (b->icon().isNull() ? 0 : b->iconSize().width()));
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) cut(g->title(), g->width() - (g->isCheckable() ? 24 : 8));
+    if (auto* v = qobject_cast<QTableView*>(w); v && v->model() && v->horizontalHeader()->isVisible()) {
+        QHeaderView* h = v->horizontalHeader();
+        const QFontMetrics hm(h->font());
+        const int columns = std::min(v->model()->columnCount(), 40);
+        for (int c = 0; c < columns; ++c) {
+            if (h->isSectionHidden(c)) continue;
+            const QString t = v->model()->headerData(c, Qt::Horizontal).toString();
+            const int need = hm.horizontalAdvance(t) + 6;
+            if (!t.trimmed().isEmpty() && need > h->sectionSize(c))
+                problems.push_back(Describe(w) + ": column heading \"" + t.toStdString() + "\" needs " +
+                                   std::to_string(need) + " pixels, has " + std::to_string(h->sectionSize(c)));
+        }
+    }
+}
+
 TProblems CheckWindow(TForm& form) {
     TProblems p;
-    for (const char* k : {"inside", "overlap", "menu", "label", "picture"}) p[k];
+    for (const char* k : {"inside", "overlap", "menu", "label", "picture", "text"}) p[k];
     auto* top = static_cast<QWidget*>(ScreenWidget(&form));
     if (!top || !top->isVisible()) {
         p["inside"].push_back("the window is not on screen");
@@ -195,6 +241,7 @@ TProblems CheckWindow(TForm& form) {
         else if (!Room(w, top).contains(r))
             p["inside"].push_back(Describe(w) + " reaches outside the window");
     }
+    for (QWidget* w : shown) CheckTextFits(w, p["text"]);
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             QWidget* a = shown[i];

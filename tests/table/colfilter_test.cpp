@@ -104,15 +104,20 @@ TEST(ColFilterEngine, RankOperators) {
     };
     const Case Cases[] = {
         // Ascending order; codes 3 and 5 take positions 1 to h, codes 4 and 6
-        // positions n - h to n.
+        // the last h positions: exactly h lines either way.
         {"Rank, P1 top %", {"20"}, "10 20"},
-        {"Rank, P1 lowest %", {"20"}, "100 90 80"},
+        {"Rank, P1 lowest %", {"20"}, "100 90"},
+        {"Rank, P1 lowest %", {"40"}, "100 70 90 80"},
+        {"Rank, P1 lowest %", {"100"}, "40 100 10 70 20 90 30 60 80 50"},
         {"Rank, P1 top %", {"25"}, "10 20"},        // 2.5 rows round to 2
         {"Rank, P1 top %", {"35"}, "40 10 20 30"},  // 3.5 round to 4
         {"Rank, P1 top rows", {"3"}, "10 20 30"},
-        {"Rank, P1 lowest rows", {"3"}, "100 70 90 80"},
+        {"Rank, P1 lowest rows", {"3"}, "100 90 80"},
+        {"Rank, P1 lowest rows", {"1"}, "100"},
+        {"Rank, P1 lowest rows", {"11"}, "40 100 10 70 20 90 30 60 80 50"},
         {"Rank, P1 top rows", {"50"}, "40 100 10 70 20 90 30 60 80 50"},
-        {"Rank, P1 lowest rows", {"0"}, "100"},
+        {"Rank, P1 lowest rows", {"0"}, ""},
+        {"Rank, P1 top rows", {"0"}, ""},
         {"Rank, Percentile P1 -> P2", {"10", "30"}, "20 30"},
         {"Rank, Percentile P1 -> P2", {"30", "10"}, "20 30"},
         {"Rank, Exclude percentile P1 -> P2", {"10", "30"}, "40 100 10 70 90 60 80 50"},
@@ -130,6 +135,14 @@ TEST(ColFilterEngine, RankOperators) {
         EXPECT_EQ(Out[0], "h\ta") << C.Op;
         EXPECT_EQ(Kept, C.Kept) << C.Op << " " << C.Pars[0];
     }
+}
+
+TEST(ColFilterEngine, RankOperatorsTakeExactlyHLines) {
+    // 40 % of five lines is two: the two largest (4 and 5) or the two smallest.
+    EXPECT_EQ(Apply({{1, "Rank, P1 lowest %", {"40"}}}, kOneToFive).Text, "head\r\n4\r\n5\r\n");
+    EXPECT_EQ(Apply({{1, "Rank, P1 top %", {"40"}}}, kOneToFive).Text, "head\r\n1\r\n2\r\n");
+    EXPECT_EQ(Apply({{1, "Rank, P1 lowest rows", {"2"}}}, kOneToFive).Result.Hits, 2);
+    EXPECT_EQ(Apply({{1, "Rank, P1 lowest rows", {"2"}, 1}}, kOneToFive).Text, "head\r\n1\r\n2\r\n3\r\n");
 }
 
 TEST(ColFilterEngine, TwoLinesNonNumbersAndEdges) {
@@ -168,7 +181,7 @@ TEST(ColFilterEngine, MatchAllCountsAndGrowsPastTheOldLimit) {
     lwtest::RecordingHost H;
     int Lines = 0;
     const auto R =
-        ColFilter_Apply(MakeColSetup({{1, "Rank, P1 lowest rows", {"24999"}}}), L, 1, true, Data, Flags, Lines, H);
+        ColFilter_Apply(MakeColSetup({{1, "Rank, P1 lowest rows", {"25000"}}}), L, 1, true, Data, Flags, Lines, H);
     EXPECT_EQ(L.Count(), 250001);  // unchanged in the match-all mode
     ASSERT_EQ(Flags.size(), 250001u);
     EXPECT_EQ(Flags[0], 0);
@@ -376,7 +389,8 @@ TEST_F(FilterRunner, ASourceThatGrowsWhileItIsReadGivesNoResult) {
             std::ofstream(A, std::ios::app | std::ios::binary) << "7\n";
             grown = true;
         };
-        const tStatusCode code = c.Row ? RunRow(RowSetup(1, 2, {"5"}), {}) : RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"5"}}}));
+        const tStatusCode code =
+            c.Row ? RunRow(RowSetup(1, 2, {"5"}), {}) : RunCol(MakeColSetup({{1, "Rank, P1 top rows", {"5"}}}));
         EXPECT_EQ(code, tStatusCode::ReadError) << c.Name;
         ASSERT_TRUE(grown) << c.Name;
         ASSERT_EQ(Failures.size(), 1u) << c.Name;
@@ -468,11 +482,11 @@ TEST_F(FilterRunner, MatchAllColumnFilter) {
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(B + "_colfilter"), "h\r\n");
     // The two largest (positions n - 1 to n): line 4 is in both (4 in a, 4 in b).
-    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"1"}}}), true), tStatusCode::Ok);
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"2"}}}), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n4\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(B + "_colfilter"), "h\r\n4\r\n");
     // Match 50 % (from line 1's Int4): lines 1, 4 and 5 are kept somewhere.
-    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"1"}}}, 50), true), tStatusCode::Ok);
+    EXPECT_EQ(RunCol(MakeColSetup({{1, "Rank, P1 lowest rows", {"2"}}}, 50), true), tStatusCode::Ok);
     EXPECT_EQ(lwtest::TempDir::Read(A + "_colfilter"), "h\r\n1\r\n4\r\n5\r\n");
     EXPECT_EQ(lwtest::TempDir::Read(A), "h\n1\n2\n3\n4\n5\n");
 }

@@ -49,7 +49,11 @@ TEST(Shell, HeadlessOnlyRecords) {
     EXPECT_TRUE(RunProgram("/usr/bin/env", {"a b", "; rm -rf /"}));
     EXPECT_FALSE(RunProgram("relative/prog", {}));  // only absolute paths
     EXPECT_FALSE(ShellOpen(""));
-    ASSERT_EQ(ShellRequests().size(), 2u);
+    // A caller that waits for the exit code gets none: nothing ran.
+    int code = 0;
+    EXPECT_FALSE(RunProgram("/bin/true", {}, true, &code));
+    EXPECT_EQ(code, -1);
+    ASSERT_EQ(ShellRequests().size(), 3u);
     EXPECT_EQ(ShellRequests()[0].Program, "xdg-open");
     EXPECT_EQ(ShellRequests()[0].Args, std::vector<std::string>{"/tmp/report file.html"});
     EXPECT_EQ(ShellRequests()[1].Args[1], "; rm -rf /");

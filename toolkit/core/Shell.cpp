@@ -28,7 +28,9 @@ bool Spawn(bool searchPath, const std::string& program, const std::vector<std::s
         std::cerr << "[shell] " << program;
         for (auto& a : args) std::cerr << " \"" << a << "\"";
         std::cerr << " (headless: not started)\n";
-        return true;
+        // A caller that waits wants the program's exit code: there is none.
+        if (wait && exitCode) *exitCode = -1;
+        return !wait;
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -12,39 +12,6 @@ QColor ColorOf(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0x
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 }  // namespace
 
-TShiftState ShiftOf(Qt::KeyboardModifiers mods) {
-    TShiftState s = 0;
-    if (mods & Qt::ShiftModifier) s |= ssShift;
-    if (mods & Qt::ControlModifier) s |= ssCtrl;
-    if (mods & Qt::AltModifier) s |= ssAlt;
-    return s;
-}
-
-WORD KeyOf(int k) {
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return WORD(k);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return WORD(VK_F1 + (k - Qt::Key_F1));
-    switch (k) {
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Tab: return VK_TAB;
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_Plus: return 107;  // the keypad's plus, as the pages test it
-        default: return 0;
-    }
-}
-
 // ---------------------------------------------------------------- model
 
 TGridModel::TGridModel(TStringGrid& grid, TCellLookFn look, QObject* parent)
@@ -109,8 +76,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
 QVariant TGridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole || detached_) return {};
     const TStringGrid& g = grid_;
-    if (o == Qt::Horizontal)
-        return fixedRows_ ? Q(g.Cells(GridCol(section), 0)) : QVariant(section + 1);
+    if (o == Qt::Horizontal) return fixedRows_ ? Q(g.Cells(GridCol(section), 0)) : QVariant(section + 1);
     return fixedCols_ ? Q(g.Cells(0, GridRow(section))) : QVariant(section + 1);
 }
 
@@ -229,13 +195,16 @@ void TGridView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TGridView::keyPressEvent(QKeyEvent* e) {
+    // The model heard the key already (the screen's input); what a handler
+    // did to the current cell (a find) is shown first, so that only a move
+    // the view itself makes (the arrow keys) is given back to the model.
     if (detached_) return QTableView::keyPressEvent(e);
-    WORD k = KeyOf(e->key());
-    if (k && grid_.OnKeyDown) grid_.KeyDown(k, ShiftOf(e->modifiers()));
+    Sync();
+    const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(e);
-    // Arrow keys move the current cell: the model's selection follows.
     QModelIndex cur = currentIndex();
-    if (cur.isValid() && (model_->GridCol(cur.column()) != grid_.Col || model_->GridRow(cur.row()) != grid_.Row))
+    if (cur.isValid() && cur != before &&
+        (model_->GridCol(cur.column()) != grid_.Col || model_->GridRow(cur.row()) != grid_.Row))
         grid_.SelectCell(model_->GridCol(cur.column()), model_->GridRow(cur.row()));
 }
 

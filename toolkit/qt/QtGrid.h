@@ -8,6 +8,7 @@
 
 #include "toolkit/Arrangement.h"
 #include "toolkit/Controls.h"
+#include "toolkit/qt/QtKeys.h"
 
 namespace lw {
 
@@ -61,10 +62,5 @@ private:
     int defaultRowHeight_ = -1;
     bool detached_ = false;
 };
-
-// The toolkit's shift state of Qt's modifiers.
-TShiftState ShiftOf(Qt::KeyboardModifiers mods);
-// The toolkit's key code of a Qt key (0 when it has none).
-WORD KeyOf(int qtKey);
 
 }  // namespace lw

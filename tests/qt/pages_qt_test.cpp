@@ -1,0 +1,259 @@
+// Pages and dialogs used by mouse on the live window (offscreen platform):
+// the column filter's operator help, the group set-up dialog's samples, the
+// Data view profiles from a double-clicked preview cell, and a Files page
+// click that leaves the Log alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/ColFilterPage.h"
+#include "app/FilesPage.h"
+#include "batch/BuildMatrixPage.h"
+#include "batch/DataViewPage.h"
+#include "compute/dttest.h"
+#include "root/Display.h"
+#include "root/Form1.h"
+#include "services/dProcParm.h"
+#include "services/fLogwin.h"
+#include "tests/app/MainWindowFixture.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/qt/QtScreen.h"
+
+namespace lw {
+namespace {
+
+QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
+template <class T>
+T* W(const TComponent& c) {
+    return qobject_cast<T*>(W(c));
+}
+
+class PagesScreen : public lwtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static char arg0[] = "test_qt";
+        static char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(StartScreen(1, argv));
+        SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            Boxes.push_back(r);
+            if (r.Kind >= TBoxKind::OpenDialog) return TBoxAnswer::Cancel();  // file dialogs cancelled
+            return TBoxAnswer::Button(r.DefaultResult);
+        });
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        MainWindowTest::TearDown();
+        ScreenTick();
+    }
+    TForm1& Main() {
+        auto* f = Application.CreateForm<TForm1>();
+        Form1 = f;
+        ArrangeMainWindow(*f);
+        f->View_TS_ShowHide_All(true);
+        f->Show();
+        Tick();
+        return *f;
+    }
+    static void Tick(int n = 3) {
+        for (int i = 0; i < n; ++i) ScreenTick();
+    }
+    static void ShowPage(TForm1& f, TTabSheet& sheet) {
+        auto* tabs = W<QTabWidget>(f.PageControl1);
+        ASSERT_TRUE(tabs);
+        tabs->setCurrentWidget(W(sheet));
+        Tick();
+    }
+    // A click on the entry of a list box that reads Text, with the keys held.
+    static void ClickEntry(TListBox& l, const std::string& Text, Qt::KeyboardModifiers Keys = {}, bool Double = false) {
+        auto* list = W<QListWidget>(l);
+        ASSERT_TRUE(list);
+        auto found = list->findItems(QString::fromStdString(Text), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << Text;
+        list->scrollToItem(found[0]);
+        const QPoint at = list->visualItemRect(found[0]).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Keys, at);
+        if (Double) QTest::mouseDClick(list->viewport(), Qt::LeftButton, Keys, at);
+        Tick();
+    }
+    static void Click(const TControl& c) {
+        QWidget* w = W(c);
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        Tick();
+    }
+    std::vector<TBoxRequest> Boxes;
+};
+
+TEST_F(PagesScreen, ColumnFilterHelpSaysWhichLinesEachRankOperatorKeeps) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet6);
+    TColFilterPage& p = *f.ColFilterPage;
+    struct Case {
+        const char* Op;
+        const char* Says;
+    };
+    for (const Case& c : {Case{"Rank, P1 top %", "the P1 % of the lines with the smallest values"},
+                          Case{"Rank, P1 lowest %", "the P1 % of the lines with the largest values"},
+                          Case{"Rank, P1 top rows", "the P1 lines with the smallest values"},
+                          Case{"Rank, P1 lowest rows", "the P1 lines with the largest values"}}) {
+        Boxes.clear();
+        ClickEntry(p.List_ColFilter_Operator, c.Op);
+        Click(p.Button_ColFilter_Help);
+        ASSERT_EQ(Boxes.size(), 1u) << c.Op;
+        EXPECT_EQ(Boxes[0].Caption, "Column Filter");
+        EXPECT_EQ(Boxes[0].Text.rfind(c.Op, 0), 0u) << Boxes[0].Text;
+        EXPECT_NE(Boxes[0].Text.find(c.Says), std::string::npos) << Boxes[0].Text;
+    }
+}
+
+TEST_F(PagesScreen, GroupSetUpMovesOnlyWhatTheUserPicked) {
+    TForm1& f = Main();
+    auto* d = CreateForm<Tdttest>(&f);
+    d->Mode = 1;
+    d->aMemo = &f.Memo1;
+    for (int i = 1; i <= 6; ++i) d->Samples[static_cast<std::size_t>(i)] = "s" + std::to_string(i);
+    d->Show();
+    Tick();
+    bool heading = false;
+    for (QLabel* l : W(*d)->findChildren<QLabel*>()) heading |= l->text() == "Available samples" && l->isVisible();
+    EXPECT_TRUE(heading);
+    // s2 and s4 picked, group 1 double-clicked.
+    ClickEntry(d->List_Available, "2,s2");
+    ClickEntry(d->List_Available, "4,s4", Qt::ControlModifier);
+    ClickEntry(d->List_Groups, "Group1", {}, true);
+    EXPECT_EQ(d->Samples[2], "s2||1");
+    EXPECT_EQ(d->Samples[4], "s4||1");
+    auto* avail = W<QListWidget>(d->List_Available);
+    ASSERT_EQ(avail->count(), 4);
+    EXPECT_TRUE(avail->selectedItems().isEmpty());
+    // Group 2 double-clicked with nothing picked: nothing moves.
+    ClickEntry(d->List_Groups, "Group2", {}, true);
+    for (int i : {1, 3, 5, 6}) EXPECT_EQ(d->Samples[static_cast<std::size_t>(i)], "s" + std::to_string(i)) << i;
+    EXPECT_EQ(avail->count(), 4);
+}
+
+TEST_F(PagesScreen, ProfilesStartAtTheDoubleClickedCell) {
+    TForm1& f = Main();
+    std::string t = "id\tv\ta\tb\r\n";
+    for (int i = 1; i <= 20; ++i) t += "g" + std::to_string(i) + "\t" + std::to_string(i * 10) + "\t1\t2\r\n";
+    AddFile(f, "t.txt", t);
+    TDataViewPage& p = *f.DataViewPage;
+    std::vector<float> got;
+    p.Hooks.Profile = [&](const std::string&, const std::vector<float>& v, const std::string&, const std::string&,
+                          bool) { got = v; };
+    ShowPage(f, f.DataView_TS);
+    auto* view = W<QTableView>(p.SG20);
+    ASSERT_TRUE(view);
+    // The uppermost data cell of column 2 (file line 2), then the view.
+    auto DoubleClickCell = [&](int col, int row) {
+        const QModelIndex i = view->model()->index(row - p.SG20.FixedRows, col - p.SG20.FixedCols);
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        Tick();
+    };
+    DoubleClickCell(2, 2);
+    EXPECT_EQ(p.DataView_Edit[0].Text, "2");
+    EXPECT_EQ(p.DataView_Edit_Row.Text, "2");
+    ClickEntry(p.DataView_LB1, "Column's profile");
+    Click(p.DataView_ButtonViewPlot);
+    ASSERT_EQ(got.size(), 21u);  // every one of the 20 values
+    EXPECT_EQ(got[1], 10);
+    EXPECT_EQ(got[20], 200);
+    // The leftmost data cell of line 3: fields 2 to 4 of it.
+    got.clear();
+    DoubleClickCell(2, 3);
+    ClickEntry(p.DataView_LB1, "Rows's profile");
+    Click(p.DataView_ButtonViewPlot);
+    EXPECT_EQ(got, (std::vector<float>{0, 20, 1, 2}));
+}
+
+TEST_F(PagesScreen, TheFilesPageLogsOnlyTheFileTheUserClicks) {
+    WriteText(WorkFile("a.txt"), "x\r\n1\r\n");
+    WriteText(WorkFile("b.txt"), "y\r\n2\r\n");
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    fp.DirectoryListBox1.SetDirectory(Work());
+    Tick();
+    // Showing the folder is no click: no line with an info text's length.
+    for (int i = 0; i < f.Memo1.Lines.Count(); ++i)
+        EXPECT_FALSE(!f.Memo1.Lines[i].empty() && f.Memo1.Lines[i].find_first_not_of("0123456789") == std::string::npos)
+            << f.Memo1.Lines[i];
+    const int before = f.Memo1.Lines.Count();
+    ClickEntry(fp.FileListBox1, "a.txt");
+    const std::string info = f.StatusBar1.Panels[4].Text;
+    EXPECT_NE(info.find("a.txt"), std::string::npos);
+    ASSERT_EQ(f.Memo1.Lines.Count(), before + 1);
+    EXPECT_EQ(f.Memo1.Lines[before], std::to_string(info.size()));
+}
+
+TEST_F(PagesScreen, CancellingLoadFilterKeepsTheMatrixAssignments) {
+    TForm1& f = Main();
+    AddFile(f, "t.txt", "id\ta\tb\r\nk1\t1\t2\r\n");
+    ShowPage(f, f.TabSheet8);
+    TBuildMatrixPage& m = *f.BuildMatrixPage;
+    m.Matrix_Dictionary.Assign[1] = 3;  // output column 1 from source column 3
+    m.Matrix_Dictionary.FileFormat = 2;
+    m.Matrix_PasteData();
+    Tick();
+    const std::string shown = m.SG12.Cells(1, 1), value = m.SG12.Cells(1, 2);
+    ASSERT_EQ(shown, "->3");
+    Boxes.clear();
+    Click(m.BB_MatrixLoad);
+    ASSERT_EQ(Boxes.size(), 1u);  // the open dialog, cancelled
+    EXPECT_EQ(m.Matrix_Dictionary.Assign[1], 3);
+    EXPECT_EQ(m.Matrix_Dictionary.FileFormat, 2);
+    EXPECT_EQ(m.SG12.Cells(1, 1), shown);
+    EXPECT_EQ(m.SG12.Cells(1, 2), value);
+    EXPECT_EQ(m.List_Matrix_OutFormats.ItemIndex, 1);
+}
+
+TEST_F(PagesScreen, ProcessParametersStandInTwoColumns) {
+    TForm1& f = Main();
+    auto* d = CreateForm<TdProcessParameter>(&f);
+    d->PAramName[1] = "List of control groups (e.g.\"1,2,3\")";
+    d->PAramName[2] = "Second";
+    d->PAramName[3] = "Third";
+    d->Show();
+    Tick();
+    auto At = [&](const TControl& c) { return W(c)->mapTo(W(*d), QPoint(0, 0)); };
+    auto* label1 = W<QLabel>(d->Label_Param[1]);
+    ASSERT_TRUE(label1 && label1->isVisible());
+    EXPECT_GE(label1->width(), label1->fontMetrics().horizontalAdvance(label1->text()));
+    EXPECT_GT(At(d->Edit_Param[1]).y(), At(d->Label_Param[1]).y());  // label above its edit
+    EXPECT_GT(At(d->Label_Param[2]).x(),
+              At(d->Edit_Param[1]).x() + W(d->Edit_Param[1])->width() - 1);  // 2 on the right
+    EXPECT_NEAR(At(d->Label_Param[2]).y(), At(d->Label_Param[1]).y(), 2);
+    EXPECT_GT(At(d->Label_Param[3]).y(), At(d->Edit_Param[1]).y());  // 3 below 1
+    EXPECT_EQ(At(d->Label_Param[3]).x(), At(d->Label_Param[1]).x());
+    EXPECT_FALSE(W(d->Edit_Param[4])->isVisible());
+}
+
+TEST_F(PagesScreen, TheLogWindowShowsItsLinesInAFixedPitchFont) {
+    TForm1& f = Main();
+    auto* l = CreateForm<TQuillfather2_LogWin>(&f);
+    l->Show();
+    l->Memo.Lines.Add("12345");
+    Tick();
+    QWidget* memo = W(l->Memo);
+    ASSERT_TRUE(memo);
+    const QFontInfo info(memo->font());
+    EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
+    EXPECT_EQ(QFontMetrics(memo->font()).horizontalAdvance("i"), QFontMetrics(memo->font()).horizontalAdvance("W"));
+}
+
+}  // namespace
+}  // namespace lw

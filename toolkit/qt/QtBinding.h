@@ -1,0 +1,245 @@
+// What the screen's units share (toolkit/qt only; nothing outside includes
+// it). The binding is split by what each unit delivers:
+//   QtScreen.cpp   the loop: models to screen on change, timers, start and stop
+//   QtView.cpp     a window's widgets built from its models, and kept in step
+//   QtInput.cpp    the user's input to the models: focus, keys, mouse, drops,
+//                  context menus (one place for every kind of widget)
+//   QtKeys.cpp     key codes and shift states
+//   QtMenus.cpp    menu bars, pop-up and drop-down menus; items run queued
+//   QtDialogs.cpp  modal forms, message boxes, file, font and colour dialogs
+//   QtGrid.cpp     the string grid's table view
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "toolkit/Abort.h"
+#include "toolkit/Arrangement.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/PaintBox.h"
+#include "toolkit/qt/QtGrid.h"
+#include "toolkit/qt/QtKeys.h"
+#include "toolkit/qt/QtScreen.h"
+
+namespace lw::screen {
+
+inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline std::string S(const QString& s) { return s.toStdString(); }
+inline QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QFont QtFont(const TFont& f);
+
+class TPaintBoxWidget;
+class TFormCanvasWidget;
+// A guard: signals caused by model-to-screen updates are not user actions.
+struct TSyncing {
+    explicit TSyncing(bool& b) : b_(b), old_(b) { b = true; }
+    ~TSyncing() { b_ = old_; }
+    bool& b_;
+    bool old_;
+};
+
+class TView {
+public:
+    TView(TForm& form, bool modal);
+    // The models may be gone already: the widgets are cut from them first.
+    ~TView();
+    TView(const TView&) = delete;
+    TView& operator=(const TView&) = delete;
+
+    TForm& Form() { return form_; }
+    bool Modal() const { return modal_; }
+    QWidget* Top() const { return top_; }
+    QMenuBar* MenuBar() const { return bar_; }
+    QWidget* WidgetOf(const TComponent* c) const {
+        auto it = widgets_.find(c);
+        return it == widgets_.end() ? nullptr : it->second;
+    }
+    // Model to screen.
+    void Sync();
+    void Place();  // position and size from the model, clamped to the screen
+
+private:
+    void BuildContent(QWidget* parent, QBoxLayout* into, const TComponent* container);
+    void BuildDesktop(QWidget* parent, QVBoxLayout* into);
+    void AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent);
+    QWidget* Make(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeCanvas(QWidget* parent);
+    QWidget* MakeFlow(const std::vector<TControl*>& controls, QWidget* parent);
+    void Common(TControl& c, QWidget* w);
+    void BuildMenuBar();
+    void FillMenu(QMenu* menu, TMenuItem& parent);
+    template <class TMenuWidget>
+    void AddMenuEntry(TMenuWidget* menu, TMenuItem* it);
+    void SyncMenu();
+    void SyncMenuStates();
+    void SyncStyle();
+    void Moved();
+
+    struct TMenuLink {
+        QPointer<QAction> Action;
+        TMenuItem* Item;
+        bool Leaf;
+    };
+
+    TForm& form_;
+    bool modal_ = false;
+    QWidget* top_ = nullptr;
+    std::map<const TComponent*, QWidget*> widgets_;
+    std::vector<std::function<void()>> syncs_;
+    std::vector<TGridView*> grids_;
+    std::vector<TPaintBoxWidget*> boxes_;
+    std::vector<TFormCanvasWidget*> canvases_;
+    std::map<const TComponent*, std::vector<TControl*>> unplaced_;
+    std::map<const TControl*, TPopupMenu*> arrangedPopups_;
+    TMainMenu* menu_ = nullptr;
+    QMenuBar* bar_ = nullptr;
+    std::string menuShape_;
+    std::vector<TMenuLink> menuLinks_;
+    Qt::WindowFlags flags_{};
+    TFont font_;
+    bool inToolBar_ = false;  // the buttons being made are a tool bar's
+    bool syncing_ = false;
+    int placedLeft_ = -1, placedTop_ = -1, placedWidth_ = -1, placedHeight_ = -1;
+};
+
+// ---------------------------------------------------------------- the screen
+
+struct TScreen {
+    std::unique_ptr<QApplication> app;  // the screen's own (TScreenApp)
+    std::map<HWND, std::unique_ptr<TView>> views;
+    bool inPump = false;
+    bool skipPump = false;     // the round's own ProcessMessages: no nested event loop
+    bool syncPending = false;  // a round is queued
+    QElapsedTimer lastSync;
+    QElapsedTimer lastPump;
+    std::unique_ptr<QTimer> modelTimers;  // fires when the next model timer is due
+    std::unique_ptr<QTimer> signalWatch;  // looks for arrived signals (cheap)
+    // The pop-up menus open now (held as objects: a menu being destroyed is
+    // no longer a QMenu when it says so), and those not destroyed since
+    // they opened.
+    std::map<const TPopupMenu*, QPointer<QObject>> popups;
+    std::set<const TPopupMenu*> livePopups;
+    // Modal forms shown now, innermost last: their loops end when a round
+    // finds the form answered.
+    std::vector<std::pair<TForm*, QEventLoop*>> modalLoops;
+    std::string clipText;  // the text last exchanged with the system clipboard
+    bool clipBitmap = false;
+    int argc = 1;
+    std::vector<char*> argv;
+    std::string arg0 = "ledgerwick";
+};
+
+TScreen* Screen();
+// Asks for one round soon: the models' messages and due timers, then every
+// window built, shown, hidden or brought up to date. Everything that may
+// change a model (input, a timer, the clipboard, a queued menu item) asks;
+// nothing runs while nothing happens.
+void RequestSync();
+
+// ---------------------------------------------------------------- input (QtInput.cpp)
+
+// Which control or form a widget shows; the binding records it as it builds.
+void BindWidget(QWidget* w, TComponent* c);
+void UnbindWidget(QWidget* w);
+// What runs around a key's delivery to the model of a bound widget: before
+// (the caret's line to the model) and after (what the handler changed, shown
+// before the widget acts on the key).
+void SetKeyHooks(QWidget* w, std::function<void()> before, std::function<void()> after);
+// The component the nearest bound widget at or above w shows (null if none).
+TComponent* ComponentAt(const QWidget* w, QWidget** bound = nullptr);
+// The application's notify: before Qt's handling, true when the models took
+// the event; after it, what the models hear once Qt has acted (mouse events
+// after the focus moved, clicks on release).
+bool InputBefore(QObject* receiver, QEvent* e);
+void InputAfter(QObject* receiver, QEvent* e);
+// The focus moved: OnExit of the control that had it in its window, OnEnter
+// of the one that has it now.
+void FocusMoved(QWidget* now);
+// A right click opens the control's pop-up menu (its PopupMenu, else its
+// arrangement's); without one the widget keeps its own context menu.
+void InstallContextMenu(QWidget* w, std::function<TPopupMenu*()> which);
+// How many pop-up menus were opened so far: a press whose handler opened
+// one takes the place of the context menu.
+int PopupsOpened();
+void CountPopup();
+// A window that goes: its focused control is forgotten.
+void ForgetFocus(TForm* form);
+
+// ---------------------------------------------------------------- menus (QtMenus.cpp)
+
+QString MenuText(const TMenuItem& it);
+void MenuShape(const TMenuItem& m, std::string& out);
+void ClearMenu(QWidget* menu);
+// Runs the item's click once the menu that chose it has closed and its
+// event handling has ended (so the handler may open any dialog or window);
+// alive says whether the item still exists then.
+void QueueClick(TMenuItem* item, std::function<bool()> alive);
+void OpenPopup(TPopupMenu& m, int x, int y);
+void ForgetPopup(TPopupMenu& m);
+// A drop-down menu of a tool button, filled from its items as they are when
+// it opens.
+void BindDropdown(QMenu* menu, TPopupMenu* popup);
+
+// ---------------------------------------------------------------- dialogs (QtDialogs.cpp)
+
+int ShowFormModal(TForm& form);
+// Ends the loops of modal forms that were answered (a button set the
+// result, the form closed or hid).
+void EndAnsweredModals();
+std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r);
+
+}  // namespace lw::screen

@@ -1,0 +1,258 @@
+// Modal forms, message boxes and the input, file, folder, font and colour
+// dialogs on the screen. Queued answers and an answerer callback
+// (toolkit/Dialogs.h) still come first; these answer what is left.
+#include "toolkit/qt/QtBinding.h"
+
+namespace lw::screen {
+
+namespace {
+
+bool Answered(TForm& form) {
+    if (form.ModalResult != mrNone || !form.InModal()) return true;
+    auto& views = Screen()->views;
+    auto it = views.find(form.Handle());
+    return it == views.end() || !it->second->Top()->isVisible();
+}
+
+}  // namespace
+
+// A form shown modally: its window above its owner's, which it blocks (the
+// owner's owners too); windows opened from it are not blocked. Its loop
+// waits for events, and ends at the first round that finds the form
+// answered.
+int ShowFormModal(TForm& form) {
+    TScreen& s = *Screen();
+    auto& slot = s.views[form.Handle()];
+    slot = std::make_unique<TView>(form, true);
+    TView* v = slot.get();
+    QWidget* owner = nullptr;
+    for (TComponent* o = form.Owner; o && !owner; o = o->Owner)
+        if (auto* f = dynamic_cast<TForm*>(o))
+            if (auto* w = static_cast<QWidget*>(ScreenWidget(f)); w && w->isVisible()) owner = w;
+    if (!owner) owner = QApplication::activeWindow();
+    v->Sync();
+    if (owner && owner != v->Top()) {
+        v->Top()->winId();
+        if (QWindow* ow = owner->window()->windowHandle()) {
+            v->Top()->windowHandle()->setTransientParent(ow);
+            v->Top()->setWindowModality(Qt::WindowModal);
+        }
+    }
+    v->Top()->show();
+    v->Top()->raise();
+    v->Top()->activateWindow();
+    QEventLoop loop;
+    s.modalLoops.emplace_back(&form, &loop);
+    RequestSync();
+    if (!Answered(form)) loop.exec();
+    std::erase_if(s.modalLoops, [&loop](const auto& m) { return m.second == &loop; });
+    if (auto it = s.views.find(form.Handle()); it != s.views.end()) {
+        it->second->Top()->hide();
+        s.views.erase(it);
+    }
+    RequestSync();
+    return form.ModalResult;
+}
+
+void EndAnsweredModals() {
+    for (auto& [form, loop] : Screen()->modalLoops)
+        if (Answered(*form)) loop->quit();
+}
+
+namespace {
+
+QMessageBox::Icon IconOfDlg(int type) {
+    switch (type) {
+        case mtWarning: return QMessageBox::Warning;
+        case mtError: return QMessageBox::Critical;
+        case mtInformation: return QMessageBox::Information;
+        case mtConfirmation: return QMessageBox::Question;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::Icon IconOfFlags(int flags) {
+    switch (flags & 0xF0) {
+        case MB_ICONERROR: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONWARNING: return QMessageBox::Warning;
+        case MB_ICONINFORMATION: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+// Buttons of a box and what each answers, in the box's order.
+struct TBoxButton {
+    const char* Text;
+    QMessageBox::ButtonRole Role;
+    int Result;
+};
+
+std::vector<TBoxButton> DlgButtons(unsigned b) {
+    static const std::pair<unsigned, TBoxButton> all[] = {
+        {mbYes, {"&Yes", QMessageBox::YesRole, mrYes}},
+        {mbNo, {"&No", QMessageBox::NoRole, mrNo}},
+        {mbOK, {"OK", QMessageBox::AcceptRole, mrOk}},
+        {mbCancel, {"Cancel", QMessageBox::RejectRole, mrCancel}},
+        {mbAbort, {"&Abort", QMessageBox::RejectRole, mrAbort}},
+        {mbRetry, {"&Retry", QMessageBox::AcceptRole, mrRetry}},
+        {mbIgnore, {"&Ignore", QMessageBox::AcceptRole, mrIgnore}},
+        {mbAll, {"&All", QMessageBox::YesRole, mrAll}},
+        {mbNoToAll, {"N&o to All", QMessageBox::NoRole, mrNoToAll}},
+        {mbYesToAll, {"Yes to &All", QMessageBox::YesRole, mrYesToAll}},
+        {mbClose, {"&Close", QMessageBox::RejectRole, mrClose}},
+    };
+    std::vector<TBoxButton> out;
+    for (auto& [bit, btn] : all)
+        if (b & bit) out.push_back(btn);
+    return out;
+}
+
+std::vector<TBoxButton> FlagButtons(int flags) {
+    switch (flags & 0x0F) {
+        case MB_OKCANCEL: return {{"OK", QMessageBox::AcceptRole, IDOK}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        case MB_ABORTRETRYIGNORE:
+            return {{"&Abort", QMessageBox::RejectRole, IDABORT},
+                    {"&Retry", QMessageBox::AcceptRole, IDRETRY},
+                    {"&Ignore", QMessageBox::AcceptRole, IDIGNORE}};
+        case MB_YESNOCANCEL:
+            return {{"&Yes", QMessageBox::YesRole, IDYES},
+                    {"&No", QMessageBox::NoRole, IDNO},
+                    {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        case MB_YESNO: return {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}};
+        case MB_RETRYCANCEL:
+            return {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        default: return {{"OK", QMessageBox::AcceptRole, IDOK}};
+    }
+}
+
+QWidget* ActiveParent() {
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (Application.MainForm)
+        if (QWidget* w = static_cast<QWidget*>(ScreenWidget(Application.MainForm)); w && w->isVisible()) return w;
+    return nullptr;
+}
+
+int RunBox(const TBoxRequest& r, QMessageBox::Icon icon, const std::vector<TBoxButton>& buttons) {
+    QMessageBox box(icon, Q(r.Caption), Q(r.Text), QMessageBox::NoButton, ActiveParent());
+    box.setObjectName("lwMessageBox");
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    QAbstractButton* escape = nullptr;
+    for (const TBoxButton& b : buttons) {
+        QPushButton* p = box.addButton(Q(b.Text), b.Role);
+        made.push_back({p, b.Result});
+        if (b.Result == r.DefaultResult) box.setDefaultButton(p);
+        if (b.Role == QMessageBox::RejectRole || b.Role == QMessageBox::NoRole) escape = p;
+    }
+    if (escape) box.setEscapeButton(escape);
+    box.exec();
+    for (auto& [p, res] : made)
+        if (box.clickedButton() == p) return res;
+    return escape ? made.back().second : r.DefaultResult;
+}
+
+// "Text files (*.txt)|*.txt|All|*" as Qt's ";;"-separated name filters.
+QString QtFilter(const std::string& filter) {
+    QStringList parts = Q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts[i + 1];
+        masks.replace(';', ' ');
+        out << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + masks + ")");
+    }
+    return out.join(";;");
+}
+
+}  // namespace
+
+std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
+    if (!Screen()->app) return std::nullopt;
+    switch (r.Kind) {
+        case TBoxKind::Message:
+            return TBoxAnswer::Button(RunBox(r, QMessageBox::NoIcon, {{"OK", QMessageBox::AcceptRole, mrOk}}));
+        case TBoxKind::MessageDlg: return TBoxAnswer::Button(RunBox(r, IconOfDlg(r.DlgType), DlgButtons(r.Buttons)));
+        case TBoxKind::MessageBox: return TBoxAnswer::Button(RunBox(r, IconOfFlags(r.DlgType), FlagButtons(r.DlgType)));
+        case TBoxKind::InputBox:
+        case TBoxKind::InputQuery: {
+            bool ok = false;
+            QString t =
+                QInputDialog::getText(ActiveParent(), Q(r.Caption), Q(r.Text), QLineEdit::Normal, Q(r.Value), &ok);
+            return ok ? TBoxAnswer::Input(S(t)) : TBoxAnswer::Cancel();
+        }
+        case TBoxKind::OpenDialog:
+        case TBoxKind::SaveDialog: {
+            auto* d = static_cast<TOpenDialog*>(r.Dialog);
+            const QString filters = QtFilter(r.Text);
+            QFileDialog fd(ActiveParent(), Q(r.Caption), Q(d && !d->InitialDir.empty() ? d->InitialDir : std::string()),
+                           filters);
+            fd.setObjectName("lwFileDialog");
+            fd.setOption(QFileDialog::DontUseNativeDialog, true);
+            const QStringList names = filters.split(";;", Qt::SkipEmptyParts);
+            if (d && d->FilterIndex >= 1 && d->FilterIndex <= names.size())
+                fd.selectNameFilter(names[d->FilterIndex - 1]);
+            if (r.Kind == TBoxKind::SaveDialog) {
+                fd.setAcceptMode(QFileDialog::AcceptSave);
+                fd.setFileMode(QFileDialog::AnyFile);
+                if (d && !(d->Options & ofOverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite, true);
+            } else if (d && (d->Options & ofAllowMultiSelect)) {
+                fd.setFileMode(QFileDialog::ExistingFiles);
+            } else {
+                // An open dialog names an existing file only when its model
+                // asks so; otherwise a new name may be typed.
+                fd.setFileMode(!d || (d->Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+            }
+            if (!r.Value.empty()) fd.selectFile(Q(r.Value));
+            if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return TBoxAnswer::Cancel();
+            if (d) {
+                const qsizetype chosen = names.indexOf(fd.selectedNameFilter());
+                if (chosen >= 0) d->FilterIndex = int(chosen) + 1;
+            }
+            TBoxAnswer a = TBoxAnswer::File(S(fd.selectedFiles().front()));
+            for (const QString& f : fd.selectedFiles()) a.Files.push_back(S(f));
+            return a;
+        }
+        case TBoxKind::SelectDirectory: {
+            QString dir = QFileDialog::getExistingDirectory(
+                ActiveParent(), Q(r.Caption), Q(r.Value.empty() ? r.Text : r.Value), QFileDialog::DontUseNativeDialog);
+            return dir.isEmpty() ? TBoxAnswer::Cancel() : TBoxAnswer::File(S(dir));
+        }
+        case TBoxKind::FontDialog: {
+            auto* d = dynamic_cast<TFontDialog*>(r.Dialog);
+            if (!d) return std::nullopt;
+            QFont start(Q(d->FontName));
+            start.setPointSize(std::max(1, d->FontSize));
+            start.setBold(d->Bold);
+            start.setItalic(d->Italic);
+            start.setUnderline(d->Underline);
+            start.setStrikeOut(d->StrikeOut);
+            QFontDialog fd(start, ActiveParent());
+            fd.setObjectName("lwFontDialog");
+            fd.setWindowTitle(Q(r.Caption));
+            fd.setOption(QFontDialog::DontUseNativeDialog, true);
+            if (fd.exec() != QDialog::Accepted) return TBoxAnswer::Cancel();
+            const QFont f = fd.selectedFont();
+            d->FontSize = f.pointSize() > 0 ? f.pointSize() : d->FontSize;
+            d->Bold = f.bold();
+            d->Italic = f.italic();
+            d->Underline = f.underline();
+            d->StrikeOut = f.strikeOut();
+            return TBoxAnswer::Input(S(f.family()));
+        }
+        case TBoxKind::ColorDialog: {
+            auto* d = dynamic_cast<TColorDialog*>(r.Dialog);
+            if (!d) return std::nullopt;
+            const std::uint32_t c = d->Color;
+            QColorDialog cd(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), ActiveParent());
+            cd.setObjectName("lwColorDialog");
+            cd.setWindowTitle(Q(r.Caption));
+            cd.setOption(QColorDialog::DontUseNativeDialog, true);
+            if (cd.exec() != QDialog::Accepted) return TBoxAnswer::Cancel();
+            const QColor q = cd.selectedColor();
+            d->Color = std::uint32_t(q.red()) | (std::uint32_t(q.green()) << 8) | (std::uint32_t(q.blue()) << 16);
+            return TBoxAnswer::Input(std::to_string(d->Color));
+        }
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace lw::screen

@@ -1,0 +1,349 @@
+// The user's input to the models, for every kind of widget in one place.
+// The screen's application hands every input event here before Qt acts on
+// it (InputBefore) and again once Qt has (InputAfter):
+//   focus    the focus moving between controls of a window: OnExit of the
+//            control that had it, then OnEnter of the new one;
+//   keys     KeyDown (menu shortcuts, the form's KeyPreview, the control's
+//            OnKeyDown), then the typed character (OnKeyPress), before the
+//            widget acts; a handler that takes the key (Key = 0) keeps it
+//            from the widget, one that changes the character types the new
+//            one; OnKeyUp on release; Esc closes a modal form nobody kept;
+//   mouse    OnMouseDown/Move/Up in the control's own pixels with the
+//            button and the Shift/Ctrl/Alt state, once Qt has moved the
+//            focus; OnClick and OnDblClick of controls whose widget has no
+//            click of its own (edits, memos, labels, panels, paint boxes);
+//            the wheel (a handler that takes it keeps it from the widget);
+//   drops    files dropped anywhere on a window whose form takes them;
+//   context  a right click opens the control's pop-up menu.
+// The grid (QtGrid.cpp) maps its mouse to cells itself; the widgets'
+// own signals (clicked, textEdited, ...) give the models' OnChange and the
+// buttons' OnClick (QtView.cpp).
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHash>
+
+#include "toolkit/qt/QtBinding.h"
+
+namespace lw::screen {
+
+namespace {
+
+struct TBinding {
+    TComponent* Component = nullptr;
+    std::function<void()> BeforeKey, AfterKey;
+};
+
+QHash<const QWidget*, TBinding>& Bindings() {
+    static QHash<const QWidget*, TBinding> b;
+    return b;
+}
+
+// The window's control that has the focus, as the models last heard it.
+std::map<TForm*, TControl*>& Focused() {
+    static std::map<TForm*, TControl*> f;
+    return f;
+}
+
+int& PopupCount() {
+    static int n = 0;
+    return n;
+}
+int popupsAtPress = -1;  // the count when the last right press began
+
+TForm* FormOf(TComponent* c) {
+    if (auto* f = dynamic_cast<TForm*>(c)) return f;
+    if (auto* ctl = dynamic_cast<TControl*>(c)) return ctl->ParentForm();
+    return nullptr;
+}
+
+// Whether the component still exists: its window is in the window table
+// (controls live as long as their window).
+bool Alive(HWND h) { return h && FindWindowByHandle(h); }
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+    return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+TShiftState ButtonsOf(Qt::MouseButtons b) {
+    TShiftState s = 0;
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+// Controls whose widget has no click of its own: the model's OnClick and
+// OnDblClick come from the mouse.
+bool ClicksByMouse(const TComponent* c) {
+    return dynamic_cast<const TEdit*>(c) || dynamic_cast<const TMemo*>(c) || dynamic_cast<const TLabel*>(c) ||
+           dynamic_cast<const TPanel*>(c) || dynamic_cast<const TGroupBox*>(c) || dynamic_cast<const TPaintBox*>(c);
+}
+bool DoubleClicksByMouse(const TComponent* c) { return ClicksByMouse(c) || dynamic_cast<const TComboBox*>(c); }
+
+bool IsMouse(QEvent::Type t) {
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
+           t == QEvent::MouseMove;
+}
+
+// ---------------------------------------------------------------- keys
+
+bool KeyPressBefore(QWidget* receiver, QKeyEvent* e) {
+    QWidget* bound = nullptr;
+    TComponent* c = ComponentAt(receiver, &bound);
+    if (!c) return false;
+    auto* ctl = dynamic_cast<TControl*>(c);
+    TForm* form = FormOf(c);
+    const HWND h = form ? form->Handle() : 0;
+    const TShiftState shift = ShiftOf(e->modifiers());
+    if (WORD k = KeyOf(*e)) {
+        const TBinding b = Bindings().value(bound);
+        if (b.BeforeKey) b.BeforeKey();
+        WORD left = ctl ? ctl->KeyDown(k, shift) : form ? form->KeyDown(k, shift) : k;
+        if (h && !Alive(h)) return true;
+        if (b.AfterKey && Bindings().contains(bound)) b.AfterKey();
+        if (!left) return true;
+        if (left == VK_ESCAPE && form) {
+            // Esc reaches the window's handler whichever control has the
+            // focus, and cancels a modal form nobody kept it for.
+            if (ctl && !form->KeyPreview && form->OnKeyDown) form->OnKeyDown(form, left, shift);
+            if (!left || !Alive(h)) return true;
+            if (form->InModal()) {
+                form->Close();
+                return true;
+            }
+        }
+    }
+    const char ch = CharOf(*e);
+    if (!ch) return false;
+    const char typed = ctl ? ctl->KeyPress(ch) : form ? form->KeyPress(ch) : ch;
+    if (!typed || (h && !Alive(h))) return true;
+    if (typed != ch) {
+        // The handler typed another character: the widget gets that one.
+        QKeyEvent other(e->type(), e->key(), e->modifiers(), QString(QChar(uchar(typed))));
+        QApplication::sendEvent(receiver, &other);
+        return true;
+    }
+    return false;
+}
+
+bool KeyReleaseBefore(QWidget* receiver, QKeyEvent* e) {
+    if (e->isAutoRepeat()) return false;
+    TComponent* c = ComponentAt(receiver);
+    if (!c) return false;
+    const WORD k = KeyOf(*e);
+    if (!k) return false;
+    if (auto* ctl = dynamic_cast<TControl*>(c)) return ctl->KeyUp(k, ShiftOf(e->modifiers())) == 0;
+    if (auto* f = dynamic_cast<TForm*>(c)) return f->KeyUp(k, ShiftOf(e->modifiers())) == 0;
+    return false;
+}
+
+// ---------------------------------------------------------------- mouse
+
+// The component that takes the mouse at a widget, and the point in its own
+// pixels. Grids map their mouse themselves; a form takes the mouse only on
+// its canvas.
+TComponent* MouseTarget(QWidget* receiver, QPointF global, TPoint& at) {
+    QWidget* bound = nullptr;
+    TComponent* c = ComponentAt(receiver, &bound);
+    if (!c || dynamic_cast<TStringGrid*>(c)) return nullptr;
+    if (dynamic_cast<TForm*>(c) && bound->objectName() != "lwFormCanvas") return nullptr;
+    const QPoint p = bound->mapFromGlobal(global.toPoint());
+    at = TPoint{p.x(), p.y()};
+    return c;
+}
+
+void MouseAfter(QWidget* receiver, QMouseEvent* e) {
+    TPoint at;
+    TComponent* c = MouseTarget(receiver, e->globalPosition(), at);
+    if (!c) return;
+    auto* ctl = dynamic_cast<TControl*>(c);
+    auto* form = dynamic_cast<TForm*>(c);
+    const TShiftState shift = ShiftOf(e->modifiers());
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const TShiftState s = shift | (e->type() == QEvent::MouseButtonDblClick ? ssDouble : 0);
+            if (e->type() == QEvent::MouseButtonDblClick) {
+                if (ctl && DoubleClicksByMouse(ctl)) ctl->DblClick();
+                return;
+            }
+            if (ctl) ctl->MouseDown(ButtonOf(e->button()), s, at.X, at.Y);
+            if (form && form->Enabled && form->OnMouseDown)
+                form->OnMouseDown(form, ButtonOf(e->button()), s, at.X, at.Y);
+            return;
+        }
+        case QEvent::MouseButtonRelease: {
+            const HWND h = FormOf(c) ? FormOf(c)->Handle() : 0;
+            if (ctl) ctl->MouseUp(ButtonOf(e->button()), shift, at.X, at.Y);
+            if (form && form->Enabled && form->OnMouseUp)
+                form->OnMouseUp(form, ButtonOf(e->button()), shift, at.X, at.Y);
+            if (h && !Alive(h)) return;
+            QWidget* bound = nullptr;
+            ComponentAt(receiver, &bound);
+            if (ctl && e->button() == Qt::LeftButton && ClicksByMouse(ctl) && bound &&
+                bound->rect().contains(at.X, at.Y))
+                ctl->Click();
+            return;
+        }
+        case QEvent::MouseMove: {
+            const TShiftState s = shift | ButtonsOf(e->buttons());
+            if (ctl) ctl->MouseMove(s, at.X, at.Y);
+            if (form && form->Enabled && form->OnMouseMove) form->OnMouseMove(form, s, at.X, at.Y);
+            return;
+        }
+        default: return;
+    }
+}
+
+bool WheelBefore(QWidget* receiver, QWheelEvent* e) {
+    TPoint at;
+    TComponent* c = MouseTarget(receiver, e->globalPosition(), at);
+    if (!c) return false;
+    const TShiftState shift = ShiftOf(e->modifiers());
+    const int delta = e->angleDelta().y();
+    if (auto* ctl = dynamic_cast<TControl*>(c)) return ctl->MouseWheel(shift, delta, at);
+    auto* form = static_cast<TForm*>(c);
+    bool handled = false;
+    if (form->Enabled && form->OnMouseWheel) form->OnMouseWheel(form, shift, delta, at, handled);
+    return handled;
+}
+
+// ---------------------------------------------------------------- drops
+
+std::vector<std::string> DroppedFiles(const QMimeData* m) {
+    std::vector<std::string> files;
+    if (!m || !m->hasUrls()) return files;
+    for (const QUrl& u : m->urls())
+        if (u.isLocalFile()) files.push_back(S(u.toLocalFile()));
+    return files;
+}
+
+bool DropBefore(QWidget* receiver, QEvent* e) {
+    TForm* form = FormOf(ComponentAt(receiver));
+    if (!form || !form->OnDropFiles || !form->Enabled) return false;
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+        auto* d = static_cast<QDragMoveEvent*>(e);
+        if (DroppedFiles(d->mimeData()).empty()) return false;
+        d->acceptProposedAction();
+        return true;
+    }
+    auto* d = static_cast<QDropEvent*>(e);
+    std::vector<std::string> files = DroppedFiles(d->mimeData());
+    if (files.empty()) return false;
+    d->acceptProposedAction();
+    form->DropFiles(files);
+    return true;
+}
+
+// ---------------------------------------------------------------- context menus
+
+class TContextFilter : public QObject {
+public:
+    TContextFilter(std::function<TPopupMenu*()> which, QObject* parent) : QObject(parent), which_(std::move(which)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ContextMenu) return false;
+        // A press whose handler opened a menu already: that one stands.
+        if (popupsAtPress >= 0 && PopupCount() != popupsAtPress) {
+            popupsAtPress = -1;
+            return true;
+        }
+        TPopupMenu* m = which_();
+        if (!m) return false;
+        const QPoint at = static_cast<QContextMenuEvent*>(e)->globalPos();
+        m->Popup(at.x(), at.y());
+        RequestSync();
+        return true;
+    }
+
+private:
+    std::function<TPopupMenu*()> which_;
+};
+
+}  // namespace
+
+void BindWidget(QWidget* w, TComponent* c) { Bindings()[w] = TBinding{c, {}, {}}; }
+
+void SetKeyHooks(QWidget* w, std::function<void()> before, std::function<void()> after) {
+    auto it = Bindings().find(w);
+    if (it == Bindings().end()) return;
+    it->BeforeKey = std::move(before);
+    it->AfterKey = std::move(after);
+}
+
+void UnbindWidget(QWidget* w) { Bindings().remove(w); }
+
+TComponent* ComponentAt(const QWidget* w, QWidget** bound) {
+    const auto& b = Bindings();
+    for (; w; w = w->parentWidget()) {
+        auto it = b.constFind(w);
+        if (it != b.constEnd()) {
+            if (bound) *bound = const_cast<QWidget*>(w);
+            return it->Component;
+        }
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+int PopupsOpened() { return PopupCount(); }
+void CountPopup() { ++PopupCount(); }
+
+void InstallContextMenu(QWidget* w, std::function<TPopupMenu*()> which) {
+    w->installEventFilter(new TContextFilter(which, w));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        area->viewport()->installEventFilter(new TContextFilter(which, w));
+        // A grid's headings open the grid's menu too.
+        for (QWidget* child : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->inherits("QHeaderView")) {
+                child->installEventFilter(new TContextFilter(which, w));
+                if (auto* hv = qobject_cast<QAbstractScrollArea*>(child))
+                    hv->viewport()->installEventFilter(new TContextFilter(which, w));
+            }
+    }
+}
+
+void FocusMoved(QWidget* now) {
+    if (!now) return;  // the window lost the focus: its control keeps it
+    QWidget* bound = nullptr;
+    TComponent* c = ComponentAt(now, &bound);
+    auto* ctl = dynamic_cast<TControl*>(c);
+    TForm* form = FormOf(c);
+    if (!form) return;
+    const HWND h = form->Handle();
+    TControl*& had = Focused()[form];
+    if (had == ctl) return;
+    TControl* old = had;
+    had = ctl;
+    if (old) old->Exit();
+    if (!Alive(h)) return;
+    if (ctl) ctl->Enter();
+    RequestSync();
+}
+
+void ForgetFocus(TForm* form) { Focused().erase(form); }
+
+bool InputBefore(QObject* receiver, QEvent* e) {
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w) return false;
+    switch (e->type()) {
+        case QEvent::KeyPress: return KeyPressBefore(w, static_cast<QKeyEvent*>(e));
+        case QEvent::KeyRelease: return KeyReleaseBefore(w, static_cast<QKeyEvent*>(e));
+        case QEvent::Wheel: return WheelBefore(w, static_cast<QWheelEvent*>(e));
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) popupsAtPress = PopupCount();
+            return false;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: return DropBefore(w, e);
+        default: return false;
+    }
+}
+
+void InputAfter(QObject* receiver, QEvent* e) {
+    if (!IsMouse(e->type())) return;
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w) return;
+    MouseAfter(w, static_cast<QMouseEvent*>(e));
+}
+
+}  // namespace lw::screen

@@ -1,0 +1,927 @@
+// A window's widgets, built from its models (the arrangement, the menu, the
+// controls) and kept in step with them: each control's widget gets a sync
+// that shows what its model holds now, run at every round; the widgets'
+// own signals report the user's changes (typing, a tick, a choice) through
+// the models' user-action methods. Keys, focus, the mouse and drops reach
+// the models in QtInput.cpp.
+#include "toolkit/qt/QtBinding.h"
+#include "toolkit/qt/QtWidgets.h"
+
+namespace lw::screen {
+
+QFont QtFont(const TFont& f) {
+    QFont q(Q(f.Name));
+    q.setPointSizeF(f.Size > 0 ? f.Size : 8);
+    q.setBold(f.Bold());
+    q.setItalic(f.Italic());
+    return q;
+}
+
+// The window's kind and frame from the model: stay-on-top, tool and
+// borderless windows, a dialog's frame, the title bar's buttons.
+namespace {
+
+// The top-level widget of a form: closing it asks the model.
+template <class Base>
+class TFormWidget : public Base {
+public:
+    TFormWidget(TForm& form, std::function<void()> moved) : form_(form), moved_(std::move(moved)) {
+        this->setAcceptDrops(true);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        form_.Close();  // the model decides; the next round hides the window
+        RequestSync();
+    }
+    void moveEvent(QMoveEvent* e) override {
+        Base::moveEvent(e);
+        if (moved_) moved_();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        Base::resizeEvent(e);
+        if (moved_) moved_();
+    }
+
+private:
+    TForm& form_;
+    std::function<void()> moved_;
+};
+
+}  // namespace
+
+Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
+    Qt::WindowFlags fl = modal ? Qt::Dialog : Qt::Window;
+    switch (f.BorderStyle) {
+        case bsNone: fl |= Qt::FramelessWindowHint; break;
+        case bsToolWindow:
+        case bsSizeToolWin: fl = Qt::Tool; break;
+        case bsDialog: fl = Qt::Dialog; break;
+        default: break;
+    }
+    if (f.FormStyle == fsStayOnTop) fl |= Qt::WindowStaysOnTopHint;
+    const TBorderIcons all = biSystemMenu | biMinimize | biMaximize;
+    if (f.BorderStyle != bsNone && (f.BorderIcons & all) != all) {
+        fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (f.BorderIcons & biSystemMenu) fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if ((f.BorderIcons & biSystemMenu) && (f.BorderIcons & biMinimize)) fl |= Qt::WindowMinimizeButtonHint;
+        if ((f.BorderIcons & biSystemMenu) && (f.BorderIcons & biMaximize)) fl |= Qt::WindowMaximizeButtonHint;
+    }
+    return fl;
+}
+
+TView::~TView() {
+    syncing_ = true;
+    for (auto* g : grids_) g->Detach();
+    for (auto* p : boxes_) p->Detach();
+    for (auto* c : canvases_) c->Detach();
+    for (auto& [c, w] : widgets_) UnbindWidget(w);
+    for (auto* c : canvases_) UnbindWidget(c);
+    ForgetFocus(&form_);
+    menuLinks_.clear();
+    top_->hide();
+    delete top_;
+}
+
+TView::TView(TForm& form, bool modal) : form_(form), modal_(modal) {
+    ArrangeByClass(form);
+    std::vector<const TComponent*> sheets;
+    for (TControl* c : ControlsOf(&form))
+        if (auto* t = dynamic_cast<TTabSheet*>(c); t && t->PageControl()) sheets.push_back(t);
+    for (auto& [where, list] : PlaceUnarranged(form, sheets)) unplaced_[where] = list;
+    menu_ = form.Menu ? form.Menu : form.Arrangement ? form.Arrangement->Menu : nullptr;
+
+    QWidget* body = nullptr;
+    auto moved = [this] { Moved(); };
+    if (modal) {
+        auto* d = new TFormWidget<QDialog>(form, moved);
+        d->setWindowModality(Qt::ApplicationModal);  // ShowFormModal narrows it to the owner
+        top_ = d;
+        body = d;
+    } else if (menu_) {
+        auto* w = new TFormWidget<QMainWindow>(form, moved);
+        body = new QWidget(w);
+        w->setCentralWidget(body);
+        top_ = w;
+    } else {
+        auto* w = new TFormWidget<QWidget>(form, moved);
+        top_ = w;
+        body = w;
+    }
+    widgets_[&form] = top_;
+    BindWidget(top_, &form);
+    top_->setObjectName(Q(form.ClassName()));
+    auto* lay = new QVBoxLayout(body);
+    lay->setContentsMargins(6, 6, 6, 6);
+    if (menu_) {
+        bar_ = new QMenuBar(top_);
+        bar_->setObjectName("lwMenuBar");
+        if (auto* mw = qobject_cast<QMainWindow*>(top_))
+            mw->setMenuBar(bar_);
+        else
+            lay->setMenuBar(bar_);
+        BuildMenuBar();
+    }
+    if (form.Arrangement)
+        BuildContent(body, lay, &form);
+    else
+        BuildDesktop(body, lay);
+    syncs_.push_back([this] {
+        if (top_->windowTitle() != Q(form_.Caption)) top_->setWindowTitle(Q(form_.Caption));
+        if (top_->isEnabled() != form_.Enabled) top_->setEnabled(form_.Enabled);
+    });
+    flags_ = FlagsOf(form_, modal_);
+    top_->setWindowFlags(flags_);
+    Sync();
+    Place();
+}
+
+void TView::BuildContent(QWidget* parent, QBoxLayout* into, const TComponent* container) {
+    bool grows = false;
+    if (container->Arrangement) {
+        AddNode(into, *container->Arrangement, parent);
+        std::vector<TControl*> in;
+        CollectControls(*container->Arrangement, in);
+        grows = true;
+    }
+    if (auto it = unplaced_.find(container); it != unplaced_.end() && !it->second.empty())
+        into->addWidget(MakeFlow(it->second, parent), grows ? 0 : 1);
+}
+
+void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
+    const int stretch = n.Grow ? 1 : 0;
+    switch (n.Kind) {
+        case TArrangeNode::Control: {
+            QWidget* w = Make(*n.Ctl, parent, n.Look);
+            if (auto* b = qobject_cast<QPushButton*>(w); b && !n.GlyphText.empty()) {
+                // The glyph's stand-in, for a button without a caption.
+                TControl* c = n.Ctl;
+                syncs_.push_back([b, c, t = Q(n.GlyphText)] {
+                    if (c->Caption.empty() && b->text() != t) b->setText(t);
+                });
+            }
+            if (n.Width > 0) w->setFixedWidth(n.Width);
+            if (n.Height > 0) w->setFixedHeight(n.Height);
+            if (n.Popup) arrangedPopups_[n.Ctl] = n.Popup;
+            into->addWidget(w, stretch);
+            break;
+        }
+        case TArrangeNode::Text: {
+            auto* l = new QLabel(Q(n.Caption), parent);
+            if (n.LiveText) {
+                l->setTextFormat(Qt::PlainText);
+                l->setMinimumWidth(40);
+                l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                syncs_.push_back([l, fn = n.LiveText] {
+                    // A long text (a folder) keeps its end in sight.
+                    const QString t = Q(fn());
+                    const QString shown = l->fontMetrics().elidedText(t, Qt::ElideLeft, std::max(40, l->width()));
+                    if (l->text() != shown) l->setText(shown);
+                    if (l->toolTip() != t) l->setToolTip(t);
+                });
+            }
+            into->addWidget(l, stretch);
+            break;
+        }
+        case TArrangeNode::Stretch: into->addStretch(1); break;
+        case TArrangeNode::Omit: break;
+        case TArrangeNode::Canvas: into->addWidget(MakeCanvas(parent), stretch); break;
+        case TArrangeNode::Row:
+        case TArrangeNode::Column: {
+            QBoxLayout* l = n.Kind == TArrangeNode::Row ? static_cast<QBoxLayout*>(new QHBoxLayout)
+                                                        : static_cast<QBoxLayout*>(new QVBoxLayout);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(6);
+            bool anyGrow = false;
+            for (const TArrangeNode& c : n.Items) {
+                AddNode(l, c, parent);
+                anyGrow = anyGrow || c.Grow;
+            }
+            if (!anyGrow) l->addStretch(1);
+            into->addLayout(l, stretch);
+            break;
+        }
+        case TArrangeNode::Group: {
+            auto* g = new QGroupBox(parent);
+            if (n.Ctl) {
+                TControl& box = *n.Ctl;
+                widgets_[&box] = g;
+                syncs_.push_back([g, &box] {
+                    g->setTitle(Q(box.Caption));
+                    g->setVisible(box.Visible);
+                    g->setEnabled(box.Enabled);
+                });
+            } else {
+                g->setTitle(Q(n.Caption));
+            }
+            auto* l = new QVBoxLayout(g);
+            l->setContentsMargins(6, 4, 6, 6);
+            bool anyGrow = false;
+            for (const TArrangeNode& c : n.Items) {
+                AddNode(l, c, g);
+                anyGrow = anyGrow || c.Grow;
+            }
+            if (!anyGrow) l->addStretch(1);
+            if (n.Width > 0) g->setFixedWidth(n.Width);
+            if (n.Height > 0) g->setFixedHeight(n.Height);
+            into->addWidget(g, stretch);
+            break;
+        }
+    }
+}
+
+QWidget* TView::MakeCanvas(QWidget* parent) {
+    auto* w = new TFormCanvasWidget(form_, parent);
+    canvases_.push_back(w);
+    BindWidget(w, &form_);
+    syncs_.push_back([w] { w->Sync(); });
+    return w;
+}
+
+bool IsLarge(const TControl* c) {
+    return dynamic_cast<const TStringGrid*>(c) || dynamic_cast<const TMemo*>(c) || dynamic_cast<const TListBox*>(c) ||
+           dynamic_cast<const TPaintBox*>(c) || dynamic_cast<const TPageControl*>(c);
+}
+
+// A window without an arrangement, as a desktop window: the tool buttons
+// in a bar at the top (the menu bar is above them), the other small
+// controls below them, then what shows the data taking the rest (a paint
+// box, a grid, a list, a memo, or the window's own canvas when it paints on
+// it) with its scroll bars beside and below it, and the status bar at the
+// bottom.
+void TView::BuildDesktop(QWidget* parent, QVBoxLayout* into) {
+    std::vector<TControl*> tools, status, hbars, vbars, large, rest;
+    if (auto it = unplaced_.find(&form_); it != unplaced_.end())
+        for (TControl* c : it->second) {
+            if (dynamic_cast<TSpeedButton*>(c))
+                tools.push_back(c);
+            else if (dynamic_cast<TStatusBar*>(c))
+                status.push_back(c);
+            else if (auto* sb = dynamic_cast<TScrollBar*>(c))
+                (sb->Kind == sbVertical ? vbars : hbars).push_back(c);
+            else if (IsLarge(c))
+                large.push_back(c);
+            else
+                rest.push_back(c);
+        }
+    const bool canvas = large.empty() && form_.OnPaint;
+    const bool bars = menu_ || !tools.empty() || !status.empty() || !hbars.empty() || !vbars.empty();
+    if (bars) {
+        into->setContentsMargins(0, 0, 0, 0);
+        into->setSpacing(2);
+    }
+    if (!tools.empty()) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(2, 2, 2, 0);
+        row->setSpacing(2);
+        inToolBar_ = true;
+        for (TControl* c : tools) row->addWidget(Make(*c, parent, {}));
+        inToolBar_ = false;
+        row->addStretch(1);
+        into->addLayout(row);
+    }
+    const bool centre = !large.empty() || canvas || !hbars.empty() || !vbars.empty();
+    if (!rest.empty()) {
+        QWidget* flow = MakeFlow(rest, parent);
+        if (bars) flow->setContentsMargins(4, 2, 4, 2);
+        into->addWidget(flow, centre ? 0 : 1);
+    }
+    if (centre) {
+        auto* grid = new QGridLayout;
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        QWidget* main = nullptr;
+        if (large.size() == 1) {
+            main = Make(*large[0], parent, {});
+        } else if (!large.empty()) {
+            main = new QWidget(parent);
+            auto* col = new QVBoxLayout(main);
+            col->setContentsMargins(0, 0, 0, 0);
+            for (TControl* c : large) col->addWidget(Make(*c, main, {}), 1);
+        } else if (canvas) {
+            main = MakeCanvas(parent);
+        }
+        if (main) grid->addWidget(main, 0, 0);
+        int col = 1;
+        for (TControl* c : vbars) grid->addWidget(Make(*c, parent, {}), 0, col++);
+        int row = 1;
+        for (TControl* c : hbars) grid->addWidget(Make(*c, parent, {}), row++, 0);
+        grid->setRowStretch(0, 1);
+        grid->setColumnStretch(0, 1);
+        into->addLayout(grid, 1);
+    } else if (rest.empty()) {
+        into->addStretch(1);
+    }
+    for (TControl* c : status) into->addWidget(Make(*c, parent, {}));
+}
+
+// Controls without an arrangement: small ones four to a row, large ones
+// (grids, memos, lists, paint boxes, page controls) on rows of their own.
+QWidget* TView::MakeFlow(const std::vector<TControl*>& controls, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* row = nullptr;
+    int inRow = 0;
+    bool anyLarge = false;
+    for (TControl* c : controls) {
+        const bool large = dynamic_cast<TStringGrid*>(c) || dynamic_cast<TMemo*>(c) || dynamic_cast<TListBox*>(c) ||
+                           dynamic_cast<TPaintBox*>(c) || dynamic_cast<TPageControl*>(c);
+        QWidget* w = Make(*c, box, {});
+        if (large) {
+            row = nullptr;
+            col->addWidget(w, 1);
+            anyLarge = true;
+            continue;
+        }
+        if (!row || inRow == 4) {
+            if (row) row->addStretch(1);
+            row = new QHBoxLayout;
+            col->addLayout(row);
+            inRow = 0;
+        }
+        row->addWidget(w);
+        ++inRow;
+    }
+    if (row) row->addStretch(1);
+    if (!anyLarge) col->addStretch(1);
+    return box;
+}
+
+void TView::Common(TControl& c, QWidget* w) {
+    widgets_[&c] = w;
+    if (!c.Name.empty()) w->setObjectName(Q(c.Name));
+    auto which = [this, &c]() -> TPopupMenu* {
+        if (!c.Enabled) return nullptr;
+        if (c.PopupMenu) return c.PopupMenu;
+        auto it = arrangedPopups_.find(&c);
+        return it == arrangedPopups_.end() ? nullptr : it->second;
+    };
+    BindWidget(w, &c);
+    InstallContextMenu(w, which);
+    syncs_.push_back([w, &c, shown = TFont()]() mutable {
+        // A control's own font; the others take the window's.
+        if (!c.ParentFont && c.Font != shown) {
+            shown = c.Font;
+            w->setFont(QtFont(c.Font));
+        }
+    });
+    syncs_.push_back([w, &c] {
+        if (w->isVisibleTo(w->parentWidget()) != c.Visible) w->setVisible(c.Visible);
+        if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
+        const QString tip = c.ShowHint || !c.Hint.empty() ? Q(c.Hint) : QString();
+        if (w->toolTip() != tip) w->setToolTip(tip);
+    });
+}
+
+// The first words of a hint, up to a line end or a wide gap ("Zoom in   F7"),
+// cut to a tool button's width.
+QString ToolText(const QString& hint) {
+    QString t = hint.section(QRegularExpression("[\\r\\n\\t]|   "), 0, 0).trimmed();
+    if (t.size() > 14) t = t.left(12).trimmed() + QChar(0x2026);
+    return t;
+}
+
+QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
+    bool& syncing = syncing_;
+    if (auto* pb = dynamic_cast<TPaintBox*>(&c)) {
+        auto* w = new TPaintBoxWidget(*pb, parent);
+        boxes_.push_back(w);
+        syncs_.push_back([w] { w->Sync(); });
+        Common(c, w);
+        return w;
+    }
+    if (auto* g = dynamic_cast<TStringGrid*>(&c)) {
+        auto* w = new TGridView(*g, look, parent);
+        grids_.push_back(w);
+        syncs_.push_back([w] { w->Sync(); });
+        Common(c, w);
+        return w;
+    }
+    if (auto* lb = dynamic_cast<TListBox*>(&c)) {
+        auto* w = new QListWidget(parent);
+        w->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+        w->setUniformItemSizes(true);
+        QObject::connect(w, &QListWidget::itemPressed, w, [w, lb, &syncing](QListWidgetItem* it) {
+            if (syncing) return;
+            const int i = w->row(it);
+            const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+            if (lb->MultiSelect && (mods & (Qt::ControlModifier | Qt::ShiftModifier))) {
+                // Extending the selection: the model takes the screen's selection.
+                for (int k = 0; k < w->count(); ++k) lb->SetSelected(k, w->item(k)->isSelected());
+                lb->ItemIndex = i;
+                if (lb->OnClick && lb->Enabled) lb->OnClick(lb);
+            } else {
+                lb->ClickItem(i);
+            }
+        });
+        QObject::connect(w, &QListWidget::itemDoubleClicked, w, [lb, &syncing](QListWidgetItem*) {
+            if (!syncing) lb->DblClick();
+        });
+        syncs_.push_back([w, lb, &syncing] {
+            TSyncing g(syncing);
+            QSignalBlocker b(w);
+            const int n = lb->Items.Count();
+            bool same = w->count() == n;
+            for (int i = 0; same && i < n; ++i) same = w->item(i)->text() == Q(lb->Items[i]);
+            if (!same) {
+                w->clear();
+                for (int i = 0; i < n; ++i) w->addItem(Q(lb->Items[i]));
+            }
+            for (int i = 0; i < n; ++i) {
+                const bool sel = lb->MultiSelect ? lb->Selected(i) : i == lb->ItemIndex;
+                if (w->item(i)->isSelected() != sel) w->item(i)->setSelected(sel);
+            }
+            if (lb->ItemIndex >= 0 && lb->ItemIndex < n && w->currentRow() != lb->ItemIndex)
+                w->setCurrentRow(lb->ItemIndex, QItemSelectionModel::NoUpdate);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* cb = dynamic_cast<TComboBox*>(&c)) {
+        auto* w = new QComboBox(parent);
+        w->setEditable(true);
+        w->setInsertPolicy(QComboBox::NoInsert);
+        w->setMaxVisibleItems(std::max(8, cb->DropDownCount));
+        w->setMinimumContentsLength(8);
+        w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        QObject::connect(w, &QComboBox::activated, w, [cb, &syncing](int i) {
+            if (!syncing) cb->SelectItem(i);
+        });
+        QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [cb, &syncing](const QString& t) {
+            if (!syncing) cb->SetTextByUser(S(t));
+        });
+        syncs_.push_back([w, cb, &syncing] {
+            TSyncing g(syncing);
+            QSignalBlocker b(w);
+            const int n = cb->Items.Count();
+            bool same = w->count() == n;
+            for (int i = 0; same && i < n; ++i) same = w->itemText(i) == Q(cb->Items[i]);
+            if (!same) {
+                w->clear();
+                for (int i = 0; i < n; ++i) w->addItem(Q(cb->Items[i]));
+            }
+            if (w->currentIndex() != cb->ItemIndex && cb->ItemIndex < n) w->setCurrentIndex(cb->ItemIndex);
+            if (w->lineEdit()->text() != Q(cb->Text)) w->lineEdit()->setText(Q(cb->Text));
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* m = dynamic_cast<TMemo*>(&c)) {
+        auto* w = new QPlainTextEdit(parent);
+        w->setReadOnly(m->ReadOnly);
+        w->setLineWrapMode(m->WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        // What the model held when the screen last showed it or took the
+        // user's text: the widget is touched only when the model changed
+        // since (the user's trailing line break and caret stay).
+        struct TMemoShown {
+            std::string Text;
+            int SelStart = 0, SelLength = 0;
+        };
+        auto shown = std::make_shared<TMemoShown>();
+        auto joined = [m] {
+            std::string text;
+            for (int i = 0; i < m->Lines.Count(); ++i) {
+                if (i) text += '\n';
+                text += m->Lines[i];
+            }
+            return text;
+        };
+        QObject::connect(w, &QPlainTextEdit::textChanged, w, [w, m, shown, joined, &syncing] {
+            if (syncing) return;
+            m->Lines.SetText(S(w->toPlainText()));
+            shown->Text = joined();
+            if (m->OnChange) m->OnChange(m);
+        });
+        QObject::connect(w, &QPlainTextEdit::selectionChanged, w, [w, m, shown, &syncing] {
+            if (syncing) return;
+            const QTextCursor cur = w->textCursor();
+            m->SelStart = shown->SelStart = cur.selectionStart();
+            m->SelLength = shown->SelLength = cur.selectionEnd() - cur.selectionStart();
+        });
+        auto sync = [w, m, shown, joined, &syncing] {
+            TSyncing g(syncing);
+            std::string text = joined();
+            if (text != shown->Text) {
+                const std::string& old = shown->Text;
+                const bool append = text.size() > old.size() && text.compare(0, old.size(), old) == 0 &&
+                                    (old.empty() || text[old.size()] == '\n');
+                if (append) {
+                    // Lines added at the end: written there, the caret after
+                    // them (as the log and the consoles expect).
+                    std::string rest = text.substr(old.size());
+                    const QString now = w->toPlainText();
+                    if (!rest.empty() && rest[0] == '\n' && (now.isEmpty() || now.endsWith('\n'))) rest.erase(0, 1);
+                    QTextCursor cur = w->textCursor();
+                    cur.movePosition(QTextCursor::End);
+                    cur.insertText(Q(rest));
+                    w->setTextCursor(cur);
+                    w->ensureCursorVisible();
+                } else {
+                    const int at = w->textCursor().position();
+                    w->setPlainText(Q(text));
+                    QTextCursor cur = w->textCursor();
+                    cur.setPosition(std::min(at, int(w->document()->characterCount()) - 1));
+                    w->setTextCursor(cur);
+                }
+                shown->Text = std::move(text);
+            }
+            if (m->SelStart != shown->SelStart || m->SelLength != shown->SelLength) {
+                // A selection the program made ("Select all").
+                const int n = int(w->document()->characterCount()) - 1;
+                QTextCursor cur = w->textCursor();
+                cur.setPosition(std::clamp(m->SelStart, 0, n));
+                cur.setPosition(std::clamp(m->SelStart + m->SelLength, 0, n), QTextCursor::KeepAnchor);
+                w->setTextCursor(cur);
+                shown->SelStart = m->SelStart;
+                shown->SelLength = m->SelLength;
+            }
+        };
+        syncs_.push_back(sync);
+        Common(c, w);
+        // A key reaches OnKeyDown with the caret's line as it stands before
+        // the key; what the handler added is shown before the key acts.
+        SetKeyHooks(
+            w, [w, m] { m->CaretLine = w->textCursor().blockNumber(); }, sync);
+        return w;
+    }
+    if (auto* e = dynamic_cast<TEdit*>(&c)) {
+        auto* w = new QLineEdit(parent);
+        if (e->MaxLength > 0) w->setMaxLength(e->MaxLength);
+        // The text last shown or typed: the widget follows the model only
+        // when the model changed since (a long text costs nothing then).
+        auto shown = std::make_shared<std::string>();
+        QObject::connect(w, &QLineEdit::textEdited, w, [e, shown, &syncing](const QString& t) {
+            if (syncing) return;
+            *shown = S(t);
+            e->SetTextByUser(*shown);
+        });
+        syncs_.push_back([w, e, shown, first = true, &syncing]() mutable {
+            TSyncing g(syncing);
+            if (w->isReadOnly() != e->ReadOnly) w->setReadOnly(e->ReadOnly);
+            if (first || e->Text != *shown) {
+                first = false;
+                *shown = e->Text;
+                w->setText(Q(e->Text));
+            }
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* se = dynamic_cast<TSpinEdit*>(&c)) {
+        auto* w = new QSpinBox(parent);
+        // While the user types, a number on its way to a valid one (5 on the
+        // way to 500 with 20 as the least) is not put back to the model's
+        // clamped value; the value shows once the typing ends.
+        auto shown = std::make_shared<int>(se->Value);
+        QObject::connect(w, &QSpinBox::valueChanged, w, [se, shown, &syncing](int v) {
+            if (syncing || v == se->Value) return;
+            se->SetValueByUser(v);
+            *shown = se->MaxValue > se->MinValue ? std::clamp(v, se->MinValue, se->MaxValue) : v;
+        });
+        QObject::connect(w, &QSpinBox::editingFinished, w, [w, se, shown, &syncing] {
+            TSyncing g(syncing);
+            if (w->value() != se->Value) w->setValue(se->Value);
+            *shown = se->Value;
+        });
+        syncs_.push_back([w, se, shown, &syncing] {
+            TSyncing g(syncing);
+            const int lo = se->MaxValue > se->MinValue ? se->MinValue : -1000000000;
+            const int hi = se->MaxValue > se->MinValue ? se->MaxValue : 1000000000;
+            // The user's range while typing: the model clamps what it takes.
+            if (!w->hasFocus() && (w->minimum() != lo || w->maximum() != hi)) w->setRange(lo, hi);
+            if (w->hasFocus() && (w->minimum() > lo || w->maximum() < hi)) w->setRange(lo, hi);
+            if (w->singleStep() != se->Increment) w->setSingleStep(se->Increment);
+            if (se->Value != *shown || (!w->hasFocus() && w->value() != se->Value)) {
+                *shown = se->Value;
+                w->setValue(se->Value);
+            }
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* ck = dynamic_cast<TCheckBox*>(&c)) {
+        auto* w = new QCheckBox(parent);
+        QObject::connect(w, &QCheckBox::clicked, w, [ck, &syncing](bool) {
+            if (!syncing) ck->Click();
+        });
+        syncs_.push_back([w, ck, &syncing] {
+            TSyncing g(syncing);
+            if (w->text() != Q(ck->Caption)) w->setText(Q(ck->Caption));
+            if (w->isChecked() != ck->Checked) w->setChecked(ck->Checked);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* rb = dynamic_cast<TRadioButton*>(&c)) {
+        auto* w = new QRadioButton(parent);
+        w->setAutoExclusive(false);
+        QObject::connect(w, &QRadioButton::clicked, w, [rb, &syncing](bool) {
+            if (!syncing) rb->Click();
+        });
+        syncs_.push_back([w, rb, &syncing] {
+            TSyncing g(syncing);
+            if (w->text() != Q(rb->Caption)) w->setText(Q(rb->Caption));
+            if (w->isChecked() != rb->Checked) w->setChecked(rb->Checked);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* rg = dynamic_cast<TRadioGroup*>(&c)) {
+        auto* w = new QGroupBox(parent);
+        auto* grid = new QGridLayout(w);
+        grid->setContentsMargins(6, 2, 6, 4);
+        auto buttons = std::make_shared<std::vector<QRadioButton*>>();
+        syncs_.push_back([w, grid, rg, buttons, &syncing] {
+            TSyncing g(syncing);
+            if (w->title() != Q(rg->Caption)) w->setTitle(Q(rg->Caption));
+            const int n = rg->Items.Count();
+            bool same = int(buttons->size()) == n;
+            for (int i = 0; same && i < n; ++i) same = (*buttons)[std::size_t(i)]->text() == Q(rg->Items[i]);
+            if (!same) {
+                for (QRadioButton* b : *buttons) delete b;
+                buttons->clear();
+                const int cols = std::max(1, rg->Columns);
+                const int rows = (n + cols - 1) / cols;
+                for (int i = 0; i < n; ++i) {
+                    auto* b = new QRadioButton(Q(rg->Items[i]), w);
+                    b->setAutoExclusive(false);
+                    QObject::connect(b, &QRadioButton::clicked, b, [rg, i, &syncing](bool) {
+                        if (!syncing) rg->SelectItem(i);
+                    });
+                    grid->addWidget(b, i % std::max(1, rows), i / std::max(1, rows));
+                    buttons->push_back(b);
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                QRadioButton* b = (*buttons)[std::size_t(i)];
+                if (b->isChecked() != (i == rg->ItemIndex)) b->setChecked(i == rg->ItemIndex);
+            }
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* tb = dynamic_cast<TToolButton*>(&c); tb && tb->DropdownMenu) {
+        // A button with its menu: the menu drops down, built from the items
+        // as they are when it opens (OnPopup first).
+        auto* w = new QToolButton(parent);
+        w->setPopupMode(QToolButton::InstantPopup);
+        w->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto* menu = new QMenu(w);
+        w->setMenu(menu);
+        TPopupMenu* popup = tb->DropdownMenu;
+        BindDropdown(menu, popup);
+        syncs_.push_back([w, tb] {
+            const QString text = Q(tb->Caption);
+            if (w->text() != text) w->setText(text);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* bt = dynamic_cast<TButton*>(&c)) {
+        auto* w = new QPushButton(parent);
+        w->setAutoDefault(false);
+        QObject::connect(w, &QPushButton::clicked, w, [bt, &syncing](bool) {
+            if (!syncing) bt->Click();
+        });
+        auto* sb = dynamic_cast<TSpeedButton*>(bt);
+        if (sb) w->setCheckable(sb->GroupIndex != 0 || sb->AllowAllUp);
+        const bool tool = inToolBar_;
+        if (tool) {
+            w->setFlat(true);
+            w->setMaximumWidth(110);
+        }
+        syncs_.push_back([w, bt, sb, tool] {
+            // "..." buttons and the like keep a small width; a tool button
+            // without a caption shows the start of its hint (all of it as
+            // the tool tip).
+            QString text = Q(bt->Caption.empty() && !bt->Hint.empty() ? bt->Hint : bt->Caption);
+            if (tool && bt->Caption.empty()) text = ToolText(text);
+            if (w->text() != text) w->setText(text);
+            if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
+            if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
+        });
+        if (bt->Caption.size() <= 3 && !bt->Caption.empty()) w->setMaximumWidth(40);
+        Common(c, w);
+        return w;
+    }
+    if (auto* pr = dynamic_cast<TProgressBar*>(&c)) {
+        auto* w = new QProgressBar(parent);
+        w->setTextVisible(false);
+        w->setMaximumHeight(16);
+        syncs_.push_back([w, pr] {
+            if (w->minimum() != pr->Min || w->maximum() != pr->Max) w->setRange(pr->Min, std::max(pr->Min, pr->Max));
+            if (w->value() != pr->Position) w->setValue(std::clamp(pr->Position, pr->Min, std::max(pr->Min, pr->Max)));
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* tb = dynamic_cast<TTrackBar*>(&c)) {
+        auto* w = new QSlider(Qt::Horizontal, parent);
+        QObject::connect(w, &QSlider::valueChanged, w, [tb, &syncing](int v) {
+            if (!syncing && v != tb->Position) tb->SetPositionByUser(v);
+        });
+        syncs_.push_back([w, tb, &syncing] {
+            TSyncing g(syncing);
+            w->setRange(tb->Min, tb->Max);
+            if (w->value() != tb->Position) w->setValue(tb->Position);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* sc = dynamic_cast<TScrollBar*>(&c)) {
+        auto* w = new QScrollBar(sc->Kind == sbVertical ? Qt::Vertical : Qt::Horizontal, parent);
+        QObject::connect(w, &QScrollBar::valueChanged, w, [sc, &syncing](int v) {
+            if (!syncing && v != sc->Position) sc->ScrollByUser(scPosition, v);
+        });
+        syncs_.push_back([w, sc, &syncing] {
+            TSyncing g(syncing);
+            w->setRange(sc->Min, sc->Max);
+            w->setSingleStep(sc->SmallChange);
+            w->setPageStep(sc->LargeChange);
+            if (w->value() != sc->Position) w->setValue(sc->Position);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* st = dynamic_cast<TStatusBar*>(&c)) {
+        auto* w = new QStatusBar(parent);
+        w->setSizeGripEnabled(false);
+        auto labels = std::make_shared<std::vector<QLabel*>>();
+        syncs_.push_back([w, st, labels] {
+            const int n = st->Panels.Count();
+            while (int(labels->size()) < n) {
+                auto* l = new QLabel(w);
+                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                w->addWidget(l, 1);
+                labels->push_back(l);
+            }
+            for (int i = 0; i < int(labels->size()); ++i) {
+                QLabel* l = (*labels)[std::size_t(i)];
+                l->setVisible(i < n && !st->SimplePanel);
+                if (i >= n) continue;
+                // The panels' widths as given; the last takes the rest.
+                if (i + 1 < n) {
+                    l->setFixedWidth(st->Panels[i].Width);
+                } else {
+                    l->setMinimumWidth(std::min(st->Panels[i].Width, 50));
+                    l->setMaximumWidth(QWIDGETSIZE_MAX);
+                }
+                if (l->text() != Q(st->Panels[i].Text)) l->setText(Q(st->Panels[i].Text));
+            }
+            if (st->SimplePanel) w->showMessage(Q(st->SimpleText));
+            const QString sheet = st->Color == clBtnFace
+                                      ? QString()
+                                      : QStringLiteral("QStatusBar { background-color: rgb(%1, %2, %3); }")
+                                            .arg(st->Color & 0xFF)
+                                            .arg((st->Color >> 8) & 0xFF)
+                                            .arg((st->Color >> 16) & 0xFF);
+            if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (auto* pc = dynamic_cast<TPageControl*>(&c)) {
+        auto* w = new QTabWidget(parent);
+        for (int i = 0; i < pc->PageCount(); ++i) {
+            TTabSheet* sheet = pc->Pages(i);
+            // A page larger than the window scrolls rather than widening it.
+            auto* scroll = new QScrollArea(w);
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            auto* page = new QWidget(scroll);
+            auto* l = new QVBoxLayout(page);
+            l->setContentsMargins(6, 6, 6, 6);
+            BuildContent(page, l, sheet);
+            scroll->setWidget(page);
+            widgets_[sheet] = scroll;
+            w->addTab(scroll, Q(sheet->Caption));
+            syncs_.push_back([page, sheet] {
+                if (page->isEnabled() != sheet->Enabled) page->setEnabled(sheet->Enabled);
+            });
+        }
+        QObject::connect(w, &QTabWidget::currentChanged, w, [w, pc, &syncing](int i) {
+            if (syncing || i < 0 || i >= pc->PageCount()) return;
+            if (!pc->SelectPageByUser(pc->Pages(i))) {
+                TSyncing g(syncing);
+                w->setCurrentIndex(pc->ActivePageIndex());
+            }
+        });
+        syncs_.push_back([w, pc, &syncing] {
+            TSyncing g(syncing);
+            for (int i = 0; i < pc->PageCount() && i < w->count(); ++i) {
+                TTabSheet* s = pc->Pages(i);
+                if (w->isTabVisible(i) != s->TabVisible) w->setTabVisible(i, s->TabVisible);
+                if (w->tabText(i) != Q(s->Caption)) w->setTabText(i, Q(s->Caption));
+            }
+            const int a = pc->ActivePageIndex();
+            if (a >= 0 && a != w->currentIndex()) w->setCurrentIndex(a);
+        });
+        Common(c, w);
+        return w;
+    }
+    if (dynamic_cast<TGroupBox*>(&c) || dynamic_cast<TPanel*>(&c)) {
+        auto* w = new QGroupBox(parent);
+        syncs_.push_back([w, &c] { w->setTitle(Q(c.Caption)); });
+        Common(c, w);
+        return w;
+    }
+    // Labels and every other control: its caption.
+    auto* w = new QLabel(parent);
+    if (auto* lab = dynamic_cast<TLabel*>(&c)) w->setWordWrap(lab->WordWrap);
+    syncs_.push_back([w, &c] {
+        if (w->text() != Q(c.Caption)) w->setText(Q(c.Caption));
+    });
+    Common(c, w);
+    return w;
+}
+
+// control through the top widget.
+void TView::SyncStyle() {
+    const Qt::WindowFlags want = FlagsOf(form_, modal_);
+    if (want != flags_) {
+        flags_ = want;
+        const bool shown = top_->isVisible();
+        top_->setWindowFlags(want);
+        if (shown) top_->show();
+    }
+    if (form_.Font != font_) {
+        font_ = form_.Font;
+        if (font_ == TFont{}) {
+            top_->setFont(QFont());
+            top_->setPalette(QPalette());
+        } else {
+            top_->setFont(QtFont(font_));
+            QPalette pal = top_->palette();
+            const QColor c(int(font_.Color & 0xFF), int((font_.Color >> 8) & 0xFF), int((font_.Color >> 16) & 0xFF));
+            pal.setColor(QPalette::WindowText, c);
+            pal.setColor(QPalette::Text, c);
+            pal.setColor(QPalette::ButtonText, c);
+            top_->setPalette(pal);
+        }
+    }
+}
+
+void TView::Sync() {
+    TSyncing g(syncing_);
+    SyncStyle();
+    for (auto& s : syncs_) s();
+    SyncMenu();
+    Place();
+}
+
+void TView::Place() {
+    if (form_.Left == placedLeft_ && form_.Top == placedTop_ && form_.Width == placedWidth_ &&
+        form_.Height == placedHeight_)
+        return;
+    // The stored place, kept on the real screen.
+    QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                   : QRect(0, 0, 1024, 768);
+    int fw = form_.Width, fh = form_.Height, fx = form_.Left, fy = form_.Top;
+    const bool main = Application.MainForm == &form_;
+    if (!main && placedWidth_ < 0) {
+        // A dialog that never chose its size takes what its contents need,
+        // and one that never chose its place is centred.
+        if (fw == 640 && fh == 480) {
+            QSize hint = top_->sizeHint();
+            fw = std::max(hint.width(), 340);
+            fh = std::max(hint.height(), 80);
+        }
+        if (fx == 0 && fy == 0) {
+            fx = avail.x() + (avail.width() - fw) / 2;
+            fy = avail.y() + (avail.height() - fh) / 2;
+        }
+    }
+    const int w = std::clamp(fw, 200, std::max(200, avail.width()));
+    const int h = std::clamp(fh, 80, std::max(80, avail.height()));
+    const int x = std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - w + 1));
+    const int y = std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - h + 1));
+    placedLeft_ = form_.Left;
+    placedTop_ = form_.Top;
+    placedWidth_ = form_.Width;
+    placedHeight_ = form_.Height;
+    bool old = syncing_;
+    syncing_ = true;
+    top_->setGeometry(x, y, w, h);
+    syncing_ = old;
+    if (x != form_.Left || y != form_.Top || w != form_.Width || h != form_.Height) Moved();
+}
+
+void TView::Moved() {
+    if (syncing_) return;
+    // The user moved or sized the window: the model follows (its settings
+    // store gets what the screen shows).
+    QRect g = top_->geometry();
+    if (g.width() <= 0 || g.height() <= 0) return;
+    form_.Left = g.x();
+    form_.Top = g.y();
+    if (form_.Width != g.width() || form_.Height != g.height()) form_.SetBounds(g.x(), g.y(), g.width(), g.height());
+    placedLeft_ = form_.Left;
+    placedTop_ = form_.Top;
+    placedWidth_ = form_.Width;
+    placedHeight_ = form_.Height;
+}
+
+}  // namespace lw::screen
