@@ -183,6 +183,7 @@ struct TEntry {
     bool Bar = false;
     bool InDialog = false;  // seen only in a menu of a dialog shown modally
     bool Stray = false;     // seen only in a menu that should not have opened
+    bool Found = false;     // seen in a menu of the window as it opened
     bool EverEnabled = false;
     bool Chosen = false;
     bool DisabledWhenTried = false;
@@ -256,6 +257,7 @@ public:
     std::map<std::string, TEntry> entries_;
     std::map<std::string, TOpener> openers_;  // by the window's name and root
     std::set<std::string> strays_;
+    bool discovering_ = false;        // the window's menus looked for as it opened
     std::set<std::string> offPage_;   // menus of another page of the main window
     std::function<QWidget*()> page_;  // the page under test of the main window
     QPointer<QMenu> shownPopup_;      // the menu the event being delivered opened
@@ -372,6 +374,7 @@ public:
             if (!inDialog) e.InDialog = false;
             if (strays_.count(window_ + " | " + p.Root)) e.Stray = true;
             e.EverEnabled = e.EverEnabled || a->isEnabled();
+            e.Found = e.Found || discovering_;
         }
         // The mouse event being delivered opened it: the way to open it again.
         if (!p.Bar && p.Path.isEmpty() && !inDialog && opening_.Where.Widget) {
@@ -584,12 +587,11 @@ public:
         QTimer::singleShot(0, this, [this, m, modal] {
             if (m && m == ActiveDialog()) Answer(m);
             busy_.erase(modal);
-            if (!m) acts_.erase(modal);
         });
     }
 
     void Answer(QPointer<QWidget> m) {
-        int& acts = acts_[m.data()];
+        int& acts = acts_[{m.data(), shownAt_[m.data()]}];  // a box shown again is another box
         if (acts == 0) ++dialogs_;
         ++acts;
         if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -856,8 +858,11 @@ public:
         for (QAction* a : bar->actions())
             if (a->isVisible() && a->menu())
                 tops << Plain(a->text());
-            else if (a->isVisible() && !a->isSeparator())
-                Entry(TPlace{"menu bar", {}, true, false}, Plain(a->text())).EverEnabled |= a->isEnabled();
+            else if (a->isVisible() && !a->isSeparator()) {
+                TEntry& e = Entry(TPlace{"menu bar", {}, true, false}, Plain(a->text()));
+                e.EverEnabled |= a->isEnabled();
+                e.Found = true;
+            }
         for (const QString& t : tops) WalkBar(top, {t});
     }
 
@@ -975,6 +980,9 @@ public:
     struct TTally {
         int Entries = 0, Chosen = 0, Disabled = 0;
         std::vector<std::string> Missed, Off;
+        // Entries the random events brought to a menu that could not be
+        // brought back (reported, not failed).
+        std::vector<std::string> Left;
     };
 
     // Every entry of the window not chosen yet, chosen on its live menu.
@@ -993,7 +1001,11 @@ public:
                 for (auto& [k, e] : entries_)
                     if (e.Window == window_ && !e.Chosen) e.Attempts = 0;
             }
-            if (pass > 0 && popupsLeft && Ensure()) DiscoverPopups(*form_, Top());
+            if (pass > 0 && popupsLeft && Ensure()) {
+                discovering_ = pass == 3;
+                DiscoverPopups(*form_, Top());
+                discovering_ = false;
+            }
             std::vector<std::string> todo;
             for (auto& [k, e] : entries_)
                 if ((e.Window == window_ || e.Window == barWindow_) && !e.Chosen && !e.InDialog && !e.Stray &&
@@ -1022,6 +1034,8 @@ public:
                 ++t.Chosen;
             else if (e.DisabledWhenTried || !e.EverEnabled)
                 t.Off.push_back(k);
+            else if (!e.Found)
+                t.Left.push_back(k);
             else
                 t.Missed.push_back(k);
         }
@@ -1049,8 +1063,16 @@ public:
             findings_.push_back(name + ": the window did not open");
             return t;
         }
+        // The menus as the window opens, each entry chosen there first; then
+        // the random events, then the entries they brought.
+        const qint64 deadline = deadlineMs_;
+        deadlineMs_ = 1LL << 40;
+        discovering_ = true;
         DiscoverBar(Top());
         if (Ensure()) DiscoverPopups(*form_, Top());
+        discovering_ = false;
+        Cover();
+        deadlineMs_ = clock_.elapsed() + deadline;
         for (long i = 0; i < cfg_.Events && clock_.elapsed() < deadlineMs_; ++i) {
             if (!Ensure()) break;
             if (show_ && i % 10 == 9) show_(*form_);  // back to the page under test now and then
@@ -1063,9 +1085,10 @@ public:
         deadlineMs_ = 1LL << 40;
         GuardFolders();
         t = Cover();
-        std::printf("[monkey] %-34s events %4ld  entries %3d chosen %3d disabled %2d  reopened %2d  %.1f s\n",
-                    name.c_str(), events_ - before, t.Entries, t.Chosen, t.Disabled, reopened_,
-                    double(clock_.elapsed()) / 1000.0);
+        std::printf(
+            "[monkey] %-34s events %4ld  entries %3d chosen %3d disabled %2d  left %2zu  reopened %2d  %.1f s\n",
+            name.c_str(), events_ - before, t.Entries, t.Chosen, t.Disabled, t.Left.size(), reopened_,
+            double(clock_.elapsed()) / 1000.0);
         std::fflush(stdout);
         return t;
     }
@@ -1085,7 +1108,7 @@ private:
     std::map<QWidget*, bool> busy_;
     std::map<QWidget*, long> shownAt_;  // when each window was last shown
     long shows_ = 0;
-    std::map<QWidget*, int> acts_;
+    std::map<std::pair<QWidget*, long>, int> acts_;
     TOpener opening_;    // the mouse event being delivered, while it may open a menu
     TOpener lastClick_;  // the monkey's last left click on the window
     int sending_ = 0;    // events of the monkey being delivered now
@@ -1136,7 +1159,7 @@ TEST_F(Monkey, EveryWindowSurvivesRandomEventsAndEveryMenuEntry) {
         std::error_code ec;
         if (std::filesystem::current_path(ec).string() != Work()) std::filesystem::current_path(Work(), ec);
     };
-    std::vector<std::string> missed, off;
+    std::vector<std::string> missed, off, left;
     int windows = 0, entries = 0, chosen = 0;
     auto tally = [&](const TMonkey::TTally& t) {
         ++windows;
@@ -1144,11 +1167,23 @@ TEST_F(Monkey, EveryWindowSurvivesRandomEventsAndEveryMenuEntry) {
         chosen += t.Chosen;
         missed.insert(missed.end(), t.Missed.begin(), t.Missed.end());
         off.insert(off.end(), t.Off.begin(), t.Off.end());
+        left.insert(left.end(), t.Left.begin(), t.Left.end());
     };
     auto wanted = [&](const std::string& name) { return cfg.Only.empty() || name.find(cfg.Only) != std::string::npos; };
 
+    // The other windows first, each opened by the main window as it is
+    // before the monkey plays with it (the viewers from its Data view).
+    for (const lwtest::TWindowCase& w : lwtest::Windows()) {
+        if (!wanted(w.Name)) continue;
+        tally(monkey.Run(w.Name, w.Name, [this, &w] { return w.Open(*this); }, {}));
+        // What the window opened goes, not to slow the windows after it.
+        for (TForm* other : AllWindows())
+            if (other != Form1 && other->Visible() && !other->InModal()) other->Hide();
+        ScreenTick();
+    }
     // The main window, page by page; its tab chosen by a click.
     TForm1& f = Main();
+    f.Show();
     std::vector<std::pair<std::string, TTabSheet*>> pages;
     for (const tPageInfo& p : f.PageTable()) pages.push_back({p.Caption, p.Sheet});
     for (auto& [caption, sheet] : pages) {
@@ -1171,20 +1206,14 @@ TEST_F(Monkey, EveryWindowSurvivesRandomEventsAndEveryMenuEntry) {
             name, "TForm1", [this]() -> TForm* { return &Main(); }, show));
         monkey.page_ = {};
     }
-    for (const lwtest::TWindowCase& w : lwtest::Windows()) {
-        if (!wanted(w.Name)) continue;
-        tally(monkey.Run(w.Name, w.Name, [this, &w] { return w.Open(*this); }, {}));
-        // What the window opened goes, not to slow the windows after it.
-        for (TForm* other : AllWindows())
-            if (other != Form1 && other->Visible() && !other->InModal()) other->Hide();
-        ScreenTick();
-    }
     std::printf(
         "[monkey] seed %llu: %d windows, %ld events (%ld in %ld dialogs), %d of %d entries chosen, "
         "%zu disabled, %zu findings, %.1f s\n",
         static_cast<unsigned long long>(cfg.Seed), windows, monkey.events_, monkey.dialogEvents_, monkey.dialogs_,
         chosen, entries, off.size(), monkey.findings_.size(), double(total.elapsed()) / 1000.0);
     for (const std::string& o : off) std::printf("[monkey]   disabled when tried: %s\n", o.c_str());
+    for (const std::string& o : left)
+        std::printf("[monkey]   shown only after random events, not reached again: %s\n", o.c_str());
     for (const std::string& s : monkey.findings_) std::printf("[monkey]   finding: %s\n", s.c_str());
     std::fflush(stdout);
     std::string text;
