@@ -253,8 +253,9 @@ void TEditOldPage::SGMouseDown(TObject* Sender, TMouseButton Button, TShiftState
             Edit_POM_Cells_PasteAsRow.Visible = true;
             ChosenMenu = &Edit_POM_Cells;
         }
-        // The grid's own menu (Edit_POM_Grid) shows the chosen one's entries
-        // when the right click opens it; the chosen menu is not opened too.
+        // At the cursor: the grid's point on the screen.
+        const TPoint at = grid->ClientToScreen(TPoint{X, Y});
+        ChosenMenu->Popup(at.X, at.Y);
     }
 }
 

@@ -7,25 +7,25 @@
 
 #include "services/Progress.h"
 #include "services/TextHelpers.h"
+#include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ImageFiles.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
-#include "toolkit/ImageFiles.h"
 #include "viewers/MacEdit.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatNorm.h"
-#include "services/dProcParm.h"
-#include "viewers/dVolComp.h"
 #include "viewers/ScatScript.h"
 #include "viewers/ScatTools.h"
 #include "viewers/SelCol.h"
 #include "viewers/dForm_DS.h"
 #include "viewers/dSelCtrl.h"
+#include "viewers/dVolComp.h"
 
 namespace lw {
 
@@ -242,6 +242,7 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     PlotBox.OnPaint = [this](TObject*) {
         Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
         ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), PlotBox.Canvas(), PlotBox.Width));
+        DrawDragOutline(PlotBox.Canvas());
     };
     // A surface sized by anyone but FormResize is laid out by a screen.
     PlotBox.OnResize = [this](TObject*) {
@@ -570,6 +571,28 @@ tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
 void TBrindle_ScatterPlot::FormPaint(TObject*) {
     Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
     ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), Canvas(), ClientWidth()));
+    DrawDragOutline(Canvas());
+}
+
+// The rubber band of a drag in progress, drawn by inverting the pixels: the
+// rectangle from the press point to the mouse, or the band's quadrilateral
+// with sides at 45 degrees.
+void TBrindle_ScatterPlot::DrawDragOutline(TCanvas& C) const {
+    const TRect& r = SelectionRect;
+    if (!LeftHeld || r.Left <= 0 || r.Top <= 0 || (r.Right == r.Left && r.Bottom == r.Top)) return;
+    const TPen pen = C.Pen;
+    C.Pen.Color = clBlack;
+    C.Pen.Width = 1;
+    C.Pen.Style = psSolid;
+    C.Pen.Mode = pmNot;
+    const int l = r.Left, t = r.Top, x = r.Right, y = r.Bottom;
+    if (SelectionObject == 1) {
+        const int o = int(std::lround((y + l - t - x) / 2.0));
+        C.Polyline({TPoint{l, t}, TPoint{x + o, y - o}, TPoint{x, y}, TPoint{l - o, t + o}, TPoint{l, t}});
+    } else {
+        C.Polyline({TPoint{l, t}, TPoint{x, t}, TPoint{x, y}, TPoint{l, y}, TPoint{l, t}});
+    }
+    C.Pen = pen;
 }
 
 void TBrindle_ScatterPlot::TB_ZoomInClick(TObject*) {
@@ -997,8 +1020,9 @@ void TBrindle_ScatterPlot::Transform_RatioDistributionClick(TObject*) {
     const std::vector<float> r = ShownRatios(*this, skipped);
     StreamRatios(RatioView->Handle(), r);
     if (skipped > 0)
-        MessageBox(std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
-                   "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+        MessageBox(
+            std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
+            "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
 }
 
 void TBrindle_ScatterPlot::Histogram1Click(TObject*) { OpenAxisHistogram(*this, TheAxes, this); }
@@ -1425,10 +1449,11 @@ void TBrindle_ScatterPlot::Help_NewClick(TObject*) {
 }
 
 void TBrindle_ScatterPlot::Hotkeys1Click(TObject*) {
-    MessageBox("Scatterplot hotkeys:\n\nCtrl + C = Copy image of scatterplot window into clipboard.\nCtrl + J = Save "
-               "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
-               "show spots dialog.",
-               "Brindlecore - Scatterplot", MB_OK);
+    MessageBox(
+        "Scatterplot hotkeys:\n\nCtrl + C = Copy image of scatterplot window into clipboard.\nCtrl + J = Save "
+        "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
+        "show spots dialog.",
+        "Brindlecore - Scatterplot", MB_OK);
 }
 
 void TBrindle_ScatterPlot::RIP1Click(TObject*) {

@@ -1,21 +1,27 @@
 // Random real events on every window the program makes (the list of the
-// screen check, WindowOpeners.cpp), the main window page by page: seeded
-// clicks, drags, moves and wheel turns with either button and Shift/Ctrl
-// at random points of random widgets, keys, focus changes; then every entry
-// of the menu bar and of every pop-up menu chosen at least once on the live
-// menu, by a click or by keys. Message boxes and dialogs the windows open
-// are answered at random by a timer that looks for the active modal widget
-// (file dialogs always get Cancel); nested dialogs beyond a depth are
-// cancelled. Everything runs in a temporary folder (current folder and
-// LEDGERWICK_HOME).
+// screen check, WindowOpeners.cpp) and on the main window page by page.
+// For each window: every entry of its menu bar and of its pop-up and
+// drop-down menus chosen once on the live menu (by a click or by the arrow
+// keys and Enter), as the window opens; then seeded clicks, double clicks,
+// drags and moves with either button and Shift/Ctrl at random points of
+// random widgets, keys, focus changes and wheel turns; then the entries
+// those brought. Message boxes and dialogs are answered at random by a
+// timer that looks for the newest dialog (Qt's modal widgets and the forms
+// shown modally): a few random events in the program's own ones, then a
+// button, Enter or Esc; file dialogs get Cancel, a box asking to delete
+// files outside the test's folder gets No, dialogs nested deeper than three
+// are cancelled at once. Everything runs in a temporary folder (current
+// folder and LEDGERWICK_HOME).
 //
 //   LW_MONKEY_SEED     the seed (printed; the same seed replays the run)
-//   LW_MONKEY_EVENTS   random events per window
-//   LW_MONKEY_SECONDS  wall-time cap per window for the random events
+//   LW_MONKEY_EVENTS   random events per window (default 40)
+//   LW_MONKEY_SECONDS  wall-time cap per window for the random events (8)
 //   LW_MONKEY_WINDOWS  only the windows whose name holds this text
 //
-// The test fails on a crash, on a sanitizer report, and when an entry of a
-// menu could not be chosen on screen.
+// The test fails on a crash, on a sanitizer report, when an entry of a menu
+// could not be chosen on screen, when one event opens two menus, and when a
+// dialog would not close (kKnownFindings lists the screen's own faults
+// being fixed).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -1159,15 +1165,19 @@ TEST_F(Monkey, EveryWindowSurvivesRandomEventsAndEveryMenuEntry) {
         std::error_code ec;
         if (std::filesystem::current_path(ec).string() != Work()) std::filesystem::current_path(Work(), ec);
     };
-    std::vector<std::string> missed, off, left;
-    int windows = 0, entries = 0, chosen = 0;
+    // The main window's menu bar is each of its pages': its entries once.
+    std::set<std::string> missed, off, left, entries, chosen;
+    int windows = 0;
     auto tally = [&](const TMonkey::TTally& t) {
         ++windows;
-        entries += t.Entries;
-        chosen += t.Chosen;
-        missed.insert(missed.end(), t.Missed.begin(), t.Missed.end());
-        off.insert(off.end(), t.Off.begin(), t.Off.end());
-        left.insert(left.end(), t.Left.begin(), t.Left.end());
+        missed.insert(t.Missed.begin(), t.Missed.end());
+        off.insert(t.Off.begin(), t.Off.end());
+        left.insert(t.Left.begin(), t.Left.end());
+        for (const auto& [k, e] : monkey.entries_)
+            if (!e.InDialog && !e.Stray && !monkey.offPage_.count(e.Window + " | " + e.Root)) {
+                entries.insert(k);
+                if (e.Chosen) chosen.insert(k);
+            }
     };
     auto wanted = [&](const std::string& name) { return cfg.Only.empty() || name.find(cfg.Only) != std::string::npos; };
 
@@ -1210,7 +1220,7 @@ TEST_F(Monkey, EveryWindowSurvivesRandomEventsAndEveryMenuEntry) {
         "[monkey] seed %llu: %d windows, %ld events (%ld in %ld dialogs), %d of %d entries chosen, "
         "%zu disabled, %zu findings, %.1f s\n",
         static_cast<unsigned long long>(cfg.Seed), windows, monkey.events_, monkey.dialogEvents_, monkey.dialogs_,
-        chosen, entries, off.size(), monkey.findings_.size(), double(total.elapsed()) / 1000.0);
+        int(chosen.size()), int(entries.size()), off.size(), monkey.findings_.size(), double(total.elapsed()) / 1000.0);
     for (const std::string& o : off) std::printf("[monkey]   disabled when tried: %s\n", o.c_str());
     for (const std::string& o : left)
         std::printf("[monkey]   shown only after random events, not reached again: %s\n", o.c_str());
