@@ -1216,6 +1216,10 @@ TEST_F(Monkey, EveryWindowSurvivesRandomEventsAndEveryMenuEntry) {
             name, "TForm1", [this]() -> TForm* { return &Main(); }, show));
         monkey.page_ = {};
     }
+    // An entry of the main window's bar missed on one page may have been
+    // chosen on a later one.
+    for (std::set<std::string>* list : {&missed, &off, &left})
+        std::erase_if(*list, [&](const std::string& k) { return monkey.entries_[k].Chosen; });
     std::printf(
         "[monkey] seed %llu: %d windows, %ld events (%ld in %ld dialogs), %d of %d entries chosen, "
         "%zu disabled, %zu findings, %.1f s\n",
