@@ -136,7 +136,7 @@ tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string
     return WriteText(FN, FullFeatureListText(P));
 }
 
-tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) {
+tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<void()>& Step) {
     std::string bytes;
     if (!ReadFileBytes(FN, bytes)) return {false, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
     std::vector<std::string> L = TextLines(bytes);
@@ -153,6 +153,7 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) 
     int n = 0;
     std::vector<std::string> f;
     for (std::size_t k = 5; k < L.size(); ++k) {
+        if (Step && k % 500 == 0) Step();
         if (L[k].empty()) continue;
         SplitByChar(L[k], '\t', f);
         ++n;
@@ -225,8 +226,8 @@ std::string CopyDataText(const tScatterPlotData& P, int Mode) {
             case 1: {
                 // Fold value: the ratio when it is 1 or more, else -1 / ratio.
                 const long double fold = r >= 1 ? r : -1 / r;
-                t += SpotNameOut(P, i) + "\t" + Fmt122(X) + "\t" + Fmt122(Y) + "\t" + Fmt122(r) + "\t" +
-                     Fmt122(fold) + "\t" + Fmt122(Log2Ratio(r));
+                t += SpotNameOut(P, i) + "\t" + Fmt122(X) + "\t" + Fmt122(Y) + "\t" + Fmt122(r) + "\t" + Fmt122(fold) +
+                     "\t" + Fmt122(Log2Ratio(r));
                 break;
             }
             case 2: t += Fmt122(r); break;
@@ -258,12 +259,17 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
     tScatterDataSet& D = P.Data[ix(Mode)];
     P.Data[0].Name = "Flags";
     float mx = 0;
+    int skipped = 0;
     for (int i = 1; i <= n; ++i) {
         double v = 0;
         if (!ReadNumber(L[ix(i - 1)], v) && Rejected) Rejected->push_back(i);
         D.Values[i] = Single(v);
-        mx = std::max(mx, Single(v));
+        if (std::isfinite(D.Values[i]))
+            mx = std::max(mx, D.Values[i]);
+        else
+            ++skipped;
     }
+    LogNonFinite(Mode == 1 ? "X-pasted" : "Y-pasted", skipped);
     // Values beyond the pasted lines are cleared.
     for (int i = n + 1; i <= D.Room(); ++i) D.Values[i] = 0;
     D.DP = n;
@@ -288,7 +294,8 @@ void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out)
     }
 }
 
-bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode) {
+bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
+              const std::function<void()>& Step) {
     if (FType != 1) return false;
     std::string bytes;
     if (!ReadFileBytes(Fn, bytes)) return false;
@@ -308,7 +315,9 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         P.EnsureRoom(k + isize(L));
     }
     std::vector<std::string> f;
+    int read = 0;
     for (const std::string& line : L) {
+        if (Step && ++read % 500 == 0) Step();
         ++k;
         P.Comments[k].Assign("");
         P.Data[0].Values[k] = 0;
@@ -333,10 +342,16 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         D.DP = k;
         D.Max = 1;
         D.Min = 1000000;
+        int skipped = 0;
         for (int i = 1; i <= k; ++i) {
+            if (!std::isfinite(D.Values[i])) {
+                ++skipped;
+                continue;
+            }
             D.Max = std::max(D.Max, D.Values[i]);
             D.Min = std::min(D.Min, D.Values[i]);
         }
+        LogNonFinite(s == 1 ? "Channel-1" : "Channel-2", skipped);
     }
     P.Data[0].DP = k;
     P.Data[0].Name = "Flags";
