@@ -710,7 +710,7 @@ public:
         QTest::mouseMove(m, at);
         QTest::mouseClick(m, Qt::LeftButton, {}, at);
         --sending_;
-        for (int i = 0; i < 30 && !sub->isVisible(); ++i) Wait(10);
+        for (int i = 0; i < 50 && !sub->isVisible(); ++i) Wait(10);
         if (!sub->isVisible() && m->isVisible()) {
             m->setActiveAction(a);
             QTest::keyClick(m, Qt::Key_Right);
@@ -746,7 +746,7 @@ public:
         if (!a || !a->menu() || !a->isEnabled()) return nullptr;
         Mouse(top, bar, bar->actionGeometry(a).center(), Qt::LeftButton, {}, 0, false);
         QMenu* m = a->menu();
-        for (int i = 0; i < 20 && !m->isVisible(); ++i) Wait(10);
+        for (int i = 0; i < 50 && !m->isVisible(); ++i) Wait(10);
         if (!m->isVisible()) return nullptr;
         for (int i = 1; i < menus.size() && m; ++i) {
             QAction* s = Find(m->actions(), menus[i]);
@@ -833,7 +833,8 @@ public:
     // and Enter.
     void Choose(QMenu* m, QAction* a) {
         ++sending_;
-        if (Chance(0.7)) {
+        // An entry a long menu has scrolled out of sight is reached by keys.
+        if (Chance(0.7) && m->rect().contains(m->actionGeometry(a))) {
             const QPoint at = m->actionGeometry(a).center();
             QTest::mouseMove(m, at);
             if (m->isVisible()) QTest::mouseClick(m, Qt::LeftButton, {}, at);
