@@ -335,6 +335,16 @@ TEST_F(ViewerScreenTest, ColumnSelectorFillsARoleBoxWithTheMarkedColumns) {
     EXPECT_EQ(background(4, 1), marked);
     EXPECT_NE(background(1, 1), marked);
     EXPECT_NE(background(5, 1), marked);
+    // Their headings too, as the screen paints them.
+    const QImage heads = view->horizontalHeader()->viewport()->grab().toImage();
+    auto near = [&](int col) {
+        const QColor c = heads.pixelColor(heading(col) + QPoint(0, 2));
+        return std::abs(c.red() - marked.red()) + std::abs(c.green() - marked.green()) +
+                   std::abs(c.blue() - marked.blue()) <
+               12;
+    };
+    EXPECT_TRUE(near(2) && near(3) && near(4));
+    EXPECT_FALSE(near(1) || near(5));
     // A click into "Data columns" fills it.
     QWidget* box = W<QWidget>(d.Edit4);
     ASSERT_TRUE(box && box->isVisible());

@@ -451,6 +451,16 @@ TEST_F(ViewScatScreenTest, TheScriptEditorsFontDialogStartsFromTheGridsFont) {
     EXPECT_EQ(e->SG.Font.Name, face);
     EXPECT_EQ(int(e->SG.Font.Size), size + 2);
     EXPECT_EQ(e->GridFontSize, size + 2);
+    // OK with nothing changed keeps an upright grid upright.
+    bool italicAtStart = true;
+    OnNextDialog<QFontDialog>([&](QFontDialog& d) {
+        italicAtStart = d.currentFont().italic();
+        d.accept();
+    });
+    font->trigger();
+    Tick();
+    EXPECT_FALSE(italicAtStart);
+    EXPECT_EQ(e->SG.Font.Style, TFontStyles(0));
 }
 
 // A full feature list opened: the busy window is on screen while the spots
