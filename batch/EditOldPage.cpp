@@ -26,6 +26,14 @@ void Renumber(TStringGrid& G) {
     for (int c = 1; c < G.ColCount(); ++c) G.Cells(c, 0) = std::to_string(c);
 }
 
+// Copies one cell of a grid to another. The text is taken first: making a
+// cell beyond the end of its row moves that row's cells, which would leave a
+// reference to the source cell dangling.
+void CopyCell(TStringGrid& G, int FromCol, int FromRow, int ToCol, int ToRow) {
+    std::string text = G.Cells(FromCol, FromRow);
+    G.Cells(ToCol, ToRow) = std::move(text);
+}
+
 // The cell under X, Y as the grid lays its cells out (the last cell when
 // beyond them).
 void CellAt(const TStringGrid& G, int X, int Y, int& ACol, int& ARow) {
@@ -70,8 +78,17 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
 }  // namespace
 
 TEditOldPage::TEditOldPage(TForm1Shared& form)
-    : Form(form), Edit_SG(&form), Edit_Button_SaveAs(&form), Edit_Button_Edit(&form), OpenDialog1(&form), SaveDialog1(&form),
-      Edit_POM_File(&form), Edit_POM_Edit(&form), POM_Rows(&form), Edit_POM_Cells(&form), Edit_POM_Grid(&form) {
+    : Form(form),
+      Edit_SG(&form),
+      Edit_Button_SaveAs(&form),
+      Edit_Button_Edit(&form),
+      OpenDialog1(&form),
+      SaveDialog1(&form),
+      Edit_POM_File(&form),
+      Edit_POM_Edit(&form),
+      POM_Rows(&form),
+      Edit_POM_Cells(&form),
+      Edit_POM_Grid(&form) {
     Edit_SG.Tag = 22;
     Edit_SG.Options |= goEditing | goColSizing | goRangeSelect;
     Edit_SG.OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -277,7 +294,7 @@ void TEditOldPage::POM_Rows_InsertClick(TObject* /*Sender*/) {
     } else if (TheRow == 0 && TheColumn > 0) {
         g.SetColCount(g.ColCount() + 1);
         for (int c = g.ColCount() - 1; c > TheColumn; --c)
-            for (int r = 1; r < g.RowCount(); ++r) g.Cells(c, r) = g.Cells(c - 1, r);
+            for (int r = 1; r < g.RowCount(); ++r) CopyCell(g, c - 1, r, c, r);
         for (int r = 1; r < g.RowCount(); ++r) g.Cells(TheColumn, r).clear();
     }
     Renumber(g);
@@ -330,7 +347,7 @@ void TEditOldPage::POM_Rows_CopyToClick(TObject* /*Sender*/) {
             Form.Box("Invalid colum number !!", "Copy to", MB_OK | MB_ICONERROR);
             return;
         }
-        for (int r = 1; r < g.RowCount(); ++r) g.Cells(target, r) = g.Cells(TheColumn, r);
+        for (int r = 1; r < g.RowCount(); ++r) CopyCell(g, TheColumn, r, target, r);
     }
 }
 
@@ -410,7 +427,7 @@ void TEditOldPage::Edit_POM_Cells_InsertcellShiftleftClick(TObject* /*Sender*/) 
     if (TheColumn < 1) return;
     g.SetColCount(g.ColCount() + 1);
     for (int r = g.Selection.Top; r <= g.Selection.Bottom; ++r) {
-        for (int c = g.ColCount() - 1; c > TheColumn; --c) g.Cells(c, r) = g.Cells(c - 1, r);
+        for (int c = g.ColCount() - 1; c > TheColumn; --c) CopyCell(g, c - 1, r, c, r);
         g.Cells(TheColumn, r).clear();
     }
     Renumber(g);

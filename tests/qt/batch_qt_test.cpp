@@ -1,12 +1,17 @@
 // The batch pages on the screen: the Edit pages' buttons drop down their
-// menus, and "+" on the Column CPU page adds the operator line.
+// menus, a column inserted from the grid's pop-up menu, and "+" on the
+// Column CPU page adds the operator line.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -89,6 +94,53 @@ TEST_F(BatchScreenTest, EditPageButtonsDropDownTheirMenus) {
     bool asked = false;
     for (const auto& b : ShownBoxes()) asked = asked || b.Caption == "Save table as";
     EXPECT_TRUE(asked);
+}
+
+// A column heading clicked, then "Insert" chosen from the grid's pop-up
+// menu (a right click, which opens that one menu): the cells right of it
+// move one column on, also in the rows that end at the grid's last column.
+TEST_F(BatchScreenTest, InsertFromTheGridsMenuMovesTheColumnsOn) {
+    TForm1& f = Main();
+    f.Edit_TS.TabVisible = true;
+    ScreenTick();
+    Page(f, f.Edit_TS);
+    TStringGrid& g = f.EditOldPage->Edit_SG;
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    for (int r = 1; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) g.Cells(c, r) = c ? std::to_string(r) + "," + std::to_string(c) : "";
+    ScreenTick();
+    auto* view = W<QTableView>(g);
+    ASSERT_TRUE(view && view->isVisible());
+    QHeaderView* head = view->horizontalHeader();
+    const int section = 1;  // the grid's column 2
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                      QPoint(head->sectionViewportPosition(section) + 5, head->height() / 2));
+    ScreenTick();
+    QWidget* top = view->window();
+    const QRect cell = view->visualRect(view->model()->index(1, 1));
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(top, cell.center()));
+    ScreenTick();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    int menus = 0;  // one right click, one menu
+    for (QWidget* w : QApplication::topLevelWidgets()) menus += qobject_cast<QMenu*>(w) && w->isVisible();
+    EXPECT_EQ(menus, 1);
+    QAction* insert = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "&Insert") insert = a;
+    ASSERT_TRUE(insert);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(insert).center());
+    ScreenTick();
+    ASSERT_EQ(g.ColCount(), 5);
+    for (int r = 1; r < 4; ++r) {
+        const std::string row = std::to_string(r) + ",";
+        EXPECT_EQ(g.Cells(1, r), row + "1");
+        EXPECT_EQ(g.Cells(2, r), "");
+        EXPECT_EQ(g.Cells(3, r), row + "2");
+        EXPECT_EQ(g.Cells(4, r), row + "3");
+    }
+    while (QWidget* p = QApplication::activePopupWidget()) p->close();
 }
 
 // The key preview of the main window: "+" on the Column CPU page adds the line.

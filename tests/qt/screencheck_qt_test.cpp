@@ -10,7 +10,7 @@
 //            screen and not blank;
 //   text     the text of every label, button, check box, group caption and
 //            grid column heading fits the space it is shown in.
-// A window added later gets one line in Windows(). With LW_SCREENSHOT_DIR
+// A window added later gets one line in Windows() (WindowOpeners.cpp). With LW_SCREENSHOT_DIR
 // set, a picture of every window is written there (scripts/screenshots.sh).
 #include <gtest/gtest.h>
 
@@ -42,41 +42,14 @@
 #include <string>
 #include <vector>
 
-#include "app/FilesPage.h"
-#include "app/GLMatch.h"
-#include "batch/DataViewPage.h"
-#include "compute/dttest.h"
-#include "profileviewer/ProfFile.h"
-#include "profileviewer/ProfView.h"
-#include "profileviewer/TabEdit.h"
-#include "profileviewer/dParaDial.h"
-#include "profileviewer/dSel_HM_Col.h"
-#include "profileviewer/dUMWW.h"
-#include "root/Display.h"
 #include "root/Form1.h"
-#include "services/BusyCalc.h"
-#include "services/FileList.h"
-#include "services/Progress.h"
-#include "services/bcHint.h"
-#include "services/dBusyBar.h"
-#include "services/dIn2Param.h"
-#include "services/dInput1.h"
-#include "services/dProcParm.h"
-#include "services/fLogwin.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/qt/WindowOpeners.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/qt/QtScreen.h"
-#include "viewers/CV_Main.h"
-#include "viewers/CV_Tool1.h"
-#include "viewers/MCA.h"
-#include "viewers/MacEdit.h"
-#include "viewers/RatView.h"
 #include "viewers/ScatPaint.h"
 #include "viewers/ScatPlot.h"
-#include "viewers/SelCol.h"
-#include "viewers/dForm_DS.h"
-#include "viewers/dRatVewP.h"
 #include "viewers/dSelCtrl.h"
 #include "viewers/dVolComp.h"
 
@@ -317,14 +290,10 @@ TProblems CheckWindow(TForm& form) {
 
 // ---------------------------------------------------------------- the windows
 
-class ScreenCheck : public lwtest::MainWindowTest {
+class ScreenCheck : public lwtest::ScreenWindowsTest {
 public:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ScreenWindowsTest::SetUp();
         SetAnswerer([](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
             TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
             if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
@@ -336,152 +305,9 @@ public:
         shots_ = dir && *dir ? dir : "";
         if (!shots_.empty()) std::filesystem::create_directories(shots_);
     }
-    void TearDown() override {
-        Form1 = nullptr;
-        Brindle_MCA = nullptr;
-        MainWindowTest::TearDown();
-        ScreenTick();
-    }
-    static void Tick(int n = 3) {
-        for (int i = 0; i < n; ++i) ScreenTick();
-    }
-
-    // The main window with a small table on its file list.
-    TForm1& Main() {
-        if (Form1) return *Form1;
-        std::string t = "ID\tx\ty\tflag\tName\r\n";
-        for (int i = 1; i <= 40; ++i)
-            t += "P" + std::to_string(i) + "\t" + std::to_string(100 + 37 * i % 900) + "\t" +
-                 std::to_string(120 + 53 * i % 800) + "\t" + (i % 7 ? "P" : "F") + "\tgene" + std::to_string(i) +
-                 "\r\n";
-        WriteText(WorkFile("table.txt"), t);
-        auto* f = Application.CreateForm<TForm1>();
-        Form1 = f;
-        ArrangeMainWindow(*f);
-        f->SetBounds(20, 20, 1000, 700);
-        f->View_TS_ShowHide_All(true);
-        f->FilesPage->DirectoryListBox1.SetDirectory(Work());
-        f->List_Files.Items.Add(WorkFile("table.txt"));
-        f->SE_HeaderLines.Value = 1;
-        f->Show();
-        Tick();
-        return *f;
-    }
-    // A viewer as the Data view hands it over: the item chosen, columns typed,
-    // "View plot"; the newest window of the class.
-    TForm* FromDataView(const std::string& item, const std::vector<std::string>& columns, const std::string& cls) {
-        TForm1& f = Main();
-        TDataViewPage& p = *f.DataViewPage;
-        f.ShowPage(f.DataView_TS);
-        const int i = p.DataView_LB1.Items.IndexOf(item);
-        EXPECT_GE(i, 0) << item;
-        p.DataView_LB1.ClickItem(i);
-        for (std::size_t k = 0; k < columns.size() && k < 6; ++k) p.DataView_Edit[k].Text = columns[k];
-        p.DataView_Edit_Row.Text = "1";
-        p.DataView_ButtonViewPlot.Click();
-        Tick();
-        TForm* made = nullptr;
-        for (TForm* w : AllWindows())
-            if (w->ClassName() == cls && w->Visible()) made = w;
-        EXPECT_TRUE(made) << cls << " not opened by the Data view";
-        return made;
-    }
-    template <class T>
-    T* Open(int width = 0, int height = 0) {
-        auto* w = CreateForm<T>(&Main());
-        if (width > 0) w->SetBounds(60, 60, width, height);
-        w->Show();
-        Tick();
-        return w;
-    }
 
     std::string shots_;
 };
-
-struct TWindowCase {
-    std::string Name;  // the window class
-    std::function<TForm*(ScreenCheck&)> Open;
-};
-
-// Every window class the program makes. A new window: one line here.
-std::vector<TWindowCase> Windows() {
-    using C = ScreenCheck;
-    std::vector<TWindowCase> w = {
-        {"TdGL_Match", [](C& c) { return c.Open<TdGL_Match>(); }},
-        {"Tdttest", [](C& c) { return c.Open<Tdttest>(); }},
-        {"TdInput_2Parameter", [](C& c) { return c.Open<TdInput_2Parameter>(); }},
-        {"TInputDialog1", [](C& c) { return c.Open<TInputDialog1>(); }},
-        {"TdProcessParameter",
-         [](C& c) {
-             // As the scatter plot's control normalisation fills it, with a third parameter on the right.
-             auto* d = CreateForm<TdProcessParameter>(&c.Main());
-             d->aTitle = "Brindlecore - Set normalisation parameter";
-             d->PAramName[1] = "List of control groups (e.g.\"1,2,3\")";
-             d->StringParam[1] = "1";
-             d->PAramName[2] = "Number of sub-grids";
-             d->LongintParam[2] = 4;
-             d->PAramName[3] = "Set fix control intensity";
-             d->RealPAram[3] = 1000;
-             d->Show();
-             c.Tick();
-             return d;
-         }},
-        {"TfProgBar", [](C& c) { return c.Open<TfProgBar>(); }},
-        {"TQuillfather2_LogWin",
-         [](C& c) {
-             auto* l = c.Open<TQuillfather2_LogWin>(500, 300);
-             l->Memo.Lines.Add("12:00:01 run started");
-             return l;
-         }},
-        {"TBusyBar", [](C& c) { return c.Open<TBusyBar>(); }},
-        {"TbcHintForm",
-         [](C& c) {
-             auto* h = c.Open<TbcHintForm>();
-             h->ShowHint(200, 200, "spot 12\rP12", 3);
-             c.Tick();
-             return h;
-         }},
-        {"TdFileList", [](C& c) { return c.Open<TdFileList>(); }},
-        {"TfBusyCalc", [](C& c) { return c.Open<TfBusyCalc>(); }},
-        {"TBrindle_ScatterPlot",
-         [](C& c) {
-             return c.FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
-         }},
-        {"TBrindle_MCA",
-         [](C& c) {
-             c.Main();
-             Brindle_MCA = CreateForm<TBrindle_MCA>(&c.Main());
-             return c.FromDataView("Column Histogram", {"2"}, "TBrindle_MCA");
-         }},
-        {"TCV_Form",
-         [](C& c) {
-             return c.FromDataView("Heatmap", {"2", "3"}, "TCV_Form");
-         }},
-        {"TProfileViewer", [](C& c) { return c.FromDataView("Column's profile", {"2"}, "TProfileViewer"); }},
-        {"TBrindle_RatioView",
-         [](C& c) {
-             auto* v = CreateForm<TBrindle_RatioView>(&c.Main());
-             std::vector<float> a{0};
-             for (int i = 0; i < 200; ++i) a.push_back(float(1 + i % 9) / 4.0f);
-             v->GetData(a.data(), 200, 1, 0, "Data1");
-             v->Show();
-             c.Tick();
-             return v;
-         }},
-        {"TMacroEditor", [](C& c) { return c.Open<TMacroEditor>(); }},
-        {"TdSelCol", [](C& c) { return c.Open<TdSelCol>(); }},
-        {"TdVolumeCompensation", [](C& c) { return c.Open<TdVolumeCompensation>(); }},
-        {"TFormat_DataSets", [](C& c) { return c.Open<TFormat_DataSets>(); }},
-        {"TdRatioViewPreferences", [](C& c) { return c.Open<TdRatioViewPreferences>(); }},
-        {"TdSelectControls", [](C& c) { return c.Open<TdSelectControls>(); }},
-        {"TTool_CV1", [](C& c) { return c.Open<TTool_CV1>(); }},
-        {"TdUMannWhitneyWilcoxon", [](C& c) { return c.Open<TdUMannWhitneyWilcoxon>(); }},
-        {"TfTableEditor", [](C& c) { return c.Open<TfTableEditor>(600, 400); }},
-        {"TfParameterDialog", [](C& c) { return c.Open<TfParameterDialog>(); }},
-        {"TSel_HM_Col", [](C& c) { return c.Open<TSel_HM_Col>(); }},
-    };
-    return w;
-}
 
 std::string FileName(std::string s) {
     for (char& c : s)
@@ -515,7 +341,7 @@ TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
         Report(name, CheckWindow(f));
         if (!shots_.empty()) SaveScreenPicture(&f, shots_ + "/page_" + FileName(p.Caption) + ".png");
     }
-    for (const TWindowCase& w : Windows()) {
+    for (const lwtest::TWindowCase& w : lwtest::Windows()) {
         SCOPED_TRACE(w.Name);
         TForm* form = w.Open(*this);
         ASSERT_TRUE(form) << w.Name;

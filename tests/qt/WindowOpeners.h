@@ -1,0 +1,45 @@
+// Every window the program makes, opened on the offscreen screen as the
+// program opens it: the main window with a small table on its file list,
+// the viewers handed a table by the Data view page ("View plot"), the
+// dialogs shown on their own. The screen check and the random-event test
+// go through the same list; a window added later gets one line in
+// Windows() (WindowOpeners.cpp).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/MainWindowFixture.h"
+
+namespace lw {
+class TForm;
+class TForm1;
+}  // namespace lw
+
+namespace lwtest {
+
+class ScreenWindowsTest : public MainWindowTest {
+public:
+    // Starts the screen on the offscreen platform.
+    void SetUp() override;
+    void TearDown() override;
+    static void Tick(int n = 3);
+
+    // The main window with a small table ("table.txt" in the work folder) on
+    // its file list, every page shown; made once per test.
+    lw::TForm1& Main();
+    // A viewer as the Data view hands it over: the item chosen, columns
+    // typed, "View plot"; the newest visible window of the class.
+    lw::TForm* FromDataView(const std::string& item, const std::vector<std::string>& columns, const std::string& cls);
+};
+
+struct TWindowCase {
+    std::string Name;  // the window class
+    std::function<lw::TForm*(ScreenWindowsTest&)> Open;
+};
+
+// Every window class the program makes but the main window.
+std::vector<TWindowCase> Windows();
+
+}  // namespace lwtest
