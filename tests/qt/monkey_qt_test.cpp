@@ -1131,11 +1131,7 @@ private:
 struct TKnownFinding {
     const char* What;  // a part of the finding's text
 };
-const std::vector<TKnownFinding> kKnownFindings = {
-    // A drop-down button's menu runs its model's Popup to run OnPopup, which
-    // also opens the model's pop-up menu at the screen's corner.
-    {"and drop-down"},
-};
+const std::vector<TKnownFinding> kKnownFindings = {};
 
 class Monkey : public lwtest::ScreenWindowsTest {
 public:

@@ -184,7 +184,10 @@ void ForgetPopup(TPopupMenu& m) {
 
 void BindDropdown(QMenu* menu, TPopupMenu* popup) {
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, popup] {
-        popup->Popup(0, 0);
+        // The model's OnPopup only: its Popup would open the items a second
+        // time, as a pop-up menu of their own.
+        popup->PopupPoint = TPoint{menu->pos().x(), menu->pos().y()};
+        if (popup->OnPopup) popup->OnPopup(popup);
         ClearMenu(menu);
         std::function<void(TMenuItem&, QMenu*)> add = [&add, popup](TMenuItem& parent, QMenu* m) {
             for (int i = 0; i < parent.Count(); ++i) {
