@@ -10,6 +10,7 @@
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "app/HelpPages.h"
+#include "app/Layouts.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
 #include "app/PreviewGrid.h"
@@ -324,6 +325,8 @@ void TForm1::FormShow(TObject* /*Sender*/) {
     //    overrides "/hidetabs=").
     ReadRegistry();
     Edit_TS.TabVisible = false;
+    // The Files page shows the stored panel sizes.
+    RearrangeFilesPage(*this);
 }
 
 void TForm1::ReadRegistry() {

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/Registry.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {
@@ -198,6 +203,75 @@ TEST_F(PagesScreen, TheFilesPageLogsOnlyTheFileTheUserClicks) {
     EXPECT_NE(info.find("a.txt"), std::string::npos);
     ASSERT_EQ(f.Memo1.Lines.Count(), before + 1);
     EXPECT_EQ(f.Memo1.Lines[before], std::to_string(info.size()));
+}
+
+TEST_F(PagesScreen, TheFilesPageReachesTheParentAndAnyTypedFolder) {
+    std::filesystem::create_directories(WorkFile("sub/deeper"));
+    std::filesystem::create_directories(WorkFile("other"));
+    WriteText(WorkFile("other/o.txt"), "o\r\n");
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    // Nothing at start writes to the Log (no click on a file happened).
+    EXPECT_EQ(f.Memo1.Lines.Count(), 0) << f.Memo1.Lines.Text();
+    fp.DirectoryListBox1.SetDirectory(WorkFile("sub/deeper"));
+    Tick();
+    // ".." leads up, twice: out of the start folder's subtree.
+    ClickEntry(fp.DirectoryListBox1, "..", {}, true);
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("sub"));
+    ClickEntry(fp.DirectoryListBox1, "..", {}, true);
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), Work());
+    ClickEntry(fp.DirectoryListBox1, "..", {}, true);
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), std::filesystem::path(Work()).parent_path().string());
+
+    // A folder typed into the drive selector, then Enter.
+    auto* drive = W<QComboBox>(fp.DriveComboBox1);
+    ASSERT_TRUE(drive && drive->lineEdit());
+    auto type = [&](const std::string& text) {
+        drive->lineEdit()->selectAll();
+        QTest::keyClicks(drive->lineEdit(), QString::fromStdString(text));
+        QTest::keyClick(drive->lineEdit(), Qt::Key_Return);
+        Tick();
+    };
+    type(WorkFile("other"));
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("other"));
+    EXPECT_EQ(fp.FileListBox1.Items.Lines(), std::vector<std::string>{"o.txt"});
+    type(WorkFile("no such folder"));  // no folder: the page stays where it is
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("other"));
+    // The drive chosen from the list: the root.
+    drive->showPopup();
+    Tick();
+    QTest::keyClick(drive->view(), Qt::Key_Home);
+    QTest::keyClick(drive->view(), Qt::Key_Return);
+    Tick();
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), "/");
+    EXPECT_EQ(fp.DirectoryListBox1.Items.IndexOf(".."), -1);  // nothing above the root
+}
+
+TEST_F(PagesScreen, TheFilesPageShowsTheStoredPanelSizes) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\File selector", true));
+        reg.WriteInteger("Drive dir width", 230);
+        reg.WriteInteger("Files width", 380);
+        reg.WriteInteger("Selected height", 330);
+    }
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    ShowPage(f, f.TabSheet1);
+    QWidget* folders = W(fp.Files_GB_DriveDir);
+    QWidget* selected = W(fp.Files_GB_Selected);
+    ASSERT_TRUE(folders && selected);
+    EXPECT_EQ(folders->width(), 230);
+    EXPECT_EQ(selected->height(), 330);
+    auto* files = qobject_cast<QGroupBox*>(W(fp.FileListBox1)->parentWidget());
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->width(), 380);
+    // Stored again as they are.
+    f.Close();
+    Tick();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\File selector", false));
+    EXPECT_EQ(reg.ReadIntegerDef("Files width", 0), 380);
 }
 
 TEST_F(PagesScreen, CancellingLoadFilterKeepsTheMatrixAssignments) {

@@ -9,7 +9,10 @@
 //   picture  what the window paints (a paint box, its own canvas) is on
 //            screen and not blank;
 //   text     the text of every label, button, check box, group caption and
-//            grid column heading fits the space it is shown in.
+//            grid column heading fits the space it is shown in;
+//   start    at the main window's first-start size (an empty settings
+//            store) every page shows all its controls whole, without
+//            scrolling to them.
 // A window added later gets one line in Windows(). With LW_SCREENSHOT_DIR
 // set, a picture of every window is written there (scripts/screenshots.sh).
 #include <gtest/gtest.h>
@@ -501,6 +504,41 @@ void Report(const std::string& window, const TProblems& problems) {
         std::string text;
         for (const std::string& s : list) text += "\n  " + s;
         EXPECT_TRUE(list.empty()) << window << " fails \"" << check << "\":" << text;
+    }
+}
+
+// The controls of the current page that the page's visible part cuts off
+// (reaching them would need the page's scroll bars).
+std::vector<std::string> CutOff(TForm& form) {
+    std::vector<std::string> out;
+    auto* top = static_cast<QWidget*>(ScreenWidget(&form));
+    if (!top) return {"the window is not on screen"};
+    for (QWidget* w : Shown(form, top)) {
+        const QRect r = InTop(w, top);
+        if (r.width() < 4 || r.height() < 4) continue;  // the "inside" check names those
+        if (!top->rect().contains(r) || Seen(w, top) != r) out.push_back(Describe(w) + " is cut off");
+    }
+    return out;
+}
+
+TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
+    // As a first start shows it: the size the empty settings store gives.
+    auto* f = Application.CreateForm<TForm1>();
+    Form1 = f;
+    ArrangeMainWindow(*f);
+    f->View_TS_ShowHide_All(true);
+    f->Show();
+    Tick();
+    // The stored size (620 x 460) or more, as the pages need.
+    ASSERT_GE(f->Width, 620);
+    ASSERT_GE(f->Height, 460);
+    for (const tPageInfo& p : f->PageTable()) {
+        p.Sheet->TabVisible = true;
+        f->ShowPage(*p.Sheet);
+        Tick();
+        std::string text;
+        for (const std::string& s : CutOff(*f)) text += "\n  " + s;
+        EXPECT_TRUE(text.empty()) << "TForm1 " << p.Caption << " at " << f->Width << " x " << f->Height << ":" << text;
     }
 }
 

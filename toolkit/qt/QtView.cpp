@@ -894,6 +894,26 @@ void TView::Place() {
             fy = avail.y() + (avail.height() - fh) / 2;
         }
     }
+    if (placedWidth_ < 0) {
+        // At its start size a window shows its pages whole: it is placed at
+        // least as large as its largest page needs (a page scrolls only when
+        // the user makes the window smaller, or the screen is).
+        int extraW = 0, extraH = 0;
+        for (auto* area : top_->findChildren<QScrollArea*>()) {
+            if (!area->widget() ||
+                !qobject_cast<QTabWidget*>(area->parentWidget() ? area->parentWidget()->parentWidget() : nullptr))
+                continue;
+            const QSize need = area->widget()->minimumSizeHint();
+            const QSize has = area->minimumSizeHint();
+            extraW = std::max(extraW, need.width() - has.width());
+            extraH = std::max(extraH, need.height() - has.height());
+        }
+        if (extraW > 0 || extraH > 0) {
+            const QSize min = top_->minimumSizeHint();
+            fw = std::max(fw, min.width() + extraW);
+            fh = std::max(fh, min.height() + extraH);
+        }
+    }
     const int w = std::clamp(fw, 200, std::max(200, avail.width()));
     const int h = std::clamp(fh, 80, std::max(80, avail.height()));
     const int x = std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - w + 1));
