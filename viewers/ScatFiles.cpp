@@ -225,8 +225,8 @@ std::string CopyDataText(const tScatterPlotData& P, int Mode) {
             case 1: {
                 // Fold value: the ratio when it is 1 or more, else -1 / ratio.
                 const long double fold = r >= 1 ? r : -1 / r;
-                t += SpotNameOut(P, i) + "\t" + Fmt122(X) + "\t" + Fmt122(Y) + "\t" + Fmt122(r) + "\t" +
-                     Fmt122(fold) + "\t" + Fmt122(Log2Ratio(r));
+                t += SpotNameOut(P, i) + "\t" + Fmt122(X) + "\t" + Fmt122(Y) + "\t" + Fmt122(r) + "\t" + Fmt122(fold) +
+                     "\t" + Fmt122(Log2Ratio(r));
                 break;
             }
             case 2: t += Fmt122(r); break;
@@ -288,7 +288,8 @@ void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out)
     }
 }
 
-bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode) {
+bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
+              const std::function<void()>& Step) {
     if (FType != 1) return false;
     std::string bytes;
     if (!ReadFileBytes(Fn, bytes)) return false;
@@ -308,7 +309,9 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         P.EnsureRoom(k + isize(L));
     }
     std::vector<std::string> f;
+    int read = 0;
     for (const std::string& line : L) {
+        if (Step && ++read % 500 == 0) Step();
         ++k;
         P.Comments[k].Assign("");
         P.Data[0].Values[k] = 0;

@@ -4,6 +4,7 @@
 // table. Plain code on tScatterPlotData; the window shows the boxes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
 // Loads columns Col1 (X), Col2 (Y), Col3 (name) of a tab-delimited table;
 // Mode 1 replaces the data, any other appends. Values keep their sign.
 // False when the file cannot be read.
-bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode);
+// Step, when given, runs every 500 lines (the busy window's step).
+bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
+              const std::function<void()>& Step = {});
 
 // Pieces of Text between occurrences of C, an empty last piece included.
 void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out);

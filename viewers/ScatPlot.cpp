@@ -7,25 +7,26 @@
 
 #include "services/Progress.h"
 #include "services/TextHelpers.h"
+#include "services/dBusyBar.h"
+#include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ImageFiles.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
-#include "toolkit/ImageFiles.h"
 #include "viewers/MacEdit.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatFiles.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatNorm.h"
-#include "services/dProcParm.h"
-#include "viewers/dVolComp.h"
 #include "viewers/ScatScript.h"
 #include "viewers/ScatTools.h"
 #include "viewers/SelCol.h"
 #include "viewers/dForm_DS.h"
 #include "viewers/dSelCtrl.h"
+#include "viewers/dVolComp.h"
 
 namespace lw {
 
@@ -997,8 +998,9 @@ void TBrindle_ScatterPlot::Transform_RatioDistributionClick(TObject*) {
     const std::vector<float> r = ShownRatios(*this, skipped);
     StreamRatios(RatioView->Handle(), r);
     if (skipped > 0)
-        MessageBox(std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
-                   "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
+        MessageBox(
+            std::to_string(skipped) + " data points skipped.\nEither channel_1 or channel_2\nor both = O -> skipped",
+            "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
 }
 
 void TBrindle_ScatterPlot::Histogram1Click(TObject*) { OpenAxisHistogram(*this, TheAxes, this); }
@@ -1291,7 +1293,18 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
     sel.ShowModal();
     if (sel.aResult != 0 || sel.Selection[1] == 0 || sel.Selection[2] == 0) return false;
     Caption = "Scatterplot - " + od.FileName;
-    if (!LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode)) {
+    // The busy window, centred on the plot, steps every 500 lines.
+    TBusyBar busy(this);
+    busy.SetBounds(Left + Width / 2 - 150, Top + Height / 2 - 50, busy.Width, busy.Height);
+    busy.Show();
+    Application.ProcessMessages();
+    const bool loaded =
+        LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, [&busy] {
+            busy.DoBusy();
+            Application.ProcessMessages();
+        });
+    busy.Hide();
+    if (!loaded) {
         MessageBox("Could not read " + od.FileName, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
         return false;
     }
@@ -1425,10 +1438,11 @@ void TBrindle_ScatterPlot::Help_NewClick(TObject*) {
 }
 
 void TBrindle_ScatterPlot::Hotkeys1Click(TObject*) {
-    MessageBox("Scatterplot hotkeys:\n\nCtrl + C = Copy image of scatterplot window into clipboard.\nCtrl + J = Save "
-               "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
-               "show spots dialog.",
-               "Brindlecore - Scatterplot", MB_OK);
+    MessageBox(
+        "Scatterplot hotkeys:\n\nCtrl + C = Copy image of scatterplot window into clipboard.\nCtrl + J = Save "
+        "image of scatterplot window as JPeg picture.\n\nCtrl + N = Open Normalisation dialog.\nCtrl + S = Open "
+        "show spots dialog.",
+        "Brindlecore - Scatterplot", MB_OK);
 }
 
 void TBrindle_ScatterPlot::RIP1Click(TObject*) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -27,6 +28,10 @@
 #include "compute/dttest.h"
 #include "root/Display.h"
 #include "root/Form1.h"
+#include "services/BusyCalc.h"
+#include "services/Progress.h"
+#include "services/bcHint.h"
+#include "services/dBusyBar.h"
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "tests/app/MainWindowFixture.h"
@@ -327,6 +332,96 @@ TEST_F(PagesScreen, TheLogWindowShowsItsLinesInAFixedPitchFont) {
     const QFontInfo info(memo->font());
     EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
     EXPECT_EQ(QFontMetrics(memo->font()).horizontalAdvance("i"), QFontMetrics(memo->font()).horizontalAdvance("W"));
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+QRect InWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// Pixels of a colour in a widget's picture, and the leftmost column holding one.
+int CountColour(QWidget* w, QRgb c, int* left = nullptr) {
+    const QImage img = w->grab().toImage();
+    int n = 0, first = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF)) {
+                ++n;
+                if (first < 0 || x < first) first = x;
+            }
+    if (left) *left = first;
+    return n;
+}
+
+TEST_F(PagesScreen, TheSmallWindowsShowTheirPartsWhole) {
+    TForm1& f = Main();
+    // The progress window: the bar across, its three numbers below it in order.
+    auto* prog = CreateForm<TfProgBar>(&f);
+    prog->Start = 0;
+    prog->Stop = 500;
+    prog->Show();
+    Tick();
+    prog->Progress(125);
+    Tick();
+    auto* bar = W<QProgressBar>(prog->ProgressBar1);
+    QLabel* start = W<QLabel>(prog->L_Start);
+    QLabel* present = W<QLabel>(prog->L_Present);
+    QLabel* stop = W<QLabel>(prog->L_Stop);
+    ASSERT_TRUE(bar && start && present && stop);
+    EXPECT_EQ(present->text(), "125");
+    EXPECT_EQ(bar->value(), 125);
+    EXPECT_GT(bar->width(), W(*prog)->width() * 3 / 4);  // across the window, not squeezed into a corner
+    for (QLabel* l : {start, present, stop}) EXPECT_GE(InWindow(l).top(), InWindow(bar).bottom());
+    EXPECT_LT(InWindow(start).right(), InWindow(present).left());
+    EXPECT_LT(InWindow(present).right(), InWindow(stop).left());
+    EXPECT_TRUE(W(*prog)->rect().contains(InWindow(stop)));
+    prog->Hide();
+
+    // The hint: two lines are 16 x 2 + 10 pixels high, 9 pixels a character wide.
+    auto* hint = CreateForm<TbcHintForm>(&f);
+    hint->ShowHint(300, 300, "gene 12\n1.25", 3);
+    Tick();
+    ASSERT_TRUE(W(*hint) && W(*hint)->isVisible());
+    EXPECT_EQ(W(*hint)->height(), 16 * 2 + 10);
+    EXPECT_EQ(W(*hint)->width(), 9 * 7 + 10);
+    hint->ShowHint(300, 300, "one\ntwo\nthree", 3);
+    Tick();
+    EXPECT_EQ(W(*hint)->height(), 16 * 3 + 10);
+    hint->Hide();
+
+    // The busy bar: its panel with the blue thumb, which moves at each step.
+    auto* busy = CreateForm<TBusyBar>(&f);
+    busy->Show();
+    Tick();
+    QWidget* track = W(busy->Track);
+    ASSERT_TRUE(track && track->isVisible());
+    int left0 = -1, left1 = -1;
+    EXPECT_GT(CountColour(track, qRgb(0, 0, 255), &left0), 50 * 15);  // the 61 x 22 thumb
+    for (int i = 0; i < 10; ++i) busy->DoBusy();
+    Tick();
+    CountColour(track, qRgb(0, 0, 255), &left1);
+    EXPECT_EQ(left1 - left0, 50);
+    busy->Hide();
+
+    // The busy window changes its picture by itself.
+    auto* calc = CreateForm<TfBusyCalc>(&f);
+    calc->Show();
+    Tick();
+    QWidget* cells = W(calc->PaintBox1);
+    ASSERT_TRUE(cells);
+    const QImage first = cells->grab().toImage();
+    bool changed = false;
+    for (int i = 0; i < 20 && !changed; ++i) {
+        QTest::qWait(60);
+        Tick();
+        changed = cells->grab().toImage() != first;
+    }
+    EXPECT_TRUE(changed);
+    calc->Hide();
+    Tick();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
+#include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/support/TempDir.h"
@@ -245,6 +247,57 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
         Tick(2);
         top->grab().save(QString(shots) + "/scatter-plot.png");
     }
+}
+
+TEST_F(ViewScatScreenTest, LoadingATableShowsTheBusyBarStepping) {
+    const std::string table = dir.Path() + "/big.txt";
+    {
+        std::ofstream o(table, std::ios::binary);
+        o << "Name\tX\tY\r\n";
+        for (int i = 1; i <= 60000; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 700, 760);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    // While the table loads, what the screen shows of the busy window.
+    bool shown = false;
+    int thumb = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (TForm* f : AllWindows())
+            if (auto* b = dynamic_cast<TBusyBar*>(f); b && b->Visible()) {
+                QWidget* w = W(*b);
+                QWidget* track = W(b->Track);
+                if (w && w->isVisible() && track && track->isVisible()) {
+                    shown = true;
+                    thumb = std::max(thumb, b->Thumb.Left);
+                }
+            }
+    });
+    watch.start();
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        if (auto* sel = dynamic_cast<TdSelCol*>(&f)) {
+            sel->Selection[1] = 2;
+            sel->Selection[2] = 3;
+            sel->Selection[3] = 1;
+            sel->aResult = 0;
+        }
+        return mrOk;
+    });
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    watch.stop();
+    EXPECT_EQ(plot->Data[1].DP, 60001);
+    EXPECT_TRUE(shown);
+    EXPECT_GT(thumb, 5);  // it stepped
+    // Closed with the load.
+    for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
 }
 
 TEST_F(ViewScatScreenTest, TheRatioViewShowsItsHistogramAndTakesTheMouse) {

@@ -914,8 +914,18 @@ void TView::Place() {
             fh = std::max(fh, min.height() + extraH);
         }
     }
-    const int w = std::clamp(fw, 200, std::max(200, avail.width()));
-    const int h = std::clamp(fh, 80, std::max(80, avail.height()));
+    // A window with a frame keeps room for its title bar's buttons; a
+    // borderless one (a hint) is as small as its model says: its canvas
+    // fills it, without margins or a least size of its own.
+    const bool bare = form_.BorderStyle == bsNone;
+    if (bare && top_->layout() && !form_.Arrangement) {
+        top_->layout()->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* c : top_->findChildren<QWidget*>("lwFormCanvas")) c->setMinimumSize(1, 1);
+    }
+    const int minW = bare ? 8 : 200;
+    const int minH = bare ? 8 : 80;
+    const int w = std::clamp(fw, minW, std::max(minW, avail.width()));
+    const int h = std::clamp(fh, minH, std::max(minH, avail.height()));
     const int x = std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - w + 1));
     const int y = std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - h + 1));
     placedLeft_ = form_.Left;
