@@ -127,7 +127,11 @@ void TMemo::SelectAll() {
 
 void TButton::Click() {
     if (!Enabled) return;
+    // The handler may close and free the button's window.
+    const TForm* before = ParentForm();
+    const HWND h = before ? before->Handle() : 0;
     if (OnClick) OnClick(this);
+    if (h && FindWindowByHandle(h) != before) return;
     if (ModalResult != mrNone)
         if (TForm* f = ParentForm()) f->ModalResult = ModalResult;
 }

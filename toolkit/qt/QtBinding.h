@@ -203,7 +203,9 @@ void SetKeyHooks(QWidget* w, std::function<void()> before, std::function<void()>
 TComponent* ComponentAt(const QWidget* w, QWidget** bound = nullptr);
 // The application's notify: before Qt's handling, true when the models took
 // the event; after it, what the models hear once Qt has acted (mouse events
-// after the focus moved, clicks on release).
+// after the focus moved, clicks on release, a list's item moved by a key).
+// InputAfter follows every InputBefore, with a null receiver when Qt did
+// not act (the models took the event, or the widget went).
 bool InputBefore(QObject* receiver, QEvent* e);
 void InputAfter(QObject* receiver, QEvent* e);
 // The focus moved: OnExit of the control that had it in its window, OnEnter
@@ -218,6 +220,9 @@ int PopupsOpened();
 void CountPopup();
 // A window that goes: its focused control is forgotten.
 void ForgetFocus(TForm* form);
+// Whether a user's event (input, the focus moving) is being delivered now:
+// a window that goes meanwhile keeps its widgets until it has been.
+bool InputUnderWay();
 
 // ---------------------------------------------------------------- menus (QtMenus.cpp)
 

@@ -8,6 +8,7 @@
 //            widget acts; a handler that takes the key (Key = 0) keeps it
 //            from the widget, one that changes the character types the new
 //            one; OnKeyUp on release; Esc closes a modal form nobody kept;
+//            a list box's item moved by a key is the model's item (OnClick);
 //   mouse    OnMouseDown/Move/Up in the control's own pixels with the
 //            button and the Shift/Ctrl/Alt state, once Qt has moved the
 //            focus; OnClick and OnDblClick of controls whose widget has no
@@ -15,9 +16,12 @@
 //            the wheel (a handler that takes it keeps it from the widget);
 //   drops    files dropped anywhere on a window whose form takes them;
 //   context  a right click opens the control's pop-up menu.
-// The grid (QtGrid.cpp) maps its mouse to cells itself; the widgets'
-// own signals (clicked, textEdited, ...) give the models' OnChange and the
-// buttons' OnClick (QtView.cpp).
+// Every event reaches the models once: an event Qt hands on while it is
+// being delivered (the key that opens a grid's cell editor) reaches only the
+// widget. The grid (QtGrid.cpp) maps its press and double click to cells
+// itself; its release and moves are mapped here. The widgets' own signals
+// (clicked, textEdited, ...) give the models' OnChange and the buttons'
+// OnClick (QtView.cpp).
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHash>
@@ -49,6 +53,21 @@ int& PopupCount() {
     return n;
 }
 int popupsAtPress = -1;  // the count when the last right press began
+
+// The input events being delivered now, with how deep: Qt hands some on
+// again while it handles them (an item view gives the key that opens a
+// cell editor to the editor), and the binding retypes a character a
+// handler changed. The models heard such an event already.
+QHash<const QEvent*, int>& InDelivery() {
+    static QHash<const QEvent*, int> d;
+    return d;
+}
+
+int focusMoving = 0;  // FocusMoved is running (its handlers may close the window)
+
+// The widget whose double click is under way: the release that ends it is
+// no second click.
+QPointer<QWidget> doubleClicked;
 
 TForm* FormOf(TComponent* c) {
     if (auto* f = dynamic_cast<TForm*>(c)) return f;
@@ -87,6 +106,13 @@ bool IsMouse(QEvent::Type t) {
 
 // ---------------------------------------------------------------- keys
 
+// Whether Tab types a character into the widget (a memo) rather than
+// moving the focus: only then does the model hear it as OnKeyPress.
+bool TypesTab(const QWidget* bound) {
+    auto* text = qobject_cast<const QPlainTextEdit*>(bound);
+    return text && !text->tabChangesFocus() && !text->isReadOnly();
+}
+
 bool KeyPressBefore(QWidget* receiver, QKeyEvent* e) {
     QWidget* bound = nullptr;
     TComponent* c = ComponentAt(receiver, &bound);
@@ -94,7 +120,7 @@ bool KeyPressBefore(QWidget* receiver, QKeyEvent* e) {
     auto* ctl = dynamic_cast<TControl*>(c);
     TForm* form = FormOf(c);
     const HWND h = form ? form->Handle() : 0;
-    const TShiftState shift = ShiftOf(e->modifiers());
+    const TShiftState shift = ShiftOf(*e);
     if (WORD k = KeyOf(*e)) {
         const TBinding b = Bindings().value(bound);
         if (b.BeforeKey) b.BeforeKey();
@@ -114,13 +140,16 @@ bool KeyPressBefore(QWidget* receiver, QKeyEvent* e) {
         }
     }
     const char ch = CharOf(*e);
-    if (!ch) return false;
+    if (!ch || (ch == '\t' && !TypesTab(bound))) return false;
     const char typed = ctl ? ctl->KeyPress(ch) : form ? form->KeyPress(ch) : ch;
     if (!typed || (h && !Alive(h))) return true;
     if (typed != ch) {
-        // The handler typed another character: the widget gets that one.
+        // The handler typed another character: the widget gets that one
+        // (the models heard it already).
         QKeyEvent other(e->type(), e->key(), e->modifiers(), QString(QChar(uchar(typed))));
+        InDelivery()[&other] = 1;
         QApplication::sendEvent(receiver, &other);
+        InDelivery().remove(&other);
         return true;
     }
     return false;
@@ -132,16 +161,31 @@ bool KeyReleaseBefore(QWidget* receiver, QKeyEvent* e) {
     if (!c) return false;
     const WORD k = KeyOf(*e);
     if (!k) return false;
-    if (auto* ctl = dynamic_cast<TControl*>(c)) return ctl->KeyUp(k, ShiftOf(e->modifiers())) == 0;
-    if (auto* f = dynamic_cast<TForm*>(c)) return f->KeyUp(k, ShiftOf(e->modifiers())) == 0;
+    if (auto* ctl = dynamic_cast<TControl*>(c)) return ctl->KeyUp(k, ShiftOf(*e)) == 0;
+    if (auto* f = dynamic_cast<TForm*>(c)) return f->KeyUp(k, ShiftOf(*e)) == 0;
     return false;
+}
+
+// A list box's current item moved by the keys (arrows, Home, a letter):
+// the model's item follows and its OnClick runs, as a click would.
+void KeyPressAfter(QWidget* receiver) {
+    QWidget* bound = nullptr;
+    auto* lb = dynamic_cast<TListBox*>(ComponentAt(receiver, &bound));
+    auto* w = qobject_cast<QListWidget*>(bound);
+    if (!lb || !w || !lb->Enabled) return;
+    const int row = w->currentRow();
+    if (row < 0 || row >= lb->Items.Count() || row == lb->ItemIndex) return;
+    if (!lb->MultiSelect) return lb->ClickItem(row);
+    for (int k = 0; k < w->count() && k < lb->Items.Count(); ++k) lb->SetSelected(k, w->item(k)->isSelected());
+    lb->ItemIndex = row;
+    if (lb->OnClick) lb->OnClick(lb);
 }
 
 // ---------------------------------------------------------------- mouse
 
 // The component that takes the mouse at a widget, and the point in its own
-// pixels. Grids map their mouse themselves; a form takes the mouse only on
-// its canvas.
+// pixels. Grids map their mouse to cells (below); a form takes the mouse
+// only on its canvas.
 TComponent* MouseTarget(QWidget* receiver, QPointF global, TPoint& at) {
     QWidget* bound = nullptr;
     TComponent* c = ComponentAt(receiver, &bound);
@@ -152,35 +196,67 @@ TComponent* MouseTarget(QWidget* receiver, QPointF global, TPoint& at) {
     return c;
 }
 
+// A grid's mouse is in its model's cells: the middle of the cell under the
+// mouse, a heading's header cell, the nearest cell beyond the last, as the
+// grid's own press (QtGrid.cpp) gives it.
+std::optional<TPoint> GridPoint(TGridView& v, const TStringGrid& g, QPointF global) {
+    const TGridModel& m = *v.Model();
+    const int cols = m.columnCount(), rows = m.rowCount();
+    if (cols == 0 || rows == 0) return std::nullopt;
+    const QPoint p = v.viewport()->mapFromGlobal(global.toPoint());
+    const int vc = v.columnAt(p.x()), vr = v.rowAt(p.y());
+    const int col = vc >= 0 ? m.GridCol(vc) : p.x() < 0 ? (g.FixedCols > 0 ? 0 : m.GridCol(0)) : m.GridCol(cols - 1);
+    const int row = vr >= 0 ? m.GridRow(vr) : p.y() < 0 ? (g.FixedRows > 0 ? 0 : m.GridRow(0)) : m.GridRow(rows - 1);
+    const TRect r = g.CellRect(col, row);
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+// The grid presses and double clicks itself; its release and moves are
+// delivered here.
+void GridMouseAfter(TStringGrid& g, QWidget* bound, QMouseEvent* e) {
+    auto* v = dynamic_cast<TGridView*>(bound);
+    if (!v || (e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)) return;
+    const std::optional<TPoint> at = GridPoint(*v, g, e->globalPosition());
+    if (!at) return;
+    if (e->type() == QEvent::MouseButtonRelease)
+        g.MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers()), at->X, at->Y);
+    else
+        g.MouseMove(ShiftOf(e->modifiers()) | ButtonsOf(e->buttons()), at->X, at->Y);
+}
+
 void MouseAfter(QWidget* receiver, QMouseEvent* e) {
+    QWidget* bound = nullptr;
+    if (auto* g = dynamic_cast<TStringGrid*>(ComponentAt(receiver, &bound))) return GridMouseAfter(*g, bound, e);
     TPoint at;
     TComponent* c = MouseTarget(receiver, e->globalPosition(), at);
     if (!c) return;
+    ComponentAt(receiver, &bound);
     auto* ctl = dynamic_cast<TControl*>(c);
     auto* form = dynamic_cast<TForm*>(c);
     const TShiftState shift = ShiftOf(e->modifiers());
     switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            const TShiftState s = shift | (e->type() == QEvent::MouseButtonDblClick ? ssDouble : 0);
-            if (e->type() == QEvent::MouseButtonDblClick) {
-                if (ctl && DoubleClicksByMouse(ctl)) ctl->DblClick();
-                return;
-            }
-            if (ctl) ctl->MouseDown(ButtonOf(e->button()), s, at.X, at.Y);
+        case QEvent::MouseButtonPress: {
+            doubleClicked = nullptr;
+            if (ctl) ctl->MouseDown(ButtonOf(e->button()), shift, at.X, at.Y);
             if (form && form->Enabled && form->OnMouseDown)
-                form->OnMouseDown(form, ButtonOf(e->button()), s, at.X, at.Y);
+                form->OnMouseDown(form, ButtonOf(e->button()), shift, at.X, at.Y);
             return;
         }
+        case QEvent::MouseButtonDblClick:
+            // Qt gives the second press of a double click as this event
+            // alone; its release is no second click.
+            doubleClicked = bound;
+            if (ctl && DoubleClicksByMouse(ctl)) ctl->DblClick();
+            return;
         case QEvent::MouseButtonRelease: {
             const HWND h = FormOf(c) ? FormOf(c)->Handle() : 0;
+            const bool ending = doubleClicked && doubleClicked == bound;
+            doubleClicked = nullptr;
             if (ctl) ctl->MouseUp(ButtonOf(e->button()), shift, at.X, at.Y);
             if (form && form->Enabled && form->OnMouseUp)
                 form->OnMouseUp(form, ButtonOf(e->button()), shift, at.X, at.Y);
             if (h && !Alive(h)) return;
-            QWidget* bound = nullptr;
-            ComponentAt(receiver, &bound);
-            if (ctl && e->button() == Qt::LeftButton && ClicksByMouse(ctl) && bound &&
+            if (ctl && !ending && e->button() == Qt::LeftButton && ClicksByMouse(ctl) &&
                 bound->rect().contains(at.X, at.Y))
                 ctl->Click();
             return;
@@ -314,17 +390,25 @@ void FocusMoved(QWidget* now) {
     if (had == ctl) return;
     TControl* old = had;
     had = ctl;
+    ++focusMoving;
     if (old) old->Exit();
-    if (!Alive(h)) return;
-    if (ctl) ctl->Enter();
+    if (Alive(h) && ctl) ctl->Enter();
+    --focusMoving;
     RequestSync();
 }
 
 void ForgetFocus(TForm* form) { Focused().erase(form); }
 
+bool InputUnderWay() { return focusMoving > 0 || !InDelivery().isEmpty(); }
+
 bool InputBefore(QObject* receiver, QEvent* e) {
+    // Only widgets' events reach the models (a window hands its key to the
+    // focused widget). An event handed on again while it is being
+    // delivered reaches the widget only: the models heard it the first time.
     auto* w = qobject_cast<QWidget*>(receiver);
     if (!w) return false;
+    int& depth = InDelivery()[e];
+    if (++depth > 1) return false;
     switch (e->type()) {
         case QEvent::KeyPress: return KeyPressBefore(w, static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease: return KeyReleaseBefore(w, static_cast<QKeyEvent*>(e));
@@ -340,10 +424,15 @@ bool InputBefore(QObject* receiver, QEvent* e) {
 }
 
 void InputAfter(QObject* receiver, QEvent* e) {
-    if (!IsMouse(e->type())) return;
+    if (receiver && !receiver->isWidgetType()) return;
+    auto it = InDelivery().find(e);
+    if (it == InDelivery().end()) return;
+    if (--*it > 0) return;  // the inner delivery of an event handed on
+    InDelivery().erase(it);
     auto* w = qobject_cast<QWidget*>(receiver);
     if (!w) return;
-    MouseAfter(w, static_cast<QMouseEvent*>(e));
+    if (e->type() == QEvent::KeyPress) return KeyPressAfter(w);
+    if (IsMouse(e->type())) MouseAfter(w, static_cast<QMouseEvent*>(e));
 }
 
 }  // namespace lw::screen

@@ -10,6 +10,17 @@ TShiftState ShiftOf(Qt::KeyboardModifiers mods) {
     return s;
 }
 
+TShiftState ShiftOf(const QKeyEvent& e) {
+    TShiftState s = ShiftOf(e.modifiers());
+    // A modifier key itself: held while it is down, no longer once it is
+    // up, whichever way the platform reports it.
+    TShiftState own = e.key() == Qt::Key_Shift     ? ssShift
+                      : e.key() == Qt::Key_Control ? ssCtrl
+                      : e.key() == Qt::Key_Alt     ? ssAlt
+                                                   : 0;
+    return e.type() == QEvent::KeyRelease ? s & ~own : s | own;
+}
+
 WORD KeyOf(int k, Qt::KeyboardModifiers mods) {
     const bool keypad = mods & Qt::KeypadModifier;
     if (keypad && k >= Qt::Key_0 && k <= Qt::Key_9) return WORD(96 + (k - Qt::Key_0));
@@ -48,6 +59,9 @@ WORD KeyOf(int k, Qt::KeyboardModifiers mods) {
 }
 
 char CharOf(const QKeyEvent& e) {
+    // Shift+Tab types a Tab where Tab types one; Del types nothing.
+    if (e.key() == Qt::Key_Backtab) return '\t';
+    if (e.key() == Qt::Key_Delete) return 0;
     const QString t = e.text();
     if (t.size() != 1) return 0;
     const char16_t u = t.at(0).unicode();

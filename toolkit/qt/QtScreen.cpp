@@ -32,10 +32,12 @@ public:
         RequestSync();
         if (auto* in = dynamic_cast<QInputEvent*>(e)) SetShiftState(ShiftOf(in->modifiers()));
         QPointer<QObject> alive(receiver);
-        if (InputBefore(receiver, e)) return true;
-        if (!alive) return true;
-        const bool r = QApplication::notify(receiver, e);
-        if (alive) InputAfter(receiver, e);
+        if (InputBefore(receiver, e)) {
+            InputAfter(nullptr, e);
+            return true;
+        }
+        const bool r = alive ? QApplication::notify(receiver, e) : true;
+        InputAfter(alive.data(), e);
         return r;
     }
 

@@ -29,9 +29,13 @@ public:
         this->setAcceptDrops(true);
     }
 
+    // The view went (its form may be gone): the widget only waits to be deleted.
+    void Retire() { moved_ = {}, retired_ = true; }
+
 protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
+        if (retired_) return;
         form_.Close();  // the model decides; the next round hides the window
         RequestSync();
     }
@@ -47,7 +51,15 @@ protected:
 private:
     TForm& form_;
     std::function<void()> moved_;
+    bool retired_ = false;
 };
+
+template <class Base>
+bool RetireTop(QWidget* top) {
+    auto* t = dynamic_cast<TFormWidget<Base>*>(top);
+    if (t) t->Retire();
+    return t;
+}
 
 }  // namespace
 
@@ -73,14 +85,28 @@ Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
 
 TView::~TView() {
     syncing_ = true;
-    for (auto* g : grids_) g->Detach();
-    for (auto* p : boxes_) p->Detach();
-    for (auto* c : canvases_) c->Detach();
+    // Unbound first: a grid's cell editor closing as its grid lets go moves
+    // the focus, which must not reach the models.
     for (auto& [c, w] : widgets_) UnbindWidget(w);
     for (auto* c : canvases_) UnbindWidget(c);
     ForgetFocus(&form_);
+    for (auto* g : grids_) g->Detach();
+    for (auto* p : boxes_) p->Detach();
+    for (auto* c : canvases_) c->Detach();
     menuLinks_.clear();
+    // The models may be gone: nothing the widgets say on their way out
+    // (an edit's end of editing as the focus leaves) reaches them.
+    top_->blockSignals(true);
+    for (QObject* o : top_->findChildren<QObject*>()) o->blockSignals(true);
+    RetireTop<QDialog>(top_) || RetireTop<QMainWindow>(top_) || RetireTop<QWidget>(top_);
     top_->hide();
+    if (InputUnderWay()) {
+        // A user's event that led here (a key, a click, the focus moving)
+        // is still being handled by one of these widgets: they go once it
+        // has been.
+        top_->deleteLater();
+        return;
+    }
     delete top_;
 }
 
@@ -235,6 +261,8 @@ QWidget* TView::MakeCanvas(QWidget* parent) {
     auto* w = new TFormCanvasWidget(form_, parent);
     canvases_.push_back(w);
     BindWidget(w, &form_);
+    // A right click on the canvas opens the form's own pop-up menu.
+    InstallContextMenu(w, [this]() -> TPopupMenu* { return form_.Enabled ? form_.PopupMenu : nullptr; });
     syncs_.push_back([w] { w->Sync(); });
     return w;
 }
@@ -479,6 +507,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         struct TMemoShown {
             std::string Text;
             int SelStart = 0, SelLength = 0;
+            QString Plain;  // the widget's text when last reported or shown
         };
         auto shown = std::make_shared<TMemoShown>();
         auto joined = [m] {
@@ -490,8 +519,11 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
             return text;
         };
         QObject::connect(w, &QPlainTextEdit::textChanged, w, [w, m, shown, joined, &syncing] {
-            if (syncing) return;
-            m->Lines.SetText(S(w->toPlainText()));
+            // Qt reports some edits in steps (a line break twice): OnChange
+            // once the text is another.
+            if (syncing || w->toPlainText() == shown->Plain) return;
+            shown->Plain = w->toPlainText();
+            m->Lines.SetText(S(shown->Plain));
             shown->Text = joined();
             if (m->OnChange) m->OnChange(m);
         });
@@ -527,6 +559,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                     w->setTextCursor(cur);
                 }
                 shown->Text = std::move(text);
+                shown->Plain = w->toPlainText();
             }
             if (m->SelStart != shown->SelStart || m->SelLength != shown->SelLength) {
                 // A selection the program made ("Select all").
