@@ -597,9 +597,11 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
         return;
     }
     LogLine("Program update: " + program + " replaced; the previous version is " + Update_OldFileName(program));
+    // This run ends first: its close handling writes the settings, which the
+    // new version then reads; then the new version starts.
+    Close();
     if (!RunProgram(program, {}))
         LogLine("Program update: the new version could not be started; start " + program + " again yourself");
-    Close();  // the close handling writes this run's settings before the program ends
 }
 
 }  // namespace lw

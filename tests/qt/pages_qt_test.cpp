@@ -11,14 +11,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ColFilterPage.h"
@@ -35,9 +43,12 @@
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/net/TestKeys.h"
+#include "tests/support/LocalHttpServer.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Shell.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {
@@ -422,6 +433,80 @@ TEST_F(PagesScreen, TheSmallWindowsShowTheirPartsWhole) {
     EXPECT_TRUE(changed);
     calc->Hide();
     Tick();
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+// The action of a path of the window's menu bar.
+QAction* MenuAction(QWidget* top, const std::vector<QString>& path) {
+    auto* bar = top->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    QList<QAction*> level = bar->actions();
+    QAction* found = nullptr;
+    for (const QString& p : path) {
+        found = nullptr;
+        for (QAction* a : level)
+            if (a->text() == p || a->text().startsWith(p + "\t")) found = a;
+        if (!found) return nullptr;
+        if (found->menu()) level = found->menu()->actions();
+    }
+    return found;
+}
+
+std::string Slurp(const std::string& fn) {
+    std::ifstream in(fn, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(PagesScreen, AVerifiedUpdateStartsTheNewVersionAndEndsThisOne) {
+    // The new version: a program that notes that it ran and with what.
+    const std::string program = WorkFile("ledgerwick");
+    const std::string ran = WorkFile("new-version-ran");
+    WriteText(program, "#!/bin/sh\nexit 0\n");
+    ::chmod(program.c_str(), 0755);
+    const std::string fresh = "#!/bin/sh\necho \"started $#\" > '" + ran + "'\n";
+    lwtest::TestKey key;
+    lwtest::LocalHttpServer server;
+    server.Set("/lw", {200, fresh, -1});
+    server.Set("/lw.sig", {200, key.Sign(fresh), -1});
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\Help", true));
+        reg.WriteString("Update address", server.Url("/lw"));
+        reg.WriteString("Update public key", key.PublicBase64());
+    }
+    TForm1& f = Main();
+    f.UpdateProgramPath = program;
+    QWidget* top = W(f);
+    ASSERT_TRUE(top && top->isVisible());
+    SetHeadless(false);  // a user is there: the new version really starts
+    QAction* update = MenuAction(top, {"&Help", "&Update Ledgerwick"});
+    ASSERT_TRUE(update);
+    update->trigger();
+    Tick();
+    for (int i = 0; i < 100 && !std::filesystem::exists(ran); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ReapChildren();
+    }
+    SetHeadless(true);
+    // Asked, told, replaced by the signed download, which runs ...
+    ASSERT_GE(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Caption, "VEXO");
+    EXPECT_EQ(Boxes[1].Caption, "VEXO - Update.");
+    EXPECT_EQ(Slurp(program), fresh);
+    EXPECT_EQ(Slurp(ran), "started 0\n");
+    // ... and this run has ended, its settings written for the new version.
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(top->isVisible());
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\System", false));
+    EXPECT_GT(reg.ReadIntegerDef("Width", 0), 0);
 }
 
 }  // namespace
