@@ -13,11 +13,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -33,6 +36,7 @@
 #include "app/FilesPage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/DataViewPage.h"
+#include "batch/ScriptPage.h"
 #include "compute/dttest.h"
 #include "root/Display.h"
 #include "root/Form1.h"
@@ -507,6 +511,57 @@ TEST_F(PagesScreen, AVerifiedUpdateStartsTheNewVersionAndEndsThisOne) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\System", false));
     EXPECT_GT(reg.ReadIntegerDef("Width", 0), 0);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramCloses) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    sp.SG13.Cells(1, 1) = "exit";
+    sp.SG13.Cells(1, 2) = "message=Goodbye";
+    Tick();
+    // The script's box on the real screen; the other boxes as before.
+    SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Text.find("Goodbye") != std::string::npos) return std::nullopt;
+        Boxes.push_back(r);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    QWidget* top = W(f);
+    int heldFor = 0;
+    bool mainShown = false;
+    std::string log;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains("Goodbye")) continue;
+            if (++heldFor == 1) {
+                mainShown = top->isVisible();
+                if (auto* memo = W<QPlainTextEdit>(f.Memo1)) log = memo->toPlainText().toStdString();
+            }
+            // The user reads it for a while, then answers.
+            if (heldFor == 10) QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    Click(sp.BitBtn_Script_Run);
+    for (int i = 0; i < 100 && heldFor < 10; ++i) QTest::qWait(20);
+    watch.stop();
+    Tick();
+    EXPECT_GE(heldFor, 10);  // shown and held until answered
+    EXPECT_TRUE(mainShown);  // the program had not ended under the box
+    // The Log page showed the run's lines when the box opened.
+    EXPECT_NE(log.find("Script: relative names resolve in"), std::string::npos) << log;
+    // And after it the program closes.
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(top->isVisible());
 }
 
 }  // namespace
