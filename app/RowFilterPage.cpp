@@ -187,7 +187,8 @@ void TRowFilterPage::TabSheet4Show(TObject* /*Sender*/) {
     SG6.SetRowCount(101);
     SG6.SetColCount(10);
     const char* Heads[] = {"", "Colum", "", "Condition", "Param1", "Param2", "Param3", "Param4", "Param5", "Param6"};
-    const int Widths[] = {30, 30, 30, 250, 100, 50, 50, 50, 50, 50};
+    // Each heading fits its column in the screen's font.
+    const int Widths[] = {30, 46, 30, 250, 100, 56, 56, 56, 56, 56};
     for (int c = 0; c < 10; ++c) {
         SG6.Cells(c, 0) = Heads[c];
         SG6.ColWidths(c) = Widths[c];

@@ -236,7 +236,9 @@ void TEditOldPage::SGMouseDown(TObject* Sender, TMouseButton Button, TShiftState
             Edit_POM_Cells_PasteAsRow.Visible = true;
             ChosenMenu = &Edit_POM_Cells;
         }
-        ChosenMenu->Popup(X, Y);
+        // At the cursor: the grid's point on the screen.
+        const TPoint at = grid->ClientToScreen(TPoint{X, Y});
+        ChosenMenu->Popup(at.X, at.Y);
     }
 }
 

@@ -68,7 +68,8 @@ bool QueryFields(const std::string& Caption, const std::vector<std::string>& Pro
     d->ParamNum = isize(Prompts);
     std::vector<std::string> labels, defaults;
     for (const auto& p : Prompts) labels.push_back(Escaped(p));
-    for (std::size_t i = 0; i < Prompts.size(); ++i) defaults.push_back(i < Defaults.size() ? Escaped(Defaults[i]) : "");
+    for (std::size_t i = 0; i < Prompts.size(); ++i)
+        defaults.push_back(i < Defaults.size() ? Escaped(Defaults[i]) : "");
     d->LabelsText = Join(labels, "|");
     d->Defaults = Join(defaults, "|");
     const bool ok = d->ShowModal() == mrOk;
@@ -144,17 +145,23 @@ void TransformData(TProfileViewer& V, int Mode, const std::string& SeriesList, c
 
 void TransformMenuClick(TProfileViewer& V, int Code) {
     switch (Code) {
-        case 1: case 2: case 3: case 4: case 5: case 20: case 21: case 100: case 10100:
-            TransformData(V, Code, "query", "query");
-            break;
-        case 10010: case 10011: case 10012:
-            TransformData(V, Code, "all", "");
-            break;
-        case 1001: case 1002: case 1003: case 1004:
-            TransformData(V, Code, "query", "no");
-            break;
-        default:
-            break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 20:
+        case 21:
+        case 100:
+        case 10100: TransformData(V, Code, "query", "query"); break;
+        case 10010:
+        case 10011:
+        case 10012: TransformData(V, Code, "all", ""); break;
+        case 1001:
+        case 1002:
+        case 1003:
+        case 1004: TransformData(V, Code, "query", "no"); break;
+        default: break;
     }
 }
 
@@ -170,7 +177,8 @@ void Transform_TruncateClick(TProfileViewer& V) {
 
 void Transform_BinarizeClick(TProfileViewer& V) {
     std::vector<std::string> v;
-    if (!QueryFields("Profile viewer - Binarize", {"Series IDs", "Max threshold", "Min threshold"}, {"all", "0", "0"}, v))
+    if (!QueryFields("Profile viewer - Binarize", {"Series IDs", "Max threshold", "Min threshold"}, {"all", "0", "0"},
+                     v))
         return;
     TransformData(V, 30, v[0], v[2] + ";" + v[1]);
 }
@@ -208,9 +216,9 @@ void Util_Process(TProfileViewer& V, int Tag) {
         ProcessSeries(V, 1, "all", "");
         return;
     }
-    const char* caption = Tag == 2 ? "VEXO - Bin data"
-                          : Tag == 3 ? "VEXO - smooth data"
-                          : Tag == 4 ? "VEXO - smooth (mdedian) data"
+    const char* caption = Tag == 2    ? "VEXO - Bin data"
+                          : Tag == 3  ? "VEXO - smooth data"
+                          : Tag == 4  ? "VEXO - smooth (mdedian) data"
                           : Tag == 40 ? "VEXO -Gauss filter - "
                                       : nullptr;
     if (!caption) return;
@@ -241,11 +249,13 @@ void Edit_Transform_HistogramClick(TProfileViewer& V) {
         return;
     }
     std::string why;
-    if (!DoHistogram(shown, lut, v[1], v[2], channels, &why)) {
+    int leftOut = 0;
+    if (!DoHistogram(shown, lut, v[1], v[2], channels, &why, &leftOut)) {
         V.LogLines.push_back(why);
         MessageBox(why + " !!", caption, MB_OK | MB_ICONERROR);
         return;
     }
+    if (leftOut > 0) V.LogLines.push_back("Histogram: " + std::to_string(leftOut) + " values left out (not numbers)");
     V.Chart1->Invalidate();
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "profileviewer/ProfLimits.h"
 #include "profileviewer/ProfSeries.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/chart/ChartFile.h"
@@ -83,8 +84,9 @@ const char* SymbolName(int t) {
 std::string KindName(const TChartSeries& s) {
     switch (s.Kind) {
         case TSeriesKind::Bar:
-            return s.MultiBar == TMultiBar::Stacked ? "stackedbar"
-                   : s.MultiBar == TMultiBar::Stacked100 ? "stackedbar100" : "bar";
+            return s.MultiBar == TMultiBar::Stacked      ? "stackedbar"
+                   : s.MultiBar == TMultiBar::Stacked100 ? "stackedbar100"
+                                                         : "bar";
         case TSeriesKind::FastLine: return "fastline";
         case TSeriesKind::Point: return "point";
         case TSeriesKind::Pie: return "pie";
@@ -142,7 +144,9 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
     auto pen = [](const tVEXO_Profile_Marker_Rec& r) {
         return ";penwidth=" + PenWidthText(r.Penwidth) + ";pencolor=" + ColorToRGBText(r.PenColor);
     };
-    auto style = [](const tVEXO_Profile_Marker_Rec& r) { return std::string("penstyle=") + PenStyleName(r.PenStyle) + ";"; };
+    auto style = [](const tVEXO_Profile_Marker_Rec& r) {
+        return std::string("penstyle=") + PenStyleName(r.PenStyle) + ";";
+    };
     if (!O.Band.empty()) {
         out.push_back("<band>");
         for (const auto& b : O.Band) {
@@ -165,8 +169,8 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
         const char* pc = "";
         for (const auto& v : O.VDiv) {
             pc = v.py ? "%" : "";
-            std::string l = "x1=" + OverlayNumber(v.pos) + ";y1=" + OverlayNumber(v.y1) + pc + ";y2=" +
-                            OverlayNumber(v.y2) + pc + pen(v) + ";" + style(v);
+            std::string l = "x1=" + OverlayNumber(v.pos) + ";y1=" + OverlayNumber(v.y1) + pc +
+                            ";y2=" + OverlayNumber(v.y2) + pc + pen(v) + ";" + style(v);
             if (!v.Name.empty()) l += "title=" + v.Name + ";";
             out.push_back(l);
         }
@@ -177,11 +181,11 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
         for (const auto& m : O.Marker) {
             const char* xp = m.px ? "%" : "";
             const char* yp = m.py ? "%" : "";
-            std::string l = "x1=" + OverlayNumber(m.x1) + xp + ";x2=" + OverlayNumber(m.x2) + xp + ";y1=" +
-                            OverlayNumber(m.y1) + yp + ";y2=" + OverlayNumber(m.y2) + yp + ";symbol=" +
-                            SymbolName(m.MType) + ";sizex=" + std::to_string(m.SizeX) +
-                            ";sizey=" + std::to_string(m.SizeY) + pen(m) + ";brushcolor=" +
-                            ColorToRGBText(m.BrushColor) + ";" + style(m);
+            std::string l = "x1=" + OverlayNumber(m.x1) + xp + ";x2=" + OverlayNumber(m.x2) + xp +
+                            ";y1=" + OverlayNumber(m.y1) + yp + ";y2=" + OverlayNumber(m.y2) + yp +
+                            ";symbol=" + SymbolName(m.MType) + ";sizex=" + std::to_string(m.SizeX) +
+                            ";sizey=" + std::to_string(m.SizeY) + pen(m) +
+                            ";brushcolor=" + ColorToRGBText(m.BrushColor) + ";" + style(m);
             if (!m.Name.empty()) l += "title=" + m.Name + ";";
             out.push_back(l);
         }
@@ -288,7 +292,8 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
             const std::size_t s1 = line.find(';');
             const std::size_t s2 = s1 == std::string::npos ? s1 : line.find(';', s1 + 1);
             const double x = Num(line.substr(0, s1));
-            const double y = s1 == std::string::npos ? 0 : Num(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
+            const double y =
+                s1 == std::string::npos ? 0 : Num(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
             std::string label;
             if (s2 != std::string::npos) {
                 const std::size_t last = line.find_last_of(';');
@@ -309,7 +314,7 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
                 s.SeriesColor = s.LinePen.Color = ColorFromText(value);
                 O.MarkerDefaults.PenColor = s.SeriesColor;
             } else if (StartsNoCase(line, "<penwidth>")) {
-                s.LinePen.Width = int(std::lround(Num(value)));
+                s.LinePen.Width = BoundedSize(Num(value), tSizeKind::PenWidth);
                 O.MarkerDefaults.Penwidth = s.LinePen.Width;
             } else if (StartsNoCase(line, "<title>")) {
                 s.Title = value;
@@ -318,8 +323,10 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
                 if (code) ChangeSeriesKind(Chart, series, code);
             } else if (StartsNoCase(line, "<penstyle>")) {
                 const std::string v = LowerCaseAscii(Trim(value));
-                Chart.Series(series).LinePen.Style = v == "dash" ? psDash : v == "dot" ? psDot
-                                                     : v == "dashdot" ? psDashDot : psSolid;
+                Chart.Series(series).LinePen.Style = v == "dash"      ? psDash
+                                                     : v == "dot"     ? psDot
+                                                     : v == "dashdot" ? psDashDot
+                                                                      : psSolid;
             }
             continue;
         }
@@ -366,9 +373,7 @@ bool File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::strin
     return ProfileFromText(Chart, O, text, aNew, Mode, Error);
 }
 
-bool File_OpenTee(TChart& Chart, const std::string& FN, std::string* Error) {
-    return LoadChartFile(Chart, FN, Error);
-}
+bool File_OpenTee(TChart& Chart, const std::string& FN, std::string* Error) { return LoadChartFile(Chart, FN, Error); }
 
 bool IsMacroHead(const std::string& Head) {
     return LowerCaseAscii(Head).find("vexo_profileviewer_macro") != std::string::npos;
@@ -392,14 +397,15 @@ void ApplyStyle(tVEXO_Profile_Marker_Rec& r, const std::string& list) {
         } else if (p.rfind("penstyle=", 0) == 0) {
             r.PenStyle = p.substr(9) == "dot" ? psDot : psSolid;
         } else if (p.rfind("penwidth=", 0) == 0) {
-            r.Penwidth = int(std::lround(Num(p.substr(9))));
+            r.Penwidth = BoundedSize(Num(p.substr(9)), tSizeKind::PenWidth);
         }
     }
 }
 
 int SymbolPrefix(const std::string& v, std::size_t& len) {
-    static const std::pair<const char*, int> names[] = {{"bigbox", 100}, {"line", 1}, {"downtriangle", 2},
-                                                        {"uptriangle", 3}, {"diamond", 4}, {"box", 5}, {"circle", 6}};
+    static const std::pair<const char*, int> names[] = {{"bigbox", 100},   {"line", 1},    {"downtriangle", 2},
+                                                        {"uptriangle", 3}, {"diamond", 4}, {"box", 5},
+                                                        {"circle", 6}};
     for (const auto& [n, t] : names) {
         if (v.rfind(n, 0) == 0) {
             len = std::strlen(n);
@@ -438,8 +444,11 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
         if (low == "type=text" || low == "type=horizontal_divider" || low == "type=vertical_divider" ||
             low == "type=marker" || low == "seriesdata") {
             close();
-            sec = low == "type=text" ? Text : low == "type=horizontal_divider" ? HDiv
-                  : low == "type=vertical_divider" ? VDiv : low == "type=marker" ? Marker : Data;
+            sec = low == "type=text"                 ? Text
+                  : low == "type=horizontal_divider" ? HDiv
+                  : low == "type=vertical_divider"   ? VDiv
+                  : low == "type=marker"             ? Marker
+                                                     : Data;
             filled = 0;
             continue;
         }
@@ -474,12 +483,18 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                     tChartLabel& l = O.ChartLabels.back();
                     for (std::size_t k = 0; k < keys.size() && k < f.size(); ++k) {
                         const std::string& kk = keys[k];
-                        if (kk == "face") l.Face = f[k];
-                        else if (kk == "size") l.Size = int(std::lround(Num(f[k])));
-                        else if (kk == "style") l.Style = f[k];
-                        else if (kk == "textcolor") l.TextColor = TColor(Num(f[k]));
-                        else if (kk == "bgcolor") l.BGColor = TColor(Num(f[k]));
-                        else if (kk == "halign") l.HAlign = f[k];
+                        if (kk == "face")
+                            l.Face = f[k];
+                        else if (kk == "size")
+                            l.Size = BoundedSize(Num(f[k]), tSizeKind::FontSize);
+                        else if (kk == "style")
+                            l.Style = f[k];
+                        else if (kk == "textcolor")
+                            l.TextColor = TColor(Num(f[k]));
+                        else if (kk == "bgcolor")
+                            l.BGColor = TColor(Num(f[k]));
+                        else if (kk == "halign")
+                            l.HAlign = f[k];
                     }
                 }
                 break;
@@ -503,19 +518,24 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                     r.x2 = float(Num(Field(f, 3)) * xscale);
                     r.y2 = float(Num(Field(f, 4)) * yscale);
                     ApplyStyle(r, Field(f, 5));
-                    if (filled < list.size()) list[filled] = r;
-                    else list.push_back(r);
+                    if (filled < list.size())
+                        list[filled] = r;
+                    else
+                        list.push_back(r);
                     ++filled;
                 }
                 break;
             }
             case Marker:
-                if (key == "penwidth") mPenWidth = int(std::lround(Num(value)));
-                else if (key == "pencolor") mPen = ColorFromText(value);
-                else if (key == "brushcolor") mBrush = ColorFromText(value);
+                if (key == "penwidth")
+                    mPenWidth = BoundedSize(Num(value), tSizeKind::PenWidth);
+                else if (key == "pencolor")
+                    mPen = ColorFromText(value);
+                else if (key == "brushcolor")
+                    mBrush = ColorFromText(value);
                 else if (key == "markersize") {
-                    mW = int(std::lround(Num(Field(f, 0))));
-                    mH = int(std::lround(Num(Field(f, 1))));
+                    mW = BoundedSize(Num(Field(f, 0)), tSizeKind::SymbolSize);
+                    mH = BoundedSize(Num(Field(f, 1)), tSizeKind::SymbolSize);
                 } else if (key == "markertype") {
                     std::size_t len = 0;
                     const int t = SymbolPrefix(LowerCaseAscii(value), len);
@@ -525,8 +545,8 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                         bool ok = false;
                         const double w = Num(Field(wh, wh.size() > 1 && Trim(wh[0]).empty() ? 1 : 0), &ok);
                         if (ok) {
-                            mW = int(std::lround(w));
-                            mH = int(std::lround(Num(Field(wh, Trim(wh[0]).empty() ? 2 : 1))));
+                            mW = BoundedSize(w, tSizeKind::SymbolSize);
+                            mH = BoundedSize(Num(Field(wh, Trim(wh[0]).empty() ? 2 : 1)), tSizeKind::SymbolSize);
                         }
                     }
                 } else if (key == "item") {
@@ -550,9 +570,12 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                 }
                 break;
             case Data:
-                if (key == "seriescount") seriesCount = int(std::lround(Num(value)));
-                else if (key == "datacount") dataCount = int(std::lround(Num(value)));
-                else if (key == "datacube") {
+                if (key == "seriescount")
+                    seriesCount = BoundedSize(Num(value), tSizeKind::Count);
+                else if (key == "datacount") {
+                    const double c = Num(value);
+                    dataCount = c >= 0 && c < 2e9 ? static_cast<int>(std::nearbyint(c)) : c >= 2e9 ? 2000000000 : 0;
+                } else if (key == "datacube") {
                     Chart.FreeAllSeries();
                     for (int k = 0; k < seriesCount; ++k) {
                         TChartSeries& s = Chart.AddSeries(TSeriesKind::Line);
@@ -606,7 +629,7 @@ std::string CopyDataText(const TChart& Chart, const std::vector<std::string>& Na
     return out;
 }
 
-int PasteProfileText(TChart& Chart, const std::string& Text) {
+int PasteProfileText(TChart& Chart, const std::string& Text, const std::function<void(const std::string&)>& Status) {
     const std::vector<std::string> lines = TextLines(Text);
     int added = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -625,7 +648,15 @@ int PasteProfileText(TChart& Chart, const std::string& Text) {
         const std::vector<std::string> ys = SplitAt(i + 2 < lines.size() ? lines[i + 2] : "", '\t');
         s.Title = Field(ys, 0);
         s.BeginUpdate();
-        for (std::size_t k = 1; k < xs.size() && k < ys.size(); ++k) s.AddXY(Num(xs[k]), Num(ys[k]));
+        const std::size_t points = std::min(xs.size(), ys.size());
+        for (std::size_t k = 1; k < points; ++k) {
+            s.AddXY(Num(xs[k]), Num(ys[k]));
+            if (Status && k % 10000 == 0) {
+                char pct[32];
+                std::snprintf(pct, sizeof pct, "%.1f", 100.0 * double(k) / double(points - 1));
+                Status("Parsing " + s.Title + " " + std::to_string(k) + " (" + pct + "%)");
+            }
+        }
         s.EndUpdate();
         ++added;
         i += 2;
@@ -685,10 +716,14 @@ void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, in
         const std::string line = Trim(raw);
         const std::string low = LowerCaseAscii(line);
         if (line.empty() || line[0] == '#') continue;
-        if (low.rfind("vertical divider", 0) == 0) kind = 1;
-        else if (low.rfind("horizontal divider", 0) == 0) kind = 2;
-        else if (low.rfind("marker", 0) == 0) kind = 3;
-        else if (low.rfind("scaleby=", 0) == 0) scale = Num(low.substr(8));
+        if (low.rfind("vertical divider", 0) == 0)
+            kind = 1;
+        else if (low.rfind("horizontal divider", 0) == 0)
+            kind = 2;
+        else if (low.rfind("marker", 0) == 0)
+            kind = 3;
+        else if (low.rfind("scaleby=", 0) == 0)
+            scale = Num(low.substr(8));
         else if (low.rfind("item=", 0) == 0) {
             const std::vector<std::string> f = SplitAt(line.substr(5), ';');
             for (std::size_t k = 5; k < f.size(); ++k) {
@@ -696,8 +731,10 @@ void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, in
                 const std::size_t bar = part.find('|');
                 if (part.rfind("style", 0) != 0 || bar == std::string::npos) continue;
                 for (const std::string& s : SplitAt(part.substr(bar + 1), ':')) {
-                    if (s.rfind("color=", 0) == 0) color = ColorFromText(s.substr(6));
-                    else if (s.rfind("penwidth=", 0) == 0) width = int(std::lround(Num(s.substr(9))));
+                    if (s.rfind("color=", 0) == 0)
+                        color = ColorFromText(s.substr(6));
+                    else if (s.rfind("penwidth=", 0) == 0)
+                        width = BoundedSize(Num(s.substr(9)), tSizeKind::PenWidth);
                 }
             }
             const double a = Num(Field(f, 1)), b = Num(Field(f, 2)), c = Num(Field(f, 3)), d = Num(Field(f, 4));

@@ -9,6 +9,7 @@
 //   ProfileFromText(chart2, overlays2, t, true, 1, &err);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,10 @@ bool IsMacroHead(const std::string& Head);
 // title and y line; seven decimals; lines end in LF.
 std::string CopyDataText(const TChart& Chart, const std::vector<std::string>& Names, int First, int Last);
 // Adds the series of a clipboard profile text; the number added.
-int PasteProfileText(TChart& Chart, const std::string& Text);
+// Status gets the progress every 10,000 points ("Parsing", the title, the
+// count and the share done).
+int PasteProfileText(TChart& Chart, const std::string& Text,
+                     const std::function<void(const std::string&)>& Status = {});
 // The y values as one line per point (AsColumn) or one line per series, TAB
 // between values, CR LF after every line.
 std::string CopyYValuesText(const TChart& Chart, int First, int Last, bool AsColumn);

@@ -104,8 +104,7 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
     } else if (Mode >= 40 && Mode <= 100) {
         const std::size_t comma = ParameterList.find(',');
         int w = 0;
-        if (!WholeInt(ParameterList.substr(0, comma), w))
-            return Refuse(Refusal, "The filter size is not an integer");
+        if (!WholeInt(ParameterList.substr(0, comma), w)) return Refuse(Refusal, "The filter size is not an integer");
         std::string rest = comma == std::string::npos ? std::string() : ParameterList.substr(comma + 1);
         rest = rest.substr(0, rest.find(','));
         // The menu passes "size,sigma;": the field ends at the first character
@@ -194,7 +193,7 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
 }
 
 bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, const std::string& sMin,
-                 const std::string& sMax, int CHNum, std::string* Refusal) {
+                 const std::string& sMax, int CHNum, std::string* Refusal, int* LeftOut) {
     double smallest = std::numeric_limits<double>::infinity(), largest = -smallest;
     int values = 0;
     for (int s = 1; s <= isize(Series); ++s) {
@@ -202,6 +201,7 @@ bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, c
         if (s >= isize(Sel) || !at(Sel, s) || !series) continue;
         for (const TChartPoint& p : series->Points) {
             const double v = static_cast<float>(p.Y);
+            if (!std::isfinite(v)) continue;
             smallest = std::min(smallest, v);
             largest = std::max(largest, v);
             ++values;
@@ -216,22 +216,32 @@ bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, c
         return WholeReal(t, out);
     };
     double lo = 0, hi = 0;
+    if (LeftOut) *LeftOut = 0;
     if (values == 0) return Refuse(Refusal, "No values to count");
     if (!bound(sMin, "min", smallest, lo)) return Refuse(Refusal, "The minimum \"" + sMin + "\" is not a number");
     if (!bound(sMax, "max", largest, hi)) return Refuse(Refusal, "The maximum \"" + sMax + "\" is not a number");
     if (!(hi > lo)) return Refuse(Refusal, "The maximum must be above the minimum");
     const int C = std::clamp(CHNum, 3, 1000000);
-    const double width = (hi - lo) / C;
+    // Bounds as far apart as -1e308 and 1e308 have no finite distance:
+    // their channels are then found from the halved values.
+    const bool halved = !std::isfinite(hi - lo);
+    const double width = halved ? (hi / 2 - lo / 2) / C : (hi - lo) / C;
+    int leftOut = 0;
     for (int s = 1; s <= isize(Series); ++s) {
         TChartSeries* series = at(Series, s - 1);
         if (s >= isize(Sel) || !at(Sel, s) || !series) continue;
         std::vector<int> counts(ix(C + 1), 0);
         for (const TChartPoint& p : series->Points) {
-            const double c = std::nearbyint((static_cast<float>(p.Y) - lo) / width);
+            const double v = static_cast<float>(p.Y);
+            if (!std::isfinite(v)) {
+                ++leftOut;
+                continue;
+            }
+            const double c = std::nearbyint(halved ? (v / 2 - lo / 2) / width : (v - lo) / width);
             at(counts, static_cast<int>(std::clamp(c, 0.0, static_cast<double>(C))))++;
         }
         series->Clear();
-        for (int c = 0; c <= C; ++c) series->AddXY(lo + c * width, at(counts, c));
+        for (int c = 0; c <= C; ++c) series->AddXY(halved ? lo + c * width + c * width : lo + c * width, at(counts, c));
         TChart* chart = series->ParentChart();
         const int index = chart ? chart->IndexOf(series) : -1;
         if (index >= 0)
@@ -240,6 +250,7 @@ bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, c
             series->Kind = TSeriesKind::Bar;
         if (chart) chart->SeriesChanged();
     }
+    if (LeftOut) *LeftOut = leftOut;
     return true;
 }
 

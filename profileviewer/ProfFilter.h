@@ -37,10 +37,12 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
 // Replaces every selected series by its histogram of C + 1 channels (C =
 // CHNum clamped to 3..1,000,000), from lo (sMin, or the smallest value of the
 // selected series when sMin is "min" in any case or empty) to hi (sMax,
-// "max"); the series become bar series. Refused, with nothing changed: a
+// "max"); the series become bar series. Values that are not numbers (NaN,
+// infinite, also beyond the float range) take no part; LeftOut gets their
+// count. Refused, with nothing changed: a
 // bound that does not read as a number, no values to count, hi not above lo.
 bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, const std::string& sMin,
-                 const std::string& sMax, int CHNum, std::string* Refusal = nullptr);
+                 const std::string& sMax, int CHNum, std::string* Refusal = nullptr, int* LeftOut = nullptr);
 
 // The transparency of the "Set tranparency" box: the entry read as a number
 // of percent (a decimal text such as "0.25" is 0.25 %), kept within 0..100

@@ -28,7 +28,12 @@ double LeadingNumber(const std::string& s) {
     return r.ec == std::errc() ? v : 0.0;
 }
 
-int LeadingInt(const std::string& s) { return static_cast<int>(std::nearbyint(LeadingNumber(s))); }
+// The leading number rounded; 0 for one that is not a number, the nearest
+// of +-2e9 beyond them (column numbers of 1e308 are no index).
+int LeadingInt(const std::string& s) {
+    const double v = LeadingNumber(s);
+    return std::isnan(v) ? 0 : static_cast<int>(std::nearbyint(std::clamp(v, -2e9, 2e9)));
+}
 
 bool Contains(const std::string& s, const char* part) { return LowerCaseAscii(s).find(part) != std::string::npos; }
 
@@ -64,20 +69,29 @@ float FieldValue(const std::string& field, const std::string& key) {
 }
 
 // Histogram channels from the minimum: channel c holds the values nearest
-// to min + c * width; values outside the range go to the end channels.
+// to min + c * width; values outside the range go to the end channels and
+// values that are not numbers are left out (counted in LeftOut). A range
+// without a finite width gets channels of width 1 from its minimum (0 when
+// the minimum is not a number either).
 struct tHistogram {
     double Min = 0, Width = 1;
     int Last = 0;  // channels 0..Last
+    long LeftOut = 0;
     std::vector<double> Counts;
-    tHistogram(double lo, double hi, int n) : Min(lo) {
+    tHistogram(double lo, double hi, int n) : Min(std::isfinite(lo) ? lo : 0) {
         n = std::clamp(n, 10, 10000);
         Width = (hi - lo) / n;
-        if (!(Width >= 1e-10)) Width = 1;
-        Last = std::max(0, static_cast<int>(std::nearbyint((hi - lo) / Width)));
+        if (!(Width >= 1e-10) || !std::isfinite(Width)) Width = 1;
+        const double last = std::isfinite(hi - lo) ? std::nearbyint((hi - lo) / Width) : 0;
+        Last = static_cast<int>(std::clamp(last, 0.0, 10000.0));
         Counts.assign(ix(Last + 1), 0.0);
     }
     void Add(double v) {
         const double c = std::nearbyint((v - Min) / Width);
+        if (std::isnan(c) || !std::isfinite(v)) {
+            ++LeftOut;
+            return;
+        }
         const int k = c <= 0 ? 0 : c >= Last ? Last : static_cast<int>(c);
         Counts[ix(k)] += 1;
     }
@@ -150,6 +164,9 @@ tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup
         s.Name = names[ix(k)];
         if (S.Histogram) {
             const tHistogram& h = hist[ix(k)];
+            if (h.LeftOut > 0)
+                Host.LogLine("Histogram " + s.Name + ": " + std::to_string(h.LeftOut) +
+                             " values left out (not numbers)");
             for (int c = 0; c <= h.Last; ++c) {
                 s.X.push_back(static_cast<float>(h.Min + c * h.Width));
                 s.Y.push_back(static_cast<float>(h.Counts[ix(c)]));

@@ -1,5 +1,6 @@
 #include "profileviewer/ProfMacro.h"
 
+#include "profileviewer/ProfLimits.h"
 #include "profileviewer/ProfState.h"
 
 #include <algorithm>
@@ -333,9 +334,9 @@ public:
             }
             V_.Win->StackPanel.Invalidate();
         } else if (w.Is("width")) {
-            V_.Chart1->Width = Integer(A);
+            V_.Chart1->Width = BoundedSize(Integer(A), tSizeKind::ChartSize);
         } else if (w.Is("height")) {
-            V_.Chart1->Height = Integer(A);
+            V_.Chart1->Height = BoundedSize(Integer(A), tSizeKind::ChartSize);
         } else if (w.Take("save")) {
             if (w.Is("bm"))
                 V_.Chart_Save(A, 1);

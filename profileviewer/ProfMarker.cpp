@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "profileviewer/ProfLimits.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
@@ -134,12 +135,12 @@ void CommandInterpreter(tProfileOverlays& O, const std::string& hs) {
             title = value;
             isTitle = true;
         } else if (StartsWithNoCase(item, "size=")) {
-            d.Size = int(std::lround(Number(value)));
+            d.Size = BoundedSize(Number(value), tSizeKind::SymbolSize);
             d.SizeX = d.SizeY = d.Size;
         } else if (StartsWithNoCase(item, "sizex=")) {
-            d.SizeX = int(std::lround(Number(value)));
+            d.SizeX = BoundedSize(Number(value), tSizeKind::SymbolSize);
         } else if (StartsWithNoCase(item, "sizey=")) {
-            d.SizeY = int(std::lround(Number(value)));
+            d.SizeY = BoundedSize(Number(value), tSizeKind::SymbolSize);
         } else if (StartsWithNoCase(item, "y1=")) {
             d.y1 = PercentValue(value, d.py);
         } else if (StartsWithNoCase(item, "y2=")) {
@@ -158,7 +159,7 @@ void CommandInterpreter(tProfileOverlays& O, const std::string& hs) {
         } else if (StartsWithNoCase(item, "brushcolor=")) {
             d.BrushColor = ColorFromText(value);
         } else if (StartsWithNoCase(item, "penwidth")) {
-            d.Penwidth = int(std::lround(Number(value)));
+            d.Penwidth = BoundedSize(Number(value), tSizeKind::PenWidth);
         } else if (StartsWithNoCase(item, "penstyle")) {
             d.PenStyle = PenStyleFromText(value);
         } else {

@@ -1,5 +1,7 @@
 #include "profileviewer/ProfPaste.h"
 
+#include <cstdio>
+
 #include <cctype>
 #include <charconv>
 
@@ -93,28 +95,43 @@ void PasteXYRows(TChart& Chart, const std::string& Text) {
     Chart.Invalidate();
 }
 
-void PasteYColumn(TChart& Chart, const std::string& Text) {
+void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status) {
     TChartSeries& s = PastedSeries(Chart);
     s.Active = false;
+    // The items first (at line ends, blanks and other control characters;
+    // double quotes group), so that the share parsed can be shown.
+    std::vector<std::string> items;
     std::string item;
-    int x = 0;
-    auto flush = [&]() {
-        double v = 0;
-        if (!item.empty() && Number(item, v)) s.AddXY(x++, v);
-        item.clear();
-    };
-    bool quoted = false;
+    bool quoted = false, any = false;
     for (char c : Text) {
         if (c == '"') {
             quoted = !quoted;
+            any = true;
         } else if (!quoted && (static_cast<unsigned char>(c) <= ' ')) {
-            flush();
+            if (any) items.push_back(std::move(item));
+            item.clear();
+            any = false;
         } else {
             item += c;
+            any = true;
         }
     }
-    flush();
+    if (any) items.push_back(std::move(item));
+    const std::size_t count = items.size();
+    int x = 0;
+    s.BeginUpdate();
+    for (std::size_t k = 1; k <= count; ++k) {
+        double v = 0;
+        if (Number(items[k - 1], v)) s.AddXY(x++, v);
+        if (Status && k % 1000 == 0) {
+            char pct[64];
+            std::snprintf(pct, sizeof pct, "%50.2f", 100.0 * double(k) / double(count));
+            Status(std::string("Parsing data ") + pct + "% ...");
+        }
+    }
+    s.EndUpdate();
     s.Active = true;
+    if (Status) Status("");
     Chart.Invalidate();
 }
 
@@ -152,8 +169,10 @@ void PasteRows(TChart& Chart, const std::string& Text, std::vector<std::string>&
                     continue;
                 }
                 ++n;
-                if (XValues) s.AddXY(v, n, {}, TColor(0xFF0000));
-                else s.AddXY(n - 1, v);
+                if (XValues)
+                    s.AddXY(v, n, {}, TColor(0xFF0000));
+                else
+                    s.AddXY(n - 1, v);
             }
             Report(R, j + 1, tried, errors);
         }

@@ -4,6 +4,7 @@
 // report per series "Series n:" and the counts of fields tried and errors.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,14 @@ namespace lw {
 void PasteXYColumns(TChart& Chart, const std::string& Text, bool WithNames);
 // "x/y-data - row wise": a series per pair of lines.
 void PasteXYRows(TChart& Chart, const std::string& Text);
-// "y-data - column wise": every number of the text, x = 0, 1, 2, ...
-void PasteYColumn(TChart& Chart, const std::string& Text);
+// What a long paste shows while it runs (the window sets its status text
+// and lets pending messages run); "" at the end.
+using tPasteStatus = std::function<void(const std::string& Text)>;
+
+// "y-data - column wise": every number of the text, x = 0, 1, 2, ...;
+// Status gets "Parsing data" and the share of the items done every 1000
+// items.
+void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status = {});
 // "y-data - row wise" and "x-data - row-wise"; Report gets the report lines.
 void PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);
 void PasteXRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);

@@ -118,6 +118,13 @@ double PartsProbability(const tPart& l, const tPart& r, const tSegmentationParam
     const double diff = std::fabs(l.mean - r.mean);
     const double inv = 1.0 / l.n + 1.0 / r.n;
     const int method = Whole(Params.Method);
+    if (method == 0) {
+        // The two parts' variances of their means, each part's squares over
+        // its count, with as many degrees of freedom as the span a..c has
+        // points besides its last.
+        const double v = std::max(std::fabs(l.q / l.n + r.q / r.n), static_cast<double>(1e-7f));
+        return Stat_TProb(diff / std::sqrt(v), n);
+    }
     if (method == 3) {
         // Likelihood ratio of two levels against one, normal values with a
         // common variance: n ln(SS0 / SS1), chi-square with 1 degree of freedom.
@@ -189,11 +196,12 @@ std::vector<float> Levels(std::span<const float> Values) {
     return y;
 }
 
-std::vector<int> Marks(const std::vector<float>& y) {
+std::vector<int> Marks(const std::vector<float>& y, bool AtZero) {
     const int n = isize(y) - 1;
-    // Kept apart from the values, so that a valley at 0 counts.
+    // Kept apart from the values, so that a valley at 0 can count.
     std::vector<bool> mark(ix(n + 1), false);
-    for (int j = 2; j <= n - 1; ++j) mark[ix(j)] = at(y, j - 1) >= at(y, j) && at(y, j + 1) > at(y, j);
+    for (int j = 2; j <= n - 1; ++j)
+        mark[ix(j)] = at(y, j - 1) >= at(y, j) && at(y, j + 1) > at(y, j) && (AtZero || at(y, j) != 0);
     for (int j = 2; j <= n - 1; ++j) {
         if (!mark[ix(j)] || at(y, j - 1) != at(y, j)) continue;
         for (int k = j - 1; k >= 1; --k) {
@@ -216,7 +224,7 @@ std::vector<int> Marks(const std::vector<float>& y) {
 
 }  // namespace
 
-std::vector<int> SegmentationMarks(std::span<const float> Values) { return Marks(Levels(Values)); }
+std::vector<int> SegmentationMarks(std::span<const float> Values, bool AtZero) { return Marks(Levels(Values), AtZero); }
 
 // ---- circular binary segmentation ----
 
@@ -410,7 +418,9 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
     const std::vector<float> y = Levels(Values);
     // The marks with the profile's ends around them.
     std::vector<int> m{1};
-    for (int j : Marks(y)) m.push_back(j);
+    // Method 0 takes a mark for its level: a valley at 0 leaves none.
+    const bool plain = Whole(Params.Method) == 0;
+    for (int j : Marks(y, !plain)) m.push_back(j);
     m.push_back(n);
 
     // Scores -log10 p of the marks between their neighbouring marks.
@@ -418,7 +428,7 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
     std::vector<float> score(ix(std::max(k, 0) + 2), 0.0f);
     double sum = 0;
     int positive = 0;
-    const int w = Whole(Params.FilterWidth);
+    const int w = plain ? 0 : Whole(Params.FilterWidth);
     const tPartSums sums(y);
     for (int i = 1; i <= k; ++i) {
         // The parts reach to the neighbouring marks, or with a width that
@@ -433,12 +443,12 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
             ++positive;
         }
     }
-    const double limit = Params.Threshold > 0 ? Params.Threshold : (positive > 0 ? sum / positive : 0.0);
+    const double limit = Params.Threshold > 0 && !plain ? Params.Threshold : (positive > 0 ? sum / positive : 0.0);
     std::vector<int> strong;
     for (int i = 1; i <= k; ++i)
         if (at(score, i) > 0 && at(score, i) > limit) strong.push_back(i);
     // Of boundaries closer than the shift the stronger one stays.
-    const int shift = Whole(Params.WindowShift);
+    const int shift = plain ? 0 : Whole(Params.WindowShift);
     if (shift > 1 && strong.size() > 1) {
         std::stable_sort(strong.begin(), strong.end(), [&](int a, int b) { return at(score, a) > at(score, b); });
         std::vector<int> kept;

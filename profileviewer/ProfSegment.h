@@ -15,7 +15,12 @@
 //                likelihood (likelihood ratio of one level against two,
 //                chi-square with one degree of freedom); 4 circular binary
 //                segmentation (see CircularBinarySegmentation; the other
-//                settings have no effect on it); 0 as 2.
+//                settings have no effect on it); 0 the plain valley test:
+//                v = |qL / nL + qR / nR| of the two parts' sums of squared
+//                deviations q and counts n, t = |mL - mR| / sqrt(v), Student
+//                with nL + nR degrees of freedom; valleys at 0 are no
+//                candidates, and width, shift and threshold have no effect
+//                (the boundaries are the scores above their mean).
 //   SampleMode   recorded, no effect.
 //   FilterWidth  above 0: each side of a candidate is this many points
 //                next to it; 0: the points up to the neighbouring candidates.
@@ -73,10 +78,10 @@ double BoundaryProbability(std::span<const float> Y, int A, int B, int C, const 
 
 // The valley marks of Values (0-based, n values; negative values and values
 // that are not numbers count as 0): 1-based positions j in 2..n-1 with
-// Y[j-1] >= Y[j] < Y[j+1], valleys at 0 included; the mark of a flat floor
-// moves to the floor's middle when the floor rises on its left, and goes
-// when it falls there.
-std::vector<int> SegmentationMarks(std::span<const float> Values);
+// Y[j-1] >= Y[j] < Y[j+1], valleys at 0 included when AtZero (all methods
+// but 0); the mark of a flat floor moves to the floor's middle when the
+// floor rises on its left, and goes when it falls there.
+std::vector<int> SegmentationMarks(std::span<const float> Values, bool AtZero = true);
 
 // The step profile of Values (0-based, n values): negative values and values
 // that are not numbers count as 0; every point holds the mean of its segment.

@@ -26,8 +26,8 @@ void Finish(TChart& Chart, const tHandOver& H) {
 
 // The label of point i (first index a): the viewer's Names, then SL, then the
 // label of the previous point. NamesNeedPositive: Names only for i above 0.
-std::string LabelFor(const tHandOver& H, const std::vector<std::string>* SL, int i, int a,
-                     bool NamesNeedPositive, const std::string& Previous) {
+std::string LabelFor(const tHandOver& H, const std::vector<std::string>* SL, int i, int a, bool NamesNeedPositive,
+                     const std::string& Previous) {
     const auto* names = H.Names;
     if (names && !names->empty() && isize(*names) >= i - a + 1 && (!NamesNeedPositive || i > 0)) {
         return (*names)[ix(i - a)];
@@ -81,8 +81,8 @@ TChartSeries& Get_Line2(TChart& Chart, const tHandOver& H, int ProfileID, int XD
     return Get_Line1(Chart, H, ProfileID, XDim, SA, ProfileName, 0, style, nullptr);
 }
 
-TChartSeries& Get_LineXY(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA1,
-                         tSingles SA2, const std::string& ProfileName, TColor aColor, TPenStyle TheBrush,
+TChartSeries& Get_LineXY(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA1, tSingles SA2,
+                         const std::string& ProfileName, TColor aColor, TPenStyle TheBrush,
                          const std::vector<std::string>* SL) {
     if (ProfileID == 1) {
         Chart.FreeAllSeries();
@@ -165,6 +165,7 @@ std::vector<int> HistogramCounts(tSingles data, int DNum, int CNum, double aMin,
         lo = 1e9;
         hi = -1e9;
         for (int i = 1; i <= DNum; ++i) {
+            if (!std::isfinite(At(data, i))) continue;
             lo = std::min(lo, double(At(data, i)));
             hi = std::max(hi, double(At(data, i)));
         }
@@ -177,7 +178,11 @@ std::vector<int> HistogramCounts(tSingles data, int DNum, int CNum, double aMin,
     }
     std::vector<int> count(ix(CNum + 2), 0);
     for (int i = 1; i <= DNum; ++i) {
+        // Values that are not numbers (and any value of a range that is
+        // none) take no channel.
+        if (!std::isfinite(At(data, i))) continue;
         const double k = std::ceil((double(At(data, i)) - lo) / r);
+        if (std::isnan(k)) continue;
         const int c = k < 1 ? 1 : (k > CNum ? CNum : int(k));
         ++count[ix(c)];
     }
@@ -186,9 +191,8 @@ std::vector<int> HistogramCounts(tSingles data, int DNum, int CNum, double aMin,
     return count;
 }
 
-TChartSeries& BuildHistogram(TChart& Chart, tSingles data, int DNum, int CNum, double aMin, double aMax,
-                             double Res, bool AutoScale, const std::string& HName, const std::string& PName,
-                             TColor aColor) {
+TChartSeries& BuildHistogram(TChart& Chart, tSingles data, int DNum, int CNum, double aMin, double aMax, double Res,
+                             bool AutoScale, const std::string& HName, const std::string& PName, TColor aColor) {
     double lo = 0;
     double r = 1;
     const std::vector<int> count = HistogramCounts(data, DNum, CNum, aMin, aMax, Res, AutoScale, lo, r);

@@ -19,9 +19,9 @@ namespace lw {
 
 // What the hand-over routines take from the viewer besides their arguments.
 struct tHandOver {
-    bool ZeroBased = false;                  // first index 0 instead of 1
+    bool ZeroBased = false;                           // first index 0 instead of 1
     const std::vector<std::string>* Names = nullptr;  // the viewer's x labels
-    bool ShowLegend = true;                  // the "Show legend" check box
+    bool ShowLegend = true;                           // the "Show legend" check box
 };
 
 // Values are indexed as the caller fills them: element i of SA is index i,
@@ -41,8 +41,8 @@ TChartSeries& Get_Line(TChart& Chart, const tHandOver& H, int ProfileID, int XDi
 TChartSeries& Get_Line2(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA,
                         const std::string& ProfileName);
 // Point i has x = SA2[i], y = SA1[i]; colour aColor.
-TChartSeries& Get_LineXY(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA1,
-                         tSingles SA2, const std::string& ProfileName, TColor aColor, TPenStyle TheBrush,
+TChartSeries& Get_LineXY(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA1, tSingles SA2,
+                         const std::string& ProfileName, TColor aColor, TPenStyle TheBrush,
                          const std::vector<std::string>* SL);
 // Points (X[i], Y[i]) for i = 1..Dim, whatever ZeroBased says; an empty name
 // keeps the series out of the legend. Existing series stay.
@@ -59,11 +59,11 @@ TChartSeries& AddXY(TChart& Chart, tSingles xd, tSingles yd, int DNum, const std
 // AutoScale, else aMin). Channel k holds the values in (lo + (k-1)r, lo + kr];
 // the lowest value belongs to channel 1 and values beyond the range to the
 // end channels. All values equal: channels of width 1 from that value.
-TChartSeries& BuildHistogram(TChart& Chart, tSingles data, int DNum, int CNum, double aMin, double aMax,
-                             double Res, bool AutoScale, const std::string& HName, const std::string& PName,
-                             TColor aColor);
+TChartSeries& BuildHistogram(TChart& Chart, tSingles data, int DNum, int CNum, double aMin, double aMax, double Res,
+                             bool AutoScale, const std::string& HName, const std::string& PName, TColor aColor);
 // The channel counts BuildHistogram draws (index 1..CNum; 0 unused), and its
-// lower end and channel width.
+// lower end and channel width. Values that are not numbers (NaN, infinite)
+// take no part, in the range nor in the counts.
 std::vector<int> HistogramCounts(tSingles data, int DNum, int CNum, double aMin, double aMax, double Res,
                                  bool AutoScale, double& Lo, double& Width);
 

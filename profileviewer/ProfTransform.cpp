@@ -21,9 +21,7 @@ std::string General(double X) {
 }
 
 // An integer read up to its first bad character (0 when none).
-int ReadInt(const std::string& s) {
-    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
-}
+int ReadInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
 
 std::string Title(int Mode) {
     switch (Mode) {
@@ -154,7 +152,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
     // constants of 20 and 21, which the caller asks for.
     const bool queryParams = LowerCaseAscii(ParameterList) == "query";
     if (sel == "query" || Mode == 10100 || (queryParams && (Mode == 20 || Mode == 21))) return false;
-    static const int known[] = {1,    2,    3,    4,     5,     20,    21,    30,    100,  1001,
+    static const int known[] = {1,    2,    3,    4,     5,     20,    21,    30,    100,   1001,
                                 1002, 1003, 1004, 10001, 10002, 10010, 10011, 10012, 10101, 10102};
     if (std::find(std::begin(known), std::end(known), Mode) == std::end(known)) return false;
     Info += Title(Mode) + " - Series: " + sel + "; Paramter: " + ParameterList + "\r\n";
@@ -191,7 +189,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
                 // A window below 1 or longer than the series leaves no full
                 // window: every value becomes 0. A missing value is not
                 // counted.
-                const int w = static_cast<int>(std::nearbyint(p1));
+                const int w = std::isnan(p1) ? 0 : static_cast<int>(std::nearbyint(std::clamp(p1, -1.0f, 2e9f)));
                 std::vector<float> a(ix(n), 0.0f);
                 if (w >= 1 && w < n)
                     for (int j = 0; j < n - w; ++j) {

@@ -1,14 +1,14 @@
 #include "profileviewer/ProfView.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "profileviewer/ProfCommands.h"
 #include "profileviewer/ProfOps.h"
 #include "profileviewer/ProfSegment.h"
+#include "profileviewer/ProfState.h"
+#include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "services/dIn2Param.h"
-#include "profileviewer/ProfWindow.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
@@ -103,8 +103,8 @@ TChartSeries& TProfileViewer::Get_Line2(int ProfileID, int XDim, tSingles SA, co
 }
 
 TChartSeries& TProfileViewer::Get_LineXY(int ProfileID, int XDim, tSingles SA1, tSingles SA2,
-                                         const std::string& ProfileName, const std::string& /*FileName*/,
-                                         TColor aColor, TPenStyle TheBrush, const std::vector<std::string>* SL) {
+                                         const std::string& ProfileName, const std::string& /*FileName*/, TColor aColor,
+                                         TPenStyle TheBrush, const std::vector<std::string>* SL) {
     return lw::Get_LineXY(*Chart1, HandOver(), ProfileID, XDim, SA1, SA2, ProfileName, aColor, TheBrush, SL);
 }
 
@@ -234,22 +234,30 @@ bool TProfileViewer::File_OpenTee(const std::string& FN) {
 
 bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std::string>* aSL) {
     std::vector<std::string> lines;
+    std::string head;
+    std::ifstream f;
     if (!FN.empty()) {
-        std::ifstream f(FN, std::ios::binary);
-        std::ostringstream ss;
-        ss << f.rdbuf();
-        lines = TextLines(ss.str());
-        if (!f && lines.empty()) {
+        // The kind of file from its head: the whole file is read only when
+        // it is a sectioned text, and then line by line.
+        f.open(FN, std::ios::binary);
+        if (!f) {
             MessageBox("Cannot open \"" + FN + "\"", BoxTitle, MB_ICONERROR);
             return false;
         }
+        char buf[100];
+        f.read(buf, sizeof buf);
+        head.assign(buf, std::size_t(f.gcount()));
+        head = head.substr(0, head.find('\n'));
+        std::erase(head, '\r');
+        f.clear();
+        f.seekg(0);
     } else if (aSL) {
         lines = *aSL;
+        if (!lines.empty()) head = lines[0].substr(0, 100);
     } else {
         MessageBox("Specify some data / datafile", BoxTitle, MB_ICONERROR);
         return false;
     }
-    const std::string head = lines.empty() ? std::string() : lines[0].substr(0, 100);
     // Profile and marker files (also dropped ones) go to their reader.
     if (!FN.empty() && Lower(head).find("vexo_profileviewer_marker_v1.00a") != std::string::npos) {
         return File_OpenProfileViewer(FN, false, 2);
@@ -259,9 +267,34 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     }
     if (IsMacroHead(head)) return OnRunMacro && OnRunMacro(FN);
     if (IsSectionedHead(head)) {
-        if (!FN.empty() && aSL) lines.insert(lines.end(), aSL->begin(), aSL->end());
+        if (!FN.empty()) {
+            // Esc stops the reading; what was read is dropped.
+            SetProfAbortRequest(false);
+            std::string line;
+            long count = 0;
+            while (std::getline(f, line)) {
+                std::erase(line, '\r');
+                lines.push_back(std::move(line));
+                line.clear();
+                if (++count % 10000 != 0) continue;
+                SetStatusText("Reading \"" + FN + "\" " + std::to_string(count / 1000) + "k lines ...");
+                lw::ProcessMessages();
+                if (ProfAbortRequested()) {
+                    SetProfAbortRequest(false);
+                    SetStatusText("");
+                    LogLines.push_back("Reading \"" + FN + "\" stopped by the user after " + std::to_string(count) +
+                                       " lines.");
+                    return false;
+                }
+            }
+            if (count >= 10000) SetStatusText("");
+            if (aSL) lines.insert(lines.end(), aSL->begin(), aSL->end());
+        }
         tSectionedResult r = ReadSectionedText(*Chart1, Overlays, lines);
         LogLines.Append(r.Log);
+        // Texts that number their sections are stepped through by the
+        // navigation buttons.
+        if (r.SectionNumber && Win) Win->ProfileNavigation_View(true);
         Repaint1();
         return true;
     }

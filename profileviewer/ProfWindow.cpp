@@ -1,6 +1,7 @@
 #include "profileviewer/ProfWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,10 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/TwoGroup.h"
 #include "profileviewer/dUMWW.h"
-#include "toolkit/chart/ChartEditor.h"
 #include "services/dIn2Param.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/chart/ChartEditor.h"
 #include "toolkit/chart/ChartFile.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -153,7 +154,8 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     TB_StayOnTop.OnClick = [this](TObject*) { TB_StayOnTopClick(); };
     TB_Button_3D.Caption = "3D";
     TB_Button_3D.OnClick = [this](TObject*) { TB_Button_3DClick(); };
-    TB_Camera.OnClick = [this](TObject*) { TB_CameraClick(0); };
+    // Shift and Ctrl as they were held for the click (see the hint).
+    TB_Camera.OnClick = [this](TObject*) { TB_CameraClick(ShiftState()); };
     TB_3d_45.Caption = "45";
     TB_3d_45.Tag = 45;
     TB_3d_45.Visible = false;
@@ -366,13 +368,24 @@ TMenuItem& tProfWindow::Add(TMenuItem& Parent, const std::string& Caption, std::
 // The "Transform data" menu: transforms by code, the operations between
 // profiles by tag, segmentation, the windowed filters and the histogram.
 void tProfWindow::BuildTransformMenu(TMenuItem& Menu) {
-    const std::pair<const char*, int> transforms[] = {
-        {"Invert sign", 1},        {"Log2", 2},          {"Log10", 3},           {"Exp2", 4},
-        {"Exp10", 5},              {"Multiply constant", 20}, {"Add constant", 21}, {"Info", 100},
-        {"Delete series", 10100},  {"Cumulative (Integration)", 10010}, {"Derivation", 10011},
-        {"Normalize (density transform)", 10012}, {"Mean normalize", 1001}, {"Mean centre", 1002},
-        {"Median normalize", 1003}, {"Median centre", 1004}};
-    for (auto [name, code] : transforms) Add(Menu, name, [this, code = code] { TransformMenuClick(V, code); }).Tag = code;
+    const std::pair<const char*, int> transforms[] = {{"Invert sign", 1},
+                                                      {"Log2", 2},
+                                                      {"Log10", 3},
+                                                      {"Exp2", 4},
+                                                      {"Exp10", 5},
+                                                      {"Multiply constant", 20},
+                                                      {"Add constant", 21},
+                                                      {"Info", 100},
+                                                      {"Delete series", 10100},
+                                                      {"Cumulative (Integration)", 10010},
+                                                      {"Derivation", 10011},
+                                                      {"Normalize (density transform)", 10012},
+                                                      {"Mean normalize", 1001},
+                                                      {"Mean centre", 1002},
+                                                      {"Median normalize", 1003},
+                                                      {"Median centre", 1004}};
+    for (auto [name, code] : transforms)
+        Add(Menu, name, [this, code = code] { TransformMenuClick(V, code); }).Tag = code;
     Add(Menu, "Truncate", [this] { Transform_TruncateClick(V); });
     Add(Menu, "Binarize", [this] { Transform_BinarizeClick(V); });
     Add(Menu, "Density", [this] { Transform_DensityClick(V); });
@@ -409,7 +422,15 @@ void tProfWindow::BuildMenus() {
     Add(paste, "x/y data - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), false); });
     Add(paste, "x/y/names - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), true); });
     Add(paste, "x/y-data - row wise", [this] { PasteXYRows(*V.Chart1, Clipboard().AsText()); });
-    Add(paste, "y-data - column wise", [this] { PasteYColumn(*V.Chart1, Clipboard().AsText()); });
+    Add(paste, "y-data - column wise", [this] {
+        V.SetStatusText("Retrieving data from clipboard ...");
+        lw::ProcessMessages();
+        const std::string text = Clipboard().AsText();
+        PasteYColumn(*V.Chart1, text, [this](const std::string& t) {
+            V.SetStatusText(t);
+            lw::ProcessMessages();
+        });
+    });
     Add(paste, "y-data - row wise", [this] {
         std::vector<std::string> report;
         PasteYRows(*V.Chart1, Clipboard().AsText(), report);
@@ -422,15 +443,25 @@ void tProfWindow::BuildMenus() {
     });
     Add(paste, "x-data - colom-wise", [] { MessageBox("Coming soon !", "VEXO", MB_OK); });
     Add(paste, "Add/Replace names", [this] { PasteNames(*V.Chart1, Clipboard().AsText()); });
-    Add(paste, "Profileviewer-Profile", [this] { PasteProfileText(*V.Chart1, Clipboard().AsText()); });
+    Add(paste, "Profileviewer-Profile", [this] {
+        const auto start = std::chrono::steady_clock::now();
+        PasteProfileText(*V.Chart1, Clipboard().AsText(), [this](const std::string& t) {
+            V.SetStatusText(t);
+            lw::ProcessMessages();
+        });
+        V.SetStatusText("");
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char line[64];
+        std::snprintf(line, sizeof line, "Paste data: %.2fs elapsed time.", secs);
+        Memo.Lines.Add(line);
+    });
     TMenuItem& setm = Add(edit, "Set marker / divider");
     const char* markers[] = {"X-line / divider", "Band", "Y-line / divider", "Symbol / marker"};
     for (int t = 1; t <= 4; ++t) Add(setm, markers[t - 1], [this, t] { Setmarker1Click(t); }).Tag = t;
     Add(edit, "Clear marker", [this] { Clearmarker1Click(); });
     Add(edit, "Clear all series", [this] { Edit_ClearAllSeriesClick(); });
-    Add(edit, "Chart editor", [this] {
-        EditChart(V.Stack.Stacked && !V.Stack.Charts.empty() ? *V.Stack.Charts.front() : *V.Chart1, &V);
-    });
+    Add(edit, "Chart editor",
+        [this] { EditChart(V.Stack.Stacked && !V.Stack.Charts.empty() ? *V.Stack.Charts.front() : *V.Chart1, &V); });
     BuildTransformMenu(Add(edit, "Transform data"));
 
     TMenuItem& format = Add(root, "F&ormat");
@@ -488,7 +519,8 @@ void tProfWindow::BuildMenus() {
         V.Chart1->Invalidate();
     });
     Add(util, "Dump x-labels", [this] {
-        for (const TAxisItem& it : V.Chart1->BottomAxis.Items) Memo.Lines.Add(it.Text);
+        // The labels as written, also automatic ones.
+        for (const TAxisItem& it : V.Chart1->AxisLabels(V.Chart1->BottomAxis)) Memo.Lines.Add(it.Text);
     });
     Add(util, "Paste x-labels", [this] {
         PasteXLabels(*V.Chart1, Clipboard().AsText());
@@ -613,7 +645,8 @@ void tProfWindow::Button_RefreshClick() {
 void tProfWindow::TB_ToolBoxClick() { Panel_ToolBox.Visible = !Panel_ToolBox.Visible; }
 
 void tProfWindow::TB_CameraClick(TShiftState Shift) {
-    const int mode = (Shift & ssCtrl) ? 2 : (Shift & ssShift) ? 1 : 0;
+    // Ctrl: a metafile; Shift: a JPEG file; else the clipboard.
+    const int mode = (Shift & ssCtrl) ? 2 : (Shift & ssShift) ? 3 : 0;
     if (OnChartSave) {
         OnChartSave({}, mode);
         return;
@@ -828,12 +861,17 @@ void tProfWindow::CheckBox1Click() {
 void tProfWindow::CB_FitClick() {
     TChart& c = *V.Chart1;
     if (CB_Fit.Checked) {
-        const int tool = Panel_ToolBox.Visible ? Panel_ToolBox.Width : 0;
-        c.SetBounds(0, 0, std::max(1, V.ClientWidth() - tool), std::max(1, V.ClientHeight()));
+        // Back to the size the window gives the chart on its page (not the
+        // whole window: tool bar, tabs and status bar take their share).
+        if (!V.Stack.Stacked && FitSize_.X > 0 && c.Width == FixedSize_.X && c.Height == FixedSize_.Y)
+            c.SetBounds(0, 0, FitSize_.X, FitSize_.Y);
+        c.Invalidate();
         return;
     }
     const int w = std::clamp(IntOrZero(Edit_Width.Text), 100, 10000);
     const int h = std::clamp(IntOrZero(Edit_Height.Text), 100, 10000);
+    FitSize_ = TPoint{c.Width, c.Height};
+    FixedSize_ = TPoint{w, h};
     if (V.Stack.Stacked)
         V.SetBounds(V.Left, V.Top, w, h);
     else
@@ -1060,6 +1098,14 @@ void tProfWindow::KolmogorovSmirnovClick(int Tag) {
     Memo.Lines.Add("#\tName\tn");
     for (int k = 1; k <= n; ++k)
         Memo.Lines.Add(std::to_string(k) + "\t=\t" + at(shown, k - 1)->Title + "\t" + std::to_string(count(k)));
+    // Values that are not numbers take no part in the test on values.
+    if (Tag == 0)
+        for (int k = 1; k <= n; ++k) {
+            const std::vector<float> v = values(k);
+            const int bad = NonFinite(v, isize(v) - 1);
+            if (bad > 0)
+                Memo.Lines.Add(std::to_string(k) + "\t" + std::to_string(bad) + " values left out (not numbers)");
+        }
 }
 
 // ---- files and tools of the menus ----

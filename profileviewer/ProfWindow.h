@@ -140,6 +140,9 @@ public:
     void CB_LogYClick();
     void CheckBox1Click();
     void CB_FitClick();
+    // The chart's size as the window gave it before Fit was unticked, and the
+    // size set then (a resize of the window meanwhile brings its own size).
+    TPoint FitSize_{0, 0}, FixedSize_{0, 0};
     void Edit_WidthChange(int Tag);
     void TB_Button_3DClick();
     void CB_OrthogonalClick();

@@ -15,9 +15,7 @@ namespace lw {
 namespace {
 
 // The count of values a 1-based array can hold, at most N.
-int Count(std::span<const float> A, int N) {
-    return std::clamp(N, 0, std::max(0, isize(A) - 1));
-}
+int Count(std::span<const float> A, int N) { return std::clamp(N, 0, std::max(0, isize(A) - 1)); }
 
 std::string General(double X) {
     char buf[40];
@@ -26,6 +24,12 @@ std::string General(double X) {
 }
 
 }  // namespace
+
+int NonFinite(std::span<const float> Values, int N) {
+    int n = 0;
+    for (int i = 1; i <= Count(Values, N); ++i) n += std::isfinite(at(Values, i)) ? 0 : 1;
+    return n;
+}
 
 void tTwoClassTest::Init(int aMethod, bool aViewResults) {
     N[1] = N[2] = 0;
@@ -86,14 +90,24 @@ float tTwoClassTest::RunTest_KS(int Mode, std::span<const float> Data1, std::spa
         return std::numeric_limits<float>::quiet_NaN();
     }
     Refused = false;
+    LeftOut[1] = LeftOut[2] = 0;
     const int C = KS_ChannelNumber;
     if (isize(at(Histo, 1)) < C + 1 || isize(at(Histo, 2)) < C + 1) InitHistograms(C);
     ArrayMinMax(Data1, n1, Min[1], Max[1]);
     ArrayMinMax(Data2, n2, Min[2], Max[2]);
     const float lo = std::min(Min[1], Min[2]);
     float hi = std::max(Max[1], Max[2]);
-    const float step = (hi - lo) / static_cast<float>(C);
-    if (step == 0) {
+    // Half the range first: the full one may exceed the largest float.
+    const float step = (hi / 2 - lo / 2) / static_cast<float>(C) * 2;
+    if (Mode == 0) {
+        LeftOut[1] = NonFinite(Data1, n1);
+        LeftOut[2] = NonFinite(Data2, n2);
+        if (LeftOut[1] == n1 || LeftOut[2] == n2) {  // a group without numbers
+            Refused = true;
+            return std::numeric_limits<float>::quiet_NaN();
+        }
+    }
+    if (!(step > 0) || !std::isfinite(step)) {
         KS_P = 1;
         return 1.0f;
     }
@@ -127,8 +141,8 @@ float tTwoClassTest::RunTest_KS(int Mode, std::span<const float> Data1, std::spa
             KS_Y2 = at(at(EDF, 2), i);
         }
     }
-    const long double size1 = NP[1] > 0 ? NP[1] : aN1;
-    const long double size2 = NP[2] > 0 ? NP[2] : aN2;
+    const long double size1 = NP[1] > 0 ? NP[1] : aN1 - LeftOut[1];
+    const long double size2 = NP[2] > 0 ? NP[2] : aN2 - LeftOut[2];
     KS_CA = KS_D * std::sqrt(size1 * size2 / (size1 + size2));
     KS_P = KolmogorovProb(static_cast<double>(KS_CA));
     return static_cast<float>(KS_P);
@@ -159,28 +173,37 @@ void ArrayMinMax(std::span<const float> Values, int N, float& aMin, float& aMax)
     aMax = -1e9f;
     for (int i = 1; i <= Count(Values, N); ++i) {
         const float v = at(Values, i);
+        if (!std::isfinite(v)) continue;
         if (v < aMin) aMin = v;
         if (v > aMax) aMax = v;
     }
 }
 
-void FillHistogram(std::span<const float> Values, std::span<float> Histo, int N, int C, float aMin, float Step,
-                   float& aMax, bool Normalise) {
+int FillHistogram(std::span<const float> Values, std::span<float> Histo, int N, int C, float aMin, float Step,
+                  float& aMax, bool Normalise) {
     N = Count(Values, N);
     C = std::min(C, isize(Histo) - 1);
-    if (N < 1 || C < 0 || !(Step > 0)) return;
+    if (N < 1 || C < 0 || !(Step > 0) || !std::isfinite(aMin)) return 0;
+    int leftOut = 0;
     for (int i = 1; i <= N; ++i) {
         float v = at(Values, i);
+        if (!std::isfinite(v)) {
+            ++leftOut;
+            continue;
+        }
         if (v < aMin) v = aMin;
         if (v > aMax) aMax = v;
         // nearbyint rounds halves to the even neighbour; values past the
-        // range stay in the last channel.
-        const double channel = std::nearbyint(static_cast<double>(v - aMin) / Step);
-        const int c = channel > C ? C : static_cast<int>(channel);
+        // range stay in the last channel. The difference is taken in double
+        // so that the widest float range does not overflow.
+        const double channel = std::nearbyint((static_cast<double>(v) - aMin) / Step);
+        const int c = channel >= C ? C : static_cast<int>(std::max(channel, 0.0));
         at(Histo, c) += 1.0f;
     }
-    if (Normalise)
-        for (int i = 0; i <= C; ++i) at(Histo, i) /= static_cast<float>(N);
+    const int counted = N - leftOut;
+    if (Normalise && counted > 0)
+        for (int i = 0; i <= C; ++i) at(Histo, i) /= static_cast<float>(counted);
+    return leftOut;
 }
 
 void CumulateHistogram(std::span<const float> Histo, std::span<float> EDF, int C) {
@@ -232,12 +255,12 @@ float MedianTest(const tSingleMatrix& Groups, int G, std::span<const int> Counts
     if (den == 0) den = static_cast<double>(above + below);
     const double t = above + below == 0 ? 0.0 : static_cast<double>(n) * n * sum / den;
     const double p = k < 2 || t == 0 ? 1.0 : Num_ChiSquareProb(k - 1, t);
-    Report = "Number of original observations:\t" + std::to_string(total) + "\r\n" +
-             "Number of valid observations:\t" + std::to_string(n) + "\r\n" +
-             "Number of invalid observations (NAN):\t" + std::to_string(invalid) + "\r\n" + "GranMedian:\t" +
-             General(m) + "\t" + std::to_string(invalid) + "\r\n" + "Number of observations > Grand Median:\t" +
-             std::to_string(above) + "\r\n" + "Number of observations <= Grand Median:\t" + std::to_string(below) +
-             "\r\n" + "Median test T=\t" + General(t) + "\r\n" + "Median test p=\t" + General(p);
+    Report = "Number of original observations:\t" + std::to_string(total) + "\r\n" + "Number of valid observations:\t" +
+             std::to_string(n) + "\r\n" + "Number of invalid observations (NAN):\t" + std::to_string(invalid) + "\r\n" +
+             "GranMedian:\t" + General(m) + "\t" + std::to_string(invalid) + "\r\n" +
+             "Number of observations > Grand Median:\t" + std::to_string(above) + "\r\n" +
+             "Number of observations <= Grand Median:\t" + std::to_string(below) + "\r\n" + "Median test T=\t" +
+             General(t) + "\r\n" + "Median test p=\t" + General(p);
     return static_cast<float>(p);
 }
 

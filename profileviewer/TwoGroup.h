@@ -31,6 +31,9 @@ public:
     std::array<int, 11> N{};
     // Effective group sizes for the KS scaling; above 0 replaces the count.
     std::array<int, 11> NP{};
+    // Values of each group that are not numbers (NaN, infinite), left out of
+    // the last run on values; the group sizes count only the others.
+    std::array<int, 11> LeftOut{};
     tGroupValues AMean{}, sVar{}, SDev{}, SEM{}, Skew{}, Kurtosis{};
     tGroupValues Median{}, MAD{};
     tGroupValues Min{}, Max{};
@@ -69,12 +72,17 @@ public:
 // x^2), in [0, 1].
 double KolmogorovProb(double X);
 
+// The count of NaN and infinite values among Values[1..N].
+int NonFinite(std::span<const float> Values, int N);
+// The extremes of the finite values among Values[1..N] (1e9 and -1e9 when
+// there is none).
 void ArrayMinMax(std::span<const float> Values, int N, float& aMin, float& aMax);
 // Bins Values[1..N] into Histo[0..C] by rounding (v - aMin) / Step; values
-// below aMin count as aMin, values above aMax raise it. Normalise divides
-// every channel by N.
-void FillHistogram(std::span<const float> Values, std::span<float> Histo, int N, int C, float aMin, float Step,
-                   float& aMax, bool Normalise);
+// below aMin count as aMin, values above aMax raise it. Values that are not
+// numbers are left out; Normalise divides every channel by the count of the
+// others. Returns how many were left out.
+int FillHistogram(std::span<const float> Values, std::span<float> Histo, int N, int C, float aMin, float Step,
+                  float& aMax, bool Normalise);
 // EDF[i] := Histo[0] + ... + Histo[i] for i = 0..C (single precision).
 void CumulateHistogram(std::span<const float> Histo, std::span<float> EDF, int C);
 // Median test of G groups, Groups[g][1..Counts[g]] for g = 1..G (Groups and

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
@@ -42,7 +43,9 @@ bool CellNumber(const std::string& Cell, double& V) {
     if (t.empty()) return false;
     char* end = nullptr;
     V = std::strtod(t.c_str(), &end);
-    return *end == '\0' && std::isfinite(V);
+    // The groups hold single-precision values: beyond their range a number
+    // would become infinite.
+    return *end == '\0' && std::isfinite(V) && std::fabs(V) <= std::numeric_limits<float>::max();
 }
 
 std::string Fixed(double X, int Decimals) {
@@ -130,7 +133,16 @@ TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwne
 
     TwoUnpaired_BB_Evaluate1.OnClick = [this](TObject*) { TwoUnpaired_BB_Evaluate1Click(); };
     TwoUnpaired_BB_Evaluate2.OnClick = [this](TObject*) { TwoUnpaired_BB_Evaluate2Click(); };
-    Button_Demo.OnClick = [this](TObject*) { DemoMenu.Popup(0, 0); };
+    // The demo menu opens at the mouse (below the button when the keyboard
+    // pressed it).
+    Button_Demo.OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
+        DemoMouse_ = Button_Demo.ClientToScreen(TPoint{X, Y});
+    };
+    Button_Demo.OnClick = [this](TObject*) {
+        const TPoint at = DemoMouse_.X >= 0 ? DemoMouse_ : Button_Demo.ClientToScreen(TPoint{0, Button_Demo.Height});
+        DemoMouse_ = TPoint{-1, -1};
+        DemoMenu.Popup(at.X, at.Y);
+    };
     Button_Paste1.OnClick = [this](TObject*) { PasteGroupClick(1); };
     Button_Paste2.OnClick = [this](TObject*) { PasteGroupClick(2); };
     Button_Copy.OnClick = [this](TObject*) { Copydatasets1Click(); };
@@ -154,17 +166,44 @@ void TdUMannWhitneyWilcoxon::FormCreate(TObject* /*Sender*/) {
     for (int c = 1; c < DataColumns; ++c) Data_SG.Cells(c, 0) = std::to_string(c);
 }
 
-void TdUMannWhitneyWilcoxon::FormShow(TObject* /*Sender*/) {
+namespace {
+
+// A default column width applies to every column, also to those given their
+// own width before.
+void SetDefaultColWidth(TStringGrid& G, int Width) {
+    G.DefaultColWidth = Width;
+    for (int c = 0; c < G.ColCount(); ++c) G.ColWidths(c) = Width;
+}
+
+}  // namespace
+
+void TdUMannWhitneyWilcoxon::RankLayout() {
     TStringGrid& g = TwoUnpaired_SG1;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c) g.Cells(c, r).clear();
+    g.SetRowCount(3);
     g.Cells(0, 1) = "Distribution";
     g.Cells(0, 2) = "Norm.Approx.";
     static const char* const heads[] = {"n",      "m",      "R1", "R2", "U1", "U2", "p (2-tailed)", "p (1-tailed)",
                                         "Mean-U", "SDev-U", "z"};
     for (int c = 1; c <= 11; ++c) g.Cells(c, 0) = heads[c - 1];
+    if (Mode == 1) {
+        g.Cells(3, 0) = "R+";
+        g.Cells(4, 0) = "R-";
+    }
+    // The probabilities in columns 7 and 8 keep the default width, wide
+    // enough for their exponent.
+    SetDefaultColWidth(g, 100);
     g.ColWidths(0) = 80;
     for (int c = 1; c <= 4; ++c) g.ColWidths(c) = 40;
     g.ColWidths(5) = g.ColWidths(6) = 50;
     for (int c = 9; c <= 11; ++c) g.ColWidths(c) = 40;
+    ResultsAreKS_ = false;
+}
+
+void TdUMannWhitneyWilcoxon::FormShow(TObject* /*Sender*/) {
+    TStringGrid& g = TwoUnpaired_SG1;
+    RankLayout();
     if (Mode == 0) {
         static const char* const g1[] = {"9.8", "11.2", "9.4", "9.9", "9.3", "8.9", "8.2", "10.5", "8.8", "10.3"};
         static const char* const g2[] = {"10.1", " 9.9", "10.8", "10.3", "9.9", "7.5", "8.9", "10.4", "8.5", " 8.2"};
@@ -172,14 +211,11 @@ void TdUMannWhitneyWilcoxon::FormShow(TObject* /*Sender*/) {
             Data_SG.Cells(c, 1) = g1[c - 1];
             Data_SG.Cells(c, 2) = g2[c - 1];
         }
-    } else if (Mode == 1) {
-        g.Cells(3, 0) = "R+";
-        g.Cells(4, 0) = "R-";
     } else if (Mode == 2) {
         Caption = "VEXO - Kolmogorov-Smirnov test";
         for (int c = 1; c < g.ColCount(); ++c) g.Cells(c, 0) = std::to_string(c);
         for (int r = 1; r < g.RowCount(); ++r) g.Cells(0, r).clear();
-        g.DefaultColWidth = 100;
+        SetDefaultColWidth(g, 100);
         g.ColWidths(0) = 150;
         GroupBox_TestStatistic.Visible = false;
         Height -= GroupBox_TestStatistic.Height;
@@ -190,6 +226,7 @@ void TdUMannWhitneyWilcoxon::FormShow(TObject* /*Sender*/) {
 void TdUMannWhitneyWilcoxon::Log(const std::string& Line) { Log_Memo.Lines.Add(Line); }
 
 void TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate1Click() {
+    if (ResultsAreKS_) RankLayout();
     ProcessMessages();
     n = TwoUnpaired_SE_GN1.Value;
     m = TwoUnpaired_SE_GN2.Value;
@@ -278,6 +315,7 @@ void TdUMannWhitneyWilcoxon::EvaluateSignedRank(int NPos, int NNeg, int WPos, in
 
 bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
     if (Mode == 2) return Evaluate_Kolmogorov_Smirnov();
+    if (ResultsAreKS_) RankLayout();
     if (Mode == 1) Data_SG.Cells(0, 3) = "Diff";
     std::string text1, text2;
     std::vector<float> g1{0.0f}, g2{0.0f};
@@ -365,7 +403,8 @@ std::vector<float> TdUMannWhitneyWilcoxon::GroupValues(int Row) const {
 bool TdUMannWhitneyWilcoxon::Evaluate_Kolmogorov_Smirnov() {
     TStringGrid& g = TwoUnpaired_SG1;
     g.SetRowCount(20);
-    g.DefaultColWidth = 100;
+    SetDefaultColWidth(g, 100);
+    ResultsAreKS_ = true;
     for (int c = 1; c < g.ColCount(); ++c) g.Cells(c, 0) = std::to_string(c);
     g.ColWidths(0) = 150;
     const std::vector<float> d1 = GroupValues(1), d2 = GroupValues(2);
@@ -554,17 +593,17 @@ void RegisterTwoGroupWindowArranger() {
                             Row({Item(w->Button_Help, 80), Stretch(), Item(w->Button_Close, 80)})}));
         Arrange(
             w->TabSheet_Unpaired,
-            Column({Group(w->GroupBox_TestStatistic,
-                          {Row({Text("Number of samples in group 1 (n)"), Item(w->TwoUnpaired_SE_GN1, 70), Stretch()}),
-                           Row({Text("Number of samples in group 2 (m)"), Item(w->TwoUnpaired_SE_GN2, 70), Stretch()}),
-                           Row({Text("Smaller rank sum (R)"), Item(w->TwoUnpaired_SE_RS, 90), Stretch(),
-                                Item(w->TwoUnpaired_BB_Evaluate1, 90)})}),
-                    Group(w->GroupBox_DataSets,
-                          {Item(w->Data_SG, 0, 118).Fill(),
-                           Row({Item(w->TwoUnpaired_BB_Evaluate2, 80), Item(w->Button_Demo, 90).WithPopup(w->DemoMenu),
-                                Item(w->Button_Paste1, 120), Item(w->Button_Paste2, 120), Stretch(),
-                                Item(w->Button_Copy, 90), Item(w->Button_Clear, 90)})}),
-                    Group(w->GroupBox_Results, {Item(w->TwoUnpaired_SG1).Fill()}).Fill()}));
+            Column(
+                {Group(w->GroupBox_TestStatistic,
+                       {Row({Text("Number of samples in group 1 (n)"), Item(w->TwoUnpaired_SE_GN1, 70), Stretch()}),
+                        Row({Text("Number of samples in group 2 (m)"), Item(w->TwoUnpaired_SE_GN2, 70), Stretch()}),
+                        Row({Text("Smaller rank sum (R)"), Item(w->TwoUnpaired_SE_RS, 90), Stretch(),
+                             Item(w->TwoUnpaired_BB_Evaluate1, 90)})}),
+                 Group(w->GroupBox_DataSets, {Item(w->Data_SG, 0, 118).Fill(),
+                                              Row({Item(w->TwoUnpaired_BB_Evaluate2, 80), Item(w->Button_Demo, 90),
+                                                   Item(w->Button_Paste1, 120), Item(w->Button_Paste2, 120), Stretch(),
+                                                   Item(w->Button_Copy, 90), Item(w->Button_Clear, 90)})}),
+                 Group(w->GroupBox_Results, {Item(w->TwoUnpaired_SG1).Fill()}).Fill()}));
         Arrange(w->TabSheet_Log, Column({Item(w->Log_Memo).Fill()}));
     });
 }

@@ -83,7 +83,12 @@ private:
     std::vector<float> GroupValues(int Row) const;
     // The paired evaluation's exact and approximate probabilities.
     void EvaluateSignedRank(int NPos, int NNeg, int WPos, int WNeg, float TieFactor, int Zeros);
-    int ResultsShown_ = 0;  // times the window was shown in mode 2
+    // The results grid laid out for the rank tests: the KS report's rows
+    // and headers go.
+    void RankLayout();
+    int ResultsShown_ = 0;             // times the window was shown in mode 2
+    bool ResultsAreKS_ = false;        // the results grid holds a KS report
+    TPoint DemoMouse_{-1, -1};         // where the mouse pressed the demo button (screen)
     int RankedR1_ = 0, RankedR2_ = 0;  // rank sums of the last ranking of data sets
 };
 

@@ -30,7 +30,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 status=0
 LEDGERWICK_HOME="$home" LW_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=offscreen \
-  "$program" --gtest_filter='ScreenTest.PicturesOfEveryPageAndDialog:ScreenCheck.*' >"$home/log.txt" 2>&1 || status=$?
+  "$program" --gtest_filter='ScreenTest.PicturesOfEveryPageAndDialog:ScreenCheck.*:TableToolsScreen.TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable' >"$home/log.txt" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   # The pictures are written all the same; what the screen check found is shown.
   grep -E 'Failure|fails|known failure' -A3 "$home/log.txt" >&2 || true

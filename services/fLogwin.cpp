@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -265,11 +266,17 @@ void TQuillfather2_LogWin::File_SaveAsClick(TObject*) {
 
 void TQuillfather2_LogWin::File_ExitClick(TObject*) { Close(); }
 
-void TQuillfather2_LogWin::Edit_SelectAllClick(TObject*) { MemoAllSelected = true; }
-
-void TQuillfather2_LogWin::Edit_CopyClick(TObject*) {
+void TQuillfather2_LogWin::Edit_SelectAllClick(TObject*) {
     MemoAllSelected = true;
-    Clipboard().SetAsText(Memo.Lines.Text());
+    Memo.SelectAll();
+}
+
+// Selects the whole text and copies the selection.
+void TQuillfather2_LogWin::Edit_CopyClick(TObject* Sender) {
+    Edit_SelectAllClick(Sender);
+    const std::string text = Memo.Lines.Text();
+    const std::size_t from = std::min(text.size(), static_cast<std::size_t>(std::max(0, Memo.SelStart)));
+    Clipboard().SetAsText(text.substr(from, static_cast<std::size_t>(std::max(0, Memo.SelLength))));
 }
 
 void TQuillfather2_LogWin::Edit_ClearClick(TObject*) { Memo.Lines.Clear(); }

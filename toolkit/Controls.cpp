@@ -539,6 +539,7 @@ void TStringGrid::SetColCount(int n) {
     colCount_ = n;
     for (auto& r : cells_)
         if (r.size() > static_cast<std::size_t>(n)) r.resize(static_cast<std::size_t>(n));
+    FollowDefaults();
     colWidths_.resize(static_cast<std::size_t>(n), DefaultColWidth);
     if (FixedCols > n) FixedCols = n;
     if (Col >= n) Col = std::max(0, n - 1);
@@ -548,6 +549,7 @@ void TStringGrid::SetRowCount(int n) {
     if (n < 0) n = 0;
     rowCount_ = n;
     if (cells_.size() > static_cast<std::size_t>(n)) cells_.resize(static_cast<std::size_t>(n));
+    FollowDefaults();
     rowHeights_.resize(static_cast<std::size_t>(n), DefaultRowHeight);
     if (FixedRows > n) FixedRows = n;
     if (Row >= n) Row = std::max(0, n - 1);
@@ -596,23 +598,38 @@ void TStringGrid::SetCol(int col, const TStringList& values) {
 
 void TStringGrid::ClearCells() { cells_.clear(); }
 
+void TStringGrid::FollowDefaults() const {
+    if (widthsDefault_ != DefaultColWidth) {
+        widthsDefault_ = DefaultColWidth;
+        std::fill(colWidths_.begin(), colWidths_.end(), DefaultColWidth);
+    }
+    if (heightsDefault_ != DefaultRowHeight) {
+        heightsDefault_ = DefaultRowHeight;
+        std::fill(rowHeights_.begin(), rowHeights_.end(), DefaultRowHeight);
+    }
+}
+
 int& TStringGrid::ColWidths(int col) {
+    FollowDefaults();
     static int sink;
     if (col < 0 || col >= colCount_) return sink = DefaultColWidth;
     return colWidths_[static_cast<std::size_t>(col)];
 }
 
 int& TStringGrid::RowHeights(int row) {
+    FollowDefaults();
     static int sink;
     if (row < 0 || row >= rowCount_) return sink = DefaultRowHeight;
     return rowHeights_[static_cast<std::size_t>(row)];
 }
 
 int TStringGrid::ColWidths(int col) const {
+    FollowDefaults();
     return (col < 0 || col >= colCount_) ? DefaultColWidth : colWidths_[static_cast<std::size_t>(col)];
 }
 
 int TStringGrid::RowHeights(int row) const {
+    FollowDefaults();
     return (row < 0 || row >= rowCount_) ? DefaultRowHeight : rowHeights_[static_cast<std::size_t>(row)];
 }
 

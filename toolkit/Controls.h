@@ -554,6 +554,9 @@ public:
     int TopRow = 1;
     int LeftCol = 1;
     TGridOptions Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+    // Setting a default gives every column (row) that width (height), as
+    // the component library does; the widths are brought to it when they
+    // are next read or written.
     int DefaultColWidth = 64;
     int DefaultRowHeight = 24;
     int& ColWidths(int col);
@@ -576,8 +579,11 @@ public:
 
 private:
     std::vector<std::vector<std::string>> cells_;  // [row][col], grown on write
-    std::vector<int> colWidths_;
-    std::vector<int> rowHeights_;
+    // Widths and heights as of the defaults last seen.
+    void FollowDefaults() const;
+    mutable std::vector<int> colWidths_;
+    mutable std::vector<int> rowHeights_;
+    mutable int widthsDefault_ = 64, heightsDefault_ = 24;
     int colCount_ = 5;
     int rowCount_ = 5;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -99,6 +100,100 @@ TEST(Metafile, AReaderDrawsTheSeriesAndTheAxisTexts) {
     }
     EXPECT_GE(points, 5);
     EXPECT_NE(text.find("<polygon"), std::string::npos);
+}
+
+TEST(Metafile, DeletedObjectsFreeTheirSlotsForTheNextOnes) {
+    if (std::system("command -v wmf2svg > /dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg (libwmf-bin) not installed";
+    // Many more pens, brushes and fonts than slots: each new one takes the
+    // lowest free slot, as the reader places it, so every line, box and text
+    // keeps its own colour. Twelve colours far apart (the reader names the
+    // nearest colour), in turn.
+    const TColor palette[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),   RGB(255, 255, 0),
+                              RGB(0, 255, 255), RGB(255, 0, 255), RGB(128, 0, 0),   RGB(0, 128, 0),
+                              RGB(0, 0, 128),   RGB(128, 128, 0), RGB(0, 128, 128), RGB(128, 0, 128)};
+    constexpr int N = 40, P = 12;
+    auto colour = [&](int i) { return palette[i % P]; };
+    tMetafileRecorder wmf(400, 40 * N);
+    TBitmap b(400, 40 * N);
+    TCanvas& c = b.Canvas();
+    c.Recorder = &wmf;
+    for (int i = 0; i < N; ++i) {
+        c.Pen.Color = colour(i);
+        c.Pen.Width = 1 + i % 3;
+        c.MoveTo(10, 40 * i + 5);
+        c.LineTo(100, 40 * i + 5);
+        c.Brush.Style = bsSolid;
+        c.Brush.Color = colour(N - 1 - i);
+        c.Rectangle(120, 40 * i, 160, 40 * i + 30);
+        c.Brush.Style = bsClear;
+        c.Font.Color = colour(i);
+        c.Font.Size = 8 + i % 5;
+        c.TextOut(200, 40 * i, "T" + std::to_string(i));
+    }
+    c.Recorder = nullptr;
+    const std::string bytes = wmf.Bytes();
+    // The header's object count: the pen, brush and font in use, and one more
+    // while a new one replaces the old.
+    EXPECT_LE(Word(bytes, 22 + 10), 4);
+    // A reader's object table, which puts each new object into its lowest
+    // free slot: every selection names the object just made.
+    std::vector<bool> used;
+    int made = -1, creates = 0;
+    for (std::size_t at = 22 + 18; at + 6 <= bytes.size();) {
+        const std::uint32_t size = Word(bytes, at) | (std::uint32_t(Word(bytes, at + 2)) << 16);
+        const std::uint16_t function = Word(bytes, at + 4);
+        if (function == 0x02FA || function == 0x02FB || function == 0x02FC) {  // pen, font, brush
+            auto free = std::find(used.begin(), used.end(), false);
+            made = int(free - used.begin());
+            if (free == used.end())
+                used.push_back(true);
+            else
+                *free = true;
+            ++creates;
+        } else if (function == 0x012D) {  // select
+            EXPECT_EQ(Word(bytes, at + 6), made) << "record at " << at;
+        } else if (function == 0x01F0) {  // delete
+            const std::uint16_t slot = Word(bytes, at + 6);
+            ASSERT_LT(slot, used.size());
+            EXPECT_TRUE(used[slot]);
+            used[slot] = false;
+        }
+        ASSERT_GE(size, 3u);
+        at += std::size_t(size) * 2;
+    }
+    EXPECT_GE(creates, 3 * N);
+    lwtest::TempDir dir;
+    const std::string path = dir / "objects.wmf", svg = dir / "objects.svg";
+    lwtest::TempDir::Write(path, bytes);
+    ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + path + "' 2>/dev/null").c_str()), 0);
+    const std::string text = lwtest::TempDir::Read(svg);
+    // The colours of the shapes in drawing order, as the reader drew them.
+    std::vector<std::string> lines, boxFills, boxLines, texts;
+    const std::regex shape(R"re(<(polyline|rect|text)[^>]*?style="([^"]*)")re");
+    auto value = [](const std::string& style, const std::string& key) {
+        std::smatch m;
+        return std::regex_search(style, m, std::regex("(^|[ ;])" + key + ":([a-z0-9#]+)")) ? m[2].str() : "";
+    };
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), shape); it != std::sregex_iterator(); ++it) {
+        const std::string kind = (*it)[1].str(), style = (*it)[2].str();
+        if (kind == "polyline") lines.push_back(value(style, "stroke"));
+        if (kind == "rect") {
+            boxFills.push_back(value(style, "fill"));
+            boxLines.push_back(value(style, "stroke"));
+        }
+        if (kind == "text") texts.push_back(value(style, "fill"));
+    }
+    ASSERT_EQ(lines.size(), std::size_t(N));
+    ASSERT_EQ(boxFills.size(), std::size_t(N));
+    ASSERT_EQ(texts.size(), std::size_t(N));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.begin() + P).size(), std::size_t(P));  // twelve colours
+    for (int i = 0; i < N; ++i) {
+        const auto k = std::size_t(i);
+        EXPECT_EQ(lines[k], lines[k % P]) << i;
+        EXPECT_EQ(boxLines[k], lines[k]) << i;
+        EXPECT_EQ(texts[k], lines[k]) << i;
+        EXPECT_EQ(boxFills[k], lines[std::size_t(N - 1 - i)]) << i;
+    }
 }
 
 struct ChartEditorTest : ::testing::Test {

@@ -71,9 +71,9 @@ TEST_F(TwoGroupWindow, UnpairedDataSetsMatchWilcoxTest) {
     EXPECT_EQ(w->m, 6);
     EXPECT_EQ(R(3, 1), "21");
     EXPECT_EQ(R(4, 1), "45");
-    EXPECT_EQ(w->U1, 6);                  // wilcox.test(x, y)$statistic: W = 6
-    EXPECT_EQ(R(7, 1), "1.255E-001");     // wilcox.test(x, y, exact=TRUE)$p.value = 0.125541125541126
-    EXPECT_EQ(R(7, 2), "1.003E-001");     // exact=FALSE, correct=FALSE: 0.100348246462291
+    EXPECT_EQ(w->U1, 6);               // wilcox.test(x, y)$statistic: W = 6
+    EXPECT_EQ(R(7, 1), "1.255E-001");  // wilcox.test(x, y, exact=TRUE)$p.value = 0.125541125541126
+    EXPECT_EQ(R(7, 2), "1.003E-001");  // exact=FALSE, correct=FALSE: 0.100348246462291
     // The median test ran on these groups (11 values).
     bool found = false;
     for (int i = 0; i < w->Log_Memo.Lines.Count(); ++i)
@@ -115,7 +115,7 @@ TEST_F(TwoGroupWindow, PairedDataSetsMatchWilcoxTest) {
     ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
     EXPECT_EQ(w->Data_SG.Cells(0, 3), "Diff");
     EXPECT_EQ(w->Data_SG.Cells(2, 3), "-1.100");
-    EXPECT_EQ(R(3, 1), "59");  // wilcox.test(x, y, paired=TRUE)$statistic: V = 59
+    EXPECT_EQ(R(3, 1), "59");          // wilcox.test(x, y, paired=TRUE)$statistic: V = 59
     EXPECT_EQ(R(7, 1), "1.294E-001");  // exact=TRUE: 0.12939453125
     EXPECT_EQ(R(8, 1), "6.470E-002");  // alternative="greater": 0.064697265625
     EXPECT_EQ(R(7, 2), "1.167E-001");  // exact=FALSE, correct=FALSE: 0.116664464781023
@@ -159,6 +159,22 @@ TEST_F(TwoGroupWindow, KolmogorovSmirnovReportAndResultWindows) {
     EXPECT_EQ(red.Count(), 2);
     EXPECT_EQ(red.Title, "");
     EXPECT_EQ(red.XValue(0), red.XValue(1));
+}
+
+TEST_F(TwoGroupWindow, CellsThatAreNoSingleNumberAreLeftOut) {
+    ShowIn(2);
+    // Each cell after 1..5 in group 1: whether it counts (n1 6) or not (n1 5).
+    const std::pair<const char*, int> cells[] = {{"nan", 5}, {"inf", 5}, {"-inf", 5}, {"1e308", 5}, {"-1e308", 5},
+                                                 {"abc", 5}, {"0", 6},   {"-3", 6},   {"3e38", 6},  {"1,5", 6}};
+    for (auto [cell, n1] : cells) {
+        w->Button_Clear.Click();
+        SetRow(1, {"1", "2", "3", "4", "5", cell});
+        SetRow(2, {"6", "7", "8"});
+        ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click()) << cell;
+        EXPECT_EQ(R(1, 3), std::to_string(n1)) << cell;
+        EXPECT_EQ(R(1, 7), std::to_string(n1)) << cell;
+        EXPECT_NE(R(5, 3), "") << cell;  // a probability
+    }
 }
 
 TEST_F(TwoGroupWindow, DemoDataAndLargeGroups) {

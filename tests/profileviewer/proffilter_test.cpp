@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace lw {
@@ -142,6 +143,44 @@ TEST(ProfFilter, HistogramRefusals) {
     c.Add({2, 2, 2});
     EXPECT_FALSE(DoHistogram(c.shown, SelToLut("all", c.shown), "min", "max", 10));  // all values equal
     EXPECT_FALSE(DoHistogram(c.shown, SelToLut("0", c.shown), "min", "max", 10));    // nothing selected
+}
+
+TEST(ProfFilter, HistogramLeavesOutWhatIsNotANumber) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    // Bounds 0..10, 5 channels of width 2: the channel each value counts in,
+    // -1 for a value left out.
+    const std::pair<double, int> cases[] = {
+        {nan, -1}, {inf, -1}, {-inf, -1}, {1e308, -1},  // 1e308 is beyond the float range of the chart's values
+        {0, 0},    {-3, 0},   {10, 5},    {1e30, 5},   {-1e30, 0}, {5, 2},
+    };
+    for (auto [value, channel] : cases) {
+        Profiles p;
+        p.Add({value, 4});
+        int leftOut = -1;
+        ASSERT_TRUE(DoHistogram(p.shown, SelToLut("all", p.shown), "0", "10", 5, nullptr, &leftOut)) << value;
+        std::vector<double> expected{0, 0, 1, 0, 0, 0};  // 4 in channel 2
+        if (channel >= 0) expected[std::size_t(channel)] += 1;
+        EXPECT_EQ(p.Y(0), expected) << value;
+        EXPECT_EQ(leftOut, channel < 0 ? 1 : 0) << value;
+    }
+    // Automatic bounds come from the numbers only.
+    Profiles a;
+    a.Add({nan, 2, inf, 6, -inf});
+    int leftOut = 0;
+    ASSERT_TRUE(DoHistogram(a.shown, SelToLut("all", a.shown), "min", "max", 4, nullptr, &leftOut));
+    EXPECT_EQ(a.X(0), (std::vector<double>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(a.Y(0), (std::vector<double>{1, 0, 0, 0, 1}));
+    EXPECT_EQ(leftOut, 3);
+    // Only missing values: nothing to count.
+    Profiles m;
+    m.Add({nan, inf});
+    EXPECT_FALSE(DoHistogram(m.shown, SelToLut("all", m.shown), "min", "max", 4));
+    // Bounds without a finite distance still give their channels.
+    Profiles w;
+    w.Add({0, -1, 3e38});
+    ASSERT_TRUE(DoHistogram(w.shown, SelToLut("all", w.shown), "-1e308", "1e308", 4));
+    EXPECT_EQ(w.X(0), (std::vector<double>{-1e308, -5e307, 0, 5e307, 1e308}));
+    EXPECT_EQ(w.Y(0), (std::vector<double>{0, 0, 3, 0, 0}));
 }
 
 TEST(ProfFilter, TransparencyInPercent) {

@@ -2,7 +2,9 @@
 // rows orientation, compressed files recognised by their header, histograms
 // from the minimum, the abort flag and the stored settings.
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+#include <algorithm>
 
 #include "profileviewer/ProfImport.h"
 #include "profileviewer/ProfView.h"
@@ -233,6 +235,52 @@ TEST(ProfImport, HistogramChannelsStartAtTheMinimum) {
     //    as.vector(table(factor(pmin(pmax(round((x-10)/1),0),10), levels=0:10)))
     //    gives 3 1 1 0 0 0 0 0 0 0 2
     EXPECT_EQ(h.Y, (std::vector<float>{3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 2}));
+}
+
+TEST(ProfImport, HistogramsLeaveOutWhatIsNotANumber) {
+    TempDir dir;
+    TempDir::Write(dir / "h.txt", "v\nnan\n12\ninf\n-inf\n1e308\n15\n");
+    // Bounds, and what the channels hold: 1e308 is beyond the float values
+    // and so infinite; bounds that are no numbers give channels of width 1.
+    struct Case {
+        const char *lo, *hi, *columns;
+        std::size_t channels;
+        float first;
+        long leftOut;
+    };
+    const Case cases[] = {
+        {"10", "20", "1", 11, 10, 4},
+        {"nan", "20", "1", 1, 0, 4},     // no finite width: one channel at 0
+        {"0", "1e308", "1", 1, 0, 4},    // nor here
+        {"10", "20", "1e308", 0, 0, 0},  // a column of 1e308 is none
+    };
+    for (const Case& c : cases) {
+        tImportTexts txt = DefaultImportTexts();
+        txt[3] = c.columns;
+        txt[9] = c.lo;
+        txt[10] = c.hi;
+        txt[11] = "10";
+        const tImportSetup s = ImportSetupFromTexts(txt, true);
+        tRecordingHost host;
+        tImportResult r;
+        ASSERT_TRUE(ImportTableFile(dir / "h.txt", s, host, r).Ok()) << c.lo << " " << c.hi;
+        if (c.channels == 0) {
+            for (const tImportedSeries& h : r.Series) EXPECT_TRUE(h.X.size() <= 11) << c.columns;
+            continue;
+        }
+        ASSERT_EQ(r.Series.size(), 1u);
+        const tImportedSeries& h = r.Series[0];
+        ASSERT_GE(h.X.size(), c.channels) << c.lo << " " << c.hi;
+        EXPECT_EQ(h.X.front(), c.first) << c.lo << " " << c.hi;
+        float counted = 0;
+        for (float y : h.Y) counted += y;
+        EXPECT_EQ(counted, 2) << c.lo << " " << c.hi;  // 12 and 15
+        EXPECT_NE(
+            std::find(host.Log.begin(), host.Log.end(),
+                      "Histogram " + h.Name + ": " + std::to_string(c.leftOut) + " values left out (not numbers)"),
+            host.Log.end())
+            << c.lo << " " << c.hi;
+    }
 }
 
 TEST(ProfImport, TheAbortFlagStopsAfterTheLinesRead) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "profileviewer/ProfLimits.h"
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
@@ -111,6 +112,26 @@ TEST_F(Macro, ArgumentsReachTheOperationsAsTheHelpWritesThem) {
                              "utilities.stackedcharts.yscale.common=0,10", "nonsense=1", "file.close=x"})
         v->Macro_Step(line);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Macro, ChartSizesAndMarkerPensAreBounded) {
+    std::vector<std::string> logged;
+    SetSizeLogSink([&](const std::string& l) { logged.push_back(l); });
+    ResetSizeLog();
+    const std::pair<const char*, int> sizes[] = {
+        {"1000", 1000}, {"0", 1}, {"-5", 1}, {"2000000000", 10000}, {"1e308", 1}};  // past the integers: read as 0
+    for (auto [text, width] : sizes) {
+        v->Macro_Step(std::string("view.width=") + text);
+        v->Macro_Step(std::string("view.height=") + text);
+        EXPECT_EQ(v->Chart1->Width, width) << text;
+        EXPECT_EQ(v->Chart1->Height, width) << text;
+    }
+    v->Macro_Step("edit.marker=vdiv=x1=10;penwidth=2000000000");
+    ASSERT_EQ(v->Overlays.VDivNum(), 1);
+    EXPECT_EQ(v->Overlays.VDiv[0].Penwidth, 100);
+    EXPECT_EQ(logged, (std::vector<std::string>{"Chart size 0 is out of range: taken as 1 (allowed 1..10000)",
+                                                "Pen width 2e+09 is out of range: taken as 100 (allowed 0..100)"}));
+    SetSizeLogSink({});
 }
 
 TEST_F(Macro, SegmentationItemsSetTheSettingsAndRun) {

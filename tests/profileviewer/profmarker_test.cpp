@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "profileviewer/ProfLimits.h"
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
@@ -28,8 +29,8 @@ TEST(ProfMarker, BandsDividersAndDefaults) {
     CommandInterpreter(o, "vdiv=x1=200");
     ASSERT_EQ(o.VDivNum(), 2);
     EXPECT_EQ(o.VDiv[0].Name, "chr1");
-    EXPECT_EQ(o.VDiv[1].Name, "");           // titles do not carry over
-    EXPECT_EQ(o.VDiv[1].PenColor, clRed);    // defaults do
+    EXPECT_EQ(o.VDiv[1].Name, "");         // titles do not carry over
+    EXPECT_EQ(o.VDiv[1].PenColor, clRed);  // defaults do
 
     CommandInterpreter(o, "vdiv=x1=50;y1=10%;y2=90%");
     EXPECT_TRUE(o.VDiv[2].py);
@@ -128,7 +129,7 @@ TEST(ProfMarker, DrawingPlacesEveryOverlay) {
     EXPECT_EQ(d.At(15, 30), clYellow);  // x1 > x2 and y1 > y2 draw the same band
     EXPECT_EQ(d.At(25, 30), clWhite);
     EXPECT_EQ(d.At(60, 50), clRed);
-    EXPECT_EQ(d.At(60, 5), clWhite);   // below 10 % of the axis
+    EXPECT_EQ(d.At(60, 5), clWhite);  // below 10 % of the axis
     EXPECT_EQ(d.At(30, 70), clBlue);
     EXPECT_EQ(d.At(80, 30), clLime);
     EXPECT_EQ(d.At(40, 90), clAqua);
@@ -200,7 +201,7 @@ TEST(ProfFile, ProfileRoundTripKeepsSeriesAndOverlays) {
     EXPECT_NE(text.find("<title>Series-2\r\n"), std::string::npos);
     EXPECT_NE(text.find("1.00000;0.000001;g;1;\r\n"), std::string::npos);
     EXPECT_NE(text.find("<tuple>\r\n</tuple>"), std::string::npos);  // the bar series has no points
-    EXPECT_EQ(text.find("e-"), std::string::npos);  // no exponent anywhere
+    EXPECT_EQ(text.find("e-"), std::string::npos);                   // no exponent anywhere
     EXPECT_EQ(text.find("e+"), std::string::npos);
     EXPECT_NE(text.back(), '\n');
 
@@ -355,6 +356,71 @@ TEST(ProfFile, SectionedTextExample) {
     EXPECT_TRUE(IsMacroHead("vexo_profileviewer_macro_V1.00"));
 }
 
+TEST(ProfLimits, SizesFromTextsAreBounded) {
+    std::vector<std::string> logged;
+    SetSizeLogSink([&](const std::string& l) { logged.push_back(l); });
+    ResetSizeLog();
+    // What each read value becomes as pen width (0..100) and symbol size (0..1000).
+    struct Case {
+        const char* text;
+        int pen, symbol;
+    };
+    const Case cases[] = {
+        {"nan", 0, 0}, {"inf", 100, 1000},        {"-inf", 0, 0}, {"1e308", 100, 1000},  {"0", 0, 0},
+        {"-5", 0, 0},  {"2000000000", 100, 1000}, {"3", 3, 3},    {"100000", 100, 1000}, {"99.6", 100, 100}};
+    for (const Case& c : cases) {
+        tProfileOverlays o;
+        CommandInterpreter(o, std::string("marker=x1=5;y1=6;symbol=box;size=") + c.text + ";penwidth=" + c.text);
+        ASSERT_EQ(o.MarkerNum(), 1) << c.text;
+        EXPECT_EQ(o.Marker[0].Penwidth, c.pen) << c.text;
+        EXPECT_EQ(o.Marker[0].SizeX, c.symbol) << c.text;
+
+        const std::vector<std::string> lines = {"VEXO_PROFILEVIEWER sectioned",
+                                                "type=vertical_divider",
+                                                std::string("item=a;1;0;0;0;style:penwidth=") + c.text,
+                                                "//",
+                                                "type=text",
+                                                "item=t;1;1;size",
+                                                std::string("style=") + c.text,
+                                                "type=marker",
+                                                std::string("markersize=") + c.text + ";2",
+                                                std::string("penwidth=") + c.text,
+                                                "item=m;1;1;0;0"};
+        TChart chart;
+        tProfileOverlays s;
+        ReadSectionedText(chart, s, lines);
+        ASSERT_EQ(s.VDivNum(), 1) << c.text;
+        EXPECT_EQ(s.VDiv[0].Penwidth, c.pen) << c.text;
+        ASSERT_EQ(s.LabelNum(), 1) << c.text;
+        EXPECT_EQ(s.ChartLabels[0].Size, std::min(c.symbol, 500)) << c.text;  // fonts: 0..500
+        ASSERT_EQ(s.MarkerNum(), 1) << c.text;
+        EXPECT_EQ(s.Marker[0].SizeX, c.symbol) << c.text;
+        EXPECT_EQ(s.Marker[0].Penwidth, c.pen) << c.text;
+
+        TChart p;
+        tProfileOverlays po;
+        const std::string text = std::string("<VEXO_Profileviewer_V1.00a>\r\n<series>\r\n<penwidth>") + c.text +
+                                 "\r\n<tuple>\r\n1;2;\r\n</tuple>\r\n</series>\r\n";
+        ASSERT_TRUE(ProfileFromText(p, po, text, true, 0)) << c.text;
+        ASSERT_EQ(p.SeriesCount(), 1) << c.text;
+        EXPECT_EQ(p.Series(0).LinePen.Width, c.pen) << c.text;
+    }
+    // One line per kind, the first value out of range.
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0], "Symbol size inf is out of range: taken as 1000 (allowed 0..1000)");
+    EXPECT_EQ(logged[1], "Pen width inf is out of range: taken as 100 (allowed 0..100)");
+    EXPECT_EQ(logged[2], "Font size inf is out of range: taken as 500 (allowed 0..500)");
+    SetSizeLogSink({});
+
+    // The chart's own files: sizes past their range take the nearest bound.
+    TChart t;
+    t.AddSeries(TSeriesKind::Line).LinePen.Width = 2000000;
+    std::string tee = ChartToText(t);
+    TChart back;
+    ASSERT_TRUE(ChartFromText(back, tee));
+    EXPECT_EQ(back.Series(0).LinePen.Width, 100);
+}
+
 TEST(ProfFile, BadNativeChartFileLeavesTheChart) {
     lwtest::TempDir dir;
     TChart c;
@@ -400,8 +466,8 @@ TEST(ProfLists, ClipboardTextRoundTrip) {
 // A colour outside 0 .. 2^32 - 1 (or no number) keeps the pasted series'
 // default colour; the largest colour is taken as it stands.
 TEST(ProfLists, PastedColoursOutOfRangeKeepTheDefault) {
-    for (const auto& [text, colour] : {std::pair<const char*, TColor>{"-1", clBlue}, {"5e9", clBlue},
-                                      {"4294967295", 4294967295u}, {"255", clRed}}) {
+    for (const auto& [text, colour] :
+         {std::pair<const char*, TColor>{"-1", clBlue}, {"5e9", clBlue}, {"4294967295", 4294967295u}, {"255", clRed}}) {
         TChart c;
         const std::string t = std::string("\nFormat:LinePenColor=") + text + ";\n\t1\none\t2\n";
         ASSERT_EQ(PasteProfileText(c, t), 1) << text;

@@ -62,14 +62,15 @@ TEST(ProfSegment, LevelsOfTheSegments) {
         ASSERT_EQ(r.size(), y.size());
         for (float v : r) EXPECT_FLOAT_EQ(v, level) << y[1];
     }
-    // The boundary at the valley at 0; the last point in the last segment.
+    // The boundary at the valley at 0 (a mark for the t-test); the last point
+    // in the last segment.
     std::vector<int> b;
-    const std::vector<float> r = SegmentProfile(TwoLevels, Params(), &b);
+    const std::vector<float> r = SegmentProfile(TwoLevels, Params(2), &b);
     EXPECT_EQ(b, (std::vector<int>{8}));
     for (int j = 0; j < 15; ++j) EXPECT_FLOAT_EQ(r[std::size_t(j)], j < 7 ? 13.0f / 7 : 55.0f / 8) << j;
     std::vector<float> negative = TwoLevels;
     negative[7] = -3;
-    EXPECT_EQ(SegmentProfile(negative, Params()), r);
+    EXPECT_EQ(SegmentProfile(negative, Params(2)), r);
     EXPECT_TRUE(SegmentProfile({}, Params()).empty());
 }
 
@@ -86,7 +87,9 @@ TEST(ProfSegment, BoundaryProbabilityOfEachMethod) {
         // x <- c(1,2,2,2); y <- c(8,8,8,7)
         // pt(abs(t.test(x, y, var.equal=TRUE)$statistic), 6, lower.tail=FALSE)
         {2, 4, 8, 12, 1.33839338963474e-06},
-        {0, 4, 8, 12, 1.33839338963474e-06},
+        // SciPy: v = abs(sum((x-mean(x))**2)/4 + sum((y-mean(y))**2)/4) = 0.375
+        // scipy.stats.t.sf(abs(mean(x)-mean(y))/sqrt(v), 8)
+        {0, 4, 8, 12, 4.941687523644226e-06},
         {4, 4, 8, 12, 1.33839338963474e-06},
         // z <- c(x,y); pt(abs(mean(x)-mean(y))/sqrt(var(z)*(1/4+1/4)), 7, lower.tail=FALSE)
         {1, 4, 8, 12, 0.0172392901156103},
@@ -95,6 +98,8 @@ TEST(ProfSegment, BoundaryProbabilityOfEachMethod) {
         {3, 4, 8, 12, 2.40746384230231e-08},
         // x <- c(2,2,2); y <- c(2,2,2,0), as above
         {2, 1, 4, 8, 0.218294030510191},
+        // v = 0/3 + (8/3)/4 = 0.75 (x and y as above); scipy.stats.t.sf(0.5/sqrt(0.75), 7)
+        {0, 1, 4, 8, 0.2908941172958721},
         {1, 1, 4, 8, 0.209876543209877},
         {3, 1, 4, 8, 0.333639497083161},
     };
@@ -106,6 +111,49 @@ TEST(ProfSegment, BoundaryProbabilityOfEachMethod) {
     EXPECT_EQ(BoundaryProbability(y, 7, 8, 9, Params(2)), 1);
     // Two constant parts: the smallest variance stands in.
     EXPECT_LT(BoundaryProbability(y, 5, 8, 11, Params(2)), 1e-15);
+}
+
+TEST(ProfSegment, PlainValleyTestByHand) {
+    // 7.8 6.7 7.7 2.6 3.9 4.3 8.6 7.9: valleys at 2 (7.8 >= 6.7 < 7.7) and
+    // 4 (7.7 >= 2.6 < 3.9); marks m = 1, 2, 4, 8 with the ends.
+    const std::vector<float> y8 = {7.8f, 6.7f, 7.7f, 2.6f, 3.9f, 4.3f, 8.6f, 7.9f};
+    EXPECT_EQ(SegmentationMarks(y8, false), (std::vector<int>{2, 4}));
+    std::vector<float> y{0};
+    y.insert(y.end(), y8.begin(), y8.end());
+    // b = 2 between a = 1 and c = 4: left {7.8}, mL 7.8, qL 0; right {7.7, 2.6},
+    // mR 5.15, qR 2 * 2.55^2 = 13.005; v = 0/1 + 13.005/2 = 6.5025, t = 2.65 / 2.55
+    // = 1.0392, 4 - 1 = 3 degrees of freedom. scipy.stats.t.sf(2.65/2.55, 3)
+    const double p2 = 0.18755123897189216;
+    // b = 4 between 2 and 8: left {6.7, 7.7}, mL 7.2, qL 0.5; right {3.9, 4.3,
+    // 8.6, 7.9}, mR 6.175, qR 2.275^2 + 1.875^2 + 2.425^2 + 1.725^2 = 17.5475;
+    // v = 0.5/2 + 17.5475/4 = 4.636875, t = 1.025 / 2.15334 = 0.47601, 6 degrees of
+    // freedom. scipy.stats.t.sf(1.025/sqrt(4.636875), 6)
+    const double p4 = 0.32545402117223987;
+    EXPECT_NEAR(BoundaryProbability(y, 1, 2, 4, Params(0)) / p2, 1, 1e-5);
+    EXPECT_NEAR(BoundaryProbability(y, 2, 4, 8, Params(0)) / p4, 1, 1e-5);
+    // Scores -log10 p: 0.72688 and 0.48751, their mean 0.60720: only 2 is cut,
+    // whatever the width, shift and threshold of the other methods.
+    for (const tSegmentationParams& p : {Params(0), Params(0, 3, 5, 9)}) {
+        std::vector<int> b;
+        const std::vector<float> r = SegmentProfile(y8, p, &b);
+        EXPECT_EQ(b, (std::vector<int>{2}));
+        ASSERT_EQ(r.size(), 8u);
+        EXPECT_FLOAT_EQ(r[0], 7.8f);
+        for (std::size_t j = 1; j < 8; ++j) EXPECT_FLOAT_EQ(r[j], 41.7f / 7) << j;  // (6.7 + ... + 7.9) / 7
+    }
+    // Valleys at 0 leave no mark: TwoLevels keeps its valleys at 4 and 12
+    // only. 4 between 1 and 12: scipy p 0.21467 (score 0.66824); 12 between 4
+    // and 15: p 0.11576 (score 0.93644), the one above the mean.
+    EXPECT_EQ(SegmentationMarks(TwoLevels, false), (std::vector<int>{4, 12}));
+    std::vector<float> t{0};
+    t.insert(t.end(), TwoLevels.begin(), TwoLevels.end());
+    EXPECT_NEAR(BoundaryProbability(t, 1, 4, 12, Params(0)) / 0.21466635888940538, 1, 1e-5);
+    EXPECT_NEAR(BoundaryProbability(t, 4, 12, 15, Params(0)) / 0.11576095375026588, 1, 1e-5);
+    std::vector<int> b;
+    const std::vector<float> r = SegmentProfile(TwoLevels, Params(0), &b);
+    EXPECT_EQ(b, (std::vector<int>{12}));
+    EXPECT_FLOAT_EQ(r[0], 37.0f / 11);  // 6 * 2 + 1 + 0 + 3 * 8
+    EXPECT_FLOAT_EQ(r[14], 31.0f / 4);  // 7 + 3 * 8
 }
 
 // Deterministic noise in [-0.25, 0.25], the same formula in R.
@@ -128,7 +176,9 @@ TEST(ProfSegment, CircularBinarySegmentationAgreesWithDNAcopy) {
         {100, [](int j) { return j > 60 ? -1.5f : 0.0f; }, {61}, {0.0014, -1.4959}},
         // y <- noise(j) + ifelse(j <= 50, 0, ifelse(j <= 80, 1, ifelse(j <= 120, -1, 0.5)))
         {150,
-         [](int j) { return j <= 50 ? 0.0f : j <= 80 ? 1.0f : j <= 120 ? -1.0f : 0.5f; },
+         [](int j) {
+             return j <= 50 ? 0.0f : j <= 80 ? 1.0f : j <= 120 ? -1.0f : 0.5f;
+         },
          {51, 81, 121},
          {-0.0018, 0.9970, -0.9990, 0.5050}},
         // y <- noise(1:80): no change

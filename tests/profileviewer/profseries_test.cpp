@@ -2,6 +2,8 @@
 // histograms, series kinds, stacked charts, navigation, settings and paste.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "profileviewer/ProfPaste.h"
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
@@ -118,6 +120,22 @@ TEST(ProfSeries, HistogramOfEqualValuesAndOutOfRangeValues) {
     EXPECT_EQ(n[1], 2);
     EXPECT_EQ(n[3], 1);
     EXPECT_EQ(n[5], 1);
+    // Values that are not numbers take no channel; the automatic range
+    // comes from the others.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> m = {0, nan, 2, inf, 6, -inf};
+    n = HistogramCounts(m, 5, 4, 0, 0, 0, true, lo, r);
+    EXPECT_EQ(lo, 2);
+    int counted = 0;
+    for (int k : n) counted += k;
+    EXPECT_EQ(counted, 2);  // 2 and 6
+    EXPECT_EQ(n[1], 1);
+    EXPECT_EQ(n[4], 1);
+    // A range that is not a number counts nothing.
+    n = HistogramCounts(d, 4, 5, nan, 10, 0, false, lo, r);
+    counted = 0;
+    for (int k : n) counted += k;
+    EXPECT_EQ(counted, 0);
 }
 
 TEST(ProfSeries, ChangeSeriesTypeCodes) {
@@ -125,9 +143,9 @@ TEST(ProfSeries, ChangeSeriesTypeCodes) {
         int code;
         TSeriesKind kind;
     };
-    const Case cases[] = {{1, TSeriesKind::Bar},       {2, TSeriesKind::Line},      {3, TSeriesKind::Pie},
-                          {4, TSeriesKind::FastLine},  {11, TSeriesKind::Bar},      {12, TSeriesKind::Bar},
-                          {20, TSeriesKind::Point},    {30, TSeriesKind::Area},     {31, TSeriesKind::HorizArea},
+    const Case cases[] = {{1, TSeriesKind::Bar},      {2, TSeriesKind::Line},  {3, TSeriesKind::Pie},
+                          {4, TSeriesKind::FastLine}, {11, TSeriesKind::Bar},  {12, TSeriesKind::Bar},
+                          {20, TSeriesKind::Point},   {30, TSeriesKind::Area}, {31, TSeriesKind::HorizArea},
                           {40, TSeriesKind::HorizBar}};
     for (const Case& k : cases) {
         TChart c;
@@ -140,10 +158,18 @@ TEST(ProfSeries, ChangeSeriesTypeCodes) {
         EXPECT_EQ(t.Title, "s");
         EXPECT_EQ(t.SeriesColor, clGreen);
         EXPECT_EQ(t.Points[1].Label, "lab");
-        if (k.code == 11) { EXPECT_EQ(t.MultiBar, TMultiBar::Stacked); }
-        if (k.code == 12) { EXPECT_EQ(t.MultiBar, TMultiBar::Stacked100); }
-        if (k.code == 20) { EXPECT_EQ(t.PointerSize, 1); }
-        if (k.code == 30) { EXPECT_EQ(t.Transparency, 50); }
+        if (k.code == 11) {
+            EXPECT_EQ(t.MultiBar, TMultiBar::Stacked);
+        }
+        if (k.code == 12) {
+            EXPECT_EQ(t.MultiBar, TMultiBar::Stacked100);
+        }
+        if (k.code == 20) {
+            EXPECT_EQ(t.PointerSize, 1);
+        }
+        if (k.code == 30) {
+            EXPECT_EQ(t.Transparency, 50);
+        }
     }
     TChart c;
     tHandOver h;

@@ -333,7 +333,7 @@ TEST_F(ProfWindowTest, CameraCopiesOrHandsTheModeToTheImageWriter) {
     w.TB_CameraClick(0);
     w.TB_CameraClick(ssShift);
     w.TB_CameraClick(ssCtrl | ssShift);
-    EXPECT_EQ(modes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(modes, (std::vector<int>{0, 3, 2}));  // Shift: JPEG, Ctrl: metafile, as the hint says
 }
 
 TEST_F(ProfWindowTest, KeysSelectAbortAndRefresh) {

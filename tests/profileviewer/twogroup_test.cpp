@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace lw {
@@ -123,10 +124,10 @@ TEST(TwoGroup, WelchTTestMatchesR) {
     };
     const Case cases[] = {
         {Range(1, 10), Range(6, 20), -5.0, 22.97498749, 2.339087705e-05},  // x <- 1:10; y <- 6:20
-        {Values({0.61f, 0.29f, 0.06f, 0.59f, -1.73f, -0.74f, 0.51f, -0.56f, 0.39f, 1.64f, 0.05f, -0.06f, 0.64f,
-                 -0.82f, 0.37f, 1.77f, 1.09f, -1.28f, 2.36f, 1.31f, 1.05f, -0.32f, -0.4f, 1.06f, -2.47f}),
-         Values({2.2f, 1.66f, 1.38f, 0.2f, 0.36f, 0.0f, 0.96f, 1.56f, 0.44f, 1.5f, -0.3f, 0.66f, 2.31f, 3.29f, -0.27f,
-                 -0.37f, 0.38f, 0.7f, 0.52f, -0.71f}),
+        {Values({0.61f,  0.29f, 0.06f, 0.59f, -1.73f, -0.74f, 0.51f, -0.56f, 0.39f,  1.64f, 0.05f, -0.06f, 0.64f,
+                 -0.82f, 0.37f, 1.77f, 1.09f, -1.28f, 2.36f,  1.31f, 1.05f,  -0.32f, -0.4f, 1.06f, -2.47f}),
+         Values({2.2f,  1.66f, 1.38f, 0.2f,  0.36f,  0.0f,   0.96f, 1.56f, 0.44f, 1.5f,
+                 -0.3f, 0.66f, 2.31f, 3.29f, -0.27f, -0.37f, 0.38f, 0.7f,  0.52f, -0.71f}),
          -1.89529325563, 42.00387338657, 0.03247459271},
     };
     for (const auto& c : cases) {
@@ -152,6 +153,48 @@ TEST(TwoGroup, HistogramRoundsHalvesToEvenAndClampsBelow) {
     ArrayMinMax(v, 0, lo, hi);
     EXPECT_EQ(lo, 1e9f);
     EXPECT_EQ(hi, -1e9f);
+}
+
+TEST(TwoGroup, ValuesThatAreNotNumbersAreLeftOut) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // The channel each value counts in (bounds 0.. with step 1, 4 channels), -1 left out.
+    const std::pair<float, int> cases[] = {{nan, -1}, {inf, -1}, {-inf, -1}, {0, 0},
+                                           {-7, 0},   {2.5f, 2}, {3e38f, 4}, {-3e38f, 0}};
+    for (auto [value, channel] : cases) {
+        auto v = Values({value, 1});
+        std::vector<float> h(6, 0.0f);
+        float mx = 4;
+        EXPECT_EQ(FillHistogram(v, h, 2, 4, 0, 1, mx, true), channel < 0 ? 1 : 0) << value;
+        std::vector<float> expected(6, 0.0f);
+        // Normalised by the values counted.
+        if (channel < 0) {
+            expected[1] = 1;
+        } else {
+            expected[1] += 0.5f;
+            expected[std::size_t(channel)] += 0.5f;
+        }
+        EXPECT_EQ(h, expected) << value;
+    }
+    float lo = 0, hi = 0;
+    ArrayMinMax(Values({nan, 2, -inf, 5, inf}), 5, lo, hi);
+    EXPECT_EQ(lo, 2);
+    EXPECT_EQ(hi, 5);
+
+    // The KS test on values ignores them, and says how many there were.
+    tTwoClassTest clean, missing;
+    clean.Init(3, false);
+    missing.Init(3, false);
+    const float p = clean.RunTest_KS(0, Values({1, 2, 3, 4}), Values({3, 5, 6}), 4, 3);
+    EXPECT_EQ(missing.RunTest_KS(0, Values({1, nan, 2, 3, inf, 4}), Values({-inf, 3, 5, 6}), 6, 4), p);
+    EXPECT_EQ(missing.LeftOut[1], 2);
+    EXPECT_EQ(missing.LeftOut[2], 1);
+    EXPECT_EQ(missing.KS_CA, clean.KS_CA);
+    // A group of nothing but missing values gives no test.
+    EXPECT_TRUE(std::isnan(missing.RunTest_KS(0, Values({nan, inf}), Values({1, 2}), 2, 2)));
+    EXPECT_TRUE(missing.Refused);
+    // The whole float range in one test.
+    EXPECT_GE(missing.RunTest_KS(0, Values({-3e38f, 0}), Values({3e38f, 1}), 2, 2), 0.0f);
+    EXPECT_FALSE(missing.Refused);
 }
 
 TEST(TwoGroup, RankSumAndSignedRankMatchR) {

@@ -5,22 +5,36 @@
 // unstacking. With LW_SCREENSHOT_DIR set, pictures of the viewer with data.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,6 +218,341 @@ TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransform
     EXPECT_TRUE(bar->styleSheet().isEmpty());
 }
 
+// Answers the next modal window on the screen as a user would: each text is
+// typed into its text boxes from the top (line edits and editable drop-down
+// lists), then its OK button is clicked. Answered counts the windows answered.
+void AnswerNextModal(std::vector<QString> Texts, int* Answered) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, Texts, Answered] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        std::vector<QWidget*> boxes;
+        for (QComboBox* c : m->findChildren<QComboBox*>())
+            if (c->isVisible() && c->isEditable()) boxes.push_back(c);
+        for (QLineEdit* e : m->findChildren<QLineEdit*>())
+            if (e->isVisible() && !qobject_cast<QComboBox*>(e->parentWidget())) boxes.push_back(e);
+        std::sort(boxes.begin(), boxes.end(),
+                  [&](QWidget* a, QWidget* b) { return a->mapTo(m, QPoint()).y() < b->mapTo(m, QPoint()).y(); });
+        for (std::size_t i = 0; i < Texts.size() && i < boxes.size(); ++i) {
+            QWidget* box = boxes[i];
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, Texts[i]);
+        }
+        for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove('&') == "OK") {
+                ++*Answered;
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no OK button on " << m->windowTitle().toStdString();
+    });
+    timer->start();
+}
+
+// Message boxes are answered at once; input dialogs come up on the screen.
+std::optional<TBoxAnswer> BoxesOnly(const TBoxRequest& r) {
+    if (r.Kind == TBoxKind::InputQuery || r.Kind == TBoxKind::InputBox) return std::nullopt;
+    return TBoxAnswer::Button(r.DefaultResult);
+}
+
+TEST_F(ProfViewerScreen, MissingValuesOfARatioGoIntoNoHistogramChannelAndNoTest) {
+    SetAnswerer(BoxesOnly);
+    // Series 2 holds a 0: the ratio of 1 to 2 has a missing value there.
+    TChartSeries& second = v->Chart1->Series(1);
+    for (std::size_t i = 0; i < second.Points.size(); i += 7) second.Points[i].Y = 0;
+    Tick();
+    const int before = v->Chart1->SeriesCount();
+    int answered = 0;
+    AnswerNextModal({"1,2"}, &answered);
+    Trigger("Profile ratio");
+    ASSERT_EQ(answered, 1);
+    ASSERT_EQ(v->Chart1->SeriesCount(), before + 1);
+    const TChartSeries& ratio = v->Chart1->Series(before);
+    int missing = 0;
+    for (int i = 0; i < ratio.Count(); ++i) missing += std::isfinite(ratio.YValue(i)) ? 0 : 1;
+    ASSERT_GT(missing, 0);
+    auto* memo = qobject_cast<QPlainTextEdit*>(Widget(v->Win->Memo));
+    ASSERT_TRUE(memo);
+
+    // The Kolmogorov-Smirnov test of every pair of shown series, on values.
+    Trigger("Kolmogorov Smirnov - Data as values");
+    Tick();
+    const std::string shown = memo->toPlainText().toStdString();
+    EXPECT_NE(shown.find("#\tName\tn"), std::string::npos);
+    EXPECT_NE(
+        shown.find(std::to_string(before + 1) + "\t" + std::to_string(missing) + " values left out (not numbers)"),
+        std::string::npos);
+
+    // Build histogram of the ratio series, through its dialog.
+    // The ratio is 0.5 wherever it is a number: bounds 0 and 1.
+    AnswerNextModal({QString::number(before + 1), "0", "1", "20"}, &answered);
+    Trigger("Build histogram");
+    ASSERT_EQ(answered, 2);
+    const TChartSeries& h = v->Chart1->Series(before);
+    EXPECT_EQ(h.Kind, TSeriesKind::Bar);
+    ASSERT_EQ(h.Count(), 21);
+    double counted = 0;
+    for (int i = 0; i < h.Count(); ++i) counted += h.YValue(i);
+    EXPECT_EQ(counted, 200 - missing);
+    EXPECT_EQ(h.YValue(10), 200 - missing);
+    Tick();
+    EXPECT_NE(memo->toPlainText().toStdString().find("Histogram: " + std::to_string(missing) +
+                                                     " values left out (not numbers)"),
+              std::string::npos);
+}
+
+TEST_F(ProfViewerScreen, HugePenWidthsFromTheConsoleAndFromProfileFilesAreBounded) {
+    auto* tabs = qobject_cast<QTabWidget*>(Widget(v->Win->PageControl1));
+    auto* memo = qobject_cast<QPlainTextEdit*>(Widget(v->Win->Memo));
+    ASSERT_TRUE(tabs && memo);
+    tabs->setCurrentWidget(Widget(v->Win->TS_Info));
+    Tick();
+    memo->setFocus();
+    QTest::keyClicks(memo, "edit.marker=band=y1=10;y2=30;pencolor=red;penwidth=2000000000");
+    QTest::keyClick(memo, Qt::Key_Return);
+    Tick();
+    ASSERT_EQ(v->Overlays.BandNum(), 1);
+    EXPECT_EQ(v->Overlays.Band[0].Penwidth, 100);
+    // The chart with its band paints (a pen 2e9 pixels wide kept it busy).
+    tabs->setCurrentIndex(0);
+    Tick();
+    EXPECT_FALSE(Widget(*v->Chart1)->grab().isNull());
+
+    // A profile file with a pen width far beyond an int, through File > Load chart.
+    const std::string file = dir / "wide.txt";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs(
+            "<VEXO_Profileviewer_V1.00a>\r\n<series>\r\n<title>wide\r\n<penwidth>1e308\r\n<tuple>\r\n"
+            "1;2;\r\n2;5;\r\n3;1;\r\n</tuple>\r\n</series>\r\n",
+            f);
+        std::fclose(f);
+    }
+    SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind == TBoxKind::OpenDialog) return TBoxAnswer::File(file);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    Trigger("Load chart");
+    Tick();
+    ASSERT_GE(v->Chart1->SeriesCount(), 1);
+    const TChartSeries& s = v->Chart1->Series(v->Chart1->SeriesCount() - 1);
+    EXPECT_EQ(s.Title, "wide");
+    EXPECT_EQ(s.LinePen.Width, 100);
+    EXPECT_FALSE(Widget(*v->Chart1)->grab().isNull());
+}
+
+TEST_F(ProfViewerScreen, AMillionPastedNumbersShowTheirProgressWhileTheyAreParsed) {
+    auto* bar = qobject_cast<QStatusBar*>(Widget(v->Win->StatusBar1));
+    ASSERT_TRUE(bar);
+    std::string text;
+    text.reserve(8000000);
+    for (int i = 0; i < 1000000; ++i) text += std::to_string(i % 1000) + "\r\n";
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    Tick();
+    const int before = v->Chart1->SeriesCount();
+    std::vector<std::string> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::string texts;
+        for (QLabel* l : bar->findChildren<QLabel*>()) texts += l->text().toStdString() + "|";
+        if (seen.empty() || seen.back() != texts) seen.push_back(texts);
+        // Room for the screen's next round, until three texts were seen.
+        if (seen.size() < 4) QThread::msleep(45);
+    });
+    watch.start();
+    Trigger("y-data - column wise");
+    watch.stop();
+    Tick();
+    ASSERT_EQ(v->Chart1->SeriesCount(), before + 1);
+    EXPECT_EQ(v->Chart1->Series(before).Count(), 1000000);
+    // The status changed while the numbers were parsed: two different shares.
+    std::set<std::string> parsing;
+    for (const std::string& s : seen)
+        if (s.find("Parsing data ") != std::string::npos && s.find("% ...") != std::string::npos) parsing.insert(s);
+    EXPECT_GE(parsing.size(), 2u);
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        EXPECT_EQ(l->text().toStdString().find("Parsing"), std::string::npos);
+}
+
+TEST_F(ProfViewerScreen, FitTickedAgainFitsTheChartPageAndXLabelsAreDumped) {
+    auto* fit = qobject_cast<QAbstractButton*>(Widget(v->Win->CB_Fit));
+    QWidget* chart = Widget(*v->Chart1);
+    ASSERT_TRUE(fit && chart);
+    ASSERT_TRUE(fit->isChecked());
+    QTest::mouseClick(fit, Qt::LeftButton, Qt::NoModifier, QPoint(6, fit->height() / 2));
+    Tick();
+    EXPECT_FALSE(v->Win->CB_Fit.Checked);
+    QTest::mouseClick(fit, Qt::LeftButton, Qt::NoModifier, QPoint(6, fit->height() / 2));
+    Tick();
+    EXPECT_TRUE(v->Win->CB_Fit.Checked);
+    // The chart draws at the size it is shown: its axis and legend in view.
+    EXPECT_EQ(v->Chart1->Width, chart->width());
+    EXPECT_EQ(v->Chart1->Height, chart->height());
+
+    // Automatic x labels are dumped as written.
+    Trigger("Dump x-labels");
+    Tick();
+    const std::vector<TAxisItem> labels = v->Chart1->AxisLabels(v->Chart1->BottomAxis);
+    ASSERT_GE(labels.size(), 2u);
+    auto* memo = qobject_cast<QPlainTextEdit*>(Widget(v->Win->Memo));
+    const QStringList shown = memo->toPlainText().split('\n');
+    for (const TAxisItem& l : labels) EXPECT_TRUE(shown.contains(QString::fromStdString(l.Text))) << l.Text;
+}
+
+// Drops a file on the viewer's chart as the desktop does.
+void DropOn(TProfileViewer& V, const std::string& File) {
+    QWidget* top = Widget(V)->window();
+    QWidget* chart = Widget(*V.Chart1);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(File))});
+    const QPoint at = chart->mapTo(top, chart->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &drop);
+}
+
+TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
+    QWidget* first = Widget(v->Win->Prof_First);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    const std::string small = dir / "sections.txt";
+    lwtest::TempDir::Write(small,
+                           "VEXO_PROFILEVIEWER sectioned\r\ntype=vertical_divider\r\nsectionnumber\r\n"
+                           "item=chr1;50;0;0;0\r\nitem=chr2;120;0;0;0\r\n//\r\n");
+    DropOn(*v, small);
+    Tick();
+    EXPECT_EQ(v->Overlays.VDivNum(), 2);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(Widget(v->Win->Prof_Right)->isVisible());
+
+    // A text of 3,000,000 dividers: Esc while it is read stops it.
+    const std::string large = dir / "large.txt";
+    {
+        std::FILE* f = std::fopen(large.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("VEXO_PROFILEVIEWER sectioned\r\ntype=vertical_divider\r\n", f);
+        for (int i = 0; i < 3000000; ++i) std::fprintf(f, "item=d%d;%d;0;0;0\r\n", i, i);
+        std::fclose(f);
+    }
+    auto* bar = qobject_cast<QStatusBar*>(Widget(v->Win->StatusBar1));
+    ASSERT_TRUE(bar);
+    bool reading = false;
+    QTimer esc;
+    esc.setInterval(0);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        for (QLabel* l : bar->findChildren<QLabel*>())
+            if (l->text().startsWith("Reading \"")) reading = true;
+        if (reading) {
+            QTest::keyClick(
+                Widget(*v)->window()->focusWidget() ? Widget(*v)->window()->focusWidget() : Widget(*v)->window(),
+                Qt::Key_Escape);
+            esc.stop();
+        }
+    });
+    esc.start();
+    DropOn(*v, large);
+    esc.stop();
+    Tick();
+    EXPECT_TRUE(reading);
+    EXPECT_EQ(v->Overlays.VDivNum(), 2);  // nothing of the stopped text
+    ASSERT_FALSE(v->LogLines.empty());
+    EXPECT_NE(v->LogLines.back().find("stopped by the user"), std::string::npos);
+}
+
+TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesAndPreviews) {
+    const std::string table = dir / "table.txt", other = dir / "other.txt";
+    lwtest::TempDir::Write(table, "a\tb\r\n1\t2\r\n");
+    lwtest::TempDir::Write(other, "c\r\n");
+    SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind == TBoxKind::OpenDialog) return TBoxAnswer::File(table);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    auto* d = Application.CreateForm<TfParameterDialog>();
+    d->Caption = "VEXO - Parameters";
+    d->ParamNum = 2;
+    d->LabelsText = "File|Name";
+    d->IsFileText = "1|0";
+    d->Defaults = "|x";
+    std::vector<std::string> steps;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* dw = Widget(*d);
+        if (!dw || !dw->isVisible() || QApplication::activeModalWidget() != dw->window()) return;
+        user.stop();
+        auto* fileBox = qobject_cast<QComboBox*>(Widget(*d->Edits[1]));
+        auto* nameBox = qobject_cast<QComboBox*>(Widget(*d->Edits[2]));
+        if (!fileBox || !nameBox) {
+            steps.push_back("no boxes");
+        } else {
+            // A double click on the file row's box: the file dialog's choice.
+            QWidget* fileEdit = fileBox->lineEdit() ? static_cast<QWidget*>(fileBox->lineEdit()) : fileBox;
+            QTest::mouseDClick(fileEdit, Qt::LeftButton, Qt::NoModifier, QPoint(10, fileEdit->height() / 2));
+            ScreenTick();
+            steps.push_back("dblclick:" + fileBox->currentText().toStdString());
+            // Ctrl+V in the name row replaces its text by the cleaned clipboard.
+            QGuiApplication::clipboard()->setText("two\r\nlines  here");
+            nameBox->setFocus();
+            QTest::keyClick(nameBox->lineEdit() ? static_cast<QWidget*>(nameBox->lineEdit()) : nameBox, Qt::Key_V,
+                            Qt::ControlModifier);
+            ScreenTick();
+            QTest::qWait(150);
+            ScreenTick();
+            steps.push_back("paste:" + nameBox->currentText().toStdString());
+            // A file dropped on the dialog goes to its file row.
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+            const QPoint at = fileBox->mapTo(dw->window(), fileBox->rect().center());
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dw->window(), &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dw->window(), &drop);
+            ScreenTick();
+            steps.push_back("drop:" + fileBox->currentText().toStdString());
+            // The preview of the first file, shown while the dialog is open.
+            d->Edits[1]->Text = table;
+            ScreenTick();
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(Widget(*d->Views[1])), Qt::LeftButton);
+            for (int i = 0; i < 5; ++i) ScreenTick();
+            QWidget* preview = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->windowTitle().startsWith("TableEditor - ")) preview = t;
+            steps.push_back(std::string("preview:") + (preview ? "shown" : "none"));
+            if (preview) {
+                // It takes input while the dialog waits: not blocked by it.
+                steps.push_back(std::string("blocked:") + (QApplication::activeModalWidget() == preview ||
+                                                                   !preview->isEnabled() ||
+                                                                   preview->testAttribute(Qt::WA_Disabled)
+                                                               ? "yes"
+                                                               : "no"));
+                QTableView* grid = preview->findChild<QTableView*>();
+                steps.push_back(std::string("grid:") + (grid && grid->model()->rowCount() >= 2 ? "rows" : "none"));
+            }
+        }
+        for (QAbstractButton* b : dw->window()->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove('&') == "OK") {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        d->ModalResult = mrCancel;
+    });
+    user.start();
+    const int result = d->ShowModal();
+    user.stop();
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"dblclick:" + table, "paste:two lines here", "drop:" + table + ";" + other,
+                                        "preview:shown", "blocked:no", "grid:rows"}));
+}
+
 // Pictures of the viewer's dialogs (settings of the segmentation, the
 // heat-map colours), when LW_SCREENSHOT_DIR is set: nothing may be cut off.
 TEST_F(ProfViewerScreen, PicturesOfTheViewersDialogs) {
@@ -220,7 +569,8 @@ TEST_F(ProfViewerScreen, PicturesOfTheViewersDialogs) {
     seg->Caption = "VEXO - Segmentation";
     seg->ParamNum = 5;
     seg->LabelsText = "Method|Sample mode|Filter width|Window shift|Threshold";
-    seg->OptionsText = "2-class t-test|Sen & Srivastava,1975|Maximun likelihood|CBS, Olshen 2004||Interlace|All||20||1||5";
+    seg->OptionsText =
+        "2-class t-test|Sen & Srivastava,1975|Maximun likelihood|CBS, Olshen 2004||Interlace|All||20||1||5";
     seg->Defaults = "2-class t-test|All|20|1|5";
     seg->Init();
     shoot(*seg, "profile_segmentation");

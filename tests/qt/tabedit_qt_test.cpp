@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
@@ -152,6 +153,84 @@ TEST_F(TableToolsScreen, TheTwoGroupWindowAndTheChartEditorShowTheirGroups) {
     Picture(*d, "chart-editor");
     d->Close();
     Tick();
+}
+
+TEST_F(TableToolsScreen, TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable) {
+    ShowTwoGroupWindow();
+    Tick();
+    TdUMannWhitneyWilcoxon& d = *dUMannWhitneyWilcoxon;
+    QWidget* button = W(d.Button_Demo);
+    ASSERT_TRUE(button);
+    // A click near the button's right end: the menu comes up there.
+    const QPoint click(button->width() - 8, button->height() / 2);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, click);
+    Tick();
+    QMenu* menu = nullptr;
+    for (int i = 0; i < 50 && !menu; ++i) {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) Tick(1);
+    }
+    ASSERT_TRUE(menu);
+    const QPoint mouse = button->mapToGlobal(click);
+    EXPECT_LE((menu->geometry().topLeft() - mouse).manhattanLength(), 4)
+        << menu->geometry().x() << "," << menu->geometry().y() << " mouse " << mouse.x() << "," << mouse.y();
+    QAction* ks = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Gaussian <=> Random") ks = a;
+    ASSERT_TRUE(ks);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(ks).center());
+    Tick();
+    EXPECT_EQ(d.TwoUnpaired_SG1.Cells(0, 1), "Kolomogorov-Smirnov Test");
+
+    // Every value of the results fits its column as shown.
+    auto* grid = qobject_cast<QTableView*>(W(d.TwoUnpaired_SG1));
+    ASSERT_TRUE(grid);
+    // Columns by their heading; all when Heading is empty.
+    auto readable = [&](const QString& Heading = {}) {
+        const QFontMetrics fm(grid->font());
+        QAbstractItemModel* m = grid->model();
+        int cells = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (!Heading.isEmpty() && m->headerData(c, Qt::Horizontal).toString() != Heading &&
+                    m->data(m->index(0, c)).toString() != Heading)
+                    continue;
+                const QString t = m->data(m->index(r, c)).toString();
+                if (t.isEmpty()) continue;
+                ++cells;
+                EXPECT_LE(fm.horizontalAdvance(t) + 6, grid->columnWidth(c)) << t.toStdString() << " in column " << c;
+            }
+        return cells;
+    };
+    EXPECT_GT(readable(), 30);
+    NothingCutOff(W(d));
+    Picture(d, "two-group-ks-window");
+    // The whole report: the results table at the size of all its cells.
+    if (const char* dir = std::getenv("LW_SCREENSHOT_DIR")) {
+        int width = grid->verticalHeader()->width() + 4, height = grid->horizontalHeader()->height() + 4;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) width += grid->columnWidth(c);
+        for (int r = 0; r < grid->model()->rowCount(); ++r) height += grid->rowHeight(r);
+        const QSize was = grid->size();
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->clearSelection();
+        grid->resize(width, height);
+        EXPECT_TRUE(grid->grab().save(QString::fromStdString(std::string(dir) + "/two-group-ks-report.png")));
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        grid->resize(was);
+    }
+
+    // The rank-sum test afterwards writes under its own headings.
+    QTest::mouseClick(W(d.TwoUnpaired_BB_Evaluate2), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(d.TwoUnpaired_SG1.RowCount(), 3);
+    EXPECT_EQ(d.TwoUnpaired_SG1.Cells(0, 1), "Distribution");
+    EXPECT_EQ(d.TwoUnpaired_SG1.Cells(7, 0), "p (2-tailed)");
+    EXPECT_FALSE(d.TwoUnpaired_SG1.Cells(7, 2).empty());
+    // The probabilities in full (the other columns keep their narrow widths).
+    EXPECT_GE(readable("p (2-tailed)"), 2);
+    EXPECT_GE(readable("p (1-tailed)"), 2);
 }
 
 }  // namespace

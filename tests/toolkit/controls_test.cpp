@@ -29,6 +29,28 @@ TEST(StringGrid, ResizeKeepsContentInside) {
     EXPECT_EQ(g.ColWidths(4), g.DefaultColWidth);
 }
 
+// A new default width or height is every column's or row's, the ones given
+// their own before included; what is set after it stays.
+TEST(StringGrid, ANewDefaultSizesEveryColumnAndRow) {
+    TStringGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(3);
+    g.ColWidths(1) = 120;
+    g.RowHeights(2) = 40;
+    g.DefaultColWidth = 100;
+    g.DefaultRowHeight = 30;
+    g.ColWidths(0) = 150;
+    const TStringGrid& cg = g;
+    EXPECT_EQ(cg.ColWidths(0), 150);
+    EXPECT_EQ(cg.ColWidths(1), 100);
+    EXPECT_EQ(cg.ColWidths(3), 100);
+    EXPECT_EQ(cg.RowHeights(2), 30);
+    EXPECT_EQ(cg.CellRect(2, 1).Left, 150 + 1 + 100 + 1);
+    g.SetColCount(6);
+    EXPECT_EQ(cg.ColWidths(5), 100);
+    EXPECT_EQ(cg.ColWidths(0), 150);
+}
+
 TEST(StringGrid, SelectCellAndEdit) {
     TStringGrid g;
     std::vector<std::pair<int, int>> asked;

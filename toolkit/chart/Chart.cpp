@@ -584,6 +584,41 @@ void TChart::DrawGrid(TCanvas& C, TChartAxis& A) {
     }
 }
 
+std::vector<TAxisItem> TChart::AxisLabels(const TChartAxis& A) const {
+    // Manual items, else the point labels of the first series that has any
+    // (bottom axis), else numbers.
+    std::vector<TAxisItem> labels;
+    auto add = [&](double Value, std::string Text) {
+        TAxisItem i;
+        i.Value = Value;
+        i.Text = std::move(Text);
+        labels.push_back(std::move(i));
+    };
+    if (!A.Items.empty()) return A.Items;
+    const TChartSeries* named = nullptr;
+    if (A.Horizontal())
+        for (const auto& s : Series_)
+            if (s->Active && !IsHorizontal(s->Kind) && s->HasLabels()) {
+                named = s.get();
+                break;
+            }
+    if (named) {
+        for (const TChartPoint& p : named->Points)
+            if (!p.Label.empty()) add(p.X, p.Label);
+        return labels;
+    }
+    const auto ticks = AxisTicks(A, A.IMinimum, A.IMaximum);
+    const int dec = A.Logarithmic ? 0 : StepDecimals(ticks);
+    for (double v : ticks) add(v, NumberText(v, A.Logarithmic && v < 1 ? 6 : dec));
+    if (A.Logarithmic)
+        for (auto& l : labels) {
+            // Trailing zeros of small powers of ten.
+            while (l.Text.find('.') != std::string::npos && (l.Text.back() == '0' || l.Text.back() == '.'))
+                l.Text.pop_back();
+        }
+    return labels;
+}
+
 void TChart::DrawAxis(TCanvas& C, TChartAxis& A) {
     if (!A.Visible) return;
     C.Pen = TPen{clBlack, 1, psSolid, pmCopy};
@@ -598,40 +633,9 @@ void TChart::DrawAxis(TCanvas& C, TChartAxis& A) {
         C.MoveTo(r.Left - 1, r.Top);
         C.LineTo(r.Left - 1, r.Bottom + 1);
     }
-    // Labels: manual items, else the point labels of the first series that
-    // has any (bottom axis), else numbers.
-    struct tLabel {
-        double Value;
-        std::string Text;
-    };
-    std::vector<tLabel> labels;
-    if (!A.Items.empty()) {
-        for (const TAxisItem& i : A.Items) labels.push_back({i.Value, i.Text});
-    } else {
-        const TChartSeries* named = nullptr;
-        if (A.Horizontal())
-            for (const auto& s : Series_)
-                if (s->Active && !IsHorizontal(s->Kind) && s->HasLabels()) {
-                    named = s.get();
-                    break;
-                }
-        if (named) {
-            for (const TChartPoint& p : named->Points)
-                if (!p.Label.empty()) labels.push_back({p.X, p.Label});
-        } else {
-            const auto ticks = AxisTicks(A, A.IMinimum, A.IMaximum);
-            const int dec = A.Logarithmic ? 0 : StepDecimals(ticks);
-            for (double v : ticks) labels.push_back({v, NumberText(v, A.Logarithmic && v < 1 ? 6 : dec)});
-            if (A.Logarithmic)
-                for (auto& l : labels) {
-                    // Trailing zeros of small powers of ten.
-                    while (l.Text.find('.') != std::string::npos && (l.Text.back() == '0' || l.Text.back() == '.'))
-                        l.Text.pop_back();
-                }
-        }
-    }
+    const std::vector<TAxisItem> labels = AxisLabels(A);
     int lastEnd = std::numeric_limits<int>::min();
-    for (const tLabel& l : labels) {
+    for (const TAxisItem& l : labels) {
         const int p = A.CalcPosValue(l.Value);
         if (!A.Inside(p)) continue;
         if (A.Horizontal()) {

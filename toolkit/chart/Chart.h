@@ -228,6 +228,10 @@ public:
     // Draws the whole chart into R of the canvas. The paint box paints
     // itself this way.
     void Draw(TCanvas& C, const TRect& R);
+    // The labels an axis writes, with their values: its manual items, else
+    // (bottom axis) the point labels of the first active series that has
+    // any, else the numbers at its ticks for the range of the last drawing.
+    std::vector<TAxisItem> AxisLabels(const TChartAxis& A) const;
     // The plot rectangle of the last drawing.
     TRect ChartRect() const { return ChartRect_; }
     // Pixel offset of the back wall in 3D view (0, 0 in 2D).

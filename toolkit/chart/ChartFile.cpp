@@ -1,6 +1,7 @@
 // The chart file: see ChartFile.h.
 #include "toolkit/chart/ChartFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <map>
@@ -89,6 +90,9 @@ struct tSetter {
     std::map<std::string, double*> Nums;
     std::map<std::string, std::string*> Texts;
     std::map<std::string, TColor*> Colours;
+    // Sizes that a painter must be able to draw: a value past its range is
+    // taken as the nearest bound.
+    std::map<std::string, std::pair<int, int>> Bounds;
     bool Set(const std::string& K, const std::string& V) const {
         long long i = 0;
         if (auto b = Bools.find(K); b != Bools.end()) {
@@ -98,6 +102,8 @@ struct tSetter {
         }
         if (auto n = Ints.find(K); n != Ints.end()) {
             if (!ParseInt(V, i) || i < -1000000000 || i > 1000000000) return false;
+            if (auto b = Bounds.find(K); b != Bounds.end())
+                i = std::clamp<long long>(i, b->second.first, b->second.second);
             *n->second = int(i);
             return true;
         }
@@ -122,6 +128,7 @@ tSetter AxisSetter(TChartAxis& A) {
                {"Labels", &A.LabelsVisible},
                {"TitleVisible", &A.TitleVisible}};
     s.Ints = {{"LabelsAngle", &A.LabelsAngle}, {"LabelsSize", &A.LabelsSize}};
+    s.Bounds = {{"LabelsSize", {0, 500}}};
     s.Nums = {{"Minimum", &A.Minimum}, {"Maximum", &A.Maximum}};
     s.Texts = {{"Title", &A.Title}};
     return s;
@@ -164,6 +171,7 @@ tSetter SeriesSetter(TChartSeries& S, int& PenStyle, int& Pointer, int& MultiBar
     s.Ints = {{"PenWidth", &S.LinePen.Width},   {"PenStyle", &PenStyle}, {"PointerSize", &S.PointerSize},
               {"PointerStyle", &Pointer},       {"MultiBar", &MultiBar}, {"BarWidthPercent", &S.BarWidthPercent},
               {"Transparency", &S.Transparency}};
+    s.Bounds = {{"PenWidth", {0, 100}}, {"PointerSize", {0, 1000}}};
     s.Texts = {{"Title", &S.Title}};
     s.Colours = {{"Color", &S.SeriesColor}, {"PenColor", &S.LinePen.Color}};
     return s;

@@ -176,6 +176,9 @@ struct TScreen {
     // Modal forms shown now, innermost last: their loops end when a round
     // finds the form answered.
     std::vector<std::pair<TForm*, QEventLoop*>> modalLoops;
+    // Windows whose view went while an event was being handled: deleted
+    // by the first round that runs with no event under way.
+    std::vector<QPointer<QWidget>> retired;
     std::string clipText;  // the text last exchanged with the system clipboard
     bool clipBitmap = false;
     int argc = 1;

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
@@ -50,7 +52,11 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     const int c = GridCol(index.column()), r = GridRow(index.row());
     const TStringGrid& g = grid_;
     switch (role) {
-        case Qt::DisplayRole:
+        case Qt::DisplayRole: {
+            const auto* view = qobject_cast<const QTableView*>(QObject::parent());
+            const int width = view ? view->horizontalHeader()->sectionSize(index.column()) : 400;
+            return Shown(g.Cells(c, r), width);
+        }
         case Qt::EditRole: return Q(g.Cells(c, r));
         case Qt::BackgroundRole:
         case Qt::ForegroundRole:
@@ -76,8 +82,19 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
 QVariant TGridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole || detached_) return {};
     const TStringGrid& g = grid_;
-    if (o == Qt::Horizontal) return fixedRows_ ? Q(g.Cells(GridCol(section), 0)) : QVariant(section + 1);
-    return fixedCols_ ? Q(g.Cells(0, GridRow(section))) : QVariant(section + 1);
+    if (o == Qt::Horizontal) return fixedRows_ ? Shown(g.Cells(GridCol(section), 0), 400) : QVariant(section + 1);
+    return fixedCols_ ? Shown(g.Cells(0, GridRow(section)), 400) : QVariant(section + 1);
+}
+
+QString TGridModel::Shown(const std::string& text, int width) {
+    // No character is narrower than two pixels: what lies beyond half the
+    // width in characters is never seen (the view elides the rest).
+    const std::size_t most = std::size_t(std::clamp(width, 0, 8000)) / 2 + 8;
+    if (text.size() <= most) return Q(text);
+    std::size_t n = most;
+    // Cut at the start of a character, and marked as cut.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return QString::fromUtf8(text.data(), qsizetype(n)) + QChar(0x2026);
 }
 
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
@@ -111,34 +128,74 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
     setWordWrap(false);
     // A click on a column's heading presses its header cell (row 0) and
     // selects its first cell; a row's heading presses its header cell
-    // (column 0). Double clicks on headings reach the grid too.
+    // (column 0). Double clicks on headings reach the grid too; a right
+    // press on a heading presses its header cell with the right button.
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        HeaderPress(model_->GridCol(col), 0);
+        HeaderPress(model_->GridCol(col), 0, mbLeft, QApplication::keyboardModifiers());
         ClickAt(model_->index(0, col), Qt::LeftButton, Qt::NoModifier, false);
     });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int row) { HeaderPress(0, model_->GridRow(row)); });
+            [this](int row) { HeaderPress(0, model_->GridRow(row), mbLeft, QApplication::keyboardModifiers()); });
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int col) {
-        HeaderPress(model_->GridCol(col), 0);
+        HeaderPress(model_->GridCol(col), 0, mbLeft, QApplication::keyboardModifiers());
         if (!detached_) grid_.DblClick();
     });
-    ApplySizes();
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
+    // A column the user sized keeps its width: the model takes it.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (sizing_ || detached_ || col < 0 || col >= int(widths_.size())) return;
+        const int c = model_->GridCol(col);
+        if (c >= grid_.ColCount()) return;
+        grid_.ColWidths(c) = size;
+        widths_[std::size_t(col)] = size;
+    });
+    SyncSizes(true);
 }
 
-void TGridView::ApplySizes() {
-    const int h = std::max(16, std::min(grid_.DefaultRowHeight, 40));
-    verticalHeader()->setDefaultSectionSize(h);
-    verticalHeader()->setMinimumSectionSize(12);
-    defaultRowHeight_ = grid_.DefaultRowHeight;
-    horizontalHeader()->setDefaultSectionSize(std::max(20, grid_.DefaultColWidth));
-    // Widths set on the model's columns (a page's "auto size"); only the
-    // first ones, since preview grids have a thousand columns.
-    const int n = std::min(model_->columnCount(), 200);
-    for (int c = 0; c < n; ++c) {
-        int w = grid_.ColWidths(model_->GridCol(c));
-        if (w > 0 && w != grid_.DefaultColWidth) setColumnWidth(c, std::min(w, 400));
+void TGridView::ApplyWidth(int col) {
+    const int w = grid_.ColWidths(model_->GridCol(col));
+    int& seen = widths_[std::size_t(col)];
+    if (w == seen) return;
+    seen = w;
+    const int want = w > 0 && w != grid_.DefaultColWidth ? std::min(w, 400) : std::max(20, grid_.DefaultColWidth);
+    if (horizontalHeader()->sectionSize(col) != want) setColumnWidth(col, want);
+}
+
+void TGridView::SyncSizes(bool reset) {
+    const bool old = sizing_;
+    sizing_ = true;
+    const int n = model_->columnCount();
+    if (reset || int(widths_.size()) != n) widths_.assign(std::size_t(n), -1);
+    if (reset || defaultRowHeight_ != grid_.DefaultRowHeight) {
+        verticalHeader()->setDefaultSectionSize(std::max(16, std::min(grid_.DefaultRowHeight, 40)));
+        verticalHeader()->setMinimumSectionSize(12);
+        defaultRowHeight_ = grid_.DefaultRowHeight;
     }
-    if (grid_.FixedCols > 0) verticalHeader()->setMinimumWidth(std::min(grid_.ColWidths(0), 80));
+    if (reset || defaultColWidth_ != grid_.DefaultColWidth) {
+        // Every section takes the new default: each is compared again.
+        horizontalHeader()->setDefaultSectionSize(std::max(20, grid_.DefaultColWidth));
+        defaultColWidth_ = grid_.DefaultColWidth;
+        std::fill(widths_.begin(), widths_.end(), -1);
+    }
+    // The widths set on the model's columns (a page's "auto size", a
+    // heading's double click): the first columns and those in sight, since
+    // preview grids have a thousand columns and more.
+    constexpr int kFirst = 200;
+    for (int c = 0; c < std::min(n, kFirst); ++c) ApplyWidth(c);
+    if (n > kFirst) {
+        QHeaderView* h = horizontalHeader();
+        int from = h->logicalIndexAt(0), to = h->logicalIndexAt(std::max(0, h->viewport()->width() - 1));
+        if (from < 0) from = 0;
+        if (to < 0) to = std::min(n - 1, from + 100);
+        for (int c = std::max(from, kFirst); c <= to && c < n; ++c) ApplyWidth(c);
+    }
+    const int fixed = grid_.FixedCols > 0 ? std::min(grid_.ColWidths(0), 80) : -1;
+    if (fixed != fixedWidth_) {
+        fixedWidth_ = fixed;
+        if (fixed >= 0) verticalHeader()->setMinimumWidth(fixed);
+    }
+    sizing_ = old;
 }
 
 void TGridView::Detach() {
@@ -148,48 +205,128 @@ void TGridView::Detach() {
 
 void TGridView::Sync() {
     if (detached_) return;
-    bool reset = model_->SyncShape();
-    if (reset || defaultRowHeight_ != grid_.DefaultRowHeight) ApplySizes();
+    // A new shape makes new sections: that is no user's sizing.
+    sizing_ = true;
+    const bool reset = model_->SyncShape();
+    sizing_ = false;
+    SyncSizes(reset);
     QModelIndex cur = currentIndex();
     const int vr = grid_.Row - model_->GridRow(0), vc = grid_.Col - model_->GridCol(0);
     if (vr >= 0 && vc >= 0 && vr < model_->rowCount() && vc < model_->columnCount() &&
         (!cur.isValid() || cur.row() != vr || cur.column() != vc) && state() != QAbstractItemView::EditingState) {
         QSignalBlocker b(selectionModel());
         selectionModel()->setCurrentIndex(model_->index(vr, vc), QItemSelectionModel::ClearAndSelect);
+        scrollTo(model_->index(vr, vc));
     }
+    // What the model's cells hold now (texts, colours) is painted again.
     viewport()->update();
     horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
 }
 
-void TGridView::HeaderPress(int col, int row) {
-    if (detached_ || !grid_.OnMouseDown) return;
-    const Qt::MouseButtons buttons = QApplication::mouseButtons();
-    const TMouseButton b = buttons & Qt::RightButton ? mbRight : buttons & Qt::MiddleButton ? mbMiddle : mbLeft;
+QPoint TGridView::MapToGlobal(TPoint p) const {
+    // The model's cell under the point, and the point's place in it.
+    int col = 0, row = 0;
+    while (col + 1 < grid_.ColCount() && grid_.CellRect(col + 1, 0).Left <= p.X) ++col;
+    while (row + 1 < grid_.RowCount() && grid_.CellRect(0, row + 1).Top <= p.Y) ++row;
     const TRect rc = grid_.CellRect(col, row);
-    grid_.OnMouseDown(&grid_, b, ShiftOf(QApplication::keyboardModifiers()), (rc.Left + rc.Right) / 2,
-                      (rc.Top + rc.Bottom) / 2);
+    const QPoint in(p.X - rc.Left, p.Y - rc.Top);
+    const int vc = col - model_->GridCol(0), vr = row - model_->GridRow(0);
+    const QHeaderView* h = horizontalHeader();
+    const QHeaderView* v = verticalHeader();
+    const int x = vc >= 0 ? h->sectionViewportPosition(vc) : 0;
+    const int y = vr >= 0 ? v->sectionViewportPosition(vr) : 0;
+    if (vc >= 0 && vr >= 0) return viewport()->mapToGlobal(QPoint(x, y) + in);
+    if (vr >= 0) return v->viewport()->mapToGlobal(QPoint(0, y) + in);  // a row's heading
+    if (vc >= 0) return h->viewport()->mapToGlobal(QPoint(x, 0) + in);  // a column's heading
+    return mapToGlobal(in);                                             // the corner
+}
+
+TPoint TGridView::CellMiddle(const QModelIndex& index) const {
+    const TRect rc = grid_.CellRect(model_->GridCol(index.column()), model_->GridRow(index.row()));
+    return TPoint{(rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2};
+}
+
+void TGridView::HeaderPress(int col, int row, TMouseButton button, Qt::KeyboardModifiers mods) {
+    if (detached_) return;
+    const TRect rc = grid_.CellRect(col, row);
+    grid_.MouseDown(button, ShiftOf(mods), (rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2);
 }
 
 void TGridView::ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool press) {
     if (!index.isValid() || detached_) return;
     const int c = model_->GridCol(index.column()), r = model_->GridRow(index.row());
     // The model's mouse-down in its own coordinates: the middle of the cell.
-    if (press && grid_.OnMouseDown) {
-        TRect rc = grid_.CellRect(c, r);
-        TMouseButton b = button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
-        grid_.OnMouseDown(&grid_, b, ShiftOf(mods), (rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2);
+    if (press) {
+        const TPoint at = CellMiddle(index);
+        grid_.MouseDown(button == Qt::MiddleButton ? mbMiddle : mbLeft, ShiftOf(mods), at.X, at.Y);
     }
     grid_.SelectCell(c, r);
 }
 
+bool TGridView::eventFilter(QObject* watched, QEvent* e) {
+    // A right press on a heading: the header cell's mouse-down (the heading
+    // itself does nothing with it; the context menu comes after).
+    if (e->type() != QEvent::MouseButtonPress || detached_) return QTableView::eventFilter(watched, e);
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() != Qt::RightButton) return QTableView::eventFilter(watched, e);
+    const QPoint at = m->position().toPoint();
+    if (watched == horizontalHeader()->viewport()) {
+        const int col = horizontalHeader()->logicalIndexAt(at);
+        if (col >= 0) HeaderPress(model_->GridCol(col), 0, mbRight, m->modifiers());
+    } else if (watched == verticalHeader()->viewport()) {
+        const int row = verticalHeader()->logicalIndexAt(at);
+        if (row >= 0) HeaderPress(0, model_->GridRow(row), mbRight, m->modifiers());
+    }
+    return QTableView::eventFilter(watched, e);
+}
+
 void TGridView::mousePressEvent(QMouseEvent* e) {
+    if (detached_) return QTableView::mousePressEvent(e);
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (e->button() == Qt::RightButton) {
+        // The right button selects nothing: the model hears the press (its
+        // pop-up menu, say) and the current cell stays.
+        setFocus(Qt::MouseFocusReason);
+        if (index.isValid()) {
+            const TPoint at = CellMiddle(index);
+            grid_.MouseDown(mbRight, ShiftOf(e->modifiers()), at.X, at.Y);
+        }
+        e->accept();
+        return;
+    }
     QTableView::mousePressEvent(e);
-    ClickAt(indexAt(e->position().toPoint()), e->button(), e->modifiers());
+    ClickAt(index, e->button(), e->modifiers());
     Sync();
 }
 
+void TGridView::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::RightButton) QTableView::mouseReleaseEvent(e);
+    if (detached_) return;
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (!index.isValid()) return;
+    const TPoint at = CellMiddle(index);
+    const TMouseButton b = e->button() == Qt::RightButton    ? mbRight
+                           : e->button() == Qt::MiddleButton ? mbMiddle
+                                                             : mbLeft;
+    grid_.MouseUp(b, ShiftOf(e->modifiers()), at.X, at.Y);
+}
+
+void TGridView::mouseMoveEvent(QMouseEvent* e) {
+    if (!(e->buttons() & Qt::RightButton)) QTableView::mouseMoveEvent(e);
+    if (detached_) return;
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (!index.isValid()) return;
+    const TPoint at = CellMiddle(index);
+    TShiftState s = ShiftOf(e->modifiers());
+    if (e->buttons() & Qt::LeftButton) s |= ssLeft;
+    if (e->buttons() & Qt::RightButton) s |= ssRight;
+    if (e->buttons() & Qt::MiddleButton) s |= ssMiddle;
+    grid_.MouseMove(s, at.X, at.Y);
+}
+
 void TGridView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) return e->accept();
     QTableView::mouseDoubleClickEvent(e);
     if (!detached_) grid_.DblClick();
 }

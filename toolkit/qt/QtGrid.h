@@ -22,6 +22,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // A cell's text as painted: no more than a line as wide as the column
+    // can show (a megabyte in one cell costs what a line costs); the edit
+    // role keeps the whole text.
+    static QString Shown(const std::string& text, int width);
+
     // Grid coordinates of a view cell and back.
     int GridCol(int viewCol) const { return viewCol + fixedCols_; }
     int GridRow(int viewRow) const { return viewRow + fixedRows_; }
@@ -43,23 +48,40 @@ public:
     // Model to screen: shape, widths, current cell, repaint.
     void Sync();
     TGridModel* Model() const { return model_; }
+    // A point in the model's pixels (as its mouse events give them) on the
+    // screen: in the cell it falls in, where the view shows that cell.
+    QPoint MapToGlobal(TPoint p) const;
     void Detach();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void ApplySizes();
+    // Row heights and column widths from the model, where they changed
+    // since they were last applied (or the user sized a column).
+    void SyncSizes(bool reset);
+    void ApplyWidth(int viewCol);
     // A click on a cell: the model's mouse-down (unless press is false), then
     // its cell selection.
     void ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool press = true);
-    // A click on a heading: the model's mouse-down on the header cell.
-    void HeaderPress(int col, int row);
+    // A press on a heading: the model's mouse-down on the header cell.
+    void HeaderPress(int col, int row, TMouseButton button, Qt::KeyboardModifiers mods);
+    // The middle of a view cell in the model's pixels.
+    TPoint CellMiddle(const QModelIndex& index) const;
     TStringGrid& grid_;
     TGridModel* model_;
     int defaultRowHeight_ = -1;
+    int defaultColWidth_ = -1;
+    int fixedWidth_ = -1;
+    // The model's width of each view column when it was last applied (or
+    // set by the user's drag); -1 for not yet.
+    std::vector<int> widths_;
+    bool sizing_ = false;  // the screen sizes the sections (not the user)
     bool detached_ = false;
 };
 

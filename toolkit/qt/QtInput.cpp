@@ -196,40 +196,11 @@ TComponent* MouseTarget(QWidget* receiver, QPointF global, TPoint& at) {
     return c;
 }
 
-// A grid's mouse is in its model's cells: the middle of the cell under the
-// mouse, a heading's header cell, the nearest cell beyond the last, as the
-// grid's own press (QtGrid.cpp) gives it.
-std::optional<TPoint> GridPoint(TGridView& v, const TStringGrid& g, QPointF global) {
-    const TGridModel& m = *v.Model();
-    const int cols = m.columnCount(), rows = m.rowCount();
-    if (cols == 0 || rows == 0) return std::nullopt;
-    const QPoint p = v.viewport()->mapFromGlobal(global.toPoint());
-    const int vc = v.columnAt(p.x()), vr = v.rowAt(p.y());
-    const int col = vc >= 0 ? m.GridCol(vc) : p.x() < 0 ? (g.FixedCols > 0 ? 0 : m.GridCol(0)) : m.GridCol(cols - 1);
-    const int row = vr >= 0 ? m.GridRow(vr) : p.y() < 0 ? (g.FixedRows > 0 ? 0 : m.GridRow(0)) : m.GridRow(rows - 1);
-    const TRect r = g.CellRect(col, row);
-    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-}
-
-// The grid presses and double clicks itself; its release and moves are
-// delivered here.
-void GridMouseAfter(TStringGrid& g, QWidget* bound, QMouseEvent* e) {
-    auto* v = dynamic_cast<TGridView*>(bound);
-    if (!v || (e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)) return;
-    const std::optional<TPoint> at = GridPoint(*v, g, e->globalPosition());
-    if (!at) return;
-    if (e->type() == QEvent::MouseButtonRelease)
-        g.MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers()), at->X, at->Y);
-    else
-        g.MouseMove(ShiftOf(e->modifiers()) | ButtonsOf(e->buttons()), at->X, at->Y);
-}
-
 void MouseAfter(QWidget* receiver, QMouseEvent* e) {
-    QWidget* bound = nullptr;
-    if (auto* g = dynamic_cast<TStringGrid*>(ComponentAt(receiver, &bound))) return GridMouseAfter(*g, bound, e);
     TPoint at;
     TComponent* c = MouseTarget(receiver, e->globalPosition(), at);
     if (!c) return;
+    QWidget* bound = nullptr;
     ComponentAt(receiver, &bound);
     auto* ctl = dynamic_cast<TControl*>(c);
     auto* form = dynamic_cast<TForm*>(c);

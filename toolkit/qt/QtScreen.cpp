@@ -124,10 +124,19 @@ void ScheduleTimers() {
     s.modelTimers->start(int(wait));
 }
 
+void DeleteRetired(bool all = false) {
+    TScreen& s = *Screen();
+    if (s.retired.empty() || (!all && InputUnderWay())) return;
+    std::vector<QPointer<QWidget>> gone;
+    gone.swap(s.retired);
+    for (QPointer<QWidget>& w : gone) delete w.data();
+}
+
 // One round (see the top of this file).
 void Round() {
     TScreen& s = *Screen();
     if (!s.app) return;
+    DeleteRetired();
     s.skipPump = true;
     ProcessMessages();
     s.skipPump = false;
@@ -269,6 +278,11 @@ bool StartScreen(int argc, char** argv) {
         for (auto& [h, v] : Screen()->views) {
             QWidget* w = v->WidgetOf(c);
             if (!w) continue;
+            if (auto* grid = dynamic_cast<TGridView*>(w)) {
+                // A grid's points are in its cells, wherever the view shows them.
+                const QPoint g = grid->MapToGlobal(p);
+                return TPoint{g.x(), g.y()};
+            }
             if (c == &v->Form()) {
                 if (auto* canvas = w->findChild<QWidget*>("lwFormCanvas"))
                     w = canvas;
@@ -299,6 +313,7 @@ void StopScreen() {
     s.popups.clear();
     s.livePopups.clear();
     s.views.clear();
+    DeleteRetired(true);
     s.modelTimers.reset();
     s.signalWatch.reset();
     s.syncPending = false;
@@ -314,6 +329,7 @@ void ScreenTick() {
     SyncAll();
     EndAnsweredModals();
     ScheduleTimers();
+    DeleteRetired();
     QCoreApplication::processEvents();
 }
 

@@ -17,6 +17,17 @@ QFont QtFont(const TFont& f) {
     return q;
 }
 
+// A text as a widget shows it: no more than could fit on a screen (a
+// megabyte in a label or a list item costs what a screenful costs).
+QString ShownText(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return Q(text);
+    std::size_t n = most;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // a character's start
+    return QString::fromUtf8(text.data(), qsizetype(n)) + QChar(0x2026);
+}
+constexpr std::size_t kLineMost = 4096;    // a line: wider than any screen
+constexpr std::size_t kLabelMost = 16384;  // a label: more than a screen holds
+
 // The window's kind and frame from the model: stay-on-top, tool and
 // borderless windows, a dialog's frame, the title bar's buttons.
 namespace {
@@ -103,8 +114,10 @@ TView::~TView() {
     if (InputUnderWay()) {
         // A user's event that led here (a key, a click, the focus moving)
         // is still being handled by one of these widgets: they go once it
-        // has been.
-        top_->deleteLater();
+        // has been (a round deletes it then; deleteLater could run in a
+        // nested event loop that the handler's ProcessMessages starts).
+        Screen()->retired.emplace_back(top_);
+        RequestSync();
         return;
     }
     delete top_;
@@ -448,15 +461,21 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         QObject::connect(w, &QListWidget::itemDoubleClicked, w, [lb, &syncing](QListWidgetItem*) {
             if (!syncing) lb->DblClick();
         });
-        syncs_.push_back([w, lb, &syncing] {
+        // The items last shown: unchanged ones cost a comparison.
+        auto items = std::make_shared<std::vector<std::string>>();
+        syncs_.push_back([w, lb, items, &syncing] {
             TSyncing g(syncing);
             QSignalBlocker b(w);
             const int n = lb->Items.Count();
-            bool same = w->count() == n;
-            for (int i = 0; same && i < n; ++i) same = w->item(i)->text() == Q(lb->Items[i]);
+            bool same = w->count() == n && int(items->size()) == n;
+            for (int i = 0; same && i < n; ++i) same = (*items)[std::size_t(i)] == lb->Items[i];
             if (!same) {
                 w->clear();
-                for (int i = 0; i < n; ++i) w->addItem(Q(lb->Items[i]));
+                items->clear();
+                for (int i = 0; i < n; ++i) {
+                    items->push_back(lb->Items[i]);
+                    w->addItem(ShownText(lb->Items[i], kLineMost));
+                }
             }
             for (int i = 0; i < n; ++i) {
                 const bool sel = lb->MultiSelect ? lb->Selected(i) : i == lb->ItemIndex;
@@ -481,15 +500,20 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [cb, &syncing](const QString& t) {
             if (!syncing) cb->SetTextByUser(S(t));
         });
-        syncs_.push_back([w, cb, &syncing] {
+        auto items = std::make_shared<std::vector<std::string>>();
+        syncs_.push_back([w, cb, items, &syncing] {
             TSyncing g(syncing);
             QSignalBlocker b(w);
             const int n = cb->Items.Count();
-            bool same = w->count() == n;
-            for (int i = 0; same && i < n; ++i) same = w->itemText(i) == Q(cb->Items[i]);
+            bool same = w->count() == n && int(items->size()) == n;
+            for (int i = 0; same && i < n; ++i) same = (*items)[std::size_t(i)] == cb->Items[i];
             if (!same) {
                 w->clear();
-                for (int i = 0; i < n; ++i) w->addItem(Q(cb->Items[i]));
+                items->clear();
+                for (int i = 0; i < n; ++i) {
+                    items->push_back(cb->Items[i]);
+                    w->addItem(ShownText(cb->Items[i], kLineMost));
+                }
             }
             if (w->currentIndex() != cb->ItemIndex && cb->ItemIndex < n) w->setCurrentIndex(cb->ItemIndex);
             if (w->lineEdit()->text() != Q(cb->Text)) w->lineEdit()->setText(Q(cb->Text));
@@ -506,8 +530,21 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         // since (the user's trailing line break and caret stay).
         struct TMemoShown {
             std::string Text;
+            std::vector<std::string> Lines;  // the model's lines as Text joins them
             int SelStart = 0, SelLength = 0;
             QString Plain;  // the widget's text when last reported or shown
+            // Whether the model's lines are still those of Text: compared,
+            // not joined (a long log costs no copy at each round).
+            bool Same(const TStringList& l) const {
+                if (int(Lines.size()) != l.Count()) return false;
+                for (int i = 0; i < l.Count(); ++i)
+                    if (Lines[std::size_t(i)] != l[i]) return false;
+                return true;
+            }
+            void Take(const TStringList& l, std::string joined) {
+                Text = std::move(joined);
+                Lines = l.Lines();
+            }
         };
         auto shown = std::make_shared<TMemoShown>();
         auto joined = [m] {
@@ -524,7 +561,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
             if (syncing || w->toPlainText() == shown->Plain) return;
             shown->Plain = w->toPlainText();
             m->Lines.SetText(S(shown->Plain));
-            shown->Text = joined();
+            shown->Take(m->Lines, joined());
             if (m->OnChange) m->OnChange(m);
         });
         QObject::connect(w, &QPlainTextEdit::selectionChanged, w, [w, m, shown, &syncing] {
@@ -535,8 +572,8 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         });
         auto sync = [w, m, shown, joined, &syncing] {
             TSyncing g(syncing);
-            std::string text = joined();
-            if (text != shown->Text) {
+            if (!shown->Same(m->Lines)) {
+                std::string text = joined();
                 const std::string& old = shown->Text;
                 const bool append = text.size() > old.size() && text.compare(0, old.size(), old) == 0 &&
                                     (old.empty() || text[old.size()] == '\n');
@@ -558,7 +595,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                     cur.setPosition(std::min(at, int(w->document()->characterCount()) - 1));
                     w->setTextCursor(cur);
                 }
-                shown->Text = std::move(text);
+                shown->Take(m->Lines, std::move(text));
                 shown->Plain = w->toPlainText();
             }
             if (m->SelStart != shown->SelStart || m->SelLength != shown->SelLength) {
@@ -864,8 +901,12 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
     // Labels and every other control: its caption.
     auto* w = new QLabel(parent);
     if (auto* lab = dynamic_cast<TLabel*>(&c)) w->setWordWrap(lab->WordWrap);
-    syncs_.push_back([w, &c] {
-        if (w->text() != Q(c.Caption)) w->setText(Q(c.Caption));
+    // The caption last shown: an unchanged one costs a comparison.
+    syncs_.push_back([w, &c, shown = std::string(), first = true]() mutable {
+        if (!first && c.Caption == shown) return;
+        first = false;
+        shown = c.Caption;
+        w->setText(ShownText(shown, kLabelMost));
     });
     Common(c, w);
     return w;

@@ -1,0 +1,352 @@
+// Controls through real Qt events where a user meets them: paint boxes
+// whose handlers repaint them reach the screen with nothing else exposing
+// them (the heat map's track bars and scroll bar, the analyzer's zoom
+// buttons, the tool window's colour panel, the busy window's animation);
+// the group set-up dialog's spin edit takes 500 typed over 20010; the log
+// window's Select all and Copy; the profile viewer's camera with Shift and
+// Ctrl, and its Info console running the caret's line.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compute/dttest.h"
+#include "profileviewer/ProfLayouts.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/ProfWindow.h"
+#include "services/BusyCalc.h"
+#include "services/fLogwin.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/qt/QtScreen.h"
+#include "viewers/CV_Main.h"
+#include "viewers/CV_Tool1.h"
+#include "viewers/Layouts.h"
+#include "viewers/MCA.h"
+#include "viewers/SelCol.h"
+
+namespace lw {
+namespace {
+
+QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
+template <class T>
+T* W(const TComponent& c) {
+    return qobject_cast<T*>(W(c));
+}
+
+void Tick(int n = 2) {
+    for (int i = 0; i < n; ++i) ScreenTick();
+}
+
+// What the screen shows of a widget now: its part of the window's backing
+// store (a grab would paint the widget afresh).
+QImage OnScreen(QWidget* w) {
+    QWidget* top = w->window();
+    const QImage all = top->screen()->grabWindow(top->winId()).toImage();
+    return all.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size()));
+}
+
+// The action at the end of a path of the window's menu bar.
+QAction* MenuAction(TForm& f, const std::vector<std::string>& path) {
+    auto* bar = W(f) ? W(f)->findChild<QMenuBar*>() : nullptr;
+    if (!bar) return nullptr;
+    QList<QAction*> actions = bar->actions();
+    QAction* found = nullptr;
+    for (const std::string& step : path) {
+        found = nullptr;
+        for (QAction* a : actions)
+            if (a->text().section('\t', 0, 0) == QString::fromStdString(step)) found = a;
+        if (!found) return nullptr;
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return found;
+}
+void Choose(TForm& f, const std::vector<std::string>& path) {
+    QAction* a = MenuAction(f, path);
+    ASSERT_TRUE(a) << path.back();
+    a->trigger();
+    Tick();
+}
+
+class ControlsScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.ResetForTest();
+        ClearAnswers();
+        SetBoxEcho(false);
+        LogToStdErr = false;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static char arg0[] = "test_qt";
+        static char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(StartScreen(1, argv));
+        SetAnswerer(
+            [](const TBoxRequest& r) -> std::optional<TBoxAnswer> { return TBoxAnswer::Button(r.DefaultResult); });
+        RegisterViewerArrangers();
+        RegisterProfileViewerArrangers();
+    }
+    void TearDown() override {
+        SetModalDriver("TdSelCol", {});
+        Application.ResetForTest();
+        LogWindow = nullptr;
+        Tick();
+        ClearAnswers();
+        LogToStdErr = true;
+    }
+    // A step the user takes changes what the screen shows of the widget.
+    static void ExpectRepainted(QWidget* w, const std::function<void()>& step, const char* what) {
+        const QImage before = OnScreen(w);
+        step();
+        Tick();
+        EXPECT_NE(OnScreen(w), before) << what;
+    }
+    lwtest::TempDir dir;
+    lwtest::HomeGuard home{dir.Path()};
+};
+
+// The heat map's track bars and scroll bar, the analyzer's zoom buttons
+// and the tool window's colour panel repaint their boxes on screen.
+TEST_F(ControlsScreen, PaintBoxesRepaintedByTheirHandlersChangeOnScreen) {
+    const std::string table = dir.File("expression.txt");
+    {
+        std::ofstream out(table);
+        out << "Gene\tDescription";
+        for (int c = 1; c <= 12; ++c) out << "\tS" << c;
+        out << "\n";
+        for (int g = 1; g <= 300; ++g) {
+            out << "gene" << g << "\tnote";
+            for (int c = 1; c <= 12; ++c) out << '\t' << std::sin(g / 9.0) * std::cos(c / 3.0) * 3;
+            out << "\n";
+        }
+    }
+    auto* cv = CreateForm<TCV_Form>(nullptr);
+    cv->SetBounds(30, 30, 800, 600);
+    cv->Show();
+    Tick(3);
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.SG.SelectCell(3, 2);
+        d.SG.DblClick();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(table));
+    Choose(*cv, {"&File", "Load &Mosaic data"});
+    ASSERT_EQ(cv->FD.LineCount, 300);
+    QWidget* box = W(cv->PBox1);
+    for (const TComponent* c : std::vector<const TComponent*>{&cv->TrackBar_MosaicContrast, &cv->TrackBar_YTilde}) {
+        auto* slider = W<QSlider>(*c);
+        ASSERT_TRUE(slider);
+        slider->setFocus();
+        ExpectRepainted(
+            box, [slider] { QTest::keyClick(slider, Qt::Key_PageUp); }, slider->objectName().toUtf8());
+    }
+    auto* bar = W<QScrollBar>(cv->ScrollBar1);
+    ASSERT_TRUE(bar);
+    ExpectRepainted(
+        box, [bar] { QTest::keyClick(bar, Qt::Key_PageDown); }, "scroll bar");
+
+    // The tool window's colour page: the green track bar paints the panel.
+    Choose(*cv, {"&Tools", "&Customize"});
+    ASSERT_NE(CustomizerWindow, nullptr);
+    auto* tabs = W<QTabWidget>(CustomizerWindow->PageControl1);
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentWidget(W(CustomizerWindow->TS_Colors));
+    Tick();
+    auto* green = W<QSlider>(CustomizerWindow->TrackBar2);
+    ASSERT_TRUE(green);
+    green->setFocus();
+    QWidget* panel = W(CustomizerWindow->Color_Panel);
+    ExpectRepainted(
+        panel, [green] { QTest::keyClick(green, Qt::Key_PageUp); }, "colour panel");
+    const QImage shown = OnScreen(panel);
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0, CustomizerWindow->G, 0));
+
+    // The analyzer's zoom buttons.
+    const std::string values = dir.File("values.txt");
+    {
+        std::ofstream out(values);
+        for (int i = 0; i < 3000; ++i) out << "s" << i << '\t' << 1000 + 300 * std::sin(i * 0.37) << "\n";
+    }
+    auto* mca = CreateForm<TBrindle_MCA>(nullptr);
+    mca->SetBounds(60, 60, 700, 520);
+    mca->Show();
+    Tick(3);
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.Edit1.SetTextByUser("2");
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(values));
+    Choose(*mca, {"&File", "&Open"});
+    ASSERT_EQ(mca->MCA_Data.Sets[1].DP, 3000);
+    for (TSpeedButton* b : {&mca->ToolButton2, &mca->ToolButton3}) {
+        auto* button = W<QPushButton>(*b);
+        ASSERT_TRUE(button);
+        ExpectRepainted(
+            W(mca->PBox1), [button] { QTest::mouseClick(button, Qt::LeftButton); }, "zoom button");
+    }
+}
+
+// The busy window's animation runs on its timer alone.
+TEST_F(ControlsScreen, TheBusyWindowAnimatesOnScreen) {
+    auto* busy = CreateForm<TfBusyCalc>(nullptr);
+    busy->Show();
+    Tick(3);
+    QWidget* box = W(busy->PaintBox1);
+    ASSERT_TRUE(box);
+    const QImage first = OnScreen(box);
+    QTest::qWait(700);  // the timer's 250 ms, a few times
+    EXPECT_NE(OnScreen(box), first);
+}
+
+// The group set-up dialog: 500 typed over 20010 permutations (the least
+// is 10) is what OK reports.
+TEST_F(ControlsScreen, ThePermutationCountIsTypedThroughTheKeys) {
+    auto* d = CreateForm<Tdttest>(nullptr);
+    d->Mode = 2;
+    d->SE_PermNum.Value = 20010;
+    QTimer::singleShot(0, [d] {
+        auto* spin = W<QSpinBox>(d->SE_PermNum);
+        ASSERT_TRUE(spin);
+        for (QRadioButton* r : W(d->RG_Dist)->findChildren<QRadioButton*>())
+            if (r->text() == "Permutations") QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+        EXPECT_EQ(spin->value(), 20010);
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, "500");
+        Tick();
+        EXPECT_EQ(spin->text(), "500");
+        QTest::mouseClick(W<QPushButton>(d->Button_OK), Qt::LeftButton);
+    });
+    d->ShowModal();
+    EXPECT_EQ(d->aResult, 0);
+    EXPECT_EQ(d->SE_PermNum.Value, 500);
+    EXPECT_EQ(d->Dist, "Permutations:500");
+}
+
+// The log window's Select all selects the whole text on screen; Copy
+// copies it.
+TEST_F(ControlsScreen, TheLogWindowSelectsAllAndCopiesIt) {
+    Log_Line("first");
+    Log_Line("second line");
+    ASSERT_NE(LogWindow, nullptr);
+    LogWindow->Show();
+    Tick(3);
+    auto* memo = W<QPlainTextEdit>(LogWindow->Memo);
+    ASSERT_TRUE(memo);
+    ASSERT_FALSE(memo->textCursor().hasSelection());
+    Choose(*LogWindow, {"&Edit", "&Select all"});
+    EXPECT_EQ(memo->textCursor().selectedText(), memo->toPlainText().replace('\n', QChar::ParagraphSeparator));
+    EXPECT_TRUE(memo->toPlainText().startsWith("first\nsecond line"));
+    memo->moveCursor(QTextCursor::Start);  // the user clicks somewhere: nothing selected
+    Tick();
+    QGuiApplication::clipboard()->clear();
+    Choose(*LogWindow, {"&Edit", "&Copy"});
+    EXPECT_TRUE(memo->textCursor().hasSelection());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), LogWindow->Memo.Lines.Text());
+}
+
+class ProfileScreen : public ControlsScreen {
+protected:
+    void SetUp() override {
+        ControlsScreen::SetUp();
+        v = Application.CreateForm<TProfileViewer>();
+        std::vector<float> y(101);
+        for (int i = 1; i <= 100; ++i) y[std::size_t(i)] = float(10 + i % 20);
+        v->Get_Line(0, 100, y, "Profile 1");
+        v->Show();
+        v->SetBounds(30, 30, 900, 600);
+        Tick(3);
+    }
+    TProfileViewer* v = nullptr;
+};
+
+// The camera: a click copies the chart, Shift+click writes a JPEG file and
+// Ctrl+click a metafile (the save dialogs answered).
+TEST_F(ProfileScreen, TheCameraTakesShiftAndCtrlFromTheClick) {
+    auto* camera = W<QPushButton>(v->Win->TB_Camera);
+    ASSERT_TRUE(camera);
+    Clipboard().SetAsText("text");
+    QTest::mouseClick(camera, Qt::LeftButton);
+    Tick();
+    EXPECT_TRUE(Clipboard().HasBitmap());
+    struct TCase {
+        Qt::KeyboardModifiers Mods;
+        std::string File;
+        std::string Magic;
+    } cases[] = {{Qt::ShiftModifier, "shot.jpg", "\xFF\xD8\xFF"},
+                 {Qt::ControlModifier, "shot.wmf", "\xD7\xCD\xC6\x9A"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string path = dir.File(c.File);
+        PushAnswer(TBoxAnswer::File(path));
+        QTest::mouseClick(camera, Qt::LeftButton, c.Mods);
+        Tick();
+        std::ifstream in(path, std::ios::binary);
+        std::string head(c.Magic.size(), '\0');
+        in.read(head.data(), std::streamsize(head.size()));
+        EXPECT_EQ(head, c.Magic);
+    }
+}
+
+// The Info console runs the line the caret is on: each command typed on a
+// line of its own, and an earlier line again after the caret went up to it.
+TEST_F(ProfileScreen, TheInfoConsoleRunsTheCaretsLine) {
+    auto* tabs = W<QTabWidget>(v->Win->PageControl1);
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentWidget(W(v->Win->TS_Info));
+    Tick();
+    auto* memo = W<QPlainTextEdit>(v->Win->Memo);
+    ASSERT_TRUE(memo);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    const int first = memo->textCursor().blockNumber();
+    const float y0 = float(v->Chart1->Series(0).YValue(0));
+    QTest::keyClicks(memo, "edit.transform.multiplyconstant=1;2");
+    QTest::keyClick(memo, Qt::Key_Return);
+    Tick();
+    EXPECT_FLOAT_EQ(float(v->Chart1->Series(0).YValue(0)), 2 * y0);
+    // What the command wrote follows; the caret starts a line of its own.
+    EXPECT_TRUE(memo->textCursor().block().text().isEmpty());
+    QTest::keyClicks(memo, "edit.transform.addconstant=1;5");
+    QTest::keyClick(memo, Qt::Key_Return);
+    Tick();
+    EXPECT_FLOAT_EQ(float(v->Chart1->Series(0).YValue(0)), 2 * y0 + 5);
+    // Up to the first command's line, at its end: Enter runs it again.
+    QTextCursor c = memo->textCursor();
+    c.setPosition(memo->document()->findBlockByNumber(first).position());
+    c.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(c);
+    QTest::keyClick(memo, Qt::Key_Return);
+    Tick();
+    EXPECT_FLOAT_EQ(float(v->Chart1->Series(0).YValue(0)), 2 * (2 * y0 + 5));
+}
+
+}  // namespace
+}  // namespace lw
