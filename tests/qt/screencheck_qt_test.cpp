@@ -98,6 +98,10 @@ const std::vector<TKnownFailure> kKnownFailures = {
     {"TdUMannWhitneyWilcoxon", "text",
      "the result grid's headings \"p (2-tailed)\", \"p (1-tailed)\", \"Mean-U\" and \"SDev-U\" are wider than "
      "their columns"},
+    {"TdSelectControls", "start",
+     "at the size the screen gives it (its own size is not set) the \"Select groups\" page cuts off the group "
+     "buttons, the quality group and the spot check boxes"},
+    {"TProfileViewer", "start", "its page area is cut off at the size it opens at from the Data view"},
 };
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
@@ -557,7 +561,10 @@ TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
         TForm* form = w.Open(*this);
         ASSERT_TRUE(form) << w.Name;
         Tick();
-        Report(w.Name, CheckWindow(*form));
+        TProblems problems = CheckWindow(*form);
+        // As it opens, every control shows whole (a dialog's page does not scroll to it).
+        problems["start"] = CutOff(*form);
+        Report(w.Name, problems);
         if (!shots_.empty()) SaveScreenPicture(form, shots_ + "/window_" + FileName(w.Name) + ".png");
         form->Hide();
         Tick(1);

@@ -955,6 +955,8 @@ void TView::Place() {
                                                    : QRect(0, 0, 1024, 768);
     int fw = form_.Width, fh = form_.Height, fx = form_.Left, fy = form_.Top;
     const bool main = Application.MainForm == &form_;
+    // The main window shows its pages whole at the start.
+    const bool fitPages = placedWidth_ < 0 && main;
     if (!main && placedWidth_ < 0) {
         // A dialog that never chose its size takes what its contents need,
         // and one that never chose its place is centred.
@@ -968,10 +970,10 @@ void TView::Place() {
             fy = avail.y() + (avail.height() - fh) / 2;
         }
     }
-    if (placedWidth_ < 0) {
-        // At its start size a window shows its pages whole: it is placed at
-        // least as large as its largest page needs (a page scrolls only when
-        // the user makes the window smaller, or the screen is).
+    if (fitPages) {
+        // At its start size it is placed at least as large as its largest
+        // page needs (a page scrolls only when the user makes the window
+        // smaller, or the screen is).
         int extraW = 0, extraH = 0;
         for (auto* area : top_->findChildren<QScrollArea*>()) {
             if (!area->widget() ||
@@ -979,8 +981,11 @@ void TView::Place() {
                 continue;
             const QSize need = area->widget()->minimumSizeHint();
             const QSize has = area->minimumSizeHint();
-            extraW = std::max(extraW, need.width() - has.width());
-            extraH = std::max(extraH, need.height() - has.height());
+            // The area's least size may count its scroll bars and frame; the
+            // page is to fit beside neither.
+            const int bars = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * area->frameWidth() + 4;
+            if (need.width() > has.width()) extraW = std::max(extraW, need.width() - has.width() + bars);
+            if (need.height() > has.height()) extraH = std::max(extraH, need.height() - has.height() + bars);
         }
         if (extraW > 0 || extraH > 0) {
             const QSize min = top_->minimumSizeHint();
