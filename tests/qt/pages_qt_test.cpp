@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <utime.h>
 
 #include <chrono>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "batch/BuildMatrixPage.h"
 #include "batch/DataViewPage.h"
 #include "batch/ScriptPage.h"
+#include "batch/ServerPage.h"
 #include "compute/dttest.h"
 #include "root/Display.h"
 #include "root/Form1.h"
@@ -562,6 +564,59 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
     // And after it the program closes.
     EXPECT_FALSE(f.Visible());
     EXPECT_FALSE(top->isVisible());
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+// Disabled: the screen does not bring its windows up to date before a
+// message box opens (toolkit/qt/QtDialogs.cpp, RunBox), so the box covers
+// a Server log that does not show the scan yet.
+TEST_F(PagesScreen, DISABLED_AWatchedJobsMessageOpensOverTheServerLogAlreadyShown) {
+    // A job left alone long enough, whose one line is a message.
+    const std::string job = WorkFile("job.lw_bat");
+    WriteText(job, "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=message=Job says hi\r\n");
+    utimbuf old{std::time(nullptr) - 60, std::time(nullptr) - 60};
+    ASSERT_EQ(::utime(job.c_str(), &old), 0);
+    TForm1& f = Main();
+    ShowPage(f, f.Tabsheet10);
+    TServerPage& sp = *f.ServerPage;
+    sp.SG14.Cells(1, 1) = Work() + "/*.lw_bat";
+    sp.SE_Server_Interval.Value = 1;
+    Tick();
+    SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Text.find("Job says hi") != std::string::npos) return std::nullopt;
+        Boxes.push_back(r);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    bool seen = false;
+    std::string serverLog;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains("Job says hi") || seen) continue;
+            seen = true;
+            if (auto* memo = W<QPlainTextEdit>(sp.Memo_Server)) serverLog = memo->toPlainText().toStdString();
+            QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    Click(sp.BB_Server_Start);
+    for (int i = 0; i < 250 && !seen; ++i) {
+        QTest::qWait(20);
+        ScreenTick();
+    }
+    watch.stop();
+    Click(sp.BB_Server_Stop);
+    ASSERT_TRUE(seen);
+    // What the server logged before the box is on the screen under it.
+    EXPECT_NE(serverLog.find("Server started."), std::string::npos) << serverLog;
+    EXPECT_NE(serverLog.find("Processing " + job), std::string::npos) << serverLog;
 }
 
 }  // namespace
