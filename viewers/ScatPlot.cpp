@@ -243,6 +243,7 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     PlotBox.OnPaint = [this](TObject*) {
         Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
         ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), PlotBox.Canvas(), PlotBox.Width));
+        DrawDragOutline(PlotBox.Canvas());
     };
     // A surface sized by anyone but FormResize is laid out by a screen.
     PlotBox.OnResize = [this](TObject*) {
@@ -571,6 +572,28 @@ tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
 void TBrindle_ScatterPlot::FormPaint(TObject*) {
     Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
     ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), Canvas(), ClientWidth()));
+    DrawDragOutline(Canvas());
+}
+
+// The rubber band of a drag in progress, drawn by inverting the pixels: the
+// rectangle from the press point to the mouse, or the band's quadrilateral
+// with sides at 45 degrees.
+void TBrindle_ScatterPlot::DrawDragOutline(TCanvas& C) const {
+    const TRect& r = SelectionRect;
+    if (!LeftHeld || r.Left <= 0 || r.Top <= 0 || (r.Right == r.Left && r.Bottom == r.Top)) return;
+    const TPen pen = C.Pen;
+    C.Pen.Color = clBlack;
+    C.Pen.Width = 1;
+    C.Pen.Style = psSolid;
+    C.Pen.Mode = pmNot;
+    const int l = r.Left, t = r.Top, x = r.Right, y = r.Bottom;
+    if (SelectionObject == 1) {
+        const int o = int(std::lround((y + l - t - x) / 2.0));
+        C.Polyline({TPoint{l, t}, TPoint{x + o, y - o}, TPoint{x, y}, TPoint{l - o, t + o}, TPoint{l, t}});
+    } else {
+        C.Polyline({TPoint{l, t}, TPoint{x, t}, TPoint{x, y}, TPoint{l, y}, TPoint{l, t}});
+    }
+    C.Pen = pen;
 }
 
 void TBrindle_ScatterPlot::TB_ZoomInClick(TObject*) {

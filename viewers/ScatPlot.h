@@ -12,9 +12,9 @@
 
 #include "services/bcHint.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/Printers.h"
-#include "toolkit/Forms.h"
 #include "viewers/ScatData.h"
 #include "viewers/ScatPaint.h"
 
@@ -89,9 +89,8 @@ public:
     TMenuItem Help_Hotkeys;
     // The rest of the menu bar (viewers/ScatMenu.cpp builds it).
     TMenuItem File_{this}, File_Open{this}, File_AppendData{this}, File_Save{this}, File_Save_Ratios{this},
-        File_Save_XYData{this}, File_Save_AllData{this}, File_Save_DataComments{this},
-        File_Save_Fullfeaturelist1{this}, File_Save_Originalfile{this}, File_PrinterSetup{this}, File_Print{this},
-        File_Exit{this};
+        File_Save_XYData{this}, File_Save_AllData{this}, File_Save_DataComments{this}, File_Save_Fullfeaturelist1{this},
+        File_Save_Originalfile{this}, File_PrinterSetup{this}, File_Print{this}, File_Exit{this};
     TMenuItem Edit_{this}, Edit_Paste{this}, Edit_Paste_X{this}, Edit_Paste_Y{this}, Edit_Paste_Comments{this},
         Edit_CopyData{this}, Edit_CopyData_Full{this}, Edit_CopyData_Differential{this}, Edit_CopyData_Ln{this},
         Edit_CopyData_X{this}, Edit_CopyData_Y{this}, Edit_CopyData_XY{this}, Edit_SelectedGenes{this},
@@ -109,7 +108,6 @@ public:
     TMenuItem POM_FormatAxes{this}, POM_FormatAxes_XLog{this}, POM_FormatAxes_YLog{this},
         POM_FormatAxes_Symmetric{this}, POM_FormatAxes_FontSize{this}, POM_SelectedSpots{this},
         POM_DefineLowQuality{this}, POM_DefineEmpty{this}, POM_Unflag{this}, POM_Axes_FontSize{this};
-
 
     // The plot's surface on a screen: it shows the same picture as the
     // window's canvas and takes the mouse in the same coordinates.
@@ -280,6 +278,7 @@ protected:
     void XScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void YScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void ApplyScrollBars(const tScatterScrollPlacement& b);
+    void DrawDragOutline(TCanvas& C) const;
     bool SurfaceOnScreen() const { return SurfaceOnScreen_; }
 
 private:

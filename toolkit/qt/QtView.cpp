@@ -28,8 +28,6 @@ QString ShownText(const std::string& text, std::size_t most) {
 constexpr std::size_t kLineMost = 4096;    // a line: wider than any screen
 constexpr std::size_t kLabelMost = 16384;  // a label: more than a screen holds
 
-// The window's kind and frame from the model: stay-on-top, tool and
-// borderless windows, a dialog's frame, the title bar's buttons.
 namespace {
 
 // The top-level widget of a form: closing it asks the model.
@@ -74,6 +72,8 @@ bool RetireTop(QWidget* top) {
 
 }  // namespace
 
+// The window's kind and frame from the model: stay-on-top, tool and
+// borderless windows, a dialog's frame, the title bar's buttons.
 Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
     Qt::WindowFlags fl = modal ? Qt::Dialog : Qt::Window;
     switch (f.BorderStyle) {
