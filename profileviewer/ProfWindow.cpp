@@ -684,7 +684,8 @@ void tProfWindow::TB_RemoveReleaseClick() {
 void tProfWindow::Chart1ClickAxis(TChart& Chart, TChartAxis& Axis, TMouseButton Button, int X, int Y) {
     if (Button != mbRight || &Chart != V.Chart1) return;
     POM_Axis.Tag = &Axis == &Chart.LeftAxis ? 1 : 2;
-    POM_Axis.Popup(X, Y);
+    const TPoint at = Chart.ClientToScreen({X, Y});  // where the press was, on the screen
+    POM_Axis.Popup(at.X, at.Y);
 }
 
 void tProfWindow::POM_AxisPopup() {

@@ -167,15 +167,21 @@ TfParameterDialog::TfParameterDialog(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnClose = [this](TObject*, TCloseAction& Action) { FormClose(Action); };
-    // The screen reports no drop point: files dropped on the dialog go to its
-    // file row when it has exactly one.
+    // Files dropped on a file row's box go to that row; dropped elsewhere on
+    // the dialog, to its file row when it has exactly one.
     OnDropFiles = [this](TObject*, const std::vector<std::string>& Names) {
         int row = 0, files = 0;
-        for (int i = 1; i <= ParamNum && i < isize(IsFile); ++i)
+        for (int i = 1; i <= ParamNum && i < isize(IsFile) && i < isize(Edits); ++i) {
+            if (DropTarget &&
+                (Edits[ix(i)].get() == DropTarget || (i < isize(Labels) && Labels[ix(i)].get() == DropTarget))) {
+                DropFiles(Names, i);
+                return;
+            }
             if (IsFile[ix(i)]) {
                 row = i;
                 ++files;
             }
+        }
         DropFiles(Names, files == 1 ? row : 0);
     };
 }

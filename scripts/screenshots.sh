@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Writes a PNG of every page of the main window, of the dialogs and of every
 # other window the program makes (the viewers filled with a small table, as
-# the Data view hands it over), as the screen shows them. Needs no X server:
-# the pictures are taken on Qt's offscreen platform by the screen tests.
+# the Data view hands it over), as the screen shows them; besides, the scatter
+# plot after a volume compensation, the spot-group dialogs in each mode, a
+# rectangle and a band being dragged and the normalisation line under the
+# plot. Needs no X server: the pictures are taken on Qt's offscreen platform
+# by the screen tests.
 #
 #   scripts/screenshots.sh [FOLDER]
 #
@@ -30,7 +33,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 status=0
 LEDGERWICK_HOME="$home" LW_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=offscreen \
-  "$program" --gtest_filter='ScreenTest.PicturesOfEveryPageAndDialog:ScreenCheck.*:TableToolsScreen.TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable' >"$home/log.txt" 2>&1 || status=$?
+  "$program" --gtest_filter='ScreenTest.PicturesOfEveryPageAndDialog:ScreenCheck.*:TableToolsScreen.TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable:Axes/ScatMouseScreenTest.TheDragIsDrawnWhileTheButtonIsHeld/log:ViewScatScreenTest.TheNormalisationLineAndTheXTitleStandApartOnScreen' >"$home/log.txt" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   # The pictures are written all the same; what the screen check found is shown.
   grep -E 'Failure|fails|known failure' -A3 "$home/log.txt" >&2 || true

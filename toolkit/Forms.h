@@ -226,6 +226,9 @@ public:
     char KeyPress(char key);
     WORD KeyUp(WORD key, TShiftState shift = 0);
     void DropFiles(const std::vector<std::string>& files);
+    // Where the files of the drop under way came: the control under the
+    // mouse (null on the window itself), as the screen reports it.
+    TComponent* DropTarget = nullptr;
 
     // A point of the client area (the canvas's mouse coordinates) on the
     // screen, as TPopupMenu::Popup takes it. Headless: offset by Left, Top.

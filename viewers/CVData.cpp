@@ -371,12 +371,13 @@ void LineData_Interpolate(tLine_Data& D, std::vector<int> Pos) {
     if (Pos.empty()) return;
     const int K = isize(Pos);
     bool zeroStart = false;
+    if (Pos[0] < -kMaxLineValues) return;
     if (Pos[0] < 0) {
         Pos[0] = -Pos[0];
         zeroStart = true;
     }
     const int len = Pos[0];
-    if (len < 1) return;
+    if (len < 1 || len > kMaxLineValues) return;
     Pos.push_back(len);  // the last old value goes to the end
     for (int j = 1; j <= K; ++j) at(Pos, j) = std::clamp(at(Pos, j), 1, len);
     for (int g = 1; g <= D.LineCount; ++g) {

@@ -32,6 +32,8 @@ struct tLine {
 };
 
 constexpr int kMaxLines = 100000;
+// The most values one line may be given by a command that sizes lines.
+constexpr int kMaxLineValues = 100000;
 
 // One line buffer. Line 0 is the row clipboard; data lines are 1..kMaxLines.
 // Lines are stored as far as they have been used; a line beyond Lines.size()
@@ -116,7 +118,8 @@ int LineData_SimMosaicRow(tLine_Data& D);
 // The position list: D[0] the new length (negative: zero start), then the
 // target positions. Positions are kept within 1..length; a line with fewer
 // old values than positions repeats its last value. Line values are stretched
-// in place; line 1 keeps its own values.
+// in place; line 1 keeps its own values. A length outside 1..kMaxLineValues
+// changes nothing.
 void LineData_Interpolate(tLine_Data& D, std::vector<int> Positions);
 // Centred three-point means; the first and last value take the neighbour's
 // new value.

@@ -1,7 +1,9 @@
 #include "viewers/CV_Main.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "toolkit/Clipboard.h"
@@ -588,12 +590,24 @@ void TCV_Form::Interpolate2Mosaic(std::string FN) {
         return;
     }
     std::vector<int> pos;
+    long long length = 0;  // the first number as written
     for (std::string s; pos.size() < 1001 && std::getline(in, s);) {
         if (!s.empty() && s.back() == '\r') s.pop_back();
         LogPage_Add(s);
-        pos.push_back(std::atoi(s.c_str()));
+        // Whole numbers beyond the int range are held at its ends; the length is checked below.
+        const long long v = std::max(std::strtoll(s.c_str(), nullptr, 10), -LLONG_MAX);
+        if (pos.empty()) length = v < 0 ? -v : v;
+        pos.push_back(int(std::clamp<long long>(v, -kMaxLineValues - 1, kMaxLineValues + 1)));
     }
     if (pos.empty()) return;
+    // The first number sizes every line: bounded before anything is allocated.
+    if (length < 1 || length > kMaxLineValues) {
+        const std::string msg = "The position list asks for " + std::to_string(length) +
+                                " values a line; a line can hold 1 to " + std::to_string(kMaxLineValues) + ".";
+        LogPage_Add(msg);
+        MessageDlg(msg, mtError, mbOK);
+        return;
+    }
     LogPage_Add("Line data 1");
     const int K = isize(pos);
     // Rows 1..K: the positions, the last one the end position (the length).

@@ -36,16 +36,16 @@ void ScatterPlot(TBrindle_ScatterPlot& p) {
 }
 
 void RatioView(TBrindle_RatioView& v) {
-    Arrange(v, Column({Row({Item(v.TB_Up, 28).Glyph("+"), Item(v.TB_Down, 28).Glyph("-"),
-                            Item(v.TB_Pin, 28).Glyph("^"), Stretch()}),
+    Arrange(v, Column({Row({Item(v.TB_Up, 28).Glyph("+"), Item(v.TB_Down, 28).Glyph("-"), Item(v.TB_Pin, 28).Glyph("^"),
+                            Stretch()}),
                        FormCanvas().Fill()}));
     ArrangeMenu(v, v.MainMenu1);
 }
 
 void RatioViewPreferences(TdRatioViewPreferences& d) {
-    Arrange(d.TS_Histogram, Column({Row({Item(d.Label_Channels, 150), Item(d.SE_Channels, 80), Stretch()}),
-                                    Row({Item(d.Label_Resolution, 150), Item(d.SE_Resolution, 80), Stretch()}),
-                                    Stretch()}));
+    Arrange(d.TS_Histogram,
+            Column({Row({Item(d.Label_Channels, 150), Item(d.SE_Channels, 80), Stretch()}),
+                    Row({Item(d.Label_Resolution, 150), Item(d.SE_Resolution, 80), Stretch()}), Stretch()}));
     Arrange(d, Column({Item(d.PageControl1).Fill(), Row({Item(d.Button_Help), Stretch(), Item(d.Button_Apply),
                                                          Item(d.Button_Cancel), Item(d.Button_OK)})}));
 }
@@ -58,15 +58,18 @@ void SelectControls(TdSelectControls& d) {
     std::vector<TArrangeNode> quality;
     for (int i = 1; i <= 5; ++i) quality.push_back(Item(d.CB_Quality[ix(i)]));
     quality.push_back(Row({Item(d.Button_AllQuality), Item(d.Button_NoQuality)}));
-    Arrange(d.TS_SelectGroups,
-            Row({Column({Row({Column(std::move(left)), Column(std::move(right))}),
-                         Row({Item(d.Button_AllGroups), Item(d.Button_NoGroups)}), Stretch()})
-                     .Fill(),
-                 Column({Group(d.GB_Quality, std::move(quality)), Item(d.CB_NormalSpots), Item(d.CB_EmptySpots),
-                         Item(d.Button_AllSpots), Stretch()})}));
+    Arrange(d.TS_SelectGroups, Row({Column({Row({Column(std::move(left)), Column(std::move(right))}),
+                                            Row({Item(d.Button_AllGroups), Item(d.Button_NoGroups)}), Stretch()})
+                                        .Fill(),
+                                    Column({Group(d.GB_Quality, std::move(quality)), Item(d.CB_NormalSpots),
+                                            Item(d.CB_EmptySpots), Item(d.Button_AllSpots), Stretch()})}));
     std::vector<TArrangeNode> global, seqit;
+    // The two columns name the same methods: each column has its caption.
+    global.push_back(Text("Global"));
+    seqit.push_back(Text("Sequential iterative"));
     for (int i = 0; i < 6; ++i) global.push_back(Item(d.RB_Method[ix(i)]));
     for (int i = 6; i < 11; ++i) seqit.push_back(Item(d.RB_Method[ix(i)]));
+    seqit.push_back(Stretch());
     Arrange(d.TS_Normalisation,
             Row({Group(d.GB_Method, {Row({Column(std::move(global)), Column(std::move(seqit))})}).Fill(),
                  Column({Row({Text("Frames"), Stretch(), Item(d.SE_FrameNumber, 70)}),
@@ -78,22 +81,27 @@ void SelectControls(TdSelectControls& d) {
 }
 
 void VolumeCompensation(TdVolumeCompensation& d) {
-    Arrange(d, Column({Row({Text(""), Item(d.Label_Present, 130), Item(d.Label_After, 130)}),
-                       Row({Item(d.Label_Channel1, 130), Item(d.Edit_V1O, 130), Item(d.Edit_V1N, 130)}),
-                       Row({Item(d.Label_Channel2, 130), Item(d.Edit_V2O, 130), Item(d.Edit_V2N, 130)}), Stretch(),
-                       Row({Item(d.Button_Help), Stretch(), Item(d.Button_Cancel), Item(d.Button_OK)})}));
+    // Three columns, each heading over its own: the channel names, the present
+    // values and the editable values after compensation. The rows line up as
+    // every cell of a row has the same height.
+    const int h = 26;
+    Arrange(d, Column({Row({Column({Text(" "), Item(d.Label_Channel1, 130, h), Item(d.Label_Channel2, 130, h)}),
+                            Column({Item(d.Label_Present, 130), Item(d.Edit_V1O, 130, h), Item(d.Edit_V2O, 130, h)}),
+                            Column({Item(d.Label_After, 130), Item(d.Edit_V1N, 130, h), Item(d.Edit_V2N, 130, h)}),
+                            Stretch()}),
+                       Stretch(), Row({Item(d.Button_Help), Stretch(), Item(d.Button_Cancel), Item(d.Button_OK)})}));
 }
 
 void FormatDataSets(TFormat_DataSets& d) {
-    Arrange(d, Column({Row({Text("Group"), Item(d.CB_Groups).Fill()}),
-                       Row({Text("Name"), Item(d.Edit_Name).Fill(), Item(d.Button_Set)}),
-                       Row({Text("Marker"), Item(d.CB_Marker).Fill()}),
-                       Row({Text("Colour"), Item(d.Panel_Colour, 60, 22), Stretch()}),
-                       Row({Text("Size"), Item(d.SE_Size, 70), Text("Line width"), Item(d.SE_LineWidth, 70),
-                            Stretch()}),
-                       Stretch(),
-                       Row({Item(d.Button_Help), Stretch(), Item(d.Button_Apply), Item(d.Button_Cancel),
-                            Item(d.Button_OK)})}));
+    Arrange(d,
+            Column({Row({Text("Group"), Item(d.CB_Groups).Fill()}),
+                    Row({Text("Name"), Item(d.Edit_Name).Fill(), Item(d.Button_Set)}),
+                    Row({Text("Marker"), Item(d.CB_Marker).Fill()}),
+                    Row({Text("Colour"), Item(d.Panel_Colour, 60, 22), Stretch()}),
+                    Row({Text("Size"), Item(d.SE_Size, 70), Text("Line width"), Item(d.SE_LineWidth, 70), Stretch()}),
+                    Stretch(),
+                    Row({Item(d.Button_Help), Stretch(), Item(d.Button_Apply), Item(d.Button_Cancel),
+                         Item(d.Button_OK)})}));
 }
 
 }  // namespace

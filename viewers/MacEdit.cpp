@@ -168,8 +168,11 @@ void TMacroEditor::RefreshLastFiles() {
 
 void TMacroEditor::FontClick(TObject*) {
     TFontDialog d(this);
+    // The dialog starts from the grid's font as it is shown, its style included.
     d.FontName = GridFontName;
     d.FontSize = GridFontSize;
+    d.Bold = SG.Font.Bold();
+    d.Italic = SG.Font.Italic();
     if (!d.Execute()) return;
     GridFontName = d.FontName;
     GridFontSize = std::max(1, d.FontSize);

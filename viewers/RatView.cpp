@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/TextHelpers.h"
 #include "services/TiffDec.h"
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Printers.h"
-#include "toolkit/Dialogs.h"
 #include "toolkit/core/Index.h"
 #include "viewers/dRatVewP.h"
 
@@ -65,8 +66,8 @@ int PasteChannel(const tRatioViewData& d, float v) {
 }
 
 TColor SetColour(int p) {
-    static const TColor kColours[] = {clBlue, clRed, clGreen, clFuchsia, clTeal, clOlive, clPurple, clMaroon,
-                                      clNavy, clGray};
+    static const TColor kColours[] = {clBlue,  clRed,    clGreen,  clFuchsia, clTeal,
+                                      clOlive, clPurple, clMaroon, clNavy,    clGray};
     return kColours[ix(std::clamp(p, 1, RatioMaxSets) - 1)];
 }
 
@@ -363,8 +364,8 @@ TBrindle_RatioView::TBrindle_RatioView(TComponent* AOwner) : TForm(AOwner) {
     Menu(Window1, Window_New, "&New", [this](TObject* s) { Window_NewClick(s); });
     Menu(MainMenu1.Items, Preferences1, "&Preferences", [this](TObject* s) { PreferencesClick(s); });
     Menu(MainMenu1.Items, Help1, "Help");
-    Menu(Help1, Help_Help, "&Help");  // the viewers' help file, context 16: no help system here
-    Help_Help.Tag = 16;
+    Menu(Help1, Help_Help, "&Help", [this](TObject* s) { Help_HelpClick(s); });
+    Help_Help.Tag = 16;  // the context of the ratio view in the viewers' help file
 
     OnPaint = [this](TObject* s) { FormPaint(s); };
     OnResize = [this](TObject* s) { FormResize(s); };
@@ -408,6 +409,15 @@ void TBrindle_RatioView::Paste_Data(int Mode) {
     Repaint();
 }
 
+// The viewers' help file opens with its own program; without one the user is told.
+void TBrindle_RatioView::Help_HelpClick(TObject*) {
+    if (ViewerHelpFile.empty()) {
+        MessageBox("No help file is set for the viewers.", "Brindlecore - Ratio view", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    OpenInBrowser(ViewerHelpFile);
+}
+
 void TBrindle_RatioView::InternalMessage(int code, int arg) {
     tRatioDataSet* s = TransFerChannel ? &D.Data[ix(TransFerChannel)] : nullptr;
     switch (code) {
@@ -420,7 +430,8 @@ void TBrindle_RatioView::InternalMessage(int code, int arg) {
             break;
         case 101:
             if (!s) break;
-            Ratio_Reserve(D, TransFerChannel, std::max(0, arg) + kStreamSlack);
+            // The announced count comes from another window: bounded before it sizes the block.
+            Ratio_Reserve(D, TransFerChannel, std::clamp(arg, 0, RatioMaxStream) + kStreamSlack);
             s->Name = "Data1";
             s->Valid = true;
             s->PasteBinned = false;

@@ -24,6 +24,8 @@ constexpr int RatioMaxSets = 10;
 constexpr int RatioMaxChannels = 1000;  // the histograms span -1000..1000
 constexpr float RatioMissing = -10000.0f;
 constexpr int RatioPasteRoom = 20000;
+// The most values a set streamed by command 101 reserves room for.
+constexpr int RatioMaxStream = 10000000;
 
 struct tRatioDataSet {
     bool Valid = false;
@@ -136,6 +138,7 @@ public:
     void File_PrintClick(TObject* Sender);
     void Edit_CopyCanvasClick(TObject* Sender);
     void Edit_CopyDataClick(TObject* Sender);
+    void Help_HelpClick(TObject* Sender);
     void Edit_SaveGeneListClick(TObject* Sender);
     void ComputeClick(TObject* Sender);
     void Window_NewClick(TObject* Sender);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/fLogwin.h"
 #include "toolkit/core/Random.h"
 
 namespace lw {
@@ -21,6 +22,12 @@ void tScatterDataSet::Release() {
     Allocated = false;
     DP = 0;
     Name.clear();
+}
+
+void LogNonFinite(const std::string& SetName, int Count) {
+    if (Count <= 0) return;
+    Log_Line(SetName + ": " + std::to_string(Count) + (Count == 1 ? " value is" : " values are") +
+             " not a finite number (inf, nan); left out of the ranges and the plot.");
 }
 
 std::uint32_t FlagWord(float Flag) {
@@ -71,12 +78,18 @@ void tScatterPlotData::GetData(const pSingleArray& SA, int DP, int aSet, const s
     D.Max = 0;
     D.Min = 1e9f;
     if (SA) {
+        int skipped = 0;
         for (int i = 1; i <= DP; ++i) {
             const float v = SA[i];
             D.Values[i] = v;
+            if (!std::isfinite(v)) {
+                ++skipped;
+                continue;
+            }
             if (v > D.Max) D.Max = v;
             if (v < D.Min) D.Min = v;
         }
+        LogNonFinite(aName, skipped);
     } else {
         D.Max = 1;
         D.Min = -1;
@@ -93,12 +106,18 @@ bool tScatterPlotData::GetData1(const pSingleArray& SA, int DP, int aSet, const 
     D.Max = -1e9f;
     D.Min = 1e9f;
     if (SA) {
+        int skipped = 0;
         for (int i = 1; i <= DP; ++i) {
             const float v = SA[i];
             D.Values[i] = v;
+            if (!std::isfinite(v)) {
+                ++skipped;
+                continue;
+            }
             if (v > D.Max) D.Max = v;
             if (v < D.Min) D.Min = v;
         }
+        LogNonFinite(aName, skipped);
     } else {
         for (int i = 1; i <= DP; ++i) D.Values[i] = 0;
         D.Max = 1;

@@ -67,6 +67,9 @@ constexpr std::uint32_t EmptySpotMark = 0xF0000000u;
 bool IsEmptySpot(float Flag);
 // A flag value rounded to its 32-bit flag word.
 std::uint32_t FlagWord(float Flag);
+// Logs how many values of a set were not finite numbers (nothing for 0):
+// such values stay in the set but out of its range and the plot.
+void LogNonFinite(const std::string& SetName, int Count);
 
 // The axis scaling of the last paint, which the mouse mapping reads.
 struct tScatterScales {

@@ -136,7 +136,7 @@ tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string
     return WriteText(FN, FullFeatureListText(P));
 }
 
-tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) {
+tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<void()>& Step) {
     std::string bytes;
     if (!ReadFileBytes(FN, bytes)) return {false, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
     std::vector<std::string> L = TextLines(bytes);
@@ -153,6 +153,7 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN) 
     int n = 0;
     std::vector<std::string> f;
     for (std::size_t k = 5; k < L.size(); ++k) {
+        if (Step && k % 500 == 0) Step();
         if (L[k].empty()) continue;
         SplitByChar(L[k], '\t', f);
         ++n;
@@ -258,12 +259,17 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
     tScatterDataSet& D = P.Data[ix(Mode)];
     P.Data[0].Name = "Flags";
     float mx = 0;
+    int skipped = 0;
     for (int i = 1; i <= n; ++i) {
         double v = 0;
         if (!ReadNumber(L[ix(i - 1)], v) && Rejected) Rejected->push_back(i);
         D.Values[i] = Single(v);
-        mx = std::max(mx, Single(v));
+        if (std::isfinite(D.Values[i]))
+            mx = std::max(mx, D.Values[i]);
+        else
+            ++skipped;
     }
+    LogNonFinite(Mode == 1 ? "X-pasted" : "Y-pasted", skipped);
     // Values beyond the pasted lines are cleared.
     for (int i = n + 1; i <= D.Room(); ++i) D.Values[i] = 0;
     D.DP = n;
@@ -336,10 +342,16 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         D.DP = k;
         D.Max = 1;
         D.Min = 1000000;
+        int skipped = 0;
         for (int i = 1; i <= k; ++i) {
+            if (!std::isfinite(D.Values[i])) {
+                ++skipped;
+                continue;
+            }
             D.Max = std::max(D.Max, D.Values[i]);
             D.Min = std::min(D.Min, D.Values[i]);
         }
+        LogNonFinite(s == 1 ? "Channel-1" : "Channel-2", skipped);
     }
     P.Data[0].DP = k;
     P.Data[0].Name = "Flags";

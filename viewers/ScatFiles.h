@@ -30,7 +30,8 @@ struct tScatFileResult {
 std::string FullFeatureListText(const tScatterPlotData& P);
 tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string& FN);
 // Reads a full feature list; on failure the plot's data stay as they were.
-tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN);
+// Step, when given, is called after every 500 lines read (a busy window).
+tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<void()>& Step = {});
 
 std::string DataTableText(const tScatterPlotData& P, bool F1, bool F2, bool F3);
 tScatFileResult SaveData(const tScatterPlotData& P, const std::string& FN, bool F1, bool F2, bool F3);
@@ -51,8 +52,8 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
 
 // Loads columns Col1 (X), Col2 (Y), Col3 (name) of a tab-delimited table;
 // Mode 1 replaces the data, any other appends. Values keep their sign.
-// False when the file cannot be read.
-// Step, when given, runs every 500 lines (the busy window's step).
+// False when the file cannot be read. Step, when given, is called after every
+// 500 lines (a busy window).
 bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
               const std::function<void()>& Step = {});
 

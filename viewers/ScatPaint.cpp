@@ -50,6 +50,8 @@ struct Painter {
     }
     float X(int s) const { return s <= P.Data[1].Room() ? P.Data[1].Values[s] : 0.0f; }
     float Y(int s) const { return s <= P.Data[2].Room() ? P.Data[2].Values[s] : 0.0f; }
+    // Spots with a value that is not a finite number have no place in the plot.
+    bool Finite(int s) const { return std::isfinite(X(s)) && std::isfinite(Y(s)); }
 
     int MapX(long double x, int s) const {
         long double v = P.Rip[1] ? (long double)s : x - xMin;
@@ -104,12 +106,14 @@ struct Painter {
 void Painter::Scale() {
     const tScatterDataSet& DX = P.Data[1];
     const tScatterDataSet& DY = P.Data[2];
-    xMax = DX.Max == 0 ? 1 : DX.Max;
-    yMax = DY.Max == 0 ? 1 : DY.Max;
+    // A range that is not finite (set by hand or by a transform) is no scale.
+    auto orElse = [](float v, float other) { return std::isfinite(v) ? v : other; };
+    xMax = DX.Max == 0 || !std::isfinite(DX.Max) ? 1 : DX.Max;
+    yMax = DY.Max == 0 || !std::isfinite(DY.Max) ? 1 : DY.Max;
     P.TheMax = std::max(xMax, yMax);
     if (P.SymmetricScaling) xMax = yMax = P.TheMax;
-    xMin = DX.Min;
-    yMin = DY.Min;
+    xMin = orElse(DX.Min, 0);
+    yMin = orElse(DY.Min, 0);
     if (P.Rip[1]) {
         xMin = 1;
         xMax = DX.DP;
@@ -177,7 +181,7 @@ void Painter::Spots() {
     C.Brush.Color = clWhite;
     C.Brush.Style = bsClear;
     for (int s = 1; s <= P.DP2Process; ++s) {
-        if (flagsNamed && Flag(s) != 0) continue;
+        if ((flagsNamed && Flag(s) != 0) || !Finite(s)) continue;
         int px = MapX(X(s), s);
         int py = MapYNames(Y(s));
         // The largest values map onto the plot's edge: drawn at the last
@@ -194,7 +198,7 @@ void Painter::GroupedSpots(bool selectedOnly) {
     C.Brush.Style = bsSolid;
     for (int s = 1; s <= P.DP2Process; ++s) {
         const std::uint32_t f = Flag(s);
-        if (f == 0 || (selectedOnly && !(f & 1u))) continue;
+        if (f == 0 || (selectedOnly && !(f & 1u)) || !Finite(s)) continue;
         int cls = 0;
         for (int n = 1; n <= 15; ++n)
             if (P.ViewControl[ix(n)] && ((f >> n) & 1u)) cls = n + 2;
@@ -238,7 +242,7 @@ void Painter::Clusters() {
         if (!(pcx > 0 && pcx <= W && pcy > 0 && pcy <= H)) continue;
         for (int m = 1; m <= std::min(K.Count, ClusterMembers); ++m) {
             const int s = K.Members[ix(m)];
-            if (s < 1 || s > P.Data[1].DP) continue;
+            if (s < 1 || s > P.Data[1].DP || !Finite(s)) continue;
             const int px = Round(axis(X(s), logX, 1) * XScale * Z() - P.XOff);
             const int py = Round(axis(Y(s), logY, 1) * YScale * Z() - P.YOff);
             if (px > 0 && px <= W && py > 0 && py <= H)
@@ -256,7 +260,7 @@ void Painter::Names() {
         const std::uint32_t off = s <= P.OffsetRoom() ? std::uint32_t(P.CommentLocation[s]) : 0u;
         int dx = int(off & 0xFFFFu);
         int dy = int(off >> 16);
-        if (!(f & 1u) && dx == 0) continue;
+        if ((!(f & 1u) && dx == 0) || !Finite(s)) continue;
         const int px = MapX(X(s), s);
         int py = MapYNames(Y(s));
         if (py == 0) py = 1;
@@ -537,11 +541,7 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     if (P.Data[1].DP == 0 || P.Data[2].DP == 0) return bars;
 
     const std::string summary = NormalisationSummary(P);
-    if (!summary.empty()) {
-        C.Brush.Color = O.FaceColor;
-        C.Brush.Style = bsSolid;
-        C.TextOut(10, P.GraphY2 + 40, "Normalisation : " + summary);
-    }
+    const std::string normLine = summary.empty() ? std::string() : "Normalisation : " + summary;
 
     S.Scale();
     S.flagsNamed = P.Data[0].Name == "Flags";
@@ -550,6 +550,8 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     C.Brush.Style = bsSolid;
     C.Font.Size = P.FontSize;
     C.Font.Color = clBlack;
+    std::string xTitle;
+    int xTitleLeft = 0;
     if (O.ViewFileNames) {
         auto shown = [&](const std::string& path) {
             if (O.FullFileNames) return path;
@@ -558,8 +560,19 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
             return name + ext;
         };
         C.TextOut(P.GraphX1, P.GraphY1 - 20, P.AxesName[2] + " : " + shown(P.Data[2].Name));
-        const std::string x = P.AxesName[1] + " : " + shown(P.Data[1].Name);
-        C.TextOut(P.GraphX2 - 8 * isize(x), P.GraphY2 + 40, x);
+        xTitle = P.AxesName[1] + " : " + shown(P.Data[1].Name);
+        xTitleLeft = P.GraphX2 - 8 * isize(xTitle);
+        C.TextOut(xTitleLeft, P.GraphY2 + 40, xTitle);
+    }
+    if (!normLine.empty()) {
+        // The summary and the x axis title share the line below the plot; when
+        // they would meet, the summary takes the next line.
+        int y = P.GraphY2 + 40;
+        if (!xTitle.empty() && 10 + C.TextWidth(normLine) + 8 > xTitleLeft) y += C.TextHeight(normLine) + 2;
+        C.Brush.Color = O.FaceColor;
+        C.Brush.Style = bsSolid;
+        C.TextOut(10, y, normLine);
+        C.Brush.Color = O.WindowColor;
     }
 
     S.ZeroLines();

@@ -707,7 +707,8 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
             }
             break;
         case 1010:
-            AllocData(std::max(arg, 0));
+            // The count comes from another program: bounded by the most spots a plot holds.
+            AllocData(std::clamp(arg, 0, MaxSpotNames));
             for (int s = 0; s <= 2; ++s) {
                 Data[ix(s)].DP = 0;
                 Data[ix(s)].Max = 0;
@@ -954,10 +955,12 @@ void TBrindle_ScatterPlot::Tools_Script_EditClick(TObject*) {
 void TBrindle_ScatterPlot::FormMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) LeftHeld = true;
     const tScatterPress r = ScatterMouseDown(*this, Button, Shift, (Shift & ssDouble) != 0, X, Y);
+    // The menus open where the press was, in the screen's coordinates.
+    const TPoint at = ClientToScreen({X, Y});
     if (r == tScatterPress::AxesMenu) {
-        POM_Axes.Popup(X, Y);
+        POM_Axes.Popup(at.X, at.Y);
     } else if (r == tScatterPress::PlotMenu) {
-        POM_Format.Popup(X, Y);
+        POM_Format.Popup(at.X, at.Y);
     } else if (r == tScatterPress::Painted) {
         Repaint();
     }
@@ -1128,8 +1131,39 @@ void TBrindle_ScatterPlot::CommandLine() {
     }
 }
 
+// The busy window over the middle of the plot while a file loads; Step moves
+// its thumb and lets the screen show it.
+class TBrindle_ScatterPlot::tLoadBusy {
+public:
+    explicit tLoadBusy(TBrindle_ScatterPlot& Plot) : bar_(CreateForm<TBusyBar>(&Plot)) {
+        bar_->SetBounds(Plot.Left + Plot.Width / 2 - 150, Plot.Top + Plot.Height / 2 - 50, bar_->Width, bar_->Height);
+        bar_->Show();
+        ProcessMessages();
+    }
+    ~tLoadBusy() {
+        bar_->Hide();
+        bar_->Release();
+    }
+    tLoadBusy(const tLoadBusy&) = delete;
+    tLoadBusy& operator=(const tLoadBusy&) = delete;
+    std::function<void()> Step() {
+        return [bar = bar_] {
+            bar->DoBusy();
+            bar->Repaint();
+            ProcessMessages();
+        };
+    }
+
+private:
+    TBusyBar* bar_;
+};
+
 bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {
-    const tScatFileResult r = LoadFullFeatureList(*this, FN);
+    tScatFileResult r;
+    {
+        tLoadBusy busy(*this);
+        r = LoadFullFeatureList(*this, FN, busy.Step());
+    }
     if (!r.Ok) MessageBox(r.Text, "Brindlecore", MB_OK);
     Invalidate();
     return r.Ok;
@@ -1316,17 +1350,12 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
     sel.ShowModal();
     if (sel.aResult != 0 || sel.Selection[1] == 0 || sel.Selection[2] == 0) return false;
     Caption = "Scatterplot - " + od.FileName;
-    // The busy window, centred on the plot, steps every 500 lines.
-    TBusyBar busy(this);
-    busy.SetBounds(Left + Width / 2 - 150, Top + Height / 2 - 50, busy.Width, busy.Height);
-    busy.Show();
-    Application.ProcessMessages();
-    const bool loaded =
-        LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, [&busy] {
-            busy.DoBusy();
-            Application.ProcessMessages();
-        });
-    busy.Hide();
+    bool loaded = false;
+    {
+        tLoadBusy busy(*this);
+        loaded =
+            LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, busy.Step());
+    }
     if (!loaded) {
         MessageBox("Could not read " + od.FileName, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
         return false;

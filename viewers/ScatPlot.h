@@ -252,6 +252,7 @@ public:
 
     // Files: the open entries and the gene list to the log and clipboard.
     bool OpenFullFeatureList(const std::string& FN);
+    class tLoadBusy;
     void Edit_ViewGenelistClick(TObject* Sender);
     void Edit_CopyGenelistClick(TObject* Sender);
 

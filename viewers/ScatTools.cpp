@@ -19,6 +19,7 @@ void Recompute(tScatterDataSet& D, int n, float hi, float lo) {
     D.Max = hi;
     D.Min = lo;
     for (int i = 1; i <= n && i <= D.Room(); ++i) {
+        if (!std::isfinite(D.Values[i])) continue;
         D.Max = std::max(D.Max, D.Values[i]);
         D.Min = std::min(D.Min, D.Values[i]);
     }
@@ -90,15 +91,19 @@ void ScatterRatioTransform(tScatterPlotData& P, bool Rip) {
     for (int s = 1; s <= n; ++s) {
         const double x = X.Values[s], y = Y.Values[s];
         X.Values[s] = float(x * y);
-        X.Max = std::max(X.Max, X.Values[s]);
-        X.Min = std::min(X.Min, X.Values[s]);
-        if (y == 0 || x == 0 || x / y <= 0) {
-            // No log ratio: the spot is missing, not a value on the ratio scale.
+        if (std::isfinite(X.Values[s])) {
+            X.Max = std::max(X.Max, X.Values[s]);
+            X.Min = std::min(X.Min, X.Values[s]);
+        }
+        if (y == 0) {
+            // No ratio at all: Y 0, outside the ratio range. The flag word is the
+            // user's and stays as it was.
             Y.Values[s] = 0;
-            if (s <= P.Data[0].Room()) P.Data[0].Values[s] = float(EmptySpotMark);
             continue;
         }
-        Y.Values[s] = float(std::log2(x / y));
+        const double r = x / y;
+        Y.Values[s] = float(r > 0 ? std::log2(r) : r);  // a ratio that is not positive stays
+        if (!std::isfinite(Y.Values[s])) continue;
         Y.Max = std::max(Y.Max, Y.Values[s]);
         Y.Min = std::min(Y.Min, Y.Values[s]);
     }

@@ -18,9 +18,9 @@ bool HasNonPositive(const tScatterPlotData& P);
 // Mode 1 log2, 2 square root, 3 cubic root of every X and Y; values that are
 // not positive become 0. Ranges recomputed.
 void ScatterTransform(tScatterPlotData& P, int Mode);
-// X := x * y, Y := log2(x / y). A spot whose ratio is missing (a channel 0)
-// or not positive becomes an empty spot with Y 0 and stays out of the
-// ranges. Rip: linear axes, X by rank (spots reordered by intensity);
+// X := x * y, Y := log2(x / y); a ratio that is not positive is kept as it
+// is, and a spot with y 0 (no ratio) gets Y 0 outside the ratio range. Flag
+// words are left as they were. Rip: linear axes, X by rank (spots reordered by intensity);
 // otherwise log X, linear Y. Both turn symmetric scaling off.
 void ScatterRatioTransform(tScatterPlotData& P, bool Rip);
 // Sorts X and Y ascending, each channel on its own.

@@ -28,6 +28,9 @@ TdSelectControls::TdSelectControls(TComponent* AOwner)
       Button_Cancel(this),
       Button_Help(this) {
     Caption = "Select spots";
+    // Room for both pages whole: the groups with the quality box beside them,
+    // and the two method columns with the frame settings.
+    SetBounds(Left, Top, 620, 430);
     TS_SelectGroups.Caption = "Select groups";
     TS_Normalisation.Caption = "Normalisation";
     PageControl1.AddPage(TS_SelectGroups);

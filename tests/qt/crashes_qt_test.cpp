@@ -265,6 +265,11 @@ TEST_F(PopupDialogScreen, EachEntryOpensItsDialogAndTheWindowGoesOn) {
         RightClick(spot.Widget, spot.At);
         QMenu* again = OpenMenu();
         ASSERT_TRUE(again) << "the menu does not open again";
+        // It opens where the click was (the offscreen screen keeps it whole).
+        const QPoint pressed = spot.Widget->mapToGlobal(spot.At.isNull() ? spot.Widget->rect().center() : spot.At);
+        EXPECT_LE((again->geometry().topLeft() - pressed).manhattanLength(), 40)
+            << "the menu opens at " << again->geometry().x() << "," << again->geometry().y() << ", the click was at "
+            << pressed.x() << "," << pressed.y();
         QTest::keyClick(again, Qt::Key_Escape);
         Tick();
         EXPECT_FALSE(QApplication::activePopupWidget());

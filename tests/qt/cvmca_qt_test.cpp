@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -297,6 +299,60 @@ TEST_F(ViewerScreenTest, ColumnSelectorReportsTheClickedCell) {
     EXPECT_EQ(d.aResult, 0);
     EXPECT_EQ(d.aColumn, 3);
     EXPECT_EQ(d.aRow, 2);
+}
+
+// Columns marked by clicks on their headings (a click, then Shift+click)
+// show highlighted; a click into a role box fills it with the marked columns.
+TEST_F(ViewerScreenTest, ColumnSelectorFillsARoleBoxWithTheMarkedColumns) {
+    const std::string table = dir / "t.txt";
+    std::ofstream(table) << "Gene\tA\tB\tC\tD\ng1\t1\t2\t3\t4\ng2\t5\t6\t7\t8\n";
+    TdSelCol d(nullptr);
+    d.FIleName = table;
+    d.Mode = 1;  // Row, Column, Gene-Anno columns, Data columns
+    d.Show();
+    Tick(3);
+    auto* view = W<QTableView>(d.SG);
+    ASSERT_TRUE(view);
+    auto heading = [&](int col) {
+        QHeaderView* h = view->horizontalHeader();
+        return QPoint(h->sectionViewportPosition(col - d.SG.FixedCols) + h->sectionSize(col - d.SG.FixedCols) / 2,
+                      h->height() / 2);
+    };
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, heading(2));
+    Tick();
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ShiftModifier, heading(4));
+    Tick();
+    EXPECT_EQ(d.MarkedColumns(), "2,3,4");
+    // The marked columns' cells in the highlight colour, the others not.
+    auto background = [&](int col, int row) {
+        return view->model()
+            ->data(view->model()->index(row - d.SG.FixedRows, col - d.SG.FixedCols), Qt::BackgroundRole)
+            .value<QColor>();
+    };
+    const QColor marked = background(3, 1);
+    EXPECT_TRUE(marked.isValid());
+    EXPECT_EQ(background(2, 2), marked);
+    EXPECT_EQ(background(4, 1), marked);
+    EXPECT_NE(background(1, 1), marked);
+    EXPECT_NE(background(5, 1), marked);
+    // Their headings too, as the screen paints them.
+    const QImage heads = view->horizontalHeader()->viewport()->grab().toImage();
+    auto near = [&](int col) {
+        const QColor c = heads.pixelColor(heading(col) + QPoint(0, 2));
+        return std::abs(c.red() - marked.red()) + std::abs(c.green() - marked.green()) +
+                   std::abs(c.blue() - marked.blue()) <
+               12;
+    };
+    EXPECT_TRUE(near(2) && near(3) && near(4));
+    EXPECT_FALSE(near(1) || near(5));
+    // A click into "Data columns" fills it.
+    QWidget* box = W<QWidget>(d.Edit4);
+    ASSERT_TRUE(box && box->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    Tick();
+    EXPECT_EQ(d.Edit4.Text, "2,3,4");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(box)->text().toStdString(), "2,3,4");
+    Picture(d, "column_selector_marked");
 }
 
 // The analyzer: a column opened through the menu, the zoom buttons, the

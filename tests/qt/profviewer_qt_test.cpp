@@ -553,6 +553,45 @@ TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesA
                                         "preview:shown", "blocked:no", "grid:rows"}));
 }
 
+// With two file rows, a file dropped on a row's box goes to that row.
+TEST_F(ProfViewerScreen, TheParameterDialogsFileDroppedOnARowGoesToThatRow) {
+    const std::string other = dir / "other.txt";
+    lwtest::TempDir::Write(other, "c\r\n");
+    auto* d = Application.CreateForm<TfParameterDialog>();
+    d->Caption = "VEXO - Parameters";
+    d->ParamNum = 2;
+    d->LabelsText = "First|Second";
+    d->IsFileText = "1|1";
+    d->Defaults = "|";
+    std::vector<std::string> seen;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* dw = Widget(*d);
+        if (!dw || !dw->isVisible() || QApplication::activeModalWidget() != dw->window()) return;
+        user.stop();
+        auto* second = qobject_cast<QComboBox*>(Widget(*d->Edits[2]));
+        if (second) {
+            QWidget* target = second->lineEdit() ? static_cast<QWidget*>(second->lineEdit()) : second;
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            ScreenTick();
+        }
+        seen = {d->Edits[1]->Text, d->Edits[2]->Text};
+        d->ModalResult = mrCancel;
+        ScreenTick();
+    });
+    user.start();
+    d->ShowModal();
+    user.stop();
+    EXPECT_EQ(seen, (std::vector<std::string>{"", other}));
+}
+
 // Pictures of the viewer's dialogs (settings of the segmentation, the
 // heat-map colours), when LW_SCREENSHOT_DIR is set: nothing may be cut off.
 TEST_F(ProfViewerScreen, PicturesOfTheViewersDialogs) {

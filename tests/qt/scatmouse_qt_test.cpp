@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -41,6 +42,14 @@ const Kind kKinds[] = {
 };
 
 void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
+// The widget's picture with its colours as shown (the grab leaves alpha 0).
+QImage Opaque(const QImage& img) {
+    QImage out(img.size(), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) out.setPixel(x, y, img.pixel(x, y) | 0xFF000000u);
+    return out;
+}
 
 enum class Gesture { Click, CtrlClick, DoubleClick, Rectangle, Band, Wheel };
 const char* const kGestureNames[] = {"click", "ctrl-click", "double click", "rectangle", "band", "wheel"};
@@ -212,6 +221,55 @@ TEST_P(ScatMouseScreenTest, EveryGestureThroughTheWidget) {
                 break;
             }
         }
+    }
+}
+
+// While the left button is held the drag's outline is on screen (the pixels
+// below inverted: black on the white plot); after the release it is gone.
+// A press of Shift switches the outline to the band.
+TEST_P(ScatMouseScreenTest, TheDragIsDrawnWhileTheButtonIsHeld) {
+    const QPoint a(plot->GraphX1 + 30, plot->GraphY1 + 30), b(plot->GraphX1 + 150, plot->GraphY1 + 110);
+    QImage img;
+    auto darkOf = [&](const std::vector<QPoint>& pts) {
+        img = w->grab().toImage();
+        int n = 0;
+        for (const QPoint& p : pts)
+            if (qGray(img.pixel(p)) < 60) ++n;
+        return n;
+    };
+    // Points along the outline's edges, away from the corners.
+    std::vector<QPoint> rect, band;
+    for (int i = 1; i <= 4; ++i) {
+        rect.push_back({a.x() + (b.x() - a.x()) * i / 5, a.y()});
+        rect.push_back({b.x(), a.y() + (b.y() - a.y()) * i / 5});
+    }
+    // Band: (l, t) to (x + o, y - o), o = round((y + l - t - x) / 2).
+    const int o = int(std::lround((b.y() + a.x() - a.y() - b.x()) / 2.0));
+    const QPoint c1(b.x() + o, b.y() - o), c3(a.x() - o, a.y() + o);
+    for (int i = 1; i <= 4; ++i) {
+        band.push_back(a + (c1 - a) * i / 5);
+        band.push_back(b + (c3 - b) * i / 5);
+    }
+    for (bool isBand : {false, true}) {
+        SCOPED_TRACE(isBand ? "band" : "rectangle");
+        if (isBand) {
+            QTest::keyClick(w, Qt::Key_Shift);
+            Tick();
+            ASSERT_TRUE(plot->BandShape);
+        }
+        const std::vector<QPoint>& edge = isBand ? band : rect;
+        const int before = darkOf(edge);
+        QTest::mousePress(w, Qt::LeftButton, {}, a);
+        QTest::mouseMove(w, (a + b) / 2);
+        QTest::mouseMove(w, b);
+        Tick();
+        const int during = darkOf(edge);
+        EXPECT_GE(during - before, 6) << before << " dark before, " << during << " while dragging";
+        if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"); shots && std::string(GetParam().name) == "log")
+            Opaque(img).save(QString(shots) + (isBand ? "/scatter-drag-band.png" : "/scatter-drag-rectangle.png"));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, b);
+        Tick();
+        EXPECT_EQ(darkOf(edge), before);
     }
 }
 

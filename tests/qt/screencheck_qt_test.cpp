@@ -75,6 +75,7 @@
 #include "viewers/MCA.h"
 #include "viewers/MacEdit.h"
 #include "viewers/RatView.h"
+#include "viewers/ScatPaint.h"
 #include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
 #include "viewers/dForm_DS.h"
@@ -98,9 +99,6 @@ const std::vector<TKnownFailure> kKnownFailures = {
     {"TdUMannWhitneyWilcoxon", "text",
      "the result grid's headings \"p (2-tailed)\", \"p (1-tailed)\", \"Mean-U\" and \"SDev-U\" are wider than "
      "their columns"},
-    {"TdSelectControls", "start",
-     "at the size the screen gives it (its own size is not set) the \"Select groups\" page cuts off the group "
-     "buttons, the quality group and the spot check boxes"},
     {"TProfileViewer", "start", "its page area is cut off at the size it opens at from the Data view"},
 };
 
@@ -569,6 +567,110 @@ TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
         form->Hide();
         Tick(1);
     }
+}
+
+// The spot-group dialogs as the scatter plot opens them, in each mode: every
+// visible control shows whole, without scrolling (nothing cut off by its page
+// or a scroll area), besides the window checks.
+TEST_F(ScreenCheck, SpotGroupDialogsShowEveryControlWhole) {
+    Main();
+    auto whole = [](TForm& form) {
+        std::vector<std::string> cut;
+        auto* top = static_cast<QWidget*>(ScreenWidget(&form));
+        if (!top) return std::vector<std::string>{"not on screen"};
+        for (QWidget* w : Shown(form, top))
+            if (Seen(w, top) != InTop(w, top) || !top->rect().contains(InTop(w, top))) cut.push_back(Describe(w));
+        return cut;
+    };
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE("TdSelectControls mode " + std::to_string(mode));
+        auto* d = CreateForm<TdSelectControls>(&Main());
+        d->Mode = mode;
+        d->NormMethod = 104;
+        d->Show();
+        Tick();
+        auto* top = static_cast<QWidget*>(ScreenWidget(d));
+        ASSERT_TRUE(top);
+        // Each page of the mode, as the user turns to it.
+        for (TTabSheet* page : {&d->TS_SelectGroups, &d->TS_Normalisation}) {
+            if (!page->TabVisible) continue;
+            d->PageControl1.SetActivePage(page);
+            Tick();
+            std::string text;
+            for (const std::string& c : whole(*d)) text += "\n  " + c;
+            EXPECT_TRUE(text.empty()) << page->Caption << " at " << top->width() << "x" << top->height()
+                                      << ", cut off:" << text;
+            Report("TdSelectControls mode " + std::to_string(mode) + " " + page->Caption, CheckWindow(*d));
+            if (!shots_.empty())
+                SaveScreenPicture(d, shots_ + "/window_TdSelectControls_mode" + std::to_string(mode) + "_" +
+                                         FileName(page->Caption) + ".png");
+        }
+        d->Hide();
+        Tick(1);
+    }
+    auto* v = CreateForm<TdVolumeCompensation>(&Main());
+    v->V1O = 123456;
+    v->V2O = 654321;
+    v->V1N = v->V2N = 500000;
+    v->Show();
+    Tick();
+    auto* top = static_cast<QWidget*>(ScreenWidget(v));
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(whole(*v).empty());
+    // Each heading stands over its own column of edits.
+    auto centreX = [&](const TControl& c) { return InTop(W(c), top).center().x(); };
+    auto spans = [&](const TControl& head, const TControl& edit) {
+        const QRect e = InTop(W(edit), top);
+        return centreX(head) >= e.left() && centreX(head) <= e.right();
+    };
+    EXPECT_TRUE(spans(v->Label_Present, v->Edit_V1O));
+    EXPECT_TRUE(spans(v->Label_After, v->Edit_V1N));
+    EXPECT_TRUE(spans(v->Label_After, v->Edit_V2N));
+    EXPECT_FALSE(spans(v->Label_After, v->Edit_V1O));
+    if (!shots_.empty()) SaveScreenPicture(v, shots_ + "/window_TdVolumeCompensation_volumes.png");
+    v->Hide();
+    Tick(1);
+}
+
+// The scatter plot after a volume compensation chosen from its menu (the
+// dialog answered with new volumes): the plot, its normalisation line and the
+// window checks; with LW_SCREENSHOT_DIR its picture.
+TEST_F(ScreenCheck, TheScatterPlotAfterAVolumeCompensation) {
+    auto* plot =
+        dynamic_cast<TBrindle_ScatterPlot*>(FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot"));
+    ASSERT_TRUE(plot);
+    plot->SetBounds(40, 40, 792, 560);
+    Tick();
+    auto* top = static_cast<QWidget*>(ScreenWidget(plot));
+    ASSERT_TRUE(top);
+    QAction* volume = nullptr;
+    if (auto* bar = top->findChild<QMenuBar*>()) {
+        QList<QAction*> level = bar->actions();
+        for (const QString& step : {QString("&Normalisation"), QString("&Compensate"), QString("&Volume")}) {
+            volume = nullptr;
+            for (QAction* a : level)
+                if (a->text().section('\t', 0, 0) == step) volume = a;
+            if (!volume) break;
+            if (volume->menu()) level = volume->menu()->actions();
+        }
+    }
+    ASSERT_TRUE(volume);
+    bool asked = false;
+    SetModalDriver("TdVolumeCompensation", [&](TForm& f) {
+        auto& d = static_cast<TdVolumeCompensation&>(f);
+        asked = true;
+        d.Edit_V1N.Text = "100000";
+        d.Edit_V2N.Text = "100000";
+        d.Button_OK.Click();
+        return mrOk;
+    });
+    volume->trigger();
+    Tick();
+    SetModalDriver("TdVolumeCompensation", {});
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(NormalisationSummary(*plot).empty());
+    Report("TBrindle_ScatterPlot after a volume compensation", CheckWindow(*plot));
+    if (!shots_.empty()) SaveScreenPicture(plot, shots_ + "/window_TBrindle_ScatterPlot_after_volume_compensation.png");
 }
 
 }  // namespace

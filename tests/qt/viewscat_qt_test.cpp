@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -19,7 +20,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
+#include "services/TiffDec.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
@@ -34,9 +38,12 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/core/Shell.h"
 #include "toolkit/core/StringList.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/LayoutsScatter.h"
+#include "viewers/MacEdit.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
@@ -86,6 +93,33 @@ QAction* MenuAction(QWidget* top, const std::vector<QString>& path) {
         if (a->menu()) level = a->menu()->actions();
     }
     return a;
+}
+
+// A scatter plot as the Data view opens it from Table (X column 2, Y 3, flags 5,
+// names 1), laid out and shown.
+TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table) {
+    tDataViewSetup s;
+    s.Mode = 1;
+    s.c = {0, 2, 3, 5, 1, 0, 0};
+    s.Row = 1;
+    s.p[4] = "0,0,4,0,0";
+    TStringList L;
+    if (!L.LoadFromFile(Table)) return nullptr;
+    tDataViewColumns c;
+    tEngineHost host;
+    if (!DataView_ReadColumns(L, Table, s, c, host)) return nullptr;
+    auto* main = CreateForm<TForm>(nullptr);
+    tDataViewPlot p;
+    p.Mode = 1;
+    p.FN = Table;
+    p.Setup = &s;
+    p.Columns = &c;
+    p.LinesRead = L.Count();
+    DataViewScatterPlot(*main, "", p);
+    TBrindle_ScatterPlot* plot = nullptr;
+    for (TForm* f : AllWindows())
+        if (auto* q = dynamic_cast<TBrindle_ScatterPlot*>(f)) plot = q;
+    return plot;
 }
 
 class ViewScatScreenTest : public ::testing::Test {
@@ -409,6 +443,328 @@ TEST_F(ViewScatScreenTest, TheRatioViewShowsItsHistogramAndTakesTheMouse) {
     EXPECT_NE(data.find("\n10\t1\t         1\t         1\n"), std::string::npos) << data;
     EXPECT_NE(data.find("\n20\t2\t         1\t         0\n"), std::string::npos);
     EXPECT_NE(data.find("\n-10\t-1\t         0\t         1\n"), std::string::npos);
+}
+
+// Every "Copy data" entry runs its own handler: chosen through the menu bar,
+// the clipboard holds that entry's text (ratios x / y, fold values, log2).
+TEST_F(ViewScatScreenTest, EachCopyDataEntryCopiesItsOwnColumns) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t100\t50\t0\tP\r\n"
+                                           << "g2\t200\t400\t0\tP\r\n"
+                                           << "g3\t3000\t3000\t0\tP\r\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    struct Case {
+        const char* entry;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"&Full table",
+         "g1\t      100.00\t       50.00\t        2.00\t        2.00\t        1.00\r\n"
+         "g2\t      200.00\t      400.00\t        0.50\t       -2.00\t       -1.00\r\n"
+         "g3\t     3000.00\t     3000.00\t        1.00\t        1.00\t        0.00\r\n"},
+        {"&Differential ratios", "        2.00\r\n        0.50\r\n        1.00\r\n"},
+        {"&Ln ratios", "        1.00\r\n       -1.00\r\n        0.00\r\n"},
+        {"X-data", "      100.00\r\n      200.00\r\n     3000.00\r\n"},
+        {"Y-data", "       50.00\r\n      400.00\r\n     3000.00\r\n"},
+        {"X/Y-data", "      100.00\t       50.00\r\n      200.00\t      400.00\r\n     3000.00\t     3000.00\r\n"},
+    };
+    for (const Case& c : cases) {
+        Clipboard().SetAsText("before");
+        QAction* a = MenuAction(top, {"&Edit", "Copy &data", c.entry});
+        ASSERT_TRUE(a) << c.entry;
+        a->trigger();
+        Tick();
+        EXPECT_EQ(Clipboard().AsText(), c.want) << c.entry;
+    }
+}
+
+// Help > Help of the ratio view opens the viewers' help file; without one the
+// user is told that none is set.
+TEST_F(ViewScatScreenTest, TheRatioViewsHelpOpensTheViewersHelpFile) {
+    auto* v = CreateForm<TBrindle_RatioView>(nullptr);
+    v->SetBounds(40, 40, 640, 480);
+    v->Show();
+    Tick(3);
+    QWidget* top = W(*v);
+    ASSERT_TRUE(top);
+    const std::string saved = ViewerHelpFile;
+    ViewerHelpFile = dir.Path() + "/viewers.html";
+    ClearShellRequests();
+    QAction* help = MenuAction(top, {"Help", "&Help"});
+    ASSERT_TRUE(help);
+    help->trigger();
+    Tick();
+    ASSERT_EQ(ShellRequests().size(), 1u);
+    EXPECT_EQ(ShellRequests()[0].Args, (std::vector<std::string>{ViewerHelpFile}));
+    ViewerHelpFile.clear();
+    ClearShownBoxes();
+    help->trigger();
+    Tick();
+    EXPECT_EQ(ShellRequests().size(), 1u);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "No help file is set for the viewers.");
+    ViewerHelpFile = saved;
+    ClearShellRequests();
+}
+
+// Runs fn on the next modal dialog of class D once it is on screen (a menu
+// item runs once its menu has closed: the dialog may come a little later).
+template <class D>
+void OnNextDialog(std::function<void(D&)> fn, int triesLeft = 200) {
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [fn, triesLeft] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d && triesLeft > 0) return OnNextDialog<D>(fn, triesLeft - 1);
+        if (!d) {
+            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        fn(*d);
+    });
+}
+
+// The script editor's font dialog starts from the grid's font: its face, size
+// and style (upright for an upright grid font, bold italic for a bold italic
+// one), and the size chosen on screen reaches the grid.
+TEST_F(ViewScatScreenTest, TheScriptEditorsFontDialogStartsFromTheGridsFont) {
+    ClearAnswers();  // the dialog is answered on screen
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Show();
+    Tick(3);
+    QWidget* top = W(*e);
+    ASSERT_TRUE(top);
+    QAction* font = MenuAction(top, {"&Preferences", "&Font"});
+    ASSERT_TRUE(font);
+    const std::string face = e->GridFontName;
+    const int size = e->GridFontSize;
+    // What the editor asks the dialog to start from, for both grid styles.
+    for (const TFontStyles style : {TFontStyles(0), TFontStyles(fsBold | fsItalic)}) {
+        e->SG.Font.Style = style;
+        bool asked = false;
+        SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            if (auto* d = dynamic_cast<TFontDialog*>(r.Dialog)) {
+                asked = true;
+                EXPECT_EQ(d->FontName, face);
+                EXPECT_EQ(d->FontSize, size);
+                EXPECT_EQ(d->Bold, style != 0);
+                EXPECT_EQ(d->Italic, style != 0);
+            }
+            return TBoxAnswer::Cancel();
+        });
+        font->trigger();
+        Tick();
+        EXPECT_TRUE(asked) << style;
+        EXPECT_EQ(e->SG.Font.Style, style);  // cancelled: unchanged
+    }
+    ClearAnswers();
+    e->SG.Font.Style = 0;
+    OnNextDialog<QFontDialog>([&](QFontDialog& d) {
+        EXPECT_EQ(d.currentFont().family().toStdString(), face);
+        EXPECT_EQ(d.currentFont().pointSize(), size);
+        QFont f = d.currentFont();
+        f.setPointSize(size + 2);
+        d.setCurrentFont(f);
+        d.accept();
+    });
+    font->trigger();
+    Tick();
+    EXPECT_EQ(e->SG.Font.Name, face);
+    EXPECT_EQ(int(e->SG.Font.Size), size + 2);
+    EXPECT_EQ(e->GridFontSize, size + 2);
+    // OK with nothing changed keeps an upright grid upright.
+    bool italicAtStart = true;
+    OnNextDialog<QFontDialog>([&](QFontDialog& d) {
+        italicAtStart = d.currentFont().italic();
+        d.accept();
+    });
+    font->trigger();
+    Tick();
+    EXPECT_FALSE(italicAtStart);
+    EXPECT_EQ(e->SG.Font.Style, TFontStyles(0));
+}
+
+// A full feature list opened: the busy window is on screen while the spots
+// load, gone afterwards, and the plot holds the list's spots.
+TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
+    const int n = 200000;
+    const std::string list = dir.Path() + "/spots.txt";
+    {
+        std::ofstream o(list, std::ios::binary);
+        o << "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = red\r\nChannel 2 = green\r\n"
+          << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
+        for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    bool busyShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (TForm* f : AllWindows())
+            if (dynamic_cast<TBusyBar*>(f) && f->Visible())
+                if (QWidget* w = W(*f); w && w->isVisible()) busyShown = true;
+    });
+    // What the open dialog's full feature list filter runs (choosing the
+    // filter on screen is the file-flow tests' part).
+    watch.start();
+    EXPECT_TRUE(plot->OpenFullFeatureList(list));
+    Tick(3);
+    watch.stop();
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(plot->Data[1].DP, n);
+    EXPECT_EQ(plot->Comments[n].Str(), "s" + std::to_string(n));
+    EXPECT_FLOAT_EQ(plot->Data[2].Values[n], float(200 + n % 700));
+    for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
+}
+
+// The same for a table opened with its columns chosen in the column selector.
+TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileATableLoads) {
+    const int n = 200000;
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream o(table, std::ios::binary);
+        for (int i = 1; i <= n; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    bool busyShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (TForm* f : AllWindows())
+            if (dynamic_cast<TBusyBar*>(f) && f->Visible())
+                if (QWidget* w = W(*f); w && w->isVisible()) busyShown = true;
+    });
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [&](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        sel.Selection[3] = 1;  // names in column 1; X and Y keep columns 2 and 3
+        sel.aResult = 0;
+        watch.start();
+        return mrOk;
+    });
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    watch.stop();
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(plot->Data[1].DP, n);
+    EXPECT_EQ(plot->Comments[n].Str(), "g" + std::to_string(n));
+    for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
+}
+
+// A table whose numbers lie beyond the single-precision range (1e39, -1e40:
+// infinite as spot values; inf and 1e309 read as 0) opened through the menu:
+// the plot shows the other spots on axes of the finite values, and the window
+// is ready for the next command.
+TEST_F(ViewScatScreenTest, ValuesThatAreNotFiniteAreLeftOutOfThePlot) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "g1\t100\t50\r\ng2\t1e39\t400\r\ng3\t3000\t-1e40\r\ng4\tinf\t1e309\r\n";
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        sel.Selection[3] = 1;
+        sel.aResult = 0;
+        return mrOk;
+    });
+    Log_Clear();
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    ASSERT_EQ(plot->Data[1].DP, 4);
+    EXPECT_FLOAT_EQ(plot->Data[1].Max, 3000);
+    EXPECT_FLOAT_EQ(plot->Data[2].Max, 400);
+    // (The log line that counts them is checked in the painting tests.)
+    // Painted on screen: spots drawn, axes of finite steps.
+    QWidget* box = W(plot->PlotBox);
+    ASSERT_TRUE(box);
+    struct Texts : TCanvasRecorder {
+        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+        void Rectangle(const TCanvas&, const TRect&) override {}
+        void Ellipse(const TCanvas&, const TRect&) override {}
+        void FillRect(const TCanvas&, const TRect&, bool) override {}
+        void Text(const TCanvas&, int, int, std::string_view t) override { All += std::string(t) + "|"; }
+        std::string All;
+    } rec;
+    plot->PlotBox.Canvas().Recorder = &rec;
+    plot->PlotBox.Invalidate();
+    box->grab();
+    plot->PlotBox.Canvas().Recorder = nullptr;
+    EXPECT_EQ(rec.All.find("inf"), std::string::npos) << rec.All;
+    EXPECT_NE(rec.All.find("I1 : "), std::string::npos) << rec.All;
+    // The window takes the next command at once: the zoom button.
+    QTest::mouseClick(W(plot->TB_ZoomIn), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(plot->Zoom, 2);
+}
+
+// At the size the plot opens (792 x 560), and larger and smaller, the
+// normalisation line and the x axis title stand apart inside the surface,
+// and the plot square takes the surface's height (or width) less its margins.
+TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t100\t50\t0\tP\r\n"
+                                           << "g2\t200\t400\t0\tP\r\n"
+                                           << "g3\t3000\t3000\t0\tP\r\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
+    plot->ProcessHistory_Add("Lowess normalisation;Lowess (f = 0.3)");
+    struct Boxes : TCanvasRecorder {
+        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+        void Rectangle(const TCanvas&, const TRect&) override {}
+        void Ellipse(const TCanvas&, const TRect&) override {}
+        void FillRect(const TCanvas&, const TRect&, bool) override {}
+        void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
+            if (t.starts_with("Normalisation : ")) Norm = TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)};
+            if (t.starts_with("I1 : ")) Title = TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)};
+        }
+        TRect Norm{-1, -1, -1, -1}, Title{-1, -1, -1, -1};
+    };
+    for (QSize size : {QSize(792, 560), QSize(640, 480), QSize(1000, 900), QSize(500, 700)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        plot->SetBounds(40, 40, size.width(), size.height());
+        Tick(3);
+        QWidget* box = W(plot->PlotBox);
+        ASSERT_TRUE(box);
+        Boxes rec;
+        plot->PlotBox.Canvas().Recorder = &rec;
+        plot->PlotBox.Invalidate();
+        box->grab();
+        plot->PlotBox.Canvas().Recorder = nullptr;
+        ASSERT_GE(rec.Norm.Left, 0);
+        ASSERT_GE(rec.Title.Top, 0);
+        const bool apart = rec.Norm.Right <= rec.Title.Left || rec.Title.Right <= rec.Norm.Left ||
+                           rec.Norm.Bottom <= rec.Title.Top || rec.Title.Bottom <= rec.Norm.Top;
+        EXPECT_TRUE(apart);
+        EXPECT_LE(rec.Norm.Bottom, box->height());
+        EXPECT_LE(rec.Title.Bottom, box->height());
+        EXPECT_EQ(plot->GraphY2, std::min(box->width(), box->height()) - 80);
+        if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"); shots && size == QSize(792, 560))
+            W(*plot)->grab().save(QString(shots) + "/scatter-plot-normalised.png");
+    }
 }
 
 }  // namespace

@@ -444,5 +444,40 @@ TEST_F(CVWindowTest, InterpolationLogsTheEndPositionRow) {
     for (int i = 1; i <= 10; ++i) EXPECT_NEAR(w->LD[2].Value(i), stretched[ix(i - 1)], 1e-6) << "value " << i;
 }
 
+// The first number of a position list sizes every line: a length no line can
+// hold is refused with a message before anything is allocated.
+TEST_F(CVWindowTest, InterpolationRefusesAnUnboundedLength) {
+    w->Show();
+    std::vector<float> a{0, 5, 6, 7};
+    pSingleArray pa = a.data();
+    LineData_AddLine(w->LD, -1, 3, pa, "a", "");
+    struct Case {
+        const char* first;
+        const char* shown;
+    };
+    const Case cases[] = {{"2000000000", "2000000000"},
+                          {"-2000000000", "2000000000"},
+                          {"99999999999999999999", "9223372036854775807"},
+                          {"0", "0"},
+                          {"100001", "100001"}};
+    for (const Case& c : cases) {
+        const std::string list = dir / "pos.txt";
+        std::ofstream(list) << c.first << "\n3\n6\n";
+        ClearShownBoxes();
+        w->Interpolate2Mosaic(list);
+        ASSERT_EQ(ShownBoxes().size(), 1u) << c.first;
+        EXPECT_EQ(ShownBoxes()[0].Text,
+                  std::string("The position list asks for ") + c.shown + " values a line; a line can hold 1 to 100000.")
+            << c.first;
+        EXPECT_EQ(Values(w->LD[1]), (std::vector<float>{5, 6, 7})) << c.first;
+    }
+    // The largest length is taken.
+    std::ofstream(dir / "pos.txt") << "100000\n3\n6\n";
+    ClearShownBoxes();
+    w->Interpolate2Mosaic(dir / "pos.txt");
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(w->LD[1].DP, 100000);
+}
+
 }  // namespace
 }  // namespace lw

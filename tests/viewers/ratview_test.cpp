@@ -69,7 +69,7 @@ TEST_F(RatioViewTest, StreamedRatiosBecomeLog2AndAreCounted) {
     ASSERT_EQ(s.Count, 4);
     EXPECT_FLOAT_EQ(s.Values[1], 1);
     EXPECT_FLOAT_EQ(s.Values[2], 2);
-    EXPECT_FLOAT_EQ(s.Values[3], -1);  // R: log2(c(2, 4, 0.5)) gives 1 2 -1
+    EXPECT_FLOAT_EQ(s.Values[3], -1);            // R: log2(c(2, 4, 0.5)) gives 1 2 -1
     EXPECT_FLOAT_EQ(s.Values[4], RatioMissing);  // a ratio of 0 is not counted
     EXPECT_EQ(s.Total, 3);
     EXPECT_EQ(v->D.Hist(1, 10), 1);
@@ -112,6 +112,10 @@ TEST_F(RatioViewTest, CodesWithoutASetAndBeyondTheRoomAreRefused) {
     EXPECT_EQ(v->D.Data[3].Count, 251);
     Send(109, 0);
     EXPECT_EQ(v->D.Data[3].Total, 251);
+    // An announced count from another window is bounded before it sizes the block.
+    Send(100, 4);
+    Send(101, 2147483647);
+    EXPECT_EQ(v->D.Data[4].Room(), RatioMaxStream + 250);
 }
 
 TEST_F(RatioViewTest, ChannelSettingsAreBounded) {
@@ -188,7 +192,7 @@ TEST_F(RatioViewTest, PasteBothTakesOnlyEndedLines) {
         v->Paste_Data(10);
         EXPECT_EQ(v->D.Data[1].Count, 2);
         EXPECT_FLOAT_EQ(v->D.Data[1].Values[1], RatioMissing);  // no TAB: 0 for set 1
-        EXPECT_NEAR(v->D.Data[2].Values[1], 2.807355f, 1e-6);  // R: log2(7) gives 2.807355
+        EXPECT_NEAR(v->D.Data[2].Values[1], 2.807355f, 1e-6);   // R: log2(7) gives 2.807355
         EXPECT_FLOAT_EQ(v->D.Data[1].Values[2], 4);             // log2(16)
         EXPECT_FLOAT_EQ(v->D.Data[2].Values[2], -1);            // log2(0.5)
     }

@@ -2,9 +2,14 @@
 // to LW_DUMP_PNG for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "services/fLogwin.h"
 #include "toolkit/Forms.h"
 #include "toolkit/ImageFiles.h"
 #include "toolkit/core/Random.h"
@@ -353,6 +358,97 @@ TEST_F(PaintTest, FrameOfFiveThousandSpots) {
     plot->GetFormImage(img);
     EXPECT_TRUE(DumpFrame(img, "scatterplot_5000_linear"));
     Application.ResetForTest();
+}
+
+// Values that are not finite numbers (inf, 1e309 read as inf, nan) stay out of
+// the ranges and the plot; the log says how many; the axes are those of the
+// finite values.
+struct TextRecorder : TCanvasRecorder {
+    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+    void Rectangle(const TCanvas&, const TRect&) override {}
+    void Ellipse(const TCanvas&, const TRect&) override {}
+    void FillRect(const TCanvas&, const TRect&, bool) override {}
+    void Text(const TCanvas& C, int X, int Y, std::string_view T) override {
+        Texts.emplace_back(T);
+        Boxes.push_back(TRect{X, Y, X + C.TextWidth(T), Y + C.TextHeight(T)});
+    }
+    std::vector<std::string> Texts;
+    std::vector<TRect> Boxes;  // where each text went
+    TRect BoxOf(std::string_view start) const {
+        for (std::size_t i = 0; i < Texts.size(); ++i)
+            if (Texts[i].starts_with(start)) return Boxes[i];
+        return TRect{-1, -1, -1, -1};
+    }
+};
+
+TEST_F(PaintTest, NonFiniteValuesStayOutOfRangesAndPlot) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Log_Clear();
+    Plot p;
+    p.ViewRegulation = false;
+    p.LinLog[1] = p.LinLog[2] = false;
+    p.Set(1, {10, inf, 40, std::nanf("")}, "x");
+    p.Set(2, {20, 30, -inf, 50}, "y");
+    EXPECT_FLOAT_EQ(p.Data[1].Max, 40);
+    EXPECT_FLOAT_EQ(p.Data[1].Min, 10);
+    EXPECT_FLOAT_EQ(p.Data[2].Max, 50);
+    EXPECT_FLOAT_EQ(p.Data[2].Min, 20);
+    ASSERT_NE(LogWindow, nullptr);
+    const auto& lines = LogWindow->Memo.Lines;
+    ASSERT_GE(lines.Count(), 2);
+    EXPECT_EQ(lines[lines.Count() - 2],
+              "x: 2 values are not a finite number (inf, nan); left out of the ranges and the plot.");
+    EXPECT_EQ(lines[lines.Count() - 1],
+              "y: 1 value is not a finite number (inf, nan); left out of the ranges and the plot.");
+    TextRecorder rec;
+    bmp.SetSize(660, 660);
+    bmp.Canvas().Recorder = &rec;
+    ScatterPlot_Paint(p, {}, bmp.Canvas(), 660);
+    bmp.Canvas().Recorder = nullptr;
+    // Linear axes up to 40 and 50: steps of 10 ([x10]), never [xinf].
+    EXPECT_EQ(std::count(rec.Texts.begin(), rec.Texts.end(), "[x10]"), 2);
+    for (const std::string& t : rec.Texts) {
+        EXPECT_EQ(t.find("inf"), std::string::npos) << t;
+        EXPECT_EQ(t.find("nan"), std::string::npos) << t;
+    }
+    // A range set to inf by hand is no scale either.
+    p.Data[1].Max = inf;
+    rec.Texts.clear();
+    bmp.Canvas().Recorder = &rec;
+    ScatterPlot_Paint(p, {}, bmp.Canvas(), 660);
+    bmp.Canvas().Recorder = nullptr;
+    for (const std::string& t : rec.Texts) EXPECT_EQ(t.find("inf"), std::string::npos) << t;
+}
+
+// The normalisation summary and the x axis title stand apart at every plot
+// size, the summary below the title when they would meet, both above the
+// window's bottom edge (the square leaves 80 pixels below it).
+TEST_F(PaintTest, NormalisationLineAndXTitleStandApart) {
+    for (int side : {180, 300, 400, 480, 600}) {
+        SCOPED_TRACE(side);
+        Plot p;
+        p.GraphX2 = p.GraphY2 = side;
+        p.Set(1, {10, 200, 3000}, "/data/channel_one_intensities.txt");
+        p.Set(2, {20, 100, 2500}, "/data/channel_two_intensities.txt");
+        p.ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
+        p.ProcessHistory_Add("Lowess normalisation;Lowess (f = 0.3)");
+        TextRecorder rec;
+        bmp.SetSize(side + 80, side + 80);
+        bmp.Canvas().Recorder = &rec;
+        ScatterPlot_Paint(p, {}, bmp.Canvas(), side + 80);
+        bmp.Canvas().Recorder = nullptr;
+        const TRect norm = rec.BoxOf("Normalisation : Volume normalised+ Lowess (f = 0.3)");
+        const TRect title = rec.BoxOf("I1 : channel_one_intensities.txt");
+        ASSERT_GE(norm.Left, 0);
+        ASSERT_GE(title.Bottom, 0);
+        const bool apart = norm.Right <= title.Left || title.Right <= norm.Left || norm.Bottom <= title.Top ||
+                           title.Bottom <= norm.Top;
+        EXPECT_TRUE(apart) << "summary " << norm.Left << "," << norm.Top << "-" << norm.Right << "," << norm.Bottom
+                           << " title " << title.Left << "," << title.Top << "-" << title.Right << "," << title.Bottom;
+        EXPECT_LE(norm.Bottom, side + 80);
+        EXPECT_EQ(title.Top, side + 40);
+    }
 }
 
 }  // namespace

@@ -142,6 +142,10 @@ TEST_F(ScatPlotTest, StreamedSpotsStayWithinTheirRoom) {
     EXPECT_EQ(plot->Data[1].Min, -2);
     EXPECT_EQ(plot->Data[2].Min, 7);
     EXPECT_TRUE(plot->NeedsPaint());
+    // A count beyond what a plot holds is bounded before it sizes the sets.
+    Send(1010, 2147483647);
+    EXPECT_EQ(plot->Data[1].Room(), MaxSpotNames);
+    EXPECT_EQ(plot->Data[0].Room(), MaxSpotNames);
 }
 
 TEST_F(ScatPlotTest, ViewAndLineCodes) {

@@ -9,10 +9,12 @@
 
 #include "services/Progress.h"
 #include "services/fLogwin.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
+#include "viewers/ScatFiles.h"
 #include "viewers/ScatTools.h"
 
 namespace lw {
@@ -44,9 +46,8 @@ TEST(ScatTools, Transforms) {
         std::vector<float> x, y;
     };
     // python3 -c "print(8**0.5, 0.5**0.5, 8**(1/3), 0.5**(1/3))"
-    const Case cases[] = {{1, {3, -1, 0}, {-1, 0, 0}},
-                          {2, {2.828427f, 0, 0}, {0.707107f, 0, 0}},
-                          {3, {2, 0, 0}, {0.793701f, 0, 0}}};
+    const Case cases[] = {
+        {1, {3, -1, 0}, {-1, 0, 0}}, {2, {2.828427f, 0, 0}, {0.707107f, 0, 0}}, {3, {2, 0, 0}, {0.793701f, 0, 0}}};
     for (const Case& c : cases) {
         Plot p;
         p.Load({8, 0.5f, 0}, {0.5f, -4, 0});
@@ -74,17 +75,17 @@ TEST(ScatTools, Transforms) {
     EXPECT_FLOAT_EQ(p.Data[1].Min, -1);
 }
 
-TEST(ScatTools, RatioFormsMarkMissingRatios) {
+TEST(ScatTools, RatioFormsKeepNonPositiveRatiosAndFlagWords) {
     Plot p;
-    p.Load({4, 0, 6, 1}, {1, 5, 0, 4});
+    // Ratios 4, 0, none (y 0), 0.25 and -0.5; flag words the user's own.
+    p.Load({4, 0, 6, 1, -2}, {1, 5, 0, 4, 4}, {0, 4, float(1 << 16), 0, 0x8000});
     ScatterRatioTransform(p, false);
-    EXPECT_EQ(p.Of(1), (std::vector<float>{4, 0, 0, 4}));
-    EXPECT_FLOAT_EQ(p.Of(2)[0], 2);  // log2(4 / 1)
-    EXPECT_FLOAT_EQ(p.Of(2)[3], -2);
-    // The spots without a ratio are empty spots, outside the ratio range.
-    EXPECT_TRUE(IsEmptySpot(p.Data[0].Values[2]));
-    EXPECT_TRUE(IsEmptySpot(p.Data[0].Values[3]));
-    EXPECT_FALSE(IsEmptySpot(p.Data[0].Values[1]));
+    EXPECT_EQ(p.Of(1), (std::vector<float>{4, 0, 0, 4, -8}));
+    // log2 4 = 2, ratio 0 stays 0, no ratio gives 0, log2 0.25 = -2, -0.5 stays.
+    EXPECT_EQ(p.Of(2), (std::vector<float>{2, 0, 0, -2, -0.5f}));
+    EXPECT_EQ(p.Of(0), (std::vector<float>{0, 4, float(1 << 16), 0, 0x8000}));
+    EXPECT_FLOAT_EQ(p.Data[1].Max, 4);
+    EXPECT_FLOAT_EQ(p.Data[1].Min, -8);
     EXPECT_FLOAT_EQ(p.Data[2].Max, 2);
     EXPECT_FLOAT_EQ(p.Data[2].Min, -2);
     EXPECT_TRUE(p.LinLog[1]);
@@ -161,9 +162,9 @@ TEST(ScatTools, RatioStreamToARatioView) {
     RecordingView* v = CreateForm<RecordingView>(nullptr);
     ASSERT_TRUE(StreamRatios(r));
     const std::uint32_t b = std::bit_cast<std::uint32_t>(0.75f);
-    const std::vector<std::pair<int, int>> want = {{100, 1},       {101, 2}, {102, 0x4000}, {103, 0},
-                                                   {102, int(b >> 16)}, {103, int(b & 0xFFFF)}, {104, 1},
-                                                   {109, 0},       {0, 0}};
+    const std::vector<std::pair<int, int>> want = {
+        {100, 1}, {101, 2}, {102, 0x4000}, {103, 0}, {102, int(b >> 16)}, {103, int(b & 0xFFFF)},
+        {104, 1}, {109, 0}, {0, 0}};
     EXPECT_EQ(v->got, want);
     Application.ResetForTest();
 }
@@ -239,6 +240,29 @@ TEST(ScatTools, DynamicThresholdingMarksAnOutlyingY) {
     int marked = 0;
     for (int s = 1; s <= 2000; ++s) marked += int(FlagWord(p.Data[0].Values[s]) & 1u);
     EXPECT_EQ(marked, 1);
+}
+
+TEST(ScatTools, RatioIntensityThenWriteBackMarksOnlyTheUsersMarkedSpots) {
+    lwtest::TempDir dir;
+    lwtest::TempDir::Write(dir / "t.txt",
+                           "ID\tX\tY\tF\r\na\t4\t1\t-\r\nb\t0\t5\t-\r\nc\t6\t0\t-\r\nd\t-2\t4\t-\r\n"
+                           "e\t2\t2\t-\r\n");
+    Plot p;
+    // Flag words: none, group 2, quality 1, none, low quality (bit 15).
+    p.Load({4, 0, 6, -2, 2}, {1, 5, 0, 4, 2}, {0, 4, float(1 << 16), 0, 0x8000});
+    p.SetSourceLines({2, 3, 4, 5, 6});
+    p.TargetFileName = dir / "t.txt";
+    p.TargetColumn1 = 2;
+    p.TargetColumn2 = 3;
+    p.FlagColumn = 4;
+    ScatterRatioTransform(p, false);
+    EXPECT_EQ(p.Of(0), (std::vector<float>{0, 4, float(1 << 16), 0, 0x8000}));
+    ASSERT_TRUE(WriteBackTarget(p).Ok);
+    // X = x*y, Y = log2(x/y) or the non-positive ratio itself (0 without one);
+    // only spot e, marked low quality, gets "M".
+    EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"),
+              "ID\tX\tY\tF\r\na\t4.00\t2.00\t-\r\nb\t0.00\t0.00\t-\r\nc\t0.00\t0.00\t-\r\n"
+              "d\t-8.00\t-0.50\t-\r\ne\t4.00\t0.00\tM\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Modal forms, message boxes and the input, file, folder, font and colour
 // dialogs on the screen. Queued answers and an answerer callback
 // (toolkit/Dialogs.h) still come first; these answer what is left.
+#include <QFontDatabase>
+
 #include "toolkit/qt/QtBinding.h"
 
 namespace lw::screen {
@@ -225,6 +227,23 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
             start.setItalic(d->Italic);
             start.setUnderline(d->Underline);
             start.setStrikeOut(d->StrikeOut);
+            // The dialog starts from the family's own style that is this
+            // weight and slant ("Book", not the first italic one it finds).
+            QString style;
+            int nearest = 1 << 30;
+            const int weight = d->Bold ? QFont::Bold : QFont::Normal;
+            for (const QString& st : QFontDatabase::styles(start.family())) {
+                const QFont face = QFontDatabase::font(start.family(), st, start.pointSize());
+                const bool slanted = face.style() != QFont::StyleNormal;
+                const bool condensed = face.stretch() != QFont::Unstretched && face.stretch() != QFont::AnyStretch;
+                if (slanted != d->Italic || condensed) continue;
+                const int off = std::abs(QFontDatabase::weight(start.family(), st) - weight);
+                if (off < nearest) {
+                    nearest = off;
+                    style = st;
+                }
+            }
+            if (!style.isEmpty()) start.setStyleName(style);
             QFontDialog fd(start, ActiveParent());
             fd.setObjectName("lwFontDialog");
             fd.setWindowTitle(Q(r.Caption));

@@ -80,8 +80,22 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TGridModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (role != Qt::DisplayRole || detached_) return {};
+    if (detached_) return {};
     const TStringGrid& g = grid_;
+    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole) {
+        // A heading's own look (a marked column's), as its cell's.
+        const bool fixed = o == Qt::Horizontal ? fixedRows_ != 0 : fixedCols_ != 0;
+        if (!fixed || !look_) return {};
+        const TCellLook l = o == Qt::Horizontal ? look_(GridCol(section), 0) : look_(0, GridRow(section));
+        if (!l.Set) return {};
+        if (role == Qt::BackgroundRole) return ColorOf(l.Background);
+        if (role == Qt::ForegroundRole) return ColorOf(l.Text);
+        if (!l.Bold) return {};
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (role != Qt::DisplayRole) return {};
     if (o == Qt::Horizontal) return fixedRows_ ? Shown(g.Cells(GridCol(section), 0), 400) : QVariant(section + 1);
     return fixedCols_ ? Shown(g.Cells(0, GridRow(section)), 400) : QVariant(section + 1);
 }

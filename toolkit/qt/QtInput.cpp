@@ -278,7 +278,11 @@ bool DropBefore(QWidget* receiver, QEvent* e) {
     std::vector<std::string> files = DroppedFiles(d->mimeData());
     if (files.empty()) return false;
     d->acceptProposedAction();
+    TComponent* target = ComponentAt(receiver);
+    const HWND h = form->Handle();
+    form->DropTarget = target == form ? nullptr : target;
     form->DropFiles(files);
+    if (FindWindowByHandle(h)) form->DropTarget = nullptr;
     return true;
 }
 
