@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -617,6 +618,40 @@ TEST_F(PagesScreen, DISABLED_AWatchedJobsMessageOpensOverTheServerLogAlreadyShow
     // What the server logged before the box is on the screen under it.
     EXPECT_NE(serverLog.find("Server started."), std::string::npos) << serverLog;
     EXPECT_NE(serverLog.find("Processing " + job), std::string::npos) << serverLog;
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(PagesScreen, TheMatrixSourceHeadingOfTheClickedColumnIsRed) {
+    WriteText(WorkFile("m.txt"), "ID\ta\tb\tc\r\nP1\t1\t2\t3\r\nP2\t4\t5\t6\r\n");
+    TForm1& f = Main();
+    f.List_Files.Items.Add(WorkFile("m.txt"));
+    ShowPage(f, f.TabSheet2);
+    ShowPage(f, f.TabSheet8);
+    TBuildMatrixPage& p = *f.BuildMatrixPage;
+    auto* view = W<QTableView>(p.SG11);
+    ASSERT_TRUE(view);
+    ASSERT_GE(view->model()->columnCount(), 4);
+    // A click on a cell of column 3 marks its heading "->".
+    const QRect cell = view->visualRect(view->model()->index(1, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    Tick();
+    ASSERT_EQ(p.SG11.Cells(3, 0), "->");
+    QHeaderView* h = view->horizontalHeader();
+    const QImage img = h->viewport()->grab().toImage();
+    // Red as the header's style shades it.
+    auto red = [&](int section) {
+        const int x = h->sectionViewportPosition(section) + h->sectionSize(section) - 4;
+        const QColor c(img.pixel(x, h->height() / 2));
+        return c.red() > 200 && c.green() < 150 && c.blue() < 150;
+    };
+    EXPECT_TRUE(red(2));  // the marked heading
+    EXPECT_FALSE(red(1));
+    EXPECT_FALSE(red(3));
 }
 
 }  // namespace
