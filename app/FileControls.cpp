@@ -1,6 +1,7 @@
 #include "app/FileControls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +16,23 @@ TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TComboBox(AOwner) {
     Items.Add("/");
     ItemIndex = 0;
     Text = Items[0];
+    OnSelect = [this](TObject*) { OpenTyped(); };
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+        if (Key != VK_RETURN) return;
+        OpenTyped();
+        Key = 0;
+    };
+}
+
+bool TDriveComboBox::OpenTyped() {
+    if (!DirList) return false;
+    std::string path = Text;
+    while (!path.empty() && path.back() == ' ') path.pop_back();
+    while (!path.empty() && path.front() == ' ') path.erase(0, 1);
+    // "~" as a shell takes it: the home folder.
+    if (const char* home = std::getenv("HOME"); home && *home && (path == "~" || path.rfind("~/", 0) == 0))
+        path = std::string(home) + path.substr(1);
+    return DirList->SetDirectory(path);
 }
 
 TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TListBox(AOwner) {}
@@ -40,7 +58,19 @@ void TDirectoryListBox::Update() {
         if (it->is_directory(ec2)) names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());
+    if (directory_ != "/") Items.Add("..");
     for (auto& n : names) Items.Add(n);
+}
+
+bool TDirectoryListBox::OpenItem(int i) {
+    if (i < 0 || i >= Items.Count()) return false;
+    if (Items[i] == "..") {
+        std::string parent = fs::path(directory_).parent_path().string();
+        return SetDirectory(parent.empty() ? "/" : parent);
+    }
+    std::string base = directory_;
+    if (base.empty() || base.back() != '/') base += '/';
+    return SetDirectory(base + Items[i]);
 }
 
 TFileListBox::TFileListBox(TComponent* AOwner) : TListBox(AOwner) { MultiSelect = true; }

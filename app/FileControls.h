@@ -10,15 +10,22 @@
 
 namespace lw {
 
-// The drive selector: changes the folder list's folder to the chosen root.
+class TDirectoryListBox;
+
+// The drive selector: choosing a drive (the root) or typing a folder and
+// Enter changes the folder list's folder; a typed name that is no folder
+// changes nothing.
 class TDriveComboBox : public TComboBox {
 public:
     explicit TDriveComboBox(TComponent* AOwner = nullptr);
+    TDirectoryListBox* DirList = nullptr;
+    // The chosen or typed folder becomes DirList's; false when it is none.
+    bool OpenTyped();
 };
 
-// The folder list: the page's folder and its subfolders (Items). Changing
-// the folder runs OnChange; the process's working folder stays the one the
-// program was started in, so relative names in scripts resolve there.
+// The folder list: the page's folder and its subfolders (Items), below the
+// root led by ".." (the parent folder). Changing the folder runs OnChange; the process's working folder stays the one
+// the program was started in, so relative names in scripts resolve there.
 class TDirectoryListBox : public TListBox {
 public:
     explicit TDirectoryListBox(TComponent* AOwner = nullptr);
@@ -29,6 +36,8 @@ public:
     bool SetDirectory(const std::string& Path);
     // Re-reads the subfolders of the current folder.
     void Update();
+    // Opens item i: ".." the parent folder, any other item that subfolder.
+    bool OpenItem(int i);
 
     TNotifyEvent OnChange;
 

@@ -114,6 +114,9 @@ TFilesPage::TFilesPage(TForm1Shared& form)
     form.TabSheet1.OnEnter = [this](TObject* s) { TabSheet1Enter(s); };
     form.TabSheet1.OnHide = [this](TObject* s) { TabSheet1Exit(s); };
     form.TabSheet1.OnExit = [this](TObject* s) { TabSheet1Exit(s); };
+    DriveComboBox1.DirList = &DirectoryListBox1;
+    // A double click on a folder opens it, ".." the parent folder.
+    DirectoryListBox1.OnDblClick = [this](TObject*) { DirectoryListBox1.OpenItem(DirectoryListBox1.ItemIndex); };
     DirectoryListBox1.OnChange = [this](TObject*) {
         FileListBox1.Directory = DirectoryListBox1.Directory();
         FileListBox1.Update();

@@ -11,48 +11,48 @@
 #include "app/RowFilterPage.h"
 #include "toolkit/Arrangement.h"
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
 
 void ArrangeFiles(TForm1Shared& F, TFilesPage& P) {
-    // A double click on a folder opens it, as a folder list does.
-    if (!P.DirectoryListBox1.OnDblClick)
-        P.DirectoryListBox1.OnDblClick = [&P](TObject*) {
-            TDirectoryListBox& d = P.DirectoryListBox1;
-            if (d.ItemIndex < 0 || d.ItemIndex >= d.Items.Count()) return;
-            std::string base = d.Directory();
-            if (base.empty() || base.back() != '/') base += '/';
-            d.SetDirectory(base + d.Items[d.ItemIndex]);
-        };
-    Arrange(F.TabSheet1,
-            Column({
-                Row({
-                        Group(P.Files_GB_DriveDir,
-                              {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
-                               Text("Last folders"), Item(P.Files_CB_LastFolders).WithPopup(P.POM_FolderHistory),
-                               Item(P.DirectoryListBox1).Fill(), Omit(P.Files_Panel_DriveDir)})
-                            .Size(190, 0),
-                        Column({
-                                   Row({Text("Mask"), Item(P.Edit_FileMask, 100), Item(P.CB_Subdirs), Stretch(),
-                                        Item(P.Button_Files_Update)}),
-                                   Item(P.FileListBox1).WithPopup(P.File_POM_AvailableList).Fill(),
-                                   Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_InvertSelection),
-                                        Item(P.Files_BB_Find).Glyph("Find")}),
-                                   Omit(P.FilterComboBox1),
-                                   Omit(P.Files_Panel_Files),
-                               })
-                            .Fill(),
-                        Group(P.Files_GB_Selected,
-                              {Item(P.Files_Label_Selected),
-                               Row({Text("Header lines"), Item(F.SE_HeaderLines, 70), Stretch()}),
-                               Item(F.List_Files).Fill(),
-                               Row({Item(P.Button_Files_Copy), Item(P.Files_Button_PasteList)}), Item(P.Button_Empty)})
-                            .Fill(),
-                    })
+    // The stored panel sizes: the folder group's width, the file list's
+    // width and the selected group's height, each at least what its
+    // controls need.
+    const int folders = std::max(P.Files_Panel_DriveDir.Width, 150);
+    const int files = std::max(P.Files_GB_DriveDir.Width, 250);
+    const int selected = std::max(P.Files_GB_Selected.Height, 200);
+    Arrange(
+        F.TabSheet1,
+        Column({
+            Row({
+                Group(P.Files_GB_DriveDir,
+                      {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
+                       Text("Last folders"), Item(P.Files_CB_LastFolders).WithPopup(P.POM_FolderHistory),
+                       Item(P.DirectoryListBox1).Fill(), Omit(P.Files_Panel_DriveDir)})
+                    .Size(folders, selected),
+                Group("Files of the folder",
+                      {
+                          Row({Text("Mask"), Item(P.Edit_FileMask).Fill(), Item(P.Button_Files_Update)}),
+                          Item(P.CB_Subdirs),
+                          Item(P.FileListBox1).WithPopup(P.File_POM_AvailableList).Fill(),
+                          Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_Find).Glyph("Find")}),
+                          Row({Item(P.Files_BB_InvertSelection)}),
+                          Omit(P.FilterComboBox1),
+                          Omit(P.Files_Panel_Files),
+                      })
+                    .Size(files, selected),
+                Group(P.Files_GB_Selected,
+                      {Item(P.Files_Label_Selected), Row({Text("Header lines"), Item(F.SE_HeaderLines, 70), Stretch()}),
+                       Item(F.List_Files).Fill(), Row({Item(P.Button_Files_Copy), Item(P.Files_Button_PasteList)}),
+                       Item(P.Button_Empty)})
+                    .Size(0, selected)
                     .Fill(),
-                Group(P.Files_GB_Preview, {Item(P.Files_SG_Preview).Fill()}).Size(0, 170),
-            }));
+            }),
+            Group(P.Files_GB_Preview, {Item(P.Files_SG_Preview).Fill()}).Fill(),
+        }));
 }
 
 void ArrangeMerge(TForm1Shared& F, TMergePage& P) {
@@ -185,6 +185,10 @@ void RegisterAppArrangers() {
     RegisterArranger("TdGL_Match", [](TForm& f) {
         if (auto* d = dynamic_cast<TdGL_Match*>(&f)) ArrangeGLMatch(*d);
     });
+}
+
+void RearrangeFilesPage(TForm1Shared& Form) {
+    if (Form.FilesPage && Form.TabSheet1.Arrangement) ArrangeFiles(Form, *Form.FilesPage);
 }
 
 void ArrangeAppPages(TForm1Shared& Form) {

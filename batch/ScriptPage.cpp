@@ -260,6 +260,7 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
             F.Matrix_TargetFile.clear();
         }
     } restore{Form, Form.Interactive};
+    tRunScope run(*this);
     Form.Interactive = false;
     failedLines_.clear();
     failedSettings_.clear();
@@ -472,9 +473,18 @@ void TScriptPage::Group_Message(const tScriptLine& Line, bool /*Debug*/) {
 }
 
 void TScriptPage::Group_Exit(const tScriptLine& /*Line*/, bool /*Debug*/) {
-    // The normal close; the lines after this one still run, and the program
-    // ends when control is back in the message loop.
-    Form.Close();
+    // The normal close; the lines after this one still run (and their boxes
+    // wait for the user), and the program ends when the run has ended.
+    if (runDepth_ > 0)
+        exitAfterRun_ = true;
+    else
+        Form.Close();
+}
+
+TScriptPage::tRunScope::~tRunScope() {
+    if (--page_.runDepth_ > 0 || !page_.exitAfterRun_) return;
+    page_.exitAfterRun_ = false;
+    page_.Form.Close();
 }
 
 void TScriptPage::Group_Silent(const tScriptLine& /*Line*/, bool /*Debug*/) { Form.Silent = true; }

@@ -116,8 +116,23 @@ public:
     void BeginStoppableRun();
     // A new run starts without the failed set-up lines of an earlier one.
     void ForgetFailedSettings() { failedSettings_.clear(); }
+    // A run of script lines (the Run button, a watch-folder job): an "exit"
+    // inside it closes the window when the run has ended, so that the lines
+    // after it, and the boxes they open, run in a program that is still there.
+    class tRunScope {
+    public:
+        explicit tRunScope(TScriptPage& Page) : page_(Page) { ++page_.runDepth_; }
+        ~tRunScope();
+        tRunScope(const tRunScope&) = delete;
+        tRunScope& operator=(const tRunScope&) = delete;
+
+    private:
+        TScriptPage& page_;
+    };
 
 private:
+    int runDepth_ = 0;
+    bool exitAfterRun_ = false;
     // ---- The command tables (ScriptPage.cpp) ----
     // What a command does in logging mode: echo the raw line into the Server
     // log instead of carrying it out, or act as without logging mode.

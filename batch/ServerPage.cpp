@@ -165,6 +165,7 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     }
     Form.ScriptPage->ForgetFailedSettings();
     Form.ScriptPage->BeginStoppableRun();
+    TScriptPage::tRunScope run(*Form.ScriptPage);
     for (int i = 1; i <= script.Count; ++i) {
         if (Form.ScriptPage->StopOnSignal()) break;
         Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true, i);

@@ -10,6 +10,7 @@
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "app/HelpPages.h"
+#include "app/Layouts.h"
 #include "app/LogPage.h"
 #include "app/MergePage.h"
 #include "app/PreviewGrid.h"
@@ -324,6 +325,8 @@ void TForm1::FormShow(TObject* /*Sender*/) {
     //    overrides "/hidetabs=").
     ReadRegistry();
     Edit_TS.TabVisible = false;
+    // The Files page shows the stored panel sizes.
+    RearrangeFilesPage(*this);
 }
 
 void TForm1::ReadRegistry() {
@@ -594,9 +597,11 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
         return;
     }
     LogLine("Program update: " + program + " replaced; the previous version is " + Update_OldFileName(program));
+    // This run ends first: its close handling writes the settings, which the
+    // new version then reads; then the new version starts.
+    Close();
     if (!RunProgram(program, {}))
         LogLine("Program update: the new version could not be started; start " + program + " again yourself");
-    Close();  // the close handling writes this run's settings before the program ends
 }
 
 }  // namespace lw

@@ -1,6 +1,7 @@
 #include "services/Layouts.h"
 
 #include "services/FileList.h"
+#include "services/Progress.h"
 #include "services/dBusyBar.h"
 #include "services/dIn2Param.h"
 #include "services/dInput1.h"
@@ -55,7 +56,17 @@ void ProcParam(TdProcessParameter& d) {
                        Omit(d.Label_Param[0]), Omit(d.Edit_Param[0])}));  // entry 0 is no parameter
 }
 
-void Busy(TBusyBar& d) { Arrange(d, Column({Item(d.Label1), Omit(d.Panel1), Omit(d.Thumb)})); }
+void Busy(TBusyBar& d) {
+    Arrange(d, Column({Item(d.Label1), Item(d.Track, d.Track.Width, d.Track.Height), Omit(d.Panel1), Omit(d.Thumb)}));
+}
+
+// The bar across the window, the start and stop numbers at its ends and the
+// present one between them, "Cancel" below.
+void ProgBar(TfProgBar& d) {
+    Arrange(d, Column({Item(d.ProgressBar1, 0, 20),
+                       Row({Item(d.L_Start), Stretch(), Item(d.L_Present), Stretch(), Item(d.L_Stop)}),
+                       Row({Stretch(), Item(d.Button_Cancel), Stretch()})}));
+}
 
 }  // namespace
 
@@ -66,6 +77,7 @@ void RegisterServiceArrangers() {
     On<TdFileList>("TdFileList", FileList);
     On<TdProcessParameter>("TdProcessParameter", ProcParam);
     On<TBusyBar>("TBusyBar", Busy);
+    On<TfProgBar>("TfProgBar", ProgBar);
 }
 
 }  // namespace lw

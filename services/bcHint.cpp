@@ -37,7 +37,9 @@ void TbcHintForm::ShowHint(int ax, int ay, const std::string& aText, int aDelay)
     }
     std::size_t longest = 0;
     for (int i = 1; i <= LineNumber; ++i) longest = std::max(longest, Lines[i].size());
-    SetBounds(Left, Top, 9 * static_cast<int>(longest) + 10, 16 * LineNumber + 10);
+    // The client area; what the window has around it comes on top.
+    SetBounds(Left, Top, 9 * static_cast<int>(longest) + 10 + Width - ClientWidth(),
+              16 * LineNumber + 10 + Height - ClientHeight());
 
     if (Visible())
         Repaint();

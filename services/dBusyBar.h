@@ -4,6 +4,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
+#include "toolkit/PaintBox.h"
 
 namespace lw {
 
@@ -16,9 +17,13 @@ public:
     TLabel Label1;
     TPanel Panel1;
     TPanel Thumb;  // blue, 61 pixels wide
+    // What the screen shows of Panel1: its sunken frame and the thumb at
+    // Thumb.Left, drawn again at every step.
+    TPaintBox Track;
 
     void FormCreate(TObject* Sender);
     void DoBusy();
+    void TrackPaint(TObject* Sender);
 };
 
 }  // namespace lw

@@ -167,7 +167,12 @@ TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 0) << Stderr();
-    EXPECT_TRUE(Has(Registry(), "Width=620")) << Stderr();
+    // Closed normally: the settings hold the size the window was shown at,
+    // the stored 620 x 460 or more, as its pages need.
+    const std::string reg = Registry();
+    const std::size_t at = reg.find("Width=");
+    ASSERT_NE(at, std::string::npos) << Stderr();
+    EXPECT_GE(std::stoi(reg.substr(at + 6)), 620) << reg;
 }
 
 }  // namespace

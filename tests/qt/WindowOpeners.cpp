@@ -143,7 +143,7 @@ std::vector<TWindowCase> Windows() {
         {"TbcHintForm",
          [](C& c) {
              auto* h = Open<TbcHintForm>(c);
-             h->ShowHint(200, 200, "spot 12\rP12", 3);
+             h->ShowHint(200, 200, "spot 12\nP12", 3);
              c.Tick();
              return h;
          }},

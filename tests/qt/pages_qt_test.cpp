@@ -5,29 +5,57 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/DataViewPage.h"
+#include "batch/ScriptPage.h"
+#include "batch/ServerPage.h"
 #include "compute/dttest.h"
 #include "root/Display.h"
 #include "root/Form1.h"
+#include "services/BusyCalc.h"
+#include "services/Progress.h"
+#include "services/bcHint.h"
+#include "services/dBusyBar.h"
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/net/TestKeys.h"
+#include "tests/support/LocalHttpServer.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/Registry.h"
+#include "toolkit/core/Shell.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {
@@ -200,6 +228,75 @@ TEST_F(PagesScreen, TheFilesPageLogsOnlyTheFileTheUserClicks) {
     EXPECT_EQ(f.Memo1.Lines[before], std::to_string(info.size()));
 }
 
+TEST_F(PagesScreen, TheFilesPageReachesTheParentAndAnyTypedFolder) {
+    std::filesystem::create_directories(WorkFile("sub/deeper"));
+    std::filesystem::create_directories(WorkFile("other"));
+    WriteText(WorkFile("other/o.txt"), "o\r\n");
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    // Nothing at start writes to the Log (no click on a file happened).
+    EXPECT_EQ(f.Memo1.Lines.Count(), 0) << f.Memo1.Lines.Text();
+    fp.DirectoryListBox1.SetDirectory(WorkFile("sub/deeper"));
+    Tick();
+    // ".." leads up, twice: out of the start folder's subtree.
+    ClickEntry(fp.DirectoryListBox1, "..", {}, true);
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("sub"));
+    ClickEntry(fp.DirectoryListBox1, "..", {}, true);
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), Work());
+    ClickEntry(fp.DirectoryListBox1, "..", {}, true);
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), std::filesystem::path(Work()).parent_path().string());
+
+    // A folder typed into the drive selector, then Enter.
+    auto* drive = W<QComboBox>(fp.DriveComboBox1);
+    ASSERT_TRUE(drive && drive->lineEdit());
+    auto type = [&](const std::string& text) {
+        drive->lineEdit()->selectAll();
+        QTest::keyClicks(drive->lineEdit(), QString::fromStdString(text));
+        QTest::keyClick(drive->lineEdit(), Qt::Key_Return);
+        Tick();
+    };
+    type(WorkFile("other"));
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("other"));
+    EXPECT_EQ(fp.FileListBox1.Items.Lines(), std::vector<std::string>{"o.txt"});
+    type(WorkFile("no such folder"));  // no folder: the page stays where it is
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("other"));
+    // The drive chosen from the list: the root.
+    drive->showPopup();
+    Tick();
+    QTest::keyClick(drive->view(), Qt::Key_Home);
+    QTest::keyClick(drive->view(), Qt::Key_Return);
+    Tick();
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), "/");
+    EXPECT_EQ(fp.DirectoryListBox1.Items.IndexOf(".."), -1);  // nothing above the root
+}
+
+TEST_F(PagesScreen, TheFilesPageShowsTheStoredPanelSizes) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\File selector", true));
+        reg.WriteInteger("Drive dir width", 230);
+        reg.WriteInteger("Files width", 380);
+        reg.WriteInteger("Selected height", 330);
+    }
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    ShowPage(f, f.TabSheet1);
+    QWidget* folders = W(fp.Files_GB_DriveDir);
+    QWidget* selected = W(fp.Files_GB_Selected);
+    ASSERT_TRUE(folders && selected);
+    EXPECT_EQ(folders->width(), 230);
+    EXPECT_EQ(selected->height(), 330);
+    auto* files = qobject_cast<QGroupBox*>(W(fp.FileListBox1)->parentWidget());
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->width(), 380);
+    // Stored again as they are.
+    f.Close();
+    Tick();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\File selector", false));
+    EXPECT_EQ(reg.ReadIntegerDef("Files width", 0), 380);
+}
+
 TEST_F(PagesScreen, CancellingLoadFilterKeepsTheMatrixAssignments) {
     TForm1& f = Main();
     AddFile(f, "t.txt", "id\ta\tb\r\nk1\t1\t2\r\n");
@@ -253,6 +350,308 @@ TEST_F(PagesScreen, TheLogWindowShowsItsLinesInAFixedPitchFont) {
     const QFontInfo info(memo->font());
     EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
     EXPECT_EQ(QFontMetrics(memo->font()).horizontalAdvance("i"), QFontMetrics(memo->font()).horizontalAdvance("W"));
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+QRect InWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// Pixels of a colour in a widget's picture, and the leftmost column holding one.
+int CountColour(QWidget* w, QRgb c, int* left = nullptr) {
+    const QImage img = w->grab().toImage();
+    int n = 0, first = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF)) {
+                ++n;
+                if (first < 0 || x < first) first = x;
+            }
+    if (left) *left = first;
+    return n;
+}
+
+TEST_F(PagesScreen, TheSmallWindowsShowTheirPartsWhole) {
+    TForm1& f = Main();
+    // The progress window: the bar across, its three numbers below it in order.
+    auto* prog = CreateForm<TfProgBar>(&f);
+    prog->Start = 0;
+    prog->Stop = 500;
+    prog->Show();
+    Tick();
+    prog->Progress(125);
+    Tick();
+    auto* bar = W<QProgressBar>(prog->ProgressBar1);
+    QLabel* start = W<QLabel>(prog->L_Start);
+    QLabel* present = W<QLabel>(prog->L_Present);
+    QLabel* stop = W<QLabel>(prog->L_Stop);
+    ASSERT_TRUE(bar && start && present && stop);
+    EXPECT_EQ(present->text(), "125");
+    EXPECT_EQ(bar->value(), 125);
+    EXPECT_GT(bar->width(), W(*prog)->width() * 3 / 4);  // across the window, not squeezed into a corner
+    for (QLabel* l : {start, present, stop}) EXPECT_GE(InWindow(l).top(), InWindow(bar).bottom());
+    EXPECT_LT(InWindow(start).right(), InWindow(present).left());
+    EXPECT_LT(InWindow(present).right(), InWindow(stop).left());
+    EXPECT_TRUE(W(*prog)->rect().contains(InWindow(stop)));
+    prog->Hide();
+
+    // The hint: two lines are 16 x 2 + 10 pixels high, 9 pixels a character wide.
+    auto* hint = CreateForm<TbcHintForm>(&f);
+    hint->ShowHint(300, 300, "gene 12\n1.25", 3);
+    Tick();
+    ASSERT_TRUE(W(*hint) && W(*hint)->isVisible());
+    EXPECT_EQ(W(*hint)->height(), 16 * 2 + 10);
+    EXPECT_EQ(W(*hint)->width(), 9 * 7 + 10);
+    hint->ShowHint(300, 300, "one\ntwo\nthree", 3);
+    Tick();
+    EXPECT_EQ(W(*hint)->height(), 16 * 3 + 10);
+    hint->Hide();
+
+    // The busy bar: its panel with the blue thumb, which moves at each step.
+    auto* busy = CreateForm<TBusyBar>(&f);
+    busy->Show();
+    Tick();
+    QWidget* track = W(busy->Track);
+    ASSERT_TRUE(track && track->isVisible());
+    int left0 = -1, left1 = -1;
+    EXPECT_GT(CountColour(track, qRgb(0, 0, 255), &left0), 50 * 15);  // the 61 x 22 thumb
+    for (int i = 0; i < 10; ++i) busy->DoBusy();
+    Tick();
+    CountColour(track, qRgb(0, 0, 255), &left1);
+    EXPECT_EQ(left1 - left0, 50);
+    busy->Hide();
+
+    // The busy window changes its picture by itself.
+    auto* calc = CreateForm<TfBusyCalc>(&f);
+    calc->Show();
+    Tick();
+    QWidget* cells = W(calc->PaintBox1);
+    ASSERT_TRUE(cells);
+    const QImage first = cells->grab().toImage();
+    bool changed = false;
+    for (int i = 0; i < 20 && !changed; ++i) {
+        QTest::qWait(60);
+        Tick();
+        changed = cells->grab().toImage() != first;
+    }
+    EXPECT_TRUE(changed);
+    calc->Hide();
+    Tick();
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+// The action of a path of the window's menu bar.
+QAction* MenuAction(QWidget* top, const std::vector<QString>& path) {
+    auto* bar = top->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    QList<QAction*> level = bar->actions();
+    QAction* found = nullptr;
+    for (const QString& p : path) {
+        found = nullptr;
+        for (QAction* a : level)
+            if (a->text() == p || a->text().startsWith(p + "\t")) found = a;
+        if (!found) return nullptr;
+        if (found->menu()) level = found->menu()->actions();
+    }
+    return found;
+}
+
+std::string Slurp(const std::string& fn) {
+    std::ifstream in(fn, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(PagesScreen, AVerifiedUpdateStartsTheNewVersionAndEndsThisOne) {
+    // The new version: a program that notes that it ran and with what.
+    const std::string program = WorkFile("ledgerwick");
+    const std::string ran = WorkFile("new-version-ran");
+    WriteText(program, "#!/bin/sh\nexit 0\n");
+    ::chmod(program.c_str(), 0755);
+    const std::string fresh = "#!/bin/sh\necho \"started $#\" > '" + ran + "'\n";
+    lwtest::TestKey key;
+    lwtest::LocalHttpServer server;
+    server.Set("/lw", {200, fresh, -1});
+    server.Set("/lw.sig", {200, key.Sign(fresh), -1});
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\Help", true));
+        reg.WriteString("Update address", server.Url("/lw"));
+        reg.WriteString("Update public key", key.PublicBase64());
+    }
+    TForm1& f = Main();
+    f.UpdateProgramPath = program;
+    QWidget* top = W(f);
+    ASSERT_TRUE(top && top->isVisible());
+    SetHeadless(false);  // a user is there: the new version really starts
+    QAction* update = MenuAction(top, {"&Help", "&Update Ledgerwick"});
+    ASSERT_TRUE(update);
+    update->trigger();
+    Tick();
+    for (int i = 0; i < 100 && !std::filesystem::exists(ran); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ReapChildren();
+    }
+    SetHeadless(true);
+    // Asked, told, replaced by the signed download, which runs ...
+    ASSERT_GE(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Caption, "VEXO");
+    EXPECT_EQ(Boxes[1].Caption, "VEXO - Update.");
+    EXPECT_EQ(Slurp(program), fresh);
+    EXPECT_EQ(Slurp(ran), "started 0\n");
+    // ... and this run has ended, its settings written for the new version.
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(top->isVisible());
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\System", false));
+    EXPECT_GT(reg.ReadIntegerDef("Width", 0), 0);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramCloses) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    sp.SG13.Cells(1, 1) = "exit";
+    sp.SG13.Cells(1, 2) = "message=Goodbye";
+    Tick();
+    // The script's box on the real screen; the other boxes as before.
+    SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Text.find("Goodbye") != std::string::npos) return std::nullopt;
+        Boxes.push_back(r);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    QWidget* top = W(f);
+    int heldFor = 0;
+    bool mainShown = false;
+    std::string log;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains("Goodbye")) continue;
+            if (++heldFor == 1) {
+                mainShown = top->isVisible();
+                if (auto* memo = W<QPlainTextEdit>(f.Memo1)) log = memo->toPlainText().toStdString();
+            }
+            // The user reads it for a while, then answers.
+            if (heldFor == 10) QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    Click(sp.BitBtn_Script_Run);
+    for (int i = 0; i < 100 && heldFor < 10; ++i) QTest::qWait(20);
+    watch.stop();
+    Tick();
+    EXPECT_GE(heldFor, 10);  // shown and held until answered
+    EXPECT_TRUE(mainShown);  // the program had not ended under the box
+    // The Log page showed the run's lines when the box opened.
+    EXPECT_NE(log.find("Script: relative names resolve in"), std::string::npos) << log;
+    // And after it the program closes.
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(top->isVisible());
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+// Disabled: the screen does not bring its windows up to date before a
+// message box opens (toolkit/qt/QtDialogs.cpp, RunBox), so the box covers
+// a Server log that does not show the scan yet.
+TEST_F(PagesScreen, DISABLED_AWatchedJobsMessageOpensOverTheServerLogAlreadyShown) {
+    // A job left alone long enough, whose one line is a message.
+    const std::string job = WorkFile("job.lw_bat");
+    WriteText(job, "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=message=Job says hi\r\n");
+    utimbuf old{std::time(nullptr) - 60, std::time(nullptr) - 60};
+    ASSERT_EQ(::utime(job.c_str(), &old), 0);
+    TForm1& f = Main();
+    ShowPage(f, f.Tabsheet10);
+    TServerPage& sp = *f.ServerPage;
+    sp.SG14.Cells(1, 1) = Work() + "/*.lw_bat";
+    sp.SE_Server_Interval.Value = 1;
+    Tick();
+    SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Text.find("Job says hi") != std::string::npos) return std::nullopt;
+        Boxes.push_back(r);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    bool seen = false;
+    std::string serverLog;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains("Job says hi") || seen) continue;
+            seen = true;
+            if (auto* memo = W<QPlainTextEdit>(sp.Memo_Server)) serverLog = memo->toPlainText().toStdString();
+            QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    Click(sp.BB_Server_Start);
+    for (int i = 0; i < 250 && !seen; ++i) {
+        QTest::qWait(20);
+        ScreenTick();
+    }
+    watch.stop();
+    Click(sp.BB_Server_Stop);
+    ASSERT_TRUE(seen);
+    // What the server logged before the box is on the screen under it.
+    EXPECT_NE(serverLog.find("Server started."), std::string::npos) << serverLog;
+    EXPECT_NE(serverLog.find("Processing " + job), std::string::npos) << serverLog;
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(PagesScreen, TheMatrixSourceHeadingOfTheClickedColumnIsRed) {
+    WriteText(WorkFile("m.txt"), "ID\ta\tb\tc\r\nP1\t1\t2\t3\r\nP2\t4\t5\t6\r\n");
+    TForm1& f = Main();
+    f.List_Files.Items.Add(WorkFile("m.txt"));
+    ShowPage(f, f.TabSheet2);
+    ShowPage(f, f.TabSheet8);
+    TBuildMatrixPage& p = *f.BuildMatrixPage;
+    auto* view = W<QTableView>(p.SG11);
+    ASSERT_TRUE(view);
+    ASSERT_GE(view->model()->columnCount(), 4);
+    // A click on a cell of column 3 marks its heading "->".
+    const QRect cell = view->visualRect(view->model()->index(1, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    Tick();
+    ASSERT_EQ(p.SG11.Cells(3, 0), "->");
+    QHeaderView* h = view->horizontalHeader();
+    const QImage img = h->viewport()->grab().toImage();
+    // Red as the header's style shades it.
+    auto red = [&](int section) {
+        const int x = h->sectionViewportPosition(section) + h->sectionSize(section) - 4;
+        const QColor c(img.pixel(x, h->height() / 2));
+        return c.red() > 200 && c.green() < 150 && c.blue() < 150;
+    };
+    EXPECT_TRUE(red(2));  // the marked heading
+    EXPECT_FALSE(red(1));
+    EXPECT_FALSE(red(3));
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 //   picture  what the window paints (a paint box, its own canvas) is on
 //            screen and not blank;
 //   text     the text of every label, button, check box, group caption and
-//            grid column heading fits the space it is shown in.
+//            grid column heading fits the space it is shown in;
+//   start    at the main window's first-start size (an empty settings
+//            store) every page shows all its controls whole, without
+//            scrolling to them.
 // A window added later gets one line in Windows() (WindowOpeners.cpp). With LW_SCREENSHOT_DIR
 // set, a picture of every window is written there (scripts/screenshots.sh).
 #include <gtest/gtest.h>
@@ -42,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/qt/WindowOpeners.h"
 #include "toolkit/Controls.h"
@@ -69,6 +73,7 @@ const std::vector<TKnownFailure> kKnownFailures = {
     {"TdUMannWhitneyWilcoxon", "text",
      "the result grid's headings \"p (2-tailed)\", \"p (1-tailed)\", \"Mean-U\" and \"SDev-U\" are wider than "
      "their columns"},
+    {"TProfileViewer", "start", "its page area is cut off at the size it opens at from the Data view"},
 };
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
@@ -331,6 +336,41 @@ void Report(const std::string& window, const TProblems& problems) {
     }
 }
 
+// The controls of the current page that the page's visible part cuts off
+// (reaching them would need the page's scroll bars).
+std::vector<std::string> CutOff(TForm& form) {
+    std::vector<std::string> out;
+    auto* top = static_cast<QWidget*>(ScreenWidget(&form));
+    if (!top) return {"the window is not on screen"};
+    for (QWidget* w : Shown(form, top)) {
+        const QRect r = InTop(w, top);
+        if (r.width() < 4 || r.height() < 4) continue;  // the "inside" check names those
+        if (!top->rect().contains(r) || Seen(w, top) != r) out.push_back(Describe(w) + " is cut off");
+    }
+    return out;
+}
+
+TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
+    // As a first start shows it: the size the empty settings store gives.
+    auto* f = Application.CreateForm<TForm1>();
+    Form1 = f;
+    ArrangeMainWindow(*f);
+    f->View_TS_ShowHide_All(true);
+    f->Show();
+    Tick();
+    // The stored size (620 x 460) or more, as the pages need.
+    ASSERT_GE(f->Width, 620);
+    ASSERT_GE(f->Height, 460);
+    for (const tPageInfo& p : f->PageTable()) {
+        p.Sheet->TabVisible = true;
+        f->ShowPage(*p.Sheet);
+        Tick();
+        std::string text;
+        for (const std::string& s : CutOff(*f)) text += "\n  " + s;
+        EXPECT_TRUE(text.empty()) << "TForm1 " << p.Caption << " at " << f->Width << " x " << f->Height << ":" << text;
+    }
+}
+
 TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
     TForm1& f = Main();
     for (const tPageInfo& p : f.PageTable()) {
@@ -346,7 +386,10 @@ TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
         TForm* form = w.Open(*this);
         ASSERT_TRUE(form) << w.Name;
         Tick();
-        Report(w.Name, CheckWindow(*form));
+        TProblems problems = CheckWindow(*form);
+        // As it opens, every control shows whole (a dialog's page does not scroll to it).
+        problems["start"] = CutOff(*form);
+        Report(w.Name, problems);
         if (!shots_.empty()) SaveScreenPicture(form, shots_ + "/window_" + FileName(w.Name) + ".png");
         form->Hide();
         Tick(1);

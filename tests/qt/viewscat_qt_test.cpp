@@ -5,7 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +33,7 @@
 #include "services/TiffDec.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
+#include "services/uDocu.h"
 #include "table/EngineHost.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
@@ -281,6 +286,126 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
         Tick(2);
         top->grab().save(QString(shots) + "/scatter-plot.png");
     }
+}
+
+TEST_F(ViewScatScreenTest, LoadingATableShowsTheBusyBarStepping) {
+    const std::string table = dir.Path() + "/big.txt";
+    {
+        std::ofstream o(table, std::ios::binary);
+        o << "Name\tX\tY\r\n";
+        for (int i = 1; i <= 60000; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 700, 760);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    // While the table loads, what the screen shows of the busy window.
+    bool shown = false;
+    int thumb = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (TForm* f : AllWindows())
+            if (auto* b = dynamic_cast<TBusyBar*>(f); b && b->Visible()) {
+                QWidget* w = W(*b);
+                QWidget* track = W(b->Track);
+                if (w && w->isVisible() && track && track->isVisible()) {
+                    shown = true;
+                    thumb = std::max(thumb, b->Thumb.Left);
+                }
+            }
+    });
+    watch.start();
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        if (auto* sel = dynamic_cast<TdSelCol*>(&f)) {
+            sel->Selection[1] = 2;
+            sel->Selection[2] = 3;
+            sel->Selection[3] = 1;
+            sel->aResult = 0;
+        }
+        return mrOk;
+    });
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    watch.stop();
+    EXPECT_EQ(plot->Data[1].DP, 60001);
+    EXPECT_TRUE(shown);
+    EXPECT_GT(thumb, 5);  // it stepped
+    // Closed with the load.
+    for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
+}
+
+TEST_F(ViewScatScreenTest, CtrlDWithANewFileNameStartsANewDocument) {
+    // A program's main window is there while the dialog waits.
+    auto* main = Application.CreateForm<TForm>();
+    main->Show();
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(main);
+    std::vector<float> x{0, 100, 200, 3000}, y{0, 50, 400, 3000};
+    plot->GetData(x.data(), 3, 1, "x");
+    plot->GetData(y.data(), 3, 2, "y");
+    plot->SetBounds(40, 40, 700, 760);
+    plot->Show();
+    Tick(3);
+    Docu_Init(Documentation);
+    QWidget* box = W(plot->PlotBox);
+    ASSERT_TRUE(box);
+    // The documentation's file dialog on the real screen: the user types a
+    // name that does not exist yet and presses Enter.
+    const std::string doc = dir.Path() + "/new-report.html";
+    SetAnswerer([](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind == TBoxKind::OpenDialog && r.Caption == "Select a file for your HTML Documentation")
+            return std::nullopt;
+        return Answer(r);
+    });
+    // The dialog lists its folder first (on its own thread, and then puts
+    // its start name back); the user types the name once the list is there,
+    // then presses Enter.
+    bool typed = false, clicked = false, listed = false, hooked = false;
+    int ticks = 0, seenAt = 0, typedAt = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (++ticks > 250)  // never hang on a dialog that did not accept
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* fd = qobject_cast<QFileDialog*>(w);
+            if (!fd || !fd->isVisible()) continue;
+            auto* name = fd->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) continue;
+            if (!hooked) {
+                hooked = true;
+                seenAt = ticks;
+                if (auto* m = fd->findChild<QFileSystemModel*>())
+                    QObject::connect(m, &QFileSystemModel::directoryLoaded, [&] { listed = true; });
+            } else if (!typed && (listed || ticks > seenAt + 25) && ticks > seenAt + 5) {
+                typed = true;
+                typedAt = ticks;
+                name->selectAll();
+                QTest::keyClicks(name, QString::fromStdString(doc));
+            } else if (typed && !clicked && ticks > typedAt + 5) {
+                clicked = true;
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        }
+    });
+    watch.start();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+    for (int i = 0; i < 100 && !clicked; ++i) QTest::qWait(20);
+    Tick(3);
+    watch.stop();
+    SetAnswerer(Answer);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(Documentation.DocumentName, doc);
+    const std::string html = ReadAll(doc);
+    EXPECT_NE(html.find("<h1"), std::string::npos) << html.substr(0, 200);
+    EXPECT_NE(html.find("data:image/png;base64,"), std::string::npos);  // the plot is in it
+    Docu_Init(Documentation);
 }
 
 TEST_F(ViewScatScreenTest, TheRatioViewShowsItsHistogramAndTakesTheMouse) {

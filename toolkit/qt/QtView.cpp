@@ -955,6 +955,8 @@ void TView::Place() {
                                                    : QRect(0, 0, 1024, 768);
     int fw = form_.Width, fh = form_.Height, fx = form_.Left, fy = form_.Top;
     const bool main = Application.MainForm == &form_;
+    // The main window shows its pages whole at the start.
+    const bool fitPages = placedWidth_ < 0 && main;
     if (!main && placedWidth_ < 0) {
         // A dialog that never chose its size takes what its contents need,
         // and one that never chose its place is centred.
@@ -968,8 +970,41 @@ void TView::Place() {
             fy = avail.y() + (avail.height() - fh) / 2;
         }
     }
-    const int w = std::clamp(fw, 200, std::max(200, avail.width()));
-    const int h = std::clamp(fh, 80, std::max(80, avail.height()));
+    if (fitPages) {
+        // At its start size it is placed at least as large as its largest
+        // page needs (a page scrolls only when the user makes the window
+        // smaller, or the screen is).
+        int extraW = 0, extraH = 0;
+        for (auto* area : top_->findChildren<QScrollArea*>()) {
+            if (!area->widget() ||
+                !qobject_cast<QTabWidget*>(area->parentWidget() ? area->parentWidget()->parentWidget() : nullptr))
+                continue;
+            const QSize need = area->widget()->minimumSizeHint();
+            const QSize has = area->minimumSizeHint();
+            // The area's least size may count its scroll bars and frame; the
+            // page is to fit beside neither.
+            const int bars = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * area->frameWidth() + 4;
+            if (need.width() > has.width()) extraW = std::max(extraW, need.width() - has.width() + bars);
+            if (need.height() > has.height()) extraH = std::max(extraH, need.height() - has.height() + bars);
+        }
+        if (extraW > 0 || extraH > 0) {
+            const QSize min = top_->minimumSizeHint();
+            fw = std::max(fw, min.width() + extraW);
+            fh = std::max(fh, min.height() + extraH);
+        }
+    }
+    // A window with a frame keeps room for its title bar's buttons; a
+    // borderless one (a hint) is as small as its model says: its canvas
+    // fills it, without margins or a least size of its own.
+    const bool bare = form_.BorderStyle == bsNone;
+    if (bare && top_->layout() && !form_.Arrangement) {
+        top_->layout()->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* c : top_->findChildren<QWidget*>("lwFormCanvas")) c->setMinimumSize(1, 1);
+    }
+    const int minW = bare ? 8 : 200;
+    const int minH = bare ? 8 : 80;
+    const int w = std::clamp(fw, minW, std::max(minW, avail.width()));
+    const int h = std::clamp(fh, minH, std::max(minH, avail.height()));
     const int x = std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - w + 1));
     const int y = std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - h + 1));
     placedLeft_ = form_.Left;
