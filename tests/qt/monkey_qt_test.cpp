@@ -324,7 +324,11 @@ public:
                     if (TPlace p = PlaceOf(m); !p.Builtin && !place) place = p;
             }
             if (!place && onBar) place = TPlace{"menu bar", {}, true, false};
-            if (!place || (!place->Bar && offPage_.count(window_ + " | " + place->Root))) return;
+            // A menu of another page does not count, unless it is the one
+            // being chosen from now (two pages' menus may hold the same
+            // entries).
+            const bool asked = pending_ && place && pending_->Root == place->Root;
+            if (!place || (!place->Bar && !asked && offPage_.count(window_ + " | " + place->Root))) return;
             const TPlace p = *place;
             TEntry& e = Entry(p, Plain(a->text()));
             if (!e.Chosen) ++chosen_;
@@ -761,8 +765,6 @@ public:
     void ChoosePopupEntry(QWidget* top, TEntry& e) {
         CloseMenus();
         auto it = openers_.find(window_ + " | " + e.Root);
-        std::fprintf(stderr, "choose %s > %s: opener %d\n", e.Root.c_str(), qPrintable(e.Path.join(">")),
-                     it != openers_.end());
         if (it == openers_.end()) {
             ++e.Attempts;
             return;
@@ -802,7 +804,6 @@ public:
         pendingDone_ = true;
         TEntry& e = *pending_;
         auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        std::fprintf(stderr, "pending %s: active %s\n", e.Root.c_str(), m ? PlaceOf(m).Root.c_str() : "-");
         if (!m || PlaceOf(m).Root != e.Root) {
             openers_.erase(window_ + " | " + e.Root);
             ++e.Attempts;
