@@ -573,10 +573,8 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
 namespace lw {
 namespace {
 
-// Disabled: the screen does not bring its windows up to date before a
-// message box opens (toolkit/qt/QtDialogs.cpp, RunBox), so the box covers
-// a Server log that does not show the scan yet.
-TEST_F(PagesScreen, DISABLED_AWatchedJobsMessageOpensOverTheServerLogAlreadyShown) {
+// A box a watched job opens finds the Server log showing the job's lines.
+TEST_F(PagesScreen, AWatchedJobsMessageOpensOverTheServerLogAlreadyShown) {
     // A job left alone long enough, whose one line is a message.
     const std::string job = WorkFile("job.lw_bat");
     WriteText(job, "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=message=Job says hi\r\n");

@@ -192,6 +192,9 @@ TScreen* Screen();
 // change a model (input, a timer, the clipboard, a queued menu item) asks;
 // nothing runs while nothing happens.
 void RequestSync();
+// Brings every window up to date with its models now (no model code runs):
+// what a handler wrote is on screen before a box it opens waits.
+void SyncWindowsNow();
 
 // ---------------------------------------------------------------- input (QtInput.cpp)
 

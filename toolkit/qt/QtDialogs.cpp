@@ -169,6 +169,9 @@ QString QtFilter(const std::string& filter) {
 
 std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
     if (!Screen()->app) return std::nullopt;
+    // The log's last lines and whatever else the handler wrote are shown
+    // before the box waits for the user.
+    SyncWindowsNow();
     switch (r.Kind) {
         case TBoxKind::Message:
             return TBoxAnswer::Button(RunBox(r, QMessageBox::NoIcon, {{"OK", QMessageBox::AcceptRole, mrOk}}));

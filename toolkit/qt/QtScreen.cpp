@@ -197,6 +197,12 @@ TScreen* Screen() {
     return s;
 }
 
+void SyncWindowsNow() {
+    if (!Screen()->app) return;
+    Reconcile();
+    SyncAll();
+}
+
 void RequestSync() {
     TScreen& s = *Screen();
     if (!s.app || s.syncPending) return;
