@@ -6,6 +6,7 @@
 // command typed on a new last line of the Log page.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PreviewPage.h"
 #include "batch/BuildMatrixPage.h"
 #include "batch/DataViewPage.h"
 #include "batch/EditOldPage.h"
@@ -176,6 +178,29 @@ protected:
 // with the left button (the cell menu; on a heading the row menu), and
 // moves no current cell; the heading's right press reaches the model with
 // the heading cell; an entry chosen by a click runs.
+// A double click on the heading of column 0 (the corner over the row
+// numbers) sizes every column to its text; on another heading, that column.
+TEST_F(GridScreenTest, TheCornerHeadingSizesEveryColumn) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet12);
+    TStringGrid& g = f.PreviewPage->SG19;
+    g.Cells(1, 1) = "1) /a/rather/long/path/of/a/table.txt";
+    g.Cells(2, 1) = "a much longer field than the column shows";
+    for (int c = 1; c <= 3; ++c) g.ColWidths(c) = 24;
+    Tick();
+    auto* view = W<QTableView>(g);
+    ASSERT_TRUE(view);
+    QAbstractButton* corner = nullptr;
+    for (QAbstractButton* b : view->findChildren<QAbstractButton*>())
+        if (b->inherits("QTableCornerButton")) corner = b;
+    ASSERT_TRUE(corner && corner->isVisible());
+    QTest::mouseDClick(corner, Qt::LeftButton, {}, corner->rect().center());
+    Tick();
+    EXPECT_GT(g.ColWidths(1), 100);
+    EXPECT_GT(g.ColWidths(2), 100);
+    EXPECT_EQ(view->columnWidth(2 - g.FixedCols), std::min(g.ColWidths(2), 400));
+}
+
 TEST_F(GridScreenTest, RightClicksOnTheEditPageOpenOneMenuAndKeepTheCurrentCell) {
     TForm1& f = Main();
     AddFile(f, "t.txt", Table(12, 4, [](int l, int c) { return std::to_string(l * 10 + c); }));

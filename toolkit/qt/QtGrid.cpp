@@ -1,5 +1,6 @@
 #include "toolkit/qt/QtGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -156,6 +157,9 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
     });
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->viewport()->installEventFilter(this);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->inherits("QTableCornerButton")) corner_ = b;
+    if (corner_) corner_->installEventFilter(this);
     // A column the user sized keeps its width: the model takes it.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (sizing_ || detached_ || col < 0 || col >= int(widths_.size())) return;
@@ -279,6 +283,17 @@ void TGridView::ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::Ke
 }
 
 bool TGridView::eventFilter(QObject* watched, QEvent* e) {
+    // The corner over the row headings is the heading of column 0 (the
+    // "all columns" heading): a press there presses the header cell (0, 0),
+    // a double click reaches the grid too.
+    if (!detached_ && watched == corner_ && grid_.FixedCols > 0 && grid_.FixedRows > 0 &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const TMouseButton b = m->button() == Qt::RightButton ? mbRight : mbLeft;
+        HeaderPress(0, 0, b, m->modifiers());
+        if (e->type() == QEvent::MouseButtonDblClick && b == mbLeft) grid_.DblClick();
+        return true;
+    }
     // A right press on a heading: the header cell's mouse-down (the heading
     // itself does nothing with it; the context menu comes after).
     if (e->type() != QEvent::MouseButtonPress || detached_) return QTableView::eventFilter(watched, e);

@@ -83,6 +83,7 @@ private:
     std::vector<int> widths_;
     bool sizing_ = false;  // the screen sizes the sections (not the user)
     bool detached_ = false;
+    QWidget* corner_ = nullptr;  // the button over the row headings: column 0's heading
 };
 
 }  // namespace lw
