@@ -37,9 +37,9 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/qt/ScreenSupport.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
-#include "tests/qt/ScreenSupport.h"
 
 namespace lw {
 namespace {

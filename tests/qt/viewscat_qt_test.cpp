@@ -588,6 +588,25 @@ TEST_F(ViewScatScreenTest, TheScriptEditorsFontDialogStartsFromTheGridsFont) {
     EXPECT_EQ(e->SG.Font.Style, TFontStyles(0));
 }
 
+// A scatter plot on screen at the size it opens at.
+TBrindle_ScatterPlot* ShownPlot() {
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    for (int i = 0; i < 3; ++i) ScreenTick();
+    return plot;
+}
+
+// While the timer runs, shown is set once a busy window is on screen.
+void WatchBusy(QTimer& watch, bool& shown) {
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&shown] {
+        for (TForm* f : AllWindows())
+            if (dynamic_cast<TBusyBar*>(f) && f->Visible())
+                if (auto* w = static_cast<QWidget*>(ScreenWidget(f)); w && w->isVisible()) shown = true;
+    });
+}
+
 // A full feature list opened: the busy window is on screen while the spots
 // load, gone afterwards, and the plot holds the list's spots.
 TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
@@ -599,20 +618,11 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
           << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
         for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
     }
-    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
-    plot->SetBounds(40, 40, 792, 560);
-    plot->Show();
-    Tick(3);
-    QWidget* top = W(*plot);
-    ASSERT_TRUE(top);
+    auto* plot = ShownPlot();
+    ASSERT_TRUE(plot && W(*plot));
     bool busyShown = false;
     QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (TForm* f : AllWindows())
-            if (dynamic_cast<TBusyBar*>(f) && f->Visible())
-                if (QWidget* w = W(*f); w && w->isVisible()) busyShown = true;
-    });
+    WatchBusy(watch, busyShown);
     // What the open dialog's full feature list filter runs (choosing the
     // filter on screen is the file-flow tests' part).
     watch.start();
@@ -634,20 +644,11 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileATableLoads) {
         std::ofstream o(table, std::ios::binary);
         for (int i = 1; i <= n; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
     }
-    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
-    plot->SetBounds(40, 40, 792, 560);
-    plot->Show();
-    Tick(3);
-    QWidget* top = W(*plot);
-    ASSERT_TRUE(top);
+    auto* plot = ShownPlot();
+    ASSERT_TRUE(plot && W(*plot));
     bool busyShown = false;
     QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (TForm* f : AllWindows())
-            if (dynamic_cast<TBusyBar*>(f) && f->Visible())
-                if (QWidget* w = W(*f); w && w->isVisible()) busyShown = true;
-    });
+    WatchBusy(watch, busyShown);
     gFiles = {table};
     SetModalDriver("TdSelCol", [&](TForm& f) {
         auto& sel = static_cast<TdSelCol&>(f);
@@ -656,7 +657,7 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileATableLoads) {
         watch.start();
         return mrOk;
     });
-    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    MenuAction(W(*plot), {"&File", "&Open data file"})->trigger();
     Tick(3);
     SetModalDriver("TdSelCol", {});
     watch.stop();
