@@ -426,6 +426,7 @@ public:
         if (record) opening_ = TOpener{Locate(w, top), at, b, 0, {}, lastClick_.Where, lastClick_.At};
         if (sending_ == 0) shownPopup_ = nullptr;
         QPointer<QWidget> guard(top);
+        QPointer<QWidget> target(w);  // the event's handler may delete it
         ++sending_;
         switch (kind) {
             case 0: QTest::mouseClick(win, b, mods, p); break;
@@ -442,7 +443,7 @@ public:
         }
         opening_ = {};
         --sending_;
-        if (record && kind <= 1 && b == Qt::LeftButton && guard)
+        if (record && kind <= 1 && b == Qt::LeftButton && guard && target)
             lastClick_ = TOpener{Locate(w, top), at, b, 0, {}, {}, {}};
     }
 
