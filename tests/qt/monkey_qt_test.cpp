@@ -985,6 +985,18 @@ public:
         return Alive();
     }
 
+    // Two pages of the main window may show pop-up menus with the same
+    // entries (the Edit pages' grids): one chosen on either page stands for
+    // both, since a choice is told apart by the menu's entries alone.
+    bool TwinChosen(const TEntry& e) const {
+        if (e.Bar || e.Window.rfind("TForm1 ", 0) != 0) return false;
+        for (const auto& [k, o] : entries_)
+            if (o.Chosen && &o != &e && !o.Bar && o.Root == e.Root && o.Path == e.Path &&
+                o.Window.rfind("TForm1 ", 0) == 0)
+                return true;
+        return false;
+    }
+
     // What a reader of a failure is told about the window's entries.
     struct TTally {
         int Entries = 0, Chosen = 0, Disabled = 0;
@@ -1039,7 +1051,7 @@ public:
         for (auto& [k, e] : entries_) {
             if ((e.Window != window_ && e.Window != barWindow_) || e.InDialog || e.Stray) continue;
             ++t.Entries;
-            if (e.Chosen)
+            if (e.Chosen || TwinChosen(e))
                 ++t.Chosen;
             else if (e.DisabledWhenTried || !e.EverEnabled)
                 t.Off.push_back(k);
