@@ -220,9 +220,8 @@ void FocusMoved(QWidget* now);
 // A right click opens the control's pop-up menu (its PopupMenu, else its
 // arrangement's); without one the widget keeps its own context menu.
 void InstallContextMenu(QWidget* w, std::function<TPopupMenu*()> which);
-// How many pop-up menus were opened so far: a press whose handler opened
-// one takes the place of the context menu.
-int PopupsOpened();
+// Counts a pop-up menu opened: one that a press's handler opened takes the
+// place of the context menu.
 void CountPopup();
 // A window that goes: its focused control is forgotten.
 void ForgetFocus(TForm* form);

@@ -336,7 +336,6 @@ TComponent* ComponentAt(const QWidget* w, QWidget** bound) {
     return nullptr;
 }
 
-int PopupsOpened() { return PopupCount(); }
 void CountPopup() { ++PopupCount(); }
 
 void InstallContextMenu(QWidget* w, std::function<TPopupMenu*()> which) {
