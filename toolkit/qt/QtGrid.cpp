@@ -277,7 +277,7 @@ void TGridView::ClickAt(const QModelIndex& index, Qt::MouseButton button, Qt::Ke
     // The model's mouse-down in its own coordinates: the middle of the cell.
     if (press) {
         const TPoint at = CellMiddle(index);
-        grid_.MouseDown(button == Qt::MiddleButton ? mbMiddle : mbLeft, ShiftOf(mods), at.X, at.Y);
+        grid_.MouseDown(ButtonOf(button), ShiftOf(mods), at.X, at.Y);
     }
     grid_.SelectCell(c, r);
 }
@@ -335,10 +335,7 @@ void TGridView::mouseReleaseEvent(QMouseEvent* e) {
     const QModelIndex index = indexAt(e->position().toPoint());
     if (!index.isValid()) return;
     const TPoint at = CellMiddle(index);
-    const TMouseButton b = e->button() == Qt::RightButton    ? mbRight
-                           : e->button() == Qt::MiddleButton ? mbMiddle
-                                                             : mbLeft;
-    grid_.MouseUp(b, ShiftOf(e->modifiers()), at.X, at.Y);
+    grid_.MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers()), at.X, at.Y);
 }
 
 void TGridView::mouseMoveEvent(QMouseEvent* e) {
@@ -347,11 +344,7 @@ void TGridView::mouseMoveEvent(QMouseEvent* e) {
     const QModelIndex index = indexAt(e->position().toPoint());
     if (!index.isValid()) return;
     const TPoint at = CellMiddle(index);
-    TShiftState s = ShiftOf(e->modifiers());
-    if (e->buttons() & Qt::LeftButton) s |= ssLeft;
-    if (e->buttons() & Qt::RightButton) s |= ssRight;
-    if (e->buttons() & Qt::MiddleButton) s |= ssMiddle;
-    grid_.MouseMove(s, at.X, at.Y);
+    grid_.MouseMove(ShiftOf(e->modifiers()) | ButtonsOf(e->buttons()), at.X, at.Y);
 }
 
 void TGridView::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -79,18 +79,6 @@ TForm* FormOf(TComponent* c) {
 // (controls live as long as their window).
 bool Alive(HWND h) { return h && FindWindowByHandle(h); }
 
-TMouseButton ButtonOf(Qt::MouseButton b) {
-    return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
-}
-
-TShiftState ButtonsOf(Qt::MouseButtons b) {
-    TShiftState s = 0;
-    if (b & Qt::LeftButton) s |= ssLeft;
-    if (b & Qt::RightButton) s |= ssRight;
-    if (b & Qt::MiddleButton) s |= ssMiddle;
-    return s;
-}
-
 // Controls whose widget has no click of its own: the model's OnClick and
 // OnDblClick come from the mouse.
 bool ClicksByMouse(const TComponent* c) {

@@ -73,4 +73,16 @@ char CharOf(const QKeyEvent& e) {
     return char(u);
 }
 
+TMouseButton ButtonOf(Qt::MouseButton b) {
+    return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+TShiftState ButtonsOf(Qt::MouseButtons b) {
+    TShiftState s = 0;
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
 }  // namespace lw

@@ -24,4 +24,8 @@ inline WORD KeyOf(const QKeyEvent& e) { return KeyOf(e.key(), e.modifiers()); }
 // (Del, the arrows, F keys) or one beyond Latin-1.
 char CharOf(const QKeyEvent& e);
 
+// The toolkit's mouse button and held-buttons state of Qt's.
+TMouseButton ButtonOf(Qt::MouseButton b);
+TShiftState ButtonsOf(Qt::MouseButtons b);
+
 }  // namespace lw
