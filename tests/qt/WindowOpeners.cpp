@@ -181,7 +181,14 @@ std::vector<TWindowCase> Windows() {
         {"TdRatioViewPreferences", [](C& c) { return Open<TdRatioViewPreferences>(c); }},
         {"TdSelectControls", [](C& c) { return Open<TdSelectControls>(c); }},
         {"TTool_CV1", [](C& c) { return Open<TTool_CV1>(c); }},
-        {"TdUMannWhitneyWilcoxon", [](C& c) { return Open<TdUMannWhitneyWilcoxon>(c); }},
+        {"TdUMannWhitneyWilcoxon",
+         [](C& c) {
+             // Its example data evaluated: the results grid filled.
+             auto* d = Open<TdUMannWhitneyWilcoxon>(c);
+             d->TwoUnpaired_BB_Evaluate2.Click();
+             c.Tick();
+             return d;
+         }},
         {"TfTableEditor", [](C& c) { return Open<TfTableEditor>(c, 600, 400); }},
         {"TfParameterDialog", [](C& c) { return Open<TfParameterDialog>(c); }},
         {"TSel_HM_Col", [](C& c) { return Open<TSel_HM_Col>(c); }},
