@@ -537,6 +537,60 @@ TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
     }
 }
 
+// Every dialog the profile viewer opens from its menu bar, as it opens it
+// (with the texts it gives it): each entry chosen in turn, and each form it
+// shows modally checked while it waits, then cancelled.
+TEST_F(ScreenCheck, EveryDialogOfTheProfileViewerShowsWhatItsModelHolds) {
+    TForm* viewer = FromDataView("Column's profile", {"2"}, "TProfileViewer");
+    ASSERT_TRUE(viewer);
+    auto* top = static_cast<QWidget*>(ScreenWidget(viewer));
+    ASSERT_TRUE(top);
+    auto* bar = top->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    // The dialogs wait on screen; each is checked once it shows, then cancelled.
+    SetModalDriver("", {});
+    std::set<std::string> checked;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (TForm* d : AllWindows()) {
+            auto* w = static_cast<QWidget*>(ScreenWidget(d));
+            if (!d->InModal() || !d->Visible() || !w || !w->isVisible() || d->ModalResult != mrNone) continue;
+            const std::string name = d->ClassName() + " \"" + d->Caption + "\"";
+            if (checked.insert(name).second) {
+                TProblems problems = CheckWindow(*d);
+                problems["start"] = CutOff(*d);
+                Report(name, problems);
+                if (!shots_.empty()) SaveScreenPicture(d, shots_ + "/dialog_" + FileName(name) + ".png");
+            }
+            d->ModalResult = mrCancel;
+            ScreenTick();
+        }
+    });
+    poll.start();
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+            if (a->menu()) {
+                walk(a->menu()->actions());
+                continue;
+            }
+            const QString caption = a->text().remove('&');
+            if (caption.startsWith("Close") || caption.startsWith("Exit")) continue;
+            a->trigger();
+            Tick();
+            if (!viewer->Visible()) viewer->Show(), Tick();
+        }
+    };
+    walk(bar->actions());
+    poll.stop();
+    SetModalDriver("", [](TForm&) { return mrCancel; });
+    std::string seen;
+    for (const std::string& n : checked) seen += "\n  " + n;
+    for (const char* cls : {"TdInput_2Parameter", "TfParameterDialog", "TSel_HM_Col", "TChartEditor"})
+        EXPECT_TRUE(seen.find(std::string("\n  ") + cls + " ") != std::string::npos) << cls << " not opened; opened:" << seen;
+}
+
 // The spot-group dialogs as the scatter plot opens them, in each mode: every
 // visible control shows whole, without scrolling (nothing cut off by its page
 // or a scroll area), besides the window checks.
