@@ -281,7 +281,8 @@ QWidget* TView::MakeCanvas(QWidget* parent) {
 }
 
 // The width of the widest item of a list with its margins: its text in the
-// list's font.
+// list's font (and a pixel for the part of one that a text is wider than
+// its advance, which the view elides too).
 int WidestItem(const QAbstractItemView& view) {
     const QAbstractItemModel* m = view.model();
     if (!m) return 0;
@@ -289,7 +290,7 @@ int WidestItem(const QAbstractItemView& view) {
     int most = 0;
     for (int i = 0, n = m->rowCount(); i < n; ++i)
         most = std::max(most, fm.horizontalAdvance(m->index(i, 0).data().toString()));
-    return most + 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    return most + 1 + 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
 }
 
 bool IsLarge(const TControl* c) {
