@@ -34,8 +34,8 @@ void WriteNumberedList(TRegistry& reg, const std::string& Name, const TStringLis
 
 namespace {
 
-// Until the grids measure text with a font: an average character is 0.55 of
-// the font's size in pixels at 96 dpi.
+// Without a screen to measure on: an average character is 0.55 of the
+// font's size in pixels at 96 dpi.
 int GridTextWidthEstimate(const std::string& Text, int FontSize) {
     double px = FontSize * 96.0 / 72.0;
     return static_cast<int>(std::lround(static_cast<double>(Text.size()) * px * 0.55));
@@ -145,8 +145,8 @@ TStringGrid* TForm1Shared::GridByNumber(int Number) const {
 void TForm1Shared::Grid_AutoColumnSize(TStringGrid& aGrid, int aCol) {
     int widest = 0;
     for (int r = 0; r < aGrid.RowCount(); ++r) {
-        int w =
-            GridTextWidth ? GridTextWidth(aGrid.Cells(aCol, r)) : GridTextWidthEstimate(aGrid.Cells(aCol, r), FontSize);
+        int w = GridTextWidth ? GridTextWidth(aGrid.Cells(aCol, r)) : aGrid.ShownTextWidth(aCol, r);
+        if (w < 0) w = GridTextWidthEstimate(aGrid.Cells(aCol, r), FontSize);
         widest = std::max(widest, w);
         if (widest > 400) {
             widest = 400;

@@ -230,8 +230,9 @@ public:
     // The same for a known position: the cell under the mouse, whether the mouse
     // is within the top row, and the keys held.
     void Grid_DblClickAt(TStringGrid& Grid, int ACol, int ARow, bool InTopRow, TShiftState Shift);
-    // Width in pixels of a cell text in the grids' font; empty: an estimate
-    // from the font size. The grid line width is 1.
+    // Width in pixels of a cell text in the grids' font; empty: as the
+    // screen shows the grid's text, else an estimate from the font size.
+    // The grid line width is 1.
     std::function<int(const std::string&)> GridTextWidth;
     static constexpr int GridLineWidth = 1;
 

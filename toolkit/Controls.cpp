@@ -654,6 +654,21 @@ bool TStringGrid::EditCell(int col, int row, std::string text) {
     return true;
 }
 
+namespace {
+std::function<int(const TStringGrid&, int, int)>& GridTextMeasure() {
+    static std::function<int(const TStringGrid&, int, int)> m;
+    return m;
+}
+}  // namespace
+
+void SetScreenGridTextWidth(std::function<int(const TStringGrid&, int, int)> measure) {
+    GridTextMeasure() = std::move(measure);
+}
+
+int TStringGrid::ShownTextWidth(int col, int row) const {
+    return GridTextMeasure() ? GridTextMeasure()(*this, col, row) : -1;
+}
+
 TRect TStringGrid::CellRect(int col, int row) const {
     TRect r;
     for (int c = 0; c < col && c < colCount_; ++c) r.Left += ColWidths(c) + 1;

@@ -577,6 +577,11 @@ public:
     TDrawCellEvent OnDrawCell;
     TSetEditEvent OnSetEditText;
 
+    // The pixels the text of a cell takes where the screen shows the grid
+    // (its font, the cell's or heading's margins); -1 when the grid is not
+    // on a screen.
+    int ShownTextWidth(int col, int row) const;
+
 private:
     std::vector<std::vector<std::string>> cells_;  // [row][col], grown on write
     // Widths and heights as of the defaults last seen.
@@ -587,5 +592,8 @@ private:
     int colCount_ = 5;
     int rowCount_ = 5;
 };
+
+// A display backend's measure of a grid cell's text (TStringGrid::ShownTextWidth).
+void SetScreenGridTextWidth(std::function<int(const TStringGrid& Grid, int Col, int Row)> measure);
 
 }  // namespace lw

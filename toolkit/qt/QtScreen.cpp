@@ -299,6 +299,10 @@ bool StartScreen(int argc, char** argv) {
     });
     SetScreenAnswerer(AnswerOnScreen);
     SetScreenPopup(OpenPopup, ForgetPopup);
+    SetScreenGridTextWidth([](const TStringGrid& g, int col, int row) {
+        auto* view = dynamic_cast<TGridView*>(static_cast<QWidget*>(ScreenWidget(&g)));
+        return view ? view->ShownTextWidth(col, row) : -1;
+    });
     SetScreenMapper([](const TComponent* c, TPoint p) -> std::optional<TPoint> {
         // A form's client area is its canvas when it shows one, else what
         // is below its menu bar.
@@ -335,6 +339,7 @@ void StopScreen() {
     SetScreenAnswerer({});
     SetScreenPopup({}, {});
     SetScreenMapper({});
+    SetScreenGridTextWidth({});
     for (auto& [m, menu] : s.popups)
         if (menu) delete menu.data();
     s.popups.clear();
