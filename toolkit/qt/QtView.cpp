@@ -773,7 +773,11 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
             if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
             if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
         });
-        if (bt->Caption.size() <= 3 && !bt->Caption.empty()) w->setMaximumWidth(40);
+        // "...", "+" and the like keep a small width; a word ("Up", "OK")
+        // takes its place's width, so its face is where its siblings' are.
+        const bool sign = std::none_of(bt->Caption.begin(), bt->Caption.end(),
+                                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+        if (bt->Caption.size() <= 3 && !bt->Caption.empty() && sign) w->setMaximumWidth(40);
         Common(c, w);
         return w;
     }
