@@ -199,7 +199,8 @@ class TRadioButton : public TControl {
 public:
     using TControl::TControl;
     bool Checked = false;
-    // Checks it and runs OnClick.
+    // Checks it, unchecks the other radio buttons of its Owner (one owner
+    // is one group; without an owner it is alone) and runs OnClick.
     void Click() override;
 };
 
