@@ -417,6 +417,9 @@ public:
     bool Visible = true;
     bool AutoCheck = false;
     bool RadioItem = false;
+    // An entry its handler ticks and unticks: the screen shows its check box
+    // also while it is unchecked (as it does for AutoCheck and radio items).
+    bool Checkable = false;
     int GroupIndex = 0;
     std::string Hint;
     TShortCut ShortCut = 0;
