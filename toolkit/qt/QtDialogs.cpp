@@ -199,6 +199,10 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
                 fd.setAcceptMode(QFileDialog::AcceptSave);
                 fd.setFileMode(QFileDialog::AnyFile);
                 if (d && !(d->Options & ofOverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite, true);
+                // A name typed without an extension gets the default one (the
+                // overwrite question asks about the file that is written).
+                if (d && !d->DefaultExt.empty())
+                    fd.setDefaultSuffix(Q(d->DefaultExt[0] == '.' ? d->DefaultExt.substr(1) : d->DefaultExt));
             } else if (d && (d->Options & ofAllowMultiSelect)) {
                 fd.setFileMode(QFileDialog::ExistingFiles);
             } else {
