@@ -24,6 +24,7 @@ bool Answered(TForm& form) {
 // answered.
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
+    if (CloseRequested()) return mrCancel;  // the program is closing on a signal
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
@@ -168,7 +169,8 @@ QString QtFilter(const std::string& filter) {
 }  // namespace
 
 std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
-    if (!Screen()->app) return std::nullopt;
+    // Closing on a signal: a box takes its headless answer.
+    if (!Screen()->app || CloseRequested()) return std::nullopt;
     // The log's last lines and whatever else the handler wrote are shown
     // before the box waits for the user.
     SyncWindowsNow();
