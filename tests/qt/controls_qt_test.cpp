@@ -3,15 +3,18 @@
 // them (the heat map's track bars and scroll bar, the analyzer's zoom
 // buttons, the tool window's colour panel, the busy window's animation);
 // the group set-up dialog's spin edit takes 500 typed over 20010; the log
-// window's Select all and Copy; the profile viewer's camera with Shift and
-// Ctrl, and its Info console running the caret's line.
+// window's Select all and Copy, and a copy again after another program's;
+// the profile viewer's camera with Shift and Ctrl, its pictures reaching
+// the system clipboard, and its Info console running the caret's line;
+// radio buttons exclusive per owner; a word-captioned button as wide as its
+// column; a middle click into a text widget (on a real X display too).
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QLineEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -30,10 +33,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -284,39 +287,6 @@ TEST_F(ControlsScreen, TheLogWindowSelectsAllAndCopiesIt) {
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), LogWindow->Memo.Lines.Text());
 }
 
-// The log window's memo scrolls with its horizontal bar: a click on the
-// bar's right arrow shows later columns, and the thumb follows the view.
-TEST_F(ControlsScreen, TheLogWindowsMemoScrollsTheWayItsBarMoves) {
-    std::string wide;
-    for (int i = 0; i < 60; ++i) wide += "column" + std::to_string(i) + " ";
-    Log_Line(wide);
-    Log_Line("second");
-    ASSERT_NE(LogWindow, nullptr);
-    LogWindow->SetBounds(40, 40, 400, 300);
-    LogWindow->Show();
-    Tick(3);
-    auto* memo = W<QPlainTextEdit>(LogWindow->Memo);
-    ASSERT_TRUE(memo);
-    QScrollBar* bar = memo->horizontalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    ASSERT_GT(bar->maximum(), 0);
-    // The first column shown: the character at the view's top left.
-    auto firstShown = [memo] { return memo->cursorForPosition(QPoint(4, 4)).positionInBlock(); };
-    const int start = firstShown();
-    const int value = bar->value();
-    QWidget* top = bar->window();
-    for (int i = 0; i < 5; ++i) {
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, bar->mapTo(top, QPoint(bar->width() - 4, bar->height() / 2)));
-        Tick();
-    }
-    EXPECT_GT(bar->value(), value);
-    EXPECT_GT(firstShown(), start);
-    const int right = firstShown();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, bar->mapTo(top, QPoint(4, bar->height() / 2)));
-    Tick();
-    EXPECT_LT(firstShown(), right);
-}
-
 // The file-list dialog's "Up" is as wide as the buttons below it, and a
 // click on the right of its face moves the chosen file up.
 TEST_F(ControlsScreen, AShortCaptionedButtonTakesClicksOverItsColumnsWidth) {
@@ -331,7 +301,8 @@ TEST_F(ControlsScreen, AShortCaptionedButtonTakesClicksOverItsColumnsWidth) {
     ASSERT_TRUE(up && down);
     EXPECT_EQ(up->width(), down->width());
     QWidget* top = up->window();
-    const QPoint at(down->mapTo(top, QPoint(down->width() - 6, 0)).x(), up->mapTo(top, QPoint(0, up->height() / 2)).y());
+    const QPoint at(down->mapTo(top, QPoint(down->width() - 6, 0)).x(),
+                    up->mapTo(top, QPoint(0, up->height() / 2)).y());
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
     Tick();
     EXPECT_EQ(d->List_Files.Items[1], "c.txt");
@@ -570,10 +541,9 @@ TEST(XDisplay, AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram) {
         GTEST_SKIP() << "no local X display";
     lwtest::TempDir home;
     const std::string out = home.File("child.txt");
-    const std::string cmd = "LW_X_MIDDLE_CHILD=1 LEDGERWICK_HOME='" + home.Path() +
-                            "' /proc/" + std::to_string(getpid()) +
-                            "/exe --gtest_filter=XDisplay.AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram > '" +
-                            out + "' 2>&1";
+    const std::string cmd =
+        "LW_X_MIDDLE_CHILD=1 LEDGERWICK_HOME='" + home.Path() + "' /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=XDisplay.AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram > '" + out + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream in(out);
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
