@@ -73,6 +73,14 @@ void TForm1Shared::LogLine(const std::string& Line) {
 void TForm1Shared::ReportFailure(const std::string& Text) {
     CommandFailed = true;
     LogLine(Text);
+    EndRunDisplay();
+}
+
+// What the normal end of a run leaves: every bar at its start, the status
+// panel empty.
+void TForm1Shared::EndRunDisplay() {
+    for (TProgressBar* b : {&ProgressBar1, &ProgressBar2, &ProgressBar3}) b->Position = 0;
+    SetStatusText("");
 }
 
 void TForm1Shared::SetStatusText(const std::string& Text) { StatusBar1.Panels[4].Text = Text; }
@@ -93,7 +101,12 @@ void TForm1Shared::SetProgress(int Bar, int Position) {
 
 void TForm1Shared::ProcessMessages() { lw::ProcessMessages(); }
 
-bool TForm1Shared::AbortRequested() { return lw::AbortRequested.load(); }
+bool TForm1Shared::AbortRequested() {
+    // The run stops on it: the bars and the status panel end as a run does.
+    if (!lw::AbortRequested.load()) return false;
+    EndRunDisplay();
+    return true;
+}
 
 int TForm1Shared::AnswerBox(const std::string& Text, const std::string& Caption, int Flags) {
     return lw::MessageBox(Text, Caption, Flags);

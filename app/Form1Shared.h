@@ -144,8 +144,11 @@ public:
     // Set when a command of this run failed (a file not found, an output not
     // written, a failed script line); the headless program then exits 1.
     bool CommandFailed = false;
-    // Reports a failed command: the text goes to the Log page and CommandFailed is set.
+    // Reports a failed command: the text goes to the Log page and CommandFailed
+    // is set. The bars and the status panel end as at the normal end of a run
+    // (EndRunDisplay), as the run stops there; one that goes on sets them again.
     void ReportFailure(const std::string& Text) override;
+    void EndRunDisplay();
 
     // ---- Shared controls ----
     TListBox List_Files{this};        // the selected-file list (Files page)

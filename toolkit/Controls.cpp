@@ -156,6 +156,11 @@ void TCheckBox::Click() {
 
 void TRadioButton::Click() {
     if (!Enabled) return;
+    // Radio buttons of one owner (a group box, a page, the form) are one
+    // group: checking one unchecks the others.
+    if (Owner)
+        for (TControl* c : Made())
+            if (auto* r = dynamic_cast<TRadioButton*>(c); r && r != this && r->Owner == Owner) r->Checked = false;
     Checked = true;
     if (OnClick) OnClick(this);
 }

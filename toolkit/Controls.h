@@ -199,7 +199,8 @@ class TRadioButton : public TControl {
 public:
     using TControl::TControl;
     bool Checked = false;
-    // Checks it and runs OnClick.
+    // Checks it, unchecks the other radio buttons of its Owner (one owner
+    // is one group; without an owner it is alone) and runs OnClick.
     void Click() override;
 };
 
@@ -416,6 +417,9 @@ public:
     bool Visible = true;
     bool AutoCheck = false;
     bool RadioItem = false;
+    // An entry its handler ticks and unticks: the screen shows its check box
+    // also while it is unchecked (as it does for AutoCheck and radio items).
+    bool Checkable = false;
     int GroupIndex = 0;
     std::string Hint;
     TShortCut ShortCut = 0;
