@@ -73,7 +73,6 @@ const std::vector<TKnownFailure> kKnownFailures = {
     {"TdUMannWhitneyWilcoxon", "text",
      "the result grid's headings \"p (2-tailed)\", \"p (1-tailed)\", \"Mean-U\" and \"SDev-U\" are wider than "
      "their columns"},
-    {"TProfileViewer", "start", "its page area is cut off at the size it opens at from the Data view"},
 };
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }
