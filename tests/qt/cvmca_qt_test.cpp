@@ -403,11 +403,13 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     auto* view = W<QTableView>(e->SG);
     ASSERT_TRUE(view);
     const QModelIndex cell = view->model()->index(2, 0);  // row 3 of the script
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    // Its command column is wider than the window: the click is in its start.
+    const QPoint inCell(view->visualRect(cell).left() + 20, view->visualRect(cell).center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inCell);
     Tick();
     EXPECT_EQ(e->TheRow, 3);
     // The pop-up on the grid: a template into the clicked row.
-    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), view->visualRect(cell).center()));
+    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), inCell));
     ChooseInPopup(pop, {"Script", "s&leep"});
     EXPECT_EQ(e->Line(3), "sleep=t");
     EXPECT_EQ(e->Info.Lines.Strings(0), "Stop script execution for a defined time interval (t)");

@@ -145,17 +145,19 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
                                                    QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    // A click on a column's heading presses its header cell (row 0), a
-    // row's heading its header cell (column 0); the current cell stays
-    // where it is (a heading is no cell the user can select). Double clicks
-    // on headings reach the grid too; a right press on a heading presses
-    // its header cell with the right button.
+    // A click on a column's heading presses its header cell (row 0) and
+    // makes that column current in the current row (the row stays); a
+    // row's heading presses its header cell (column 0) and moves nothing.
+    // Double clicks on headings reach the grid too; a right press on a
+    // heading presses its header cell with the right button.
     for (QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
         disconnect(h, SIGNAL(sectionPressed(int)), this, nullptr);
         disconnect(h, SIGNAL(sectionEntered(int)), this, nullptr);
     }
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
         HeaderPress(model_->GridCol(col), 0, mbLeft, QApplication::keyboardModifiers());
+        if (!detached_ && grid_.Row >= grid_.FixedRows) grid_.SelectCell(model_->GridCol(col), grid_.Row);
+        Sync();
     });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
             [this](int row) { HeaderPress(0, model_->GridRow(row), mbLeft, QApplication::keyboardModifiers()); });
