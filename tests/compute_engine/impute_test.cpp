@@ -38,8 +38,16 @@ TEST(Impute, MethodsOnSmallTables) {
         {302, {"h|h|h", "1||3", "2|4|6"}, "0", {"h|h|h", "1|2|3", "2|4|6"}},
         {302, {"h|h|h", "1|2|x"}, "0", {"h|h|h", "1|2|1.500"}},
         {302, {"h|h|h", "||"}, "0", {"h|h|h", "0|0|0"}},  // nothing present: 0
-        // A real value of -9191919 is a value, not a missing cell.
-        {302, {"h|h|h", "-9191919|NA|1"}, "0", {"h|h|h", "-9191919|-4595959|1"}},
+        // -9191919 marks a missing cell: in a flagged row it is filled, in a
+        // complete row it is no value for a distance or a neighbours' mean.
+        {302, {"h|h|h", "-9191919|NA|1"}, "0", {"h|h|h", "1|1|1"}},
+        {302, {"h|h|h", "-9191919|2|1"}, "0", {"h|h|h", "-9191919|2|1"}},
+        // Neighbours of (1,3,NA): (1,2,6) at 1 and (2,2,marker) at 1.41; of
+        // (2,marker,NA): (1,2,6) at 1 only (the other is at 0).
+        {303,
+         {"h|h|h", "1|2|6", "2|2|-9191919", "1|3|NA", "2|-9191919|NA"},
+         "0",
+         {"h|h|h", "1|2|6", "2|2|-9191919", "1|3|6", "2|2|6"}},
         // Decimal commas are numbers; present values keep their text.
         {302, {"h|h|h|h", "1,5|NA|2,5|0.123456"}, "0", {"h|h|h|h", "1,5|1.374|2,5|0.123456"}},
         // Most similar rows, P1 of them (10 for 0), against impute 1.72:
