@@ -5,6 +5,7 @@
 #include "ComputeTestSupport.h"
 #include "engines/compute/ComputeRun.h"
 #include "engines/compute/Impute.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
 
 using namespace lw;
@@ -123,4 +124,43 @@ TEST(Impute, TheRunHasEveryWholeFileEngine) {
         EXPECT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok()) << c.Op.Operator;
         EXPECT_EQ(TempFolder::Read(File + "_cpu").rfind(c.Heading, 0), 0u) << c.Op.Operator;
     }
+}
+
+// The Khan table of R's impute package (tests/data/make-khan.R): free-text
+// descriptions with a quote that pairs with none stay one field, so every
+// line keeps its 2 + 63 fields, the present values their text, and each
+// missing cell is the mean of the nearest complete rows as computed in R.
+TEST(Impute, MostSimilarOnTheKhanTable) {
+    const std::vector<std::string> In = DataLines("khan_excerpt.txt");
+    const std::vector<std::string> Ref = DataLines("khan_impute_reference.txt");
+    TStringList L;
+    for (const std::string& l : In) L.Add(l);
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_Impute(L, 303, 2, "0", "3", Host).Ok());
+    ASSERT_EQ(L.Count(), isize(In));
+    std::size_t next = 0;  // the reference line of the next row with missing values
+    for (int i = 2; i < L.Count(); ++i) {
+        const auto Was = Tabs(In[ix(i)]);
+        const auto Now = Tabs(L[i]);
+        ASSERT_EQ(Now.size(), 65u) << Was[0];
+        if (In[ix(i)].find("\tNA") == std::string::npos) {
+            EXPECT_EQ(L[i], In[ix(i)]);  // a complete row is written as it was
+            continue;
+        }
+        ASSERT_LT(next, Ref.size());
+        const auto R = Tabs(Ref[next++]);
+        ASSERT_EQ(R.size(), 64u);
+        EXPECT_EQ(R[0], Was[0]);
+        EXPECT_EQ(Now[0], Was[0]);
+        EXPECT_EQ(Now[1], Was[1]);
+        for (std::size_t v = 2; v < 65; ++v) {
+            if (Was[v] != "NA") {
+                EXPECT_EQ(Now[v], Was[v]) << Was[0] << " column " << v + 1;
+            } else {
+                EXPECT_NEAR(std::stod(Now[v]), std::stod(R[v - 1]), 6e-4) << Was[0] << " column " << v + 1;
+            }
+        }
+    }
+    EXPECT_EQ(next, Ref.size());
+    EXPECT_EQ(Host.Log.at(1), "     6 lines containing missing values processed.");
 }
