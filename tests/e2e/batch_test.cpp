@@ -256,6 +256,39 @@ TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
     EXPECT_EQ(FilesOf(run_).size(), 4u);  // big.txt, the dictionary, the script, the kept result
 }
 
+// The merge's reference table is a source like the merged file: cut by
+// another writer while the merge runs, no result is put in place and the run
+// fails; one with CR-only line ends is said as a source's is. A run that
+// ended before the other writer came tests nothing and is repeated.
+TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
+    const std::string ref = "ID\tName\r\np1\tone\r\np7\tseven\r\n";
+    const std::vector<std::string> job = {"file.add=big.txt", "merge.fixfile=ref.txt", "merge.fixlink=1",
+                                          "merge.varlink=1", "merge.execute"};
+    WriteBigTable("big.txt");
+    int status = 0;
+    for (int attempt = 0; attempt < 5 && status == 0; ++attempt) {
+        fs::remove(run_ / "big.txt_mrg");
+        WriteAll(run_ / "ref.txt", ref);
+        WriteAll(run_ / "job.lw_bat", Script(job));
+        const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
+        ASSERT_TRUE(WaitForTemporary("big.txt_mrg"));
+        fs::resize_file(run_ / "ref.txt", 10);
+        status = Wait(pid);
+    }
+    ASSERT_EQ(status, 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" changed while it was read; nothing written")) << Stderr();
+    EXPECT_FALSE(fs::exists(run_ / "big.txt_mrg"));
+    EXPECT_EQ(FilesOf(run_).size(), 3u);  // no temporary file is left
+
+    WriteAll(run_ / "d.txt", kTable);
+    WriteAll(run_ / "ref.txt", "ID\tName\rx\tone\ry\ttwo\r");
+    EXPECT_EQ(RunScript({"file.add=d.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=1",
+                         "merge.execute"}),
+              0)
+        << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" has CR line ends (no LF); it was read as one line")) << Stderr();
+}
+
 // A killed run left its temporary file: no mask takes it, and the next run
 // that writes the same result removes it.
 TEST_F(BatchRunTest, AKilledRunsTemporaryIsNeverTakenAndGoesWithTheNextResult) {
