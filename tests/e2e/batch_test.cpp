@@ -289,6 +289,47 @@ TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
     EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" has CR line ends (no LF); it was read as one line")) << Stderr();
 }
 
+// A damaged Compute set-up (cut short, an operation in no operator list, a
+// column that is no number or pattern, a line count beyond the sections) is
+// refused naming the file and the line: nothing is computed, the run fails.
+// The whole file runs.
+TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
+    const std::string good = ReadAll(fs::path(LW_SOURCE_DIR) / "examples" / "netlog2.LW_CPF");
+    ASSERT_FALSE(good.empty());
+    fs::copy_file(fs::path(LW_SOURCE_DIR) / "examples" / "array_01.txt", run_ / "in.txt");
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const struct {
+        std::string Text, Says;
+    } cases[] = {
+        {good.substr(0, good.size() / 4), "s.LW_CPF, line 2: FilterNumber=4, but the section [Filter 2] is missing"},
+        {good.substr(0, good.size() / 2), "s.LW_CPF, line 3: FilterNumber=4, but the section [Filter 3] is missing"},
+        {good.substr(0, good.size() * 3 / 4), "s.LW_CPF, line 4: FilterNumber=4, but the section [Filter 4] is missing"},
+        {with("Operator=log2", "Operator=lg2"), "s.LW_CPF, line 3: the operation \"lg2(col1)"},
+        {with("Col1=6\r\nCol2", "Col1=abc\r\nCol2"), "s.LW_CPF, line 2: Col1=abc is no column number or column pattern"},
+        {with("FilterNumber=4", "FilterNumber=40"), "s.LW_CPF, line 5: FilterNumber=40, but the section [Filter 5]"},
+        {with("FilterNumber=4", "FilterNumber=2147483647"), "s.LW_CPF: FilterNumber=2147483647 is no line count"},
+    };
+    const std::vector<std::string> job = {"file.add=in.txt", "compute.loadfilter=s.LW_CPF", "compute.execute"};
+    for (const auto& c : cases) {
+        WriteAll(run_ / "s.LW_CPF", c.Text);
+        EXPECT_EQ(RunScript(job), 1) << c.Says << "\n" << Stderr();
+        EXPECT_TRUE(Has(Stderr(), c.Says)) << Stderr();
+        EXPECT_FALSE(fs::exists(run_ / "in.txt_cpu")) << c.Says;
+    }
+    WriteAll(run_ / "s.LW_CPF", good);
+    EXPECT_EQ(RunScript(job), 0) << Stderr();
+    EXPECT_TRUE(fs::exists(run_ / "in.txt_cpu"));
+
+    // A script whose line count is beyond its lines is refused the same way.
+    WriteAll(run_ / "short.lw_bat", "[Ledgerwick_Script_V1.00]\r\nLines=26\r\n1=file.add=in.txt\r\n");
+    EXPECT_EQ(Wait(Start({"/macro.load=short.lw_bat", "/macro.run", "/close"}, run_)), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "short.lw_bat: Lines=26, but lines 2-26 are missing")) << Stderr();
+}
+
 // A killed run left its temporary file: no mask takes it, and the next run
 // that writes the same result removes it.
 TEST_F(BatchRunTest, AKilledRunsTemporaryIsNeverTakenAndGoesWithTheNextResult) {
