@@ -330,6 +330,39 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
     EXPECT_TRUE(Has(Stderr(), "short.lw_bat: Lines=26, but lines 2-26 are missing")) << Stderr();
 }
 
+// The Khan table of R's impute package (tests/data/make-khan.R) merged on
+// its gene column: a description whose quote pairs with none is one field,
+// so every line keeps its fields in place (nothing squared onto its end),
+// and the Log page says once how many such lines the file had.
+TEST_F(BatchRunTest, KhanTableMergedOnItsGeneColumn) {
+    std::ifstream in(fs::path(LW_SOURCE_DIR) / "tests" / "data" / "khan_excerpt.txt");
+    std::vector<std::string> khan;
+    std::string table;
+    for (std::string l; std::getline(in, l);) {
+        khan.push_back(l);
+        table += l + "\r\n";
+    }
+    ASSERT_EQ(khan.size(), 13u);
+    WriteAll(run_ / "khan.txt", table);
+    WriteAll(run_ / "ann.txt", "X\tAnnot\r\nGENE1\tcatenin\r\nGENE3\tpfk\r\n");
+    ASSERT_EQ(RunScript({"file.add=khan.txt", "merge.fixfile=ann.txt", "merge.fixlink=1", "merge.varlink=1",
+                         "merge.execute"}),
+              0)
+        << Stderr();
+    const std::map<std::string, std::string> ann = {{"X", "Annot"}, {"GENE1", "catenin"}, {"GENE3", "pfk"}};
+    std::string expected;
+    for (const std::string& l : khan) {
+        const std::string key = l.substr(0, l.find('\t'));
+        const auto a = ann.find(key);
+        expected += key + "\t" + (a == ann.end() ? "" : a->second) + l.substr(key.size()) + "\r\n";
+    }
+    EXPECT_EQ(ReadAll(run_ / "khan.txt_mrg"), expected);
+    const std::string said = "File \"khan.txt\": 8 lines have a double quote that pairs with none";
+    const std::string err = Stderr();
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find(said), err.rfind(said)) << err;  // once for the file
+}
+
 // A killed run left its temporary file: no mask takes it, and the next run
 // that writes the same result removes it.
 TEST_F(BatchRunTest, AKilledRunsTemporaryIsNeverTakenAndGoesWithTheNextResult) {
