@@ -282,9 +282,9 @@ TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
 
     WriteAll(run_ / "d.txt", kTable);
     WriteAll(run_ / "ref.txt", "ID\tName\rx\tone\ry\ttwo\r");
-    EXPECT_EQ(RunScript({"file.add=d.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=1",
-                         "merge.execute"}),
-              0)
+    EXPECT_EQ(
+        RunScript({"file.add=d.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=1", "merge.execute"}),
+        0)
         << Stderr();
     EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" has CR line ends (no LF); it was read as one line")) << Stderr();
 }
@@ -307,9 +307,11 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
     } cases[] = {
         {good.substr(0, good.size() / 4), "s.LW_CPF, line 2: FilterNumber=4, but the section [Filter 2] is missing"},
         {good.substr(0, good.size() / 2), "s.LW_CPF, line 3: FilterNumber=4, but the section [Filter 3] is missing"},
-        {good.substr(0, good.size() * 3 / 4), "s.LW_CPF, line 4: FilterNumber=4, but the section [Filter 4] is missing"},
+        {good.substr(0, good.size() * 3 / 4),
+         "s.LW_CPF, line 4: FilterNumber=4, but the section [Filter 4] is missing"},
         {with("Operator=log2", "Operator=lg2"), "s.LW_CPF, line 3: the operation \"lg2(col1)"},
-        {with("Col1=6\r\nCol2", "Col1=abc\r\nCol2"), "s.LW_CPF, line 2: Col1=abc is no column number or column pattern"},
+        {with("Col1=6\r\nCol2", "Col1=abc\r\nCol2"),
+         "s.LW_CPF, line 2: Col1=abc is no column number or column pattern"},
         {with("FilterNumber=4", "FilterNumber=40"), "s.LW_CPF, line 5: FilterNumber=40, but the section [Filter 5]"},
         {with("FilterNumber=4", "FilterNumber=2147483647"), "s.LW_CPF: FilterNumber=2147483647 is no line count"},
     };
