@@ -2,6 +2,8 @@
 // must not change, and the run's dispatch to the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ComputeTestSupport.h"
 #include "engines/compute/ComputeRun.h"
 #include "engines/compute/Impute.h"
@@ -163,4 +165,24 @@ TEST(Impute, MostSimilarOnTheKhanTable) {
     }
     EXPECT_EQ(next, Ref.size());
     EXPECT_EQ(Host.Log.at(1), "     6 lines containing missing values processed.");
+}
+
+// The run says once for the file how many of its lines had a quote that
+// pairs with none (8 lines of the Khan excerpt: awk -F'"' 'NF%2==0').
+TEST(Impute, TheRunSaysOnceHowManyLinesHadAnUnpairedQuote) {
+    TempFolder Dir;
+    const std::string File = Dir.File("khan.txt");
+    std::string Text;
+    for (const std::string& l : DataLines("khan_excerpt.txt")) Text += l + "\n";
+    TempFolder::Write(File, Text);
+    tFilter F = MakeFilter({{"Most similar, P1=# of similar", 0, {"3"}}});
+    TStringList Variable;
+    tComputeRunState State;
+    State.HeaderLines = 2;
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok());
+    const std::string Said =
+        "File \"" + File + "\": 8 lines have a double quote that pairs with none; it was read as an ordinary character";
+    EXPECT_EQ(std::count(Host.Log.begin(), Host.Log.end(), Said), 1);
+    EXPECT_FALSE(TempFolder::Read(File + "_cpu").empty());
 }
