@@ -358,7 +358,7 @@ void TComputePage::BB_Compute_LoadFilterClick(TObject* /*Sender*/) {
 }
 
 bool TComputePage::CheckLoadedColumns(const std::string& FileName) {
-    const tStatus S = Compute_CheckColumns(Compute, "Settings file " + FileName);
+    const tStatus S = Compute_CheckSetup(Compute, FileName);
     if (S) return true;
     FilterTable_Clear(Compute);
     MessageBox(S.Text, "Ledgerwick", MB_OK | MB_ICONERROR);
