@@ -317,7 +317,7 @@ TEST_F(GridScreenTest, AHeadingClickChoosesNoLineAndAHeadingFitShowsTheTextsWhol
     TStringGrid& g = p.SG10;
     auto* ops = W<QListWidget>(p.List_Compute_Operations);
     ASSERT_TRUE(ops && ops->count() > 0);
-    ClickAt(ops->viewport(), ops->visualItemRect(ops->item(0)).center());
+    ClickAt(ops->viewport(), ops->visualItemRect(ops->item(0)).intersected(ops->viewport()->rect()).center());
     auto press = [&](TButton& b) { ClickAt(W(b), W(b)->rect().center()); };
     auto target = [&](const char* t) {
         p.Edit_Compute_Target.Text = t;
