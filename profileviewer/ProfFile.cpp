@@ -59,15 +59,6 @@ std::string PenWidthText(int w) {
     return b;
 }
 
-const char* PenStyleName(TPenStyle s) {
-    switch (s) {
-        case psDash: return "dash";
-        case psDot: return "dot";
-        case psDashDot: return "dashdot";
-        default: return "solid";
-    }
-}
-
 const char* SymbolName(int t) {
     switch (t) {
         case 1: return "line";
@@ -81,21 +72,9 @@ const char* SymbolName(int t) {
     }
 }
 
-std::string KindName(const TChartSeries& s) {
-    switch (s.Kind) {
-        case TSeriesKind::Bar:
-            return s.MultiBar == TMultiBar::Stacked      ? "stackedbar"
-                   : s.MultiBar == TMultiBar::Stacked100 ? "stackedbar100"
-                                                         : "bar";
-        case TSeriesKind::FastLine: return "fastline";
-        case TSeriesKind::Point: return "point";
-        case TSeriesKind::Pie: return "pie";
-        case TSeriesKind::Area: return "area";
-        case TSeriesKind::HorizArea: return "horizarea";
-        case TSeriesKind::HorizBar: return "horizbar";
-        default: return "line";
-    }
-}
+// The series type as profile files name it: "bar" for a (vertical) bar
+// series, stacked or not, "line" for every other kind.
+std::string KindName(const TChartSeries& s) { return s.Kind == TSeriesKind::Bar ? "bar" : "line"; }
 
 int KindCode(const std::string& v) {
     if (v == "point") return 20;
@@ -144,15 +123,12 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
     auto pen = [](const tVEXO_Profile_Marker_Rec& r) {
         return ";penwidth=" + PenWidthText(r.Penwidth) + ";pencolor=" + ColorToRGBText(r.PenColor);
     };
-    auto style = [](const tVEXO_Profile_Marker_Rec& r) {
-        return std::string("penstyle=") + PenStyleName(r.PenStyle) + ";";
-    };
     if (!O.Band.empty()) {
         out.push_back("<band>");
         for (const auto& b : O.Band) {
             out.push_back("x1=" + OverlayNumber(b.x1) + ";x2=" + OverlayNumber(b.x2) + ";y1=" + OverlayNumber(b.y1) +
                           ";y2=" + OverlayNumber(b.y2) + pen(b) + ";brushcolor=" + ColorToRGBText(b.BrushColor) +
-                          ";name=" + b.Name + ";" + style(b));
+                          ";name=" + b.Name + ";");
         }
         out.push_back("</band>");
     }
@@ -160,7 +136,7 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
         out.push_back("<hdiv>");
         for (const auto& h : O.HDiv) {
             out.push_back("x1=" + OverlayNumber(h.x1) + ";x2=" + OverlayNumber(h.x2) + ";y1=" + OverlayNumber(h.y1) +
-                          pen(h) + ";" + style(h) + "title=" + h.Name + ";");
+                          pen(h) + ";title=" + h.Name + ";");
         }
         out.push_back("</hdiv>");
     }
@@ -170,7 +146,7 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
         for (const auto& v : O.VDiv) {
             pc = v.py ? "%" : "";
             std::string l = "x1=" + OverlayNumber(v.pos) + ";y1=" + OverlayNumber(v.y1) + pc +
-                            ";y2=" + OverlayNumber(v.y2) + pc + pen(v) + ";" + style(v);
+                            ";y2=" + OverlayNumber(v.y2) + pc + pen(v) + ";";
             if (!v.Name.empty()) l += "title=" + v.Name + ";";
             out.push_back(l);
         }
@@ -185,7 +161,7 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
                             ";y1=" + OverlayNumber(m.y1) + yp + ";y2=" + OverlayNumber(m.y2) + yp +
                             ";symbol=" + SymbolName(m.MType) + ";sizex=" + std::to_string(m.SizeX) +
                             ";sizey=" + std::to_string(m.SizeY) + pen(m) +
-                            ";brushcolor=" + ColorToRGBText(m.BrushColor) + ";" + style(m);
+                            ";brushcolor=" + ColorToRGBText(m.BrushColor) + ";";
             if (!m.Name.empty()) l += "title=" + m.Name + ";";
             out.push_back(l);
         }
@@ -246,7 +222,6 @@ std::string ProfileToText(const TChart& Chart, const tProfileOverlays& O) {
         lines.push_back("<pencolor>" + ColorToRGBText(s.SeriesColor));
         lines.push_back("<penwidth>" + std::to_string(s.LinePen.Width));
         lines.push_back("<seriestype>" + KindName(s));
-        lines.push_back(std::string("<penstyle>") + PenStyleName(s.LinePen.Style));
         lines.push_back("<tuple>");
         for (const TChartPoint& p : s.Points) {
             lines.push_back(FixedText(p.X) + ";" + FixedText(p.Y) + ";" + p.Label + ";");
@@ -787,16 +762,12 @@ void AddDemoData(TChart& Chart, unsigned Seed) {
 }
 
 void PasteXLabels(TChart& Chart, const std::string& Text) {
-    const std::vector<std::string> lines = TextLines(Text);
+    const std::vector<std::string> lines = TextLines(Text);  // CR removed
+    // The labels shown become manual items; the clipboard's lines relabel
+    // them from the last item to the first.
     auto& items = Chart.BottomAxis.Items;
-    if (items.empty()) {
-        for (int i = 0; i < isize(lines); ++i) {
-            double x = i + 1;
-            if (Chart.SeriesCount() > 0 && i < Chart.Series(0).Count()) x = Chart.Series(0).XValue(i);
-            items.push_back({x, {}});
-        }
-    }
-    for (int i = 0; i < isize(items) && i < isize(lines); ++i) items[ix(i)].Text = lines[ix(i)];
+    if (items.empty()) items = Chart.AxisLabels(Chart.BottomAxis);
+    for (int k = 0; k < isize(lines) && k < isize(items); ++k) items[ix(isize(items) - 1 - k)].Text = lines[ix(k)];
     Chart.Invalidate();
 }
 
