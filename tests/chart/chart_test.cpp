@@ -154,8 +154,11 @@ TEST(Chart, InfinitiesStayOutOfTheScaleAndTheDrawing) {
         EXPECT_LE(f.Chart.LeftAxis.IMinimum, 2);
         EXPECT_TRUE(std::isfinite(f.Chart.LeftAxis.IMinimum));
         if (kind == TSeriesKind::Line) {
+            // Each finite point stands alone between infinities: a dot.
             EXPECT_EQ(f.At(1, 2), clRed);
             EXPECT_EQ(f.At(5, 6), clRed);
+            EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(3) + 1, f.Chart.LeftAxis.CalcPosValue(4)), clRed);
+            EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(3), f.Chart.LeftAxis.CalcPosValue(4) - 1), clRed);
         } else {  // inside the bars and the area, clear of their outlines
             EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(3) + 3, f.Chart.LeftAxis.CalcPosValue(1)), clRed);
             EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(5) - 3, f.Chart.LeftAxis.CalcPosValue(3)), clRed);

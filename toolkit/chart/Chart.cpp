@@ -779,6 +779,14 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
                 }
                 // Polyline and LineTo leave out the last point.
                 C.Pixels(pts.back().X, pts.back().Y) = s.PointColor(end - 1);
+                if (end - first == 1) {
+                    // A point alone between missing values: a dot of the
+                    // pen's width (at least 3 pixels), not a lost pixel.
+                    const int r = std::max(1, line.Width / 2 + 1);
+                    const TPoint p = pts.back();
+                    C.Brush = TBrush{s.PointColor(first), bsSolid};
+                    C.FillRect(Rect(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1));
+                }
             };
             auto shown = [&](int k) {
                 const TChartPoint& p = s.Points[std::size_t(k)];
