@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -183,6 +184,21 @@ std::string FixedText(double V, int MinDecimals) {
     return buf;
 }
 
+namespace {
+
+// A y value as the copies and the profile file write it: a missing value
+// or an infinity is an empty field.
+std::string YText(double V, int MinDecimals = 5) {
+    return std::isfinite(V) ? FixedText(V, MinDecimals) : std::string();
+}
+
+// An empty y field is a missing value; other text reads as a number.
+double YNum(const std::string& s) {
+    return s.find_first_not_of(" \t\r") == std::string::npos ? std::numeric_limits<double>::quiet_NaN() : Num(s);
+}
+
+}  // namespace
+
 std::vector<std::string> TextLines(const std::string& Text) {
     std::vector<std::string> lines;
     std::string cur;
@@ -224,7 +240,7 @@ std::string ProfileToText(const TChart& Chart, const tProfileOverlays& O) {
         lines.push_back("<seriestype>" + KindName(s));
         lines.push_back("<tuple>");
         for (const TChartPoint& p : s.Points) {
-            lines.push_back(FixedText(p.X) + ";" + FixedText(p.Y) + ";" + p.Label + ";");
+            lines.push_back(FixedText(p.X) + ";" + YText(p.Y) + ";" + p.Label + ";");
         }
         lines.push_back("</tuple>");
         lines.push_back("</series>");
@@ -268,7 +284,7 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
             const std::size_t s2 = s1 == std::string::npos ? s1 : line.find(';', s1 + 1);
             const double x = Num(line.substr(0, s1));
             const double y =
-                s1 == std::string::npos ? 0 : Num(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
+                s1 == std::string::npos ? 0 : YNum(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
             std::string label;
             if (s2 != std::string::npos) {
                 const std::size_t last = line.find_last_of(';');
@@ -598,7 +614,7 @@ std::string CopyDataText(const TChart& Chart, const std::vector<std::string>& Na
         out += "Format:LinePenColor=" + std::to_string(s.SeriesColor) + ";\n";
         for (const auto& p : s.Points) out += "\t" + FixedText(p.X, 7);
         out += "\n" + s.Title;
-        for (const auto& p : s.Points) out += "\t" + FixedText(p.Y, 7);
+        for (const auto& p : s.Points) out += "\t" + YText(p.Y, 7);
         out += "\n";
     }
     return out;
@@ -625,7 +641,7 @@ int PasteProfileText(TChart& Chart, const std::string& Text, const std::function
         s.BeginUpdate();
         const std::size_t points = std::min(xs.size(), ys.size());
         for (std::size_t k = 1; k < points; ++k) {
-            s.AddXY(Num(xs[k]), Num(ys[k]));
+            s.AddXY(Num(xs[k]), YNum(ys[k]));
             if (Status && k % 10000 == 0) {
                 char pct[32];
                 std::snprintf(pct, sizeof pct, "%.1f", 100.0 * double(k) / double(points - 1));
@@ -649,14 +665,14 @@ std::string CopyYValuesText(const TChart& Chart, int First, int Last, bool AsCol
             for (int k = First; k <= Last; ++k) {
                 if (k > First) out += "\t";
                 const TChartSeries& s = Chart.Series(k);
-                if (p < s.Count()) out += FixedText(s.YValue(p), 7);
+                if (p < s.Count()) out += YText(s.YValue(p), 7);
             }
             out += "\r\n";
         }
     } else {
         for (int k = First; k <= Last; ++k) {
             const TChartSeries& s = Chart.Series(k);
-            for (int p = 0; p < s.Count(); ++p) out += (p ? "\t" : "") + FixedText(s.YValue(p), 7);
+            for (int p = 0; p < s.Count(); ++p) out += (p ? "\t" : "") + YText(s.YValue(p), 7);
             out += "\r\n";
         }
     }
