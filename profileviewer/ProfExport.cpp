@@ -33,10 +33,10 @@ std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vect
                 break;
             }
         }
-        // A missing value (NaN) is an empty field.
+        // A missing value (NaN) or an infinity is an empty field.
         for (TChartSeries* s : Series) {
             out += "\t";
-            if (i < s->Count() && !std::isnan(s->YValue(i))) out += Fixed5(s->YValue(i));
+            if (i < s->Count() && std::isfinite(s->YValue(i))) out += Fixed5(s->YValue(i));
         }
     }
     return out;
@@ -45,7 +45,7 @@ std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vect
 std::string ExportBedGraph(const TChartSeries& Series, std::int64_t BinSize) {
     std::string out = "#Chr\tStart\tStop\tCoverage/Score\t1\r\n";
     for (int i = 0; i < Series.Count(); ++i) {
-        if (std::isnan(Series.YValue(i))) continue;  // a missing value has no interval
+        if (!std::isfinite(Series.YValue(i))) continue;  // a missing or infinite value has no interval
         const auto bin = static_cast<std::int64_t>(std::nearbyint(Series.XValue(i) - 1));
         const std::int64_t start = bin * BinSize + 1;
         out += GenomeIntervalToBed(start, start + BinSize - 1, static_cast<float>(Series.YValue(i)));

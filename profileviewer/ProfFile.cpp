@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -59,15 +60,6 @@ std::string PenWidthText(int w) {
     return b;
 }
 
-const char* PenStyleName(TPenStyle s) {
-    switch (s) {
-        case psDash: return "dash";
-        case psDot: return "dot";
-        case psDashDot: return "dashdot";
-        default: return "solid";
-    }
-}
-
 const char* SymbolName(int t) {
     switch (t) {
         case 1: return "line";
@@ -81,21 +73,9 @@ const char* SymbolName(int t) {
     }
 }
 
-std::string KindName(const TChartSeries& s) {
-    switch (s.Kind) {
-        case TSeriesKind::Bar:
-            return s.MultiBar == TMultiBar::Stacked      ? "stackedbar"
-                   : s.MultiBar == TMultiBar::Stacked100 ? "stackedbar100"
-                                                         : "bar";
-        case TSeriesKind::FastLine: return "fastline";
-        case TSeriesKind::Point: return "point";
-        case TSeriesKind::Pie: return "pie";
-        case TSeriesKind::Area: return "area";
-        case TSeriesKind::HorizArea: return "horizarea";
-        case TSeriesKind::HorizBar: return "horizbar";
-        default: return "line";
-    }
-}
+// The series type as profile files name it: "bar" for a (vertical) bar
+// series, stacked or not, "line" for every other kind.
+std::string KindName(const TChartSeries& s) { return s.Kind == TSeriesKind::Bar ? "bar" : "line"; }
 
 int KindCode(const std::string& v) {
     if (v == "point") return 20;
@@ -144,15 +124,12 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
     auto pen = [](const tVEXO_Profile_Marker_Rec& r) {
         return ";penwidth=" + PenWidthText(r.Penwidth) + ";pencolor=" + ColorToRGBText(r.PenColor);
     };
-    auto style = [](const tVEXO_Profile_Marker_Rec& r) {
-        return std::string("penstyle=") + PenStyleName(r.PenStyle) + ";";
-    };
     if (!O.Band.empty()) {
         out.push_back("<band>");
         for (const auto& b : O.Band) {
             out.push_back("x1=" + OverlayNumber(b.x1) + ";x2=" + OverlayNumber(b.x2) + ";y1=" + OverlayNumber(b.y1) +
                           ";y2=" + OverlayNumber(b.y2) + pen(b) + ";brushcolor=" + ColorToRGBText(b.BrushColor) +
-                          ";name=" + b.Name + ";" + style(b));
+                          ";name=" + b.Name + ";");
         }
         out.push_back("</band>");
     }
@@ -160,7 +137,7 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
         out.push_back("<hdiv>");
         for (const auto& h : O.HDiv) {
             out.push_back("x1=" + OverlayNumber(h.x1) + ";x2=" + OverlayNumber(h.x2) + ";y1=" + OverlayNumber(h.y1) +
-                          pen(h) + ";" + style(h) + "title=" + h.Name + ";");
+                          pen(h) + ";title=" + h.Name + ";");
         }
         out.push_back("</hdiv>");
     }
@@ -170,7 +147,7 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
         for (const auto& v : O.VDiv) {
             pc = v.py ? "%" : "";
             std::string l = "x1=" + OverlayNumber(v.pos) + ";y1=" + OverlayNumber(v.y1) + pc +
-                            ";y2=" + OverlayNumber(v.y2) + pc + pen(v) + ";" + style(v);
+                            ";y2=" + OverlayNumber(v.y2) + pc + pen(v) + ";";
             if (!v.Name.empty()) l += "title=" + v.Name + ";";
             out.push_back(l);
         }
@@ -185,7 +162,7 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
                             ";y1=" + OverlayNumber(m.y1) + yp + ";y2=" + OverlayNumber(m.y2) + yp +
                             ";symbol=" + SymbolName(m.MType) + ";sizex=" + std::to_string(m.SizeX) +
                             ";sizey=" + std::to_string(m.SizeY) + pen(m) +
-                            ";brushcolor=" + ColorToRGBText(m.BrushColor) + ";" + style(m);
+                            ";brushcolor=" + ColorToRGBText(m.BrushColor) + ";";
             if (!m.Name.empty()) l += "title=" + m.Name + ";";
             out.push_back(l);
         }
@@ -206,6 +183,21 @@ std::string FixedText(double V, int MinDecimals) {
     }
     return buf;
 }
+
+namespace {
+
+// A y value as the copies and the profile file write it: a missing value
+// or an infinity is an empty field.
+std::string YText(double V, int MinDecimals = 5) {
+    return std::isfinite(V) ? FixedText(V, MinDecimals) : std::string();
+}
+
+// An empty y field is a missing value; other text reads as a number.
+double YNum(const std::string& s) {
+    return s.find_first_not_of(" \t\r") == std::string::npos ? std::numeric_limits<double>::quiet_NaN() : Num(s);
+}
+
+}  // namespace
 
 std::vector<std::string> TextLines(const std::string& Text) {
     std::vector<std::string> lines;
@@ -246,10 +238,9 @@ std::string ProfileToText(const TChart& Chart, const tProfileOverlays& O) {
         lines.push_back("<pencolor>" + ColorToRGBText(s.SeriesColor));
         lines.push_back("<penwidth>" + std::to_string(s.LinePen.Width));
         lines.push_back("<seriestype>" + KindName(s));
-        lines.push_back(std::string("<penstyle>") + PenStyleName(s.LinePen.Style));
         lines.push_back("<tuple>");
         for (const TChartPoint& p : s.Points) {
-            lines.push_back(FixedText(p.X) + ";" + FixedText(p.Y) + ";" + p.Label + ";");
+            lines.push_back(FixedText(p.X) + ";" + YText(p.Y) + ";" + p.Label + ";");
         }
         lines.push_back("</tuple>");
         lines.push_back("</series>");
@@ -293,7 +284,7 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
             const std::size_t s2 = s1 == std::string::npos ? s1 : line.find(';', s1 + 1);
             const double x = Num(line.substr(0, s1));
             const double y =
-                s1 == std::string::npos ? 0 : Num(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
+                s1 == std::string::npos ? 0 : YNum(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
             std::string label;
             if (s2 != std::string::npos) {
                 const std::size_t last = line.find_last_of(';');
@@ -623,7 +614,7 @@ std::string CopyDataText(const TChart& Chart, const std::vector<std::string>& Na
         out += "Format:LinePenColor=" + std::to_string(s.SeriesColor) + ";\n";
         for (const auto& p : s.Points) out += "\t" + FixedText(p.X, 7);
         out += "\n" + s.Title;
-        for (const auto& p : s.Points) out += "\t" + FixedText(p.Y, 7);
+        for (const auto& p : s.Points) out += "\t" + YText(p.Y, 7);
         out += "\n";
     }
     return out;
@@ -650,7 +641,7 @@ int PasteProfileText(TChart& Chart, const std::string& Text, const std::function
         s.BeginUpdate();
         const std::size_t points = std::min(xs.size(), ys.size());
         for (std::size_t k = 1; k < points; ++k) {
-            s.AddXY(Num(xs[k]), Num(ys[k]));
+            s.AddXY(Num(xs[k]), YNum(ys[k]));
             if (Status && k % 10000 == 0) {
                 char pct[32];
                 std::snprintf(pct, sizeof pct, "%.1f", 100.0 * double(k) / double(points - 1));
@@ -674,14 +665,14 @@ std::string CopyYValuesText(const TChart& Chart, int First, int Last, bool AsCol
             for (int k = First; k <= Last; ++k) {
                 if (k > First) out += "\t";
                 const TChartSeries& s = Chart.Series(k);
-                if (p < s.Count()) out += FixedText(s.YValue(p), 7);
+                if (p < s.Count()) out += YText(s.YValue(p), 7);
             }
             out += "\r\n";
         }
     } else {
         for (int k = First; k <= Last; ++k) {
             const TChartSeries& s = Chart.Series(k);
-            for (int p = 0; p < s.Count(); ++p) out += (p ? "\t" : "") + FixedText(s.YValue(p), 7);
+            for (int p = 0; p < s.Count(); ++p) out += (p ? "\t" : "") + YText(s.YValue(p), 7);
             out += "\r\n";
         }
     }
@@ -787,16 +778,12 @@ void AddDemoData(TChart& Chart, unsigned Seed) {
 }
 
 void PasteXLabels(TChart& Chart, const std::string& Text) {
-    const std::vector<std::string> lines = TextLines(Text);
+    const std::vector<std::string> lines = TextLines(Text);  // CR removed
+    // The labels shown become manual items; the clipboard's lines relabel
+    // them from the last item to the first.
     auto& items = Chart.BottomAxis.Items;
-    if (items.empty()) {
-        for (int i = 0; i < isize(lines); ++i) {
-            double x = i + 1;
-            if (Chart.SeriesCount() > 0 && i < Chart.Series(0).Count()) x = Chart.Series(0).XValue(i);
-            items.push_back({x, {}});
-        }
-    }
-    for (int i = 0; i < isize(items) && i < isize(lines); ++i) items[ix(i)].Text = lines[ix(i)];
+    if (items.empty()) items = Chart.AxisLabels(Chart.BottomAxis);
+    for (int k = 0; k < isize(lines) && k < isize(items); ++k) items[ix(isize(items) - 1 - k)].Text = lines[ix(k)];
     Chart.Invalidate();
 }
 

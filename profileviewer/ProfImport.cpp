@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "table/BinTextFile.h"
 #include "toolkit/core/Files.h"
@@ -64,7 +65,17 @@ float VcfValue(const std::string& field, const std::string& key) {
     return 0;
 }
 
+// R's "NA", "NaN" and an empty field are missing values (NaN), not 0.
+bool MissingField(const std::string& field) {
+    std::size_t b = 0, e = field.size();
+    while (b < e && (field[b] == ' ' || field[b] == '\r')) ++b;
+    while (e > b && (field[e - 1] == ' ' || field[e - 1] == '\r')) --e;
+    const std::string t = LowerCaseAscii(field.substr(b, e - b));
+    return t.empty() || t == "na" || t == "nan";
+}
+
 float FieldValue(const std::string& field, const std::string& key) {
+    if (MissingField(field)) return std::numeric_limits<float>::quiet_NaN();
     return key.empty() ? static_cast<float>(LeadingNumber(field)) : VcfValue(field, key);
 }
 

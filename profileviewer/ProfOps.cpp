@@ -192,24 +192,17 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
         }
         case poRatio: {
             const TChartSeries &sa = Chart.Series(a - 1), &sb = Chart.Series(b - 1);
-            constexpr float missing = std::numeric_limits<float>::quiet_NaN();
             float largest = -std::numeric_limits<float>::infinity();
-            float smallest = std::numeric_limits<float>::infinity();
             for (int j = 0; j < n; ++j) {
                 const float d = Y(sb, j);
-                float v = d == 0 ? missing : Y(sa, j) / d;
+                // A zero divisor gives 0.
+                const float v = d == 0 ? 0.0f : Y(sa, j) / d;
                 at(result, j) = v;
-                if (std::isfinite(v)) {
-                    largest = std::max(largest, v);
-                    smallest = std::min(smallest, v);
-                }
+                if (std::isfinite(v)) largest = std::max(largest, v);
             }
-            // A quotient beyond the single range takes the largest (smallest)
-            // finite one, so that the chart keeps a finite scale.
-            for (float& v : result) {
+            // A quotient beyond the single range takes the largest other one.
+            for (float& v : result)
                 if (v == std::numeric_limits<float>::infinity()) v = std::isfinite(largest) ? largest : -1e20f;
-                if (v == -std::numeric_limits<float>::infinity()) v = std::isfinite(smallest) ? smallest : 1e20f;
-            }
             name = "Ratio " + std::to_string(a) + " / " + std::to_string(b);
             break;
         }

@@ -330,32 +330,103 @@ private:
     std::vector<double> s_, lo_, hi_;
 };
 
-// Tests one segment; true with the arc (I, J] when it is a significant change.
-bool FindChange(std::vector<double> x, const tCBSOptions& o, int& I, int& J) {
+// The t statistic of an arc of between-groups sum of squares Bss in a segment
+// of M centred values with total sum of squares Tss (a fit without rest
+// counts as a rest of 1).
+double ArcT(double Bss, double Tss, int M) {
+    const double rest = Tss > Bss + 1e-4 ? Tss - Bss : 1.0;
+    return Bss / (rest / (M - 2));
+}
+
+// Probability that the first N1 of x (N1 + N2 values) have no level of their
+// own: the difference of the smaller part's mean from the mean of all is
+// compared with that of random samples of as many values. A part smaller than
+// the width never stands alone (probability 1); a clear difference of a part
+// of ten or more values needs no permutations.
+double EdgeProbability(const double* x, int N1, int N2, const tCBSOptions& o) {
+    const int w = std::max(2, o.MinWidth);
+    if (N1 < w || N2 < w) return 1.0;
+    const int n = N1 + N2;
+    double sum1 = 0, sum = 0, ss = 0;
+    for (int k = 0; k < n; ++k) {
+        if (k < N1) sum1 += x[k];
+        sum += x[k];
+        ss += x[k] * x[k];
+    }
+    const double mean = sum / n;
+    const double tss = ss - n * mean * mean;
+    const bool firstSmaller = N1 <= N2;
+    const int small = firstSmaller ? N1 : N2, other = n - small;
+    const double smallMean = firstSmaller ? sum1 / N1 : (sum - sum1) / N2;
+    const double observed = std::abs(smallMean - mean) * (1 - 1e-5);
+    double t = observed * observed * small * n / other;
+    t /= (tss - t) / (n - 2);
+    if (t > 25 && small >= 10) return 0.0;
+    const int perms = std::max(1, o.Permutations);
+    const int allowed = int(std::floor(o.Alpha * perms));
+    std::vector<double> px(x, x + n);
+    int reached = 0;
+    for (int p = 0; p < perms; ++p) {
+        double s = 0;
+        for (int k = n - 1; k >= n - small; --k) {
+            std::swap(at(px, k), at(px, RandomInt(k + 1)));
+            s += at(px, k);
+        }
+        // Past the allowed count the cut is lost whatever follows.
+        if (std::abs(s / small - mean) >= observed && ++reached > allowed) return 1.0;
+    }
+    return double(reached) / perms;
+}
+
+// Tests one segment of values x. The cuts of a significant change go to Cuts
+// (offsets into x, ascending): an arc touching an end of the segment gives
+// one cut; an arc inside gives the cut at each of its ends whose piece
+// stands as a level of its own against its neighbour (so no piece is smaller
+// than the width). Empty when the segment stays whole.
+std::vector<int> FindChange(std::vector<double> x, const tCBSOptions& o) {
     const int m = isize(x);
-    if (m < 2 * std::max(1, o.MinWidth)) return false;
+    const int w = std::max(1, o.MinWidth);
+    if (m < 2 * w || m < 3) return {};
     const double mean = std::accumulate(x.begin(), x.end(), 0.0) / m;
     double tss = 0;
     for (double& v : x) {
         v -= mean;
         tss += v * v;
     }
-    if (!(tss > 1e-12 * m)) return false;
-    tArcScan scan(m, o.MinWidth);
+    if (!(tss > 1e-12 * m)) return {};
+    const std::vector<double> values = x;
+    tArcScan scan(m, w);
     scan.Load(x);
-    const double observed = scan.Max(I, J);
-    if (!(observed > 0)) return false;
-    // Permutations reaching the observed statistic; the test stops as soon as
-    // so many have that it cannot be significant.
-    const int perms = std::max(1, o.Permutations);
-    const int allowed = int(std::floor(o.Alpha * perms));
-    int reached = 0;
-    for (int p = 0; p < perms; ++p) {
-        for (int k = m - 1; k > 0; --k) std::swap(at(x, k), at(x, RandomInt(k + 1)));
-        scan.Load(x);
-        if (scan.Reaches(observed * (1 - 1e-9)) && ++reached > allowed) return false;
+    int I = 0, J = 0;
+    const double bss = scan.Max(I, J);
+    if (!(bss > 0)) return {};
+    const double t = ArcT(bss, tss, m);
+    // A tiny statistic never cuts; a large one of an arc and rest of ten or
+    // more values cuts without permutations.
+    if (std::sqrt(t) <= 0.1) return {};
+    const int shorter = std::min(J - I, m - (J - I));
+    if (!(std::sqrt(t) >= 7.0 && shorter >= 10)) {
+        // Permutations whose largest statistic reaches the observed one (the
+        // same total sum of squares, so the level is one of the sum of
+        // squares between groups); the test stops as soon as so many have
+        // that it cannot be significant.
+        const double level = t * (1 - 1e-5);
+        const double bssLevel = level * tss / (m - 2 + level);
+        const int perms = std::max(1, o.Permutations);
+        const int allowed = int(std::floor(o.Alpha * perms));
+        int reached = 0;
+        for (int p = 0; p < perms; ++p) {
+            for (int k = m - 1; k > 0; --k) std::swap(at(x, k), at(x, RandomInt(k + 1)));
+            scan.Load(x);
+            if (scan.Reaches(bssLevel) && ++reached > allowed) return {};
+        }
     }
-    return true;
+    if (I == 0) return {J};
+    if (J == m) return {I};
+    std::vector<int> cuts;
+    if (EdgeProbability(values.data(), I, J - I, o) <= o.Alpha) cuts.push_back(I);
+    if (EdgeProbability(values.data() + I, J - I, m - J, o) <= o.Alpha) cuts.push_back(J);
+    return cuts;
 }
 
 }  // namespace
@@ -375,11 +446,10 @@ std::vector<int> CircularBinarySegmentation(std::span<const float> Values, const
     while (!todo.empty()) {
         const auto [lo, hi] = todo.back();
         todo.pop_back();
-        int i = 0, j = 0;
-        if (!FindChange(std::vector<double>(y.begin() + lo, y.begin() + hi), Options, i, j)) continue;
+        const std::vector<int> found = FindChange(std::vector<double>(y.begin() + lo, y.begin() + hi), Options);
+        if (found.empty()) continue;
         std::vector<int> ends{lo};
-        if (i > 0) ends.push_back(lo + i);
-        if (j < hi - lo) ends.push_back(lo + j);
+        for (int c : found) ends.push_back(lo + c);
         ends.push_back(hi);
         for (std::size_t s = 1; s + 1 < ends.size(); ++s) cuts.push_back(ends[s]);
         for (std::size_t s = 0; s + 1 < ends.size(); ++s) todo.push_back({ends[s], ends[s + 1]});

@@ -97,13 +97,16 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
 // the segment (the arc joined end to start, so a change at one end is an arc
 // too); the largest statistic is tested against the largest statistic of
 // random permutations of the segment's values (from the program's seedable
-// random source); when significant, the arc's ends cut the segment and both
-// parts are searched again. Values are used as they are (log ratios are
-// negative); values that are not numbers are left out and stay out.
+// random source); when significant, an arc touching an end of the segment
+// cuts it once, and an arc inside cuts it at each end whose piece differs
+// significantly from its neighbour (a piece smaller than MinWidth never
+// does), and every part is searched again. Values are used as they are (log
+// ratios are negative); values that are not numbers are left out and stay
+// out.
 struct tCBSOptions {
     double Alpha = 0.01;       // significance level of a cut
     int Permutations = 10000;  // permutations per test
-    int MinWidth = 2;          // smallest segment in points
+    int MinWidth = 2;          // smallest piece a cut leaves, in points
 };
 // The 0-based starts of the segments after the first, in order, as indices
 // into Values (a start is a value that is a number).

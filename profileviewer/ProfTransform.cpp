@@ -53,13 +53,17 @@ double Centre(const std::vector<float>& y, bool Median, bool NoZeros) {
 }
 
 void Report(int Number, const TChartSeries& S, std::string& Info) {
-    // Missing values are left out: n counts the values present.
-    int n = 0;
+    // Missing values and infinities are left out: n counts the finite values,
+    // and a line says how many were left out.
+    int n = 0, leftOut = 0;
     double mn = std::numeric_limits<double>::infinity(), mx = -mn, sum = 0, sumNz = 0, area = 0;
     int pos = 0, zero = 0, neg = 0;
     for (int j = 0; j < S.Count(); ++j) {
         const double y = static_cast<float>(S.YValue(j));
-        if (std::isnan(y)) continue;
+        if (!std::isfinite(y)) {
+            ++leftOut;
+            continue;
+        }
         ++n;
         mn = std::min(mn, y);
         mx = std::max(mx, y);
@@ -82,6 +86,7 @@ void Report(int Number, const TChartSeries& S, std::string& Info) {
     Info += "\tPositions>0:\t" + std::to_string(pos) + "\r\n";
     Info += "\tPositions=0:\t" + std::to_string(zero) + "\r\n";
     Info += "\tPositions<0:\t" + std::to_string(neg) + "\r\n";
+    if (leftOut > 0) Info += "\tLeft out (missing or infinite):\t" + std::to_string(leftOut) + "\r\n";
     Info += "\r\n";
 }
 

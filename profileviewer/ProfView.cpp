@@ -61,11 +61,13 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
 void TProfileViewer::DropFiles(const std::vector<std::string>& Files) {
     if (Files.empty()) return;
     const std::string& f = Files.back();
+    const tProfWindow::tMemoEnd before = Win->MemoEnd();
     if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".tee") == 0) {
         File_OpenTee(f);
     } else {
         File_OpenText(f);
     }
+    Win->EndConsoleLine(before);
     Chart1->Invalidate();
 }
 

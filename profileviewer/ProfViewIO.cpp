@@ -112,10 +112,11 @@ bool SaveChartMetafile(TProfileViewer& V, const std::string& FN) {
     std::string name = FN;
     if (name.empty()) {
         TSaveDialog dlg(&V);
-        dlg.Title = "Save screenshot as";
-        dlg.Filter = "Windows metafile (*.wmf)|*.wmf";
+        dlg.Title = "Save graph as WindowsMetaFile (WMF)";
+        dlg.Filter = "WindowsMetaFile (*.wmf)|*.wmf";
         if (!dlg.Execute()) return false;
-        name = dlg.FileName;
+        // A picked name gets the extension of what is written.
+        name = ChangeFileExt(dlg.FileName, ".wmf");
     }
     if (ExtractFileExt(name).empty()) name += ".wmf";
     std::vector<TChart*> charts;

@@ -329,6 +329,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     CB_Fit.Caption = "Fit";
     CB_Fit.Checked = true;
     CB_Fit.OnClick = [this](TObject*) { CB_FitClick(); };
+    // A size the screen gives the chart is its page's: Fit returns to it.
+    V.Chart1->OnResize = [this](TObject*) {
+        if (!sizingChart_) PageSize_ = TPoint{V.Chart1->Width, V.Chart1->Height};
+    };
     CheckBox1.Caption = "Series check boxes";
     CheckBox1.OnClick = [this](TObject*) { CheckBox1Click(); };
     // The chart's events.
@@ -360,9 +364,27 @@ TMenuItem& tProfWindow::Add(TMenuItem& Parent, const std::string& Caption, std::
     Items_.push_back(std::make_unique<TMenuItem>(&V));
     TMenuItem& m = *Items_.back();
     m.Caption = Caption;
-    if (Handler) m.OnClick = [h = std::move(Handler)](TObject*) { h(); };
+    if (Handler)
+        m.OnClick = [this, h = std::move(Handler)](TObject*) {
+            const tMemoEnd before = MemoEnd();
+            h();
+            EndConsoleLine(before);
+        };
     Parent.Add(m);
     return m;
+}
+
+tProfWindow::tMemoEnd tProfWindow::MemoEnd() const {
+    const int n = Memo.Lines.Count();
+    return {n, n > 0 ? Memo.Lines[n - 1] : std::string()};
+}
+
+void tProfWindow::EndConsoleLine(const tMemoEnd& Before) {
+    // What a command wrote ends with an empty line, on which the caret
+    // stands: a command typed next stays apart from the last line written.
+    const tMemoEnd now = MemoEnd();
+    if (now.Count > 0 && !now.Last.empty() && (now.Count != Before.Count || now.Last != Before.Last))
+        Memo.Lines.Add("");
 }
 
 // The "Transform data" menu: transforms by code, the operations between
@@ -859,24 +881,29 @@ void tProfWindow::CheckBox1Click() {
     V.Chart1->Invalidate();
 }
 
+void tProfWindow::SetChartSize(int W, int H) {
+    TChart& c = *V.Chart1;
+    sizingChart_ = true;
+    c.SetBounds(c.Left, c.Top, W, H);
+    sizingChart_ = false;
+    c.Invalidate();
+}
+
 void tProfWindow::CB_FitClick() {
     TChart& c = *V.Chart1;
     if (CB_Fit.Checked) {
-        // Back to the size the window gives the chart on its page (not the
-        // whole window: tool bar, tabs and status bar take their share).
-        if (!V.Stack.Stacked && FitSize_.X > 0 && c.Width == FixedSize_.X && c.Height == FixedSize_.Y)
-            c.SetBounds(0, 0, FitSize_.X, FitSize_.Y);
+        // Back to the size its page gives the chart (not the whole window:
+        // tool bar, tabs and status bar take their share).
+        if (!V.Stack.Stacked && PageSize_.X > 0) SetChartSize(PageSize_.X, PageSize_.Y);
         c.Invalidate();
         return;
     }
     const int w = std::clamp(IntOrZero(Edit_Width.Text), 100, 10000);
     const int h = std::clamp(IntOrZero(Edit_Height.Text), 100, 10000);
-    FitSize_ = TPoint{c.Width, c.Height};
-    FixedSize_ = TPoint{w, h};
     if (V.Stack.Stacked)
         V.SetBounds(V.Left, V.Top, w, h);
     else
-        c.SetBounds(c.Left, c.Top, w, h);
+        SetChartSize(w, h);
 }
 
 void tProfWindow::Edit_WidthChange(int Tag) {
@@ -889,11 +916,13 @@ void tProfWindow::Edit_WidthChange(int Tag) {
             V.SetBounds(V.Left, V.Top, V.Width, v);
         return;
     }
+    // A fitted chart keeps filling its page; the size counts once Fit is off.
+    if (CB_Fit.Checked) return;
     TChart& c = *V.Chart1;
     if (Tag == 1)
-        c.SetBounds(c.Left, c.Top, v, c.Height);
+        SetChartSize(v, c.Height);
     else
-        c.SetBounds(c.Left, c.Top, c.Width, v);
+        SetChartSize(c.Width, v);
 }
 
 void tProfWindow::TB_Button_3DClick() {

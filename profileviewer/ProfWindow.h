@@ -140,9 +140,11 @@ public:
     void CB_LogYClick();
     void CheckBox1Click();
     void CB_FitClick();
-    // The chart's size as the window gave it before Fit was unticked, and the
-    // size set then (a resize of the window meanwhile brings its own size).
-    TPoint FitSize_{0, 0}, FixedSize_{0, 0};
+    // The chart's size as the screen last gave it (its page's size), and
+    // whether the window itself is setting the chart's size.
+    TPoint PageSize_{0, 0};
+    bool sizingChart_ = false;
+    void SetChartSize(int W, int H);
     void Edit_WidthChange(int Tag);
     void TB_Button_3DClick();
     void CB_OrthogonalClick();
@@ -192,6 +194,18 @@ private:
     std::vector<std::unique_ptr<TColorPanel>> Panels_;
     std::vector<std::unique_ptr<TMenuItem>> Items_;
     TMenuItem& Add(TMenuItem& Parent, const std::string& Caption, std::function<void()> Handler = {});
+
+public:
+    // The memo's line count and last line, and the empty line that ends what
+    // a menu command or a drop wrote there after Before.
+    struct tMemoEnd {
+        int Count = 0;
+        std::string Last;
+    };
+    tMemoEnd MemoEnd() const;
+    void EndConsoleLine(const tMemoEnd& Before);
+
+private:
     void BuildMenus();
     void BuildTransformMenu(TMenuItem& Menu);
     // The series choice of the copy entries: first and last 0-based; false on Cancel.

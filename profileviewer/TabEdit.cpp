@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <locale>
 #include <numeric>
 
@@ -417,16 +418,53 @@ void TfTableEditor::File_OpenClick() {
     if (od.Execute()) OpenTable(od.FileName);
 }
 
+namespace {
+
+// The first bytes of a file (fewer when it is shorter); false when it
+// cannot be read.
+bool FileHead(const std::string& Path, std::string& Head) {
+    std::ifstream in(Path, std::ios::binary);
+    if (!in) return false;
+    Head.assign(65536, '\0');
+    in.read(Head.data(), std::streamsize(Head.size()));
+    Head.resize(std::size_t(in.gcount()));
+    return true;
+}
+
+// The lines of a gzip or BGZF table; false when its data are damaged.
+bool ReadCompressedLines(const std::string& Path, TStringList& Lines) {
+    tBinayTextFile f;
+    if (!BinFile_Open(f, Path, 100000, 1)) return false;
+    int status = 0;
+    std::string line;
+    while (status == 0) {
+        BinFile_ReadLine(f, status, line);
+        // The empty piece after a last line end is no line.
+        if (status == 0 || !line.empty()) Lines.Add(line);
+    }
+    return f.Error.empty();
+}
+
+}  // namespace
+
 bool TfTableEditor::OpenTable(const std::string& Path) {
     TStringList lines;
-    if (!lines.LoadFromFile(Path) || lines.Count() == 0) {
+    std::string head;
+    const bool readable = FileHead(Path, head);
+    const bool gzip = head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b';
+    if (readable && !gzip && head.find('\0') != std::string::npos) {
+        // Bytes no table has: shown as cells they would be a grid of noise.
+        MessageBox("\"" + Path + "\" is neither a text table nor a gzip file.", kTitle, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const bool read = readable && (gzip ? ReadCompressedLines(Path, lines) : lines.LoadFromFile(Path));
+    if (!read || lines.Count() == 0) {
         MessageBox("Empty or un-readable file", kTitle, MB_OK | MB_ICONWARNING);
         return false;
     }
-    // The new table replaces every old cell.
+    // The new table replaces every old cell; the row and column headings stay.
     for (int r = 1; r < SG.RowCount(); ++r)
-        for (int c = 0; c < SG.ColCount(); ++c) SG.Cells(c, r).clear();
-    for (int c = 1; c < SG.ColCount(); ++c) SG.Cells(c, 0).clear();
+        for (int c = 1; c < SG.ColCount(); ++c) SG.Cells(c, r).clear();
     SG.SetRowCount(lines.Count() + 10);
     FormatString.clear();
     TStringList pieces;
@@ -443,6 +481,11 @@ bool TfTableEditor::OpenTable(const std::string& Path) {
         for (int k = 0; k < pieces.Count(); ++k) SG.Cells(k + 1, n) = pieces[k];
     }
     if (FormatString.size() > 2) FormatString.resize(FormatString.size() - 2);
+    // Rows and columns the table added are numbered like the others.
+    for (int r = 1; r < SG.RowCount(); ++r)
+        if (SG.Cells(0, r).empty()) SG.Cells(0, r) = std::to_string(r);
+    for (int c = 1; c < SG.ColCount(); ++c)
+        if (SG.Cells(c, 0).empty()) SG.Cells(c, 0) = std::to_string(c);
     FileName = Path;
     return true;
 }

@@ -343,10 +343,10 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
     }
     text1 = Trim(text1);
     text2 = Trim(text2);
-    if (text1.empty() || text2.empty() || g1.size() < 2 || g2.size() < 2) {
+    // A group without data is reported; the evaluation goes on with what
+    // there is.
+    if (text1.empty() || text2.empty() || g1.size() < 2 || g2.size() < 2)
         MessageBox("Supply data !!", "VEXO", MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
     text1 = Replace(Replace(text1, ',', '.'), ';', ' ');
     text2 = Replace(Replace(text2, ',', '.'), ';', ' ');
     RankRecordsHandle.assign(10000, tRecord4{});
@@ -357,10 +357,14 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
         Rank_TwoSampleSums(text1, text2, N1, N2, r1, r2);
         RankedR1_ = static_cast<int>(std::nearbyint(r1));
         RankedR2_ = static_cast<int>(std::nearbyint(r2));
-        // The sizes are taken as they are, whatever the spin edits' range.
-        TwoUnpaired_SE_GN1.Value = N1;
-        TwoUnpaired_SE_GN2.Value = N2;
-        TwoUnpaired_SE_RS.Value = RankedR1_;
+        // The smaller rank sum is tested with the size of its own group
+        // first (the test of the other group's sum, read as group 1's, would
+        // be another). The sizes are taken as they are, whatever the spin
+        // edits' range.
+        const bool second = RankedR2_ < RankedR1_;
+        TwoUnpaired_SE_GN1.Value = second ? N2 : N1;
+        TwoUnpaired_SE_GN2.Value = second ? N1 : N2;
+        TwoUnpaired_SE_RS.Value = std::min(RankedR1_, RankedR2_);
         RankWorkTable = nullptr;
         TwoUnpaired_BB_Evaluate1Click();
         TwoUnpaired_SG1.Cells(4, 1) = std::to_string(RankedR2_);

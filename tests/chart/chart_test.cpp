@@ -142,6 +142,30 @@ TEST(Chart, AMissingValueBreaksTheLine) {
             EXPECT_NE(f.Pixel(f.Chart.BottomAxis.CalcPosValue(x), y), clRed) << x << " " << y;
 }
 
+TEST(Chart, InfinitiesStayOutOfTheScaleAndTheDrawing) {
+    for (TSeriesKind kind : {TSeriesKind::Line, TSeriesKind::Bar, TSeriesKind::Area}) {
+        SCOPED_TRACE(int(kind));
+        Fixture f;
+        const double inf = HUGE_VAL;
+        Profile(f.Chart, kind, {2, inf, 4, -inf, 6, std::nan("")}, clRed);
+        f.Paint();
+        // The scale is that of the finite values; they are drawn.
+        EXPECT_EQ(f.Chart.LeftAxis.IMaximum, 6);
+        EXPECT_LE(f.Chart.LeftAxis.IMinimum, 2);
+        EXPECT_TRUE(std::isfinite(f.Chart.LeftAxis.IMinimum));
+        if (kind == TSeriesKind::Line) {
+            // Each finite point stands alone between infinities: a dot.
+            EXPECT_EQ(f.At(1, 2), clRed);
+            EXPECT_EQ(f.At(5, 6), clRed);
+            EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(3) + 1, f.Chart.LeftAxis.CalcPosValue(4)), clRed);
+            EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(3), f.Chart.LeftAxis.CalcPosValue(4) - 1), clRed);
+        } else {  // inside the bars and the area, clear of their outlines
+            EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(3) + 3, f.Chart.LeftAxis.CalcPosValue(1)), clRed);
+            EXPECT_EQ(f.Pixel(f.Chart.BottomAxis.CalcPosValue(5) - 3, f.Chart.LeftAxis.CalcPosValue(3)), clRed);
+        }
+    }
+}
+
 TEST(Chart, BarsSideBySideStackedAndStackedTo100) {
     for (TMultiBar multi : {TMultiBar::Side, TMultiBar::Stacked, TMultiBar::Stacked100}) {
         Fixture f;

@@ -81,6 +81,24 @@ TEST_F(TwoGroupWindow, UnpairedDataSetsMatchWilcoxTest) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(TwoGroupWindow, TheSmallerRankSumAndAGroupOfOneValue) {
+    ShowIn(0);
+    // x <- c(5, 6, 7); y <- 1: group 2 holds the smaller rank sum, 1 (x has 9).
+    SetRow(1, {"5", "6", "7"});
+    SetRow(2, {"1"});
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(w->TwoUnpaired_SE_RS.Value, 1);
+    EXPECT_EQ(R(3, 1), "9");  // the rank sums of group 1 and group 2
+    EXPECT_EQ(R(4, 1), "1");
+    // The test is that of the group the smaller sum belongs to:
+    // wilcox.test(x, y)$statistic W = 3 (U of x), so U of y = 0.
+    EXPECT_EQ(w->U1, 0);
+    EXPECT_EQ(w->U2, 3);
+    EXPECT_EQ(R(7, 1), "5.000E-001");  // wilcox.test(x, y, exact = TRUE)$p.value = 0.5
+    EXPECT_EQ(R(7, 2), "1.797E-001");  // exact = FALSE, correct = FALSE: 0.1797125
+}
+
 TEST_F(TwoGroupWindow, ProbabilitiesStayAtMostOne) {
     ShowIn(0);
     SetRow(1, {"1", "5"});  // rank sum 6 of 2 + 3 values: the centre, tail 0.6
@@ -90,15 +108,15 @@ TEST_F(TwoGroupWindow, ProbabilitiesStayAtMostOne) {
     EXPECT_EQ(R(7, 2), "1.000E+000");
 }
 
-TEST_F(TwoGroupWindow, MissingDataStopsTheEvaluation) {
+TEST_F(TwoGroupWindow, MissingDataIsReportedAndTheEvaluationGoesOn) {
     ShowIn(0);
     SetRow(1, {"1", "2"});
-    w->TwoUnpaired_SG1.Cells(7, 1) = "kept";
-    EXPECT_FALSE(w->TwoUnpaired_BB_Evaluate2Click());
+    w->TwoUnpaired_SG1.Cells(1, 1) = "kept";
+    w->TwoUnpaired_BB_Evaluate2Click();
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].Text, "Supply data !!");
     EXPECT_EQ(ShownBoxes()[0].Caption, "VEXO");
-    EXPECT_EQ(R(7, 1), "kept");
+    EXPECT_NE(R(1, 1), "kept");  // evaluated all the same
     w->Mode = 2;
     SetRow(2, {"x"});  // no number in group 2
     EXPECT_FALSE(w->TwoUnpaired_BB_Evaluate2Click());

@@ -5,8 +5,12 @@
 
 #include <zlib.h>
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
 
 #include "profileviewer/ProfImport.h"
+#include "profileviewer/ProfSegment.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
@@ -14,6 +18,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Random.h"
 
 namespace lw {
 namespace {
@@ -131,6 +136,53 @@ TEST(ProfImport, ColumnsWithHeaderLabelsShortLinesAndVcfKeys) {
     ASSERT_EQ(v.Series.size(), 1u);
     EXPECT_EQ(v.Series[0].Y, (std::vector<float>{14, 7, 0}));
     EXPECT_EQ(v.Series[0].X, (std::vector<float>{1, 2, 3}));  // running numbers without an x column
+}
+
+TEST(ProfImport, NaNaNAndEmptyFieldsAreMissingValues) {
+    TempDir dir;
+    TempDir::Write(dir / "t.txt", "x\ty\tz\n1\tNA\t1\n2\tNaN\t2\n3\t\t3\n4\t na \t4\n5\tx\t5\n6\tinf\t6\n7\t1e308\t7\n");
+    tImportSetup s;
+    s.XColumn = 1;
+    s.Y = ParseYColumns("2");
+    tRecordingHost host;
+    tImportResult r;
+    ASSERT_TRUE(ImportTableFile(dir / "t.txt", s, host, r).Ok());
+    ASSERT_EQ(r.Series.size(), 1u);
+    const std::vector<float>& y = r.Series[0].Y;
+    ASSERT_EQ(y.size(), 7u);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isnan(y[std::size_t(k)])) << k;
+    EXPECT_EQ(y[4], 0);  // other text is read as far as it is a number
+    EXPECT_TRUE(std::isinf(y[5]));
+    EXPECT_TRUE(std::isinf(y[6]));  // beyond the single range
+
+    // GM05296's chromosome 1 (10 of 142 clones "NA") through the viewer's
+    // import: the segmentation leaves the missing values out of its level.
+    //   library(DNAcopy); data(coriell)
+    //   y <- coriell$Coriell.05296[coriell$Chromosome == 1]; mean(y, na.rm = TRUE)  # 0.02119878
+    // (DNAcopy's segment() keeps chromosome 1 whole.)
+    std::ifstream in(std::string(LW_SOURCE_DIR) + "/tests/profileviewer/data/coriell.txt");
+    std::string line, table;
+    std::getline(in, line);
+    table = line + "\n";
+    int rows = 0;
+    while (std::getline(in, line))
+        if (line.rfind("1\t", 0) == 0) {
+            table += line + "\n";
+            ++rows;
+        }
+    ASSERT_EQ(rows, 142);
+    TempDir::Write(dir / "chr1.txt", table);
+    s.XColumn = 0;
+    tImportResult c;
+    ASSERT_TRUE(ImportTableFile(dir / "chr1.txt", s, host, c).Ok());
+    ASSERT_EQ(c.Series.size(), 1u);
+    EXPECT_EQ(std::count_if(c.Series[0].Y.begin(), c.Series[0].Y.end(), [](float v) { return std::isnan(v); }), 10);
+    tSegmentationParams cbs;
+    cbs.Method = 4;
+    RandomSeed(7);
+    const std::vector<float> steps = SegmentProfile(c.Series[0].Y, cbs);
+    EXPECT_NEAR(steps[1], 0.02119878, 5e-7);
+    EXPECT_NEAR(steps[141], 0.02119878, 5e-7);
 }
 
 TEST(ProfImport, CompressedFilesAreRecognisedByTheirHeader) {

@@ -204,6 +204,12 @@ TEST(ProfFile, ProfileRoundTripKeepsSeriesAndOverlays) {
     EXPECT_EQ(text.find("e-"), std::string::npos);                   // no exponent anywhere
     EXPECT_EQ(text.find("e+"), std::string::npos);
     EXPECT_NE(text.back(), '\n');
+    // Only the format's own items: series types "bar" or "line", no pen styles.
+    EXPECT_EQ(text.find("penstyle"), std::string::npos) << text;
+    const std::size_t bars = text.find("<title>bars\r\n"), area = text.find("<title>area\r\n");
+    ASSERT_NE(area, std::string::npos);
+    EXPECT_EQ(text.find("<seriestype>", bars), text.find("<seriestype>bar\r\n<tuple>", bars));
+    EXPECT_EQ(text.find("<seriestype>", area), text.find("<seriestype>line\r\n<tuple>", area));
 
     TChart c2;
     tProfileOverlays o2;
@@ -216,16 +222,13 @@ TEST(ProfFile, ProfileRoundTripKeepsSeriesAndOverlays) {
     EXPECT_FLOAT_EQ(float(c2.Series(0).YValue(1)), 123456.789f);
     EXPECT_EQ(c2.Series(0).Points[0].Label, "g;1");
     EXPECT_EQ(c2.Series(1).Title, "Series-2");
-    EXPECT_EQ(c2.Series(1).LinePen.Style, psDash);
     EXPECT_EQ(c2.Series(2).Kind, TSeriesKind::Bar);
-    EXPECT_EQ(c2.Series(3).Kind, TSeriesKind::Area);
+    EXPECT_EQ(c2.Series(3).Kind, TSeriesKind::Line);  // written as "line"
     ASSERT_EQ(o2.BandNum(), 1);
     EXPECT_EQ(o2.Band[0].x2, 20);
     EXPECT_EQ(o2.Band[0].y2, 2);
     EXPECT_EQ(o2.Band[0].Name, "");  // bands take no name when read
-    EXPECT_EQ(o2.Band[0].PenStyle, psDash);
     EXPECT_EQ(o2.HDiv[0].Name, "h1");
-    EXPECT_EQ(o2.HDiv[0].PenStyle, psSolid);
     ASSERT_EQ(o2.VDivNum(), 2);
     EXPECT_TRUE(o2.VDiv[0].py);
     EXPECT_EQ(o2.VDiv[0].y2, 90);
@@ -461,6 +464,30 @@ TEST(ProfLists, ClipboardTextRoundTrip) {
     EXPECT_EQ(d.Series(1).XValue(0), 5);
     EXPECT_EQ(CopyYValuesText(c, 0, 1, true), "0.1234567\t6.0000000\r\n-3.0000000\t\r\n");
     EXPECT_EQ(CopyYValuesText(c, 0, 1, false), "0.1234567\t-3.0000000\r\n6.0000000\r\n");
+
+    // A missing value or an infinity is copied as an empty field, and an
+    // empty field pastes (and loads from a profile file) as missing.
+    TChart m;
+    TChartSeries& g = m.AddSeries(TSeriesKind::Line);
+    g.Title = "gaps";
+    g.AddXY(1, std::nan(""));
+    g.AddXY(2, HUGE_VAL);
+    g.AddXY(3, 4);
+    const std::string gt = CopyDataText(m, {}, 0, 0);
+    EXPECT_NE(gt.find("\ngaps\t\t\t4.0000000\n"), std::string::npos) << gt;
+    EXPECT_EQ(CopyYValuesText(m, 0, 0, false), "\t\t4.0000000\r\n");
+    TChart back;
+    ASSERT_EQ(PasteProfileText(back, gt), 1);
+    EXPECT_TRUE(std::isnan(back.Series(0).YValue(0)));
+    EXPECT_TRUE(std::isnan(back.Series(0).YValue(1)));
+    EXPECT_EQ(back.Series(0).YValue(2), 4);
+    const std::string file = ProfileToText(m, {});
+    EXPECT_NE(file.find("\r\n1.00000;;;\r\n2.00000;;;\r\n3.00000;4.00000;;"), std::string::npos) << file;
+    TChart loaded;
+    tProfileOverlays none;
+    ASSERT_TRUE(ProfileFromText(loaded, none, file, true, 1));
+    EXPECT_TRUE(std::isnan(loaded.Series(0).YValue(0)));
+    EXPECT_EQ(loaded.Series(0).YValue(2), 4);
 }
 
 // A colour outside 0 .. 2^32 - 1 (or no number) keeps the pasted series'
@@ -499,14 +526,25 @@ TEST(ProfLists, ColoursDividersAndXLabels) {
     EXPECT_EQ(o.HDivNum(), 1);  // the other lists keep their entries
     EXPECT_EQ(o.MarkerNum(), 1);
 
+    // The shown labels become manual items, relabelled from the last to the
+    // first: the lines a and b go to the last two ticks.
     TChart l;
+    l.Width = 400;
+    l.Height = 250;
     TChartSeries& s = l.AddSeries(TSeriesKind::Line);
-    for (int i = 1; i <= 3; ++i) s.AddXY(i, i);
-    PasteXLabels(l, "a\r\nb\r\nc\r\n");
-    ASSERT_EQ(l.BottomAxis.Items.size(), 3u);
-    EXPECT_EQ(l.BottomAxis.Items[0].Text, "a");
-    EXPECT_EQ(l.BottomAxis.Items[2].Text, "c");
-    EXPECT_EQ(l.BottomAxis.Items[2].Value, 3);
+    for (int i = 0; i <= 100; ++i) s.AddXY(i, i);
+    TBitmap shown;
+    l.GetImage(shown);
+    const std::vector<TAxisItem> before = l.AxisLabels(l.BottomAxis);
+    ASSERT_GE(before.size(), 3u);
+    PasteXLabels(l, "a\r\nb\r\n");
+    const std::vector<TAxisItem>& items = l.BottomAxis.Items;
+    ASSERT_EQ(items.size(), before.size());
+    const std::size_t n = items.size();
+    EXPECT_EQ(items[n - 1].Text, "a");
+    EXPECT_EQ(items[n - 2].Text, "b");
+    for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(items[k].Value, before[k].Value) << k;
+    EXPECT_EQ(items[0].Text, before[0].Text);  // no line left for it
 
     TChart demo;
     AddDemoData(demo);

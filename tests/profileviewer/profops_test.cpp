@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "profileviewer/ProfView.h"
@@ -57,16 +58,16 @@ TEST(ProfOps, NewSeriesFromTwoProfiles) {
     }
 }
 
-TEST(ProfOps, RatioMarksDivisionByZeroMissingAndKeepsAFiniteScale) {
+TEST(ProfOps, RatioOfAZeroDivisorIsZeroAndAnOverflowTakesTheLargestQuotient) {
     TChart chart;
     Add(chart, {1, 5, 3e38, -3e38});
     Add(chart, {0, 2, 1e-3, 1e-3});
     ASSERT_TRUE(ProfileOperation(chart, poRatio, "1,2", "").Valid);
     const std::vector<double> y = Y(chart, 2);
-    EXPECT_TRUE(std::isnan(y[0]));
-    EXPECT_EQ(y[1], 2.5);  // the only finite quotient replaces both overflows
+    EXPECT_EQ(y[0], 0);    // a zero divisor gives 0
+    EXPECT_EQ(y[1], 2.5);  // the largest other quotient replaces positive infinity
     EXPECT_EQ(y[2], 2.5);
-    EXPECT_EQ(y[3], 2.5);
+    EXPECT_EQ(y[3], -std::numeric_limits<double>::infinity());
 }
 
 TEST(ProfOps, SeriesOfDifferentLengthsUseTheirCommonPart) {

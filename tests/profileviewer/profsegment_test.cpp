@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "profileviewer/ProfView.h"
@@ -206,6 +210,107 @@ TEST(ProfSegment, CircularBinarySegmentationAgreesWithDNAcopy) {
     EXPECT_EQ(b, (std::vector<int>{31}));
     EXPECT_TRUE(std::isnan(r[9]));
     EXPECT_FALSE(std::isnan(r[8]));
+}
+
+// DNAcopy's Coriell arrays: chromosome and the log ratios of GM05296 and
+// GM13330, "NA" where a clone has no value. Written by
+//   library(DNAcopy); data(coriell)
+//   write.table(coriell[, c("Chromosome", "Coriell.05296", "Coriell.13330")],
+//               "coriell.txt", sep = "\t", quote = FALSE, row.names = FALSE, na = "NA")
+struct tCoriell {
+    std::vector<int> chrom;
+    std::vector<float> a, b;  // NaN for "NA"
+};
+const tCoriell& Coriell() {
+    static const tCoriell data = [] {
+        tCoriell d;
+        std::ifstream in(std::string(LW_SOURCE_DIR) + "/tests/profileviewer/data/coriell.txt");
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string c, x, y;
+            std::getline(fields, c, '\t');
+            std::getline(fields, x, '\t');
+            std::getline(fields, y, '\t');
+            auto value = [](const std::string& t) {
+                return t == "NA" ? std::numeric_limits<float>::quiet_NaN() : std::stof(t);
+            };
+            d.chrom.push_back(std::stoi(c));
+            d.a.push_back(value(x));
+            d.b.push_back(value(y));
+        }
+        return d;
+    }();
+    return data;
+}
+
+TEST(ProfSegment, CircularBinarySegmentationOnCoriellArrays) {
+    // The segment lengths DNAcopy finds on each chromosome of each array, the
+    // clones without value left out (chromosomes not listed stay whole), the
+    // most frequent answer of the seeds 1 to 10:
+    //   d <- coriell[!is.na(coriell[[s]]), ]; e <- d[d$Chromosome == ch, ]
+    //   table(sapply(1:10, function(sd) { set.seed(sd); paste(segment(CNA(e[[s]], e$Chromosome,
+    //       e$Position, data.type = "logratio"), verbose = 0)$output$num.mark, collapse = ",") }))
+    // (GM13330 chromosome 10: 103,24 nine times, 46,13,44,24 once; chromosome
+    // 21: 20,13 seven times, 5,8,7,13 three times; all others agree.)
+    const std::map<int, std::vector<int>> gm05296 = {{10, {53, 4, 37, 32}}, {11, {51, 15, 119}}, {21, {18, 15}}};
+    const std::map<int, std::vector<int>> gm13330 = {
+        {1, {31, 51, 47}}, {4, {150, 17}},  {6, {24, 13, 46}},          {8, {47, 67, 38}},
+        {9, {30, 77}},     {10, {103, 24}}, {11, {32, 51, 41, 28, 28}}, {14, {5, 29, 38}},
+        {16, {29, 4, 31}}, {21, {20, 13}}};
+    RandomSeed(12345);
+    const tCoriell& d = Coriell();
+    for (int array = 0; array < 2; ++array) {
+        const std::vector<float>& v = array == 0 ? d.a : d.b;
+        const auto& expected = array == 0 ? gm05296 : gm13330;
+        for (int ch = 1; ch <= 23; ++ch) {
+            std::vector<float> y;
+            for (std::size_t k = 0; k < v.size(); ++k)
+                if (d.chrom[k] == ch && !std::isnan(v[k])) y.push_back(v[k]);
+            const std::vector<int> starts = CircularBinarySegmentation(y);
+            std::vector<int> lengths;
+            int last = 0;
+            for (int s : starts) {
+                lengths.push_back(s - last);
+                last = s;
+            }
+            lengths.push_back(int(y.size()) - last);
+            const auto e = expected.find(ch);
+            EXPECT_EQ(lengths, e == expected.end() ? std::vector<int>{int(y.size())} : e->second)
+                << (array == 0 ? "GM05296" : "GM13330") << " chromosome " << ch;
+        }
+    }
+    // Each whole array as one profile, the same for the seeds 1 to 5:
+    //   segment(CNA(d[[s]], rep(1, nrow(d)), seq_len(nrow(d)), data.type = "logratio"),
+    //           verbose = 0)$output$num.mark
+    const std::vector<int> whole[2] = {
+        {1127, 4, 37, 83, 15, 796, 50},
+        {31, 51, 47, 300, 17, 255, 13, 139, 67, 43, 25, 180, 27, 29, 51, 41, 28, 37, 71, 7, 32, 21, 29, 156, 267, 113}};
+    for (int array = 0; array < 2; ++array) {
+        std::vector<float> y;
+        for (float x : array == 0 ? d.a : d.b)
+            if (!std::isnan(x)) y.push_back(x);
+        std::vector<int> lengths;
+        int last = 0;
+        for (int s : CircularBinarySegmentation(y)) {
+            lengths.push_back(s - last);
+            last = s;
+        }
+        lengths.push_back(int(y.size()) - last);
+        EXPECT_EQ(lengths, whole[array]) << (array == 0 ? "GM05296" : "GM13330");
+    }
+    // The levels of GM05296's chromosome 10:
+    //   segment(...)$output$seg.mean: -0.0165 0.3509 0.5164 -0.0076
+    std::vector<float> y;
+    for (std::size_t k = 0; k < d.a.size(); ++k)
+        if (d.chrom[k] == 10 && !std::isnan(d.a[k])) y.push_back(d.a[k]);
+    tSegmentationParams cbs;
+    cbs.Method = 4;
+    const std::vector<float> r = SegmentProfile(y, cbs);
+    const double means[] = {-0.0165, 0.3509, 0.5164, -0.0076};
+    const int firsts[] = {0, 53, 57, 94};
+    for (int s = 0; s < 4; ++s) EXPECT_NEAR(r[std::size_t(firsts[s])], means[s], 5e-5) << "segment " << s;
 }
 
 TEST(ProfSegment, SettingsChangeTheResult) {

@@ -192,31 +192,51 @@ TEST_F(Viewer, NewSeriesNeverTakeTheBackgroundColour) {
     EXPECT_EQ(v->Get_LineXY(0, 2, y, y, "given", "", clWhite, psSolid, nullptr).SeriesColor, clWhite);
 }
 
-TEST_F(Viewer, AMissingRatioStaysMissingThroughTransformsReportAndExport) {
+TEST_F(Viewer, ARatioWithAZeroDivisorIsZeroAndCountsInTheReport) {
     const std::vector<float> a = {0, 1, 4, 6}, b = {0, 2, 0, 3};
     v->Get_Line(0, 3, a, "a");
     v->Get_Line(0, 3, b, "b");
     v->Profile_Operations("1,2", poRatio);
     ASSERT_EQ(v->Chart1->SeriesCount(), 3);
-    EXPECT_TRUE(std::isnan(v->Chart1->Series(2).YValue(1)));
-    // The statistics report counts the values present: 0.5 and 2.
+    EXPECT_EQ(v->Chart1->Series(2).YValue(1), 0);
+    // 0.5, 0 and 2: the report takes all three points.
     v->LogLines.clear();
     v->Macro_Step("edit.transform.info=3");
     const std::vector<std::string> report = v->LogLines.Lines();
-    ASSERT_GE(report.size(), 6u);
-    EXPECT_EQ(report[2], "\tMin:\t0.5");
+    ASSERT_GE(report.size(), 10u);
+    EXPECT_EQ(report[2], "\tMin:\t0");
     EXPECT_EQ(report[4], "\tIntegral:\t2.5");
+    EXPECT_EQ(report[5], "\tMean:\t0.833333333333333");
+    EXPECT_EQ(report[9], "\tPositions=0:\t1");
+    const std::string text = ExportTabText(v->ShownSeries(), {});
+    EXPECT_NE(text.find("\r\n-\t2.00000\t4.00000\t0.00000\t0.00000\r\n"), std::string::npos) << text;
+}
+
+TEST_F(Viewer, MissingAndInfiniteValuesStayOutOfTransformsReportAndExport) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> a = {0, 0.5f, nan, 2, inf};
+    v->Get_Line(0, 4, a, "a");
+    v->LogLines.clear();
+    v->Macro_Step("edit.transform.info=1");
+    const std::vector<std::string> report = v->LogLines.Lines();
+    ASSERT_GE(report.size(), 12u);
+    EXPECT_EQ(report[2], "\tMin:\t0.5");
+    EXPECT_EQ(report[3], "\tMax:\t2");
     EXPECT_EQ(report[5], "\tMean:\t1.25");
-    // log2 keeps it missing; the others are log2(0.5) = -1 and log2(2) = 1.
-    v->Macro_Step("edit.transform.log2=3");
-    EXPECT_TRUE(std::isnan(v->Chart1->Series(2).YValue(1)));
-    EXPECT_FLOAT_EQ(float(v->Chart1->Series(2).YValue(0)), -1.0f);
-    v->Macro_Step("edit.transform.cumulative=3");
-    EXPECT_TRUE(std::isnan(v->Chart1->Series(2).YValue(1)));
-    EXPECT_FLOAT_EQ(float(v->Chart1->Series(2).YValue(2)), 0.0f);  // -1 + 1
+    EXPECT_EQ(report[11], "\tLeft out (missing or infinite):\t2");
+    // log2 keeps the missing value; the others are log2(0.5) = -1 and log2(2) = 1.
+    v->Macro_Step("edit.transform.log2=1");
+    EXPECT_TRUE(std::isnan(v->Chart1->Series(0).YValue(1)));
+    EXPECT_FLOAT_EQ(float(v->Chart1->Series(0).YValue(0)), -1.0f);
+    v->Macro_Step("edit.transform.cumulative=1");
+    EXPECT_TRUE(std::isnan(v->Chart1->Series(0).YValue(1)));
+    EXPECT_FLOAT_EQ(float(v->Chart1->Series(0).YValue(2)), 0.0f);  // -1 + 1
+    // The export writes both as the missing value, an empty field.
     const std::string text = ExportTabText(v->ShownSeries(), {});
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\n-\t2.00000\t4.00000\t0.00000\t\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n-\t2.00000\t\r\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\r\n-\t4.00000\t")) << text;
 }
 
 TEST_F(Viewer, ZoomToAnEmptyRangeIsRefused) {

@@ -371,17 +371,28 @@ TEST_F(ProfWindowTest, ToolBoxChecksTitlesSizeAnd3D) {
     EXPECT_EQ(c.BottomAxis.Title, "Position");
     EXPECT_EQ(c.LeftAxis.Title, "Coverage");
     EXPECT_EQ(c.Title, "chr1");
+    // With Fit ticked a typed size leaves the chart as its page has it.
+    c.SetBounds(c.Left, c.Top, 640, 420);  // as the screen sizes it
+    w.Edit_Width.SetTextByUser("750");
+    w.Edit_Height.SetTextByUser("250");
+    EXPECT_EQ(c.Width, 640);
+    EXPECT_EQ(c.Height, 420);
+    w.Edit_Width.Text = "800";
+    w.Edit_Height.Text = "300";
+    w.CB_Fit.Click();  // unchecked: the edits' size
+    EXPECT_EQ(c.Width, 800);
+    EXPECT_EQ(c.Height, 300);
     // Sizes are limited to 100..10000; text that is no number counts as 0.
     const std::pair<const char*, int> sizes[] = {{"50", 100}, {"20000", 10000}, {"750", 750}, {"x", 100}};
     for (auto [text, want] : sizes) {
         w.Edit_Width.SetTextByUser(text);
         EXPECT_EQ(c.Width, want) << text;
     }
-    w.Edit_Width.Text = "800";
-    w.Edit_Height.Text = "300";
-    w.CB_Fit.Click();  // unchecked: the edits' size
-    EXPECT_EQ(c.Width, 800);
-    EXPECT_EQ(c.Height, 300);
+    w.Edit_Width.SetTextByUser("800");
+    // Ticked again: the page's size.
+    w.CB_Fit.Click();
+    EXPECT_EQ(c.Width, 640);
+    EXPECT_EQ(c.Height, 420);
     // 3D: the button shows the options; track bars and edits set the view.
     EXPECT_FALSE(w.GB_3D.Visible);
     w.TB_Button_3D.Click();
@@ -540,6 +551,7 @@ TEST_F(ProfWindowTest, SimilarityMatrixOfTwoSeries) {
         "#\tName\tn",
         "1\t=\tfirst\t10",
         "2\t=\tsecond\t15",
+        "",  // the caret's line for the next console command
     };
     ASSERT_EQ(w.Memo.Lines.Count(), int(want.size()));
     for (int i = 0; i < int(want.size()); ++i) EXPECT_EQ(w.Memo.Lines[ix(i)], want[ix(i)]);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
@@ -80,6 +82,59 @@ TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
     EXPECT_EQ(ShownBoxes()[0].Text, "Empty or un-readable file");
     EXPECT_EQ(e.SG.Cells(1, 1), "a");  // nothing changed
     EXPECT_FALSE(e.SaveTable(Dir / "no/such/dir/out.txt"));
+}
+
+// Text as a gzip file (one member) or as two members one after the other,
+// as blocked gzip (BGZF) files are made.
+std::string Gzipped(const std::vector<std::string>& Members) {
+    std::string out;
+    for (const std::string& text : Members) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+        std::string buf(text.size() + 1024, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = static_cast<uInt>(text.size());
+        z.next_out = reinterpret_cast<Bytef*>(buf.data());
+        z.avail_out = static_cast<uInt>(buf.size());
+        deflate(&z, Z_FINISH);
+        buf.resize(z.total_out);
+        deflateEnd(&z);
+        out += buf;
+    }
+    return out;
+}
+
+TEST_F(TableEditorTest, OpenReadsCompressedTablesRefusesOtherBytesAndKeepsTheNumbers) {
+    TfTableEditor& e = Editor();
+    e.SG.SetRowCount(5);
+    e.SG.SetColCount(4);
+    for (int r = 1; r < 5; ++r) e.SG.Cells(0, r) = std::to_string(r);
+    for (int c = 1; c < 4; ++c) e.SG.Cells(c, 0) = std::to_string(c);
+    const std::string text = "id\tx\ty\tz\tw\r\ng1\t1.5\t2\t3\t4\r\ng2\t2.5\t3\t4\t5\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"t.txt.gz", Gzipped({text})}, {"t.bgz", Gzipped({text.substr(0, 20), text.substr(20)})}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        lwtest::TempDir::Write(Dir / f.name, f.bytes);
+        ASSERT_TRUE(e.OpenTable(Dir / f.name));
+        EXPECT_TRUE(ShownBoxes().empty());
+        EXPECT_EQ(e.SG.Cells(1, 1), "id");
+        EXPECT_EQ(e.SG.Cells(5, 1), "w");
+        EXPECT_EQ(e.SG.Cells(2, 3), "2.5");
+        EXPECT_EQ(e.SG.Cells(1, 4), "");  // three lines, no fourth
+        // The row and column numbers, also of the rows and columns added.
+        for (int r = 1; r < e.SG.RowCount(); ++r) EXPECT_EQ(e.SG.Cells(0, r), std::to_string(r));
+        for (int c = 1; c < e.SG.ColCount(); ++c) EXPECT_EQ(e.SG.Cells(c, 0), std::to_string(c));
+    }
+    // Neither text nor gzip: a message, and the table stays.
+    lwtest::TempDir::Write(Dir / "image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    EXPECT_FALSE(e.OpenTable(Dir / "image.png"));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "\"" + Dir / "image.png" + "\" is neither a text table nor a gzip file.");
+    EXPECT_EQ(ShownBoxes()[0].Caption, "Table editor");
+    EXPECT_EQ(e.SG.Cells(1, 1), "id");
 }
 
 TEST_F(TableEditorTest, UpdateGivesTheFirstEmptyRow) {

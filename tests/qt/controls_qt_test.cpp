@@ -447,6 +447,27 @@ TEST_F(ProfileScreen, TheCameraTakesShiftAndCtrlFromTheClick) {
         in.read(head.data(), std::streamsize(head.size()));
         EXPECT_EQ(head, c.Magic);
     }
+    // The metafile's own dialog; a name typed with another extension gets
+    // that of the metafile written.
+    std::string title, filter;
+    SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind != TBoxKind::SaveDialog) return std::nullopt;
+        if (auto* d = dynamic_cast<TSaveDialog*>(r.Dialog)) {
+            title = d->Title;
+            filter = d->Filter;
+        }
+        return TBoxAnswer::File(dir.File("camw.png"));
+    });
+    QTest::mouseClick(camera, Qt::LeftButton, Qt::ControlModifier);
+    Tick();
+    SetAnswerer(nullptr);
+    EXPECT_EQ(title, "Save graph as WindowsMetaFile (WMF)");
+    EXPECT_EQ(filter, "WindowsMetaFile (*.wmf)|*.wmf");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("camw.png")));
+    std::ifstream in(dir.File("camw.wmf"), std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "\xD7\xCD\xC6\x9A");
 }
 
 // The Info console runs the line the caret is on: each command typed on a

@@ -262,9 +262,10 @@ std::optional<TBoxAnswer> BoxesOnly(const TBoxRequest& r) {
 
 TEST_F(ProfViewerScreen, MissingValuesOfARatioGoIntoNoHistogramChannelAndNoTest) {
     SetAnswerer(BoxesOnly);
-    // Series 2 holds a 0: the ratio of 1 to 2 has a missing value there.
+    // Series 2 has missing values (as "NA" fields import): so has the ratio
+    // of 1 to 2.
     TChartSeries& second = v->Chart1->Series(1);
-    for (std::size_t i = 0; i < second.Points.size(); i += 7) second.Points[i].Y = 0;
+    for (std::size_t i = 0; i < second.Points.size(); i += 7) second.Points[i].Y = std::nan("");
     Tick();
     const int before = v->Chart1->SeriesCount();
     int answered = 0;
@@ -396,6 +397,31 @@ TEST_F(ProfViewerScreen, FitTickedAgainFitsTheChartPageAndXLabelsAreDumped) {
     EXPECT_EQ(v->Chart1->Width, chart->width());
     EXPECT_EQ(v->Chart1->Height, chart->height());
 
+    // With Fit ticked a width typed into the tool box keeps the chart fitted;
+    // unticked the typed width counts, and ticked again the chart fits.
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(Widget(v->Win->TB_ToolBox)), Qt::LeftButton);
+    Tick(2);
+    auto* width = qobject_cast<QLineEdit*>(Widget(v->Win->Edit_Width));
+    ASSERT_TRUE(width && width->isVisible());
+    auto typeWidth = [&](const char* text) {
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, text);
+        Tick(2);
+    };
+    typeWidth("300");
+    EXPECT_EQ(v->Chart1->Width, chart->width());
+    EXPECT_EQ(v->Chart1->Height, chart->height());
+    QTest::mouseClick(fit, Qt::LeftButton, Qt::NoModifier, QPoint(6, fit->height() / 2));
+    Tick();
+    typeWidth("250");
+    EXPECT_EQ(v->Chart1->Width, 250);
+    QTest::mouseClick(fit, Qt::LeftButton, Qt::NoModifier, QPoint(6, fit->height() / 2));
+    Tick(2);
+    EXPECT_TRUE(v->Win->CB_Fit.Checked);
+    EXPECT_EQ(v->Chart1->Width, chart->width());
+    EXPECT_EQ(v->Chart1->Height, chart->height());
+
     // Automatic x labels are dumped as written.
     Trigger("Dump x-labels");
     Tick();
@@ -404,6 +430,20 @@ TEST_F(ProfViewerScreen, FitTickedAgainFitsTheChartPageAndXLabelsAreDumped) {
     auto* memo = qobject_cast<QPlainTextEdit*>(Widget(v->Win->Memo));
     const QStringList shown = memo->toPlainText().split('\n');
     for (const TAxisItem& l : labels) EXPECT_TRUE(shown.contains(QString::fromStdString(l.Text))) << l.Text;
+
+    // A command typed at the end of what the menu command wrote runs as typed.
+    auto* tabs = qobject_cast<QTabWidget*>(Widget(v->Win->PageControl1));
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentWidget(Widget(v->Win->TS_Info));
+    Tick();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    const double y0 = v->Chart1->Series(0).YValue(0);
+    QTest::keyClicks(memo, "edit.transform.multiplyconstant=1;2");
+    QTest::keyClick(memo, Qt::Key_Return);
+    Tick();
+    EXPECT_DOUBLE_EQ(v->Chart1->Series(0).YValue(0), 2 * y0);
+    EXPECT_TRUE(memo->toPlainText().split('\n').contains("edit.transform.multiplyconstant=1;2"));
 }
 
 // Drops a file on the viewer's chart as the desktop does.
@@ -463,8 +503,9 @@ TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
     Tick();
     EXPECT_TRUE(reading);
     EXPECT_EQ(v->Overlays.VDivNum(), 2);  // nothing of the stopped text
-    ASSERT_FALSE(v->LogLines.empty());
-    EXPECT_NE(v->LogLines.back().find("stopped by the user"), std::string::npos);
+    ASSERT_GE(v->LogLines.size(), 2u);
+    EXPECT_NE(v->LogLines[v->LogLines.size() - 2].find("stopped by the user"), std::string::npos);
+    EXPECT_EQ(v->LogLines.back(), "");  // the caret's line for the next console command
 }
 
 TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesAndPreviews) {

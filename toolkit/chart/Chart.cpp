@@ -88,22 +88,26 @@ void TChartSeries::EndUpdate() {
 
 double TChartSeries::MinXValue() const {
     double m = kNaN;
-    for (const auto& p : Points) m = std::isnan(m) ? p.X : std::min(m, p.X);
+    for (const auto& p : Points)
+        if (std::isfinite(p.X)) m = std::isnan(m) ? p.X : std::min(m, p.X);
     return m;
 }
 double TChartSeries::MaxXValue() const {
     double m = kNaN;
-    for (const auto& p : Points) m = std::isnan(m) ? p.X : std::max(m, p.X);
+    for (const auto& p : Points)
+        if (std::isfinite(p.X)) m = std::isnan(m) ? p.X : std::max(m, p.X);
     return m;
 }
 double TChartSeries::MinYValue() const {
     double m = kNaN;
-    for (const auto& p : Points) m = std::isnan(m) ? p.Y : std::min(m, p.Y);
+    for (const auto& p : Points)
+        if (std::isfinite(p.Y)) m = std::isnan(m) ? p.Y : std::min(m, p.Y);
     return m;
 }
 double TChartSeries::MaxYValue() const {
     double m = kNaN;
-    for (const auto& p : Points) m = std::isnan(m) ? p.Y : std::max(m, p.Y);
+    for (const auto& p : Points)
+        if (std::isfinite(p.Y)) m = std::isnan(m) ? p.Y : std::max(m, p.Y);
     return m;
 }
 
@@ -394,6 +398,7 @@ double TChart::StackBase(int SeriesIndex, int Point, double& Total) const {
         const TChartSeries& s = Series(i);
         if (!s.Active || s.Kind != Series(SeriesIndex).Kind || Point >= s.Count()) continue;
         const double v = s.Points[std::size_t(Point)].Y;
+        if (!std::isfinite(v)) continue;
         if (i < SeriesIndex) base += v;
         Total += v;
     }
@@ -403,7 +408,8 @@ double TChart::StackBase(int SeriesIndex, int Point, double& Total) const {
 void TChart::CalcRanges() {
     double xlo = kNaN, xhi = kNaN, ylo = kNaN, yhi = kNaN;  // bottom, left
     auto widen = [](double& lo, double& hi, double v, bool log) {
-        if (std::isnan(v) || (log && !(v > 0))) return;
+        // Missing values and infinities have no place on a scale.
+        if (!std::isfinite(v) || (log && !(v > 0))) return;
         lo = std::isnan(lo) ? v : std::min(lo, v);
         hi = std::isnan(hi) ? v : std::max(hi, v);
     };
@@ -773,6 +779,14 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
                 }
                 // Polyline and LineTo leave out the last point.
                 C.Pixels(pts.back().X, pts.back().Y) = s.PointColor(end - 1);
+                if (end - first == 1) {
+                    // A point alone between missing values: a dot of the
+                    // pen's width (at least 3 pixels), not a lost pixel.
+                    const int r = std::max(1, line.Width / 2 + 1);
+                    const TPoint p = pts.back();
+                    C.Brush = TBrush{s.PointColor(first), bsSolid};
+                    C.FillRect(Rect(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1));
+                }
             };
             auto shown = [&](int k) {
                 const TChartPoint& p = s.Points[std::size_t(k)];
@@ -833,6 +847,7 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
             const double barWidth = std::max(1.0, slot * s.BarWidthPercent / 100.0 / slots);
             for (int k = 0; k < s.Count(); ++k) {
                 const TChartPoint& p = s.Points[std::size_t(k)];
+                if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;  // no bar for a missing value
                 double lo = 0, hi = p.Y;
                 if (s.MultiBar != TMultiBar::Side) {
                     double total = 0;
@@ -873,11 +888,16 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
         case TSeriesKind::HorizArea: {
             const TChartAxis& val = h ? BottomAxis : LeftAxis;
             const double base = val.Logarithmic ? val.IMinimum : std::clamp(0.0, val.IMinimum, val.IMaximum);
+            // Missing values and infinities are left out of the outline.
+            std::vector<const TChartPoint*> shown;
+            for (const TChartPoint& p : s.Points)
+                if (std::isfinite(p.X) && std::isfinite(p.Y)) shown.push_back(&p);
+            if (shown.empty()) break;
             std::vector<TPoint> poly;
-            poly.reserve(std::size_t(s.Count()) + 2);
-            poly.push_back(pixel(s.Points.front().X, base));
-            for (const TChartPoint& p : s.Points) poly.push_back(pixel(p.X, p.Y));
-            poly.push_back(pixel(s.Points.back().X, base));
+            poly.reserve(shown.size() + 2);
+            poly.push_back(pixel(shown.front()->X, base));
+            for (const TChartPoint* p : shown) poly.push_back(pixel(p->X, p->Y));
+            poly.push_back(pixel(shown.back()->X, base));
             BlendPolygon(C, poly, s.SeriesColor, opacity);
             C.Pen = TPen{s.LinePen.Color, 1, psSolid, pmCopy};
             if (s.AreaLinesVisible)
@@ -899,7 +919,8 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
 
 void TChart::DrawPie(TCanvas& C, const TChartSeries& S) {
     double total = 0;
-    for (const auto& p : S.Points) total += std::fabs(p.Y);
+    for (const auto& p : S.Points)
+        if (std::isfinite(p.Y)) total += std::fabs(p.Y);
     const TRect& r = ChartRect_;
     const int th = C.TextHeight("Ag");
     const int radius = std::max(4, std::min(r.Right - r.Left, r.Bottom - r.Top) / 2 - th - 4);
@@ -908,6 +929,7 @@ void TChart::DrawPie(TCanvas& C, const TChartSeries& S) {
     double angle = 0;  // from 3 o'clock, counter-clockwise, as the slices are listed
     for (int k = 0; k < S.Count(); ++k) {
         const TChartPoint& p = S.Points[std::size_t(k)];
+        if (!std::isfinite(p.Y)) continue;
         const double sweep = 2 * M_PI * std::fabs(p.Y) / total;
         std::vector<TPoint> poly{{cx, cy}};
         const int steps = std::max(2, int(sweep * radius / 4));

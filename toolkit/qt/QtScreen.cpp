@@ -38,6 +38,9 @@ public:
         }
         const bool r = alive ? QApplication::notify(receiver, e) : true;
         InputAfter(alive.data(), e);
+        // A handler that let messages run may have had the round asked for
+        // above before it changed its window: one more round shows the rest.
+        RequestSync();
         return r;
     }
 
