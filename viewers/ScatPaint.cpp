@@ -53,24 +53,19 @@ struct Painter {
     // Spots with a value that is not a finite number have no place in the plot.
     bool Finite(int s) const { return std::isfinite(X(s)) && std::isfinite(Y(s)); }
 
+    // An offset from the axis minimum in axis units: on a logarithmic axis
+    // ln v, offsets below 1 at the origin; on a linear axis the offset itself
+    // (a log-ratio axis of -2..2 holds most of its spots within 1 of its
+    // minimum), nothing below the origin.
+    static long double Axis(long double v, bool log) {
+        if (log) return v >= 1 ? std::log(v) : 0;
+        return v > 0 ? v : 0;
+    }
     int MapX(long double x, int s) const {
-        long double v = P.Rip[1] ? (long double)s : x - xMin;
-        if (v >= 1) {
-            if (logX) v = std::log(v);
-        } else {
-            v = 0;
-        }
+        const long double v = Axis(P.Rip[1] ? (long double)s : x - xMin, logX);
         return Round(v * XScale * Z() - P.XOff);
     }
-    int MapY(long double y) const {
-        long double v = y - yMin;
-        if (v >= 1) {
-            if (logY) v = std::log(v);
-        } else {
-            v = 0;
-        }
-        return Round(v * YScale * Z() - P.YOff);
-    }
+    int MapY(long double y) const { return Round(Axis(y - yMin, logY) * YScale * Z() - P.YOff); }
     // The rule of the normal spots and the names.
     int MapYNames(long double y) const {
         long double v = y - yMin;
@@ -323,20 +318,35 @@ void Painter::LogAxes(int F) {
     }
 }
 
+// Every how many major ticks a label is written, so that labels of Extent
+// pixels (width on the x axis, height on the y axis) at Spacing pixels apart
+// stand apart: 1, 2, 5, 10, 20, 50, ...
+int LabelStride(long double Spacing, int Extent) {
+    if (!(Spacing > 0)) return 1;
+    for (long long k = 1;; k *= 10)
+        for (int m : {1, 2, 5})
+            if (k * m * Spacing >= Extent + 2 || k * m > 1000000) return int(k * m);
+}
+
 void Painter::LinearX(int F) {
     const int E = Round(std::log10(xMax) + 1);
     const long double step = std::pow(10.0L, E - 2);
     const int Fl = O.VScrollVisible ? 30 : 10;
-    C.TextOut(P.GraphX1, P.GraphY2 + Fl + 6, "[x" + StepText(step, 1000000) + "]");
+    // The legend goes below the tick labels when they would meet.
+    const int labelTop = P.GraphY2 + F + 6;
+    const int legendTop = std::max(P.GraphY2 + Fl + 6, labelTop + C.TextHeight("0") + 1);
+    C.TextOut(P.GraphX1, legendTop, "[x" + StepText(step, 1000000) + "]");
+    const int widest = C.TextWidth(Int2(xMin < 0 ? -20 * E : 20 * E, 2));
+    const int stride = LabelStride(step * XScale * Z(), widest + 5);
     auto major = [&](long double value, int label) {
         const long double t = (value - xMin) * XScale * Z() - P.XOff;
         if (!(t >= 0 && t <= W)) return;
         Line(P.GraphX1 + Round(t), P.GraphY2 + F, P.GraphX1 + Round(t), P.GraphY2 + F + 6);
-        C.TextOut(P.GraphX1 + Round(t) - 5, P.GraphY2 + F + 6, Int2(label, 2));
+        if (label % stride == 0) C.TextOut(P.GraphX1 + Round(t) - 5, labelTop, Int2(label, 2));
     };
     for (int s = 0; s <= 20 * E; ++s) {
         major(step * s, s);
-        if (xMin < 0) major(-step * s, -s);
+        if (xMin < 0 && s > 0) major(-step * s, -s);
     }
     for (int s = 0; s <= 200 * E; ++s) {
         const long double t = (step / 10 * s - xMin) * XScale * Z() - P.XOff;
@@ -348,15 +358,16 @@ void Painter::LinearY() {
     const int E = Round(std::log10(yMax) + 1);
     const long double step = std::pow(10.0L, E - 2);
     C.TextOut(5, P.GraphY1 - 20, "[x" + StepText(step, 1000001) + "]");
-    auto major = [&](long double value, int x, const std::string& label) {
+    const int stride = LabelStride(step * YScale * Z(), C.TextHeight("0"));
+    auto major = [&](long double value, int x, int s, const std::string& label) {
         const long double t = (value - yMin) * YScale * Z() - P.YOff;
         if (!(t >= 0 && t <= H)) return;
         Line(P.GraphX1, P.GraphY2 - Round(t), P.GraphX1 - 5, P.GraphY2 - Round(t));
-        C.TextOut(x, P.GraphY2 - Round(t) - 5, label);
+        if (s % stride == 0) C.TextOut(x, P.GraphY2 - Round(t) - 5, label);
     };
     for (int s = 1; s <= 20 * E; ++s) {
-        major(step * s, P.GraphX1 - 25, Int2(s, 2));
-        if (yMin < 0) major(-step * s, P.GraphX1 - 32, Int2(-s, 3));
+        major(step * s, P.GraphX1 - 25, s, Int2(s, 2));
+        if (yMin < 0) major(-step * s, P.GraphX1 - 32, s, Int2(-s, 3));
     }
     auto minor = [&](long double value) {
         const long double t = (value - yMin) * YScale * Z() - P.YOff;
