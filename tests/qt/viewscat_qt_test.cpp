@@ -852,6 +852,132 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
     EXPECT_NE(ys.find("|-20|"), std::string::npos) << ys;
 }
 
+// A table with a header line opened through File > Open data file: the header
+// is a spot of zeros, which is no reference spot (both channels must be
+// non-zero), so the log-log regression of Statistics and of Compensate >
+// Regression is that of the ten real spots. Values from R:
+//   x <- c(120,340,560,800,1500,2300,4100,6000,950,2750)
+//   y <- c(95,310,600,720,1380,2150,4300,5100,1020,2500)
+//   coef(lm(log(y) ~ log(x)))   -> -0.2045651685  1.0197705480
+//   cor(log(x), log(y))         ->  0.9968300963
+//   f <- lm(log(y) ~ log(x)); exp(predict(f)) / 95   (95 = the smallest value
+//   left, by which the regression's rescaling divides both channels)
+//                               -> 1.131677469 3.273124413 ... 27.590848519
+TEST_F(ViewScatScreenTest, TheLogLogRegressionLeavesTheHeaderLineOut) {
+    const std::vector<float> x{120, 340, 560, 800, 1500, 2300, 4100, 6000, 950, 2750};
+    const std::vector<float> y{95, 310, 600, 720, 1380, 2150, 4300, 5100, 1020, 2500};
+    const double mapped[10] = {1.131677469, 3.273124413, 5.444475918, 7.832863129, 14.870281659,
+                               22.994602604, 41.461541456, 61.133919662, 9.333181330, 27.590848519};
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tCh1\tCh2\r\n";
+        for (std::size_t i = 0; i < x.size(); ++i) out << "g" << i + 1 << "\t" << x[i] << "\t" << y[i] << "\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        sel.Selection[3] = 1;
+        sel.aResult = 0;
+        return mrOk;
+    });
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    ASSERT_EQ(plot->Data[1].DP, 11);  // the header line and ten spots
+    ClearShownBoxes();
+    MenuAction(top, {"&Normalisation", "&Statistics"})->trigger();
+    Tick(3);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    const std::string& text = ShownBoxes()[0].Text;
+    EXPECT_NE(text.find("C2=   -0.2046  +   1.0198 x C1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Correlation coefficient= 0.9968"), std::string::npos) << text;
+
+    MenuAction(top, {"&Normalisation", "&Compensate", "&Regression"})->trigger();
+    Tick(3);
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[1], 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_NEAR(plot->Data[1].Values[i + 2], mapped[i], 1e-4 * mapped[i]) << i + 1;
+        EXPECT_NEAR(plot->Data[2].Values[i + 2], y[ix(i)] / 95.0, 1e-5 * y[ix(i)]) << i + 1;
+    }
+}
+
+// Compensate > Mean and Median ratio centering run with one frame: a ratio R
+// (X / Y of the reference spots) of 1 or more scales Y by R, a smaller one
+// divides X by R. Worked by hand: X 50, 100, 200 over Y 100, 200, 400 is
+// R = 0.5, so X becomes 100, 200, 400; X 300, 600 over Y 100, 200 is R = 3,
+// so Y becomes 300, 600.
+TEST_F(ViewScatScreenTest, RatioCenteringWithOneFrameDividesXWhenTheRatioIsBelowOne) {
+    struct Case {
+        QString entry;
+        std::vector<float> x, y, x2, y2;
+    };
+    const std::vector<Case> cases = {
+        {"Mean ratio centering", {50, 100, 200}, {100, 200, 400}, {100, 200, 400}, {100, 200, 400}},
+        {"Median ratio centering", {50, 100, 200}, {100, 200, 400}, {100, 200, 400}, {100, 200, 400}},
+        {"Mean ratio centering", {300, 600}, {100, 200}, {300, 600}, {300, 600}},
+        {"Median ratio centering", {300, 600}, {100, 200}, {300, 600}, {300, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString() + " of " + std::to_string(c.x[0]));
+        const std::string table = dir.Path() + "/table.txt";
+        {
+            std::ofstream out(table, std::ios::binary);
+            out << "Name\tX\tY\tRatio\tFlag\r\n";
+            for (std::size_t i = 0; i < c.x.size(); ++i)
+                out << "g" << i + 1 << "\t" << c.x[i] << "\t" << c.y[i] << "\t0\tP\r\n";
+        }
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        Tick(3);
+        MenuAction(W(*plot), {"&Normalisation", "&Compensate", c.entry})->trigger();
+        Tick(3);
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            EXPECT_FLOAT_EQ(plot->Data[1].Values[i + 1], c.x2[i]) << i + 1;
+            EXPECT_FLOAT_EQ(plot->Data[2].Values[i + 1], c.y2[i]) << i + 1;
+        }
+        plot->Close();
+        Tick();
+    }
+}
+
+// Edit > Paste > X data and Y data from the system clipboard: the values are
+// read as far as they are numbers ("3,5" is 3), and every flag word is
+// cleared, so the selected and grouped spots of the hand-over are normal spots
+// drawn in the normal class.
+TEST_F(ViewScatScreenTest, PastingValuesClearsEveryFlag) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t100\t50\t0\tQ\r\n"
+                                           << "g2\t200\t400\t0\tQ\r\n"
+                                           << "g3\t3000\t3000\t0\tP\r\n";
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        Tick(3);
+        ASSERT_NE(FlagWord(plot->Data[0].Values[1]), 0u);
+        Clipboard().SetAsText("3,5\r\n250\r\n1200.5\r\n");
+        MenuAction(W(*plot), {"&Edit", "&Paste", mode == 1 ? "&X data" : "&Y data"})->trigger();
+        Tick(3);
+        const tScatterDataSet& d = plot->Data[ix(mode)];
+        ASSERT_EQ(d.DP, 3);
+        EXPECT_FLOAT_EQ(d.Values[1], 3);
+        EXPECT_FLOAT_EQ(d.Values[2], 250);
+        EXPECT_FLOAT_EQ(d.Values[3], 1200.5f);
+        EXPECT_EQ(plot->Data[0].Name, "Flags");
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(FlagWord(plot->Data[0].Values[i]), 0u) << i;
+        plot->Close();
+        Tick();
+    }
+}
+
 }  // namespace
 }  // namespace lw
 
