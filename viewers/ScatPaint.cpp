@@ -41,6 +41,32 @@ struct Painter {
     long double xMin = 0, xMax = 0, yMin = 0, yMax = 0, XScale = 1, YScale = 1;
     bool logX = true, logY = true;
     bool flagsNamed = false;
+    TRect xTitleBox{0, 0, 0, 0};  // the x axis title, when drawn
+
+    int clientWidth = 0;
+
+    // The legend of a linear X axis: at its place below the axis, moved down
+    // below the row of tick labels; when the x axis title takes that place, at
+    // the right end of the row of tick labels, or else below the title.
+    TRect XLegendBox(const std::string& text) const {
+        const int F = O.VScrollVisible ? 20 : 0;
+        const int Fl = O.VScrollVisible ? 30 : 10;
+        const int h = C.TextHeight("0");
+        const int w = C.TextWidth(text);
+        const int top = std::max(P.GraphY2 + Fl + 6, P.GraphY2 + F + 6 + h + 1);
+        const TRect r{P.GraphX1, top, P.GraphX1 + w, top + h};
+        if (!Meet(r, xTitleBox)) return r;
+        const int right = P.GraphX2 + 16;
+        if (right + w <= clientWidth) return TRect{right, P.GraphY2 + F + 6, right + w, P.GraphY2 + F + 6 + h};
+        return TRect{r.Left, xTitleBox.Bottom + 1, r.Right, xTitleBox.Bottom + 1 + h};
+    }
+    std::string XLegendText() const {
+        const int E = Round(std::log10(xMax) + 1);
+        return "[x" + StepText(std::pow(10.0L, E - 2), 1000000) + "]";
+    }
+    static bool Meet(const TRect& a, const TRect& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    }
 
     long double Z() const { return P.Zoom; }
 
@@ -331,11 +357,10 @@ int LabelStride(long double Spacing, int Extent) {
 void Painter::LinearX(int F) {
     const int E = Round(std::log10(xMax) + 1);
     const long double step = std::pow(10.0L, E - 2);
-    const int Fl = O.VScrollVisible ? 30 : 10;
-    // The legend goes below the tick labels when they would meet.
     const int labelTop = P.GraphY2 + F + 6;
-    const int legendTop = std::max(P.GraphY2 + Fl + 6, labelTop + C.TextHeight("0") + 1);
-    C.TextOut(P.GraphX1, legendTop, "[x" + StepText(step, 1000000) + "]");
+    const std::string legend = XLegendText();
+    const TRect box = XLegendBox(legend);
+    C.TextOut(box.Left, box.Top, legend);
     const int widest = C.TextWidth(Int2(xMin < 0 ? -20 * E : 20 * E, 2));
     const int stride = LabelStride(step * XScale * Z(), widest + 5);
     auto major = [&](long double value, int label) {
@@ -520,6 +545,7 @@ void PlotMarker(TCanvas& C, int X, int Y, int PID) {
 tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPaintOptions& O, TCanvas& C,
                                           int ClientWidth) {
     Painter S{P, O, C};
+    S.clientWidth = ClientWidth;
     S.W = P.GraphX2 - P.GraphX1;
     S.H = P.GraphY2 - P.GraphY1;
     C.Pen.Width = 1;
@@ -563,6 +589,7 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     C.Font.Color = clBlack;
     std::string xTitle;
     int xTitleLeft = 0;
+    int titleTop = P.GraphY2 + 40;
     if (O.ViewFileNames) {
         auto shown = [&](const std::string& path) {
             if (O.FullFileNames) return path;
@@ -573,13 +600,23 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
         C.TextOut(P.GraphX1, P.GraphY1 - 20, P.AxesName[2] + " : " + shown(P.Data[2].Name));
         xTitle = P.AxesName[1] + " : " + shown(P.Data[1].Name);
         xTitleLeft = P.GraphX2 - 8 * isize(xTitle);
-        C.TextOut(xTitleLeft, P.GraphY2 + 40, xTitle);
+        // Below the row of tick labels, which the vertical scroll bar moves down.
+        const int labelsBottom = P.GraphY2 + (O.VScrollVisible ? 20 : 0) + 6 + C.TextHeight(xTitle);
+        titleTop = std::max(P.GraphY2 + 40, labelsBottom + 1);
+        C.TextOut(xTitleLeft, titleTop, xTitle);
+        S.xTitleBox = TRect{xTitleLeft, titleTop, xTitleLeft + C.TextWidth(xTitle), titleTop + C.TextHeight(xTitle)};
     }
     if (!normLine.empty()) {
         // The summary and the x axis title share the line below the plot; when
-        // they would meet, the summary takes the next line.
-        int y = P.GraphY2 + 40;
+        // they would meet, the summary takes the next line, and it goes below
+        // the legend of a linear X axis when it would meet that.
+        int y = titleTop;
         if (!xTitle.empty() && 10 + C.TextWidth(normLine) + 8 > xTitleLeft) y += C.TextHeight(normLine) + 2;
+        if (!S.logX) {
+            const TRect legend = S.XLegendBox(S.XLegendText());
+            const TRect line{10, y, 10 + C.TextWidth(normLine), y + C.TextHeight(normLine)};
+            if (Painter::Meet(line, legend)) y = legend.Bottom + 2;
+        }
         C.Brush.Color = O.FaceColor;
         C.Brush.Style = bsSolid;
         C.TextOut(10, y, normLine);

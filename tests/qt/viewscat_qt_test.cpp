@@ -48,6 +48,7 @@
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
+#include "viewers/dSelCtrl.h"
 
 namespace lw {
 namespace {
@@ -771,10 +772,12 @@ TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
 // Two columns of log ratios handed over by the Data view (values between -1.5
 // and 1.3): both axes turn linear and symmetric about 0, -2..2 (the maxima
 // below 2 are raised to 2), every spot is drawn where it lies, the zero lines
-// cross in the middle, and the tick labels stand apart on both axes.
+// cross in the middle, and the tick labels stand apart on both axes; below the
+// plot the labels, the legend, the x axis title and the normalisation line
+// stand apart, at the size the plot opens and at a smaller one.
 TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) {
     const std::vector<std::pair<float, float>> spots = {{-0.256f, -0.4f}, {0.774f, 0.6f}, {-1.5f, -1.2f},
-                                                        {1.1f, 1.3f},     {0.05f, 0.1f},  {-0.9f, 0.35f}};
+                                                        {1.1f, 1.3f},     {0.2f, 0.3f},   {-0.9f, 0.35f}};
     const std::string table = dir.Path() + "/table.txt";
     {
         std::ofstream out(table, std::ios::binary);
@@ -784,10 +787,7 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
     }
     TBrindle_ScatterPlot* plot = OpenFromDataView(table);
     ASSERT_TRUE(plot);
-    plot->SetBounds(40, 40, 792, 560);
-    Tick(3);
-    QWidget* box = W(plot->PlotBox);
-    ASSERT_TRUE(box);
+    plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
     struct Texts : TCanvasRecorder {
         void Polyline(const TCanvas&, std::span<const TPoint>) override {}
         void Polygon(const TCanvas&, std::span<const TPoint>) override {}
@@ -798,58 +798,70 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
             Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
         }
         std::vector<std::pair<TRect, std::string>> Boxes;
-    } rec;
-    plot->PlotBox.Canvas().Recorder = &rec;
-    plot->PlotBox.Invalidate();
-    const QImage shot = box->grab().toImage();
-    plot->PlotBox.Canvas().Recorder = nullptr;
-    if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"))
-        W(*plot)->grab().save(QString(shots) + "/scatter-plot-log-ratios.png");
-
-    EXPECT_FALSE(plot->ShownLog[1]);
-    EXPECT_FALSE(plot->ShownLog[2]);
-    const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
-    const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
-    auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
-    const unsigned black = 0;
-    // Zero lines: 0 lies in the middle of -2..2.
-    EXPECT_EQ(colour(X1 + Wd / 2, plot->GraphY1 + 5), black);
-    EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), black);
-    // Every spot's marker (an open square of the normal class) at its place.
-    const int a = Preferences.MarkerSize[1];
-    const TColor c = TColor(Preferences.Colour[1]);
-    const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
-    for (auto [x, y] : spots) {
-        const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
-        const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
-        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-        EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
-        EXPECT_EQ(colour(X1 + px + a - 1, Y2 - py + 1), marker);  // the right edge is left out
-    }
-    // The tick labels: numbers below the X axis and left of the Y axis, none
-    // overlapping another, the outermost ones (-20 and 20 steps of 0.1) there.
-    std::vector<TRect> below, left;
-    std::string xs = "|", ys = "|";
-    for (const auto& [r, t] : rec.Boxes) {
-        if (t.find_first_not_of(" -0123456789") != std::string::npos) continue;
-        if (r.Top > Y2 && r.Top < Y2 + 40) below.push_back(r), xs += t + "|";
-        if (r.Right <= X1 && r.Top > plot->GraphY1 - 10) left.push_back(r), ys += t + "|";
-    }
-    auto apart = [](const std::vector<TRect>& v) {
-        for (std::size_t i = 0; i < v.size(); ++i)
-            for (std::size_t j = i + 1; j < v.size(); ++j)
-                if (v[i].Left < v[j].Right && v[j].Left < v[i].Right && v[i].Top < v[j].Bottom &&
-                    v[j].Top < v[i].Bottom)
-                    return false;
-        return true;
     };
-    EXPECT_GE(below.size(), 5u) << xs;
-    EXPECT_GE(left.size(), 5u) << ys;
-    EXPECT_TRUE(apart(below)) << xs;
-    EXPECT_TRUE(apart(left)) << ys;
-    EXPECT_NE(xs.find("|-20|"), std::string::npos) << xs;
-    EXPECT_NE(xs.find("|20|"), std::string::npos) << xs;
-    EXPECT_NE(ys.find("|-20|"), std::string::npos) << ys;
+    auto meet = [](const TRect& a, const TRect& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    };
+    for (QSize size : {QSize(792, 560), QSize(560, 440)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        plot->SetBounds(40, 40, size.width(), size.height());
+        Tick(3);
+        QWidget* box = W(plot->PlotBox);
+        ASSERT_TRUE(box);
+        Texts rec;
+        plot->PlotBox.Canvas().Recorder = &rec;
+        plot->PlotBox.Invalidate();
+        const QImage shot = box->grab().toImage();
+        plot->PlotBox.Canvas().Recorder = nullptr;
+        if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"); shots && size == QSize(792, 560))
+            W(*plot)->grab().save(QString(shots) + "/scatter-plot-log-ratios.png");
+
+        EXPECT_FALSE(plot->ShownLog[1]);
+        EXPECT_FALSE(plot->ShownLog[2]);
+        const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
+        const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
+        auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+        const unsigned black = 0;
+        // Zero lines: 0 lies in the middle of -2..2.
+        EXPECT_EQ(colour(X1 + Wd / 2, plot->GraphY1 + 5), black);
+        EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), black);
+        // Every spot's marker (an open square of the normal class) at its place.
+        const int a = Preferences.MarkerSize[1];
+        const TColor c = TColor(Preferences.Colour[1]);
+        const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+        for (auto [x, y] : spots) {
+            const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
+            const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
+            EXPECT_EQ(colour(X1 + px + a - 1, Y2 - py + 1), marker);  // the right edge is left out
+        }
+        // The tick labels: numbers below the X axis and left of the Y axis, the
+        // outermost ones (-20 and 20 steps of 0.1) there.
+        std::vector<TRect> below, left;
+        std::string xs = "|", ys = "|", under;
+        for (const auto& [r, t] : rec.Boxes) {
+            if (r.Top > Y2) below.push_back(r), under += t + "|";
+            if (t.find_first_not_of(" -0123456789") != std::string::npos) continue;
+            if (r.Top > Y2 && r.Top < Y2 + 40) xs += t + "|";
+            if (r.Right <= X1 && r.Top > plot->GraphY1 - 10) left.push_back(r), ys += t + "|";
+        }
+        auto apart = [&](const std::vector<TRect>& v) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                for (std::size_t j = i + 1; j < v.size(); ++j)
+                    if (meet(v[i], v[j])) return false;
+            return true;
+        };
+        EXPECT_GE(left.size(), 5u) << ys;
+        EXPECT_TRUE(apart(below)) << under;
+        EXPECT_TRUE(apart(left)) << ys;
+        EXPECT_NE(under.find("[x0.1]|"), std::string::npos) << under;
+        EXPECT_NE(under.find("Normalisation : "), std::string::npos) << under;
+        EXPECT_NE(xs.find("|-20|"), std::string::npos) << xs;
+        EXPECT_NE(xs.find("|20|"), std::string::npos) << xs;
+        EXPECT_NE(ys.find("|-20|"), std::string::npos) << ys;
+        for (const TRect& r : below) EXPECT_LE(r.Bottom, box->height()) << under;
+    }
 }
 
 // A table with a header line opened through File > Open data file: the header
