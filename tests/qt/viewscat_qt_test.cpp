@@ -1013,6 +1013,102 @@ TEST_F(ViewScatScreenTest, PastingValuesClearsEveryFlag) {
     }
 }
 
+// A click given to the window of w at w's centre, as the platform delivers it.
+void ClickOnScreen(QWidget* w) {
+    ASSERT_TRUE(w);
+    QWidget* top = w->window();
+    const QPoint p = w->mapTo(top, w->rect().center());
+    QWidget* hit = top->childAt(p);
+    EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit))) << "the click lands on another widget";
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, p);
+}
+
+// Runs fn on the modal window with this title once it is on screen.
+void OnModal(const QString& title, std::function<void(QWidget&)> fn, int triesLeft = 300) {
+    QTimer::singleShot(10, [title, fn, triesLeft] {
+        QWidget* w = QApplication::activeModalWidget();
+        if ((!w || !w->isVisible() || w->windowTitle() != title) && triesLeft > 0)
+            return OnModal(title, fn, triesLeft - 1);
+        if (!w || w->windowTitle() != title) {
+            ADD_FAILURE() << "no dialog \"" << title.toStdString() << "\" on screen";
+            if (w) w->close();
+            return;
+        }
+        fn(*w);
+    });
+}
+
+// The normalisation dialog opened with Ctrl+N on the plot: a click on a
+// method's radio button and a click on "Ok" run that method, whichever method
+// was stored before (104 is the stored default of the settings). Which one ran
+// shows in its process-history step, in the sequential-iterative description,
+// or, for 8 (no run), in neither.
+TEST_F(ViewScatScreenTest, OkInTheNormalisationDialogRunsTheMethodClicked) {
+    struct Case {
+        int stored, button, method;
+        std::string history, seq;  // history step 1 begins so; LastNormMethod holds it
+    };
+    const std::vector<Case> cases = {
+        {104, 0, 1, "Global volume normalisation", ""},
+        {104, 1, 2, "Global mean ratio centering", ""},
+        {104, 2, 3, "Global median ratio centering", ""},
+        {104, 3, 8, "", ""},
+        {104, 4, 10, "Linear regression normalisation", ""},
+        {1, 6, 103, "", "Sequential iterative;Mean ratio centering"},
+        {1, 7, 104, "", "Sequential iterative;Linear regression"},
+        {104, 8, 105, "", "Sequential iterative;Median ratio centering"},
+        {104, 9, 106, "", "Sequential iterative;Volume normalisation"},
+        {104, 10, 108, "", "Sequential iterative;Mode ratio centering"},
+        {3, 0, 1, "Global volume normalisation", ""},
+        {10, 6, 103, "", "Sequential iterative;Mean ratio centering"},
+    };
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tX\tY\tRatio\tFlag\r\n";
+        for (int i = 1; i <= 12; ++i)
+            out << "g" << i << "\t" << 100 * i + 37 * (i % 3) << "\t" << 50 * i + 11 * (i % 4) << "\t0\tP\r\n";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", button of " + std::to_string(c.method));
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        plot->NormMethod = c.stored;
+        Tick(3);
+        QWidget* top = W(*plot);
+        ASSERT_TRUE(top);
+        bool seen = false;
+        OnModal("Brindlecore - Set compensation parameters", [&](QWidget& d) {
+            seen = true;
+            TdSelectControls* dlg = nullptr;
+            for (TForm* f : AllWindows())
+                if (auto* q = dynamic_cast<TdSelectControls*>(f); q && q->Visible()) dlg = q;
+            QWidget* rb = dlg ? W(dlg->RB_Method[ix(c.button)]) : nullptr;
+            QWidget* ok = dlg ? W(dlg->Button_OK) : nullptr;
+            if (!rb || !ok) return d.close(), void();
+            ClickOnScreen(rb);
+            ClickOnScreen(ok);
+        });
+        top->activateWindow();
+        (void)QTest::qWaitForWindowActive(top, 1000);
+        QTest::keyClick(top->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+        Tick(3);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(plot->NormMethod, c.method);
+        const std::string& step = plot->ProcessHistory[1];
+        if (c.history.empty())
+            EXPECT_EQ(step, "");
+        else
+            EXPECT_EQ(step.rfind(c.history, 0), 0u) << step;
+        if (c.seq.empty())
+            EXPECT_EQ(plot->LastNormMethod, "");
+        else
+            EXPECT_NE(plot->LastNormMethod.find(c.seq), std::string::npos) << plot->LastNormMethod;
+        plot->Close();
+        Tick();
+    }
+}
+
 }  // namespace
 }  // namespace lw
 
