@@ -131,6 +131,10 @@ void Norm_ChannelRatio(const pSingleArray& Ch1, const pSingleArray& Ch2, const p
         if (InFrameOnly > 0 && !(InFrame && InFrame[i])) continue;
         const bool sel = ((Mask & 1) != 0 && Spot_IsNormal(w)) || ((w & SpotGroupQualityBits) != 0 && (Mask & w) > 0);
         if (!sel) continue;
+        // The regression takes reference spots only, and a reference spot has
+        // both channels non-zero: a spot of zeros (a header line read as a
+        // spot) would sit at the origin of the log-log fit.
+        if (Method == 10 && (Ch1[i] == 0 || Ch2[i] == 0)) continue;
         x.push_back(Ch1[i]);
         y.push_back(Ch2[i]);
         // Only a positive channel 2 gives a ratio; a channel 1 of 0 is a true 0.
@@ -235,7 +239,8 @@ void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
         if (Method >= 1 && Method <= 3) {
             if (ratio == 0) ratio = 1;
             double f1 = 1, f2 = ratio;
-            if (F <= 0) {
+            // One frame (frame numbers 0 and 1 included): the one-frame rules.
+            if (!framed) {
                 if (Method == 1 && Target1 > 0 && Target2 > 0) {
                     f1 = Target1 / (out1 != 0 ? out1 : 1.0f);
                     f2 = Target2 / (out2 != 0 ? out2 : 1.0f);

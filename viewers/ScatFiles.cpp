@@ -31,6 +31,40 @@ bool ReadNumber(const std::string& s, double& v) {
     return true;
 }
 
+// The number at the start of a pasted line, as the viewers read typed
+// numbers: blanks, an optional sign, digits with "." as the point and an
+// optional exponent; reading stops at the first other character and the value
+// read so far counts ("3,5" is 3). False (and 0) when the line does not begin
+// with a number.
+bool ReadLeadingNumber(const std::string& s, double& v) {
+    v = 0;
+    std::size_t i = s.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    const std::size_t start = i;
+    auto digit = [&](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (digit(i)) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (digit(i)) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t k = i + 1;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (digit(k)) {
+            while (digit(k)) ++k;
+            i = k;
+        }
+    }
+    const std::string t = s.substr(start, i - start);
+    const double d = std::strtod(t.c_str(), nullptr);
+    // A number beyond the double range is infinite, as the plot then holds it.
+    v = d;
+    return true;
+}
+
 // A value as the plot holds it, in single precision: one beyond its range is
 // infinite (the conversion of such a double is not defined).
 float Single(double v) {
@@ -257,12 +291,15 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
     if (Mode != 1 && Mode != 2) return;
     P.EnsureRoom(n);
     tScatterDataSet& D = P.Data[ix(Mode)];
-    P.Data[0].Name = "Flags";
+    // The pasted values come with new, empty flag words: every flag is cleared.
+    tScatterDataSet& F = P.Data[0];
+    std::fill(F.Block.begin(), F.Block.end(), 0.0f);
+    F.Name = "Flags";
     float mx = 0;
     int skipped = 0;
     for (int i = 1; i <= n; ++i) {
         double v = 0;
-        if (!ReadNumber(L[ix(i - 1)], v) && Rejected) Rejected->push_back(i);
+        if (!ReadLeadingNumber(L[ix(i - 1)], v) && Rejected) Rejected->push_back(i);
         D.Values[i] = Single(v);
         if (std::isfinite(D.Values[i]))
             mx = std::max(mx, D.Values[i]);

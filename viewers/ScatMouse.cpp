@@ -10,9 +10,11 @@ namespace lw {
 
 namespace {
 
+// As the painting maps an offset from the axis minimum: ln v on a
+// logarithmic axis (offsets below 1 at the origin), v itself on a linear one.
 long double AxisOffset(long double v, bool log) {
-    if (v < 1) return 0;
-    return log ? std::log(v) : v;
+    if (log) return v >= 1 ? std::log(v) : 0;
+    return v > 0 ? v : 0;
 }
 
 // Axis units at a pixel offset from the plot origin.

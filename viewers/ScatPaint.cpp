@@ -41,6 +41,32 @@ struct Painter {
     long double xMin = 0, xMax = 0, yMin = 0, yMax = 0, XScale = 1, YScale = 1;
     bool logX = true, logY = true;
     bool flagsNamed = false;
+    TRect xTitleBox{0, 0, 0, 0};  // the x axis title, when drawn
+
+    int clientWidth = 0;
+
+    // The legend of a linear X axis: at its place below the axis, moved down
+    // below the row of tick labels; when the x axis title takes that place, at
+    // the right end of the row of tick labels, or else below the title.
+    TRect XLegendBox(const std::string& text) const {
+        const int F = O.VScrollVisible ? 20 : 0;
+        const int Fl = O.VScrollVisible ? 30 : 10;
+        const int h = C.TextHeight("0");
+        const int w = C.TextWidth(text);
+        const int top = std::max(P.GraphY2 + Fl + 6, P.GraphY2 + F + 6 + h + 1);
+        const TRect r{P.GraphX1, top, P.GraphX1 + w, top + h};
+        if (!Meet(r, xTitleBox)) return r;
+        const int right = P.GraphX2 + 16;
+        if (right + w <= clientWidth) return TRect{right, P.GraphY2 + F + 6, right + w, P.GraphY2 + F + 6 + h};
+        return TRect{r.Left, xTitleBox.Bottom + 1, r.Right, xTitleBox.Bottom + 1 + h};
+    }
+    std::string XLegendText() const {
+        const int E = Round(std::log10(xMax) + 1);
+        return "[x" + StepText(std::pow(10.0L, E - 2), 1000000) + "]";
+    }
+    static bool Meet(const TRect& a, const TRect& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    }
 
     long double Z() const { return P.Zoom; }
 
@@ -53,24 +79,19 @@ struct Painter {
     // Spots with a value that is not a finite number have no place in the plot.
     bool Finite(int s) const { return std::isfinite(X(s)) && std::isfinite(Y(s)); }
 
+    // An offset from the axis minimum in axis units: on a logarithmic axis
+    // ln v, offsets below 1 at the origin; on a linear axis the offset itself
+    // (a log-ratio axis of -2..2 holds most of its spots within 1 of its
+    // minimum), nothing below the origin.
+    static long double Axis(long double v, bool log) {
+        if (log) return v >= 1 ? std::log(v) : 0;
+        return v > 0 ? v : 0;
+    }
     int MapX(long double x, int s) const {
-        long double v = P.Rip[1] ? (long double)s : x - xMin;
-        if (v >= 1) {
-            if (logX) v = std::log(v);
-        } else {
-            v = 0;
-        }
+        const long double v = Axis(P.Rip[1] ? (long double)s : x - xMin, logX);
         return Round(v * XScale * Z() - P.XOff);
     }
-    int MapY(long double y) const {
-        long double v = y - yMin;
-        if (v >= 1) {
-            if (logY) v = std::log(v);
-        } else {
-            v = 0;
-        }
-        return Round(v * YScale * Z() - P.YOff);
-    }
+    int MapY(long double y) const { return Round(Axis(y - yMin, logY) * YScale * Z() - P.YOff); }
     // The rule of the normal spots and the names.
     int MapYNames(long double y) const {
         long double v = y - yMin;
@@ -323,20 +344,34 @@ void Painter::LogAxes(int F) {
     }
 }
 
+// Every how many major ticks a label is written, so that labels of Extent
+// pixels (width on the x axis, height on the y axis) at Spacing pixels apart
+// stand apart: 1, 2, 5, 10, 20, 50, ...
+int LabelStride(long double Spacing, int Extent) {
+    if (!(Spacing > 0)) return 1;
+    for (long long k = 1;; k *= 10)
+        for (int m : {1, 2, 5})
+            if (k * m * Spacing >= Extent + 2 || k * m > 1000000) return int(k * m);
+}
+
 void Painter::LinearX(int F) {
     const int E = Round(std::log10(xMax) + 1);
     const long double step = std::pow(10.0L, E - 2);
-    const int Fl = O.VScrollVisible ? 30 : 10;
-    C.TextOut(P.GraphX1, P.GraphY2 + Fl + 6, "[x" + StepText(step, 1000000) + "]");
+    const int labelTop = P.GraphY2 + F + 6;
+    const std::string legend = XLegendText();
+    const TRect box = XLegendBox(legend);
+    C.TextOut(box.Left, box.Top, legend);
+    const int widest = C.TextWidth(Int2(xMin < 0 ? -20 * E : 20 * E, 2));
+    const int stride = LabelStride(step * XScale * Z(), widest + 5);
     auto major = [&](long double value, int label) {
         const long double t = (value - xMin) * XScale * Z() - P.XOff;
         if (!(t >= 0 && t <= W)) return;
         Line(P.GraphX1 + Round(t), P.GraphY2 + F, P.GraphX1 + Round(t), P.GraphY2 + F + 6);
-        C.TextOut(P.GraphX1 + Round(t) - 5, P.GraphY2 + F + 6, Int2(label, 2));
+        if (label % stride == 0) C.TextOut(P.GraphX1 + Round(t) - 5, labelTop, Int2(label, 2));
     };
     for (int s = 0; s <= 20 * E; ++s) {
         major(step * s, s);
-        if (xMin < 0) major(-step * s, -s);
+        if (xMin < 0 && s > 0) major(-step * s, -s);
     }
     for (int s = 0; s <= 200 * E; ++s) {
         const long double t = (step / 10 * s - xMin) * XScale * Z() - P.XOff;
@@ -348,15 +383,16 @@ void Painter::LinearY() {
     const int E = Round(std::log10(yMax) + 1);
     const long double step = std::pow(10.0L, E - 2);
     C.TextOut(5, P.GraphY1 - 20, "[x" + StepText(step, 1000001) + "]");
-    auto major = [&](long double value, int x, const std::string& label) {
+    const int stride = LabelStride(step * YScale * Z(), C.TextHeight("0"));
+    auto major = [&](long double value, int x, int s, const std::string& label) {
         const long double t = (value - yMin) * YScale * Z() - P.YOff;
         if (!(t >= 0 && t <= H)) return;
         Line(P.GraphX1, P.GraphY2 - Round(t), P.GraphX1 - 5, P.GraphY2 - Round(t));
-        C.TextOut(x, P.GraphY2 - Round(t) - 5, label);
+        if (s % stride == 0) C.TextOut(x, P.GraphY2 - Round(t) - 5, label);
     };
     for (int s = 1; s <= 20 * E; ++s) {
-        major(step * s, P.GraphX1 - 25, Int2(s, 2));
-        if (yMin < 0) major(-step * s, P.GraphX1 - 32, Int2(-s, 3));
+        major(step * s, P.GraphX1 - 25, s, Int2(s, 2));
+        if (yMin < 0) major(-step * s, P.GraphX1 - 32, s, Int2(-s, 3));
     }
     auto minor = [&](long double value) {
         const long double t = (value - yMin) * YScale * Z() - P.YOff;
@@ -509,6 +545,7 @@ void PlotMarker(TCanvas& C, int X, int Y, int PID) {
 tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPaintOptions& O, TCanvas& C,
                                           int ClientWidth) {
     Painter S{P, O, C};
+    S.clientWidth = ClientWidth;
     S.W = P.GraphX2 - P.GraphX1;
     S.H = P.GraphY2 - P.GraphY1;
     C.Pen.Width = 1;
@@ -552,6 +589,7 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     C.Font.Color = clBlack;
     std::string xTitle;
     int xTitleLeft = 0;
+    int titleTop = P.GraphY2 + 40;
     if (O.ViewFileNames) {
         auto shown = [&](const std::string& path) {
             if (O.FullFileNames) return path;
@@ -562,13 +600,23 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
         C.TextOut(P.GraphX1, P.GraphY1 - 20, P.AxesName[2] + " : " + shown(P.Data[2].Name));
         xTitle = P.AxesName[1] + " : " + shown(P.Data[1].Name);
         xTitleLeft = P.GraphX2 - 8 * isize(xTitle);
-        C.TextOut(xTitleLeft, P.GraphY2 + 40, xTitle);
+        // Below the row of tick labels, which the vertical scroll bar moves down.
+        const int labelsBottom = P.GraphY2 + (O.VScrollVisible ? 20 : 0) + 6 + C.TextHeight(xTitle);
+        titleTop = std::max(P.GraphY2 + 40, labelsBottom + 1);
+        C.TextOut(xTitleLeft, titleTop, xTitle);
+        S.xTitleBox = TRect{xTitleLeft, titleTop, xTitleLeft + C.TextWidth(xTitle), titleTop + C.TextHeight(xTitle)};
     }
     if (!normLine.empty()) {
         // The summary and the x axis title share the line below the plot; when
-        // they would meet, the summary takes the next line.
-        int y = P.GraphY2 + 40;
+        // they would meet, the summary takes the next line, and it goes below
+        // the legend of a linear X axis when it would meet that.
+        int y = titleTop;
         if (!xTitle.empty() && 10 + C.TextWidth(normLine) + 8 > xTitleLeft) y += C.TextHeight(normLine) + 2;
+        if (!S.logX) {
+            const TRect legend = S.XLegendBox(S.XLegendText());
+            const TRect line{10, y, 10 + C.TextWidth(normLine), y + C.TextHeight(normLine)};
+            if (Painter::Meet(line, legend)) y = legend.Bottom + 2;
+        }
         C.Brush.Color = O.FaceColor;
         C.Brush.Style = bsSolid;
         C.TextOut(10, y, normLine);

@@ -116,6 +116,33 @@ TEST(SpotNorm, LogLogRegressionMatchesR) {
     EXPECT_NEAR(after.Out1, 1, 1e-4);
 }
 
+// A spot with a channel of 0 is no reference spot of the regression: with
+// (0, 0), (0, 500) and (700, 0) added, the fit is R's of the eight spots
+// above (-0.1285065327, 0.9891198199).
+TEST(SpotNorm, RegressionLeavesOutSpotsWithAZeroChannel) {
+    tSpots s(11);
+    s.Ch1 = {0, 0, 120, 340, 560, 0, 800, 1500, 2300, 4100, 700, 6000};
+    s.Ch2 = {0, 0, 100, 300, 420, 500, 700, 1100, 2000, 3000, 0, 5200};
+    const tRatio r = Ratio(s, 10, 1);
+    EXPECT_NEAR(r.Ratio, -0.1285065327, 1e-5);
+    EXPECT_NEAR(r.Out1, 0.9891198199, 1e-5);
+}
+
+// Frame numbers 0, 1 and -1 are one frame: mean and median ratio centering
+// with R = 0.5 (below 1) divide channel 1 by R and leave channel 2.
+TEST(SpotNorm, OneFrameRatioBelowOneDividesChannelOne) {
+    for (int method : {2, 3})
+        for (int f : {0, 1, -1}) {
+            tSpots s(3);
+            s.Ch1 = {0, 50, 100, 200};
+            s.Ch2 = {0, 100, 200, 400};
+            int frames = f;
+            Framed(s, method, 1, frames);
+            EXPECT_EQ(s.Ch1, (tSingleArray{0, 100, 200, 400})) << method << " " << f;
+            EXPECT_EQ(s.Ch2, (tSingleArray{0, 100, 200, 400})) << method << " " << f;
+        }
+}
+
 // Grid blocks: Frames -4 on 100 spots gives four blocks of 25 in index order
 // and leaves 4 in the caller's variable; every flag word comes out as it went
 // in, bits 0..20 and no-spot words included.

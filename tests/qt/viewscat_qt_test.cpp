@@ -48,6 +48,7 @@
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
+#include "viewers/dSelCtrl.h"
 
 namespace lw {
 namespace {
@@ -791,5 +792,323 @@ TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
     }
 }
 
+// Two columns of log ratios handed over by the Data view (values between -1.5
+// and 1.3): both axes turn linear and symmetric about 0, -2..2 (the maxima
+// below 2 are raised to 2), every spot is drawn where it lies, the zero lines
+// cross in the middle, and the tick labels stand apart on both axes; below the
+// plot the labels, the legend, the x axis title and the normalisation line
+// stand apart, at the size the plot opens and at a smaller one.
+TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) {
+    const std::vector<std::pair<float, float>> spots = {{-0.256f, -0.4f}, {0.774f, 0.6f}, {-1.5f, -1.2f},
+                                                        {1.1f, 1.3f},     {0.2f, 0.3f},   {-0.9f, 0.35f}};
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tLR1\tLR2\tRatio\tFlag\r\n";
+        int k = 0;
+        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
+    }
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
+    struct Texts : TCanvasRecorder {
+        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+        void Rectangle(const TCanvas&, const TRect&) override {}
+        void Ellipse(const TCanvas&, const TRect&) override {}
+        void FillRect(const TCanvas&, const TRect&, bool) override {}
+        void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
+            Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
+        }
+        std::vector<std::pair<TRect, std::string>> Boxes;
+    };
+    auto meet = [](const TRect& a, const TRect& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    };
+    for (QSize size : {QSize(792, 560), QSize(560, 440)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        plot->SetBounds(40, 40, size.width(), size.height());
+        Tick(3);
+        QWidget* box = W(plot->PlotBox);
+        ASSERT_TRUE(box);
+        Texts rec;
+        plot->PlotBox.Canvas().Recorder = &rec;
+        plot->PlotBox.Invalidate();
+        const QImage shot = box->grab().toImage();
+        plot->PlotBox.Canvas().Recorder = nullptr;
+        if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"); shots && size == QSize(792, 560))
+            W(*plot)->grab().save(QString(shots) + "/scatter-plot-log-ratios.png");
+
+        EXPECT_FALSE(plot->ShownLog[1]);
+        EXPECT_FALSE(plot->ShownLog[2]);
+        const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
+        const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
+        auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+        const unsigned black = 0;
+        // Zero lines: 0 lies in the middle of -2..2.
+        EXPECT_EQ(colour(X1 + Wd / 2, plot->GraphY1 + 5), black);
+        EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), black);
+        // Every spot's marker (an open square of the normal class) at its place.
+        const int a = Preferences.MarkerSize[1];
+        const TColor c = TColor(Preferences.Colour[1]);
+        const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+        for (auto [x, y] : spots) {
+            const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
+            const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
+            EXPECT_EQ(colour(X1 + px + a - 1, Y2 - py + 1), marker);  // the right edge is left out
+        }
+        // The tick labels: numbers below the X axis and left of the Y axis, the
+        // outermost ones (-20 and 20 steps of 0.1) there.
+        std::vector<TRect> below, left;
+        std::string xs = "|", ys = "|", under;
+        for (const auto& [r, t] : rec.Boxes) {
+            if (r.Top > Y2) below.push_back(r), under += t + "|";
+            if (t.find_first_not_of(" -0123456789") != std::string::npos) continue;
+            if (r.Top > Y2 && r.Top < Y2 + 40) xs += t + "|";
+            if (r.Right <= X1 && r.Top > plot->GraphY1 - 10) left.push_back(r), ys += t + "|";
+        }
+        auto apart = [&](const std::vector<TRect>& v) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                for (std::size_t j = i + 1; j < v.size(); ++j)
+                    if (meet(v[i], v[j])) return false;
+            return true;
+        };
+        EXPECT_GE(left.size(), 5u) << ys;
+        EXPECT_TRUE(apart(below)) << under;
+        EXPECT_TRUE(apart(left)) << ys;
+        EXPECT_NE(under.find("[x0.1]|"), std::string::npos) << under;
+        EXPECT_NE(under.find("Normalisation : "), std::string::npos) << under;
+        EXPECT_NE(xs.find("|-20|"), std::string::npos) << xs;
+        EXPECT_NE(xs.find("|20|"), std::string::npos) << xs;
+        EXPECT_NE(ys.find("|-20|"), std::string::npos) << ys;
+        for (const TRect& r : below) EXPECT_LE(r.Bottom, box->height()) << under;
+    }
+}
+
+// A table with a header line opened through File > Open data file: the header
+// is a spot of zeros, which is no reference spot (both channels must be
+// non-zero), so the log-log regression of Statistics and of Compensate >
+// Regression is that of the ten real spots. Values from R:
+//   x <- c(120,340,560,800,1500,2300,4100,6000,950,2750)
+//   y <- c(95,310,600,720,1380,2150,4300,5100,1020,2500)
+//   coef(lm(log(y) ~ log(x)))   -> -0.2045651685  1.0197705480
+//   cor(log(x), log(y))         ->  0.9968300963
+//   f <- lm(log(y) ~ log(x)); exp(predict(f)) / 95   (95 = the smallest value
+//   left, by which the regression's rescaling divides both channels)
+//                               -> 1.131677469 3.273124413 ... 27.590848519
+TEST_F(ViewScatScreenTest, TheLogLogRegressionLeavesTheHeaderLineOut) {
+    const std::vector<float> x{120, 340, 560, 800, 1500, 2300, 4100, 6000, 950, 2750};
+    const std::vector<float> y{95, 310, 600, 720, 1380, 2150, 4300, 5100, 1020, 2500};
+    const double mapped[10] = {1.131677469, 3.273124413, 5.444475918, 7.832863129, 14.870281659,
+                               22.994602604, 41.461541456, 61.133919662, 9.333181330, 27.590848519};
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tCh1\tCh2\r\n";
+        for (std::size_t i = 0; i < x.size(); ++i) out << "g" << i + 1 << "\t" << x[i] << "\t" << y[i] << "\r\n";
+    }
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    QWidget* top = W(*plot);
+    ASSERT_TRUE(top);
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        sel.Selection[3] = 1;
+        sel.aResult = 0;
+        return mrOk;
+    });
+    MenuAction(top, {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    SetModalDriver("TdSelCol", {});
+    ASSERT_EQ(plot->Data[1].DP, 11);  // the header line and ten spots
+    ClearShownBoxes();
+    MenuAction(top, {"&Normalisation", "&Statistics"})->trigger();
+    Tick(3);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    const std::string& text = ShownBoxes()[0].Text;
+    EXPECT_NE(text.find("C2=   -0.2046  +   1.0198 x C1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Correlation coefficient= 0.9968"), std::string::npos) << text;
+
+    MenuAction(top, {"&Normalisation", "&Compensate", "&Regression"})->trigger();
+    Tick(3);
+    EXPECT_FLOAT_EQ(plot->Data[1].Values[1], 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_NEAR(plot->Data[1].Values[i + 2], mapped[i], 1e-4 * mapped[i]) << i + 1;
+        EXPECT_NEAR(plot->Data[2].Values[i + 2], y[ix(i)] / 95.0, 1e-5 * y[ix(i)]) << i + 1;
+    }
+}
+
+// Compensate > Mean and Median ratio centering run with one frame: a ratio R
+// (X / Y of the reference spots) of 1 or more scales Y by R, a smaller one
+// divides X by R. Worked by hand: X 50, 100, 200 over Y 100, 200, 400 is
+// R = 0.5, so X becomes 100, 200, 400; X 300, 600 over Y 100, 200 is R = 3,
+// so Y becomes 300, 600.
+TEST_F(ViewScatScreenTest, RatioCenteringWithOneFrameDividesXWhenTheRatioIsBelowOne) {
+    struct Case {
+        QString entry;
+        std::vector<float> x, y, x2, y2;
+    };
+    const std::vector<Case> cases = {
+        {"Mean ratio centering", {50, 100, 200}, {100, 200, 400}, {100, 200, 400}, {100, 200, 400}},
+        {"Median ratio centering", {50, 100, 200}, {100, 200, 400}, {100, 200, 400}, {100, 200, 400}},
+        {"Mean ratio centering", {300, 600}, {100, 200}, {300, 600}, {300, 600}},
+        {"Median ratio centering", {300, 600}, {100, 200}, {300, 600}, {300, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString() + " of " + std::to_string(c.x[0]));
+        const std::string table = dir.Path() + "/table.txt";
+        {
+            std::ofstream out(table, std::ios::binary);
+            out << "Name\tX\tY\tRatio\tFlag\r\n";
+            for (std::size_t i = 0; i < c.x.size(); ++i)
+                out << "g" << i + 1 << "\t" << c.x[i] << "\t" << c.y[i] << "\t0\tP\r\n";
+        }
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        Tick(3);
+        MenuAction(W(*plot), {"&Normalisation", "&Compensate", c.entry})->trigger();
+        Tick(3);
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            EXPECT_FLOAT_EQ(plot->Data[1].Values[i + 1], c.x2[i]) << i + 1;
+            EXPECT_FLOAT_EQ(plot->Data[2].Values[i + 1], c.y2[i]) << i + 1;
+        }
+        plot->Close();
+        Tick();
+    }
+}
+
+// Edit > Paste > X data and Y data from the system clipboard: the values are
+// read as far as they are numbers ("3,5" is 3), and every flag word is
+// cleared, so the selected and grouped spots of the hand-over are normal spots
+// drawn in the normal class.
+TEST_F(ViewScatScreenTest, PastingValuesClearsEveryFlag) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t100\t50\t0\tQ\r\n"
+                                           << "g2\t200\t400\t0\tQ\r\n"
+                                           << "g3\t3000\t3000\t0\tP\r\n";
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        Tick(3);
+        ASSERT_NE(FlagWord(plot->Data[0].Values[1]), 0u);
+        Clipboard().SetAsText("3,5\r\n250\r\n1200.5\r\n");
+        MenuAction(W(*plot), {"&Edit", "&Paste", mode == 1 ? "&X data" : "&Y data"})->trigger();
+        Tick(3);
+        const tScatterDataSet& d = plot->Data[ix(mode)];
+        ASSERT_EQ(d.DP, 3);
+        EXPECT_FLOAT_EQ(d.Values[1], 3);
+        EXPECT_FLOAT_EQ(d.Values[2], 250);
+        EXPECT_FLOAT_EQ(d.Values[3], 1200.5f);
+        EXPECT_EQ(plot->Data[0].Name, "Flags");
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(FlagWord(plot->Data[0].Values[i]), 0u) << i;
+        plot->Close();
+        Tick();
+    }
+}
+
+// A click given to the window of w at w's centre, as the platform delivers it.
+void ClickOnScreen(QWidget* w) {
+    ASSERT_TRUE(w);
+    QWidget* top = w->window();
+    const QPoint p = w->mapTo(top, w->rect().center());
+    QWidget* hit = top->childAt(p);
+    EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit))) << "the click lands on another widget";
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, p);
+}
+
+// Runs fn on the modal window with this title once it is on screen.
+void OnModal(const QString& title, std::function<void(QWidget&)> fn, int triesLeft = 300) {
+    QTimer::singleShot(10, [title, fn, triesLeft] {
+        QWidget* w = QApplication::activeModalWidget();
+        if ((!w || !w->isVisible() || w->windowTitle() != title) && triesLeft > 0)
+            return OnModal(title, fn, triesLeft - 1);
+        if (!w || w->windowTitle() != title) {
+            ADD_FAILURE() << "no dialog \"" << title.toStdString() << "\" on screen";
+            if (w) w->close();
+            return;
+        }
+        fn(*w);
+    });
+}
+
+// The normalisation dialog opened with Ctrl+N on the plot: a click on a
+// method's radio button and a click on "Ok" run that method, whichever method
+// was stored before (104 is the stored default of the settings). Which one ran
+// shows in its process-history step, in the sequential-iterative description,
+// or, for 8 (no run), in neither.
+TEST_F(ViewScatScreenTest, OkInTheNormalisationDialogRunsTheMethodClicked) {
+    struct Case {
+        int stored, button, method;
+        std::string history, seq;  // history step 1 begins so; LastNormMethod holds it
+    };
+    const std::vector<Case> cases = {
+        {104, 0, 1, "Global volume normalisation", ""},
+        {104, 1, 2, "Global mean ratio centering", ""},
+        {104, 2, 3, "Global median ratio centering", ""},
+        {104, 3, 8, "", ""},
+        {104, 4, 10, "Linear regression normalisation", ""},
+        {1, 6, 103, "", "Sequential iterative;Mean ratio centering"},
+        {1, 7, 104, "", "Sequential iterative;Linear regression"},
+        {104, 8, 105, "", "Sequential iterative;Median ratio centering"},
+        {104, 9, 106, "", "Sequential iterative;Volume normalisation"},
+        {104, 10, 108, "", "Sequential iterative;Mode ratio centering"},
+        {3, 0, 1, "Global volume normalisation", ""},
+        {10, 6, 103, "", "Sequential iterative;Mean ratio centering"},
+    };
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tX\tY\tRatio\tFlag\r\n";
+        for (int i = 1; i <= 12; ++i)
+            out << "g" << i << "\t" << 100 * i + 37 * (i % 3) << "\t" << 50 * i + 11 * (i % 4) << "\t0\tP\r\n";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", button of " + std::to_string(c.method));
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        plot->NormMethod = c.stored;
+        Tick(3);
+        QWidget* top = W(*plot);
+        ASSERT_TRUE(top);
+        bool seen = false;
+        OnModal("Brindlecore - Set compensation parameters", [&](QWidget& d) {
+            seen = true;
+            TdSelectControls* dlg = nullptr;
+            for (TForm* f : AllWindows())
+                if (auto* q = dynamic_cast<TdSelectControls*>(f); q && q->Visible()) dlg = q;
+            QWidget* rb = dlg ? W(dlg->RB_Method[ix(c.button)]) : nullptr;
+            QWidget* ok = dlg ? W(dlg->Button_OK) : nullptr;
+            if (!rb || !ok) return d.close(), void();
+            ClickOnScreen(rb);
+            ClickOnScreen(ok);
+        });
+        top->activateWindow();
+        (void)QTest::qWaitForWindowActive(top, 1000);
+        QTest::keyClick(top->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+        Tick(3);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(plot->NormMethod, c.method);
+        const std::string& step = plot->ProcessHistory[1];
+        if (c.history.empty())
+            EXPECT_EQ(step, "");
+        else
+            EXPECT_EQ(step.rfind(c.history, 0), 0u) << step;
+        if (c.seq.empty())
+            EXPECT_EQ(plot->LastNormMethod, "");
+        else
+            EXPECT_NE(plot->LastNormMethod.find(c.seq), std::string::npos) << plot->LastNormMethod;
+        plot->Close();
+        Tick();
+    }
+}
+
 }  // namespace
 }  // namespace lw
+

@@ -182,23 +182,26 @@ TEST(ScatFiles, CopyDataModes) {
     EXPECT_EQ(CopyDataText(p, 6), "       10.00\t        4.00\r\n");
 }
 
-TEST(ScatFiles, PastingGrowsKeepsFlagsAndReportsLines) {
+// Pasting X (or Y) values clears every flag word; a line is read up to the
+// first character that is not part of a number ("2,5" is 2, " 8 kg" is 8), a
+// line without a number is 0 and reported.
+TEST(ScatFiles, PastingGrowsClearsFlagsAndReportsLines) {
     Plot p;
-        Sample(p);
+    Sample(p);
     std::vector<int> rejected;
-    PasteData(p, "1.5\r\nabc\r\n3\r\n4\r\n2,5\r\n6\r\n7", 1, &rejected);
-    EXPECT_EQ(rejected, (std::vector<int>{2, 5}));
-    EXPECT_EQ(p.Data[1].DP, 7);
-    EXPECT_GE(p.Data[1].Room(), 7);
-    EXPECT_FLOAT_EQ(p.Data[1].Values[1], 1.5f);
-    EXPECT_FLOAT_EQ(p.Data[1].Values[2], 0);
-    EXPECT_FLOAT_EQ(p.Data[1].Values[7], 7);
-    EXPECT_FLOAT_EQ(p.Data[1].Max, 7);
+    PasteData(p, "1.5\r\nabc\r\n3\r\n4\r\n2,5\r\n 8 kg\r\n-1.5e1x\r\n7", 1, &rejected);
+    EXPECT_EQ(rejected, (std::vector<int>{2}));
+    EXPECT_EQ(p.Data[1].DP, 8);
+    EXPECT_GE(p.Data[1].Room(), 8);
+    const float expected[9] = {0, 1.5f, 0, 3, 4, 2, 8, -15, 7};
+    for (int i = 1; i <= 8; ++i) EXPECT_FLOAT_EQ(p.Data[1].Values[i], expected[i]) << i;
+    EXPECT_FLOAT_EQ(p.Data[1].Max, 8);
     EXPECT_EQ(p.Data[1].Name, "X-pasted");
     EXPECT_EQ(p.DP2Process, 4);
-    // Flags survive the paste.
-    EXPECT_TRUE(IsEmptySpot(p.Data[0].Values[2]));
-    EXPECT_EQ(FlagWord(p.Data[0].Values[3]), 0x8001u);
+    // Every flag is cleared: the selected, empty and low-quality spots of the
+    // sample are normal spots now.
+    EXPECT_EQ(p.Data[0].Name, "Flags");
+    for (int i = 1; i <= p.Data[0].Room(); ++i) EXPECT_EQ(p.Data[0].Values[i], 0.0f) << i;
     // Names: grows the name block, renames no channel.
     std::string names;
     for (int i = 1; i <= 300; ++i) names += "g" + std::to_string(i) + "\r\n";

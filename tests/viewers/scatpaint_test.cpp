@@ -193,11 +193,11 @@ TEST_F(PaintTest, LinearLegendNamesTheStep) {
         p.Set(2, {1, c.max / 3, c.max}, "y");
         Paint(p);
         DumpFrame(bmp, "scatterplot_linear_" + std::to_string(int(c.max)));
-        // The tick labels, drawn after it, cover parts of the X legend; with
-        // five ticks only the label of tick 0 does, at its first columns.
-        if (c.max == 50000) {
-            EXPECT_TRUE(ShowsText(bmp, 60, 580 + 10 + 6, c.legend, 72));
-        }
+        // The X legend stands whole below the row of tick labels (at 580 + 6).
+        TBitmap ref(10, 10);
+        ref.Canvas().Font.Name = "Courier";
+        ref.Canvas().Font.Size = 10;
+        EXPECT_TRUE(ShowsText(bmp, 60, 580 + 6 + ref.Canvas().TextHeight("0") + 1, c.legend)) << c.legend;
         EXPECT_TRUE(ShowsText(bmp, 5, 60 - 20, c.legend, 0, 60)) << c.legend;
     }
 }
