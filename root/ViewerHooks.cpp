@@ -105,11 +105,8 @@ void DataViewHistogram(const tDataViewPlot& Plot) {
     // analyzer's own description of this hand-over.
     MCA_AddDataSet(Brindle_MCA->MCA_Data, 0, Plot.Columns->K(), Plot.Columns->X.data(), "Pasted", 66, false, 1);
     Brindle_MCA->Invalidate();
-    if (Plot.Document) {
-        TBitmap image;
-        Brindle_MCA->GetFormImage(image);
-        Clipboard().SetBitmap(image);
-    }
+    // The analyzer's own "Copy view": its plot, not the form around it.
+    if (Plot.Document) Brindle_MCA->Edit_CopyViewClick(Brindle_MCA);
 }
 
 void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vector<std::string>& ColNames,
@@ -141,11 +138,8 @@ void DataViewProfile(TForm& Main, const std::string& Caption, const std::vector<
     viewer->Caption = Caption;
     viewer->Get_Line(0, isize(Values) - 1, tSingles(Values.data(), Values.size()), Name, FN);
     viewer->Show();
-    if (Document) {
-        TBitmap image;
-        viewer->GetFormImage(image);
-        Clipboard().SetBitmap(image);
-    }
+    // The viewer's own copy of its chart (its camera button's).
+    if (Document) viewer->Chart_Save("", 0);
 }
 
 }  // namespace lw
