@@ -63,6 +63,24 @@ private:
     bool retired_ = false;
 };
 
+// A list's items are chosen by the left button only: a right or middle
+// press keeps the selection and the current item (the model hears the
+// press through the screen's input, and the pop-up menu comes after).
+class TOnlyLeftSelects : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
+            e->type() != QEvent::MouseButtonRelease)
+            return false;
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) return false;
+        if (auto* list = qobject_cast<QWidget*>(parent()); list && e->type() == QEvent::MouseButtonPress)
+            list->setFocus(Qt::MouseFocusReason);
+        (void)watched;
+        return true;
+    }
+};
+
 template <class Base>
 bool RetireTop(QWidget* top) {
     auto* t = dynamic_cast<TFormWidget<Base>*>(top);
@@ -471,6 +489,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         w->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection
                                             : QAbstractItemView::SingleSelection);
         w->setUniformItemSizes(true);
+        w->viewport()->installEventFilter(new TOnlyLeftSelects(w));
         QObject::connect(w, &QListWidget::itemPressed, w, [w, lb, &syncing](QListWidgetItem* it) {
             if (syncing) return;
             const int i = w->row(it);
