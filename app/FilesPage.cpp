@@ -95,6 +95,11 @@ TFilesPage::TFilesPage(TForm1Shared& form)
     Files_Panel_DriveDir.Width = 120;
     Files_GB_DriveDir.Width = 120;
     Files_GB_Selected.Height = 250;
+    // The folder and file panels as designed; View > "Resize controls" fits
+    // them to their group.
+    Files_GB_DriveDir.Caption = "Folders and files";
+    Files_Panel_DriveDir.Height = 300;
+    Files_Panel_Files.Height = 300;
 
     File_POM_AvailableList_Delete.Caption = "&Delete";
     File_POM_AvailableList_Rename.Caption = "Rename";
@@ -118,6 +123,8 @@ TFilesPage::TFilesPage(TForm1Shared& form)
     // A double click on a folder opens it, ".." the parent folder.
     DirectoryListBox1.OnDblClick = [this](TObject*) { DirectoryListBox1.OpenItem(DirectoryListBox1.ItemIndex); };
     DirectoryListBox1.OnChange = [this](TObject*) {
+        // The drive/path box names the folder now shown.
+        DriveComboBox1.Text = DirectoryListBox1.Directory();
         FileListBox1.Directory = DirectoryListBox1.Directory();
         FileListBox1.Update();
     };

@@ -18,40 +18,49 @@ namespace lw {
 namespace {
 
 void ArrangeFiles(TForm1Shared& F, TFilesPage& P) {
-    // The stored panel sizes: the folder group's width, the file list's
-    // width and the selected group's height, each at least what its
-    // controls need.
-    const int folders = std::max(P.Files_Panel_DriveDir.Width, 150);
-    const int files = std::max(P.Files_GB_DriveDir.Width, 250);
-    const int selected = std::max(P.Files_GB_Selected.Height, 200);
+    // The folder and file panels side by side in one group on the left, the
+    // full height of the page; the selected files above the preview on the
+    // right. The sizes the screen shows are the controls' own: the folder
+    // panel's width ("Drive dir width"), the group's width ("Files width"),
+    // the selected group's height ("Selected height") and each panel's
+    // height, which View > "Resize controls" fits to the group. Each is at
+    // least what its controls need, and the models keep what is shown.
+    P.Files_Panel_DriveDir.Width = std::max(P.Files_Panel_DriveDir.Width, 150);
+    P.Files_GB_DriveDir.Width = std::max(P.Files_GB_DriveDir.Width, P.Files_Panel_DriveDir.Width + 270);
+    P.Files_GB_Selected.Height = std::max(P.Files_GB_Selected.Height, 200);
     Arrange(
         F.TabSheet1,
-        Column({
-            Row({
-                Group(P.Files_GB_DriveDir,
-                      {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
-                       Text("Last folders"), Item(P.Files_CB_LastFolders).WithPopup(P.POM_FolderHistory),
-                       Item(P.DirectoryListBox1).Fill(), Omit(P.Files_Panel_DriveDir)})
-                    .Size(folders, selected),
-                Group("Files of the folder",
-                      {
-                          Row({Text("Mask"), Item(P.Edit_FileMask).Fill(), Item(P.Button_Files_Update)}),
-                          Item(P.CB_Subdirs),
-                          Item(P.FileListBox1).WithPopup(P.File_POM_AvailableList).Fill(),
-                          Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_Find).Glyph("Find")}),
-                          Row({Item(P.Files_BB_InvertSelection)}),
-                          Omit(P.FilterComboBox1),
-                          Omit(P.Files_Panel_Files),
-                      })
-                    .Size(files, selected),
-                Group(P.Files_GB_Selected,
-                      {Item(P.Files_Label_Selected), Row({Text("Header lines"), Item(F.SE_HeaderLines, 70), Stretch()}),
-                       Item(F.List_Files).Fill(), Row({Item(P.Button_Files_Copy), Item(P.Files_Button_PasteList)}),
-                       Item(P.Button_Empty)})
-                    .Size(0, selected)
-                    .Fill(),
-            }),
-            Group(P.Files_GB_Preview, {Item(P.Files_SG_Preview).Fill()}).Fill(),
+        Row({
+            Group(P.Files_GB_DriveDir,
+                  {Row({Panel(P.Files_Panel_DriveDir,
+                              {Text([&P] { return P.DirectoryListBox1.Directory(); }), Item(P.DriveComboBox1),
+                               Text("Last folders"), Item(P.Files_CB_LastFolders).WithPopup(P.POM_FolderHistory),
+                               Item(P.DirectoryListBox1).Fill()})
+                            .SizedByControl(true, true),
+                        Panel(P.Files_Panel_Files,
+                              {
+                                  Row({Text("Mask"), Item(P.Edit_FileMask).Fill(), Item(P.Button_Files_Update)}),
+                                  Item(P.CB_Subdirs),
+                                  Item(P.FileListBox1).WithPopup(P.File_POM_AvailableList).Fill(),
+                                  Row({Item(P.Button5), Item(P.Button_All), Item(P.Files_BB_Find).Glyph("Find")}),
+                                  Row({Item(P.Files_BB_InvertSelection)}),
+                                  Omit(P.FilterComboBox1),
+                              })
+                            .SizedByControl(false, true)
+                            .Fill()})
+                       .Fill()})
+                .SizedByControl(true, false)
+                .ReportsHeight(),
+            Column({
+                       Group(P.Files_GB_Selected,
+                             {Item(P.Files_Label_Selected),
+                              Row({Text("Header lines"), Item(F.SE_HeaderLines, 70), Stretch()}),
+                              Item(F.List_Files).Fill(),
+                              Row({Item(P.Button_Files_Copy), Item(P.Files_Button_PasteList)}), Item(P.Button_Empty)})
+                           .Size(0, P.Files_GB_Selected.Height),
+                       Group(P.Files_GB_Preview, {Item(P.Files_SG_Preview).Fill()}).Fill(),
+                   })
+                .Fill(),
         }));
 }
 
@@ -59,7 +68,7 @@ void ArrangeMerge(TForm1Shared& F, TMergePage& P) {
     auto look = [&P](bool fixed) {
         return [&P, fixed](int c, int r) {
             tMergeCellStyle s = P.CellStyle(c, r, fixed ? P.FixLink : P.VarLink, 0);
-            return TCellLook{true, s.Background, s.Text, false};
+            return TCellLook{true, s.Background, s.Text, false, false};
         };
     };
     Arrange(
@@ -78,7 +87,7 @@ void ArrangeMerge(TForm1Shared& F, TMergePage& P) {
 void ArrangeRearrange(TForm1Shared& F, TRearrangePage& P) {
     auto look = [&P](int c, int r) {
         tRearrangeCellStyle s = P.SG3CellStyle(c, r, 0);
-        return TCellLook{true, s.Background, s.Text, false};
+        return TCellLook{true, s.Background, s.Text, false, false};
     };
     Arrange(
         F.TabSheet3,

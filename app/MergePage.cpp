@@ -117,6 +117,10 @@ void TMergePage::TabSheet2Enter(TObject* /*Sender*/) {
     Form.TheTabSheet = 2;
     PreviewFileInGrid(Edit_SourceFile.Text, SG1);
     if (Form.List_Files.Items.Count() > 0) PreviewFileInGrid(Form.List_Files.Items[0], SG2);
+    // The previews rewrote the headings: the link columns still set are
+    // marked again, so that what the grids show is what a run uses.
+    if (FixLink > 0) SG1.Cells(FixLink, 0) = "Link";
+    if (VarLink > 0) SG2.Cells(VarLink, 0) = "Link";
 }
 
 void TMergePage::SG1Click(TObject* /*Sender*/) {

@@ -61,7 +61,8 @@ TDataViewPage::TDataViewPage(TForm1Shared& form)
         DataView_Column = c.ACol;
         DataView_Row = c.ARow;
         DataView_Edit[0].Text = std::to_string(DataView_Column);
-        DataView_Edit_Row.Text = std::to_string(DataView_Row);
+        // "Row" counts the lines skipped: those above the clicked cell.
+        DataView_Edit_Row.Text = std::to_string(DataView_RowOfClickedLine(DataView_Row));
     });
     Form.DataView_TS.OnShow = [this](TObject* s) { DataView_TSEnter(s); };
 }

@@ -85,7 +85,7 @@ void ArrangeBuildMatrix(TForm1Shared& F, TBuildMatrixPage& P) {
     // current cell navy, a header marked "->" red.
     auto look = [&P](int c, int r) {
         const tMatrixCellStyle s = P.SG11CellStyle(c, r, 0);
-        return TCellLook{true, s.Background, s.Text, false};
+        return TCellLook{true, s.Background, s.Text, false, true};
     };
     TArrangeNode target = Item(P.SG12);
     if (F.RearrangePage) target.WithPopup(F.RearrangePage->POM_Rearrange);

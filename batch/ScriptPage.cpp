@@ -608,6 +608,9 @@ void TScriptPage::Group_Test(const tScriptLine& /*Line*/, bool /*Debug*/) {
     if (!Hooks.CorrelationHtmlFile) return PageMissing("Column CPU");
     std::string html = Hooks.CorrelationHtmlFile();
     if (html.empty()) return Form.ReportFailure("Script: no correlation report file is set");
+    if (!FileExists(html))
+        return Form.Fail("The correlation report \"" + html +
+                         "\" has not been written yet: run the Column CPU page's correlation matrix first.");
     OpenInBrowser(html);
 }
 

@@ -20,7 +20,7 @@ TCellLook PreviewLook(TComputePage& P, int c, int r) {
     P.SG9Canvas = &cell.Canvas();
     P.SG9DrawCell(&P.SG9, c, r, TRect{0, 0, 4, 4}, 0);
     P.SG9Canvas = old;
-    return TCellLook{true, cell.Canvas().Brush.Color, cell.Canvas().Font.Color, false};
+    return TCellLook{true, cell.Canvas().Brush.Color, cell.Canvas().Font.Color, false, false};
 }
 
 void ArrangeCompute(TForm1Shared& F, TComputePage& P) {

@@ -429,8 +429,11 @@ void TForm1::WriteRegistry() {
         reg.CloseKey();
     }
     if (reg.OpenKey(kKeyOptions, true)) {
+        // A page is stored as it was left: "view" when it is shown (the
+        // optional pages are shown at a first start though their View items
+        // are not checked).
         for (const tPageInfo& page : pageTable_)
-            if (page.ViewItem) put(reg.WriteString(page.RegistryValue, page.ViewItem->Checked ? "view" : "hide"));
+            if (page.ViewItem) put(reg.WriteString(page.RegistryValue, page.Sheet->TabVisible ? "view" : "hide"));
         put(reg.WriteString("Font name", FontName));
         put(reg.WriteInteger("Font size", FontSize));
         put(reg.WriteString("Font bold", FontBold ? "yes" : "no"));

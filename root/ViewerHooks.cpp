@@ -6,6 +6,8 @@
 #include "viewers/CV_Main.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "toolkit/Clipboard.h"
@@ -16,6 +18,22 @@
 #include "viewers/ScatPlot.h"
 
 namespace lw {
+
+namespace {
+
+// Lets the screen lay out a window just shown before its view is copied: it
+// brings the windows up to date every 40 ms at most, so the pump runs a
+// little longer than that. Without a screen there is nothing to wait for.
+void LetTheScreenLayOut() {
+    if (!ScreenActive()) return;
+    for (int i = 0; i < 6; ++i) {
+        ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+    }
+    ProcessMessages();
+}
+
+}  // namespace
 
 void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot) {
     auto* plot = CreateForm<TBrindle_ScatterPlot>(&Main);
@@ -105,10 +123,11 @@ void DataViewHistogram(const tDataViewPlot& Plot) {
     // analyzer's own description of this hand-over.
     MCA_AddDataSet(Brindle_MCA->MCA_Data, 0, Plot.Columns->K(), Plot.Columns->X.data(), "Pasted", 66, false, 1);
     Brindle_MCA->Invalidate();
+    // The analyzer's own "Copy view": its plot, not the form around it, at
+    // the size the screen has laid it out.
     if (Plot.Document) {
-        TBitmap image;
-        Brindle_MCA->GetFormImage(image);
-        Clipboard().SetBitmap(image);
+        LetTheScreenLayOut();
+        Brindle_MCA->Edit_CopyViewClick(Brindle_MCA);
     }
 }
 
@@ -129,6 +148,7 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     view->CV.Bottom = view->PBox1.Height - view->ScaleColHeader(view->FD) - 20;
     view->PBox1.Invalidate();
     if (Document) {
+        LetTheScreenLayOut();
         TBitmap image;
         view->PBox1.GetImage(image);
         Clipboard().SetBitmap(image);
@@ -141,10 +161,11 @@ void DataViewProfile(TForm& Main, const std::string& Caption, const std::vector<
     viewer->Caption = Caption;
     viewer->Get_Line(0, isize(Values) - 1, tSingles(Values.data(), Values.size()), Name, FN);
     viewer->Show();
+    // The viewer's own copy of its chart (its camera button's), once the
+    // screen has laid the window out.
     if (Document) {
-        TBitmap image;
-        viewer->GetFormImage(image);
-        Clipboard().SetBitmap(image);
+        LetTheScreenLayOut();
+        viewer->Chart_Save("", 0);
     }
 }
 

@@ -36,6 +36,15 @@ TArrangeNode Group(TGroupBox& box, std::vector<TArrangeNode> items) {
     return n;
 }
 
+TArrangeNode Panel(TControl& panel, std::vector<TArrangeNode> items) {
+    TArrangeNode n;
+    n.Kind = TArrangeNode::Group;
+    n.Ctl = &panel;
+    n.Framed = false;
+    n.Items = std::move(items);
+    return n;
+}
+
 TArrangeNode Group(std::string caption, std::vector<TArrangeNode> items) {
     TArrangeNode n;
     n.Kind = TArrangeNode::Group;

@@ -30,6 +30,9 @@ struct TCellLook {
     std::uint32_t Background = 0x00FFFFFF;
     std::uint32_t Text = 0x00000000;
     bool Bold = false;
+    // The look gives the current cell its colours itself: the screen's
+    // selection colour is not painted over them.
+    bool OwnsCurrent = false;
 };
 // The look of cell (ACol, ARow) of a grid, in the grid's own coordinates.
 using TCellLookFn = std::function<TCellLook(int ACol, int ARow)>;
@@ -50,6 +53,13 @@ struct TArrangeNode {
     std::vector<TArrangeNode> Items;
     TMainMenu* Menu = nullptr;    // the window's menu bar (on a form's root)
     TPopupMenu* Popup = nullptr;  // Control: its context menu (right click)
+    bool Framed = true;           // Group: a titled frame; false: a plain panel
+    // Group with a control: the screen follows the control's Width (a fixed
+    // width) and Height (the most it may be high) whenever they change, and
+    // writes the height it shows into the control's Height.
+    bool FollowWidth = false;
+    bool FollowMaxHeight = false;
+    bool ReportHeight = false;
 
     TArrangeNode& Fill() {
         Grow = true;
@@ -68,6 +78,15 @@ struct TArrangeNode {
         Popup = &menu;
         return *this;
     }
+    TArrangeNode& SizedByControl(bool width, bool maxHeight) {
+        FollowWidth = width;
+        FollowMaxHeight = maxHeight;
+        return *this;
+    }
+    TArrangeNode& ReportsHeight() {
+        ReportHeight = true;
+        return *this;
+    }
     TArrangeNode& Glyph(std::string text) {
         GlyphText = std::move(text);
         return *this;
@@ -82,6 +101,8 @@ TArrangeNode Column(std::vector<TArrangeNode> items);
 TArrangeNode Group(TGroupBox& box, std::vector<TArrangeNode> items);
 // A titled frame without a control of its own.
 TArrangeNode Group(std::string caption, std::vector<TArrangeNode> items);
+// A panel (a frameless container) holding a column of items.
+TArrangeNode Panel(TControl& panel, std::vector<TArrangeNode> items);
 // A plain text, such as the name beside an edit.
 TArrangeNode Text(std::string text);
 // A text the screen reads from the models, such as the current folder.

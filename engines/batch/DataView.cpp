@@ -37,10 +37,9 @@ double DataView_Number(const std::string& Text) {
     return end == s || !std::isfinite(v) ? 0.0 : v;
 }
 
-int DataView_FirstLine(const tDataViewSetup& S) {
-    if (S.Mode == 30) return S.Row >= 1 ? S.Row - 1 : std::max(S.HL, 0);
-    return std::max(S.Row, 0);
-}
+int DataView_FirstLine(const tDataViewSetup& S) { return std::max(S.Row, 0); }
+
+int DataView_RowOfClickedLine(int ClickedLine) { return std::max(ClickedLine - 1, 0); }
 
 tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const tDataViewSetup& S, tDataViewColumns& C,
                              tEngineHost& Host) {

@@ -37,11 +37,14 @@ struct tDataViewColumns {
     int K() const { return static_cast<int>(X.size()) - 1; }
 };
 
-// The 0-based index of the first data line of a column view. "Row" holds the
-// lines to skip; for the column profile it holds the line of the uppermost
-// data cell (the preview's double-click writes the clicked line there), and
-// without it the Files page's header lines are skipped.
+// The 0-based index of the first data line of a column view: "Row" holds the
+// lines skipped before it, the same for every view (0 or empty: none).
 int DataView_FirstLine(const tDataViewSetup& S);
+
+// What the preview's double-click writes into "Row" for the cell in line
+// ClickedLine (1-based): the lines above it, so that the clicked cell is the
+// first data value of every view.
+int DataView_RowOfClickedLine(int ClickedLine);
 
 // Reads the column views' values from the lines of FN (n lines). The key
 // tables of p1..p3 mark control groups 1..3 (flags 2, 4, 8); a field c3

@@ -2,7 +2,10 @@
 // names that follow a ranking, documents that paste the view just made, the
 // "Row" field, decimal-comma values and the write-back targets.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "batch/DataViewPage.h"
@@ -11,6 +14,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Graphics.h"
 #include "viewers/CV_Main.h"
 #include "viewers/MCA.h"
 #include "viewers/ScatPlot.h"
@@ -82,8 +86,72 @@ TEST_F(DataViewTest, RankedPlotKeepsNamesWithTheirSpots) {
     EXPECT_FLOAT_EQ(p.Data[2].Values[1], -2);  // log2(1 / 4)
 }
 
+// The pictures of a document: every embedded PNG decoded to its RGB pixels.
+struct tPicture {
+    int W = 0, H = 0;
+    std::vector<unsigned char> Px;  // R, G, B per pixel
+};
+
+std::string FromBase64(const std::string& text) {
+    std::string out;
+    int bits = 0, have = 0;
+    for (char c : text) {
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = std::strchr(digits, c);
+        if (c == '=' || !at || !c) break;
+        bits = (bits << 6) | static_cast<int>(at - digits);
+        if ((have += 6) >= 8) {
+            have -= 8;
+            out += static_cast<char>((bits >> have) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::vector<tPicture> DocumentPictures(const std::string& html) {
+    std::vector<tPicture> pictures;
+    const std::string lead = "data:image/png;base64,";
+    for (std::size_t at = html.find(lead); at != std::string::npos; at = html.find(lead, at + 1)) {
+        const std::size_t from = at + lead.size();
+        const std::string png = FromBase64(html.substr(from, html.find('"', from) - from));
+        png_image img;
+        std::memset(&img, 0, sizeof img);
+        img.version = PNG_IMAGE_VERSION;
+        tPicture p;
+        if (png_image_begin_read_from_memory(&img, png.data(), png.size())) {
+            img.format = PNG_FORMAT_RGB;
+            p.Px.resize(PNG_IMAGE_SIZE(img));
+            if (png_image_finish_read(&img, nullptr, p.Px.data(), 0, nullptr)) {
+                p.W = static_cast<int>(img.width);
+                p.H = static_cast<int>(img.height);
+            }
+        }
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+int DistinctColours(const tPicture& p) {
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < p.Px.size(); i += 3) colours.insert(p.Px[i] << 16 | p.Px[i + 1] << 8 | p.Px[i + 2]);
+    return static_cast<int>(colours.size());
+}
+
+// Whether picture p shows exactly the pixels of image.
+bool SamePixels(const tPicture& p, const TBitmap& image) {
+    if (p.W != image.Width() || p.H != image.Height() || p.W == 0) return false;
+    for (int y = 0; y < p.H; ++y)
+        for (int x = 0; x < p.W; ++x) {
+            const TColor c = image.ScanLine(y)[x];
+            const unsigned char* q = &p.Px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.W) + x) * 3];
+            if (q[0] != (c & 0xFF) || q[1] != ((c >> 8) & 0xFF) || q[2] != ((c >> 16) & 0xFF)) return false;
+        }
+    return true;
+}
+
 // Mode 10: the column becomes a data set of the analyzer; with two files the
-// document gets the views themselves (not an old clipboard picture).
+// document gets, per file, the analyzer's plot as its own "Copy view" gives
+// it (not an old clipboard picture, not the form around the plot).
 TEST_F(DataViewTest, HistogramAndDocumentation) {
     Brindle_MCA = Application.CreateForm<TBrindle_MCA>();
     AddFile(*form_, "a.txt", kTable);
@@ -99,10 +167,43 @@ TEST_F(DataViewTest, HistogramAndDocumentation) {
     const std::string html = lwtest::TempDir::Read(doc);
     EXPECT_NE(html.find("Ledgerwick dataview"), std::string::npos);
     EXPECT_EQ(html.find("old clipboard"), std::string::npos);
-    std::size_t images = 0, pos = 0;
-    while ((pos = html.find("<img", pos)) != std::string::npos) ++images, ++pos;
-    EXPECT_EQ(images, 2u);
+    const std::vector<tPicture> pictures = DocumentPictures(html);
+    ASSERT_EQ(pictures.size(), 2u);
+    Brindle_MCA->Edit_CopyViewClick(nullptr);
+    TBitmap shown;
+    ASSERT_TRUE(Clipboard().GetBitmap(shown));
+    EXPECT_TRUE(SamePixels(pictures[1], shown));
+    for (const tPicture& p : pictures) EXPECT_GT(DistinctColours(p), 2);  // a plot, not a blank form
     Brindle_MCA = nullptr;
+}
+
+// The profiles and the heat map write their plots too.
+TEST_F(DataViewTest, ProfileAndHeatmapPicturesAreThePlots) {
+    AddFile(*form_, "a.txt", "id\ta\tb\nr1\t1\t2,5\nr2\t3\t4\nr3\t2\t1\n");
+    AddFile(*form_, "b.txt", "id\ta\tb\nr1\t5\t2\nr2\t1\t4\nr3\t3\t3\n");
+    Page().DataView_Row = 2;
+    Page().DataView_Column = 2;
+    for (const char* item : {"Column's profile", "Rows's profile", "Heatmap"}) {
+        SCOPED_TRACE(item);
+        const std::string doc = WorkFile(std::string(item).substr(0, 3) + ".html");
+        PushAnswer(TBoxAnswer::File(doc));
+        View(item, "2", "0");
+        ASSERT_TRUE(Page().LastRun) << Page().LastRun.Text;
+        const std::vector<tPicture> pictures = DocumentPictures(lwtest::TempDir::Read(doc));
+        ASSERT_EQ(pictures.size(), 2u);
+        for (const tPicture& p : pictures) EXPECT_GT(DistinctColours(p), 2);
+        // The last picture is the last window's plot as it copies it itself.
+        TBitmap shown;
+        for (int i = form_->ComponentCount() - 1; i >= 0 && shown.Empty(); --i) {
+            if (auto* v = dynamic_cast<TProfileViewer*>(form_->Components(i)); v && item[0] != 'H') {
+                v->Chart_Save("", 0);
+                ASSERT_TRUE(Clipboard().GetBitmap(shown));
+            } else if (auto* h = dynamic_cast<TCV_Form*>(form_->Components(i)); h && item[0] == 'H') {
+                h->PBox1.GetImage(shown);
+            }
+        }
+        EXPECT_TRUE(SamePixels(pictures[1], shown));
+    }
 }
 
 // Profiles and the heat map go through their hooks; without a hook the view
@@ -124,8 +225,9 @@ TEST_F(DataViewTest, ProfileAndHeatmapHooks) {
         rows = r;
     };
     // Both as the preview's double-click leaves them: on the uppermost data
-    // cell (line 2, column 3) and on the leftmost data cell of line 2.
-    View("Column's profile", "3", "0", "", "", "2");
+    // cell (line 2, column 3: one line skipped) and on the leftmost data cell
+    // of line 2.
+    View("Column's profile", "3", "0", "", "", "1");
     Page().DataView_Row = 2;
     Page().DataView_Column = 2;
     View("Rows's profile", "2", "0", "", "", "2");
@@ -140,36 +242,58 @@ TEST_F(DataViewTest, ProfileAndHeatmapHooks) {
     EXPECT_EQ(rows[1].Values, (std::vector<float>{0, 3, 4}));
 }
 
-// The column profile takes every value from the line in "Row" on (the line
-// of the double-clicked uppermost data cell; empty: after the header lines);
-// the row profile every field from Col1 on.
-TEST_F(DataViewTest, ProfilesStartAtTheDoubleClickedCell) {
+// "Row" is the number of lines skipped before the first data line, the same
+// for the scatter plot, the histogram and the column profile; the preview's
+// double-click on the uppermost data cell makes that cell the first value.
+TEST_F(DataViewTest, RowSkipsLinesTheSameInEveryColumnView) {
     std::string table = "id\tv\n";
     for (int i = 1; i <= 20; ++i) table += "g" + std::to_string(i) + "\t" + std::to_string(i * 10) + "\n";
     AddFile(*form_, "t.txt", table);
     std::vector<float> got;
     Page().Hooks.Profile = [&](const std::string&, const std::vector<float>& v, const std::string&, const std::string&,
                                bool) { got = v; };
+    Page().Hooks.ScatterPlot = [&](const tDataViewPlot& p) { got = p.Columns->X; };
+    Page().Hooks.Histogram = [&](const tDataViewPlot& p) { got = p.Columns->X; };
     struct Case {
         const char* Row;
         int Values;  // handed over
         float First, Last;
     };
-    // Line 2 holds the first data value (10), line 21 the last (200).
-    for (const Case& c : {Case{"2", 20, 10, 200}, Case{"", 20, 10, 200}, Case{"0", 20, 10, 200}, Case{"5", 17, 40, 200},
-                          Case{"21", 1, 200, 200}}) {
+    // Line 1 is the header, line 2 holds the first data value (10), line 21
+    // the last (200).
+    const Case cases[] = {
+        {"1", 20, 10, 200}, {"0", 21, 0, 200}, {"", 21, 0, 200}, {"5", 16, 50, 200}, {"20", 1, 200, 200}};
+    for (const char* item : {"Scatter plot", "Column Histogram", "Column's profile"}) {
+        for (const Case& c : cases) {
+            got.clear();
+            View(item, "2", "0", "", "", c.Row);
+            ASSERT_EQ(static_cast<int>(got.size()) - 1, c.Values) << item << " Row " << c.Row;
+            EXPECT_EQ(got[1], c.First) << item << " Row " << c.Row;
+            EXPECT_EQ(got.back(), c.Last) << item << " Row " << c.Row;
+        }
         got.clear();
-        View("Column's profile", "2", "0", "", "", c.Row);
-        ASSERT_EQ(static_cast<int>(got.size()) - 1, c.Values) << c.Row;
-        EXPECT_EQ(got[1], c.First) << c.Row;
-        EXPECT_EQ(got.back(), c.Last) << c.Row;
-    }
-    got.clear();
-    View("Column's profile", "2", "0", "", "", "22");  // beyond the file: nothing shown
-    EXPECT_TRUE(got.empty());
+        View(item, "2", "0", "", "", "21");  // every line skipped: nothing shown
+        EXPECT_TRUE(got.empty()) << item;
 
+        // The double-click on the uppermost data cell (line 2, column 2).
+        Page().DataView_TSEnter(nullptr);
+        form_->Grid_DblClickAt(Page().SG20, 2, 2, false, 0);
+        EXPECT_EQ(Page().DataView_Edit[0].Text, "2");
+        EXPECT_EQ(Page().DataView_Edit_Row.Text, "1");
+        got.clear();
+        Page().DataView_LB1.ItemIndex = Page().DataView_LB1.Items.IndexOf(item);
+        Page().DataView_ButtonViewPlot.Click();
+        ASSERT_EQ(static_cast<int>(got.size()) - 1, 20) << item;
+        EXPECT_EQ(got[1], 10) << item;
+    }
+}
+
+// The row profile takes the double-clicked line, every field from Col1 on.
+TEST_F(DataViewTest, RowProfileStartsAtCol1OfTheClickedLine) {
+    std::vector<float> got;
+    Page().Hooks.Profile = [&](const std::string&, const std::vector<float>& v, const std::string&, const std::string&,
+                               bool) { got = v; };
     AddFile(*form_, "r.txt", "id\ta\tb\tc\nr1\t1\t2\t3\n");
-    form_->List_Files.Items.Delete(0);
     struct RowCase {
         const char* Col1;
         std::vector<float> Values;  // from index 1

@@ -14,6 +14,7 @@
 #include "app/RearrangePage.h"
 #include "app/RowFilterPage.h"
 #include "batch/BuildMatrixPage.h"
+#include "batch/ColCPUPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "compute/ComputePage.h"
@@ -203,10 +204,25 @@ TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {
 
 TEST_F(ScriptTest, TestOpensTheCorrelationReportAndOtherCommandsNeedNoPage) {
     ClearShellRequests();
+    // Before a correlation matrix was made there is no report to open: said
+    // in a box and on the Log page, and the command fails.
+    const std::string report = form_->ColCPUPage->CorrelationFiles().HtmlFile;
+    ASSERT_FALSE(FileExists(report)) << report;
+    lw::ClearShownBoxes();
+    EXPECT_FALSE(Run("test"));
+    EXPECT_TRUE(ShellRequests().empty());
+    ASSERT_EQ(lw::ShownBoxes().size(), 1u);
+    EXPECT_NE(lw::ShownBoxes()[0].Text.find("has not been written yet"), std::string::npos) << lw::ShownBoxes()[0].Text;
+    EXPECT_NE(lw::ShownBoxes()[0].Text.find(report), std::string::npos);
+    ASSERT_FALSE(Log().empty());
+    EXPECT_NE(Log().back().find("has not been written yet"), std::string::npos) << Log().back();
+    // Once written it opens in the browser.
+    WriteText(report, "<html></html>");
+    form_->CommandFailed = false;
     EXPECT_TRUE(Run("test"));
     ASSERT_FALSE(ShellRequests().empty());
     ASSERT_FALSE(ShellRequests().back().Args.empty());
-    EXPECT_NE(ShellRequests().back().Args.back().find("Correlation_Matrix.html"), std::string::npos);
+    EXPECT_NE(ShellRequests().back().Args.back().find(report), std::string::npos);
     // What needs no page is set now.
     EXPECT_TRUE(Run("expressionmatrix.targetfile=/Out/Matrix.TXT"));
     EXPECT_EQ(Form().Matrix_TargetFile, "/Out/Matrix.TXT");

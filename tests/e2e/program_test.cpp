@@ -64,7 +64,7 @@ TEST_F(ProgramTest, FirstStartWritesTheSettingsAndASecondStartReadsThem) {
     ASSERT_EQ(Run({"/close"}), 0) << Stderr();
     std::string reg = Registry();
     for (const char* line : {"Left=10", "Top=10", "Width=620", "Height=460", "Font size=8", "TS_Mergetables=\"view\"",
-                             "TS_Rearrangecolumns=\"hide\"", "TS_Edit=\"view\"", "TS_Script=\"hide\"",
+                             "TS_Rearrangecolumns=\"hide\"", "TS_Edit=\"view\"", "TS_Script=\"view\"",
                              "Select file action=\"Single click\""})
         EXPECT_TRUE(Has(reg, line)) << line << "\n" << reg;
     EXPECT_TRUE(Has(reg, "[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\System]"));
@@ -72,19 +72,20 @@ TEST_F(ProgramTest, FirstStartWritesTheSettingsAndASecondStartReadsThem) {
     // Changed values survive a second start (read, then written back).
     std::string changed = reg;
     changed.replace(changed.find("Width=620"), 9, "Width=700");
-    changed.replace(changed.find("TS_Script=\"hide\""), 16, "TS_Script=\"view\"");
+    changed.replace(changed.find("TS_Script=\"view\""), 16, "TS_Script=\"hide\"");
     std::ofstream(root_ + "/home/registry.ini", std::ios::binary) << changed;
     ASSERT_EQ(Run({"/close"}), 0) << Stderr();
     reg = Registry();
     EXPECT_TRUE(Has(reg, "Width=700")) << reg;
-    EXPECT_TRUE(Has(reg, "TS_Script=\"view\"")) << reg;
+    EXPECT_TRUE(Has(reg, "TS_Script=\"hide\"")) << reg;
     EXPECT_TRUE(Has(reg, "Height=460"));
 }
 
 TEST_F(ProgramTest, HideTabsOnFirstStart) {
     ASSERT_EQ(Run({"/hidetabs=scriptsrv", "/close"}), 0) << Stderr();
-    // The View items are not changed by "/hidetabs=".
+    // The pages are stored as they were left.
     EXPECT_TRUE(Has(Registry(), "TS_Script=\"hide\""));
+    EXPECT_TRUE(Has(Registry(), "TS_Dataview=\"view\""));
     EXPECT_TRUE(Has(Registry(), "TS_Mergetables=\"view\""));
 }
 
@@ -136,6 +137,11 @@ TEST_F(ProgramTest, WithADisplayTheBrowserStartsAndWithHeadlessItDoesNot) {
 
     std::vector<std::string> headless = args;
     headless.push_back("--headless");
+    // No report written yet: nothing to open, the command fails.
+    EXPECT_EQ(Wait(Start(headless, display)), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "has not been written yet")) << Stderr();
+    std::filesystem::create_directories(root_ + "/home");
+    std::ofstream(root_ + "/home/Correlation_Matrix.html") << "<html></html>\n";
     EXPECT_EQ(Wait(Start(headless, display)), 0) << Stderr();
     EXPECT_TRUE(Has(Stderr(), "Correlation_Matrix.html\" (headless: not started)")) << Stderr();
     EXPECT_FALSE(std::filesystem::exists(opened));

@@ -174,7 +174,7 @@ TEST_F(PagesScreen, GroupSetUpMovesOnlyWhatTheUserPicked) {
     EXPECT_EQ(avail->count(), 4);
 }
 
-TEST_F(PagesScreen, ProfilesStartAtTheDoubleClickedCell) {
+TEST_F(PagesScreen, EveryViewStartsAtTheDoubleClickedCell) {
     TForm1& f = Main();
     std::string t = "id\tv\ta\tb\r\n";
     for (int i = 1; i <= 20; ++i) t += "g" + std::to_string(i) + "\t" + std::to_string(i * 10) + "\t1\t2\r\n";
@@ -183,6 +183,8 @@ TEST_F(PagesScreen, ProfilesStartAtTheDoubleClickedCell) {
     std::vector<float> got;
     p.Hooks.Profile = [&](const std::string&, const std::vector<float>& v, const std::string&, const std::string&,
                           bool) { got = v; };
+    p.Hooks.ScatterPlot = [&](const tDataViewPlot& v) { got = v.Columns->X; };
+    p.Hooks.Histogram = [&](const tDataViewPlot& v) { got = v.Columns->X; };
     ShowPage(f, f.DataView_TS);
     auto* view = W<QTableView>(p.SG20);
     ASSERT_TRUE(view);
@@ -196,12 +198,15 @@ TEST_F(PagesScreen, ProfilesStartAtTheDoubleClickedCell) {
     };
     DoubleClickCell(2, 2);
     EXPECT_EQ(p.DataView_Edit[0].Text, "2");
-    EXPECT_EQ(p.DataView_Edit_Row.Text, "2");
-    ClickEntry(p.DataView_LB1, "Column's profile");
-    Click(p.DataView_ButtonViewPlot);
-    ASSERT_EQ(got.size(), 21u);  // every one of the 20 values
-    EXPECT_EQ(got[1], 10);
-    EXPECT_EQ(got[20], 200);
+    EXPECT_EQ(p.DataView_Edit_Row.Text, "1");  // the header line above it is skipped
+    for (const char* item : {"Column's profile", "Scatter plot", "Column Histogram"}) {
+        got.clear();
+        ClickEntry(p.DataView_LB1, item);
+        Click(p.DataView_ButtonViewPlot);
+        ASSERT_EQ(got.size(), 21u) << item;  // every one of the 20 values
+        EXPECT_EQ(got[1], 10) << item;
+        EXPECT_EQ(got[20], 200) << item;
+    }
     // The leftmost data cell of line 3: fields 2 to 4 of it.
     got.clear();
     DoubleClickCell(2, 3);
@@ -316,18 +321,24 @@ TEST_F(PagesScreen, TheFilesPageReachesTheParentAndAnyTypedFolder) {
     EXPECT_EQ(fp.DirectoryListBox1.Directory(), Work());
     ClickEntry(fp.DirectoryListBox1, "..", {}, true);
     EXPECT_EQ(fp.DirectoryListBox1.Directory(), std::filesystem::path(Work()).parent_path().string());
-
-    // A folder typed into the drive selector, then Enter.
+    // The drive/path box names the folder the page went to.
     auto* drive = W<QComboBox>(fp.DriveComboBox1);
     ASSERT_TRUE(drive && drive->lineEdit());
+    EXPECT_EQ(drive->lineEdit()->text().toStdString(), std::filesystem::path(Work()).parent_path().string());
+    ClickEntry(fp.DirectoryListBox1, std::filesystem::path(Work()).filename().string(), {}, true);
+    EXPECT_EQ(fp.DirectoryListBox1.Directory(), Work());
+    EXPECT_EQ(drive->lineEdit()->text().toStdString(), Work());
+
+    // A folder typed into the drive selector, then Enter.
     auto type = [&](const std::string& text) {
         drive->lineEdit()->selectAll();
         QTest::keyClicks(drive->lineEdit(), QString::fromStdString(text));
         QTest::keyClick(drive->lineEdit(), Qt::Key_Return);
         Tick();
     };
-    type(WorkFile("other"));
+    type(WorkFile("other") + "/");
     EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("other"));
+    EXPECT_EQ(drive->lineEdit()->text().toStdString(), WorkFile("other"));
     EXPECT_EQ(fp.FileListBox1.Items.Lines(), std::vector<std::string>{"o.txt"});
     type(WorkFile("no such folder"));  // no folder: the page stays where it is
     EXPECT_EQ(fp.DirectoryListBox1.Directory(), WorkFile("other"));
@@ -338,34 +349,62 @@ TEST_F(PagesScreen, TheFilesPageReachesTheParentAndAnyTypedFolder) {
     QTest::keyClick(drive->view(), Qt::Key_Return);
     Tick();
     EXPECT_EQ(fp.DirectoryListBox1.Directory(), "/");
+    EXPECT_EQ(drive->lineEdit()->text().toStdString(), "/");
     EXPECT_EQ(fp.DirectoryListBox1.Items.IndexOf(".."), -1);  // nothing above the root
 }
 
-TEST_F(PagesScreen, TheFilesPageShowsTheStoredPanelSizes) {
+TEST_F(PagesScreen, TheFilesPageShowsTheStoredPanelSizesAndResizeControlsFitsThePanels) {
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\File selector", true));
         reg.WriteInteger("Drive dir width", 230);
-        reg.WriteInteger("Files width", 380);
+        reg.WriteInteger("Files width", 560);
         reg.WriteInteger("Selected height", 330);
     }
     TForm1& f = Main();
     TFilesPage& fp = *f.FilesPage;
     ShowPage(f, f.TabSheet1);
-    QWidget* folders = W(fp.Files_GB_DriveDir);
+    QWidget* group = W(fp.Files_GB_DriveDir);
+    QWidget* folders = W(fp.Files_Panel_DriveDir);
+    QWidget* files = W(fp.Files_Panel_Files);
     QWidget* selected = W(fp.Files_GB_Selected);
-    ASSERT_TRUE(folders && selected);
+    ASSERT_TRUE(group && folders && files && selected);
     EXPECT_EQ(folders->width(), 230);
+    EXPECT_EQ(group->width(), 560);
     EXPECT_EQ(selected->height(), 330);
-    auto* files = qobject_cast<QGroupBox*>(W(fp.FileListBox1)->parentWidget());
-    ASSERT_TRUE(files);
-    EXPECT_EQ(files->width(), 380);
-    // Stored again as they are.
+    // The folder list and the file list lie in their panels.
+    EXPECT_TRUE(folders->isAncestorOf(W(fp.DirectoryListBox1)));
+    EXPECT_TRUE(files->isAncestorOf(W(fp.FileListBox1)));
+
+    // A taller window: the group grows, the panels keep their height...
+    W(f)->resize(W(f)->width(), 900);
+    Tick();
+    const int before = folders->height();
+    EXPECT_LE(before, fp.Files_Panel_DriveDir.Height);
+    ASSERT_GT(group->height(), before + 100);
+    // ... until View > "Resize controls" fits both to the group.
+    auto* bar = W(f)->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    QAction* resize = nullptr;
+    for (QAction* top : bar->actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->text() == "Resize controls") resize = a;
+    ASSERT_TRUE(resize);
+    resize->trigger();
+    Tick();
+    EXPECT_GT(folders->height(), before + 100);
+    EXPECT_GT(files->height(), before + 100);
+    EXPECT_GE(folders->mapTo(group, QPoint(0, folders->height())).y(), group->height() - 30);
+    EXPECT_GT(W(fp.DirectoryListBox1)->height(), 300);
+
+    // Stored again as they are shown.
     f.Close();
     Tick();
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\File selector", false));
-    EXPECT_EQ(reg.ReadIntegerDef("Files width", 0), 380);
+    EXPECT_EQ(reg.ReadIntegerDef("Files width", 0), 560);
+    EXPECT_EQ(reg.ReadIntegerDef("Drive dir width", 0), 230);
 }
 
 TEST_F(PagesScreen, CancellingLoadFilterKeepsTheMatrixAssignments) {
@@ -721,6 +760,42 @@ TEST_F(PagesScreen, TheMatrixSourceHeadingOfTheClickedColumnIsRed) {
     EXPECT_TRUE(red(2));  // the marked heading
     EXPECT_FALSE(red(1));
     EXPECT_FALSE(red(3));
+}
+
+// The source preview's current cell as the page draws it: in an assigned
+// column the assigned grey, elsewhere navy; never the view's selection colour.
+TEST_F(PagesScreen, TheMatrixSourceCurrentCellKeepsThePagesColours) {
+    WriteText(WorkFile("m.txt"), "ID\ta\tb\tc\r\nP1\t1\t2\t3\r\nP2\t4\t5\t6\r\n");
+    TForm1& f = Main();
+    f.List_Files.Items.Add(WorkFile("m.txt"));
+    ShowPage(f, f.TabSheet8);
+    TBuildMatrixPage& p = *f.BuildMatrixPage;
+    auto* source = W<QTableView>(p.SG11);
+    auto* target = W<QTableView>(p.SG12);
+    ASSERT_TRUE(source && target);
+    auto click = [](QTableView* v, int row, int col) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, col)).center());
+        Tick();
+    };
+    // Column 2 of the source assigned to the first target column.
+    click(source, 1, 1);
+    click(target, 0, 0);
+    ASSERT_EQ(p.SG12.Cells(1, 1), "->2");
+    // The colour of a source cell on screen, beside its text.
+    auto colour = [&](int row, int col) {
+        const QRect r = source->visualRect(source->model()->index(row, col));
+        const QImage img = source->viewport()->grab().toImage();
+        return QColor(img.pixel(r.right() - 4, r.center().y()));
+    };
+    click(source, 2, 1);  // the current cell in the assigned column, the grid focused
+    ASSERT_EQ(p.SG11.Col, 2);
+    EXPECT_TRUE(source->hasFocus());
+    EXPECT_EQ(colour(2, 1), QColor(223, 223, 223));
+    EXPECT_EQ(colour(1, 1), QColor(223, 223, 223));
+    EXPECT_EQ(colour(2, 2), QColor(255, 255, 255));
+    click(source, 2, 2);  // a column nobody assigned: navy
+    EXPECT_EQ(colour(2, 2), QColor(0, 0, 128));
+    EXPECT_EQ(colour(2, 1), QColor(223, 223, 223));
 }
 
 }  // namespace

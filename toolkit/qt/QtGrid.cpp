@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,6 +85,12 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+bool TGridModel::LookOwnsCurrent(const QModelIndex& index) const {
+    if (!index.isValid() || detached_ || !look_) return false;
+    const TCellLook l = look_(GridCol(index.column()), GridRow(index.row()));
+    return l.Set && l.OwnsCurrent;
+}
+
 QVariant TGridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (detached_) return {};
     const TStringGrid& g = grid_;
@@ -132,9 +139,31 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 // ---------------------------------------------------------------- view
 
+namespace {
+
+// Cells whose look colours the current cell itself are painted without the
+// view's selection, hover and focus colours.
+class TLookDelegate : public QStyledItemDelegate {
+public:
+    TLookDelegate(const TGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (model_->LookOwnsCurrent(index))
+            option->state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+    }
+
+private:
+    const TGridModel* model_;
+};
+
+}  // namespace
+
 TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
     : QTableView(parent), grid_(grid), model_(new TGridModel(grid, std::move(look), this)) {
     setModel(model_);
+    setItemDelegate(new TLookDelegate(model_, this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

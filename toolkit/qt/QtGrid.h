@@ -30,6 +30,8 @@ public:
     // Grid coordinates of a view cell and back.
     int GridCol(int viewCol) const { return viewCol + fixedCols_; }
     int GridRow(int viewRow) const { return viewRow + fixedRows_; }
+    // Whether the look of a view cell paints it as the current cell itself.
+    bool LookOwnsCurrent(const QModelIndex& index) const;
     // Brings the shape up to date; true when it changed (the view was reset).
     bool SyncShape();
     // The grid is about to go: the model shows nothing from now on.

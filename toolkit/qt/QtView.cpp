@@ -263,20 +263,33 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
             break;
         }
         case TArrangeNode::Group: {
-            auto* g = new QGroupBox(parent);
+            QWidget* g = n.Framed ? new QGroupBox(parent) : new QWidget(parent);
+            auto* frame = qobject_cast<QGroupBox*>(g);
             if (n.Ctl) {
                 TControl& box = *n.Ctl;
                 widgets_[&box] = g;
-                syncs_.push_back([g, &box] {
-                    g->setTitle(Q(box.Caption));
+                syncs_.push_back([g, frame, &box] {
+                    if (frame) frame->setTitle(Q(box.Caption));
                     g->setVisible(box.Visible);
                     g->setEnabled(box.Enabled);
                 });
-            } else {
-                g->setTitle(Q(n.Caption));
+                if (n.FollowWidth || n.FollowMaxHeight || n.ReportHeight)
+                    syncs_.push_back([g, &box, w = n.FollowWidth, h = n.FollowMaxHeight, report = n.ReportHeight] {
+                        // The model's size is what the screen shows (a panel
+                        // is never cut below what its controls need).
+                        if (w && box.Width > 0 && g->width() != box.Width) g->setFixedWidth(box.Width);
+                        if (h && box.Height > 0 && g->maximumHeight() != box.Height)
+                            g->setMaximumHeight(std::max(box.Height, g->minimumSizeHint().height()));
+                        if (report && g->isVisible() && g->height() > 0) box.Height = g->height();
+                    });
+            } else if (frame) {
+                frame->setTitle(Q(n.Caption));
             }
             auto* l = new QVBoxLayout(g);
-            l->setContentsMargins(6, 4, 6, 6);
+            if (n.Framed)
+                l->setContentsMargins(6, 4, 6, 6);
+            else
+                l->setContentsMargins(0, 0, 0, 0);
             bool anyGrow = false;
             for (const TArrangeNode& c : n.Items) {
                 AddNode(l, c, g);
@@ -285,7 +298,20 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
             if (!anyGrow) l->addStretch(1);
             if (n.Width > 0) g->setFixedWidth(n.Width);
             if (n.Height > 0) g->setFixedHeight(n.Height);
-            into->addWidget(g, stretch);
+            if (n.Ctl && n.FollowMaxHeight) {
+                // As high as the room and the control's height allow, from
+                // the top; what is left below it stays empty.
+                auto* holder = new QWidget(parent);
+                auto* hl = new QVBoxLayout(holder);
+                hl->setContentsMargins(0, 0, 0, 0);
+                hl->setSpacing(0);
+                g->setParent(holder);
+                hl->addWidget(g, 1);
+                hl->addStretch(0);
+                into->addWidget(holder, stretch);
+            } else {
+                into->addWidget(g, stretch);
+            }
             break;
         }
     }
