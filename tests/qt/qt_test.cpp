@@ -249,7 +249,6 @@ TEST_F(ScreenTest, AMergeClickedAndTypedThroughWritesItsResult) {
     EXPECT_EQ(m.RadioGroup1.ItemIndex, 1);
     Click(W(m.Button_Rebuild));
     EXPECT_EQ(ReadText(WorkFile("a.txt_mrg")), "Val\tKey\tID\tName\r\n5\tk2\tk2\ttwo\r\n7\tk1\tk1\tone\r\n");
-<<<<<<< HEAD
     // Entered again, the page previews both files anew; the headings still
     // mark the link columns that stay set.
     ShowPage(f, f.TabSheet1);
@@ -265,7 +264,8 @@ TEST_F(ScreenTest, AMergeClickedAndTypedThroughWritesItsResult) {
     ClickCell(m.SG1, 1, 1);
     EXPECT_EQ(m.FixLink, 0);
     EXPECT_EQ(heading(m.SG1, 1), "1");
-=======
+    ClickCell(m.SG1, 1, 1);  // and set again for the runs below
+    EXPECT_EQ(m.FixLink, 1);
 
     // A run over a few lines leaves no bar busy (a bar whose maximum is not
     // above its minimum is empty): the idle window animates nothing, so no
@@ -303,7 +303,6 @@ TEST_F(ScreenTest, AMergeClickedAndTypedThroughWritesItsResult) {
     ASSERT_GE(panels.size(), 5);
     EXPECT_EQ(panels[4]->text(), "");
     for (QProgressBar* bar : bars) EXPECT_EQ(bar->value(), bar->minimum());
->>>>>>> main
 }
 
 TEST_F(ScreenTest, RowFilterPassRemoveAndAndOrFromTheWidgets) {
