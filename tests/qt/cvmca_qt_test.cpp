@@ -11,6 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -389,6 +394,56 @@ TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
     Choose(*w, {"&Edit", "Save as &Jpeg"});
     EXPECT_TRUE(std::filesystem::exists(jpeg));
     EXPECT_GT(std::filesystem::file_size(jpeg), 1000u);
+}
+
+// The analyzer's File > Open of a file holding "NaN" and "inf", and Edit >
+// Paste data of a system clipboard holding "nan": those values are left out
+// and counted on the Info page, the rest drawn; the Channels box shows 65.
+TEST_F(ViewerScreenTest, AnalyzerLeavesOutValuesThatAreNoFiniteNumbers) {
+    const std::string table = dir / "v.txt";
+    std::ofstream(table) << "ID\tV\r\na\t2\r\nb\tNaN\r\nc\tinf\r\nd\t4\r\ne\t3\r\n";
+    auto* w = CreateForm<TBrindle_MCA>(nullptr);
+    w->SetBounds(30, 30, 700, 520);
+    w->Show();
+    Tick(3);
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.Edit1.SetTextByUser("2");
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(table));
+    Choose(*w, {"&File", "&Open"});
+    const auto& s = w->MCA_Data.Sets[1];
+    ASSERT_EQ(s.DP, 3);
+    EXPECT_EQ(s.Min, 2);
+    EXPECT_EQ(s.Max, 4);
+    auto* channels = qobject_cast<QSpinBox*>(W(w->SE_Channels));
+    ASSERT_TRUE(channels);
+    EXPECT_EQ(channels->value(), 65);
+    auto memo = [&] { return qobject_cast<QPlainTextEdit*>(W(w->Memo1))->toPlainText().toStdString(); };
+    EXPECT_NE(memo().find(table + ": 2 values are not a finite number (inf, nan)"), std::string::npos) << memo();
+    EXPECT_NE(memo().find(table + ": 1 line holds no number"), std::string::npos) << memo();
+    // The plot shows set 1 in red.
+    auto red = [&] {
+        // What the screen shows: the paint box's part of the window's backing store.
+        QWidget* top = W(*w);
+        const QImage img = top->screen()->grabWindow(top->winId()).toImage().copy(
+            QRect(W(w->PBox1)->mapTo(top, QPoint(0, 0)), W(w->PBox1)->size()));
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == QColor(255, 0, 0);
+        return n;
+    };
+    EXPECT_GT(red(), 20);
+    QGuiApplication::clipboard()->setText("1\nnan\n2\n");
+    Tick();
+    Choose(*w, {"&Edit", "&Paste data"});
+    const auto& p = w->MCA_Data.Sets[2];
+    ASSERT_EQ(p.DP, 3);  // 1, 2 and the empty last piece (0)
+    EXPECT_EQ(p.Max, 2);
+    EXPECT_NE(memo().find("Pasted: 1 value is not a finite number (inf, nan)"), std::string::npos) << memo();
+    Picture(*w, "analyzer_non_finite");
 }
 
 // The script editor: a template from the pop-up into the clicked row, then
