@@ -42,6 +42,7 @@
 #include "viewers/Layouts.h"
 #include "viewers/MCA.h"
 #include "viewers/MacEdit.h"
+#include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
 #include "tests/qt/ScreenSupport.h"
 
@@ -67,6 +68,7 @@ protected:
     void TearDown() override {
         SetModalDriver("TdSelCol", {});
         Application.ResetForTest();
+        LogWindow = nullptr;
         ScreenTick();
         ClearAnswers();
         LogToStdErr = true;
@@ -477,6 +479,74 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     EXPECT_EQ(header, "Brindlecore script, v1.0\r");
     EXPECT_EQ(first, "sleep=t\r");
     EXPECT_NE(MenuAction(*e, {"&File", script}), nullptr);  // the recent-file entry, named by its file
+}
+
+// The script editor's opener as a window: counts the editor's Steps.
+class TStepCounter : public TForm {
+public:
+    using TForm::TForm;
+    int Steps = 0;
+    void InternalMessage(int code, int arg) override { Steps += code == 5000 && arg == 102; }
+};
+
+// A double click on a row of the commands column is one Step: the opener
+// hears it once, the next row becomes current, and no cell editor opens.
+TEST_F(ViewerScreenTest, ScriptEditorDoubleClickIsOneStep) {
+    ScriptStore[1] = tScriptSet{};
+    auto* opener = CreateForm<TStepCounter>(nullptr);
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Handle2Parent = opener->Handle();
+    e->Show();
+    Tick(3);
+    auto* view = W<QTableView>(e->SG);
+    ASSERT_TRUE(view);
+    e->SG.Cells(1, 3) = "view.spots=clear";
+    Tick();
+    const QModelIndex cell = view->model()->index(2, 0);  // row 3, the commands column
+    // As the window system delivers a double click: a click, then the second press.
+    QWidget* win = W(*e);
+    const QPoint at = view->viewport()->mapTo(win, view->visualRect(cell).center());
+    QTest::mouseClick(win->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(win->windowHandle(), Qt::LeftButton, {}, at);
+    Tick(3);
+    EXPECT_EQ(opener->Steps, 1);
+    EXPECT_EQ(ScriptFileName, "view.spots=clear");
+    EXPECT_EQ(e->SG.Row, 4);
+    int editors = 0;
+    for (QLineEdit* le : view->findChildren<QLineEdit*>()) editors += le->isVisible();
+    EXPECT_EQ(editors, 0) << "a cell editor opened";
+    EXPECT_EQ(e->Line(3), "view.spots=clear");
+}
+
+// Run: the plot runs the stored script inside the button's click; what the
+// script did (its lines in the log window, its copy on the system
+// clipboard) is on the screen at once, with no further input.
+TEST_F(ViewerScreenTest, ScriptEditorRunShowsTheScriptsEffectsAtOnce) {
+    ScriptStore[1] = tScriptSet{};
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    std::vector<float> x{0, 8, 2}, y{0, 2, 8};
+    pSingleArray a = x.data(), b = y.data();
+    plot->GetData(a, 2, 1, "x");
+    plot->GetData(b, 2, 2, "y");
+    plot->Show();
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Handle2Parent = plot->Handle();
+    e->SG.Cells(1, 1) = "edit.copy.lnratio";
+    e->Show();
+    Tick(3);
+    QGuiApplication::clipboard()->setText("before");
+    Tick();
+    auto* run = W<QPushButton>(e->Button_Run);
+    ASSERT_TRUE(run);
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTest::qWait(100);  // Qt's own events only: no input, no round asked for by the test
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "        2.00\r\n       -2.00\r\n");
+    ASSERT_NE(LogWindow, nullptr);
+    auto* log = qobject_cast<QPlainTextEdit*>(W(LogWindow->Memo));
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_NE(log->toPlainText().toStdString().find("Scatterplot - processing script"), std::string::npos);
+    EXPECT_NE(log->toPlainText().toStdString().find("edit.copy.lnratio"), std::string::npos);
 }
 
 // Each window at its start size and after a resize, smaller and larger:

@@ -349,8 +349,16 @@ void TGridView::mouseMoveEvent(QMouseEvent* e) {
 
 void TGridView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::RightButton) return e->accept();
+    if (detached_) return QTableView::mouseDoubleClickEvent(e);
+    // The grid's OnDblClick first. A handler that moved the current cell
+    // (a script editor's Step) was the double click's one action: the cell
+    // left behind gets no cell editor.
+    const int col = grid_.Col, row = grid_.Row;
+    QPointer<TGridView> alive(this);
+    grid_.DblClick();
+    if (!alive || detached_) return;
+    if (grid_.Col != col || grid_.Row != row) return e->accept();
     QTableView::mouseDoubleClickEvent(e);
-    if (!detached_) grid_.DblClick();
 }
 
 void TGridView::keyPressEvent(QKeyEvent* e) {

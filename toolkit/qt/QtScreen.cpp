@@ -38,6 +38,9 @@ public:
         }
         const bool r = alive ? QApplication::notify(receiver, e) : true;
         InputAfter(alive.data(), e);
+        // A handler that ran the messages itself (a wait, a long run) had
+        // its round inside; what it changed after that is shown next.
+        RequestSync();
         return r;
     }
 
