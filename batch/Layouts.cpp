@@ -110,9 +110,10 @@ void ArrangeSplice(TForm1Shared& F, TSplicePage& P) {
     };
     Arrange(F.SliceFiles, Column({
                               Group("Source preview", {Item(P.SG15).Fill()}).Fill(),
+                              // Wide enough for the texts that say what R1 and P1 are.
                               Row({Group("Operation", {Item(P.SliceFile_List_Operations).Fill(),
                                                        Row({Item(P.Slice_Button_Help), Stretch()})})
-                                       .Size(250, 0),
+                                       .Size(360, 0),
                                    Column({Row({Named("R1", P.Slice_Edit_R(1), 40), Named("R2", P.Slice_Edit_R(2), 40),
                                                 Named("R3", P.Slice_Edit_R(3), 40), Stretch()}),
                                            pars(1, 4), pars(5, 8), pars(9, 12),

@@ -20,9 +20,9 @@ void On(const char* className, void (*arrange)(T&)) {
     });
 }
 
+// Each label above its edit and as wide as its text (callers give long ones).
 void Input2(TdInput_2Parameter& d) {
-    Arrange(d, Column({Row({Item(d.Label1, 90), Item(d.Edit1).Fill()}), Row({Item(d.Label2, 90), Item(d.Edit2).Fill()}),
-                       Stretch(),
+    Arrange(d, Column({Item(d.Label1), Item(d.Edit1), Item(d.Label2), Item(d.Edit2), Stretch(),
                        Row({Item(d.Button_Apply), Stretch(), Item(d.Button_Help), Item(d.Button_Cancel),
                             Item(d.Button_OK)})}));
 }

@@ -185,7 +185,8 @@ inline void ClickItem(lw::TListBox& l, int i) {
     auto* list = W<QListWidget>(l);
     ASSERT_TRUE(list);
     list->scrollToItem(list->item(i));
-    Click(list->viewport(), list->visualItemRect(list->item(i)).center());
+    // On the part of the item in sight (a row may be wider than the list).
+    Click(list->viewport(), list->visualItemRect(list->item(i)).intersected(list->viewport()->rect()).center());
 }
 
 // Replaces the text of an edit as a user does: a click into it, select all, type.

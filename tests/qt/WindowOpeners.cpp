@@ -22,6 +22,7 @@
 #include "services/dInput1.h"
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
+#include "toolkit/chart/ChartEditor.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/CV_Main.h"
 #include "viewers/CV_Tool1.h"
@@ -181,10 +182,27 @@ std::vector<TWindowCase> Windows() {
         {"TdRatioViewPreferences", [](C& c) { return Open<TdRatioViewPreferences>(c); }},
         {"TdSelectControls", [](C& c) { return Open<TdSelectControls>(c); }},
         {"TTool_CV1", [](C& c) { return Open<TTool_CV1>(c); }},
-        {"TdUMannWhitneyWilcoxon", [](C& c) { return Open<TdUMannWhitneyWilcoxon>(c); }},
+        {"TdUMannWhitneyWilcoxon",
+         [](C& c) {
+             // Its example data evaluated: the results grid filled.
+             auto* d = Open<TdUMannWhitneyWilcoxon>(c);
+             d->TwoUnpaired_BB_Evaluate2.Click();
+             c.Tick();
+             return d;
+         }},
         {"TfTableEditor", [](C& c) { return Open<TfTableEditor>(c, 600, 400); }},
         {"TfParameterDialog", [](C& c) { return Open<TfParameterDialog>(c); }},
         {"TSel_HM_Col", [](C& c) { return Open<TSel_HM_Col>(c); }},
+        {"TChartEditor",
+         [](C& c) -> TForm* {
+             // Over the chart of a profile viewer, as its Edit chart opens it.
+             auto* v = dynamic_cast<TProfileViewer*>(c.FromDataView("Column's profile", {"2"}, "TProfileViewer"));
+             if (!v || !v->Chart1) return nullptr;
+             auto* d = CreateForm<TChartEditor>(v, *v->Chart1);
+             d->Show();
+             c.Tick();
+             return d;
+         }},
     };
     return w;
 }

@@ -385,7 +385,7 @@ TEST_F(PopupDialogScreen, GroupMembersFromTheSetUpDialogThenOK) {
     auto* ops = W<QListWidget>(p.List_Compute_Operations);
     ASSERT_TRUE(ops);
     ops->scrollToItem(ops->item(mc));
-    DoubleClick(ops->viewport(), ops->visualItemRect(ops->item(mc)).center());
+    DoubleClick(ops->viewport(), ops->visualItemRect(ops->item(mc)).intersected(ops->viewport()->rect()).center());
     Tick();
     EXPECT_TRUE(done);
     EXPECT_EQ(members, "Group members\n\nx");

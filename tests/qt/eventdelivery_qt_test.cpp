@@ -9,7 +9,7 @@
 // control, OnExit of the old control before OnEnter of the new, the mouse in
 // the control's own pixels, and nothing delivered twice. Then what a
 // handler decides reaches the widget (a key taken, a character changed), Esc
-// ends a modal form, and a window closed by its own handler does not take
+// and Enter in a modal form click its Cancel and Default buttons, and a window closed by its own handler does not take
 // the program with it.
 #include <gtest/gtest.h>
 
@@ -1009,28 +1009,42 @@ TEST_F(EventDelivery, AWindowClosedByItsOwnHandlerGoesQuietly) {
               (std::vector<std::string>{"edit KeyDown 75", "edit KeyPress 107", "edit Change k", "edit KeyUp 75"}));
 }
 
-// A modal form: Esc ends it unless a handler took the key; a button's
-// handler may end it too.
+// A modal form: Esc that no handler took clicks its Cancel button and does
+// nothing else when it has none; Enter clicks its Default button; a grid's
+// cell editor takes Esc first (it leaves the cell as it was).
 class TModalForm : public TForm {
 public:
     explicit TModalForm(TComponent* o) : TForm(o) {
         Caption = "Modal";
         Ok.Caption = "OK";
-        Arrange(*this, Column({Row({Item(Edit, 120), Item(Ok)})}));
+        Ok.Default = true;
+        Ok.ModalResult = mrOk;
+        Quit.Caption = "Cancel";
+        Quit.Cancel = true;
+        Grid.SetColCount(3);
+        Grid.SetRowCount(3);
+        Grid.Options |= goEditing;
+        Arrange(*this, Column({Row({Item(Edit, 120), Item(Ok), Item(Quit)}), Item(Grid, 240, 100)}));
     }
     TEdit Edit{this};
     TButton Ok{this};
+    TButton Quit{this};
+    TStringGrid Grid{this};
 };
 
-TEST_F(EventDelivery, EscEndsAModalFormUnlessAHandlerTookIt) {
+TEST_F(EventDelivery, EscClicksAModalFormsCancelButtonAndEnterItsDefault) {
     auto* m = CreateForm<TModalForm>(F);
-    int escapes = 0;
+    int escapes = 0, cancels = 0;
     m->Edit.OnKeyDown = [&escapes](TObject*, WORD& k, TShiftState) {
         if (k == VK_ESCAPE && escapes++ == 0) k = 0;  // the first one is taken
     };
-    m->Ok.OnClick = [m](TObject*) { m->ModalResult = mrOk; };
-    bool stillOpen = false;
+    m->Quit.OnClick = [&cancels, m](TObject*) {
+        ++cancels;
+        m->ModalResult = mrCancel;
+    };
+    auto open = [m] { return m->InModal() && W(*m) && W(*m)->isVisible(); };
     auto run = [&](std::function<void()> inside) {
+        m->ModalResult = mrNone;
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [m] {
@@ -1041,26 +1055,63 @@ TEST_F(EventDelivery, EscEndsAModalFormUnlessAHandlerTookIt) {
         QTimer::singleShot(0, [inside] { inside(); });
         return m->ShowModal();
     };
-    // Esc taken by the edit's handler: the form stays; the next Esc ends it.
+    // Esc taken by the edit's handler: the form stays; the next Esc clicks Cancel.
+    bool stillOpen = false;
     EXPECT_EQ(run([&] {
                   Focus(W(m->Edit));
                   Key(Qt::Key_Escape);
                   Tick();
-                  stillOpen = m->InModal() && W(*m) && W(*m)->isVisible();
+                  stillOpen = open();
                   Key(Qt::Key_Escape);
               }),
               mrCancel);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(escapes, 2);
-    // A button's handler sets the result.
-    EXPECT_EQ(run([&] { Mouse(QTest::MouseClick, W(m->Ok), P); }), mrOk);
-    // Esc on the dialog without a focused control.
-    m->ModalResult = mrNone;
+    EXPECT_EQ(cancels, 1);
+    // Enter in the edit clicks OK, the Default button.
     EXPECT_EQ(run([&] {
-                  Focus(W(m->Ok));
+                  Focus(W(m->Edit));
+                  Key(Qt::Key_Return);
+              }),
+              mrOk);
+    // Esc while a grid cell is being edited leaves the cell as it was and
+    // keeps the form; the next Esc clicks Cancel.
+    m->Grid.Cells(1, 1) = "kept";
+    bool editorClosed = false;
+    stillOpen = false;
+    EXPECT_EQ(run([&] {
+                  Focus(W(m->Grid));
+                  Type('x');  // opens the cell editor
+                  Tick();
+                  auto editing = [m] {
+                      QWidget* f = QApplication::focusWidget();
+                      return qobject_cast<QLineEdit*>(f) && W(m->Grid)->isAncestorOf(f);
+                  };
+                  const bool wasEditing = editing();
+                  Key(Qt::Key_Escape);
+                  Tick();
+                  editorClosed = wasEditing && !editing();
+                  stillOpen = open();
                   Key(Qt::Key_Escape);
               }),
               mrCancel);
+    EXPECT_TRUE(editorClosed);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(m->Grid.Cells(1, 1), "kept");
+    EXPECT_EQ(cancels, 2);
+    // Without a Cancel button Esc does nothing: the form stays until OK.
+    m->Quit.Cancel = false;
+    stillOpen = false;
+    EXPECT_EQ(run([&] {
+                  Focus(W(m->Ok));
+                  Key(Qt::Key_Escape);
+                  Tick();
+                  stillOpen = open();
+                  Mouse(QTest::MouseClick, W(m->Ok), P);
+              }),
+              mrOk);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(cancels, 2);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Pages and dialogs used by mouse on the live window (offscreen platform):
 // the column filter's operator help, the group set-up dialog's samples, the
-// Data view profiles from a double-clicked preview cell, and a Files page
-// click that leaves the Log alone.
+// Data view profiles from a double-clicked preview cell, a Files page
+// click that leaves the Log alone and a right click that keeps the file
+// list's selection.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -226,6 +227,76 @@ TEST_F(PagesScreen, TheFilesPageLogsOnlyTheFileTheUserClicks) {
     EXPECT_NE(info.find("a.txt"), std::string::npos);
     ASSERT_EQ(f.Memo1.Lines.Count(), before + 1);
     EXPECT_EQ(f.Memo1.Lines[before], std::to_string(info.size()));
+}
+
+// Clicks through the window system (QTest's window overloads feed
+// QWindowSystemInterface): a right click keeps the file list's
+// multi-selection and clicks no file, so the pop-up's Delete asks about both
+// selected files, and in single-click mode a right click adds no file.
+TEST_F(PagesScreen, ARightClickOnTheFileListKeepsItsSelectionAndClicksNoFile) {
+    for (const char* n : {"aa1.txt", "aa2.txt", "aa3.txt"}) WriteText(WorkFile(n), "x\r\n1\r\n");
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    fp.DirectoryListBox1.SetDirectory(Work());
+    Tick();
+    auto* list = W<QListWidget>(fp.FileListBox1);
+    ASSERT_TRUE(list);
+    QWidget* top = list->window();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    auto click = [&](const char* name, Qt::MouseButton b, Qt::KeyboardModifiers m = {}) {
+        auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        const QPoint at = list->viewport()->mapTo(top, list->visualItemRect(found[0]).center());
+        QTest::mouseClick(top->windowHandle(), b, m, at);
+        Tick();
+    };
+    auto choose = [&](const QString& caption) {
+        QMenu* menu = nullptr;
+        for (int i = 0; i < 50 && !menu; ++i) {
+            QApplication::processEvents();
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        }
+        ASSERT_TRUE(menu) << "no pop-up menu";
+        for (QAction* a : menu->actions())
+            if (a->text().remove('&') == caption) {
+                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                Tick();
+                return;
+            }
+        menu->close();
+        FAIL() << "no entry " << caption.toStdString();
+    };
+    auto selected = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < fp.FileListBox1.Items.Count(); ++i)
+            if (fp.FileListBox1.Selected(i)) names.push_back(fp.FileListBox1.Items[i]);
+        return names;
+    };
+    click("aa1.txt", Qt::LeftButton);
+    click("aa2.txt", Qt::LeftButton, Qt::ControlModifier);
+    const std::string status = f.StatusBar1.Panels[4].Text;
+    Boxes.clear();
+    click("aa2.txt", Qt::RightButton);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"aa1.txt", "aa2.txt"}));
+    EXPECT_EQ(f.StatusBar1.Panels[4].Text, status);  // no click handler ran
+    choose("Delete");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].Text.find(WorkFile("aa1.txt")), std::string::npos) << Boxes[0].Text;
+    EXPECT_NE(Boxes[0].Text.find(WorkFile("aa2.txt")), std::string::npos) << Boxes[0].Text;
+    EXPECT_EQ(Boxes[0].Text.find("aa3.txt"), std::string::npos) << Boxes[0].Text;
+    EXPECT_TRUE(std::filesystem::exists(WorkFile("aa1.txt")));  // answered No
+
+    // Single-click mode: the right click on a file adds nothing, the left one adds it.
+    fp.File_POM_AvailableList_SinglemouseclickClick(nullptr);  // the pop-up's "Select with" entry
+    ASSERT_TRUE(fp.File_POM_AvailableList_Singlemouseclick.Checked);
+    const int before = f.List_Files.Items.Count();
+    click("aa3.txt", Qt::RightButton);
+    if (QWidget* m = QApplication::activePopupWidget()) m->close();
+    Tick();
+    EXPECT_EQ(f.List_Files.Items.Count(), before);
+    click("aa3.txt", Qt::LeftButton);
+    EXPECT_EQ(f.List_Files.Items.Count(), before + 1);
 }
 
 TEST_F(PagesScreen, TheFilesPageReachesTheParentAndAnyTypedFolder) {

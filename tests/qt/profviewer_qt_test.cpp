@@ -2,7 +2,8 @@
 // a macro command typed into the memo of the "Info" page runs and its help
 // appears there; the stacked view shows its charts in the chart panel,
 // follows a resize, and an average made while stacked is still there after
-// unstacking. With LW_SCREENSHOT_DIR set, pictures of the viewer with data.
+// unstacking; the preview opened from the import dialog takes the window
+// system's mouse and keys while the dialog waits. With LW_SCREENSHOT_DIR set, pictures of the viewer with data.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -44,6 +45,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dSel_HM_Col.h"
+#include "profileviewer/TabEdit.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
@@ -549,6 +551,87 @@ TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesA
     EXPECT_EQ(steps,
               (std::vector<std::string>{"dblclick:" + table, "paste:two lines here", "drop:" + table + ";" + other,
                                         "preview:shown", "blocked:no", "grid:rows"}));
+}
+
+// File > Import, a file name typed into "Data file(s)", View: the preview
+// takes the mouse and the keys of the window system (QTest's window
+// overloads hand them to QWindowSystemInterface, which drops what a modal
+// window blocks, as a display does) while the import dialog waits.
+TEST_F(ProfViewerScreen, ThePreviewOpenedFromTheImportDialogTakesTheWindowSystemsInput) {
+    const std::string table = dir / "import.txt";
+    lwtest::TempDir::Write(table, "pos\tvalue\r\n1\t10\r\n2\t20\r\n3\t30\r\n4\t40\r\n");
+    std::vector<std::string> steps;
+    std::string typedName;
+    TfTableEditor* editor = nullptr;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || !dialog->windowTitle().contains("Import")) return;
+        user.stop();
+        QWindow* dw = dialog->windowHandle();
+        // The name typed into the first row's box, then a click on its View button.
+        auto* d = dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
+        auto* box = d ? qobject_cast<QComboBox*>(Widget(*d->Edits[1])) : nullptr;
+        auto* view = d ? Widget(*d->Views[1]) : nullptr;
+        if (!box || !box->lineEdit() || !view) {
+            steps.push_back("no file row");
+            dialog->close();
+            return;
+        }
+        const QPoint inBox = box->lineEdit()->mapTo(dialog, box->lineEdit()->rect().center());
+        QTest::mouseClick(dw, Qt::LeftButton, {}, inBox);
+        QTest::keyClick(dw, Qt::Key_A, Qt::ControlModifier);
+        for (char c : table) QTest::keyClick(dw, c);
+        ScreenTick();
+        typedName = box->currentText().toStdString();
+        QTest::mouseClick(dw, Qt::LeftButton, {}, view->mapTo(dialog, view->rect().center()));
+        for (int i = 0; i < 5; ++i) ScreenTick();
+        for (TForm* f : AllWindows())
+            if (auto* t = dynamic_cast<TfTableEditor*>(f); t && t->Visible()) editor = t;
+        QWidget* preview = editor ? Widget(*editor) : nullptr;
+        if (!preview || !preview->isVisible()) {
+            steps.push_back("no preview");
+        } else {
+            // A click on the cell of line 3, column 2: the window system
+            // gives the window the focus, as a display's click does.
+            QWindow* pw = preview->windowHandle();
+            auto* grid = qobject_cast<QTableView*>(Widget(editor->SG));
+            const QModelIndex cell = grid->model()->index(2, 1);
+            const QPoint at = grid->viewport()->mapTo(preview, grid->visualRect(cell).center());
+            QTest::mouseClick(pw, Qt::LeftButton, {}, at);
+            pw->requestActivate();
+            (void)QTest::qWaitForWindowActive(pw, 1000);
+            ScreenTick();
+            steps.push_back("clicked " + std::to_string(editor->SG.Col) + "," + std::to_string(editor->SG.Row));
+            // A typed key moves the preview's current cell, not the dialog's.
+            QTest::keyClick(pw, Qt::Key_Down);
+            ScreenTick();
+            steps.push_back("down " + std::to_string(editor->SG.Col) + "," + std::to_string(editor->SG.Row));
+            // A click on its menu bar's "File" opens that menu.
+            auto* bar = preview->findChild<QMenuBar*>();
+            QAction* file = nullptr;
+            for (QAction* a : bar ? bar->actions() : QList<QAction*>())
+                if (a->text().remove('&') == "File") file = a;
+            if (file) QTest::mouseClick(pw, Qt::LeftButton, {}, bar->mapTo(preview, bar->actionGeometry(file).center()));
+            QWidget* menu = nullptr;
+            for (int i = 0; i < 20 && !menu; ++i) {
+                QApplication::processEvents();
+                menu = QApplication::activePopupWidget();
+            }
+            steps.push_back(menu && menu->isVisible() ? "file menu" : "no menu");
+            if (menu) menu->close();
+            ScreenTick();
+        }
+        steps.push_back(dialog->isVisible() ? "dialog waits" : "dialog gone");
+        d->ModalResult = mrCancel;
+        ScreenTick();
+    });
+    user.start();
+    Trigger("Import");
+    user.stop();
+    EXPECT_EQ(typedName, table);
+    EXPECT_EQ(steps, (std::vector<std::string>{"clicked 2,3", "down 2,4", "file menu", "dialog waits"}));
 }
 
 // With two file rows, a file dropped on a row's box goes to that row.

@@ -8,8 +8,11 @@
 //            above it, or a group caption, naming it;
 //   picture  what the window paints (a paint box, its own canvas) is on
 //            screen and not blank;
-//   text     the text of every label, button, check box, group caption and
-//            grid column heading fits the space it is shown in;
+//   text     the text of every label, button, check box and group caption
+//            fits the space it is shown in;
+//   items    every list item, combo-box item, grid cell in sight and grid
+//            heading can be read whole: it fits, or its list scrolls
+//            sideways to all of it, or its tool tip holds it;
 //   start    at the main window's first-start size (an empty settings
 //            store) every page shows all its controls whole, without
 //            scrolling to them.
@@ -24,17 +27,21 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cctype>
 #include <cstdlib>
@@ -45,6 +52,10 @@
 #include <string>
 #include <vector>
 
+#include "app/RowFilterPage.h"
+#include "batch/ColCPUPage.h"
+#include "batch/SplicePage.h"
+#include "compute/ComputePage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/qt/WindowOpeners.h"
@@ -70,9 +81,6 @@ struct TKnownFailure {
     const char* What;
 };
 const std::vector<TKnownFailure> kKnownFailures = {
-    {"TdUMannWhitneyWilcoxon", "text",
-     "the result grid's headings \"p (2-tailed)\", \"p (1-tailed)\", \"Mean-U\" and \"SDev-U\" are wider than "
-     "their columns"},
     {"TProfileViewer", "start", "its page area is cut off at the size it opens at from the Data view"},
 };
 
@@ -218,24 +226,130 @@ void CheckTextFits(QWidget* w, std::vector<std::string>& problems) {
         cut(b->text(), b->width() - (indicator ? 20 : 6) - (b->icon().isNull() ? 0 : b->iconSize().width()));
     }
     if (auto* g = qobject_cast<QGroupBox*>(w)) cut(g->title(), g->width() - (g->isCheckable() ? 24 : 8));
-    if (auto* v = qobject_cast<QTableView*>(w); v && v->model() && v->horizontalHeader()->isVisible()) {
-        QHeaderView* h = v->horizontalHeader();
-        const QFontMetrics hm(h->font());
-        const int columns = std::min(v->model()->columnCount(), 40);
-        for (int c = 0; c < columns; ++c) {
-            if (h->isSectionHidden(c)) continue;
-            const QString t = v->model()->headerData(c, Qt::Horizontal).toString();
-            const int need = hm.horizontalAdvance(t) + 6;
-            if (!t.trimmed().isEmpty() && need > h->sectionSize(c))
-                problems.push_back(Describe(w) + ": column heading \"" + t.toStdString() + "\" needs " +
-                                   std::to_string(need) + " pixels, has " + std::to_string(h->sectionSize(c)));
+}
+
+// The tool tip a user gets who rests the mouse on a point of a widget
+// (empty when none shows).
+QString TipAt(QWidget* w, QPoint at) {
+    auto gone = [] {
+        for (QWidget* t : QApplication::allWidgets())
+            if (t->objectName() == "qtooltip_label") delete t;
+    };
+    gone();  // a tip from before
+    QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    gone();
+    return tip;
+}
+
+// Room an item view leaves between a cell's edge and its text.
+int TextMargin(QWidget* view) { return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1; }
+
+int TextWidth(const QModelIndex& ix, QWidget* view, const QString& t) {
+    const QVariant f = ix.data(Qt::FontRole);
+    return QFontMetrics(f.isValid() ? qvariant_cast<QFont>(f) : view->font()).horizontalAdvance(t);
+}
+
+std::string Cut(QWidget* w, const std::string& what, const QString& t, int need, int room) {
+    return Describe(w) + ": " + what + " \"" + t.left(80).toStdString() + "\" needs " + std::to_string(need) +
+           " pixels, has " + std::to_string(room) + ", and no tool tip shows it whole";
+}
+
+// The items of a list view (a list box, a combo box's drop-down list): each
+// shows whole in its row, within what the list scrolls to, or its tool tip
+// holds it.
+void CheckListItems(QWidget* owner, QListView* v, std::vector<std::string>& problems) {
+    QAbstractItemModel* m = v->model();
+    if (!m) return;
+    QScrollBar* bar = v->horizontalScrollBar();
+    const bool scrolls = v->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int reach = (scrolls ? bar->maximum() : 0) + v->viewport()->width();
+    const int scrolled = scrolls ? bar->value() : 0;
+    const int margin = TextMargin(v);
+    for (int i = 0, n = std::min(m->rowCount(), 500); i < n; ++i) {
+        if (v->isRowHidden(i)) continue;
+        const QModelIndex ix = m->index(i, v->modelColumn());
+        const QString t = ix.data().toString();
+        if (t.trimmed().isEmpty()) continue;
+        const int need = TextWidth(ix, v, t) + 2 * margin;
+        QRect r = v->visualRect(ix);
+        if (r.width() >= need && r.left() + scrolled + need <= reach) continue;
+        v->scrollTo(ix);
+        r = v->visualRect(ix);
+        if (TipAt(v->viewport(), r.intersected(v->viewport()->rect()).center()) != t)
+            problems.push_back(Cut(owner, "item", t, need, std::min(r.width(), reach)));
+    }
+    bar->setValue(scrolled);
+}
+
+// The cells of a grid in sight and its headings: each fits its column (its
+// heading's row), or its tool tip holds it.
+void CheckGridCells(QTableView* v, std::vector<std::string>& problems) {
+    QAbstractItemModel* m = v->model();
+    QHeaderView* h = v->horizontalHeader();
+    QHeaderView* side = v->verticalHeader();
+    const int margin = TextMargin(v);
+    auto inSight = [](QHeaderView* hv, int count, int extent) {
+        int from = std::max(0, hv->logicalIndexAt(0));
+        int to = hv->logicalIndexAt(extent - 1);
+        return std::pair{from, to < 0 ? count - 1 : to};
+    };
+    const auto [c0, c1] = inSight(h, m->columnCount(), v->viewport()->width());
+    const auto [r0, r1] = inSight(side, m->rowCount(), v->viewport()->height());
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            if (v->isColumnHidden(c) || v->isRowHidden(r)) continue;
+            const QModelIndex ix = m->index(r, c);
+            const QString t = ix.data(Qt::EditRole).toString();
+            if (t.trimmed().isEmpty()) continue;
+            const int need = TextWidth(ix, v, t) + 2 * margin;
+            const QRect cell = v->visualRect(ix).intersected(v->viewport()->rect());
+            if (need <= h->sectionSize(c) || TipAt(v->viewport(), cell.center()) == t) continue;
+            problems.push_back(Cut(v, "cell", t, need, h->sectionSize(c)));
         }
+    if (h->isVisible()) {
+        const QFontMetrics hm(h->font());
+        for (int c = 0, n = std::min(m->columnCount(), 40); c < n; ++c) {
+            if (h->isSectionHidden(c)) continue;
+            const QString t = m->headerData(c, Qt::Horizontal).toString();
+            const int need = hm.horizontalAdvance(t) + 6;
+            if (t.trimmed().isEmpty() || need <= h->sectionSize(c)) continue;
+            if (m->rowCount() > 0) v->scrollTo(m->index(std::max(0, r0), c));
+            const QPoint at(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
+            if (TipAt(h->viewport(), at) != t) problems.push_back(Cut(v, "column heading", t, need, h->sectionSize(c)));
+        }
+        v->horizontalScrollBar()->setValue(0);
+    }
+    if (side->isVisible()) {
+        const QFontMetrics hm(side->font());
+        for (int r = r0; r <= r1; ++r) {
+            const QString t = m->headerData(r, Qt::Vertical).toString();
+            const int need = hm.horizontalAdvance(t) + 6;
+            if (t.trimmed().isEmpty() || need <= side->width()) continue;
+            const QPoint at(side->width() / 2, side->sectionViewportPosition(r) + side->sectionSize(r) / 2);
+            if (TipAt(side->viewport(), at) != t) problems.push_back(Cut(v, "row heading", t, need, side->width()));
+        }
+    }
+}
+
+// What the lists, combo boxes and grids of a window hold.
+void CheckItemsReadable(QWidget* w, std::vector<std::string>& problems) {
+    if (auto* v = qobject_cast<QTableView*>(w); v && v->model()) CheckGridCells(v, problems);
+    if (auto* l = qobject_cast<QListView*>(w)) CheckListItems(l, l, problems);
+    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->isEnabled() && cb->count() > 0) {
+        // As the user opens it.
+        cb->showPopup();
+        QApplication::processEvents();
+        if (auto* l = qobject_cast<QListView*>(cb->view()); l && l->isVisible()) CheckListItems(cb, l, problems);
+        cb->hidePopup();
+        QApplication::processEvents();
     }
 }
 
 TProblems CheckWindow(TForm& form) {
     TProblems p;
-    for (const char* k : {"inside", "overlap", "menu", "label", "picture", "text"}) p[k];
+    for (const char* k : {"inside", "overlap", "menu", "label", "picture", "text", "items"}) p[k];
     auto* top = static_cast<QWidget*>(ScreenWidget(&form));
     if (!top || !top->isVisible()) {
         p["inside"].push_back("the window is not on screen");
@@ -251,6 +365,7 @@ TProblems CheckWindow(TForm& form) {
             p["inside"].push_back(Describe(w) + " reaches outside the window");
     }
     for (QWidget* w : shown) CheckTextFits(w, p["text"]);
+    for (QWidget* w : shown) CheckItemsReadable(w, p["items"]);
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             QWidget* a = shown[i];
@@ -371,11 +486,37 @@ TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
     }
 }
 
+// An operation page's grid with a line of its longest operation, as the
+// user adds it: the operation clicked, then its Add button.
+void AddLongestOperation(TListBox& list, TButton& add) {
+    int longest = -1;
+    for (int i = 0; i < list.Items.Count(); ++i)
+        if (longest < 0 || list.Items[i].size() > list.Items[longest].size()) longest = i;
+    if (longest < 0) return;
+    list.ClickItem(longest);
+    add.Click();
+}
+
+void AddLongestOperation(TForm1& f, const TTabSheet* page) {
+    if (page == &f.TabSheet4) {
+        f.RowFilterPage->Edit_RowFilter_Column.Text = "2";
+        AddLongestOperation(f.RowFilterPage->RowFilter_List_Filter, f.RowFilterPage->Button_RowFilter_Add);
+    }
+    if (f.ComputePage && page == &f.TabSheet7)
+        AddLongestOperation(f.ComputePage->List_Compute_Operations, f.ComputePage->Button_Compute_Add);
+    if (f.SplicePage && page == &f.SliceFiles)
+        AddLongestOperation(f.SplicePage->SliceFile_List_Operations, f.SplicePage->Slice_BBtn_ADD);
+    if (f.ColCPUPage && page == &f.TabSheet11)
+        AddLongestOperation(f.ColCPUPage->ColCPU_List_Operator, f.ColCPUPage->Col_CPU_Add);
+}
+
 TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
     TForm1& f = Main();
     for (const tPageInfo& p : f.PageTable()) {
         p.Sheet->TabVisible = true;
         f.ShowPage(*p.Sheet);
+        Tick();
+        AddLongestOperation(f, p.Sheet);
         Tick();
         const std::string name = std::string("TForm1 ") + p.Caption;
         Report(name, CheckWindow(f));
@@ -394,6 +535,60 @@ TEST_F(ScreenCheck, EveryWindowShowsWhatItsModelHolds) {
         form->Hide();
         Tick(1);
     }
+}
+
+// Every dialog the profile viewer opens from its menu bar, as it opens it
+// (with the texts it gives it): each entry chosen in turn, and each form it
+// shows modally checked while it waits, then cancelled.
+TEST_F(ScreenCheck, EveryDialogOfTheProfileViewerShowsWhatItsModelHolds) {
+    TForm* viewer = FromDataView("Column's profile", {"2"}, "TProfileViewer");
+    ASSERT_TRUE(viewer);
+    auto* top = static_cast<QWidget*>(ScreenWidget(viewer));
+    ASSERT_TRUE(top);
+    auto* bar = top->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    // The dialogs wait on screen; each is checked once it shows, then cancelled.
+    SetModalDriver("", {});
+    std::set<std::string> checked;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (TForm* d : AllWindows()) {
+            auto* w = static_cast<QWidget*>(ScreenWidget(d));
+            if (!d->InModal() || !d->Visible() || !w || !w->isVisible() || d->ModalResult != mrNone) continue;
+            const std::string name = d->ClassName() + " \"" + d->Caption + "\"";
+            if (checked.insert(name).second) {
+                TProblems problems = CheckWindow(*d);
+                problems["start"] = CutOff(*d);
+                Report(name, problems);
+                if (!shots_.empty()) SaveScreenPicture(d, shots_ + "/dialog_" + FileName(name) + ".png");
+            }
+            d->ModalResult = mrCancel;
+            ScreenTick();
+        }
+    });
+    poll.start();
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+            if (a->menu()) {
+                walk(a->menu()->actions());
+                continue;
+            }
+            const QString caption = a->text().remove('&');
+            if (caption.startsWith("Close") || caption.startsWith("Exit")) continue;
+            a->trigger();
+            Tick();
+            if (!viewer->Visible()) viewer->Show(), Tick();
+        }
+    };
+    walk(bar->actions());
+    poll.stop();
+    SetModalDriver("", [](TForm&) { return mrCancel; });
+    std::string seen;
+    for (const std::string& n : checked) seen += "\n  " + n;
+    for (const char* cls : {"TdInput_2Parameter", "TfParameterDialog", "TSel_HM_Col", "TChartEditor"})
+        EXPECT_TRUE(seen.find(std::string("\n  ") + cls + " ") != std::string::npos) << cls << " not opened; opened:" << seen;
 }
 
 // The spot-group dialogs as the scatter plot opens them, in each mode: every

@@ -8,6 +8,7 @@
 //   QtMenus.cpp    menu bars, pop-up and drop-down menus; items run queued
 //   QtDialogs.cpp  modal forms, message boxes, file, font and colour dialogs
 //   QtGrid.cpp     the string grid's table view
+//   QtTips.cpp     the whole text of a cut item, cell or heading as a tool tip
 #pragma once
 
 #include <QApplication>
@@ -243,6 +244,12 @@ void ForgetPopup(TPopupMenu& m);
 // A drop-down menu of a tool button, filled from its items as they are when
 // it opens.
 void BindDropdown(QMenu* menu, TPopupMenu* popup);
+
+// ---------------------------------------------------------------- tips (QtTips.cpp)
+
+// Where the mouse rests on an item, cell or heading of view that its place
+// cuts, its whole text shows as a tool tip.
+void ShowCutTexts(QAbstractItemView* view);
 
 // ---------------------------------------------------------------- dialogs (QtDialogs.cpp)
 

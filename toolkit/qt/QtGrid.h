@@ -52,6 +52,8 @@ public:
     // screen: in the cell it falls in, where the view shows that cell.
     QPoint MapToGlobal(TPoint p) const;
     void Detach();
+    // A cell editor is open.
+    bool Editing() const { return state() == EditingState; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -7,7 +7,9 @@
 //            OnKeyDown), then the typed character (OnKeyPress), before the
 //            widget acts; a handler that takes the key (Key = 0) keeps it
 //            from the widget, one that changes the character types the new
-//            one; OnKeyUp on release; Esc closes a modal form nobody kept;
+//            one; OnKeyUp on release; Esc a modal form's handlers left
+//            clicks its Cancel button, Enter the window's Default button
+//            (a grid's cell editor takes both first);
 //            a list box's item moved by a key is the model's item (OnClick);
 //   mouse    OnMouseDown/Move/Up in the control's own pixels with the
 //            button and the Shift/Ctrl/Alt state, once Qt has moved the
@@ -101,6 +103,31 @@ bool TypesTab(const QWidget* bound) {
     return text && !text->tabChangesFocus() && !text->isReadOnly();
 }
 
+// Whether the key goes to a grid's open cell editor.
+bool InCellEditor(const QWidget* receiver, const QWidget* bound) {
+    auto* grid = dynamic_cast<const TGridView*>(bound);
+    return grid && receiver != bound && grid->Editing();
+}
+
+// Controls whose widget acts on Enter itself: a memo's new line, a grid's
+// editing, a button's own click, a combo box's open list.
+bool TakesReturn(const TComponent* c, const QWidget* bound) {
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(bound)) return !text->isReadOnly();
+    if (auto* combo = qobject_cast<const QComboBox*>(bound); combo && combo->view() && combo->view()->isVisible())
+        return true;
+    return dynamic_cast<const TStringGrid*>(c) || dynamic_cast<const TButton*>(c);
+}
+
+// The window's visible, enabled button with the flag set (Cancel or
+// Default), as the screen shows the window.
+TButton* FormButton(const QWidget* receiver, bool TButton::*flag) {
+    for (QAbstractButton* w : receiver->window()->findChildren<QAbstractButton*>()) {
+        auto* b = dynamic_cast<TButton*>(ComponentAt(w));
+        if (b && b->*flag && w->isVisible() && w->isEnabled() && b->Enabled) return b;
+    }
+    return nullptr;
+}
+
 bool KeyPressBefore(QWidget* receiver, QKeyEvent* e) {
     QWidget* bound = nullptr;
     TComponent* c = ComponentAt(receiver, &bound);
@@ -116,16 +143,26 @@ bool KeyPressBefore(QWidget* receiver, QKeyEvent* e) {
         if (h && !Alive(h)) return true;
         if (b.AfterKey && Bindings().contains(bound)) b.AfterKey();
         if (!left) return true;
+        // A grid's open cell editor takes Esc and Enter itself: Esc leaves
+        // the cell as it was, Enter keeps what was typed.
+        const bool inCellEditor = InCellEditor(receiver, bound);
         if (left == VK_ESCAPE && form) {
             // Esc reaches the window's handler whichever control has the
-            // focus, and cancels a modal form nobody kept it for.
+            // focus; in a modal form it then clicks the Cancel button, and
+            // does nothing else when there is none.
             if (ctl && !form->KeyPreview && form->OnKeyDown) form->OnKeyDown(form, left, shift);
             if (!left || !Alive(h)) return true;
-            if (form->InModal()) {
-                form->Close();
+            if (form->InModal() && !inCellEditor) {
+                if (TButton* b = FormButton(receiver, &TButton::Cancel)) b->Click();
                 return true;
             }
         }
+        if (left == VK_RETURN && form && !inCellEditor && !TakesReturn(c, bound))
+            if (TButton* b = FormButton(receiver, &TButton::Default)) {
+                // Enter clicks the window's Default button; nothing is typed.
+                b->Click();
+                return true;
+            }
     }
     const char ch = CharOf(*e);
     if (!ch || (ch == '\t' && !TypesTab(bound))) return false;

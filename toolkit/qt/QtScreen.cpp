@@ -82,6 +82,26 @@ void SyncClipboard() {
     }
 }
 
+// A window shown while a modal form waits was opened from it (a preview
+// its button opened): the modal form blocks the windows it was opened over,
+// not this one, which is the form's own (its transient child) for the
+// window system's modal blocking.
+void OpenedFromModal(QWidget* top) {
+    TScreen& s = *Screen();
+    for (auto it = s.modalLoops.rbegin(); it != s.modalLoops.rend(); ++it) {
+        auto v = s.views.find(it->first->Handle());
+        if (v == s.views.end() || !v->second->Top()->isVisible() || v->second->Top() == top) continue;
+        QWindow* modal = v->second->Top()->windowHandle();
+        top->winId();
+        QWindow* w = top->windowHandle();
+        // A window the modal form was opened over stays blocked by it.
+        for (QWindow* up = modal; up && w; up = up->transientParent())
+            if (up == w) return;
+        if (w) w->setTransientParent(modal);
+        return;
+    }
+}
+
 // Views follow the window table: built when a form shows, hidden with it,
 // removed with it.
 void Reconcile() {
@@ -101,6 +121,7 @@ void Reconcile() {
         if (!v) v = std::make_unique<TView>(*f, false);
         if (!v->Top()->isVisible()) {
             v->Sync();
+            OpenedFromModal(v->Top());
             v->Top()->show();
         }
     }

@@ -63,6 +63,24 @@ private:
     bool retired_ = false;
 };
 
+// A list's items are chosen by the left button only: a right or middle
+// press keeps the selection and the current item (the model hears the
+// press through the screen's input, and the pop-up menu comes after).
+class TOnlyLeftSelects : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
+            e->type() != QEvent::MouseButtonRelease)
+            return false;
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) return false;
+        if (auto* list = qobject_cast<QWidget*>(parent()); list && e->type() == QEvent::MouseButtonPress)
+            list->setFocus(Qt::MouseFocusReason);
+        (void)watched;
+        return true;
+    }
+};
+
 template <class Base>
 bool RetireTop(QWidget* top) {
     auto* t = dynamic_cast<TFormWidget<Base>*>(top);
@@ -280,6 +298,18 @@ QWidget* TView::MakeCanvas(QWidget* parent) {
     return w;
 }
 
+// The width of the widest item of a list with its margins: its text in the
+// list's font.
+int WidestItem(const QAbstractItemView& view) {
+    const QAbstractItemModel* m = view.model();
+    if (!m) return 0;
+    const QFontMetrics fm(view.font());
+    int most = 0;
+    for (int i = 0, n = m->rowCount(); i < n; ++i)
+        most = std::max(most, fm.horizontalAdvance(m->index(i, 0).data().toString()));
+    return most + 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+}
+
 bool IsLarge(const TControl* c) {
     return dynamic_cast<const TStringGrid*>(c) || dynamic_cast<const TMemo*>(c) || dynamic_cast<const TListBox*>(c) ||
            dynamic_cast<const TPaintBox*>(c) || dynamic_cast<const TPageControl*>(c);
@@ -436,6 +466,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
     if (auto* g = dynamic_cast<TStringGrid*>(&c)) {
         auto* w = new TGridView(*g, look, parent);
         grids_.push_back(w);
+        ShowCutTexts(w);
         syncs_.push_back([w] { w->Sync(); });
         Common(c, w);
         return w;
@@ -445,6 +476,8 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         w->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection
                                             : QAbstractItemView::SingleSelection);
         w->setUniformItemSizes(true);
+        w->viewport()->installEventFilter(new TOnlyLeftSelects(w));
+        ShowCutTexts(w);
         QObject::connect(w, &QListWidget::itemPressed, w, [w, lb, &syncing](QListWidgetItem* it) {
             if (syncing) return;
             const int i = w->row(it);
@@ -463,7 +496,8 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         });
         // The items last shown: unchanged ones cost a comparison.
         auto items = std::make_shared<std::vector<std::string>>();
-        syncs_.push_back([w, lb, items, &syncing] {
+        auto font = std::make_shared<QFont>();
+        syncs_.push_back([w, lb, items, font, &syncing] {
             TSyncing g(syncing);
             QSignalBlocker b(w);
             const int n = lb->Items.Count();
@@ -476,6 +510,15 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                     items->push_back(lb->Items[i]);
                     w->addItem(ShownText(lb->Items[i], kLineMost));
                 }
+            }
+            if ((!same || w->font() != *font) && n > 0) {
+                // The list scrolls sideways to the end of its widest item
+                // (Qt gives uniform rows the size of the last one).
+                *font = w->font();
+                QListWidgetItem* last = w->item(n - 1);
+                last->setData(Qt::SizeHintRole, QVariant());
+                last->setSizeHint(QSize(WidestItem(*w), w->sizeHintForRow(n - 1)));
+                w->doItemsLayout();
             }
             for (int i = 0; i < n; ++i) {
                 const bool sel = lb->MultiSelect ? lb->Selected(i) : i == lb->ItemIndex;
@@ -494,6 +537,7 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         w->setMaxVisibleItems(std::max(8, cb->DropDownCount));
         w->setMinimumContentsLength(8);
         w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        ShowCutTexts(w->view());
         QObject::connect(w, &QComboBox::activated, w, [cb, &syncing](int i) {
             if (!syncing) cb->SelectItem(i);
         });
@@ -514,6 +558,12 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                     items->push_back(cb->Items[i]);
                     w->addItem(ShownText(cb->Items[i], kLineMost));
                 }
+                // The drop-down list as wide as its widest item, within the
+                // screen (a wider one shows it as a tool tip).
+                QScrollBar* bar = w->view()->verticalScrollBar();
+                const int most = WidestItem(*w->view()) + (n > w->maxVisibleItems() ? bar->sizeHint().width() : 0);
+                const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+                w->view()->setMinimumWidth(screen ? std::min(most, screen->availableGeometry().width()) : most);
             }
             if (w->currentIndex() != cb->ItemIndex && cb->ItemIndex < n) w->setCurrentIndex(cb->ItemIndex);
             if (w->lineEdit()->text() != Q(cb->Text)) w->lineEdit()->setText(Q(cb->Text));
