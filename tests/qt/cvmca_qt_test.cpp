@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -516,6 +517,57 @@ TEST_F(ViewerScreenTest, ScriptEditorDoubleClickIsOneStep) {
     for (QLineEdit* le : view->findChildren<QLineEdit*>()) editors += le->isVisible();
     EXPECT_EQ(editors, 0) << "a cell editor opened";
     EXPECT_EQ(e->Line(3), "view.spots=clear");
+}
+
+// The editor shown modally, as the scatter plot shows it: Esc while a cell
+// is edited leaves the cell editor only (the cell keeps its text, the editor
+// stays); Esc otherwise does nothing, the editor having no Cancel button;
+// "&Ok" then stores the rows.
+TEST_F(ViewerScreenTest, ScriptEditorEscLeavesTheCellEditorOnly) {
+    ScriptStore[1] = tScriptSet{};
+    ScriptStore[1].CommandNumber = 2;
+    ScriptStore[1].Commands[1] = "view.spots=clear";
+    ScriptStore[1].Commands[2] = "kept";
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    bool editing = false, editorLeft = false, openAfterEdit = false, openAfterEsc = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [e] { e->ModalResult = mrAbort; });
+    watchdog.start(10000);
+    QTimer::singleShot(0, [&] {
+        Tick(3);
+        auto* view = W<QTableView>(e->SG);
+        ASSERT_TRUE(view);
+        QWidget* win = W(*e);
+        win->activateWindow();
+        (void)QTest::qWaitForWindowActive(win, 1000);
+        const QPoint at = view->viewport()->mapTo(win, view->visualRect(view->model()->index(1, 0)).center());
+        QTest::mouseClick(win->windowHandle(), Qt::LeftButton, {}, at);
+        Tick();
+        auto inEditor = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return qobject_cast<QLineEdit*>(f) && view->isAncestorOf(f);
+        };
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), "lost");
+        Tick();
+        editing = inEditor();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        Tick();
+        editorLeft = !inEditor();
+        openAfterEdit = e->InModal() && win->isVisible();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        Tick();
+        openAfterEsc = e->InModal() && win->isVisible();
+        QTest::mouseClick(W<QPushButton>(e->Button_Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(e->ShowModal(), mrOk);
+    EXPECT_TRUE(editing);
+    EXPECT_TRUE(editorLeft);
+    EXPECT_TRUE(openAfterEdit);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_EQ(ScriptStore[1].CommandNumber, 2);
+    EXPECT_EQ(ScriptStore[1].Commands[2], "kept");
 }
 
 // Run: the plot runs the stored script inside the button's click; what the
