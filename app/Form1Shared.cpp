@@ -34,8 +34,8 @@ void WriteNumberedList(TRegistry& reg, const std::string& Name, const TStringLis
 
 namespace {
 
-// Until the grids measure text with a font: an average character is 0.55 of
-// the font's size in pixels at 96 dpi.
+// Without a screen to measure on: an average character is 0.55 of the
+// font's size in pixels at 96 dpi.
 int GridTextWidthEstimate(const std::string& Text, int FontSize) {
     double px = FontSize * 96.0 / 72.0;
     return static_cast<int>(std::lround(static_cast<double>(Text.size()) * px * 0.55));
@@ -73,6 +73,14 @@ void TForm1Shared::LogLine(const std::string& Line) {
 void TForm1Shared::ReportFailure(const std::string& Text) {
     CommandFailed = true;
     LogLine(Text);
+    EndRunDisplay();
+}
+
+// What the normal end of a run leaves: every bar at its start, the status
+// panel empty.
+void TForm1Shared::EndRunDisplay() {
+    for (TProgressBar* b : {&ProgressBar1, &ProgressBar2, &ProgressBar3}) b->Position = 0;
+    SetStatusText("");
 }
 
 void TForm1Shared::SetStatusText(const std::string& Text) { StatusBar1.Panels[4].Text = Text; }
@@ -93,7 +101,12 @@ void TForm1Shared::SetProgress(int Bar, int Position) {
 
 void TForm1Shared::ProcessMessages() { lw::ProcessMessages(); }
 
-bool TForm1Shared::AbortRequested() { return lw::AbortRequested.load(); }
+bool TForm1Shared::AbortRequested() {
+    // The run stops on it: the bars and the status panel end as a run does.
+    if (!lw::AbortRequested.load()) return false;
+    EndRunDisplay();
+    return true;
+}
 
 int TForm1Shared::AnswerBox(const std::string& Text, const std::string& Caption, int Flags) {
     return lw::MessageBox(Text, Caption, Flags);
@@ -145,8 +158,8 @@ TStringGrid* TForm1Shared::GridByNumber(int Number) const {
 void TForm1Shared::Grid_AutoColumnSize(TStringGrid& aGrid, int aCol) {
     int widest = 0;
     for (int r = 0; r < aGrid.RowCount(); ++r) {
-        int w =
-            GridTextWidth ? GridTextWidth(aGrid.Cells(aCol, r)) : GridTextWidthEstimate(aGrid.Cells(aCol, r), FontSize);
+        int w = GridTextWidth ? GridTextWidth(aGrid.Cells(aCol, r)) : aGrid.ShownTextWidth(aCol, r);
+        if (w < 0) w = GridTextWidthEstimate(aGrid.Cells(aCol, r), FontSize);
         widest = std::max(widest, w);
         if (widest > 400) {
             widest = 400;

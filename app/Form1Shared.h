@@ -144,8 +144,11 @@ public:
     // Set when a command of this run failed (a file not found, an output not
     // written, a failed script line); the headless program then exits 1.
     bool CommandFailed = false;
-    // Reports a failed command: the text goes to the Log page and CommandFailed is set.
+    // Reports a failed command: the text goes to the Log page and CommandFailed
+    // is set. The bars and the status panel end as at the normal end of a run
+    // (EndRunDisplay), as the run stops there; one that goes on sets them again.
     void ReportFailure(const std::string& Text) override;
+    void EndRunDisplay();
 
     // ---- Shared controls ----
     TListBox List_Files{this};        // the selected-file list (Files page)
@@ -230,8 +233,9 @@ public:
     // The same for a known position: the cell under the mouse, whether the mouse
     // is within the top row, and the keys held.
     void Grid_DblClickAt(TStringGrid& Grid, int ACol, int ARow, bool InTopRow, TShiftState Shift);
-    // Width in pixels of a cell text in the grids' font; empty: an estimate
-    // from the font size. The grid line width is 1.
+    // Width in pixels of a cell text in the grids' font; empty: as the
+    // screen shows the grid's text, else an estimate from the font size.
+    // The grid line width is 1.
     std::function<int(const std::string&)> GridTextWidth;
     static constexpr int GridLineWidth = 1;
 

@@ -105,9 +105,10 @@ void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
         Column({
             Group("First selected file: click a column", {Item(P.SG5).Fill()}).Fill(),
             Row({
+                    // The operator list as wide as its longest condition.
                     Column({Row({Text("Column"), Item(P.Edit_RowFilter_Column, 60), Stretch(),
                                  Item(P.RowFilter_Button_Help)}),
-                            Item(P.RowFilter_List_Filter).Fill()})
+                            Item(P.RowFilter_List_Filter, 400).Fill()})
                         .Size(230, 0),
                     Column({Row({Text("P1"), param(P.RowFilter_Edit_P1), Text("P2"), param(P.RowFilter_Edit_P2),
                                  Text("P3"), param(P.RowFilter_Edit_P3)}),

@@ -496,7 +496,7 @@ public:
     void ProcessMessages() override { form_.ProcessMessages(); }
     bool IsSilent() const override { return form_.IsSilent(); }
     bool AbortRequested() override {
-        if (!form_.AbortRequested()) return false;
+        if (!lw::AbortRequested.load()) return false;
         lw::AbortRequested = false;
         // A signal's stop is not asked about.
         if (StopRequested()) return true;

@@ -46,6 +46,10 @@ TEditPage::TEditPage(TForm1Shared& form)
     View_SB.Max = 1;
     View_SB.Position = 1;
     View_SB.OnChange = [this](TObject* s) { View_SBChange(s); };
+    // A grid made taller (the window enlarged) shows as many rows as it now holds.
+    View_SG.OnResize = [this](TObject* s) {
+        if (Loaded() && Lines() > 0 && Columns() > 0) View_SBChange(s);
+    };
     View_SG.OnSetEditText = [this](TObject* s, int c, int r, const std::string& v) { View_SGSetEditText(s, c, r, v); };
     View_SG.OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { View_SGKeyDown(s, k, sh); };
     View_SG.OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {

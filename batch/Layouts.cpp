@@ -66,8 +66,10 @@ void ArrangeColCPU(TForm1Shared& F, TColCPUPage& P) {
         F.TabSheet11,
         Column({
             Group("Source preview", {Item(P.SG17).Fill()}).Fill(),
+            // The operator list shows all but the longest operation whole
+            // (that one it scrolls to) and leaves the page its first width.
             Row({Group("Operator", {Item(P.ColCPU_List_Operator).Fill(), Row({Item(P.ColCPU_Button_Help), Stretch()})})
-                     .Size(220, 0),
+                     .Size(330, 0),
                  Column({Row({Text("Target column"), Item(P.ColCPU_Edit_Target, 60), Stretch()}), cols(1, 4),
                          cols(5, 8), cols(9, 12), Row(std::move(pars)),
                          Row({Item(P.Col_CPU_Add), Item(P.Button3), Item(P.Button4), Item(P.ColCPU_Clear), Stretch()})})
@@ -165,7 +167,7 @@ void ArrangeDataView(TForm1Shared& F, TDataViewPage& P) {
         Column({
             Group("Data file preview", {Item(P.SG20).Fill()}).Fill(),
             Row({Group("View", {Item(P.DataView_LB1).Fill(), Row({Item(P.DataView_ButtonHelp1), Stretch()})})
-                     .Size(220, 0),
+                     .Size(240, 0),
                  Column({Row(std::move(cols1)), Row(std::move(cols2)), Row(std::move(pars[0])), Row(std::move(pars[1])),
                          Row(std::move(pars[2])), Stretch(), Row({Stretch(), Item(P.DataView_ButtonViewPlot, 90)})})
                      .Fill()}),

@@ -288,6 +288,7 @@ void TScriptPage::Button_Script_SaveClick(TObject* /*Sender*/) {
     dlg.Title = kDialogTitle;
     dlg.Filter = kDialogFilter;
     dlg.FilterIndex = 1;
+    dlg.DefaultExt = "lw_bat";
     if (!dlg.Execute()) return;
     Script_BuildScript();
     // A script that was not saved is never passed over in silence.

@@ -188,6 +188,11 @@ void TComputePage::RegisterWithMainWindow() {
             Edit_Compute_Col1.Text = std::to_string(Click.ACol);
         SG9.Repaint();
     });
+    // A click on the heading row chooses no operation line: Update and
+    // Delete then do nothing.
+    SG10.OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int, int Y) {
+        if (Button == mbLeft && Y >= 0 && Y < SG10.RowHeights(0)) Form.Compute_FilterLine = 0;
+    };
     Form.RegisterGrid(10, SG10);
 }
 

@@ -55,6 +55,8 @@ bool StopRequested() {
 
 void ClearStopRequest() { gStop = false; }
 
+bool CloseRequested() { return gCloseAsked; }
+
 void SimulateSignal(int sig) { LwSignalHandler(sig); }
 
 void PollAbortSignals() {

@@ -25,6 +25,9 @@ void InstallSignalHandlers();
 bool StopRequested();
 // Ends a stop request once the run it stopped has ended.
 void ClearStopRequest();
+// Whether a signal asked the application to close (a SIGTERM, a second
+// SIGINT): the screen then ends its modal dialogs and shows no new ones.
+bool CloseRequested();
 // Runs what arrived signals asked for; ProcessMessages calls it.
 void PollAbortSignals();
 // What a signal handler does, for tests without real signals.

@@ -16,6 +16,7 @@ bool TClipboard::HasFormat(int format) const {
 }
 
 void TClipboard::Clear() {
+    ++changes_;
     hasText_ = false;
     text_.clear();
     dataFormat_ = 0;

@@ -32,8 +32,12 @@ public:
     void SetBitmap(const TBitmap& bitmap);
     bool GetBitmap(TBitmap& bitmap) const;
     bool HasBitmap() const { return HasFormat(CF_BITMAP); }
+    // Counts every change (a copy of the same text again counts): the
+    // screen hands each one to the system clipboard.
+    unsigned Changes() const { return changes_; }
 
 private:
+    unsigned changes_ = 0;
     bool hasText_ = false;
     std::string text_;
     int dataFormat_ = 0;

@@ -156,6 +156,11 @@ void TCheckBox::Click() {
 
 void TRadioButton::Click() {
     if (!Enabled) return;
+    // Radio buttons of one owner (a group box, a page, the form) are one
+    // group: checking one unchecks the others.
+    if (Owner)
+        for (TControl* c : Made())
+            if (auto* r = dynamic_cast<TRadioButton*>(c); r && r != this && r->Owner == Owner) r->Checked = false;
     Checked = true;
     if (OnClick) OnClick(this);
 }
@@ -652,6 +657,21 @@ bool TStringGrid::EditCell(int col, int row, std::string text) {
     Cells(col, row) = std::move(text);
     if (OnSetEditText) OnSetEditText(this, col, row, Cells(col, row));
     return true;
+}
+
+namespace {
+std::function<int(const TStringGrid&, int, int)>& GridTextMeasure() {
+    static std::function<int(const TStringGrid&, int, int)> m;
+    return m;
+}
+}  // namespace
+
+void SetScreenGridTextWidth(std::function<int(const TStringGrid&, int, int)> measure) {
+    GridTextMeasure() = std::move(measure);
+}
+
+int TStringGrid::ShownTextWidth(int col, int row) const {
+    return GridTextMeasure() ? GridTextMeasure()(*this, col, row) : -1;
 }
 
 TRect TStringGrid::CellRect(int col, int row) const {

@@ -199,7 +199,8 @@ class TRadioButton : public TControl {
 public:
     using TControl::TControl;
     bool Checked = false;
-    // Checks it and runs OnClick.
+    // Checks it, unchecks the other radio buttons of its Owner (one owner
+    // is one group; without an owner it is alone) and runs OnClick.
     void Click() override;
 };
 
@@ -416,6 +417,9 @@ public:
     bool Visible = true;
     bool AutoCheck = false;
     bool RadioItem = false;
+    // An entry its handler ticks and unticks: the screen shows its check box
+    // also while it is unchecked (as it does for AutoCheck and radio items).
+    bool Checkable = false;
     int GroupIndex = 0;
     std::string Hint;
     TShortCut ShortCut = 0;
@@ -577,6 +581,11 @@ public:
     TDrawCellEvent OnDrawCell;
     TSetEditEvent OnSetEditText;
 
+    // The pixels the text of a cell takes where the screen shows the grid
+    // (its font, the cell's or heading's margins); -1 when the grid is not
+    // on a screen.
+    int ShownTextWidth(int col, int row) const;
+
 private:
     std::vector<std::vector<std::string>> cells_;  // [row][col], grown on write
     // Widths and heights as of the defaults last seen.
@@ -587,5 +596,8 @@ private:
     int colCount_ = 5;
     int rowCount_ = 5;
 };
+
+// A display backend's measure of a grid cell's text (TStringGrid::ShownTextWidth).
+void SetScreenGridTextWidth(std::function<int(const TStringGrid& Grid, int Col, int Row)> measure);
 
 }  // namespace lw

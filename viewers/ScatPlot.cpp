@@ -177,6 +177,12 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     Scaling_YLog.Caption = "&Y-logarithmic";
     Scaling_Symmetric.Caption = "Symmetric";
     View_RIP.Caption = "RIP";
+    // Entries their handlers tick: each shows its check box also unticked.
+    for (TMenuItem* m :
+         {&Scaling_XLog, &Scaling_YLog, &Scaling_Symmetric, &View_RIP, &View_Lines_Regulation, &View_Lines_FoldRatio,
+          &View_Lines_SDev, &View_Cluster_View, &Preferences_ViewFileNames, &POM_Axes_ViewFileNames, &POM_ShowHint,
+          &POM_FormatAxes_XLog, &POM_FormatAxes_YLog, &POM_FormatAxes_Symmetric})
+        m->Checkable = true;
     View_.Add(View_Cluster);
     View_Cluster.Add(View_Cluster_View);
     View_.Add(View_Lines);

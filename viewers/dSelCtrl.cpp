@@ -52,6 +52,8 @@ TdSelectControls::TdSelectControls(TComponent* AOwner)
         "     Mean ratio centering", "     Linear regression",    "     Median ratio centering",
         "     Volume normalisation", "     Mode ratio centering"};
     for (int i = 0; i < 11; ++i) RB_Method[ix(i)].Caption = names[i];
+    // The method buttons are one group: the method box is their owner.
+    for (TRadioButton& r : RB_Method) r.Owner = &GB_Method;
     for (TSpinEdit* e : {&SE_FrameNumber, &SE_FrameOverlap, &SE_Window}) {
         e->MinValue = -1000000;
         e->MaxValue = 1000000;

@@ -150,20 +150,24 @@ TEST_F(ProgramTest, WithADisplayTheBrowserStartsAndWithHeadlessItDoesNot) {
     EXPECT_EQ(got, root_ + "/home/Correlation_Matrix.html\n");
 }
 
-// With a display (Qt's offscreen one here) the window stays until it is closed.
-TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
-    pid_t pid = Start({}, {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});
-    // Wait until the program catches SIGTERM (its handler is installed before
-    // the main window is made), then ask it to end.
-    bool caught = false;
-    for (int i = 0; i < 3000 && !caught; ++i) {
+// Waits until the program catches SIGTERM (its handler is installed before
+// the main window is made).
+bool CatchesSigterm(pid_t pid) {
+    for (int i = 0; i < 3000; ++i) {
         std::ifstream st("/proc/" + std::to_string(pid) + "/status");
         std::string line;
         while (std::getline(st, line))
-            if (line.rfind("SigCgt:", 0) == 0) caught = (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-        if (!caught) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (line.rfind("SigCgt:", 0) == 0 && ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(caught);
+    return false;
+}
+
+// With a display (Qt's offscreen one here) the window stays until it is closed.
+TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
+    pid_t pid = Start({}, {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(CatchesSigterm(pid));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 0) << Stderr();
@@ -173,6 +177,22 @@ TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
     const std::size_t at = reg.find("Width=");
     ASSERT_NE(at, std::string::npos) << Stderr();
     EXPECT_GE(std::stoi(reg.substr(at + 6)), 620) << reg;
+}
+
+// SIGTERM ends the program also while a modal box waits for the user (the
+// script's compute run over no files says so in one).
+TEST_F(ProgramTest, SigtermEndsTheProgramWhileAModalBoxIsOpen) {
+    std::ofstream(root_ + "/job.lw_bat", std::ios::binary)
+        << "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=compute.execute\r\n";
+    pid_t pid = Start({"/macro.load=" + root_ + "/job.lw_bat", "/macro.run"},
+                      {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(CatchesSigterm(pid));
+    for (int i = 0; i < 1000 && !Has(Stderr(), "No files selected"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Has(Stderr(), "No files selected")) << Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the box on screen
+    kill(pid, SIGTERM);
+    EXPECT_EQ(lwtest::WaitProgram(pid, 10), 1) << Stderr();  // the run's command failed
 }
 
 }  // namespace

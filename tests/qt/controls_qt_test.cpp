@@ -3,14 +3,18 @@
 // them (the heat map's track bars and scroll bar, the analyzer's zoom
 // buttons, the tool window's colour panel, the busy window's animation);
 // the group set-up dialog's spin edit takes 500 typed over 20010; the log
-// window's Select all and Copy; the profile viewer's camera with Shift and
-// Ctrl, and its Info console running the caret's line.
+// window's Select all and Copy, and a copy again after another program's;
+// the profile viewer's camera with Shift and Ctrl, its pictures reaching
+// the system clipboard, and its Info console running the caret's line;
+// radio buttons exclusive per owner; a word-captioned button as wide as its
+// column; a middle click into a text widget (on a real X display too).
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -26,22 +30,30 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "compute/dttest.h"
 #include "profileviewer/ProfLayouts.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "services/BusyCalc.h"
+#include "services/FileList.h"
+#include "services/Layouts.h"
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/Arrangement.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
@@ -265,6 +277,133 @@ TEST_F(ControlsScreen, TheLogWindowSelectsAllAndCopiesIt) {
     Choose(*LogWindow, {"&Edit", "&Copy"});
     EXPECT_TRUE(memo->textCursor().hasSelection());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), LogWindow->Memo.Lines.Text());
+    // Another program copies a picture; the same text copied again reaches
+    // the system clipboard all the same.
+    QImage other(4, 4, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(other);
+    Tick();
+    Choose(*LogWindow, {"&Edit", "&Copy"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), LogWindow->Memo.Lines.Text());
+}
+
+// The file-list dialog's "Up" is as wide as the buttons below it, and a
+// click on the right of its face moves the chosen file up.
+TEST_F(ControlsScreen, AShortCaptionedButtonTakesClicksOverItsColumnsWidth) {
+    RegisterServiceArrangers();
+    auto* d = CreateForm<TdFileList>(nullptr);
+    for (const char* f : {"a.txt", "b.txt", "c.txt"}) d->List_Files.Items.Add(f);
+    d->List_Files.ItemIndex = 2;
+    d->Show();
+    Tick(3);
+    QWidget* up = W(d->Button_Up);
+    QWidget* down = W(d->Button_Down);
+    ASSERT_TRUE(up && down);
+    EXPECT_EQ(up->width(), down->width());
+    QWidget* top = up->window();
+    const QPoint at(down->mapTo(top, QPoint(down->width() - 6, 0)).x(),
+                    up->mapTo(top, QPoint(0, up->height() / 2)).y());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    Tick();
+    EXPECT_EQ(d->List_Files.Items[1], "c.txt");
+    EXPECT_EQ(d->List_Files.ItemIndex, 1);
+}
+
+// Radio buttons of one owner are one group: clicked in turn, one of them
+// is checked, in the model and on screen; the buttons of another owner (a
+// group box) are a group of their own.
+TEST_F(ControlsScreen, RadioButtonsOfOneOwnerAreExclusive) {
+    class TRadios : public TForm {
+    public:
+        explicit TRadios(TComponent* o) : TForm(o) {
+            Caption = "Radios";
+            const char* names[] = {"A", "B", "C", "D"};
+            for (int i = 0; i < 4; ++i) All[std::size_t(i)]->Caption = names[i];
+            Box.Caption = "Box";
+            Arrange(*this, Column({Item(A), Item(B), Group(Box, {Item(C), Item(D)})}));
+        }
+        TRadioButton A{this}, B{this};
+        TGroupBox Box{this};
+        TRadioButton C{&Box}, D{&Box};
+        std::array<TRadioButton*, 4> All{&A, &B, &C, &D};
+    };
+    auto* f = CreateForm<TRadios>(nullptr);
+    f->A.Checked = true;
+    f->C.Checked = true;
+    f->SetBounds(40, 40, 300, 220);
+    f->Show();
+    Tick(3);
+    struct TStep {
+        int Click;
+        std::array<bool, 4> Checked;
+    } steps[] = {{1, {false, true, true, false}},
+                 {0, {true, false, true, false}},
+                 {0, {true, false, true, false}},  // a click on the checked one keeps it
+                 {3, {true, false, false, true}},
+                 {1, {false, true, false, true}}};
+    for (const TStep& st : steps) {
+        QWidget* w = W(*f->All[std::size_t(st.Click)]);
+        ASSERT_TRUE(w);
+        QWidget* top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, QPoint(8, w->height() / 2)));
+        Tick();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(f->All[std::size_t(i)]->Checked, st.Checked[std::size_t(i)]) << "after " << st.Click << ": " << i;
+            auto* r = W<QRadioButton>(*f->All[std::size_t(i)]);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->isChecked(), st.Checked[std::size_t(i)]) << "on screen after " << st.Click << ": " << i;
+        }
+    }
+}
+
+// A memo and an edit whose models note the middle button's release.
+class TTexts : public TForm {
+public:
+    explicit TTexts(TComponent* o) : TForm(o) {
+        Caption = "Texts";
+        Memo.Lines.Add("memo text");
+        Edit.Text = "edit text";
+        for (TControl* c : {static_cast<TControl*>(&Memo), static_cast<TControl*>(&Edit)})
+            c->OnMouseUp = [this, c](TObject*, TMouseButton b, TShiftState, int, int) {
+                if (b == mbMiddle) Heard.push_back(c);
+            };
+        Arrange(*this, Column({Item(Memo, 240, 90), Item(Edit, 240)}));
+    }
+    TMemo Memo{this};
+    TEdit Edit{this};
+    std::vector<TControl*> Heard;
+};
+
+// A middle click at the right end of w, given to its window.
+void MiddleClick(QWidget* w) {
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::MiddleButton, {}, w->mapTo(top, QPoint(w->width() - 8, 8)));
+}
+
+// A middle click into a memo or an edit: no program owns X's primary
+// selection on the offscreen platform either, and the widget is handed no
+// middle button (Qt's own paste of the selection can crash); the models
+// hear the press and the release, and the text stays.
+TEST_F(ControlsScreen, AMiddleClickIntoATextWidgetReachesOnlyTheModels) {
+    auto* f = CreateForm<TTexts>(nullptr);
+    f->SetBounds(40, 40, 320, 220);
+    f->Show();
+    Tick(3);
+    auto* memo = W<QPlainTextEdit>(f->Memo);
+    auto* edit = W<QLineEdit>(f->Edit);
+    ASSERT_TRUE(memo && edit);
+    // Seen by the widgets: a middle press that reached one would move its caret.
+    memo->moveCursor(QTextCursor::Start);
+    edit->setCursorPosition(0);
+    for (QWidget* w : {static_cast<QWidget*>(memo->viewport()), static_cast<QWidget*>(edit)}) {
+        MiddleClick(w);
+        Tick();
+    }
+    EXPECT_EQ(f->Heard, (std::vector<TControl*>{&f->Memo, &f->Edit}));
+    EXPECT_EQ(memo->textCursor().position(), 0);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_EQ(f->Memo.Lines.Text(), "memo text\r\n");
+    EXPECT_EQ(f->Edit.Text, "edit text");
 }
 
 class ProfileScreen : public ControlsScreen {
@@ -341,6 +480,75 @@ TEST_F(ProfileScreen, TheInfoConsoleRunsTheCaretsLine) {
     QTest::keyClick(memo, Qt::Key_Return);
     Tick();
     EXPECT_FLOAT_EQ(float(v->Chart1->Series(0).YValue(0)), 2 * (2 * y0 + 5));
+}
+
+// Two pictures copied in turn with the camera: each reaches the system
+// clipboard as the model holds it.
+TEST_F(ProfileScreen, EveryPictureCopiedReachesTheSystemClipboard) {
+    auto* camera = W<QPushButton>(v->Win->TB_Camera);
+    ASSERT_TRUE(camera);
+    auto copy = [&] {
+        Clipboard().SetAsText("text");
+        QTest::mouseClick(camera, Qt::LeftButton);
+        Tick();
+        TBitmap b;
+        EXPECT_TRUE(Clipboard().GetBitmap(b));
+        const QImage model = QImage(reinterpret_cast<const uchar*>(b.Data().data()), b.Width(), b.Height(),
+                                    b.Width() * 4, QImage::Format_RGBX8888)
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage system = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(model.isNull());
+        EXPECT_EQ(system, model);
+        return system;
+    };
+    const QImage first = copy();
+    v->SetBounds(30, 30, 700, 480);  // another picture: the chart at another size
+    Tick(3);
+    const QImage second = copy();
+    EXPECT_NE(first.size(), second.size());
+}
+
+// On a real X display where no program owns the primary selection, a
+// middle click into a memo leaves the program running (Qt's own paste of
+// the selection dies there). The click runs in a child process of its own
+// on that display: this one shows its windows offscreen.
+TEST(XDisplay, AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram) {
+    if (std::getenv("LW_X_MIDDLE_CHILD")) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static char arg0[] = "test_qt";
+        static char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(StartScreen(1, argv));
+        auto* f = CreateForm<TTexts>(nullptr);
+        f->SetBounds(40, 40, 320, 220);
+        f->Show();
+        Tick(3);
+        auto* memo = W<QPlainTextEdit>(f->Memo);
+        ASSERT_TRUE(memo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(memo->window()));
+        ASSERT_FALSE(QGuiApplication::clipboard()->ownsSelection());
+        MiddleClick(memo->viewport());
+        Tick(3);
+        EXPECT_EQ(f->Heard, std::vector<TControl*>{&f->Memo});
+        EXPECT_EQ(f->Memo.Lines.Text(), "memo text\r\n");
+        Application.ResetForTest();
+        Tick();
+        StopScreen();
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const std::string number = display ? std::string(display).substr(std::string(display).rfind(':') + 1) : "";
+    if (number.empty() || !std::filesystem::exists("/tmp/.X11-unix/X" + number.substr(0, number.find('.'))))
+        GTEST_SKIP() << "no local X display";
+    lwtest::TempDir home;
+    const std::string out = home.File("child.txt");
+    const std::string cmd =
+        "LW_X_MIDDLE_CHILD=1 LEDGERWICK_HOME='" + home.Path() + "' /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=XDisplay.AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram > '" + out + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(out);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
 }
 
 }  // namespace

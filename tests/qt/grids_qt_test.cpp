@@ -2,8 +2,10 @@
 // button on cells and headings of the Edit page (one menu, the current cell
 // kept), Build Matrix's target preview (a right press assigns nothing; the
 // source's colours follow), the Data view's widths set after it was shown
-// and its half-megabyte cell, Find and Find again by their keys, and a
-// command typed on a new last line of the Log page.
+// and its half-megabyte cell, Find and Find again by their keys, a
+// command typed on a new last line of the Log page, a heading click that
+// chooses no Compute line, a heading fit that shows the texts whole, and the
+// Edit page filling its rows to a taller window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +14,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +34,8 @@
 
 #include "app/PreviewPage.h"
 #include "batch/BuildMatrixPage.h"
+#include "batch/ScriptPage.h"
+#include "compute/ComputePage.h"
 #include "batch/DataViewPage.h"
 #include "batch/EditOldPage.h"
 #include "batch/EditPage.h"
@@ -198,7 +204,7 @@ TEST_F(GridScreenTest, TheCornerHeadingSizesEveryColumn) {
     Tick();
     EXPECT_GT(g.ColWidths(1), 100);
     EXPECT_GT(g.ColWidths(2), 100);
-    EXPECT_EQ(view->columnWidth(2 - g.FixedCols), std::min(g.ColWidths(2), 400));
+    EXPECT_EQ(view->columnWidth(2 - g.FixedCols), g.ColWidths(2));
 }
 
 TEST_F(GridScreenTest, RightClicksOnTheEditPageOpenOneMenuAndKeepTheCurrentCell) {
@@ -298,6 +304,93 @@ TEST_F(GridScreenTest, TheTargetPreviewTakesOnlyTheLeftButtonAndTheSourceShowsIt
     EXPECT_EQ(p.SG12.Cells(1, 2), "v12");
     EXPECT_EQ(colourAt(2, 4), QColor(0xDF, 0xDF, 0xDF));  // the assigned colour
     EXPECT_EQ(colourAt(3, 4), QColor(Qt::white));
+}
+
+// The mouse through the window system: a click on the "Target Column"
+// heading chooses no operation line (Update and Delete then do nothing) and
+// leaves the current row; a double click on a heading fits its column to
+// the texts as the grid shows them; widths above 400 pixels are shown.
+TEST_F(GridScreenTest, AHeadingClickChoosesNoLineAndAHeadingFitShowsTheTextsWhole) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet7);
+    TComputePage& p = *f.ComputePage;
+    TStringGrid& g = p.SG10;
+    auto* ops = W<QListWidget>(p.List_Compute_Operations);
+    ASSERT_TRUE(ops && ops->count() > 0);
+    ClickAt(ops->viewport(), ops->visualItemRect(ops->item(0)).center());
+    auto press = [&](TButton& b) { ClickAt(W(b), W(b)->rect().center()); };
+    auto target = [&](const char* t) {
+        p.Edit_Compute_Target.Text = t;
+        Tick();
+    };
+    target("5");
+    press(p.Button_Compute_Add);
+    target("7");
+    press(p.Button_Compute_Add);
+    ASSERT_EQ(g.Cells(1, 1), "5");
+    ASSERT_EQ(g.Cells(1, 2), "7");
+    ClickCell(g, 1, 2);
+    ASSERT_EQ(f.Compute_FilterLine, 2);
+    ClickHeading(g, Qt::Horizontal, 0, Qt::LeftButton);  // "Target Column"
+    EXPECT_EQ(f.Compute_FilterLine, 0);
+    EXPECT_EQ(g.Row, 2);
+    EXPECT_EQ(View(g)->currentIndex().row(), 1);
+    target("9");
+    press(p.Button_Compute_Update);
+    press(p.Button_Compute_Delete);
+    EXPECT_EQ(g.Cells(1, 1), "5");
+    EXPECT_EQ(g.Cells(1, 2), "7");
+
+    // The fit: the heading and the cells of the column are shown whole.
+    ShowPage(f, f.TabSheet12);
+    TStringGrid& pre = f.PreviewPage->SG19;
+    pre.Cells(1, 1) = "1) /a/rather/long/path/of/a/table.txt";
+    pre.Cells(2, 0) = "Value";
+    pre.Cells(2, 1) = "1";
+    for (int c = 1; c <= 2; ++c) pre.ColWidths(c) = 24;
+    Tick();
+    QTableView* v = View(pre);
+    QHeaderView* h = v->horizontalHeader();
+    for (int section : {0, 1}) {
+        const int x = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
+        QTest::mouseDClick(v->window()->windowHandle(), Qt::LeftButton, {},
+                           h->viewport()->mapTo(v->window(), QPoint(x, h->height() / 2)));
+        Tick();
+    }
+    const int cellMargins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    const int headMargins = 2 * v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    EXPECT_GE(h->sectionSize(0), QFontMetrics(v->font()).horizontalAdvance(QString::fromStdString(pre.Cells(1, 1))) +
+                                     cellMargins);
+    EXPECT_GE(h->sectionSize(1), QFontMetrics(h->font()).horizontalAdvance("Value") + headMargins);
+    EXPECT_EQ(h->sectionSize(1), pre.ColWidths(2));
+
+    // The Script page's command column is 1,000 pixels wide.
+    ShowPage(f, f.TabSheet9);
+    EXPECT_EQ(View(f.ScriptPage->SG13)->horizontalHeader()->sectionSize(0), 1000);
+}
+
+// The Edit page's grid, made taller with its window, shows lines down to
+// its new bottom.
+TEST_F(GridScreenTest, TheEditViewFillsRowsToItsNewHeight) {
+    TForm1& f = Main();
+    AddFile(f, "long.txt", Table(300, 3, [](int l, int c) { return std::to_string(l * 10 + c); }));
+    QWidget* top = W(f)->window();
+    top->resize(1000, 420);
+    Tick();
+    ShowPage(f, f.View_TS);
+    TEditPage& p = *f.EditPage;
+    ASSERT_TRUE(p.Loaded());
+    QTableView* v = View(p.View_SG);
+    top->resize(1000, 780);
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        Tick();
+    }
+    // The last row in sight holds a line (its number in the row heading).
+    const int last = v->rowAt(v->viewport()->height() - 2);
+    ASSERT_GE(last, 0);
+    EXPECT_FALSE(p.View_SG.Cells(0, p.View_SG.FixedRows - 1 + last + 1).empty()) << last;
+    EXPECT_GE(p.View_SG.RowCount() * p.View_SG.DefaultRowHeight, v->viewport()->height());
 }
 
 // The Data view's preview: widths set in the model after it was shown

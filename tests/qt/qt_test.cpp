@@ -8,7 +8,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractAnimation>
 #include <QClipboard>
+#include <QLabel>
+#include <QProgressBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QGroupBox>
@@ -246,6 +249,43 @@ TEST_F(ScreenTest, AMergeClickedAndTypedThroughWritesItsResult) {
     EXPECT_EQ(m.RadioGroup1.ItemIndex, 1);
     Click(W(m.Button_Rebuild));
     EXPECT_EQ(ReadText(WorkFile("a.txt_mrg")), "Val\tKey\tID\tName\r\n5\tk2\tk2\ttwo\r\n7\tk1\tk1\tone\r\n");
+
+    // A run over a few lines leaves no bar busy (a bar whose maximum is not
+    // above its minimum is empty): the idle window animates nothing, so no
+    // timer but the signal watch's runs.
+    const QList<QProgressBar*> bars = W(f)->findChildren<QProgressBar*>();
+    ASSERT_EQ(bars.size(), 3);
+    for (QProgressBar* bar : bars) {
+        EXPECT_LT(bar->minimum(), bar->maximum());
+        EXPECT_EQ(bar->value(), bar->minimum());
+    }
+    struct TTimerCount : QObject {
+        int Timers = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Timer) ++Timers;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    QTest::qWait(1000);
+    qApp->removeEventFilter(&count);
+    // An animated bar would take some sixty a second; the signal watch and a
+    // caret's blinking take six.
+    EXPECT_LE(count.Timers, 15);
+    for (QProgressBar* bar : bars)
+        for (QAbstractAnimation* a : bar->findChildren<QAbstractAnimation*>())
+            EXPECT_NE(a->state(), QAbstractAnimation::Running);
+
+    // A file that cannot be read stops the next run: the bars and the
+    // status panel end as at the normal end of a run.
+    f.List_Files.Items.Add(WorkFile("gone.txt"));
+    Click(W(m.Button_Rebuild));
+    EXPECT_NE(f.Memo1.Lines.Text().find("gone.txt"), std::string::npos);
+    EXPECT_EQ(f.StatusBar1.Panels[4].Text, "");
+    const QList<QLabel*> panels = W(f.StatusBar1)->findChildren<QLabel*>();
+    ASSERT_GE(panels.size(), 5);
+    EXPECT_EQ(panels[4]->text(), "");
+    for (QProgressBar* bar : bars) EXPECT_EQ(bar->value(), bar->minimum());
 }
 
 TEST_F(ScreenTest, RowFilterPassRemoveAndAndOrFromTheWidgets) {

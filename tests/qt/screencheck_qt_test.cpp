@@ -246,9 +246,11 @@ QString TipAt(QWidget* w, QPoint at) {
 // Room an item view leaves between a cell's edge and its text.
 int TextMargin(QWidget* view) { return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1; }
 
+// A text's width as a view lays it out: its advance, and a pixel for the
+// fraction of one that the layout adds (the view elides a text that needs it).
 int TextWidth(const QModelIndex& ix, QWidget* view, const QString& t) {
     const QVariant f = ix.data(Qt::FontRole);
-    return QFontMetrics(f.isValid() ? qvariant_cast<QFont>(f) : view->font()).horizontalAdvance(t);
+    return QFontMetrics(f.isValid() ? qvariant_cast<QFont>(f) : view->font()).horizontalAdvance(t) + 1;
 }
 
 std::string Cut(QWidget* w, const std::string& what, const QString& t, int need, int room) {

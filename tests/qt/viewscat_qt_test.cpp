@@ -216,13 +216,36 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
     QTest::mouseClick(box, Qt::LeftButton, {}, spot);
     Tick();
     ASSERT_TRUE(IsSelected(*plot, 3));
+    // "Symmetric" unticked and ticked again in the View menu, where it shows
+    // its check box either way: the pop-up shows it ticked.
+    QAction* symmetric = MenuAction(top, {"&View", "Scaling", "Symmetric"});
+    ASSERT_TRUE(symmetric);
+    for (bool ticked : {false, true}) {
+        if (plot->Scaling_Symmetric.Checked == ticked) continue;
+        symmetric->trigger();
+        Tick();
+        ASSERT_EQ(plot->Scaling_Symmetric.Checked, ticked);
+        EXPECT_TRUE(symmetric->isCheckable());
+        EXPECT_EQ(symmetric->isChecked(), ticked);
+    }
     QTest::mouseClick(box, Qt::RightButton, {}, spot);
     Tick();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
     QAction* selected = Find(menu->actions(), "&Selected spots");
     ASSERT_TRUE(selected && selected->menu());
-    ASSERT_TRUE(Find(menu->actions(), "Format &axes"));
+    QAction* axes = Find(menu->actions(), "Format &axes");
+    ASSERT_TRUE(axes && axes->menu());
+    // Its axes entries can each be ticked, and show the View menu's ticks.
+    for (const auto& [caption, model] : std::vector<std::pair<QString, const TMenuItem*>>{
+             {"&X-logarithmic", &plot->Scaling_XLog},
+             {"&Y-logarithmic", &plot->Scaling_YLog},
+             {"Symmetric", &plot->Scaling_Symmetric}}) {
+        QAction* a = Find(axes->menu()->actions(), caption);
+        ASSERT_TRUE(a) << caption.toStdString();
+        EXPECT_TRUE(a->isCheckable()) << caption.toStdString();
+        EXPECT_EQ(a->isChecked(), model->Checked) << caption.toStdString();
+    }
     Find(selected->menu()->actions(), "Define &low quality")->trigger();
     menu->close();
     Tick();

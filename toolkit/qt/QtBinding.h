@@ -180,8 +180,11 @@ struct TScreen {
     // Windows whose view went while an event was being handled: deleted
     // by the first round that runs with no event under way.
     std::vector<QPointer<QWidget>> retired;
-    std::string clipText;  // the text last exchanged with the system clipboard
-    bool clipBitmap = false;
+    // The model clipboard's change count last exchanged with the system
+    // clipboard, and whether the screen is handing one over now (the system
+    // clipboard's change signal then reports our own data).
+    unsigned clipChanges = 0;
+    bool clipGiving = false;
     int argc = 1;
     std::vector<char*> argv;
     std::string arg0 = "ledgerwick";

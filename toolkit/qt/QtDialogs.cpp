@@ -24,6 +24,7 @@ bool Answered(TForm& form) {
 // answered.
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
+    if (CloseRequested()) return mrCancel;  // the program is closing on a signal
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
@@ -168,7 +169,8 @@ QString QtFilter(const std::string& filter) {
 }  // namespace
 
 std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
-    if (!Screen()->app) return std::nullopt;
+    // Closing on a signal: a box takes its headless answer.
+    if (!Screen()->app || CloseRequested()) return std::nullopt;
     // The log's last lines and whatever else the handler wrote are shown
     // before the box waits for the user.
     SyncWindowsNow();
@@ -199,6 +201,10 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
                 fd.setAcceptMode(QFileDialog::AcceptSave);
                 fd.setFileMode(QFileDialog::AnyFile);
                 if (d && !(d->Options & ofOverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite, true);
+                // A name typed without an extension gets the default one (the
+                // overwrite question asks about the file that is written).
+                if (d && !d->DefaultExt.empty())
+                    fd.setDefaultSuffix(Q(d->DefaultExt[0] == '.' ? d->DefaultExt.substr(1) : d->DefaultExt));
             } else if (d && (d->Options & ofAllowMultiSelect)) {
                 fd.setFileMode(QFileDialog::ExistingFiles);
             } else {

@@ -1,10 +1,14 @@
 #include "toolkit/qt/QtGrid.h"
 
+#include "toolkit/qt/QtBinding.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -141,13 +145,17 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
                                                    QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    // A click on a column's heading presses its header cell (row 0) and
-    // selects its first cell; a row's heading presses its header cell
-    // (column 0). Double clicks on headings reach the grid too; a right
-    // press on a heading presses its header cell with the right button.
+    // A click on a column's heading presses its header cell (row 0), a
+    // row's heading its header cell (column 0); the current cell stays
+    // where it is (a heading is no cell the user can select). Double clicks
+    // on headings reach the grid too; a right press on a heading presses
+    // its header cell with the right button.
+    for (QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
+        disconnect(h, SIGNAL(sectionPressed(int)), this, nullptr);
+        disconnect(h, SIGNAL(sectionEntered(int)), this, nullptr);
+    }
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
         HeaderPress(model_->GridCol(col), 0, mbLeft, QApplication::keyboardModifiers());
-        ClickAt(model_->index(0, col), Qt::LeftButton, Qt::NoModifier, false);
     });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
             [this](int row) { HeaderPress(0, model_->GridRow(row), mbLeft, QApplication::keyboardModifiers()); });
@@ -176,7 +184,7 @@ void TGridView::ApplyWidth(int col) {
     int& seen = widths_[std::size_t(col)];
     if (w == seen) return;
     seen = w;
-    const int want = w > 0 && w != grid_.DefaultColWidth ? std::min(w, 400) : std::max(20, grid_.DefaultColWidth);
+    const int want = w > 0 && w != grid_.DefaultColWidth ? w : std::max(20, grid_.DefaultColWidth);
     if (horizontalHeader()->sectionSize(col) != want) setColumnWidth(col, want);
 }
 
@@ -240,6 +248,32 @@ void TGridView::Sync() {
     viewport()->update();
     horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
+}
+
+int TGridView::ShownTextWidth(int col, int row) const {
+    const int vc = col - model_->GridCol(0), vr = row - model_->GridRow(0);
+    const std::string& text = grid_.Cells(col, row);
+    // A heading is drawn by its header with the header's margins, a cell
+    // by the item delegate inside its focus frame's.
+    const QWidget* on = vr < 0 ? static_cast<const QWidget*>(horizontalHeader())
+                               : vc < 0 ? static_cast<const QWidget*>(verticalHeader()) : this;
+    const int margin = vr < 0 || vc < 0 ? style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, on)
+                                        : style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return QFontMetrics(on->font()).horizontalAdvance(Q(text)) + 2 * margin;
+}
+
+void TGridView::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    if (detached_) return;
+    // The model's size is the one on screen: a page that fills as many rows
+    // as the grid's height holds fills those in sight. Its OnResize runs
+    // after this event, outside Qt's layout.
+    QTimer::singleShot(0, this, [this] {
+        if (!detached_ && (grid_.Width != width() || grid_.Height != height())) {
+            grid_.SetBounds(grid_.Left, grid_.Top, width(), height());
+            screen::RequestSync();
+        }
+    });
 }
 
 QPoint TGridView::MapToGlobal(TPoint p) const {

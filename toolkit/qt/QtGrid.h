@@ -54,6 +54,8 @@ public:
     void Detach();
     // A cell editor is open.
     bool Editing() const { return state() == EditingState; }
+    // The pixels a cell's text takes as the view draws it.
+    int ShownTextWidth(int col, int row) const;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -61,6 +63,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

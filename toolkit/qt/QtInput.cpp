@@ -17,7 +17,9 @@
 //            click of its own (edits, memos, labels, panels, paint boxes);
 //            the wheel (a handler that takes it keeps it from the widget);
 //   drops    files dropped anywhere on a window whose form takes them;
-//   context  a right click opens the control's pop-up menu.
+//   context  a right click opens the control's pop-up menu;
+//   middle   a middle click into a text widget pastes the primary
+//            selection's text through our own path, never Qt's.
 // Every event reaches the models once: an event Qt hands on while it is
 // being delivered (the key that opens a grid's cell editor) reaches only the
 // widget. The grid (QtGrid.cpp) maps its press and double click to cells
@@ -267,6 +269,37 @@ void MouseAfter(QWidget* receiver, QMouseEvent* e) {
     }
 }
 
+// A middle click into a text widget pastes X's primary selection there.
+// Qt's own paste of it (QWidgetTextControl::insertFromMimeData) can crash
+// when no program owns the selection, so the widget never sees the middle
+// button: the selection's text, if it has any, is inserted here as typed
+// text would be, at the click; the models hear the press and the release.
+bool MiddleClickBefore(QWidget* receiver, QMouseEvent* e) {
+    if (e->button() != Qt::MiddleButton) return false;
+    auto* plain = qobject_cast<QPlainTextEdit*>(receiver->parentWidget());
+    if (plain && plain->viewport() != receiver) plain = nullptr;
+    auto* line = qobject_cast<QLineEdit*>(receiver);
+    if (!plain && !line) return false;
+    QPointer<QWidget> alive(receiver);
+    MouseAfter(receiver, e);
+    if (!alive || e->type() != QEvent::MouseButtonRelease) return true;
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb || !cb->supportsSelection()) return true;
+    const QMimeData* md = cb->mimeData(QClipboard::Selection);
+    const QString text = md && md->hasText() ? md->text() : QString();
+    if (text.isEmpty()) return true;
+    const QPoint at = e->position().toPoint();
+    if (line && !line->isReadOnly()) {
+        line->setCursorPosition(line->cursorPositionAt(at));
+        line->insert(text);
+    } else if (plain && !plain->isReadOnly()) {
+        QTextCursor c = plain->cursorForPosition(at);
+        c.insertText(text);
+        plain->setTextCursor(c);
+    }
+    return true;
+}
+
 bool WheelBefore(QWidget* receiver, QWheelEvent* e) {
     TPoint at;
     TComponent* c = MouseTarget(receiver, e->globalPosition(), at);
@@ -414,7 +447,9 @@ bool InputBefore(QObject* receiver, QEvent* e) {
         case QEvent::Wheel: return WheelBefore(w, static_cast<QWheelEvent*>(e));
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) popupsAtPress = PopupCount();
-            return false;
+            return MiddleClickBefore(w, static_cast<QMouseEvent*>(e));
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: return MiddleClickBefore(w, static_cast<QMouseEvent*>(e));
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop: return DropBefore(w, e);

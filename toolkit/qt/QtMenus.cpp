@@ -105,7 +105,7 @@ void TView::SyncMenuStates() {
         QAction* a = l.Action;
         const TMenuItem* it = l.Item;
         if (l.Leaf) {
-            const bool checkable = it->Checked || it->AutoCheck || it->RadioItem || a->isCheckable();
+            const bool checkable = it->Checked || it->AutoCheck || it->RadioItem || it->Checkable || a->isCheckable();
             if (a->isCheckable() != checkable) a->setCheckable(checkable);
             if (a->isChecked() != it->Checked) a->setChecked(it->Checked);
         }
@@ -138,7 +138,7 @@ void FillPopup(QMenu* menu, TMenuItem& parent, const TPopupMenu* owner) {
         } else {
             QAction* a = menu->addAction(MenuText(*it));
             a->setEnabled(it->Enabled);
-            a->setCheckable(it->Checked || it->AutoCheck || it->RadioItem);
+            a->setCheckable(it->Checked || it->AutoCheck || it->RadioItem || it->Checkable);
             a->setChecked(it->Checked);
             QObject::connect(a, &QAction::triggered, a, [it, owner] {
                 // Nothing runs for a menu destroyed since it opened.

@@ -63,23 +63,37 @@ private:
     }
 };
 
+// Every change of the model clipboard goes to the system clipboard, a
+// copy of the same picture or text again included (another program may
+// have taken the clipboard since).
 void SyncClipboard() {
     TScreen& s = *Screen();
     QClipboard* cb = QGuiApplication::clipboard();
-    if (!cb) return;
-    const std::string model = Clipboard().AsText();
-    if (Clipboard().HasFormat(CF_TEXT) && model != s.clipText) {
-        s.clipText = model;
-        cb->setText(Q(model));
-    } else if (!Clipboard().HasFormat(CF_TEXT) && Clipboard().HasBitmap() && !s.clipBitmap) {
-        TBitmap b;
-        if (Clipboard().GetBitmap(b) && !b.Empty()) {
-            QImage img(reinterpret_cast<const uchar*>(b.Data().data()), b.Width(), b.Height(), b.Width() * 4,
-                       QImage::Format_RGBX8888);
-            cb->setImage(img.copy());
-        }
-        s.clipBitmap = true;
+    if (!cb || Clipboard().Changes() == s.clipChanges) return;
+    s.clipChanges = Clipboard().Changes();
+    TBitmap b;
+    const bool text = Clipboard().HasFormat(CF_TEXT);
+    if (!text && !(Clipboard().HasBitmap() && Clipboard().GetBitmap(b) && !b.Empty())) return;
+    s.clipGiving = true;
+    if (text) {
+        cb->setText(Q(Clipboard().AsText()));
+    } else {
+        QImage img(reinterpret_cast<const uchar*>(b.Data().data()), b.Width(), b.Height(), b.Width() * 4,
+                   QImage::Format_RGBX8888);
+        cb->setImage(img.copy());
     }
+    s.clipGiving = false;
+}
+
+// A signal asked the program to close: every modal dialog ends as its
+// Cancel would (message boxes with their headless answer), so that the
+// main window can close; no new one is shown (ShowFormModal, AnswerOnScreen).
+void EndModalsToClose() {
+    for (auto& [form, loop] : Screen()->modalLoops)
+        if (form->ModalResult == mrNone) form->ModalResult = mrCancel;
+    EndAnsweredModals();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
 }
 
 // A window shown while a modal form waits was opened from it (a preview
@@ -267,28 +281,28 @@ bool StartScreen(int argc, char** argv) {
     QObject::connect(s.signalWatch.get(), &QTimer::timeout, s.app.get(), [] {
         const int aborts = AbortCount();
         PollAbortSignals();
+        if (CloseRequested()) EndModalsToClose();
         if (AbortCount() != aborts || MessagesPending()) RequestSync();
     });
     s.signalWatch->start(250);
-    s.clipText = Clipboard().AsText();
+    s.clipChanges = Clipboard().Changes();
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, s.app.get(), [] {
+        // Another program copied: the model takes it (our own copy is the
+        // model's already).
         TScreen& sc = *Screen();
+        if (sc.clipGiving) return;
         QClipboard* cb = QGuiApplication::clipboard();
         const QMimeData* m = cb->mimeData();
         if (m && m->hasText()) {
-            std::string t = S(cb->text());
-            if (t != sc.clipText) {
-                sc.clipText = t;
-                Clipboard().SetAsText(t);
-            }
+            Clipboard().SetAsText(S(cb->text()));
         } else if (m && m->hasImage()) {
             QImage img = cb->image().convertToFormat(QImage::Format_RGBX8888);
             TBitmap b(img.width(), img.height());
             for (int y = 0; y < img.height(); ++y)
                 std::memcpy(b.ScanLine(y), img.constScanLine(y), std::size_t(img.width()) * 4);
             Clipboard().SetBitmap(b);
-            sc.clipBitmap = true;
         }
+        sc.clipChanges = Clipboard().Changes();
         RequestSync();
     });
     if (QScreen* scr = QGuiApplication::primaryScreen())
@@ -302,6 +316,10 @@ bool StartScreen(int argc, char** argv) {
     });
     SetScreenAnswerer(AnswerOnScreen);
     SetScreenPopup(OpenPopup, ForgetPopup);
+    SetScreenGridTextWidth([](const TStringGrid& g, int col, int row) {
+        auto* view = dynamic_cast<TGridView*>(static_cast<QWidget*>(ScreenWidget(&g)));
+        return view ? view->ShownTextWidth(col, row) : -1;
+    });
     SetScreenMapper([](const TComponent* c, TPoint p) -> std::optional<TPoint> {
         // A form's client area is its canvas when it shows one, else what
         // is below its menu bar.
@@ -338,6 +356,7 @@ void StopScreen() {
     SetScreenAnswerer({});
     SetScreenPopup({}, {});
     SetScreenMapper({});
+    SetScreenGridTextWidth({});
     for (auto& [m, menu] : s.popups)
         if (menu) delete menu.data();
     s.popups.clear();

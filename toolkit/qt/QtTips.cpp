@@ -56,7 +56,8 @@ private:
         const QFontMetrics fm(f.isValid() ? qvariant_cast<QFont>(f) : view_->font());
         const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
         const QRect seen = view_->visualRect(ix).intersected(view_->viewport()->rect());
-        if (fm.horizontalAdvance(t) + 2 * margin <= seen.width()) return false;
+        // A text a fraction of a pixel wider than its advance is elided too.
+        if (fm.horizontalAdvance(t) + 1 + 2 * margin <= seen.width()) return false;
         QToolTip::showText(he.globalPos(), Whole(t), view_->viewport(), seen);
         return true;
     }
@@ -72,7 +73,7 @@ private:
                                                                : QRect(0, at, h->width(), h->sectionSize(section)))
                                .intersected(h->viewport()->rect());
         const int room = h->orientation() == Qt::Horizontal ? seen.width() : h->viewport()->width();
-        if (QFontMetrics(h->font()).horizontalAdvance(t) + 2 * margin <= room) return false;
+        if (QFontMetrics(h->font()).horizontalAdvance(t) + 1 + 2 * margin <= room) return false;
         QToolTip::showText(he.globalPos(), Whole(t), h->viewport(), seen);
         return true;
     }

@@ -4,6 +4,9 @@
 // own signals report the user's changes (typing, a tick, a choice) through
 // the models' user-action methods. Keys, focus, the mouse and drops reach
 // the models in QtInput.cpp.
+#include <algorithm>
+#include <cctype>
+
 #include "toolkit/qt/QtBinding.h"
 #include "toolkit/qt/QtWidgets.h"
 
@@ -299,7 +302,8 @@ QWidget* TView::MakeCanvas(QWidget* parent) {
 }
 
 // The width of the widest item of a list with its margins: its text in the
-// list's font.
+// list's font (and a pixel for the part of one that a text is wider than
+// its advance, which the view elides too).
 int WidestItem(const QAbstractItemView& view) {
     const QAbstractItemModel* m = view.model();
     if (!m) return 0;
@@ -307,7 +311,7 @@ int WidestItem(const QAbstractItemView& view) {
     int most = 0;
     for (int i = 0, n = m->rowCount(); i < n; ++i)
         most = std::max(most, fm.horizontalAdvance(m->index(i, 0).data().toString()));
-    return most + 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    return most + 1 + 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
 }
 
 bool IsLarge(const TControl* c) {
@@ -823,7 +827,11 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
             if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
             if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
         });
-        if (bt->Caption.size() <= 3 && !bt->Caption.empty()) w->setMaximumWidth(40);
+        // "...", "+" and the like keep a small width; a word ("Up", "OK")
+        // takes its place's width, so its face is where its siblings' are.
+        const bool sign = std::none_of(bt->Caption.begin(), bt->Caption.end(),
+                                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+        if (bt->Caption.size() <= 3 && !bt->Caption.empty() && sign) w->setMaximumWidth(40);
         Common(c, w);
         return w;
     }
@@ -832,8 +840,13 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
         w->setTextVisible(false);
         w->setMaximumHeight(16);
         syncs_.push_back([w, pr] {
-            if (w->minimum() != pr->Min || w->maximum() != pr->Max) w->setRange(pr->Min, std::max(pr->Min, pr->Max));
-            if (w->value() != pr->Position) w->setValue(std::clamp(pr->Position, pr->Min, std::max(pr->Min, pr->Max)));
+            // A bar whose maximum is not above its minimum is empty (Qt would
+            // show its busy bar, animated at a cost while the program idles).
+            const bool empty = pr->Max <= pr->Min;
+            const int lo = empty ? 0 : pr->Min, hi = empty ? 1 : pr->Max;
+            const int at = empty ? 0 : std::clamp(pr->Position, lo, hi);
+            if (w->minimum() != lo || w->maximum() != hi) w->setRange(lo, hi);
+            if (w->value() != at) w->setValue(at);
         });
         Common(c, w);
         return w;
