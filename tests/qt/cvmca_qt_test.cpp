@@ -55,6 +55,13 @@ constexpr auto& Headless = lwtest::HeadlessAnswer;
 
 
 
+// A point of a cell that the viewport shows (a cell wider than the view,
+// the script editor's commands column, is clicked near its left end).
+QPoint InView(QTableView* view, const QModelIndex& cell) {
+    const QRect r = view->visualRect(cell).intersected(view->viewport()->rect());
+    return QPoint(r.left() + std::min(30, r.width() / 2), r.center().y());
+}
+
 class ViewerScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -461,11 +468,11 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     auto* view = W<QTableView>(e->SG);
     ASSERT_TRUE(view);
     const QModelIndex cell = view->model()->index(2, 0);  // row 3 of the script
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, InView(view, cell));
     Tick();
     EXPECT_EQ(e->TheRow, 3);
     // The pop-up on the grid: a template into the clicked row.
-    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), view->visualRect(cell).center()));
+    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), InView(view, cell)));
     ChooseInPopup(pop, {"Script", "s&leep"});
     EXPECT_EQ(e->Line(3), "sleep=t");
     EXPECT_EQ(e->Info.Lines.Strings(0), "Stop script execution for a defined time interval (t)");
@@ -492,6 +499,7 @@ public:
 
 // A double click on a row of the commands column is one Step: the opener
 // hears it once, the next row becomes current, and no cell editor opens.
+// The column has its 1,200 pixels.
 TEST_F(ViewerScreenTest, ScriptEditorDoubleClickIsOneStep) {
     ScriptStore[1] = tScriptSet{};
     auto* opener = CreateForm<TStepCounter>(nullptr);
@@ -506,7 +514,7 @@ TEST_F(ViewerScreenTest, ScriptEditorDoubleClickIsOneStep) {
     const QModelIndex cell = view->model()->index(2, 0);  // row 3, the commands column
     // As the window system delivers a double click: a click, then the second press.
     QWidget* win = W(*e);
-    const QPoint at = view->viewport()->mapTo(win, view->visualRect(cell).center());
+    const QPoint at = view->viewport()->mapTo(win, InView(view, cell));
     QTest::mouseClick(win->windowHandle(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(win->windowHandle(), Qt::LeftButton, {}, at);
     Tick(3);
@@ -517,6 +525,9 @@ TEST_F(ViewerScreenTest, ScriptEditorDoubleClickIsOneStep) {
     for (QLineEdit* le : view->findChildren<QLineEdit*>()) editors += le->isVisible();
     EXPECT_EQ(editors, 0) << "a cell editor opened";
     EXPECT_EQ(e->Line(3), "view.spots=clear");
+    // The commands column is 1,200 pixels wide on the screen, the row numbers 40.
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(0), 1200);
+    EXPECT_EQ(view->verticalHeader()->width(), 40);
 }
 
 // The editor shown modally, as the scatter plot shows it: Esc while a cell
@@ -541,7 +552,7 @@ TEST_F(ViewerScreenTest, ScriptEditorEscLeavesTheCellEditorOnly) {
         QWidget* win = W(*e);
         win->activateWindow();
         (void)QTest::qWaitForWindowActive(win, 1000);
-        const QPoint at = view->viewport()->mapTo(win, view->visualRect(view->model()->index(1, 0)).center());
+        const QPoint at = view->viewport()->mapTo(win, InView(view, view->model()->index(1, 0)));
         QTest::mouseClick(win->windowHandle(), Qt::LeftButton, {}, at);
         Tick();
         auto inEditor = [&] {
