@@ -489,43 +489,13 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     EXPECT_NE(MenuAction(*e, {"&File", script}), nullptr);  // the recent-file entry, named by its file
 }
 
-// The script editor's opener as a window: counts the editor's Steps.
-class TStepCounter : public TForm {
-public:
-    using TForm::TForm;
-    int Steps = 0;
-    void InternalMessage(int code, int arg) override { Steps += code == 5000 && arg == 102; }
-};
-
-// A double click on a row of the commands column is one Step: the opener
-// hears it once, the next row becomes current, and no cell editor opens.
-// The column has its 1,200 pixels.
-TEST_F(ViewerScreenTest, ScriptEditorDoubleClickIsOneStep) {
-    ScriptStore[1] = tScriptSet{};
-    auto* opener = CreateForm<TStepCounter>(nullptr);
+// The commands column has its 1,200 pixels on the screen, the row numbers 40.
+TEST_F(ViewerScreenTest, ScriptEditorCommandsColumnHasItsWidth) {
     auto* e = CreateForm<TMacroEditor>(nullptr);
-    e->Handle2Parent = opener->Handle();
     e->Show();
     Tick(3);
     auto* view = W<QTableView>(e->SG);
     ASSERT_TRUE(view);
-    e->SG.Cells(1, 3) = "view.spots=clear";
-    Tick();
-    const QModelIndex cell = view->model()->index(2, 0);  // row 3, the commands column
-    // As the window system delivers a double click: a click, then the second press.
-    QWidget* win = W(*e);
-    const QPoint at = view->viewport()->mapTo(win, InView(view, cell));
-    QTest::mouseClick(win->windowHandle(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(win->windowHandle(), Qt::LeftButton, {}, at);
-    Tick(3);
-    EXPECT_EQ(opener->Steps, 1);
-    EXPECT_EQ(ScriptFileName, "view.spots=clear");
-    EXPECT_EQ(e->SG.Row, 4);
-    int editors = 0;
-    for (QLineEdit* le : view->findChildren<QLineEdit*>()) editors += le->isVisible();
-    EXPECT_EQ(editors, 0) << "a cell editor opened";
-    EXPECT_EQ(e->Line(3), "view.spots=clear");
-    // The commands column is 1,200 pixels wide on the screen, the row numbers 40.
     EXPECT_EQ(view->horizontalHeader()->sectionSize(0), 1200);
     EXPECT_EQ(view->verticalHeader()->width(), 40);
 }

@@ -145,17 +145,19 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
                                                    QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    // A click on a column's heading presses its header cell (row 0), a
-    // row's heading its header cell (column 0); the current cell stays
-    // where it is (a heading is no cell the user can select). Double clicks
-    // on headings reach the grid too; a right press on a heading presses
-    // its header cell with the right button.
+    // A click on a column's heading presses its header cell (row 0) and
+    // makes that column current in the current row (the row stays); a
+    // row's heading presses its header cell (column 0) and moves nothing.
+    // Double clicks on headings reach the grid too; a right press on a
+    // heading presses its header cell with the right button.
     for (QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
         disconnect(h, SIGNAL(sectionPressed(int)), this, nullptr);
         disconnect(h, SIGNAL(sectionEntered(int)), this, nullptr);
     }
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
         HeaderPress(model_->GridCol(col), 0, mbLeft, QApplication::keyboardModifiers());
+        if (!detached_ && grid_.Row >= grid_.FixedRows) grid_.SelectCell(model_->GridCol(col), grid_.Row);
+        Sync();
     });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
             [this](int row) { HeaderPress(0, model_->GridRow(row), mbLeft, QApplication::keyboardModifiers()); });
@@ -383,16 +385,8 @@ void TGridView::mouseMoveEvent(QMouseEvent* e) {
 
 void TGridView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::RightButton) return e->accept();
-    if (detached_) return QTableView::mouseDoubleClickEvent(e);
-    // The grid's OnDblClick first. A handler that moved the current cell
-    // (a script editor's Step) was the double click's one action: the cell
-    // left behind gets no cell editor.
-    const int col = grid_.Col, row = grid_.Row;
-    QPointer<TGridView> alive(this);
-    grid_.DblClick();
-    if (!alive || detached_) return;
-    if (grid_.Col != col || grid_.Row != row) return e->accept();
     QTableView::mouseDoubleClickEvent(e);
+    if (!detached_) grid_.DblClick();
 }
 
 void TGridView::keyPressEvent(QKeyEvent* e) {
