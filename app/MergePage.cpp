@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "app/Form1Shared.h"
@@ -36,9 +37,15 @@ constexpr const char* LinewiseQuestion =
 bool LoadTable(const std::string& FileName, TStringList& Lines, std::string& ErrorText) {
     errno = 0;
     std::string data;
-    if (!FileName.empty() && ReadFileBytes(FileName, data)) {
-        Lines.SetText(data);
-        return true;
+    try {
+        if (!FileName.empty() && ReadFileBytes(FileName, data)) {
+            Lines.SetText(data);
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        Lines.Clear();
+        ErrorText = "Cannot read file \"" + FileName + "\": not enough memory";
+        return false;
     }
     Lines.Clear();
     const int error = errno != 0 ? errno : ENOENT;
@@ -270,13 +277,17 @@ void TMergePage::LinewiseJoin() {
     Form.Lines = 0;
     const std::int64_t start = GetTickCount();
     std::string error;
+    reference_.Clear();
+    reference_.Note(Edit_SourceFile.Text, &Form);
     if (!LoadTable(Edit_SourceFile.Text, Form.Fixed, error)) {
         ReportFile(error);
         return;
     }
+    ReportUnpairedQuotes(Edit_SourceFile.Text, CountUnpairedQuoteLines(Form.Fixed.Lines()), Form);
     for (int i = 0; i < files.Count(); ++i) {
         Form.ProgressBar3.Position = i + 1;
         source_.Clear();
+        source_.Add(reference_);
         source_.Note(files[i], &Form);
         if (!LoadTable(files[i], Form.Variable, error)) {
             ReportFile(error);
@@ -354,8 +365,11 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         // The common case streams the variable file from disk instead of
         // holding it whole: read once for its width, once to join.
         Form.SetStatusText("2. Merging data");
-        const tMergeFileResult r =
-            MergeFile_Streamed(Name, out, Form.Fixed.Lines(), Run.FixedKeys, VarLink, Run.FixedFields, settings, Form);
+        tMergeStreamOptions options;
+        options.Reference = &reference_;
+        const tMergeFileResult r = MergeFile_Streamed(Name, out, Form.Fixed.Lines(), Run.FixedKeys, VarLink,
+                                                      Run.FixedFields, settings, Form, options);
+        ReportUnpairedQuotes(Name, r.UnpairedQuotes, Form);
         if (r.Status == tStatusCode::ReadError || r.Status == tStatusCode::Aborted) {
             ReportFile(r.Status.Text);
             return tFileStep::Stop;  // results already written stay
@@ -370,11 +384,13 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
     }
     std::string error;
     source_.Clear();
+    source_.Add(reference_);
     source_.Note(Name, &Form);
     if (!LoadTable(Name, Form.Variable, error)) {
         ReportFile(error);
         return tFileStep::Stop;
     }
+    ReportUnpairedQuotes(Name, CountUnpairedQuoteLines(Form.Variable.Lines()), Form);
     int widest = 0;
     for (const std::string& line : Form.Variable) widest = std::max(widest, CountFields(line, '\t'));
     SayLinkBeyond(VarLink, widest, Name);
@@ -425,10 +441,13 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     // 5. The fixed file.
     const std::string fixedName = Edit_SourceFile.Text;
     std::string error;
+    reference_.Clear();
+    reference_.Note(fixedName, &Form);
     if (!LoadTable(fixedName, Form.Fixed, error) || Form.Fixed.Count() == 0) {
         Warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
         return;
     }
+    ReportUnpairedQuotes(fixedName, CountUnpairedQuoteLines(Form.Fixed.Lines()), Form);
     SquareUpTable(Form.Fixed, 0);
 
     tMergeRun run;
@@ -474,7 +493,9 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     Form.SetStatusText("3. Saving merged data");
     if (run.AllInOne) {
         const std::string out = files[0] + "_mrg";
-        if (!run.AIO.SaveToFile(out))
+        if (const tStatus changed = reference_.Check(); !changed)
+            ReportFile(changed.Text);
+        else if (!run.AIO.SaveToFile(out))
             ReportFile("Cannot write file \"" + out + "\". " + std::strerror(errno ? errno : EIO));
     }
 

@@ -102,6 +102,7 @@ private:
     // The variable table's file as it was read: a result is put in place only
     // while it is still that file.
     TSourceGuard source_;
+    TSourceGuard reference_;  // the fixed (reference) file as it was read
     // Reports a file that could not be read or written (box unless Silent, Log page).
     void ReportFile(const std::string& Text);
     // A link column that no line of File reaches (Widest fields): one Log line.

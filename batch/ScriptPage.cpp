@@ -781,7 +781,7 @@ void TScriptPage::ComputeLoad(const std::string& FileName) {
     if (s)
         s = FilterTable_Check(page.Compute, FileName,
                               [](const tFilterLine& L) { return Compute_OperatorCode(L.Operator) != 0; });
-    if (s) s = Compute_CheckColumns(page.Compute, "Settings file " + FileName);
+    if (s) s = Compute_CheckSetup(page.Compute, FileName);
     if (!s) {
         FilterTable_Clear(page.Compute);
         ReportSetupFailure(Form, s);

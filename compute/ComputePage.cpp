@@ -191,7 +191,8 @@ void TComputePage::RegisterWithMainWindow() {
     // A click on the heading row chooses no operation line: Update and
     // Delete then do nothing.
     SG10.OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int, int Y) {
-        if (Button == mbLeft && Y >= 0 && Y < SG10.RowHeights(0)) Form.Compute_FilterLine = 0;
+        SG10_HeadingPressed = Button == mbLeft && Y >= 0 && Y < SG10.RowHeights(0);
+        if (SG10_HeadingPressed) Form.Compute_FilterLine = 0;
     };
     Form.RegisterGrid(10, SG10);
 }
@@ -219,7 +220,10 @@ void TComputePage::SG9Click(TObject* /*Sender*/) {
     Compute_Row = SG9.Selection.Top;
 }
 
-void TComputePage::SG10Click(TObject* /*Sender*/) { Form.Compute_FilterLine = SG10.Selection.Top; }
+void TComputePage::SG10Click(TObject* /*Sender*/) {
+    Form.Compute_FilterLine = SG10_HeadingPressed ? 0 : SG10.Selection.Top;
+    SG10_HeadingPressed = false;
+}
 
 void TComputePage::SG9DrawCell(TObject* /*Sender*/, int ACol, int ARow, TRect Rect, TGridDrawState /*State*/) {
     if (ACol <= 0 || ARow <= 0 || !SG9Canvas) return;  // header cells: the grid's own drawing
@@ -354,7 +358,7 @@ void TComputePage::BB_Compute_LoadFilterClick(TObject* /*Sender*/) {
 }
 
 bool TComputePage::CheckLoadedColumns(const std::string& FileName) {
-    const tStatus S = Compute_CheckColumns(Compute, "Settings file " + FileName);
+    const tStatus S = Compute_CheckSetup(Compute, FileName);
     if (S) return true;
     FilterTable_Clear(Compute);
     MessageBox(S.Text, "Ledgerwick", MB_OK | MB_ICONERROR);

@@ -89,6 +89,8 @@ public:
     void TabSheet7Show(TObject* Sender);
     void SG9Click(TObject* Sender);
     void SG10Click(TObject* Sender);
+    // The last left press was on the heading row: the click chooses no line.
+    bool SG10_HeadingPressed = false;
     // Draws a data cell of the preview on SG9Canvas (when set): light grey for
     // a column listed in Edit_Compute_Col1, navy with white text for the
     // current cell, else white.

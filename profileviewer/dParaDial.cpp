@@ -147,6 +147,7 @@ TfParameterDialog::TfParameterDialog(TComponent* AOwner) : TForm(AOwner) {
     SetClientWidth(713);
     SetClientHeight(378);
     FormStyle = fsStayOnTop;
+    Position = poOwnerFormCenter;
     Panel_Bottom.Height = 30;
     Panel_Rows.Width = 713;
     Panel_Rows.Height = 378 - 30;

@@ -10,6 +10,7 @@ constexpr TColor Background = 0x202020;
 
 TfBusyCalc::TfBusyCalc(TComponent* AOwner) : TForm(AOwner), Panel1(this), PaintBox1(this), Button1(this), Timer1(this) {
     Caption = "Working ....";
+    Position = poOwnerFormCenter;
     BorderStyle = bsToolWindow;
     BorderIcons = 0;
     Width = 300;
@@ -19,15 +20,8 @@ TfBusyCalc::TfBusyCalc(TComponent* AOwner) : TForm(AOwner), Panel1(this), PaintB
     PaintBox1.Color = Background;
     Button1.Caption = "Cancel operation";
     Timer1.SetInterval(250);
-    OnShow = [this](TObject* s) { FormShow(s); };
     PaintBox1.OnPaint = [this](TObject* s) { PaintBox1Paint(s); };
     Timer1.OnTimer = [this](TObject* s) { Timer1Timer(s); };
-}
-
-void TfBusyCalc::FormShow(TObject*) {
-    // Centred on the owner window.
-    if (auto* owner = dynamic_cast<TForm*>(Owner))
-        SetBounds(owner->Left + (owner->Width - Width) / 2, owner->Top + (owner->Height - Height) / 2, Width, Height);
 }
 
 void TfBusyCalc::PaintBox1Paint(TObject*) {

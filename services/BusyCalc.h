@@ -17,7 +17,6 @@ public:
     TButton Button1;  // "Cancel operation" (no action)
     TTimer Timer1;    // 250 ms
 
-    void FormShow(TObject* Sender);
     void PaintBox1Paint(TObject* Sender);
     void Timer1Timer(TObject* Sender);
 };

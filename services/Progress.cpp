@@ -13,10 +13,7 @@ TfProgBar::TfProgBar(TComponent* AOwner)
     BorderIcons = 0;
     Width = 400;
     Height = 120;
-    // Centred on the desktop.
-    const TDesktopSize desk = DesktopSize();
-    Left = (desk.Width - Width) / 2;
-    Top = (desk.Height - Height) / 2;
+    Position = poDesktopCenter;
     Button_Cancel.Caption = "Cancel";
     Button_Cancel.Visible = false;
     OnShow = [this](TObject* s) { FormShow(s); };

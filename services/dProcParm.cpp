@@ -17,6 +17,7 @@ std::string ValueName(int i) { return "Parameter_" + std::to_string(i); }
 
 TdProcessParameter::TdProcessParameter(TComponent* AOwner)
     : TForm(AOwner), Button_Help(this), Button_Cancel(this), Button_OK(this) {
+    Position = poOwnerFormCenter;
     for (int i = 0; i < ProcParamSlots; ++i) {
         Label_Param[i].Owner = this;
         Edit_Param[i].Owner = this;
@@ -61,10 +62,6 @@ void TdProcessParameter::FormCreate(TObject*) {
 
 void TdProcessParameter::FormShow(TObject*) {
     if (!aTitle.empty()) Caption = aTitle;
-    // Centred on the owner window.
-    if (auto* owner = dynamic_cast<TForm*>(Owner))
-        SetBounds(owner->Left + (owner->Width - Width) / 2, owner->Top + (owner->Height - Height) / 2, Width, Height);
-
     TRegistry reg;
     const bool regOpen = !aRegKey.empty() && reg.OpenKey(aRegKey, true);
     for (int i = 1; i <= 10; ++i) {

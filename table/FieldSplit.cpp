@@ -41,11 +41,24 @@ void ScanFields(std::string_view Line, char Delim, std::size_t MaxFields, AddFn&
         return;
     }
     bool quoted = false;
+    std::size_t opened = 0;  // the quote that opened the current quoted stretch
     for (std::size_t i = 0; i < n; ++i) {
         const char c = data[i];
         if (c == '"') {
             quoted = !quoted;
+            opened = i;
         } else if (!quoted && c == Delim) {
+            Add(std::string_view(data + start, i - start));
+            if (++count >= MaxFields) return;
+            start = i + 1;
+        }
+    }
+    // A line that ends quoted: its last quote pairs with none and is an
+    // ordinary character. No field was cut after it and no quote follows it,
+    // so the rest of the line splits plainly from there.
+    if (quoted) {
+        for (std::size_t i = opened + 1; i < n; ++i) {
+            if (data[i] != Delim) continue;
             Add(std::string_view(data + start, i - start));
             if (++count >= MaxFields) return;
             start = i + 1;
@@ -172,16 +185,37 @@ int CountFields(std::string_view Line, char Delim) {
         }
         if (!quote) return 1 + found;
     }
-    int fields = 1;
+    int fields = 1, afterOpen = 0;  // afterOpen: delimiters since the last opening quote
     bool quoted = false;
     for (char c : Line) {
         if (c == '"') {
             quoted = !quoted;
-        } else if (!quoted && c == Delim) {
-            ++fields;
+            afterOpen = 0;
+        } else if (c == Delim) {
+            if (quoted) {
+                ++afterOpen;
+            } else {
+                ++fields;
+            }
         }
     }
-    return fields;
+    // A line that ends quoted: its unpaired last quote is an ordinary
+    // character, so the delimiters after it split.
+    return quoted ? fields + afterOpen : fields;
+}
+
+std::size_t UnpairedQuoteAt(std::string_view Line) {
+    const void* first = std::memchr(Line.data(), '"', Line.size());
+    if (first == nullptr) return std::string_view::npos;
+    std::size_t count = 0, last = 0;
+    for (std::size_t i = static_cast<std::size_t>(static_cast<const char*>(first) - Line.data()); i < Line.size();
+         ++i) {
+        if (Line[i] == '"') {
+            ++count;
+            last = i;
+        }
+    }
+    return count % 2 == 1 ? last : std::string_view::npos;
 }
 
 // ------------------------------------------------------------- squaring up

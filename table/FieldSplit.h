@@ -3,6 +3,9 @@
 // Every splitter here follows one rule: a double quote toggles the quoted
 // state and stays in the field, a delimiter inside quotes does not split, an
 // empty line has no field and a trailing delimiter gives an empty last field.
+// A line that would end in the quoted state (free text from R or a
+// spreadsheet with an odd number of quotes) is split as if its last quote,
+// the one that pairs with none, were an ordinary character.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +41,11 @@ void SplitLineAt(std::string_view Line, TStringList& List, std::string_view Deli
 
 // 0 for an empty line, otherwise 1 + the delimiters met outside double quotes.
 int CountFields(std::string_view Line, char Delim);
+
+// The index of the quote a line leaves unpaired (its last one, when it has
+// an odd number of quotes), or npos when its quotes pair up. A page counts
+// such lines to say how many it met.
+std::size_t UnpairedQuoteAt(std::string_view Line);
 
 // ------------------------------------------------------------- squaring up
 

@@ -41,11 +41,15 @@ bool StopBefore(tEngineHost& Host, int Index) {
 
 tStatus CannotRead(const std::string& File) { return tStatus(tStatusCode::ReadError, "Cannot read " + File); }
 
-// Reads File into Table, noting which file it was.
-bool LoadSource(TStringList& Table, const std::string& File, TSourceGuard& Read, tEngineHost& Host) {
+// Reads File into Table, noting which file it was. Report: the lines with an
+// unpaired quote are said (a second pass over a file leaves that out).
+bool LoadSource(TStringList& Table, const std::string& File, TSourceGuard& Read, tEngineHost& Host,
+                bool Report = true) {
     Read.Clear();
     Read.Note(File, &Host);
-    return Table.LoadFromFile(File);
+    if (!Table.LoadFromFile(File)) return false;
+    if (Report) ReportUnpairedQuotes(File, CountUnpairedQuoteLines(Table.Lines()), Host);
+    return true;
 }
 
 // Writes Table to Target, only while the source is still the file that was
@@ -104,6 +108,7 @@ tStatus StreamRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engi
             RowFilter_StreamFile(Engine, file, file + "-rowfilter", Run.HeaderLines, Run.Choice.Remove, totLines, Host);
         if (r.Status == tStatusCode::Aborted) return Aborted(Host, file);
         if (!r.Status) return Failed(Host, r.Status);
+        ReportUnpairedQuotes(file, r.UnpairedQuotes, Host);
         SayColumnsBeyond("Row filter", Engine.ColumnsRead(), r.Widest, file, Host);
         Host.LogLine(RowFilter_LogLine(file, r));
     }
@@ -118,6 +123,7 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
         const std::string& file = at(Run.Files, fi);
         if (StopBefore(Host, fi)) return Aborted(Host, file);
         if (!Buffers.Variable.LoadFromFile(file)) return Failed(Host, CannotRead(file));
+        ReportUnpairedQuotes(file, CountUnpairedQuoteLines(Buffers.Variable.Lines()), Host);
         SayColumnsBeyond("Row filter", Engine.ColumnsRead(), WidestLine(Buffers.Variable), file, Host);
         const int count = Buffers.Variable.Count();
         Host.SetProgressMax(1, count / 10);
@@ -183,7 +189,7 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
         Host.LogLine("Filtering " + file);
         TStringList& table = Buffers.Variable;
         TSourceGuard read;
-        if (!LoadSource(table, file, read, Host)) return Failed(Host, CannotRead(file));
+        if (!LoadSource(table, file, read, Host, false)) return Failed(Host, CannotRead(file));
         const int count = table.Count();
         const int first = std::clamp(Run.HeaderLines, 0, count);
         std::vector<std::string>& source = table.Lines();

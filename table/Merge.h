@@ -15,6 +15,10 @@
 #include "table/EngineHost.h"
 
 namespace lw {
+class TSourceGuard;
+}
+
+namespace lw {
 
 // ------------------------------------------------------------------ key table
 
@@ -198,6 +202,7 @@ struct tMergeFileResult {
     tStatus Status;
     int Matches = 0;
     int Width = 0;  // the walked file's widest line (fields), as it was squared up
+    std::int64_t UnpairedQuotes = 0;  // lines whose double quotes do not pair up
 };
 
 // The join of one walked file streamed from disk, squared up on the way,
@@ -221,6 +226,9 @@ struct tMergeStreamOptions {
     int Workers = 0;                                // 0: one per CPU, at most 8; 1: all on the calling thread
     std::size_t ChunkBytes = std::size_t{1} << 20;  // bytes of whole lines per chunk
     bool Serial = false;                            // join line by line on the calling thread
+    // The sources read before this file (the lookup table): the result is
+    // put in place only while they too are the files that were read.
+    const TSourceGuard* Reference = nullptr;
 };
 tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
                                     const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,

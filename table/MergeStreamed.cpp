@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "table/FieldSplit.h"
 #include "table/LinePipeline.h"
-#include "table/SourceGuard.h"
 #include "table/LineReader.h"
 #include "table/Merge.h"
 #include "table/MergeJoin.h"
+#include "table/SourceGuard.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
@@ -96,12 +97,18 @@ public:
           settings_(Settings),
           host_(Host),
           writer_(Writer),
-          sink_(Writer) {}
+          sink_(Writer) {
+        // The most a walked line can gain: the longest lookup line, or the
+        // TABs that stand for one where there is no match.
+        for (const std::string& line : L1) gain_ = std::max(gain_, line.size());
+        gain_ += L1.empty() ? 0 : static_cast<std::size_t>(CountFields(L1[0], '\t')) + 2;
+    }
 
-    bool Irregular = false;  // the guess failed: nothing useful was written
-    bool Stopped = false;    // the stop request or a write failure ended the run
+    std::int64_t Unpaired = 0;  // lines with an unpaired quote
+    bool Irregular = false;     // the guess failed: nothing useful was written
+    bool Stopped = false;       // the stop request or a write failure ended the run
     int Matches = 0;
-    int Lines = 0;  // walked lines joined and written
+    int Lines = 0;                        // walked lines joined and written
     int Width() const { return width_; }  // the width the lines were squared to
 
     // False when the run did not end with every line written; Pipeline then
@@ -134,6 +141,11 @@ private:
     long long fileBytes_ = 0;
     bool first_ = true;
     std::string squared_;
+    std::size_t gain_ = 0;
+    // A chunk whose joined text could pass this is joined on this thread
+    // straight into the result, so that memory stays bounded by the lookup
+    // table and a chunk, whatever the lookup lines add to every line.
+    static constexpr std::size_t kChunkTextLimit = std::size_t{64} << 20;
 
     // A line that keeps the guess: the first line's field count, no trailing TAB.
     bool KeepsGuess(std::string_view Line) const {
@@ -151,6 +163,7 @@ private:
             Irregular = true;
             return false;
         }
+        Unpaired += HasUnpairedQuote(Line) ? 1 : 0;
         bool given = false, joined = true;
         Matches += JoinLines(
             l1_,
@@ -177,6 +190,8 @@ private:
         // the lines that needed squaring (in Walked by then).
         std::vector<TMergeKeyTable::tPeek> Peeks;
         std::vector<std::string> Squared;
+        std::int64_t Unpaired = 0;  // the chunk's lines with an unpaired quote
+        bool InOrder = false;       // Peeks and Squared are this chunk's: join it on this thread
     };
 
     // On a worker thread, for a join in order: the chunk's lines squared up
@@ -218,14 +233,19 @@ private:
         std::vector<std::string_view>& walked = scratch.Walked;
         walked.clear();
         scratch.Used = 0;
-        ForEachLineIn(Chunk, [&](std::string_view line) { walked.push_back(line); });
+        scratch.Unpaired = 0;
+        ForEachLineIn(Chunk, [&](std::string_view line) {
+            walked.push_back(line);
+            scratch.Unpaired += HasUnpairedQuote(line) ? 1 : 0;
+        });
         Out.Count[1] = isize(walked);
         if (guess_ && !std::all_of(walked.begin(), walked.end(), [&](std::string_view l) { return KeepsGuess(l); })) {
             Out.Count[2] = 1;
             return;
         }
         Out.Count[3] = static_cast<std::int64_t>(Chunk.size());
-        if (inOrder_) {
+        scratch.InOrder = inOrder_ || Chunk.size() + walked.size() * gain_ > kChunkTextLimit;
+        if (scratch.InOrder) {
             PeekChunk(scratch);
             return;
         }
@@ -259,9 +279,11 @@ private:
             host_.SetProgressMax(1, static_cast<int>(std::min<long long>(estimate, INT_MAX) / 10));
         }
         first_ = false;
-        if (inOrder_) {
+        const tScratch& chunk = *std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra);
+        Unpaired += chunk.Unpaired;
+        if (chunk.InOrder) {
             int joined = 0;
-            const bool whole = JoinInOrder(*std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra), joined);
+            const bool whole = JoinInOrder(chunk, joined);
             Lines += joined;
             if (!whole) Stopped = true;
             return whole;
@@ -309,6 +331,11 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     };
     auto pipelineFailure = [&](const TLinePipeline& pipeline) {
         if (pipeline.Error != 0) return readFailure(pipeline.Error);
+        // The join, not the read, ran out of memory: the lookup table's lines
+        // are what the joined lines grow by.
+        if (pipeline.ErrorText == std::bad_alloc().what())
+            return failure(tStatusCode::Failed, "Not enough memory to join file \"" + Source +
+                                                    "\" with the reference table; nothing written for it");
         return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + pipeline.ErrorText);
     };
     auto readFailed = [](const TLinePipeline& pipeline) { return pipeline.Error != 0 || !pipeline.ErrorText.empty(); };
@@ -317,7 +344,9 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     pipeline.ChunkBytes = Options.ChunkBytes;
     FileIdentity read;
     const bool known = GetFileIdentity(Source, read);
-    const TSourceGuard guard(Source, &Host);
+    TSourceGuard guard;
+    if (Options.Reference) guard.Add(*Options.Reference);
+    guard.Note(Source, &Host);
     AtomicFileWriter writer;
     auto openWriter = [&] { return writer.Open(Target); };
     auto createFailure = [&] {
@@ -356,6 +385,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
                 }
                 result.Matches = join.Matches;
                 result.Width = join.Width();
+                result.UnpairedQuotes = join.Unpaired;
                 return finish(complete);
             }
             writer.Abandon();
@@ -394,7 +424,10 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
             L1,
             [&](std::string_view* out, int max, const TMergeKeyTable::tPeek*&) {
                 if (!reader.NextLines(batch, ix(max))) return 0;
-                for (int b = 0; b < isize(batch); ++b) out[b] = Squared(at(batch, b), width, allSquare, squared[b]);
+                for (int b = 0; b < isize(batch); ++b) {
+                    result.UnpairedQuotes += HasUnpairedQuote(at(batch, b)) ? 1 : 0;
+                    out[b] = Squared(at(batch, b), width, allSquare, squared[b]);
+                }
                 return isize(batch);
             },
             Keys, Link2, Fields, Settings, sink, complete, [&](int line) { return LineProgress(Host, line); });
@@ -404,6 +437,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         complete = join.Run(pipeline, Source, width, allSquare, 0);
         if (!complete && readFailed(pipeline)) return pipelineFailure(pipeline);
         result.Matches = join.Matches;
+        result.UnpairedQuotes = join.Unpaired;
     }
     return finish(complete);
 }

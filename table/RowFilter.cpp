@@ -526,6 +526,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
             const std::string_view Line = WithoutCR(Raw, HeadCleaned);
             if (Line.empty()) return true;
             Widen(Line, Res.Widest);
+            Res.UnpairedQuotes += HasUnpairedQuote(Line) ? 1 : 0;
             ++Res.LinesCounted;
             ++Res.LinesWritten;
             HeadText.append(Line).append("\r\n");
@@ -539,12 +540,13 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
     auto Work = [&Engine, &Widen, Remove, TotLines](std::string_view Lines, std::int64_t, tLineChunkResult& R) {
         tFilterChunk& C = tFilterChunk::Of(R);
         C.Written.clear();
-        std::int64_t counted = 0, written = 0;
+        std::int64_t counted = 0, written = 0, unpaired = 0;
         int widest = 0;
         ForEachLineIn(Lines, [&](std::string_view Raw) {
             const std::string_view Line = WithoutCR(Raw, C.Cleaned);
             if (Line.empty()) return;
             Widen(Line, widest);
+            unpaired += HasUnpairedQuote(Line) ? 1 : 0;
             if (counted % 64 == 0) C.Written.push_back(0);
             if (Engine.LineVerdict(Line, C.Verdict, TotLines) != Remove) {
                 R.Text.append(Line).append("\r\n");
@@ -556,6 +558,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         R.Count[0] = counted;
         R.Count[1] = written;
         R.Count[2] = widest;
+        R.Count[3] = unpaired;
     };
     // Written in file order on the calling thread.
     auto Take = [&](tLineChunkResult& R) {
@@ -571,6 +574,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         Res.LinesWritten += R.Count[1];
         Res.DataLinesWritten += R.Count[1];
         Res.Widest = std::max(Res.Widest, static_cast<int>(R.Count[2]));
+        Res.UnpairedQuotes += R.Count[3];
         return true;
     };
     TLinePipeline Pipeline;

@@ -134,6 +134,7 @@ struct tRowFilterFileResult {
     // The widest line's field count, counted only up to the last column the
     // filter reads (a wider line stops the count there).
     int Widest = 0;
+    std::int64_t UnpairedQuotes = 0;  // lines whose double quotes do not pair up
     double Seconds = 0;
 };
 

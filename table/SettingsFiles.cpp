@@ -298,6 +298,24 @@ tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
     return tStatus::Done();
 }
 
+tStatus FilterTable_CheckFile(const std::string& FileName) {
+    const TIniFile Ini(FileName);
+    const std::string Count(TrimBlanks(Ini.ReadString("General", "FilterNumber", "0")));
+    int N = 0;
+    const bool Whole = !Count.empty() && Count.size() <= 4 &&
+                       std::all_of(Count.begin(), Count.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (Whole) N = std::stoi(Count);
+    if (!Whole || N > tFilter::MaxLines)
+        return tStatus(tStatusCode::BadInput, "Settings file " + FileName + ": FilterNumber=" + Count +
+                                                  " is no line count of 0 to " + std::to_string(tFilter::MaxLines));
+    for (int L = 1; L <= N; ++L)
+        if (!Ini.SectionExists("Filter " + std::to_string(L)))
+            return tStatus(tStatusCode::BadInput, "Settings file " + FileName + ", line " + std::to_string(L) +
+                                                      ": FilterNumber=" + Count + ", but the section [Filter " +
+                                                      std::to_string(L) + "] is missing");
+    return tStatus::Done();
+}
+
 // ------------------------------------------------------------ dictionary files
 
 tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName) {

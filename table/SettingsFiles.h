@@ -85,6 +85,11 @@ tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName);
 tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
                           const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::*Column = nullptr);
 
+// Whether a filter file is whole: its FilterNumber a count of 0 to 100 and a
+// section [Filter N] for each of its lines (a file cut short, or a count
+// beyond the sections, is damaged). BadInput naming the file and the line.
+tStatus FilterTable_CheckFile(const std::string& FileName);
+
 // Sets every Assign entry to 0; Replace and FileFormat stay.
 void Dict_Clear(tDict& Map);
 

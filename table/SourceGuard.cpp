@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "table/FieldSplit.h"
+
 namespace lw {
 
 bool HasCROnlyLineEnds(const std::string& Path) {
@@ -78,6 +80,20 @@ tStatus TSourceGuard::Commit(AtomicFileWriter& Writer, const std::string& WriteF
                        (WriteFailure.empty() ? "Cannot write file \"" + Writer.Path() + "\"" : WriteFailure) + ": " +
                            Writer.ErrorText());
     return tStatus::Done();
+}
+
+bool HasUnpairedQuote(std::string_view Line) { return UnpairedQuoteAt(Line) != std::string_view::npos; }
+
+std::int64_t CountUnpairedQuoteLines(const std::vector<std::string>& Lines) {
+    std::int64_t n = 0;
+    for (const std::string& line : Lines) n += HasUnpairedQuote(line) ? 1 : 0;
+    return n;
+}
+
+void ReportUnpairedQuotes(const std::string& Source, std::int64_t Count, tEngineHost& Host) {
+    if (Count <= 0) return;
+    Host.LogLine("File \"" + Source + "\": " + std::to_string(Count) + (Count == 1 ? " line has" : " lines have") +
+                 " a double quote that pairs with none; it was read as an ordinary character");
 }
 
 }  // namespace lw

@@ -2,7 +2,9 @@
 // through: a source that changes while it is read gives no result.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/EngineHost.h"
@@ -35,6 +37,11 @@ public:
     void Note(const std::string& Source, tEngineHost* Host = nullptr);
     // Forgets every source noted.
     void Clear() { sources_.clear(); }
+    // Takes on the sources Other noted, as Other noted them (a table read
+    // once and used for every result, such as a merge's reference table).
+    void Add(const TSourceGuard& Other) {
+        sources_.insert(sources_.end(), Other.sources_.begin(), Other.sources_.end());
+    }
 
     // Done while every noted source is the file it was when noted; else
     // ReadError naming the first that changed.
@@ -66,5 +73,12 @@ private:
 // True when the file's first block has CR bytes and no LF: lines ended by CR
 // alone, which the line rules (LF or CR LF) read as one line.
 bool HasCROnlyLineEnds(const std::string& Path);
+
+// The lines whose double quotes do not pair up: the splitters take the last
+// quote of each as an ordinary character. A page says how many it met once
+// per file (ReportUnpairedQuotes), so that such a file is recognised.
+std::int64_t CountUnpairedQuoteLines(const std::vector<std::string>& Lines);
+bool HasUnpairedQuote(std::string_view Line);
+void ReportUnpairedQuotes(const std::string& Source, std::int64_t Count, tEngineHost& Host);
 
 }  // namespace lw

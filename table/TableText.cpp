@@ -55,9 +55,10 @@ std::string InsertField(const std::string& Line, const std::string& Delim, const
         const char D = Delim[0];
         bool Quoted = false;
         int Seen = 0;
+        const std::size_t Unpaired = UnpairedQuoteAt(Line);  // an ordinary character, as the splitters take it
         for (std::size_t I = 0; I < Line.size(); ++I) {
             const char C = Line[I];
-            if (C == '"') {
+            if (C == '"' && I != Unpaired) {
                 Quoted = !Quoted;
             } else if (!Quoted && C == D) {
                 if (++Seen == N) {

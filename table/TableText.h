@@ -35,7 +35,7 @@ std::string RemoveTrailingChar(const std::string& Text, char Ch);
 
 // Value made field N + 1 of Line (after field N); N = 0 puts it first, an N
 // beyond the line's delimiters appends it. Only a one-character Delim matches
-// inside the line. Double quotes protect delimiters.
+// inside the line. Double quotes protect delimiters, as the splitters take them.
 std::string InsertField(const std::string& Line, const std::string& Delim, const std::string& Value, int N);
 
 // Cuts the text before the first occurrence of Delim out of Source (no quote

@@ -136,9 +136,27 @@ void TForm::SetFrameExtent(int width, int height) {
     Invalidate();
 }
 
+TPoint TForm::PositionedAt(TPosition how, int width, int height) const {
+    const TForm* over = nullptr;
+    if (how == poMainFormCenter && Application.MainForm && Application.MainForm->Visible()) over = Application.MainForm;
+    if (how == poOwnerFormCenter)
+        for (TComponent* o = Owner; o && !over; o = o->Owner)
+            if (auto* f = dynamic_cast<TForm*>(o); f && f->Visible()) over = f;
+    if (over == this) over = nullptr;
+    if (over) return TPoint{over->Left + (over->Width - width) / 2, over->Top + (over->Height - height) / 2};
+    if (how == poDesigned) return TPoint{Left, Top};
+    // The screen (or the desktop); a window without an owner on screen too.
+    return TPoint{(DesktopWidth() - width) / 2, (DesktopHeight() - height) / 2};
+}
+
 void TForm::Show() {
     WindowState = WindowState == wsMinimized ? wsNormal : WindowState;
     if (visible_) return;
+    if (Position != poDesigned) {
+        const TPoint at = PositionedAt(Position, Width, Height);
+        Left = at.X;
+        Top = at.Y;
+    }
     visible_ = true;
     needsPaint_ = true;
     if (OnShow) OnShow(this);

@@ -34,6 +34,9 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormStyle { fsNormal, fsStayOnTop };
 // The window's frame: none, fixed, sizeable, a dialog's, a tool window's.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// Where a window opens: at Left and Top as designed, or centred on the
+// screen (the desktop), on the main window or on its owner window.
+enum TPosition { poDesigned, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 // The buttons of the title bar.
 using TBorderIcons = unsigned;
 constexpr TBorderIcons biSystemMenu = 1u << 0;
@@ -152,6 +155,12 @@ public:
     TWindowState WindowState = wsNormal;
     TFormStyle FormStyle = fsNormal;
     TFormBorderStyle BorderStyle = bsSizeable;
+    // Applied when the window is shown: headless at Width and Height, on
+    // the screen at the size it lays the window out at.
+    TPosition Position = poDesigned;
+    // The place a position gives a window of this size (Left, Top when
+    // designed); an owner or main window that is not shown: the screen.
+    TPoint PositionedAt(TPosition how, int width, int height) const;
     TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
     std::string Hint;
     // The menu bar (a TMainMenu made with this form as owner sets it) and

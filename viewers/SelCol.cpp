@@ -76,6 +76,7 @@ TdSelCol::TdSelCol(TComponent* AOwner) : TForm(AOwner) {
     RoleEdit = {nullptr, &Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9};
     SetClientWidth(788);
     SetClientHeight(447);
+    Position = poOwnerFormCenter;
     SG.SetColCount(200);
     SG.SetRowCount(100);
     SG.FixedCols = 1;

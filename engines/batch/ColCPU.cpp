@@ -1,6 +1,7 @@
 #include "engines/batch/ColCPU.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -38,6 +39,12 @@ std::string Scientific(double V, int Width) {
     s = s.substr(0, e + 2) + exp;
     if (isize(s) < Width) s.insert(0, ix(Width - isize(s)), ' ');
     return s;
+}
+
+// A value in the single precision the column statistics use (one beyond its
+// range keeps its double value rather than becoming infinite).
+double Single(double V) {
+    return std::fabs(V) <= static_cast<double>(FLT_MAX) ? static_cast<double>(static_cast<float>(V)) : V;
 }
 
 bool ShowsAsZero(double V, const std::string& Text) {
@@ -89,8 +96,10 @@ std::vector<int> ChosenColumns(const std::string& Col1) {
     return cols;
 }
 
-// One column of one operator line (codes 1 to 5).
-void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, tColCPUFileState& State,
+// One column of one operator line (codes 1 to 5). False when the column
+// holds no numeric value (it is then unchanged; the caller says so once for
+// all such columns of the line).
+bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, tColCPUFileState& State,
                    tEngineHost& Host) {
     std::vector<std::string>& lines = L1.Lines();
     const int count = isize(lines);
@@ -114,10 +123,7 @@ void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         }
     }
     const std::string column = std::to_string(c1 + 1);
-    if (n == 0) {
-        Host.LogLine("Column " + column + ": no numeric value; the column is unchanged.");
-        return;
-    }
+    if (n == 0) return false;
     const double P1 = NumberDotOrZero(Line.Par1), P2 = NumberDotOrZero(Line.Par2);
     double m = 0, V = 0;
     if (Code == 1 || Code == 2) {
@@ -139,7 +145,7 @@ void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         }
         if (hi - lo + 1 < 2) {
             Host.LogLine("Column " + Printf("%3.0f", c1 + 1) + "  fewer than two values; the column is unchanged.");
-            return;
+            return true;
         }
         double mean = 0;
         for (int i = lo; i <= hi; ++i) mean += sData[ix(i)].Value;
@@ -147,11 +153,11 @@ void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         for (int i = lo; i <= hi; ++i) V += (sData[ix(i)].Value - mean) * (sData[ix(i)].Value - mean);
         V /= hi - lo;
         Host.LogLine("Column " + Printf("%3.0f", c1 + 1) + "  Variance= " + Printf("%10.4f", V));
-        if (!(V > 0)) return;
+        if (!(V > 0)) return true;
     }
     if ((Code == 1 || Code == 4) && m == 0) {
         Host.LogLine("Column " + column + ": the divisor is 0; the column is unchanged.");
-        return;
+        return true;
     }
     const double sd = Code == 5 ? std::sqrt(V) : 1;
     for (int q = H + 1; q <= count; ++q) {
@@ -169,6 +175,9 @@ void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
             t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
             f[ix(c1)] = t;
         } else {
+            // The statistic came from the values in single precision: each
+            // cell is taken the same way, so the median's own cell is 0.
+            v = Single(v);
             if (Code == 1 || Code == 4) {
                 if (v > 0) v /= m;
             } else {
@@ -179,6 +188,21 @@ void ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         line = Join(f);
         if (q % 1000 == 0) Host.SetProgress(1, q / 10);
     }
+    return true;
+}
+
+// "Column 4", "Columns 4-9999" or "Columns 2, 5-7" for ascending column numbers.
+std::string ColumnRanges(const std::vector<int>& Columns) {
+    std::string out = Columns.size() == 1 ? "Column " : "Columns ";
+    for (std::size_t i = 0; i < Columns.size();) {
+        std::size_t j = i;
+        while (j + 1 < Columns.size() && Columns[j + 1] == Columns[j] + 1) ++j;
+        if (i > 0) out += ", ";
+        out += std::to_string(Columns[i]);
+        if (j > i) out += "-" + std::to_string(Columns[j]);
+        i = j + 1;
+    }
+    return out;
 }
 
 }  // namespace
@@ -253,10 +277,14 @@ tStatus ColCPU_Single_File(const tFilter& ColCPU, TStringList& L1, tColCPUFileSt
             continue;
         }
         if (code < 1 || code > 5) continue;
+        std::vector<int> empty;
         for (const int col : ChosenColumns(line.Col1)) {
             Host.SetStatusText("Processing column " + std::to_string(col) + ". Please wait.");
-            ProcessColumn(code, line, col - 1, L1, State, Host);
+            if (!ProcessColumn(code, line, col - 1, L1, State, Host)) empty.push_back(col);
         }
+        if (!empty.empty())
+            Host.LogLine(ColumnRanges(empty) + ": no numeric value; " +
+                         (empty.size() == 1 ? "the column is unchanged." : "the columns are unchanged."));
     }
     return tStatus::Done();
 }

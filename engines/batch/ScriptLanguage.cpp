@@ -91,10 +91,14 @@ tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName) {
         missingCount += last - i + 1;
         i = last;
     }
-    if (status && missingCount > 0)
-        status.Text += (status.Text.empty() ? "Script file " + FileName + ": " : std::string("; ")) + "Lines=" +
-                       std::to_string(n) + ", but line" + (missingCount == 1 ? " " : "s ") + missing +
-                       (missingCount == 1 ? " is" : " are") + " missing";
+    // A count beyond the lines the file holds: a file cut short, or a count
+    // written by hand. Which lines are missing is said, and nothing is run.
+    if (status && missingCount > 0) {
+        status = {tStatusCode::BadInput, "Script file " + FileName + ": Lines=" + std::to_string(n) + ", but line" +
+                                             (missingCount == 1 ? " " : "s ") + missing +
+                                             (missingCount == 1 ? " is" : " are") + " missing; nothing of it is run"};
+        S.Count = 0;
+    }
     return status;
 }
 

@@ -12,6 +12,8 @@
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -244,6 +246,31 @@ tStatus Compute_CheckColumns(const tFilter& Compute, const std::string& Where) {
             return {tStatusCode::BadInput, Where + ", line " + std::to_string(R.Line) + ": the column " +
                                                std::to_string(R.Column) + " is outside 1 to 10000"};
     return tStatus::Done();
+}
+
+tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) {
+    if (tStatus Whole = FilterTable_CheckFile(FileName); !Whole) return Whole;
+    const std::string Where = "Settings file " + FileName;
+    const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
+    for (int i = 1; i <= N; ++i) {
+        const tFilterLine& L = Compute.Line[static_cast<std::size_t>(i)];
+        const std::string Line = Where + ", line " + std::to_string(i) + ": ";
+        if (Compute_OperatorCode(L.Operator) == 0)
+            return {tStatusCode::BadInput, Line + "the operation \"" + L.Operator + "\" is in no operator list"};
+        // A column field holds a number or a pattern ("2-4", "3+", "7..14",
+        // "1:0,2:3:4", "all"): digits, blanks and , . : + - only.
+        for (int k = 1; k <= 12; ++k) {
+            const std::string& C = L.ColN(k);
+            const bool All = LowerCaseAscii(std::string(TrimBlanks(C))) == "all";
+            const bool Pattern = std::all_of(C.begin(), C.end(), [](char c) {
+                return (c >= '0' && c <= '9') || c == ' ' || c == ',' || c == '.' || c == ':' || c == '+' || c == '-';
+            });
+            if (!All && !Pattern)
+                return {tStatusCode::BadInput,
+                        Line + "Col" + std::to_string(k) + "=" + C + " is no column number or column pattern"};
+        }
+    }
+    return Compute_CheckColumns(Compute, Where);
 }
 
 tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest) {

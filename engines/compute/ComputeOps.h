@@ -54,6 +54,12 @@ std::vector<tComputeColumnRef> Compute_NamedColumns(const tFilter& Compute);
 // 10000" (Where: "Settings file " and its name, or the run). Ok otherwise.
 tStatus Compute_CheckColumns(const tFilter& Compute, const std::string& Where);
 
+// A Compute set-up loaded from FileName, checked before it is used: the file
+// whole (FilterTable_CheckFile), every line's operation in the operator list,
+// every Col field a column number or a column pattern, the columns within
+// 1 to 10000. BadInput naming the file and the line.
+tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName);
+
 // The highest named column of Compute beyond Widest fields (0 when none is):
 // a column that no line of the table has.
 tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest);

@@ -144,11 +144,13 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
     // A first pass counts the lines for the progress bars.
     TLineReader Reader;
     int Count = 0, Widest = 0;
+    std::int64_t Unpaired = 0;
     if (Reader.Open(Source)) {
         std::string_view View;
         while (Reader.Next(View)) {
             ++Count;
             Widest = std::max(Widest, FieldCount(View));
+            Unpaired += HasUnpairedQuote(View) ? 1 : 0;
         }
     }
     if (Reader.Error != 0 || !Reader.Open(Source)) {
@@ -156,6 +158,7 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         return NotRead;
     }
     Host.LogLine(Source);
+    ReportUnpairedQuotes(Source, Unpaired, Host);
     ReportColumnBeyond(Compute, Source, Widest, Host);
 
     // The result is created with the first line written, so that a set-up
@@ -270,6 +273,7 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
         return Changed;
     }
     Host.LogLine(Source);
+    ReportUnpairedQuotes(Source, CountUnpairedQuoteLines(Variable.Lines()), Host);
     int Widest = 0;
     for (const std::string& Line : Variable) Widest = std::max(Widest, FieldCount(Line));
     ReportColumnBeyond(Compute, Source, Widest, Host);

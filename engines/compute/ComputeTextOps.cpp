@@ -282,8 +282,12 @@ void MetaToSubgrid(TComputeInterpreter& I, const tComputeOp& Op) {
     }
     const double MC = FieldNumber(I, Op.c[1]);
     const double MR = FieldNumber(I, Op.c[2]);
-    PutCoordinates(I, Op,
-                   {Whole((MR - 1) * Op.p[1] + MC), Whole(FieldNumber(I, Op.c[3])), Whole(FieldNumber(I, Op.c[4]))});
+    // A sub-grid number outside the integer range (or no finite number), as
+    // code 201 takes its sub-grid: its cell stays empty.
+    const double SG = std::nearbyint((MR - 1) * Op.p[1] + MC);
+    const bool InRange = SG >= static_cast<double>(INT_MIN) && SG <= static_cast<double>(INT_MAX);
+    PutCoordinates(
+        I, Op, {InRange ? Whole(SG) : std::string(), Whole(FieldNumber(I, Op.c[3])), Whole(FieldNumber(I, Op.c[4]))});
 }
 
 // Code 332: a line whose marked cells (trimmed, letter case ignored) are not

@@ -24,6 +24,12 @@ std::string ImputedText(double V) {
 
 std::string Right6(long long N) { return Compute_FormatFixed(static_cast<double>(N), 6, 0); }
 
+// The value that marks a missing cell in the value block. A cell that reads
+// as exactly this value (in the block's single precision) is missing in every
+// step after reading: in a flagged row it is filled, in a complete row it
+// takes no part in a distance or a neighbours' mean.
+bool IsMarker(double X) { return static_cast<float>(X) == -9191919.0F; }
+
 }  // namespace
 
 tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std::string& P1Text,
@@ -68,6 +74,11 @@ tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std:
                 at(Flagged, r) = 1;
             }
         }
+        if (at(Flagged, r))
+            for (int v = 0; v < J; ++v) {
+                const std::size_t k = ix(r) * ix(J) + ix(v);
+                if (IsMarker(Value[k])) Missing[k] = 1;
+            }
     }
 
     const int Similar = Compute_RoundToInt(P1) >= 1 ? Compute_RoundToInt(P1) : 10;
@@ -107,7 +118,7 @@ tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std:
                 double SS = 0;
                 int Shared = 0;
                 for (int v = 0; v < J; ++v)
-                    if (!Miss[v]) SS += (Row[v] - Other[v]) * (Row[v] - Other[v]), ++Shared;
+                    if (!Miss[v] && !IsMarker(Other[v])) SS += (Row[v] - Other[v]) * (Row[v] - Other[v]), ++Shared;
                 if (Shared == 0) continue;
                 const double d = std::sqrt(SS);
                 // After the entries at d or nearer: equal distances keep the earlier row first.
@@ -120,8 +131,12 @@ tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std:
             for (int v = 0; v < J; ++v) {
                 if (!Miss[v]) continue;
                 double Sum = 0;
-                for (auto& [d, q] : Near) Sum += Value[ix(q) * ix(J) + ix(v)];
-                at(Work, v) = Near.empty() ? 0 : Sum / isize(Near);
+                int Held = 0;
+                for (auto& [d, q] : Near) {
+                    const double X = Value[ix(q) * ix(J) + ix(v)];
+                    if (!IsMarker(X)) Sum += X, ++Held;
+                }
+                at(Work, v) = Held == 0 ? 0 : Sum / Held;
             }
         } else if (Code == 304) {
             std::vector<double> Present;

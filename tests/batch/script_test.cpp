@@ -440,11 +440,10 @@ TEST_F(ScriptTest, LoadingChecksTheLineCount) {
     tSCript s;
     write("3");
     tStatus st = Script_LoadFromFile(s, WorkFile("c.lw_bat"));
-    EXPECT_TRUE(st.Ok());
-    EXPECT_EQ(st.Text, "Script file " + WorkFile("c.lw_bat") + ": Lines=3, but line 2 is missing");
-    EXPECT_EQ(s.Count, 3);
-    EXPECT_EQ(s.Line[2], "");  // a missing key is an empty line
-    EXPECT_EQ(s.Line[3], "exit");
+    EXPECT_EQ(st.Code, tStatusCode::BadInput);
+    EXPECT_EQ(st.Text,
+              "Script file " + WorkFile("c.lw_bat") + ": Lines=3, but line 2 is missing; nothing of it is run");
+    EXPECT_EQ(s.Count, 0);
     write("1200");
     st = Script_LoadFromFile(s, WorkFile("c.lw_bat"));
     EXPECT_EQ(s.Count, 1000);

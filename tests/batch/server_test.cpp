@@ -265,19 +265,22 @@ TEST_F(ServerTest, AFileThatIsNoScriptIsNotReadAgainAndNamesCannotForgeLogLines)
 
 // A job whose section follows lines of notes is run; a file that is no
 // script is said once with the reason; echoed job lines have their control
-// characters escaped; a count beyond the numbered lines names those missing.
+// characters escaped; a count beyond the numbered lines names those missing
+// and nothing of that job is run.
 TEST_F(ServerTest, NotesBeforeTheSectionSkippedFilesEchoesAndMissingLines) {
     WriteText(Watch() + "/job.txt",
-              "Written by the night run\r\n\r\n[Ledgerwick_Script_V1.00]\r\nLines=3\r\n"
-              "1=file.add=a\x1b[2Jb.txt\r\n3=silent\r\n");
+              "Written by the night run\r\n\r\n[Ledgerwick_Script_V1.00]\r\nLines=2\r\n"
+              "1=file.add=a\x1b[2Jb.txt\r\n2=silent\r\n");
+    WriteText(Watch() + "/short.txt", "[Ledgerwick_Script_V1.00]\r\nLines=3\r\n1=file.add=never.txt\r\n3=silent\r\n");
     WriteText(Watch() + "/data.txt", "ID\tV\r\nx\t1\r\n");
     Start();
     Tick();
-    EXPECT_EQ(Count("Processing 1 Ledger wick scripts."), 1);
+    EXPECT_EQ(Count("Processing 2 Ledger wick scripts."), 1);
     EXPECT_TRUE(Form().Silent);
     EXPECT_EQ(Count("Skipped: " + Watch() + "/data.txt is not a script: it has no section [Ledgerwick_Script_V1.00]"),
               1);
     EXPECT_EQ(Count("Lines=3, but line 2 is missing"), 1);
+    EXPECT_EQ(Count("file.add=never.txt"), 0);
     EXPECT_EQ(Count("file.add=a\\x1B[2Jb.txt"), 1);
     for (const std::string& l : ServerLog()) EXPECT_EQ(l.find('\x1b'), std::string::npos) << l;
     EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));

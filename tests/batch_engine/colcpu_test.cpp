@@ -108,6 +108,8 @@ TEST(ColCPU, ColumnOperationsOverThreeFiles) {
         {"Mean centering (Col1=Source)", "", "", "2\n4\n9", "    -3.000\n    -1.000\n     4.000"},
         // median of 4 values: sorted position 2
         {"Median centering (Col1=Source)", "", "", "1\n8\n3\n5", "    -2.000\n     5.000\n     0.000\n     2.000"},
+        // values that single precision does not hold exactly: the median's own cell is 0
+        {"Median centering (Col1=Source)", "", "", "0.1\n0.7\n2.3", "    -0.600\n     0.000\n     1.600"},
         // n = 9, 4.5 rounds to 4: every positive value divided by 6; 0 and negatives reformatted only
         {"Abs percentile normalisation,Col1=Source,P1=Percentile", "50", "", "2\n4\n4\n6\n8\n8\n10\n10\n12\n0\n-3",
          "     0.333\n     0.667\n     0.667\n     1.000\n     1.333\n     1.333\n     1.667\n     1.667\n     2.000\n"
@@ -151,6 +153,23 @@ TEST(ColCPU, ColumnOperationsOverThreeFiles) {
             EXPECT_EQ(lwtest::TempDir::Read(r.Dir / (std::string(name) + "_ccp")), expected) << c.Op << " " << name;
         EXPECT_TRUE(r.Host.Failures.empty());
     }
+}
+
+// A pattern over columns the files do not have: the columns without a
+// numeric value are named once per file, as ranges, not once per column.
+TEST(ColCPU, ColumnsWithoutValuesAreReportedOncePerFile) {
+    tRun r;
+    r.Line(1, "Mean centering (Col1=Source)", "1..9999");
+    r.File("a.txt", "id\tv\tw\tn\na\t1\t2\tx\nb\t3\t4\ty\n");
+    r.File("b.txt", "id\tv\na\t1\nb\t3\n");
+    ASSERT_TRUE(r.Run());
+    std::vector<std::string> said;
+    for (const std::string& l : r.Host.Log)
+        if (l.find("no numeric value") != std::string::npos) said.push_back(l);
+    EXPECT_EQ(said, (std::vector<std::string>{"Columns 1, 4-9999: no numeric value; the columns are unchanged.",
+                                              "Columns 1, 3-9999: no numeric value; the columns are unchanged."}));
+    EXPECT_EQ(lwtest::TempDir::Read(r.Dir / "a.txt_ccp"),
+              "id\tv\tw\tn\r\na\t    -1.000\t    -1.000\tx\r\nb\t     1.000\t     1.000\ty\r\n");
 }
 
 // The header-line count decides which lines count and which are rewritten:

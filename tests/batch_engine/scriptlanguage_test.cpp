@@ -155,9 +155,9 @@ TEST_F(ScriptFileTest, AMissingFileOrABadLineCountIsAFault) {
         {"two.lw_bat", script("2"), tStatusCode::Ok, 2, ""},
         // Numbered lines beyond the count are said.
         {"extra.lw_bat", script("1"), tStatusCode::Ok, 1, "1 numbered line beyond Lines=1 ignored"},
-        // A count beyond the numbered lines names those missing.
-        {"short.lw_bat", script("6") + "5=exit\r\n", tStatusCode::Ok, 6, "Lines=6, but lines 3-4, 6 are missing"},
-        {"gap.lw_bat", script("3"), tStatusCode::Ok, 3, "Lines=3, but line 3 is missing"},
+        // A count beyond the numbered lines names those missing; nothing is run.
+        {"short.lw_bat", script("6") + "5=exit\r\n", tStatusCode::BadInput, 0, "Lines=6, but lines 3-4, 6 are missing"},
+        {"gap.lw_bat", script("3"), tStatusCode::BadInput, 0, "Lines=3, but line 3 is missing"},
     };
     for (const Case& c : cases) {
         if (!c.text.empty()) Write(c.name, c.text);

@@ -149,4 +149,23 @@ public:
     std::string Path = Dir_.Path();
 };
 
+// The lines of a file of tests/data (LF line ends), e.g. the Khan
+// expression excerpt that tests/data/make-khan.R writes.
+inline std::vector<std::string> DataLines(const std::string& Name) {
+    std::ifstream in(std::string(LW_SOURCE_DIR) + "/tests/data/" + Name, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_FALSE(lines.empty()) << Name;
+    return lines;
+}
+
+// The fields of a line split at TAB, quotes ignored.
+inline std::vector<std::string> Tabs(const std::string& Line) {
+    std::vector<std::string> f;
+    std::size_t p = 0;
+    for (std::size_t q; (q = Line.find('\t', p)) != std::string::npos; p = q + 1) f.push_back(Line.substr(p, q - p));
+    f.push_back(Line.substr(p));
+    return f;
+}
+
 }  // namespace lwtest

@@ -230,6 +230,15 @@ TEST(ComputeText, SpotCoordinates) {
          1,
          {"id|MC|MR|C|R", "a|2|2|7|9"},
          {"id|MC|MR|C|R|Subgrid|Row|Column", "a|2|2|7|9|6|7|9"}},
+        // A sub-grid beyond the integer range (or no finite number) stays
+        // empty, as code 201's meta cells do: (2 - 1) * 4 + 2147483643 is the largest.
+        {"meta to sub-grid, range",
+         {{kToSubgrid, 0, {"2", "3", "4", "5"}, {"4"}}},
+         1,
+         {"id|MC|MR|C|R", "a|1e400|1|1|1", "b|-1e400|2|1|1", "c|2147483643|2|1|1", "d|2147483644|2|1|1",
+          "e|1|1e400|1|1"},
+         {"id|MC|MR|C|R|Subgrid|Row|Column", "a|1e400|1|1|1||1|1", "b|-1e400|2|1|1||1|1",
+          "c|2147483643|2|1|1|2147483647|1|1", "d|2147483644|2|1|1||1|1", "e|1|1e400|1|1||1|1"}},
     });
 }
 

@@ -2,9 +2,12 @@
 // must not change, and the run's dispatch to the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ComputeTestSupport.h"
 #include "engines/compute/ComputeRun.h"
 #include "engines/compute/Impute.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
 
 using namespace lw;
@@ -38,8 +41,16 @@ TEST(Impute, MethodsOnSmallTables) {
         {302, {"h|h|h", "1||3", "2|4|6"}, "0", {"h|h|h", "1|2|3", "2|4|6"}},
         {302, {"h|h|h", "1|2|x"}, "0", {"h|h|h", "1|2|1.500"}},
         {302, {"h|h|h", "||"}, "0", {"h|h|h", "0|0|0"}},  // nothing present: 0
-        // A real value of -9191919 is a value, not a missing cell.
-        {302, {"h|h|h", "-9191919|NA|1"}, "0", {"h|h|h", "-9191919|-4595959|1"}},
+        // -9191919 marks a missing cell: in a flagged row it is filled, in a
+        // complete row it is no value for a distance or a neighbours' mean.
+        {302, {"h|h|h", "-9191919|NA|1"}, "0", {"h|h|h", "1|1|1"}},
+        {302, {"h|h|h", "-9191919|2|1"}, "0", {"h|h|h", "-9191919|2|1"}},
+        // Neighbours of (1,3,NA): (1,2,6) at 1 and (2,2,marker) at 1.41; of
+        // (2,marker,NA): (1,2,6) at 1 only (the other is at 0).
+        {303,
+         {"h|h|h", "1|2|6", "2|2|-9191919", "1|3|NA", "2|-9191919|NA"},
+         "0",
+         {"h|h|h", "1|2|6", "2|2|-9191919", "1|3|6", "2|2|6"}},
         // Decimal commas are numbers; present values keep their text.
         {302, {"h|h|h|h", "1,5|NA|2,5|0.123456"}, "0", {"h|h|h|h", "1,5|1.374|2,5|0.123456"}},
         // Most similar rows, P1 of them (10 for 0), against impute 1.72:
@@ -115,4 +126,63 @@ TEST(Impute, TheRunHasEveryWholeFileEngine) {
         EXPECT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok()) << c.Op.Operator;
         EXPECT_EQ(TempFolder::Read(File + "_cpu").rfind(c.Heading, 0), 0u) << c.Op.Operator;
     }
+}
+
+// The Khan table of R's impute package (tests/data/make-khan.R): free-text
+// descriptions with a quote that pairs with none stay one field, so every
+// line keeps its 2 + 63 fields, the present values their text, and each
+// missing cell is the mean of the nearest complete rows as computed in R.
+TEST(Impute, MostSimilarOnTheKhanTable) {
+    const std::vector<std::string> In = DataLines("khan_excerpt.txt");
+    const std::vector<std::string> Ref = DataLines("khan_impute_reference.txt");
+    TStringList L;
+    for (const std::string& l : In) L.Add(l);
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_Impute(L, 303, 2, "0", "3", Host).Ok());
+    ASSERT_EQ(L.Count(), isize(In));
+    std::size_t next = 0;  // the reference line of the next row with missing values
+    for (int i = 2; i < L.Count(); ++i) {
+        const auto Was = Tabs(In[ix(i)]);
+        const auto Now = Tabs(L[i]);
+        ASSERT_EQ(Now.size(), 65u) << Was[0];
+        if (In[ix(i)].find("\tNA") == std::string::npos) {
+            EXPECT_EQ(L[i], In[ix(i)]);  // a complete row is written as it was
+            continue;
+        }
+        ASSERT_LT(next, Ref.size());
+        const auto R = Tabs(Ref[next++]);
+        ASSERT_EQ(R.size(), 64u);
+        EXPECT_EQ(R[0], Was[0]);
+        EXPECT_EQ(Now[0], Was[0]);
+        EXPECT_EQ(Now[1], Was[1]);
+        for (std::size_t v = 2; v < 65; ++v) {
+            if (Was[v] != "NA") {
+                EXPECT_EQ(Now[v], Was[v]) << Was[0] << " column " << v + 1;
+            } else {
+                EXPECT_NEAR(std::stod(Now[v]), std::stod(R[v - 1]), 6e-4) << Was[0] << " column " << v + 1;
+            }
+        }
+    }
+    EXPECT_EQ(next, Ref.size());
+    EXPECT_EQ(Host.Log.at(1), "     6 lines containing missing values processed.");
+}
+
+// The run says once for the file how many of its lines had a quote that
+// pairs with none (8 lines of the Khan excerpt: awk -F'"' 'NF%2==0').
+TEST(Impute, TheRunSaysOnceHowManyLinesHadAnUnpairedQuote) {
+    TempFolder Dir;
+    const std::string File = Dir.File("khan.txt");
+    std::string Text;
+    for (const std::string& l : DataLines("khan_excerpt.txt")) Text += l + "\n";
+    TempFolder::Write(File, Text);
+    tFilter F = MakeFilter({{"Most similar, P1=# of similar", 0, {"3"}}});
+    TStringList Variable;
+    tComputeRunState State;
+    State.HeaderLines = 2;
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_RunFiles({File}, F, {}, Variable, State, Host).Status.Ok());
+    const std::string Said =
+        "File \"" + File + "\": 8 lines have a double quote that pairs with none; it was read as an ordinary character";
+    EXPECT_EQ(std::count(Host.Log.begin(), Host.Log.end(), Said), 1);
+    EXPECT_FALSE(TempFolder::Read(File + "_cpu").empty());
 }

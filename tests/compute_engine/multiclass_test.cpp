@@ -167,3 +167,51 @@ TEST(TaggedText, MoreThanAHundredKeysAreAllKept) {
     EXPECT_EQ(SplitAt(L[0], '\t').size(), 151u);
     EXPECT_EQ(SplitAt(L[1], '\t').back(), "v");
 }
+
+// The Khan table (tests/data/make-khan.R): four tumour classes in columns
+// 3-25, 26-45, 46-57 and 58-65. Descriptions with a quote that pairs with
+// none stay one field: every line's block stands in front of column 3 and
+// each group summary and Welch test is R's over the present values.
+TEST(MulticlassTTest, KhanTableMatchesR) {
+    const std::vector<std::string> In = DataLines("khan_excerpt.txt");
+    const std::vector<std::string> Ref = DataLines("khan_ttest_reference.txt");
+    TStringList L;
+    L.Add(In[0]);
+    for (std::size_t i = 2; i < In.size(); ++i) L.Add(In[i]);  // the genes, without the class line
+    tFilterLine Line;
+    Line.Col1 = "3-25";
+    Line.Col2 = "26-45";
+    Line.Col3 = "46-57";
+    Line.Col4 = "58-65";
+    Line.Par1 = "4";
+    Line.Par2 = "Distribution";
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_MulticlassTTest(L, Line, Host).Ok());
+    const auto H = Tabs(L[0]);
+    ASSERT_EQ(H.size(), 2u + 31 + 63);
+    EXPECT_EQ(H[1], "X1");
+    EXPECT_EQ(H[2], "G1_Mean");
+    EXPECT_EQ(H[33], "sample1");
+    ASSERT_EQ(L.Count(), 1 + isize(Ref));
+    for (int i = 1; i < L.Count(); ++i) {
+        const auto F = Tabs(L[i]);
+        const auto Was = Tabs(In[ix(i + 1)]);
+        const auto R = Tabs(Ref[ix(i - 1)]);
+        ASSERT_EQ(F.size(), 2u + 31 + 63) << Was[0];
+        EXPECT_EQ(F[0], Was[0]);
+        EXPECT_EQ(F[1], Was[1]);
+        for (std::size_t v = 2; v < Was.size(); ++v) EXPECT_EQ(F[31 + v], Was[v]) << Was[0];
+        for (std::size_t g = 0; g < 4; ++g) {
+            EXPECT_NEAR(std::stod(F[2 + 3 * g]), std::stod(R[1 + 3 * g]), 5.1e-3) << Was[0] << " mean " << g + 1;
+            EXPECT_NEAR(std::stod(F[3 + 3 * g]), std::stod(R[2 + 3 * g]), 5.1e-3) << Was[0] << " sd " << g + 1;
+            EXPECT_EQ(F[4 + 3 * g], R[3 + 3 * g]) << Was[0] << " count " << g + 1;
+        }
+        for (std::size_t p = 0; p < 6; ++p) {
+            const std::size_t At = 14 + 3 * p, Of = 13 + 3 * p;
+            EXPECT_NEAR(std::stod(F[At]), std::stod(R[Of]), 0.5) << Was[0] << " df " << p + 1;
+            EXPECT_NEAR(std::stod(F[At + 1]), std::stod(R[Of + 1]), 5.1e-3) << Was[0] << " t " << p + 1;
+            const double P = std::stod(R[Of + 2]);
+            EXPECT_NEAR(std::stod(F[At + 2]), P, P * 5e-3) << Was[0] << " p " << p + 1;  // three significant digits
+        }
+    }
+}

@@ -179,3 +179,28 @@ TEST(Sam, OnlyTheMostNegativeRowPassesACut) {
     EXPECT_GE(Ones, 5);
     EXPECT_EQ(R.Sweep.back().Negative, 0);
 }
+
+// The Khan table (tests/data/make-khan.R), EWS (columns 3-25) against RMS
+// (26-45): descriptions whose quote pairs with none leave the values after
+// them alone, so no gene is left out and each mean difference is R's over
+// the present values (mean(EWS) - mean(RMS), from the t-test reference).
+TEST(Sam, KhanTableGenesAreNotLeftOut) {
+    const std::vector<std::string> In = DataLines("khan_excerpt.txt");
+    const std::vector<std::string> Ref = DataLines("khan_ttest_reference.txt");
+    TStringList L;
+    for (const std::string& l : In) L.Add(l);
+    std::string A, B;
+    for (int c = 3; c <= 25; ++c) A += std::to_string(c) + ",";
+    for (int c = 26; c <= 45; ++c) B += std::to_string(c) + (c < 45 ? "," : "");
+    RandomSeed(11);
+    RecordingHost Host;
+    tSamResult R;
+    ASSERT_TRUE(Compute_SAM(L, "khan.txt", TwoGroups(A, B), 2, Host, nullptr, &R).Ok());
+    EXPECT_EQ(R.Undefined, 0);
+    ASSERT_EQ(R.R.size(), Ref.size());
+    for (std::size_t i = 0; i < Ref.size(); ++i) {
+        const auto F = Tabs(Ref[i]);
+        EXPECT_NEAR(R.R[i], std::stod(F[1]) - std::stod(F[4]), 1e-6) << F[0];
+    }
+    for (const std::string& l : Host.Log) EXPECT_EQ(l.find("left out"), std::string::npos) << l;
+}

@@ -256,6 +256,115 @@ TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
     EXPECT_EQ(FilesOf(run_).size(), 4u);  // big.txt, the dictionary, the script, the kept result
 }
 
+// The merge's reference table is a source like the merged file: cut by
+// another writer while the merge runs, no result is put in place and the run
+// fails; one with CR-only line ends is said as a source's is. A run that
+// ended before the other writer came tests nothing and is repeated.
+TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
+    const std::string ref = "ID\tName\r\np1\tone\r\np7\tseven\r\n";
+    const std::vector<std::string> job = {"file.add=big.txt", "merge.fixfile=ref.txt", "merge.fixlink=1",
+                                          "merge.varlink=1", "merge.execute"};
+    WriteBigTable("big.txt");
+    int status = 0;
+    for (int attempt = 0; attempt < 5 && status == 0; ++attempt) {
+        fs::remove(run_ / "big.txt_mrg");
+        WriteAll(run_ / "ref.txt", ref);
+        WriteAll(run_ / "job.lw_bat", Script(job));
+        const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
+        ASSERT_TRUE(WaitForTemporary("big.txt_mrg"));
+        fs::resize_file(run_ / "ref.txt", 10);
+        status = Wait(pid);
+    }
+    ASSERT_EQ(status, 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" changed while it was read; nothing written")) << Stderr();
+    EXPECT_FALSE(fs::exists(run_ / "big.txt_mrg"));
+    EXPECT_EQ(FilesOf(run_).size(), 3u);  // no temporary file is left
+
+    WriteAll(run_ / "d.txt", kTable);
+    WriteAll(run_ / "ref.txt", "ID\tName\rx\tone\ry\ttwo\r");
+    EXPECT_EQ(
+        RunScript({"file.add=d.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=1", "merge.execute"}),
+        0)
+        << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" has CR line ends (no LF); it was read as one line")) << Stderr();
+}
+
+// A damaged Compute set-up (cut short, an operation in no operator list, a
+// column that is no number or pattern, a line count beyond the sections) is
+// refused naming the file and the line: nothing is computed, the run fails.
+// The whole file runs.
+TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
+    const std::string good = ReadAll(fs::path(LW_SOURCE_DIR) / "examples" / "netlog2.LW_CPF");
+    ASSERT_FALSE(good.empty());
+    fs::copy_file(fs::path(LW_SOURCE_DIR) / "examples" / "array_01.txt", run_ / "in.txt");
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const struct {
+        std::string Text, Says;
+    } cases[] = {
+        {good.substr(0, good.size() / 4), "s.LW_CPF, line 2: FilterNumber=4, but the section [Filter 2] is missing"},
+        {good.substr(0, good.size() / 2), "s.LW_CPF, line 3: FilterNumber=4, but the section [Filter 3] is missing"},
+        {good.substr(0, good.size() * 3 / 4),
+         "s.LW_CPF, line 4: FilterNumber=4, but the section [Filter 4] is missing"},
+        {with("Operator=log2", "Operator=lg2"), "s.LW_CPF, line 3: the operation \"lg2(col1)"},
+        {with("Col1=6\r\nCol2", "Col1=abc\r\nCol2"),
+         "s.LW_CPF, line 2: Col1=abc is no column number or column pattern"},
+        {with("FilterNumber=4", "FilterNumber=40"), "s.LW_CPF, line 5: FilterNumber=40, but the section [Filter 5]"},
+        {with("FilterNumber=4", "FilterNumber=2147483647"), "s.LW_CPF: FilterNumber=2147483647 is no line count"},
+    };
+    const std::vector<std::string> job = {"file.add=in.txt", "compute.loadfilter=s.LW_CPF", "compute.execute"};
+    for (const auto& c : cases) {
+        WriteAll(run_ / "s.LW_CPF", c.Text);
+        EXPECT_EQ(RunScript(job), 1) << c.Says << "\n" << Stderr();
+        EXPECT_TRUE(Has(Stderr(), c.Says)) << Stderr();
+        EXPECT_FALSE(fs::exists(run_ / "in.txt_cpu")) << c.Says;
+    }
+    WriteAll(run_ / "s.LW_CPF", good);
+    EXPECT_EQ(RunScript(job), 0) << Stderr();
+    EXPECT_TRUE(fs::exists(run_ / "in.txt_cpu"));
+
+    // A script whose line count is beyond its lines is refused the same way.
+    WriteAll(run_ / "short.lw_bat", "[Ledgerwick_Script_V1.00]\r\nLines=26\r\n1=file.add=in.txt\r\n");
+    EXPECT_EQ(Wait(Start({"/macro.load=short.lw_bat", "/macro.run", "/close"}, run_)), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "short.lw_bat: Lines=26, but lines 2-26 are missing")) << Stderr();
+}
+
+// The Khan table of R's impute package (tests/data/make-khan.R) merged on
+// its gene column: a description whose quote pairs with none is one field,
+// so every line keeps its fields in place (nothing squared onto its end),
+// and the Log page says once how many such lines the file had.
+TEST_F(BatchRunTest, KhanTableMergedOnItsGeneColumn) {
+    std::ifstream in(fs::path(LW_SOURCE_DIR) / "tests" / "data" / "khan_excerpt.txt");
+    std::vector<std::string> khan;
+    std::string table;
+    for (std::string l; std::getline(in, l);) {
+        khan.push_back(l);
+        table += l + "\r\n";
+    }
+    ASSERT_EQ(khan.size(), 13u);
+    WriteAll(run_ / "khan.txt", table);
+    WriteAll(run_ / "ann.txt", "X\tAnnot\r\nGENE1\tcatenin\r\nGENE3\tpfk\r\n");
+    ASSERT_EQ(RunScript({"file.add=khan.txt", "merge.fixfile=ann.txt", "merge.fixlink=1", "merge.varlink=1",
+                         "merge.execute"}),
+              0)
+        << Stderr();
+    const std::map<std::string, std::string> ann = {{"X", "Annot"}, {"GENE1", "catenin"}, {"GENE3", "pfk"}};
+    std::string expected;
+    for (const std::string& l : khan) {
+        const std::string key = l.substr(0, l.find('\t'));
+        const auto a = ann.find(key);
+        expected += key + "\t" + (a == ann.end() ? "" : a->second) + l.substr(key.size()) + "\r\n";
+    }
+    EXPECT_EQ(ReadAll(run_ / "khan.txt_mrg"), expected);
+    const std::string said = "File \"khan.txt\": 8 lines have a double quote that pairs with none";
+    const std::string err = Stderr();
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find(said), err.rfind(said)) << err;  // once for the file
+}
+
 // A killed run left its temporary file: no mask takes it, and the next run
 // that writes the same result removes it.
 TEST_F(BatchRunTest, AKilledRunsTemporaryIsNeverTakenAndGoesWithTheNextResult) {

@@ -2,7 +2,8 @@
 // (the Help menu of the main window, clicked, reaches a browser on PATH), and
 // a German desktop locale changes none of the numbers the viewers read and
 // write (the scatter plot's write-back into its table and Copy data, on the
-// screen and off it).
+// screen and off it); dialogs open centred on their owners, their help boxes
+// over them, and viewers opened on one spot are offset from each other.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,15 +13,18 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,9 +36,11 @@
 #include "root/Form1.h"
 #include "root/ViewerHooks.h"
 #include "services/TextHelpers.h"
+#include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/support/Locales.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
@@ -300,6 +306,87 @@ TEST_F(LocaleTest, AGermanDesktopChangesNoNumberTheScatterPlotReadsOrWrites) {
     EXPECT_EQ(c[2], c[0]);
     EXPECT_EQ(c[3], c[1]);
     EXPECT_EQ(de, c);
+}
+
+// Where windows open on the screen: a dialog centred on its owner at the
+// size it is laid out at, its help box over it, and viewers opened on one
+// spot offset from each other.
+class WindowPlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
+        Application.ResetForTest();
+        ClearAnswers();
+        SetAnswerer({});
+    }
+    void TearDown() override {
+        Application.ResetForTest();
+        ScreenTick();
+    }
+    static QPoint Centre(const QWidget* w) { return w->geometry().center(); }
+};
+
+TEST_F(WindowPlaces, ADialogOpensCentredOnItsOwnerAndItsHelpBoxOverIt) {
+    auto* owner = Application.CreateForm<TForm>();
+    owner->Caption = "Owner";
+    owner->SetBounds(10, 10, 500, 400);
+    owner->Show();
+    ScreenTick();
+    auto* d = CreateForm<TdProcessParameter>(owner);
+    d->aTitle = "Parameters";
+    d->Info = "What the parameters mean.";
+    QRect dialog, help;
+    QTimer::singleShot(0, [&] {
+        QWidget* dw = static_cast<QWidget*>(ScreenWidget(d));
+        dialog = dw ? dw->geometry() : QRect();
+        if (dw) {
+            // Help, clicked through the window system; its box is read once shown.
+            QTimer::singleShot(0, [&] {
+                for (int i = 0; i < 100 && help.isNull(); ++i) {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        help = box->geometry();
+                        box->done(QMessageBox::Ok);
+                    }
+                    QApplication::processEvents();
+                }
+            });
+            auto* b = static_cast<QWidget*>(ScreenWidget(&d->Button_Help));
+            if (b) QTest::mouseClick(dw->windowHandle(), Qt::LeftButton, {}, b->mapTo(dw, b->rect().center()));
+        }
+        d->ModalResult = mrCancel;
+        ScreenTick();
+    });
+    d->ShowModal();
+    const QPoint mid = static_cast<QWidget*>(ScreenWidget(owner))->geometry().center();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_LE((dialog.center() - mid).manhattanLength(), 2) << dialog.x() << "," << dialog.y();
+    ASSERT_FALSE(help.isNull()) << "no help box";
+    EXPECT_LE((help.center() - dialog.center()).manhattanLength(), 2) << help.x() << "," << help.y();
+}
+
+TEST_F(WindowPlaces, ViewersOpenedOnOneSpotAreOffsetAndAtAUsableSize) {
+    auto* main = Application.CreateForm<TForm>();  // the main window, elsewhere
+    main->SetBounds(300, 300, 300, 200);
+    main->Show();
+    std::vector<TForm*> shown;
+    for (int i = 0; i < 3; ++i) {
+        auto* f = Application.CreateForm<TForm>();
+        f->Caption = "Viewer " + std::to_string(i);
+        f->SetBounds(40, 40, 300, 200);
+        f->Show();
+        ScreenTick();
+        shown.push_back(f);
+    }
+    std::set<std::pair<int, int>> places;
+    for (TForm* f : shown) {
+        const QWidget* w = static_cast<QWidget*>(ScreenWidget(f));
+        ASSERT_TRUE(w);
+        places.insert({w->geometry().x(), w->geometry().y()});
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
+    EXPECT_EQ(places.size(), 3u);
+    EXPECT_EQ(*places.begin(), std::make_pair(40, 40));
 }
 
 }  // namespace

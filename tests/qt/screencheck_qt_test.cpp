@@ -81,7 +81,6 @@ struct TKnownFailure {
     const char* What;
 };
 const std::vector<TKnownFailure> kKnownFailures = {
-    {"TProfileViewer", "start", "its page area is cut off at the size it opens at from the Data view"},
 };
 
 QWidget* W(const TComponent& c) { return static_cast<QWidget*>(ScreenWidget(&c)); }

@@ -27,7 +27,12 @@ TEST(FieldSplit, ViewsAndCopiesOfTheFieldsAndTheEarlyStop) {
         {"\"x\ty\"\tz", {"\"x\ty\"", "z"}},
         // A quote inside a field opens a quoted stretch until the next quote.
         {"q\"\tw\t\"e\tr", {"q\"\tw\t\"e", "r"}},
-        {"\"unclosed\tx", {"\"unclosed\tx"}},
+        // A line that ends quoted: its last quote pairs with none and is an
+        // ordinary character; the quotes before it pair up as ever.
+        {"\"unclosed\tx", {"\"unclosed", "x"}},
+        {"a\"b\tc\"d\te\"f\tg", {"a\"b\tc\"d", "e\"f", "g"}},
+        {"123456789012345678\t\"x\ty\"\t\"catenin (cadherin-a\t0.5\t-1.25",
+         {"123456789012345678", "\"x\ty\"", "\"catenin (cadherin-a", "0.5", "-1.25"}},
         {"1\t2\t3\t4\t5", {"1", "2", "3", "4", "5"}},
         // Lines longer than a machine word: delimiters on and across word
         // edges, bytes with the high bit set, a quote after the first word.

@@ -288,6 +288,30 @@ TEST_F(RowFilterStream, PassAndRemoveAreComplementaryWithHeaderInBoth) {
     EXPECT_EQ(Log.back(), 's');
 }
 
+// The Khan table of R's impute package (tests/data/make-khan.R): a
+// description whose quote pairs with none does not swallow the values after
+// it, so every gene with a value in column 3 passes; the lines with such a
+// quote are counted for the Log page.
+TEST_F(RowFilterStream, KhanTableLinesWithUnpairedQuotesKeepTheirValues) {
+    const std::string Khan = lwtest::TempDir::Read(std::string(LW_SOURCE_DIR) + "/tests/data/khan_excerpt.txt");
+    ASSERT_FALSE(Khan.empty());
+    const std::string In = Write("khan.txt", Khan);
+    const auto R = Run({{3, 2, {"-1000"}}}, In, In + "-rowfilter", 2, false);
+    ASSERT_TRUE(R.Status) << R.Status.Text;
+    std::string Expected;
+    int Line = 0;
+    for (std::size_t p = 0; p < Khan.size();) {
+        const std::size_t e = Khan.find('\n', p);
+        const std::string L = Khan.substr(p, e - p);
+        p = e + 1;
+        // Column 3 is NA in one gene only (sample1 of GENE60).
+        if (++Line <= 2 || L.find("GENE60\t") != 0) Expected += L + "\r\n";
+    }
+    EXPECT_EQ(lwtest::TempDir::Read(In + "-rowfilter"), Expected);
+    EXPECT_EQ(R.DataLinesWritten, 10);
+    EXPECT_EQ(R.UnpairedQuotes, 8);  // awk -F'"' 'NF%2==0' counts the same lines
+}
+
 TEST_F(RowFilterStream, LongLinesAcrossBlocksAndHeaderCount) {
     // Lines longer than the read block, and a header count above the line count.
     std::string Big(450000, 'x');

@@ -40,8 +40,10 @@ TEST(TableTextSplit, SplitLineAtFieldsQuotesAndTrailingDelimiters) {
         {"\t", {"", ""}},
         {"abc", {"abc"}},
         {"x\t\"y\tz\"\tw", {"x", "\"y\tz\"", "w"}},
-        // An unbalanced quote protects the rest of the line.
-        {"a\t\"b\tc", {"a", "\"b\tc"}},
+        // A quote that pairs with none is an ordinary character (R's
+        // unquoted free text); the quotes before it still pair up.
+        {"a\t\"b\tc", {"a", "\"b", "c"}},
+        {"\"x\ty\"\t\"catenin (cadherin-a\t1.5", {"\"x\ty\"", "\"catenin (cadherin-a", "1.5"}},
         {"\"\"\t\"", {"\"\"", "\""}},
     };
     for (const Case& C : Cases) EXPECT_EQ(SplitTab(C.Line), C.Expected) << "line [" << C.Line << "]";
@@ -136,6 +138,8 @@ TEST(TableTextFields, InsertField) {
     EXPECT_EQ(InsertField("", "\t", "X", 0), "X");
     // A quoted delimiter is not counted.
     EXPECT_EQ(InsertField("\"a\tb\"\tc", "\t", "X", 1), "\"a\tb\"\tX\tc");
+    // An unpaired quote does not: the field goes where the splitters put field 3.
+    EXPECT_EQ(InsertField("a\t\"b\tc", "\t", "X", 2), "a\t\"b\tX\tc");
     // Only a one-character delimiter matches inside the line.
     EXPECT_EQ(InsertField("a::b", "::", "X", 1), "a::b::X");
 }

@@ -129,7 +129,12 @@ std::vector<TBoxButton> FlagButtons(int flags) {
     }
 }
 
+// The window a box opens over: the modal form that waits (a dialog's help
+// box is over the dialog), else the active window, else the main window.
 QWidget* ActiveParent() {
+    auto& loops = Screen()->modalLoops;
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+        if (auto* w = static_cast<QWidget*>(ScreenWidget(it->first)); w && w->isVisible()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
     if (Application.MainForm)
         if (QWidget* w = static_cast<QWidget*>(ScreenWidget(Application.MainForm)); w && w->isVisible()) return w;

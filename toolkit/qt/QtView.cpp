@@ -1018,20 +1018,55 @@ void TView::Place() {
                                                    : QRect(0, 0, 1024, 768);
     int fw = form_.Width, fh = form_.Height, fx = form_.Left, fy = form_.Top;
     const bool main = Application.MainForm == &form_;
-    // The main window shows its pages whole at the start.
-    const bool fitPages = placedWidth_ < 0 && main;
+    // The main window shows its pages whole at the start; a viewer each
+    // time its model places it (a stored size smaller than its pages).
+    const bool usable = !main && !modal_ && form_.BorderStyle != bsNone && form_.Arrangement;
+    const bool fitPages = (placedWidth_ < 0 && main) || usable;
     if (!main && placedWidth_ < 0) {
-        // A dialog that never chose its size takes what its contents need,
-        // and one that never chose its place is centred.
+        // A dialog that never chose its size takes what its contents need.
         if (fw == 640 && fh == 480) {
             QSize hint = top_->sizeHint();
             fw = std::max(hint.width(), 340);
             fh = std::max(hint.height(), 80);
         }
-        if (fx == 0 && fy == 0) {
-            fx = avail.x() + (avail.width() - fw) / 2;
-            fy = avail.y() + (avail.height() - fh) / 2;
+        // Its place: where its position says, at the size it opens at; one
+        // that never chose its place is centred on its owner (on the screen
+        // without one); a window opened on the spot of another one shown
+        // is offset from it.
+        const bool unplaced = fx == 0 && fy == 0;
+        if (form_.Position != poDesigned || unplaced) {
+            const TPoint at = form_.PositionedAt(unplaced && form_.Position == poDesigned ? poOwnerFormCenter
+                                                                                          : form_.Position,
+                                                 fw, fh);
+            fx = at.X;
+            fy = at.Y;
         }
+        if (!modal_ && form_.Position == poDesigned) {
+            auto taken = [&](int x, int y) {
+                for (auto& [h, v] : Screen()->views)
+                    if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() && &v->Form() != Application.MainForm &&
+                        v->Top()->geometry().topLeft() == QPoint(x, y))
+                        return true;
+                return false;
+            };
+            for (int k = 0; k < 40 && taken(std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - fw + 1)),
+                                               std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - fh + 1)));
+                 ++k) {
+                fx += 24;
+                fy += 24;
+                if (fx + fw > avail.right() || fy + fh > avail.bottom()) {
+                    fx = avail.left() + 24 * (k % 8);
+                    fy = avail.top();
+                }
+            }
+        }
+    }
+    if (usable) {
+        // A window placed smaller than its contents' least size (a viewer's
+        // stored 300 x 200) opens at a usable one: nothing of it is cut off.
+        const QSize least = top_->minimumSizeHint();
+        fw = std::max(fw, least.width());
+        fh = std::max(fh, least.height());
     }
     if (fitPages) {
         // At its start size it is placed at least as large as its largest
