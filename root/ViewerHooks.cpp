@@ -121,8 +121,8 @@ void DataViewHistogram(const tDataViewPlot& Plot) {
     Brindle_MCA->Show();
     // Range mode 1 (minimum to maximum), no logarithmic channels: the
     // analyzer's own description of this hand-over.
-    MCA_AddDataSet(Brindle_MCA->MCA_Data, 0, Plot.Columns->K(), Plot.Columns->X.data(), "Pasted", 66, false, 1);
-    Brindle_MCA->Invalidate();
+    // The plot itself is repainted, whether the window was hidden or shown.
+    Brindle_MCA->HandOver(Plot.Columns->X.data(), Plot.Columns->K(), "Pasted", 66, 1);
     // The analyzer's own "Copy view": its plot, not the form around it, at
     // the size the screen has laid it out.
     if (Plot.Document) {

@@ -229,7 +229,7 @@ bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std:
     const int n = Mosaic_ColumnCount(D);
     for (int i = 1; i <= n; ++i) o << '\t' << Names.Get(i);
     o << "\r\n";
-    for (int g = D.LineCount; g >= 1; --g) {
+    for (int g = 1; g <= D.LineCount; ++g) {
         const tLine& l = D[g];
         o << l.Name;
         for (int i = 1; i <= l.DP; ++i) o << '\t' << Fmt(l.Value(i), 0, 3);
@@ -367,7 +367,7 @@ int LineData_SimMosaicRow(tLine_Data& D) {
     return k;
 }
 
-void LineData_Interpolate(tLine_Data& D, std::vector<int> Pos) {
+void LineData_Interpolate(tLine_Data& D, std::vector<int> Pos, const std::function<void(const std::string&)>& Log) {
     if (Pos.empty()) return;
     const int K = isize(Pos);
     bool zeroStart = false;
@@ -380,6 +380,18 @@ void LineData_Interpolate(tLine_Data& D, std::vector<int> Pos) {
     if (len < 1 || len > kMaxLineValues) return;
     Pos.push_back(len);  // the last old value goes to the end
     for (int j = 1; j <= K; ++j) at(Pos, j) = std::clamp(at(Pos, j), 1, len);
+    // Line 1's value K (K: the number of list lines) is set to 0 before the
+    // stretch; the table of line 1 shows it so.
+    if (D.LineCount >= 1 && K <= D[1].DP) at(D[1].LP, K) = 0.0f;
+    if (Log) {
+        Log("Line data 1");
+        for (int i = 1; i <= K; ++i) {
+            char b[64];
+            std::snprintf(b, sizeof b, "%4d%4d%10.2f", i, at(Pos, i), double(std::as_const(D)[1].Value(i)));
+            Log(b);
+        }
+        Log("");
+    }
     for (int g = 1; g <= D.LineCount; ++g) {
         tLine& l = D[g];
         const int n = l.DP;
@@ -405,13 +417,13 @@ void LineData_Interpolate(tLine_Data& D, std::vector<int> Pos) {
 
 namespace {
 // Centred three-point means of w(1..n) into out(1..n).
+// The three-point pass over w[1..n]: value i := the mean of the old values
+// i, i+1 and i+2 for i up to n - 2, then value 1 := the new value 2 and
+// value n := value n - 1 as it stands (so 0, 3, 6, 9, 12 gives 6, 6, 9, 9, 9,
+// and two values both take the second).
 std::vector<float> Smooth3(const std::vector<float>& w, int n) {
     std::vector<float> out = w;
-    if (n == 2) {
-        out[1] = out[2] = w[2];
-        return out;
-    }
-    for (int i = 2; i <= n - 1; ++i) at(out, i) = (at(w, i - 1) + at(w, i) + at(w, i + 1)) / 3.0f;
+    for (int i = 1; i <= n - 2; ++i) at(out, i) = (at(w, i) + at(w, i + 1) + at(w, i + 2)) / 3.0f;
     at(out, 1) = at(out, 2);
     at(out, n) = at(out, n - 1);
     return out;

@@ -95,9 +95,9 @@ struct tLoadResult {
 };
 bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
                         tLoadResult& Result, std::string& Error);
-// Writes the mosaic: a TAB and the column names, then one line per row, last
-// row first, so that loading the file (which stores the last line first)
-// shows the rows in the same order again.
+// Writes the mosaic: a TAB and the column names, then one line per row,
+// rows 1..LineCount. (Loading stores the file's last line first, so a saved
+// and reloaded mosaic shows its rows reversed.)
 bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName, std::string& Error);
 
 // Mosaic editing on row Row (when in 1..LineCount) or column Col (1..column
@@ -117,12 +117,14 @@ void LineData_SimLines(tLine_Data& D);
 int LineData_SimMosaicRow(tLine_Data& D);
 // The position list: D[0] the new length (negative: zero start), then the
 // target positions. Positions are kept within 1..length; a line with fewer
-// old values than positions repeats its last value. Line values are stretched
-// in place; line 1 keeps its own values. A length outside 1..kMaxLineValues
-// changes nothing.
-void LineData_Interpolate(tLine_Data& D, std::vector<int> Positions);
-// Centred three-point means; the first and last value take the neighbour's
-// new value.
+// old values than positions repeats its last value. Value K of line 1 (K the
+// number of list entries) is set to 0 first; Log then gets the table of line
+// 1 (index, position, value). Line values are stretched in place. A length
+// outside 1..kMaxLineValues changes nothing.
+void LineData_Interpolate(tLine_Data& D, std::vector<int> Positions,
+                          const std::function<void(const std::string&)>& Log = {});
+// Three-point means: value i := the mean of values i..i+2 (i up to n - 2),
+// then value 1 takes the new value 2 and value n the value n - 1.
 void LineData_SmoothRows(tLine_Data& D);
 void LineData_SmoothColumns(tLine_Data& D);
 

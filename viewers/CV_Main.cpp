@@ -608,17 +608,7 @@ void TCV_Form::Interpolate2Mosaic(std::string FN) {
         MessageDlg(msg, mtError, mbOK);
         return;
     }
-    LogPage_Add("Line data 1");
-    const int K = isize(pos);
-    // Rows 1..K: the positions, the last one the end position (the length).
-    for (int i = 1; i <= K; ++i) {
-        const int target = i < K ? at(pos, i) : std::abs(pos.front());
-        char b[64];
-        std::snprintf(b, sizeof b, "%4d%4d%10.2f", i, target, double(std::as_const(LD)[1].Value(i)));
-        LogPage_Add(b);
-    }
-    LogPage_Add("");
-    LineData_Interpolate(LD, pos);
+    LineData_Interpolate(LD, pos, [](const std::string& s) { LogPage_Add(s); });
     LogPage_Add("Line data 1");
     for (int i = 1; i <= std::as_const(LD)[1].DP; ++i) LogPage_Add(Fmt(std::as_const(LD)[1].Value(i), 10, 2));
     LogPage_Add("");

@@ -29,12 +29,16 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 const tMCASingle_Data& Slot(const tMCA_Data& d, int i) { return d.Sets[static_cast<std::size_t>(i)]; }
 
-// A number with "." as the point; 0 for a text that is none.
-float ReadValue(const std::string& text) {
+// A piece read as a value: "." as the point, the number at its start counts
+// ("12abc" is 12), an empty (or blank) piece is 0. False for a piece that
+// holds text but no number.
+bool ReadValue(const std::string& text, float& v) {
     const std::string s = CommaToDot(text);
     char* end = nullptr;
-    const float v = std::strtof(s.c_str(), &end);
-    return end == s.c_str() ? 0.0f : v;
+    v = std::strtof(s.c_str(), &end);
+    if (end != s.c_str()) return true;
+    v = 0.0f;
+    return s.find_first_not_of(" \t") == std::string::npos;
 }
 
 std::string Fixed2(double v) {
@@ -458,7 +462,7 @@ void TBrindle_MCA::SetChannelNumber(int Mode) {
         if (MCA_Data.Sets[static_cast<std::size_t>(s)].DP > 0)
             MCA_BuildHistogram(MCA_Data, s, count, false, MCA_Data.Sets[static_cast<std::size_t>(s)].HistoMode);
     SetYZoom(0);
-    PBox1.Repaint();
+    DataChanged();
 }
 
 void TBrindle_MCA::SetYZoom(int Mode) {
@@ -480,17 +484,49 @@ void TBrindle_MCA::SetYZoom(int Mode) {
     PBox1.Repaint();
 }
 
-int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>& Values) {
+void TBrindle_MCA::NoteLeftOut(const std::string& Name, int NonFinite, int NotNumbers) {
+    if (NonFinite > 0)
+        Memo1.Lines.Add(Name + ": " + std::to_string(NonFinite) + (NonFinite == 1 ? " value is" : " values are") +
+                        " not a finite number (inf, nan); left out of the histogram and the statistics.");
+    if (NotNumbers > 0)
+        Memo1.Lines.Add(Name + ": " + std::to_string(NotNumbers) + (NotNumbers == 1 ? " line holds" : " lines hold") +
+                        " no number; left out of the histogram and the statistics.");
+}
+
+int TBrindle_MCA::HandOver(const float* SA, int DP, const std::string& Name, int Channels, int HistoMode) {
+    int nonFinite = 0;
+    const int slot = MCA_AddDataSet(MCA_Data, 0, DP, SA, Name, Channels, false, HistoMode, &nonFinite);
+    NoteLeftOut(Name, nonFinite, 0);
+    DataChanged();
+    return slot;
+}
+
+void TBrindle_MCA::DataChanged() {
+    int shown = 0;
+    for (int s = 1; s <= MCA_Slots && !shown; ++s)
+        if (MCA_Data.Sets[static_cast<std::size_t>(s)].DP > 0)
+            shown = MCA_Data.Sets[static_cast<std::size_t>(s)].Channels;
+    if (shown > 0) SE_Channels.Value = shown;
+    PBox1.Repaint();
+}
+
+int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>& Values, int NotNumbers) {
     // The slot holds every value given: a file or a paste longer than the
-    // 100,000 values the design prepares for keeps them all.
-    const int n = isize(Values);
+    // 100,000 values the design prepares for keeps them all. An inf or nan
+    // has no channel and no place in a statistic: it is left out.
+    std::vector<float> kept;
+    kept.reserve(Values.size());
+    for (float v : Values)
+        if (std::isfinite(v)) kept.push_back(v);
+    NoteLeftOut(Name, isize(Values) - isize(kept), NotNumbers);
+    const int n = isize(kept);
     const int slot = MCA_FindFreeSlot(MCA_Data, 0, std::max(n, kLoadValues), Name);
     if (slot < 1) return slot;
     tMCASingle_Data& s = MCA_Data.Sets[static_cast<std::size_t>(slot)];
     s.Min = 1e10f;
     s.Max = -1e10f;
     for (int i = 1; i <= n; ++i) {
-        const float v = Values[static_cast<std::size_t>(i - 1)];
+        const float v = kept[static_cast<std::size_t>(i - 1)];
         s.Data[static_cast<std::size_t>(i)] = v;
         s.Min = std::min(s.Min, v);
         s.Max = std::max(s.Max, v);
@@ -500,7 +536,7 @@ int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>
     // range, new window, background analysis), as a handed-over set does.
     MCA_Data.LastSet = std::max(MCA_Data.LastSet, slot);
     MCA_BuildHistogram(MCA_Data, slot, kShownChannels, false, 1);
-    PBox1.Repaint();
+    DataChanged();
     return slot;
 }
 
@@ -518,6 +554,7 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
         return;
     }
     std::vector<float> values;
+    int notNumbers = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -526,9 +563,13 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
             FetchToken(rest, "\t", field);
             if (rest.empty()) break;  // the line's last field
         }
-        values.push_back(ReadValue(field));
+        float v = 0;
+        if (ReadValue(field, v))
+            values.push_back(v);
+        else
+            ++notNumbers;
     }
-    FillFreeSlot(dlg.FileName, values);
+    FillFreeSlot(dlg.FileName, values, notNumbers);
 }
 
 int TBrindle_MCA::SelectColumn(const std::string& FileName) {
@@ -551,14 +592,19 @@ void TBrindle_MCA::Edit_PasteDataClick(TObject*) {
     // every piece, the last included, is a value.
     const std::string text = Clipboard().AsText();
     std::vector<float> values;
+    int notNumbers = 0;
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find_first_of("\r\n", start);
-        values.push_back(ReadValue(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        float v = 0;
+        if (ReadValue(text.substr(start, end == std::string::npos ? std::string::npos : end - start), v))
+            values.push_back(v);
+        else
+            ++notNumbers;
         if (end == std::string::npos) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
-    FillFreeSlot("Pasted", values);
+    FillFreeSlot("Pasted", values, notNumbers);
 }
 
 void TBrindle_MCA::Edit_CopyDataClick(TObject*) { Clipboard().SetAsText(MCA_CopyDataText(MCA_Data)); }
@@ -592,7 +638,7 @@ void TBrindle_MCA::Compute_CumulativeClick(TObject*) {
 void TBrindle_MCA::Compute_RandomGaussClick(TObject*) {
     std::vector<float> values(kLoadValues);
     for (float& v : values) v = static_cast<float>(Rnd_Gauss(0.0, 1.0));
-    const int slot = FillFreeSlot("Sim/Gauss-Diff", values);
+    const int slot = FillFreeSlot("Sim/Gauss-Diff", values, 0);
     if (slot < 1) return;
     tMCASingle_Data& s = MCA_Data.Sets[static_cast<std::size_t>(slot)];
     pSingleArray p = s.Data.data();
@@ -630,7 +676,7 @@ void TBrindle_MCA::Window_NewClick(TObject*) {
         if (MCA_Data.Sets[static_cast<std::size_t>(s)].DP > 0)
             MCA_CopySetTo(w->MCA_Data, s, MCA_Data.Sets[static_cast<std::size_t>(s)]);
     w->Show();
-    w->PBox1.Repaint();
+    w->DataChanged();
 }
 
 void TBrindle_MCA::Help_InfoClick(TObject*) {

@@ -154,10 +154,22 @@ public:
 
     tMCAView View() const;
 
+    // A column handed over by another window (the Data view): MCA_AddDataSet
+    // into a free slot, the values left out noted in the Info memo, then the
+    // channel count shown and the plot repainted. The slot used, or 0.
+    int HandOver(const float* SA, int DP, const std::string& Name, int Channels, int HistoMode);
+    // After the sets changed: the Channels box shows set 1's channel count
+    // (or that of the first set holding data) and the plot is repainted.
+    void DataChanged();
+
 private:
     // Values as "&Open" and "&Paste data" fill them: a free slot prepared for
-    // 100,000 values, then Min/Max and a 65-channel histogram.
-    int FillFreeSlot(const std::string& Name, const std::vector<float>& Values);
+    // 100,000 values, then Min/Max and a 65-channel histogram. Values that
+    // are not finite numbers are left out; they and the NotNumbers pieces
+    // that held no number are noted in the Info memo.
+    int FillFreeSlot(const std::string& Name, const std::vector<float>& Values, int NotNumbers);
+    // The Info memo's note of what a fill left out (nothing when nothing was).
+    void NoteLeftOut(const std::string& Name, int NonFinite, int NotNumbers);
     void Menu(TMenuItem& Parent, TMenuItem& Item, const char* Caption, TNotifyEvent Click = {});
 };
 

@@ -81,7 +81,20 @@ int MCA_FindFreeSlot(tMCA_Data& Buffer, int aSet, int DP, const std::string& aNa
 }
 
 int MCA_AddDataSet(tMCA_Data& Buffer, int aSet, int DP, const float* SA, const std::string& aName, int Channels,
-                   bool LogScale, int HistoMode) {
+                   bool LogScale, int HistoMode, int* NonFinite) {
+    // Only finite values make the set: an inf or nan has no channel.
+    std::vector<float> kept{0.0f};
+    for (int i = 1; SA && i <= DP; ++i)
+        if (std::isfinite(SA[i])) kept.push_back(SA[i]);
+    const int leftOut = SA ? std::max(DP, 0) - (static_cast<int>(kept.size()) - 1) : 0;
+    if (NonFinite) *NonFinite = leftOut;
+    if (leftOut > 0)
+        Log_Line(aName + ": " + std::to_string(leftOut) + (leftOut == 1 ? " value is" : " values are") +
+                 " not a finite number (inf, nan); left out of the histogram and the statistics.");
+    if (SA) {
+        DP = static_cast<int>(kept.size()) - 1;
+        SA = kept.data();
+    }
     int slot = aSet;
     if (aSet == 0) {
         slot = MCA_FindFreeSlot(Buffer, 0, DP, aName);
@@ -148,14 +161,19 @@ void MCA_BuildHistogram(tMCA_Data& Buffer, int aSet, int Channels, bool LogScale
         }
     }
     const float w = (s.HMax - s.HMin) / static_cast<float>(n + 1);
+    // A range too wide for single precision is binned in double precision.
+    const double wd = (static_cast<double>(s.HMax) - static_cast<double>(s.HMin)) / (n + 1);
     std::fill(s.Histo.begin(), s.Histo.end(), 0u);
     const int middle = std::max(1, (n + 1) / 2);
     for (int i = 1; i <= s.DP && i < static_cast<int>(s.Data.size()); ++i) {
+        const float v = s.Data[static_cast<std::size_t>(i)];
+        if (!std::isfinite(v)) continue;  // no channel
         int k = middle;
-        if (w > 0) {
-            const float q = (s.Data[static_cast<std::size_t>(i)] - s.HMin) / w;
-            const double r = std::nearbyint(static_cast<double>(q));  // halves to the even neighbour
-            k = r < 0 ? 0 : r > n ? n : static_cast<int>(r);
+        if (std::isfinite(wd) && wd > 0) {
+            const double q = std::isfinite(w) && w > 0 ? static_cast<double>((v - s.HMin) / w)
+                                                       : (static_cast<double>(v) - s.HMin) / wd;
+            const double r = std::nearbyint(q);  // halves to the even neighbour
+            if (!std::isnan(r)) k = r < 0 ? 0 : r > n ? n : static_cast<int>(r);
         }
         ++s.Histo[static_cast<std::size_t>(k)];
     }

@@ -60,16 +60,19 @@ void MCA_FreeAll(tMCA_Data& Buffer);
 // an error box) or aSet lies outside 0..20.
 int MCA_FindFreeSlot(tMCA_Data& Buffer, int aSet, int DP, const std::string& aName);
 // Copies SA[1..DP] into a slot (aSet 0: a free one), computes its statistics
-// and histogram and writes one log line. The slot used, or 0 when no slot
-// was free or there were no values (a slot taken for no values is released
-// again, so it stays free).
+// and histogram and writes one log line. Values that are not finite numbers
+// (inf, nan) are left out of the set, so out of every histogram and
+// statistic; their number goes to *NonFinite when given. The slot used, or 0
+// when no slot was free or there were no finite values (a slot taken for no
+// values is released again, so it stays free).
 int MCA_AddDataSet(tMCA_Data& Buffer, int aSet, int DP, const float* SA, const std::string& aName, int Channels,
-                   bool LogScale, int HistoMode);
+                   bool LogScale, int HistoMode, int* NonFinite = nullptr);
 // Rebuilds the histogram of slot aSet from its values with Channels channels
 // (bounded to 1..MCA_MaxChannels) and the range rule HistoMode (1 Min..Max, 3
 // the range as set, 4 symmetric about 0 when the values straddle 0; a set
 // with negative values is symmetric unless mode 3). A range of zero width
-// (all values equal) puts every value into the middle channel.
+// (all values equal) or one that is no finite number puts every value into
+// the middle channel; a value that is not finite is not counted.
 void MCA_BuildHistogram(tMCA_Data& Buffer, int aSet, int Channels, bool LogScale, int HistoMode);
 // Copies Source into slot aSet of Target (nothing for aSet 0); LastSet := aSet.
 void MCA_CopySetTo(tMCA_Data& Target, int aSet, const tMCASingle_Data& Source);

@@ -14,6 +14,7 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/Printers.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Shell.h"
 #include "viewers/dRatVewP.h"
 
 namespace lw {
@@ -287,13 +288,20 @@ void Ratio_Paint(TCanvas& cv, int Width, int Height, const tRatioViewData& d, tR
     }
 
     cv.Brush.Style = bsClear;
+    // Every fifth channel has a long tick and its value; where five channels
+    // are narrower than the widest value and a blank, only every tenth,
+    // fifteenth ... channel is labelled, so that no two values run together.
+    int widest = 0;
+    for (int i = -C; i <= C; i += 5) widest = std::max(widest, cv.TextWidth(Fixed1(double(i) / d.XScale)));
+    int stride = 5;
+    while (stride < 2 * C && stride * f.XRes < widest + cv.TextWidth(" ")) stride += 5;
     for (int i = -C; i <= C; ++i) {
         const int x = Ratio_TickX(d, f, i);
         const bool major = i % 5 == 0;
         cv.Pen.Color = clBlack;
         cv.MoveTo(x, f.GraphY2);
         cv.LineTo(x, f.GraphY2 + (major ? 8 : 3));
-        if (major) {
+        if (major && i % stride == 0) {
             cv.Font.Color = i < 0 ? clGreen : i == 0 ? clBlack : clRed;
             cv.TextOut(x - 10, f.GraphY2 + 5, Fixed1(double(i) / d.XScale));
         }
@@ -344,6 +352,10 @@ TBrindle_RatioView::TBrindle_RatioView(TComponent* AOwner) : TForm(AOwner) {
     TB_Up.Hint = "Scale histogram up";
     TB_Down.Hint = "Scale histogram down";
     TB_Pin.Hint = "Click, to remove window from top";
+    // The pin stays pressed while the window is kept on top.
+    TB_Pin.GroupIndex = 1;
+    TB_Pin.AllowAllUp = true;
+    TB_Pin.Down = true;
     TB_Up.OnClick = [this](TObject* s) { TB_UpClick(s); };
     TB_Down.OnClick = [this](TObject* s) { TB_DownClick(s); };
     TB_Pin.OnClick = [this](TObject* s) { TB_PinClick(s); };
@@ -568,10 +580,21 @@ void TBrindle_RatioView::Edit_CopyCanvasClick(TObject*) {
 }
 
 void TBrindle_RatioView::File_PrintClick(TObject*) {
+    // On a display the print dialog chooses the printer first; headless the
+    // picture goes into a PDF file, and the message says which.
+    if (!IsHeadless()) {
+        TPrintDialog dlg(this);
+        if (!dlg.Execute()) return;
+    }
     TBitmap image;
     GetFormImage(image);
-    if (!PrintPicture(image, "Brindlecore - Ratio view", poPrintToFit))
+    if (!PrintPicture(image, "Brindlecore - Ratio view", poPrintToFit)) {
         MessageBox("Could not print: " + Printer().LastError(), "Brindlecore - Ratio view", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (IsHeadless())
+        MessageBox("The view was printed into " + Printer().LastTarget(), "Brindlecore - Ratio view",
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 void TBrindle_RatioView::Edit_CopyDataClick(TObject*) { Clipboard().SetAsText(Ratio_CopyDataText(D)); }
@@ -623,6 +646,7 @@ void TBrindle_RatioView::TB_PinClick(TObject*) {
     StayOnTop = !StayOnTop;
     FormStyle = StayOnTop ? fsStayOnTop : fsNormal;
     PinImage = StayOnTop ? 1 : 0;
+    TB_Pin.Down = StayOnTop;
     TB_Pin.Hint = StayOnTop ? "Click, to remove window from top" : "Click, to put window on top";
 }
 

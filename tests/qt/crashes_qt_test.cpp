@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSpinBox>
 #include <QMessageBox>
 
 #include <filesystem>
@@ -231,6 +235,66 @@ const TPopupCase kCases[] = {
                    "renamed");
      }},
 };
+
+// What the screen shows of a widget now: its part of the window's backing
+// store (a grab would paint the widget afresh).
+QImage OnScreen(QWidget* w) {
+    QWidget* top = w->window();
+    const QImage all = top->screen()->grabWindow(top->winId()).toImage();
+    return all.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size()));
+}
+int PixelsOf(const QImage& img, QColor c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+    return n;
+}
+
+// The Data view's "Column Histogram" of a column holding 1e39 (inf in single
+// precision): the value is left out and counted on the Info page, the other
+// two drawn, and the Channels box shows the 66 channels. A second column
+// handed over while the analyzer is shown is drawn at once (in green); after
+// File > Exit a new hand-over shows the new histogram alone.
+TEST_F(PopupDialogScreen, AnalyzerFromTheDataViewLeavesOutInfAndRepaintsItsPlot) {
+    TForm1& f = Main();
+    WriteText(WorkFile("table.txt"), "ID\tV\tW\r\na\t5\t1\r\nb\t1e39\t2\r\nc\t7\t4\r\n");
+    Brindle_MCA = CreateForm<TBrindle_MCA>(&f);
+    TBrindle_MCA* m = FromDataView<TBrindle_MCA>("Column Histogram", {"2"});
+    ASSERT_EQ(m, Brindle_MCA);
+    Tick();
+    ASSERT_EQ(m->MCA_Data.Sets[1].DP, 2);
+    EXPECT_EQ(m->MCA_Data.Sets[1].Max, 7);
+    auto* memo = qobject_cast<QPlainTextEdit*>(W(m->Memo1));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->toPlainText().toStdString(),
+              "Pasted: 1 value is not a finite number (inf, nan); left out of the histogram and the statistics.");
+    auto* channels = qobject_cast<QSpinBox*>(W(m->SE_Channels));
+    ASSERT_TRUE(channels);
+    EXPECT_EQ(channels->value(), 66);
+    const QColor red(255, 0, 0), green(0, 255, 0);
+    EXPECT_GT(PixelsOf(OnScreen(W(m->PBox1)), red), 20);
+    EXPECT_EQ(PixelsOf(OnScreen(W(m->PBox1)), green), 0);
+    ASSERT_EQ(FromDataView<TBrindle_MCA>("Column Histogram", {"3"}), m);
+    Tick();
+    EXPECT_EQ(m->MCA_Data.Sets[2].DP, 3);
+    EXPECT_GT(PixelsOf(OnScreen(W(m->PBox1)), green), 20);
+    // File > Exit, then the next hand-over.
+    QAction* exit = nullptr;
+    for (QAction* a : W(*m)->findChild<QMenuBar*>()->actions())
+        if (a->menu() && a->text() == "&File")
+            for (QAction* b : a->menu()->actions())
+                if (b->text() == "E&xit") exit = b;
+    ASSERT_TRUE(exit);
+    exit->trigger();
+    Tick();
+    EXPECT_FALSE(m->Visible());
+    ASSERT_EQ(FromDataView<TBrindle_MCA>("Column Histogram", {"3"}), m);
+    Tick();
+    EXPECT_EQ(m->MCA_Data.Sets[1].DP, 3);
+    EXPECT_EQ(m->MCA_Data.Sets[2].DP, 0);
+    EXPECT_GT(PixelsOf(OnScreen(W(m->PBox1)), red), 20);
+    EXPECT_EQ(PixelsOf(OnScreen(W(m->PBox1)), green), 0);
+}
 
 TEST_F(PopupDialogScreen, EachEntryOpensItsDialogAndTheWindowGoesOn) {
     for (const TPopupCase& c : kCases) {

@@ -11,11 +11,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +43,7 @@
 #include "viewers/Layouts.h"
 #include "viewers/MCA.h"
 #include "viewers/MacEdit.h"
+#include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
 #include "tests/qt/ScreenSupport.h"
 
@@ -47,6 +54,13 @@ using lwtest::W;
 constexpr auto& Headless = lwtest::HeadlessAnswer;
 
 
+
+// A point of a cell that the viewport shows (a cell wider than the view,
+// the script editor's commands column, is clicked near its left end).
+QPoint InView(QTableView* view, const QModelIndex& cell) {
+    const QRect r = view->visualRect(cell).intersected(view->viewport()->rect());
+    return QPoint(r.left() + std::min(30, r.width() / 2), r.center().y());
+}
 
 class ViewerScreenTest : public ::testing::Test {
 protected:
@@ -62,6 +76,7 @@ protected:
     void TearDown() override {
         SetModalDriver("TdSelCol", {});
         Application.ResetForTest();
+        LogWindow = nullptr;
         ScreenTick();
         ClearAnswers();
         LogToStdErr = true;
@@ -391,6 +406,56 @@ TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
     EXPECT_GT(std::filesystem::file_size(jpeg), 1000u);
 }
 
+// The analyzer's File > Open of a file holding "NaN" and "inf", and Edit >
+// Paste data of a system clipboard holding "nan": those values are left out
+// and counted on the Info page, the rest drawn; the Channels box shows 65.
+TEST_F(ViewerScreenTest, AnalyzerLeavesOutValuesThatAreNoFiniteNumbers) {
+    const std::string table = dir / "v.txt";
+    std::ofstream(table) << "ID\tV\r\na\t2\r\nb\tNaN\r\nc\tinf\r\nd\t4\r\ne\t3\r\n";
+    auto* w = CreateForm<TBrindle_MCA>(nullptr);
+    w->SetBounds(30, 30, 700, 520);
+    w->Show();
+    Tick(3);
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& d = static_cast<TdSelCol&>(f);
+        d.Edit1.SetTextByUser("2");
+        d.Button_OK.Click();
+        return mrNone;
+    });
+    PushAnswer(TBoxAnswer::File(table));
+    Choose(*w, {"&File", "&Open"});
+    const auto& s = w->MCA_Data.Sets[1];
+    ASSERT_EQ(s.DP, 3);
+    EXPECT_EQ(s.Min, 2);
+    EXPECT_EQ(s.Max, 4);
+    auto* channels = qobject_cast<QSpinBox*>(W(w->SE_Channels));
+    ASSERT_TRUE(channels);
+    EXPECT_EQ(channels->value(), 65);
+    auto memo = [&] { return qobject_cast<QPlainTextEdit*>(W(w->Memo1))->toPlainText().toStdString(); };
+    EXPECT_NE(memo().find(table + ": 2 values are not a finite number (inf, nan)"), std::string::npos) << memo();
+    EXPECT_NE(memo().find(table + ": 1 line holds no number"), std::string::npos) << memo();
+    // The plot shows set 1 in red.
+    auto red = [&] {
+        // What the screen shows: the paint box's part of the window's backing store.
+        QWidget* top = W(*w);
+        const QImage img = top->screen()->grabWindow(top->winId()).toImage().copy(
+            QRect(W(w->PBox1)->mapTo(top, QPoint(0, 0)), W(w->PBox1)->size()));
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == QColor(255, 0, 0);
+        return n;
+    };
+    EXPECT_GT(red(), 20);
+    QGuiApplication::clipboard()->setText("1\nnan\n2\n");
+    Tick();
+    Choose(*w, {"&Edit", "&Paste data"});
+    const auto& p = w->MCA_Data.Sets[2];
+    ASSERT_EQ(p.DP, 3);  // 1, 2 and the empty last piece (0)
+    EXPECT_EQ(p.Max, 2);
+    EXPECT_NE(memo().find("Pasted: 1 value is not a finite number (inf, nan)"), std::string::npos) << memo();
+    Picture(*w, "analyzer_non_finite");
+}
+
 // The script editor: a template from the pop-up into the clicked row, then
 // saved through the menu.
 TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
@@ -403,13 +468,11 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     auto* view = W<QTableView>(e->SG);
     ASSERT_TRUE(view);
     const QModelIndex cell = view->model()->index(2, 0);  // row 3 of the script
-    // Its command column is wider than the window: the click is in its start.
-    const QPoint inCell(view->visualRect(cell).left() + 20, view->visualRect(cell).center().y());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inCell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, InView(view, cell));
     Tick();
     EXPECT_EQ(e->TheRow, 3);
     // The pop-up on the grid: a template into the clicked row.
-    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), inCell));
+    QMenu* pop = RightClick(*e, e->SG, view->viewport()->mapTo(W(e->SG), InView(view, cell)));
     ChooseInPopup(pop, {"Script", "s&leep"});
     EXPECT_EQ(e->Line(3), "sleep=t");
     EXPECT_EQ(e->Info.Lines.Strings(0), "Stop script execution for a defined time interval (t)");
@@ -424,6 +487,99 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     EXPECT_EQ(header, "Brindlecore script, v1.0\r");
     EXPECT_EQ(first, "sleep=t\r");
     EXPECT_NE(MenuAction(*e, {"&File", script}), nullptr);  // the recent-file entry, named by its file
+}
+
+// The commands column has its 1,200 pixels on the screen, the row numbers 40.
+TEST_F(ViewerScreenTest, ScriptEditorCommandsColumnHasItsWidth) {
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Show();
+    Tick(3);
+    auto* view = W<QTableView>(e->SG);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(0), 1200);
+    EXPECT_EQ(view->verticalHeader()->width(), 40);
+}
+
+// The editor shown modally, as the scatter plot shows it: Esc while a cell
+// is edited leaves the cell editor only (the cell keeps its text, the editor
+// stays); Esc otherwise does nothing, the editor having no Cancel button;
+// "&Ok" then stores the rows.
+TEST_F(ViewerScreenTest, ScriptEditorEscLeavesTheCellEditorOnly) {
+    ScriptStore[1] = tScriptSet{};
+    ScriptStore[1].CommandNumber = 2;
+    ScriptStore[1].Commands[1] = "view.spots=clear";
+    ScriptStore[1].Commands[2] = "kept";
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    bool editing = false, editorLeft = false, openAfterEdit = false, openAfterEsc = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [e] { e->ModalResult = mrAbort; });
+    watchdog.start(10000);
+    QTimer::singleShot(0, [&] {
+        Tick(3);
+        auto* view = W<QTableView>(e->SG);
+        ASSERT_TRUE(view);
+        QWidget* win = W(*e);
+        win->activateWindow();
+        (void)QTest::qWaitForWindowActive(win, 1000);
+        const QPoint at = view->viewport()->mapTo(win, InView(view, view->model()->index(1, 0)));
+        QTest::mouseClick(win->windowHandle(), Qt::LeftButton, {}, at);
+        Tick();
+        auto inEditor = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return qobject_cast<QLineEdit*>(f) && view->isAncestorOf(f);
+        };
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), "lost");
+        Tick();
+        editing = inEditor();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        Tick();
+        editorLeft = !inEditor();
+        openAfterEdit = e->InModal() && win->isVisible();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        Tick();
+        openAfterEsc = e->InModal() && win->isVisible();
+        QTest::mouseClick(W<QPushButton>(e->Button_Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(e->ShowModal(), mrOk);
+    EXPECT_TRUE(editing);
+    EXPECT_TRUE(editorLeft);
+    EXPECT_TRUE(openAfterEdit);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_EQ(ScriptStore[1].CommandNumber, 2);
+    EXPECT_EQ(ScriptStore[1].Commands[2], "kept");
+}
+
+// Run: the plot runs the stored script inside the button's click; what the
+// script did (its lines in the log window, its copy on the system
+// clipboard) is on the screen at once, with no further input.
+TEST_F(ViewerScreenTest, ScriptEditorRunShowsTheScriptsEffectsAtOnce) {
+    ScriptStore[1] = tScriptSet{};
+    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
+    std::vector<float> x{0, 8, 2}, y{0, 2, 8};
+    pSingleArray a = x.data(), b = y.data();
+    plot->GetData(a, 2, 1, "x");
+    plot->GetData(b, 2, 2, "y");
+    plot->Show();
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Handle2Parent = plot->Handle();
+    e->SG.Cells(1, 1) = "edit.copy.lnratio";
+    e->Show();
+    Tick(3);
+    QGuiApplication::clipboard()->setText("before");
+    Tick();
+    auto* run = W<QPushButton>(e->Button_Run);
+    ASSERT_TRUE(run);
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTest::qWait(100);  // Qt's own events only: no input, no round asked for by the test
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "        2.00\r\n       -2.00\r\n");
+    ASSERT_NE(LogWindow, nullptr);
+    auto* log = qobject_cast<QPlainTextEdit*>(W(LogWindow->Memo));
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_NE(log->toPlainText().toStdString().find("Scatterplot - processing script"), std::string::npos);
+    EXPECT_NE(log->toPlainText().toStdString().find("edit.copy.lnratio"), std::string::npos);
 }
 
 // Each window at its start size and after a resize, smaller and larger:

@@ -744,6 +744,30 @@ TEST_F(ScreenTest, TheRatioViewsHistogramIsOnScreenWithItsMenuBar) {
     EXPECT_GT(CountColour(shot, QColor(255, 0, 0)), 100);  // the second's
 }
 
+// The ratio view's pin shows its two states: pressed while the window is
+// kept on top, raised once a click took it off the top, pressed again after
+// the next click.
+TEST_F(ScreenTest, TheRatioViewsPinShowsWhetherTheWindowIsOnTop) {
+    auto* v = CreateForm<TBrindle_RatioView>(nullptr);
+    v->Show();
+    Tick(3);
+    auto* pin = qobject_cast<QPushButton*>(W(v->TB_Pin));
+    ASSERT_TRUE(pin);
+    EXPECT_TRUE(pin->isChecked());
+    const QImage pressed = pin->grab().toImage();
+    for (bool onTop : {false, true}) {
+        Click(pin);
+        Tick();
+        EXPECT_EQ(pin->isChecked(), onTop);
+        EXPECT_EQ(bool(W(*v)->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_EQ(pin->toolTip().toStdString(),
+                  onTop ? "Click, to remove window from top" : "Click, to put window on top");
+        if (!onTop) {
+            EXPECT_NE(pin->grab().toImage(), pressed);
+        }
+    }
+}
+
 // Runs fn on the next modal dialog of type D that the screen shows (a menu
 // item runs once its menu has closed: the dialog may come a little later).
 template <class D>

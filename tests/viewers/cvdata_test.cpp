@@ -140,23 +140,26 @@ TEST_F(CVFileTest, LoadOrderHeaderRaggedAndExtraFields) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(CVFileTest, SaveThenLoadIsAnIdentity) {
+// The mosaic is written rows 1..LineCount; as loading stores a file's last
+// line first, a saved and reloaded mosaic comes back reversed.
+TEST_F(CVFileTest, SaveWritesRowsInOrderAndReloadingReversesThem) {
     tLine_Data F;
     tColNames names;
     tLoadResult r;
     std::string error;
     const std::string p = Write("t.txt", "\tA\tB\nr1\t1\t-1.5\nr2\t2\t12\nr3\t3\t0\n");
     ASSERT_TRUE(LineData_LoadTable(F, &names, p, {true, 2, 2}, r, error));
+    ASSERT_EQ(F[1].Name, "r3");
     const std::string q = dir / "saved.txt";
     ASSERT_TRUE(LineData_SaveMosaic(F, names, q, error));
-    EXPECT_EQ(Read(q), "\tA\tB\r\nr1\t1.000\t-1.500\r\nr2\t2.000\t12.000\r\nr3\t3.000\t0.000\r\n");
+    EXPECT_EQ(Read(q), "\tA\tB\r\nr3\t3.000\t0.000\r\nr2\t2.000\t12.000\r\nr1\t1.000\t-1.500\r\n");
     tLine_Data G;
     tColNames names2;
     ASSERT_TRUE(LineData_LoadTable(G, &names2, q, {true, 2, 2}, r, error));
     ASSERT_EQ(G.LineCount, F.LineCount);
     for (int g = 1; g <= F.LineCount; ++g) {
-        EXPECT_EQ(G[g].Name, F[g].Name);
-        EXPECT_EQ(Values(G[g]), Values(F[g]));
+        EXPECT_EQ(G[g].Name, F[F.LineCount + 1 - g].Name);
+        EXPECT_EQ(Values(G[g]), Values(F[F.LineCount + 1 - g]));
     }
     EXPECT_FALSE(LineData_SaveMosaic(F, names, dir / "no/such.txt", error));
 }
@@ -231,7 +234,7 @@ TEST(DataToolsTest, SimLinesAndMosaic) {
     EXPECT_EQ(F[1].Value(9), -200);
 }
 
-TEST(DataToolsTest, InterpolationKeepsLineOneAndTheLength) {
+TEST(DataToolsTest, InterpolationStretchesOntoThePositions) {
     struct Case {
         std::vector<int> pos;
         std::vector<float> line2;
@@ -252,44 +255,44 @@ TEST(DataToolsTest, InterpolationKeepsLineOneAndTheLength) {
         for (int i = 1; i <= D[2].DP; ++i) EXPECT_NEAR(D[2].Value(i), c.line2[ix(i - 1)], 1e-5) << i;
         ASSERT_EQ(isize(D[2].LP), D[2].DP + 1);
     }
+    // Line 1's value K (here 3) is set to 0 before it is stretched: 3, 3, 6,
+    // 9, 9 on the positions 10, 3, 6 gives a table row "   3  10      0.00"
+    // and a line that ends 2.25, 1.5, 0.75, 0 (numpy.interp(range(1, 11),
+    // [0, 3, 6, 10], [3, 3, 3, 0])).
     tLine_Data D;
-    Add(D, {5, 6, 7});
-    LineData_Interpolate(D, {5, 2, 3});
-    // Line 1's third value is stretched, not set to 0 first.
-    EXPECT_EQ(Values(D[1]), (std::vector<float>{5, 5, 6, 6.5f, 7}));
+    Add(D, {3, 3, 6, 9, 9});
+    std::vector<std::string> log;
+    LineData_Interpolate(D, {10, 3, 6}, [&](const std::string& s) { log.push_back(s); });
+    EXPECT_EQ(Values(D[1]), (std::vector<float>{3, 3, 3, 3, 3, 3, 2.25f, 1.5f, 0.75f, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Line data 1", "   1   3      3.00", "   2   6      3.00",
+                                             "   3  10      0.00", ""}));
 }
 
-TEST(DataToolsTest, SmoothingIsCentred) {
-    // R: stats::filter(c(0,3,6,9,12), rep(1/3,3)) gives NA 3 6 9 NA.
-    tLine_Data D;
-    Add(D, {0, 3, 6, 9, 12});
-    Add(D, {1, 5});
-    Add(D, {2});
-    LineData_SmoothRows(D);
-    EXPECT_EQ(Values(D[1]), (std::vector<float>{3, 3, 6, 9, 9}));
-    EXPECT_EQ(Values(D[2]), (std::vector<float>{5, 5}));
-    EXPECT_EQ(Values(D[3]), (std::vector<float>{2}));
-    tLine_Data C;
-    for (float v : {0.f, 3.f, 6.f, 9.f, 12.f}) Add(C, {v, 2 * v});
-    LineData_SmoothColumns(C);
-    EXPECT_EQ(C[1].Value(1), 3);
-    EXPECT_EQ(C[3].Value(1), 6);
-    EXPECT_EQ(C[5].Value(2), 18);
-}
-
-// A peak spreads over its neighbours, the last inner point included; the
-// same holds across lines.
-TEST(DataToolsTest, SmoothingSpreadsAPeak) {
-    // R: stats::filter(c(0,0,9,0,0), rep(1/3,3)) gives NA 3 3 3 NA; the ends take their neighbours.
-    const std::vector<float> peak{0, 0, 9, 0, 0}, spread{3, 3, 3, 3, 3};
-    tLine_Data D;
-    Add(D, peak);
-    LineData_SmoothRows(D);
-    EXPECT_EQ(Values(D[1]), spread);
-    tLine_Data C;
-    for (float v : peak) Add(C, {v});
-    LineData_SmoothColumns(C);
-    for (int g = 1; g <= 5; ++g) EXPECT_EQ(C[g].Value(1), 3) << "line " << g;
+TEST(DataToolsTest, SmoothingTakesThreeValuesFromEachPosition) {
+    // Value i := mean of values i..i+2 up to n - 2; value 1 := new value 2,
+    // value n := value n - 1: the worked example 0, 3, 6, 9, 12 -> 6, 6, 9, 9, 9.
+    struct Case {
+        std::vector<float> in, out;
+    } cases[] = {
+        {{0, 3, 6, 9, 12}, {6, 6, 9, 9, 9}},
+        {{0, 0, 9, 0, 0}, {3, 3, 3, 0, 0}},
+        {{1, 5}, {5, 5}},  // two values: both the second
+        {{2}, {2}},        // one value: unchanged
+    };
+    for (const Case& c : cases) {
+        tLine_Data D;
+        Add(D, c.in);
+        LineData_SmoothRows(D);
+        EXPECT_EQ(Values(D[1]), c.out);
+        // Across lines: line g holds the value in[g] in both columns.
+        tLine_Data C;
+        for (float v : c.in) Add(C, {v, 2 * v});
+        LineData_SmoothColumns(C);
+        for (int g = 1; g <= C.LineCount; ++g) {
+            EXPECT_EQ(C[g].Value(1), c.out[ix(g - 1)]) << "line " << g;
+            EXPECT_EQ(C[g].Value(2), 2 * c.out[ix(g - 1)]) << "line " << g;
+        }
+    }
 }
 
 TEST(DataToolsTest, KMeansStartAndGuards) {

@@ -163,9 +163,10 @@ TEST_F(CVWindowTest, LoadThroughTheChooserAndSave) {
     TCV_Form* again = CreateForm<TCV_Form>(&Application);
     again->ChooseFirstCell = w->ChooseFirstCell;
     again->Load_Data(2, q);
+    // Saved rows 1..2 (g2, g1) and loaded last line first: reversed.
     ASSERT_EQ(again->FD.LineCount, 2);
-    EXPECT_EQ(again->FD[1].Name, "g2");
-    EXPECT_EQ(again->FD[2].Value(2), 2);
+    EXPECT_EQ(again->FD[1].Name, "g1");
+    EXPECT_EQ(again->FD[2].Value(2), 4);
     // Profiles: column 2 over the rows.
     TCV_Form* prof = w->ViewProfile(2, 2, true);
     ASSERT_NE(prof, nullptr);
@@ -423,12 +424,12 @@ TEST_F(CVWindowTest, FileFailuresAreLoggedAndSavingIsAtomic) {
 }
 
 // "Interpolate -> Mosaic" logs a row for every position of the list, the
-// end position (row K) included.
+// end position (row K) included, after line 1's value K was set to 0.
 TEST_F(CVWindowTest, InterpolationLogsTheEndPositionRow) {
     w->Show();
-    std::vector<float> a{0, 5, 6, 7}, b{0, 1, 2, 4};
+    std::vector<float> a{0, 3, 3, 6, 9, 9}, b{0, 1, 2, 4};
     pSingleArray pa = a.data(), pb = b.data();
-    LineData_AddLine(w->LD, -1, 3, pa, "a", "");
+    LineData_AddLine(w->LD, -1, 5, pa, "a", "");
     LineData_AddLine(w->LD, -1, 3, pb, "b", "");
     const std::string list = dir / "pos.txt";
     std::ofstream(list) << "10\n3\n6\n";
@@ -438,7 +439,9 @@ TEST_F(CVWindowTest, InterpolationLogsTheEndPositionRow) {
     std::vector<std::string> rows;
     for (int i = 0; i < log.Count(); ++i)
         if (log.Strings(i).size() == 18 && log.Strings(i).substr(0, 3) == "   ") rows.push_back(log.Strings(i));
-    EXPECT_EQ(rows, (std::vector<std::string>{"   1   3      5.00", "   2   6      6.00", "   3  10      7.00"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"   1   3      3.00", "   2   6      3.00", "   3  10      0.00"}));
+    // Line 1 then ends 2.25, 1.5, 0.75, 0 (its value 3, now 0, at the end position 10).
+    EXPECT_EQ(Values(w->LD[1]), (std::vector<float>{3, 3, 3, 3, 3, 3, 2.25f, 1.5f, 0.75f, 0}));
     const std::vector<double> stretched{1, 1, 1, 4.0 / 3, 5.0 / 3, 2, 2.5, 3, 3.5, 4};
     ASSERT_EQ(w->LD[2].DP, 10);
     for (int i = 1; i <= 10; ++i) EXPECT_NEAR(w->LD[2].Value(i), stretched[ix(i - 1)], 1e-6) << "value " << i;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "services/fLogwin.h"
@@ -111,6 +112,78 @@ TEST_F(MCAWindowTest, IntegrationWritesARowPerRangeAndSet) {
     w->Compute_Integrate.Click();
     EXPECT_EQ(lw::ShownBoxes().back().Text, "No valid regions defined !!\nAborted.");
     EXPECT_EQ(m.Count(), 8);
+}
+
+// A range whose last channel holds counts: sum, share, mean and median of
+// the channel numbers, each channel as often as it counts. Bins 10:2, 15:1,
+// 20:3, 30:1, 40:4, 45:5 (16 in all). R: x <- c(10,10,15,20,20,20);
+// mean(x) 15.83, sd(x) 4.92, median(x) 17.5, sqrt(sum((x-17.5)^2)/5) 5.24;
+// y <- c(30,40,40,40,40): 38, 4.47, 40, sqrt(sum((y-40)^2)/4) 5.
+TEST_F(MCAWindowTest, IntegrationCountsTheRangesLastChannel) {
+    ASSERT_EQ(HandOver(Ramp(16), "s", 50), 1);
+    auto& set = w->MCA_Data.Sets[1];
+    std::fill(set.Histo.begin(), set.Histo.end(), 0u);
+    for (auto [k, c] : std::vector<std::pair<int, unsigned>>{{10, 2}, {15, 1}, {20, 3}, {30, 1}, {40, 4}, {45, 5}})
+        set.Histo[static_cast<std::size_t>(k)] = c;
+    lw::PushAnswer(lw::TBoxAnswer::Input("10-20;30-40"));
+    w->Compute_Integrate.Click();
+    const lw::TStringList& m = w->Memo1.Lines;
+    ASSERT_EQ(m.Count(), 6);
+    EXPECT_EQ(m[3], "1\t10\t20\t6\t37.50\t15.83\t4.92\t17.50\t5.24");
+    EXPECT_EQ(m[4], "1\t30\t40\t5\t31.25\t38.00\t4.47\t40.00\t5.00");
+}
+
+// Values that are not finite numbers and lines without a number are left
+// out of the set and counted in the Info memo, for each way a set comes in;
+// the Channels box shows the set's channel count.
+TEST_F(MCAWindowTest, NonFiniteValuesAndTextAreLeftOutAndCounted) {
+    const float inf = std::numeric_limits<float>::infinity();
+    // The hand-over: 1e39 is inf in single precision.
+    ASSERT_EQ(w->HandOver(std::vector<float>{0, 5, inf, 7}.data(), 3, "Pasted", 66, 1), 1);
+    EXPECT_EQ(w->MCA_Data.Sets[1].DP, 2);
+    EXPECT_EQ(w->MCA_Data.Sets[1].Max, 7);
+    EXPECT_EQ(w->SE_Channels.Value, 66);
+    ASSERT_EQ(w->Memo1.Lines.Count(), 1);
+    EXPECT_EQ(w->Memo1.Lines[0],
+              "Pasted: 1 value is not a finite number (inf, nan); left out of the histogram and the statistics.");
+    // A paste: "nan", "-inf" and a text line left out; an empty piece is 0.
+    w->Memo1.Lines.Clear();
+    lw::Clipboard().SetAsText("1\nnan\n3\nabc\n-inf\n\n12abc");
+    w->Edit_PasteData.Click();
+    const auto& p = w->MCA_Data.Sets[2];
+    ASSERT_EQ(p.DP, 4);
+    EXPECT_EQ((std::vector<float>{p.Data[1], p.Data[2], p.Data[3], p.Data[4]}), (std::vector<float>{1, 3, 0, 12}));
+    EXPECT_EQ(p.Min, 0);
+    EXPECT_EQ(p.Max, 12);
+    EXPECT_EQ(w->SE_Channels.Value, 66);  // set 1's
+    ASSERT_EQ(w->Memo1.Lines.Count(), 2);
+    EXPECT_EQ(w->Memo1.Lines[0],
+              "Pasted: 2 values are not a finite number (inf, nan); left out of the histogram and the statistics.");
+    EXPECT_EQ(w->Memo1.Lines[1], "Pasted: 1 line holds no number; left out of the histogram and the statistics.");
+    // A file: "NaN", "inf" and a header line.
+    lwtest::TempDir dir;
+    const std::string f = dir / "v.txt";
+    std::ofstream(f) << "ID\tV\r\na\t2\r\nb\tNaN\r\nc\tinf\r\nd\t4\r\n";
+    w->ChooseColumn = [](const std::string&) { return 2; };
+    lw::MCA_FreeAll(w->MCA_Data);
+    w->Memo1.Lines.Clear();
+    lw::PushAnswer(lw::TBoxAnswer::File(f));
+    w->File_Open.Click();
+    const auto& o = w->MCA_Data.Sets[1];
+    ASSERT_EQ(o.DP, 2);
+    EXPECT_EQ(o.Min, 2);
+    EXPECT_EQ(o.Max, 4);
+    EXPECT_EQ(w->SE_Channels.Value, 65);
+    ASSERT_EQ(w->Memo1.Lines.Count(), 2);
+    EXPECT_EQ(w->Memo1.Lines[0].substr(f.size()), ": 2 values are not a finite number (inf, nan); left out of the "
+                                                  "histogram and the statistics.");
+    EXPECT_EQ(w->Memo1.Lines[1].substr(f.size()), ": 1 line holds no number; left out of the histogram and the "
+                                                  "statistics.");
+    // Every command over the sets then works on finite values only.
+    w->Compute_Median.Click();
+    lw::PushAnswer(lw::TBoxAnswer::Input("0-65"));
+    w->Compute_Integrate.Click();
+    w->PBox1.Repaint();
 }
 
 TEST_F(MCAWindowTest, IntegrationRangesAreParsed) {

@@ -2,6 +2,7 @@
 // cumulative sums and median ratios.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -131,6 +132,39 @@ TEST_F(MCADataTest, SoundEdges) {
     EXPECT_EQ(buf.Sets[1].Channels, lw::MCA_MaxChannels);
     ASSERT_EQ(lw::MCA_AddDataSet(buf, 0, 100, same.data(), "default", 0, false, 1), 3);
     EXPECT_EQ(buf.Sets[3].Channels, 64);
+}
+
+// Values that are not finite numbers have no channel: they are left out of
+// the set, its range, its statistics and its histogram, and counted.
+TEST_F(MCADataTest, ValuesThatAreNoFiniteNumbersAreLeftOut) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> v = Values({5, inf, 1, nan, 7, -inf, 3});
+    int leftOut = -1;
+    ASSERT_EQ(lw::MCA_AddDataSet(buf, 0, 7, v.data(), "Pasted", 10, false, 1, &leftOut), 1);
+    EXPECT_EQ(leftOut, 3);
+    const auto& s = buf.Sets[1];
+    EXPECT_EQ(s.DP, 4);
+    EXPECT_EQ(s.TotCount, 4);
+    EXPECT_EQ(s.Min, 1);
+    EXPECT_EQ(s.Max, 7);
+    EXPECT_EQ(s.Mean, 4);    // mean(c(5, 1, 7, 3))
+    EXPECT_EQ(s.Median, 4);  // median(c(5, 1, 7, 3))
+    const std::vector<unsigned> bins = Bins(1, 10);
+    EXPECT_EQ(std::accumulate(bins.begin(), bins.end(), 0u), 4u);
+    // Nothing but non-finite values: no set.
+    std::vector<float> none = Values({nan, inf});
+    EXPECT_EQ(lw::MCA_AddDataSet(buf, 0, 2, none.data(), "none", 10, false, 1, &leftOut), 0);
+    EXPECT_EQ(leftOut, 2);
+    EXPECT_EQ(buf.Sets[2].DP, 0);
+    // A range that is no finite number (set by hand) bins every value in the
+    // middle channel; one too wide for single precision still bins.
+    buf.Sets[1].HMin = -inf;
+    buf.Sets[1].HMax = 5;
+    lw::MCA_BuildHistogram(buf, 1, 10, false, 3);
+    EXPECT_EQ(buf.Sets[1].Histo[5], 4u);
+    std::vector<float> wide = Values({-3e38f, 0, 3e38f});
+    ASSERT_EQ(lw::MCA_AddDataSet(buf, 0, 3, wide.data(), "wide", 4, false, 1), 2);
+    EXPECT_EQ(Bins(2, 4), (std::vector<unsigned>{1, 0, 1, 0, 1}));
 }
 
 TEST_F(MCADataTest, CumulativeSumsEndWithTheShownCount) {

@@ -12,10 +12,14 @@
 
 #include "services/TiffDec.h"
 #include "services/fLogwin.h"
+#include "tests/support/HomeGuard.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/Printers.h"
+#include "toolkit/core/Shell.h"
 #include "toolkit/core/Index.h"
 #include "viewers/RatView.h"
 #include "viewers/dRatVewP.h"
@@ -321,10 +325,16 @@ TEST_F(RatioViewTest, BandSelectionReportsTheSpotsOfItsChannels) {
 
 TEST_F(RatioViewTest, ToolButtonsAndPin) {
     EXPECT_EQ(v->FormStyle, fsStayOnTop);
+    EXPECT_TRUE(v->TB_Pin.Down);
     v->TB_Pin.Click();
     EXPECT_EQ(v->FormStyle, fsNormal);
     EXPECT_EQ(v->PinImage, 0);
+    EXPECT_FALSE(v->TB_Pin.Down);
     EXPECT_EQ(v->TB_Pin.Hint, "Click, to put window on top");
+    v->TB_Pin.Click();
+    EXPECT_EQ(v->FormStyle, fsStayOnTop);
+    EXPECT_TRUE(v->TB_Pin.Down);
+    EXPECT_EQ(v->TB_Pin.Hint, "Click, to remove window from top");
     v->TB_Down.Click();
     EXPECT_FLOAT_EQ(v->D.YScale, 1.0f);
     v->KeyDown(107);
@@ -362,6 +372,59 @@ TEST_F(RatioViewTest, PaintsBarsAndAxesOfTwoSets) {
     // Percent ticks left of the frame: 10 % steps up to 100 %.
     const int y50 = f.GraphY2 - 1 - int(std::nearbyint(50 * f.YRes));
     EXPECT_EQ(std::as_const(img).Canvas().Pixels(f.GraphX1 - 3, y50), clBlack);
+}
+
+// At the window's start size the channel values under the axis stand apart:
+// ink closer than half a blank belongs to one value, and no such run is
+// wider than the widest value.
+TEST_F(RatioViewTest, ChannelValuesDoNotRunTogetherAtTheStartSize) {
+    Stream(1, {-1, -1, 0, 0.3f});
+    TBitmap img;
+    v->GetFormImage(img);
+    const tRatioFrame& f = v->Frame;
+    TBitmap probe(8, 8);
+    probe.Canvas().Font.Name = "Courier";
+    probe.Canvas().Font.SetHeight(14);
+    const int widest = probe.Canvas().TextWidth("-4.0");
+    std::vector<std::pair<int, int>> runs;  // ink columns of the band, as runs
+    const TColor ground = std::as_const(img).Canvas().Pixels(f.GraphX2 + 45, f.GraphY2 + 12);
+    for (int x = f.GraphX1 - 20; x < img.Width(); ++x) {
+        bool ink = false;
+        for (int y = f.GraphY2 + 9; y < f.GraphY2 + 19 && !ink; ++y)
+            ink = std::as_const(img).Canvas().Pixels(x, y) != ground;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second >= x - 4)  // a gap narrower than half a blank
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    ASSERT_GE(runs.size(), 5u);
+    for (auto [a, b] : runs) EXPECT_LE(b - a + 1, widest) << "values run together at x " << a << ".." << b;
+}
+
+// Print: headless the view goes into a PDF file and a message names it; on
+// a display the print dialog is asked first, and its Cancel prints nothing.
+TEST_F(RatioViewTest, PrintNamesItsFileHeadlessAndAsksOnADisplay) {
+    lwtest::TempDir dir;
+    lwtest::HomeGuard home(dir / "home");
+    Stream(1, {-1, 1});
+    v->File_Print.Click();
+    ASSERT_FALSE(ShownBoxes().empty());
+    const std::string said = ShownBoxes().back().Text, lead = "The view was printed into ";
+    ASSERT_EQ(said.rfind(lead, 0), 0u) << said;
+    const std::string pdf = said.substr(lead.size());
+    EXPECT_EQ(pdf, Printer().LastTarget());
+    EXPECT_EQ(lwtest::TempDir::Read(pdf).substr(0, 5), "%PDF-");
+    ClearShownBoxes();
+    SetHeadless(false);
+    PushAnswer(TBoxAnswer::Cancel());
+    const int pages = Printer().LastPageCount();
+    v->File_Print.Click();
+    SetHeadless(true);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Kind, TBoxKind::PrintDialog);
+    EXPECT_EQ(Printer().LastTarget(), pdf);  // nothing printed since
+    EXPECT_EQ(Printer().LastPageCount(), pages);
 }
 
 TEST_F(RatioViewTest, CopyCanvasIsWhite) {
