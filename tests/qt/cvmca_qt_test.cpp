@@ -110,6 +110,17 @@ protected:
         a->trigger();
         Tick();
     }
+    // File > Open of a table, its column 2 chosen in the column selector.
+    static void OpenColumn2(TBrindle_MCA& w, const std::string& table) {
+        SetModalDriver("TdSelCol", [](TForm& f) {
+            auto& d = static_cast<TdSelCol&>(f);
+            d.Edit1.SetTextByUser("2");
+            d.Button_OK.Click();
+            return mrNone;
+        });
+        PushAnswer(TBoxAnswer::File(table));
+        Choose(w, {"&File", "&Open"});
+    }
     // A right click on control c of window f, as the platform delivers it;
     // the pop-up menu that opened (null if none).
     static QMenu* RightClick(TForm& f, const TComponent& c, QPoint at) {
@@ -376,14 +387,7 @@ TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
     Tick(3);
     EXPECT_TRUE(Inside(*w, w->PBox1));
     EXPECT_TRUE(Inside(*w, w->StatusBar1));
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        auto& d = static_cast<TdSelCol&>(f);
-        d.Edit1.SetTextByUser("2");
-        d.Button_OK.Click();
-        return mrNone;
-    });
-    PushAnswer(TBoxAnswer::File(table));
-    Choose(*w, {"&File", "&Open"});
+    OpenColumn2(*w, table);
     ASSERT_EQ(w->MCA_Data.Sets[1].DP, 5000);
     auto* zoomIn = W<QPushButton>(w->ToolButton2);
     ASSERT_TRUE(zoomIn);
@@ -416,14 +420,7 @@ TEST_F(ViewerScreenTest, AnalyzerLeavesOutValuesThatAreNoFiniteNumbers) {
     w->SetBounds(30, 30, 700, 520);
     w->Show();
     Tick(3);
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        auto& d = static_cast<TdSelCol&>(f);
-        d.Edit1.SetTextByUser("2");
-        d.Button_OK.Click();
-        return mrNone;
-    });
-    PushAnswer(TBoxAnswer::File(table));
-    Choose(*w, {"&File", "&Open"});
+    OpenColumn2(*w, table);
     const auto& s = w->MCA_Data.Sets[1];
     ASSERT_EQ(s.DP, 3);
     EXPECT_EQ(s.Min, 2);

@@ -621,6 +621,21 @@ TBrindle_ScatterPlot* ShownPlot() {
     return plot;
 }
 
+// A table opened through File > Open data file: names in column 1, X and Y
+// in columns 2 and 3 as the column selector proposes them.
+void OpenTable(TBrindle_ScatterPlot& plot, const std::string& table) {
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        sel.Selection[3] = 1;
+        sel.aResult = 0;
+        return mrOk;
+    });
+    MenuAction(W(plot), {"&File", "&Open data file"})->trigger();
+    for (int i = 0; i < 3; ++i) ScreenTick();
+    SetModalDriver("TdSelCol", {});
+}
+
 // While the timer runs, shown is set once a busy window is on screen.
 void WatchBusy(QTimer& watch, bool& shown) {
     watch.setInterval(0);
@@ -698,23 +713,11 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileATableLoads) {
 TEST_F(ViewScatScreenTest, ValuesThatAreNotFiniteAreLeftOutOfThePlot) {
     const std::string table = dir.Path() + "/table.txt";
     std::ofstream(table, std::ios::binary) << "g1\t100\t50\r\ng2\t1e39\t400\r\ng3\t3000\t-1e40\r\ng4\tinf\t1e309\r\n";
-    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
-    plot->SetBounds(40, 40, 792, 560);
-    plot->Show();
-    Tick(3);
+    auto* plot = ShownPlot();
     QWidget* top = W(*plot);
     ASSERT_TRUE(top);
-    gFiles = {table};
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        auto& sel = static_cast<TdSelCol&>(f);
-        sel.Selection[3] = 1;
-        sel.aResult = 0;
-        return mrOk;
-    });
     Log_Clear();
-    MenuAction(top, {"&File", "&Open data file"})->trigger();
-    Tick(3);
-    SetModalDriver("TdSelCol", {});
+    OpenTable(*plot, table);
     ASSERT_EQ(plot->Data[1].DP, 4);
     EXPECT_FLOAT_EQ(plot->Data[1].Max, 3000);
     EXPECT_FLOAT_EQ(plot->Data[2].Max, 400);
@@ -909,22 +912,10 @@ TEST_F(ViewScatScreenTest, TheLogLogRegressionLeavesTheHeaderLineOut) {
         out << "Name\tCh1\tCh2\r\n";
         for (std::size_t i = 0; i < x.size(); ++i) out << "g" << i + 1 << "\t" << x[i] << "\t" << y[i] << "\r\n";
     }
-    auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
-    plot->SetBounds(40, 40, 792, 560);
-    plot->Show();
-    Tick(3);
+    auto* plot = ShownPlot();
     QWidget* top = W(*plot);
     ASSERT_TRUE(top);
-    gFiles = {table};
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        auto& sel = static_cast<TdSelCol&>(f);
-        sel.Selection[3] = 1;
-        sel.aResult = 0;
-        return mrOk;
-    });
-    MenuAction(top, {"&File", "&Open data file"})->trigger();
-    Tick(3);
-    SetModalDriver("TdSelCol", {});
+    OpenTable(*plot, table);
     ASSERT_EQ(plot->Data[1].DP, 11);  // the header line and ten spots
     ClearShownBoxes();
     MenuAction(top, {"&Normalisation", "&Statistics"})->trigger();
