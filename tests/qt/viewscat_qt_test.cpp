@@ -742,7 +742,7 @@ TEST_F(ViewScatScreenTest, ValuesThatAreNotFiniteAreLeftOutOfThePlot) {
     EXPECT_EQ(plot->Zoom, 2);
 }
 
-// At the size the plot opens (792 x 560), and larger and smaller, the
+// At 792 x 560, and larger and smaller, the
 // normalisation line and the x axis title stand apart inside the surface,
 // and the plot square takes the surface's height (or width) less its margins.
 TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
