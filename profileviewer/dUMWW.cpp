@@ -408,6 +408,13 @@ bool TdUMannWhitneyWilcoxon::Evaluate_Kolmogorov_Smirnov() {
     TStringGrid& g = TwoUnpaired_SG1;
     g.SetRowCount(20);
     SetDefaultColWidth(g, 100);
+    // The report's first showing makes the window tall enough to show its
+    // rows whole (a screen keeps the window on itself); a size chosen by the
+    // user afterwards is kept.
+    if (!ResultsAreKS_ && Visible() && ScreenActive() && g.Height > 0) {
+        const int need = g.RowCount() * g.DefaultRowHeight + 24;
+        if (need > g.Height) SetBounds(Left, Top, Width, Height + need - g.Height);
+    }
     ResultsAreKS_ = true;
     for (int c = 1; c < g.ColCount(); ++c) g.Cells(c, 0) = std::to_string(c);
     g.ColWidths(0) = 150;

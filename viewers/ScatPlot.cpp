@@ -498,8 +498,10 @@ void TBrindle_ScatterPlot::FormCloseQuery(TObject*, bool& CanClose) {
 
 void TBrindle_ScatterPlot::FormResize(TObject*) {
     // On a screen the layout sizes the plot's surface, and the square
-    // follows the surface (LayoutSurface).
-    if (SurfaceOnScreen_) {
+    // follows the surface (LayoutSurface). That holds also before the
+    // screen first sizes the surface: squaring the window then (the stored
+    // size read at the show) would make it larger at each opening.
+    if (SurfaceOnScreen_ || ScreenActive()) {
         LayoutSurface(PlotBox.Width, PlotBox.Height);
         return;
     }

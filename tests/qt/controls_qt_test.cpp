@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -570,6 +571,73 @@ TEST(XDisplay, AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram) {
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(rc, 0) << said;
     EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
+}
+
+// The log window's long lines: the view is scrolled as far as its bar's
+// value says, and the bar shows its thumb (the darker part of the bar, as
+// the user reads it) where the view is: at the right with the line's end in
+// sight, moving left with the left arrow.
+TEST_F(ControlsScreen, TheLogWindowsHorizontalBarShowsItsThumbWhereTheViewIs) {
+    Log_Line("Normalisation history :");
+    Log_Line("X-Data : I1 : /a/rather/long/folder/name/" + std::string(120, 'x') + "/array_01.txt; Column 2");
+    ASSERT_NE(LogWindow, nullptr);
+    LogWindow->SetBounds(100, 100, 640, 480);
+    LogWindow->Show();
+    Tick(3);
+    auto* memo = W<QPlainTextEdit>(LogWindow->Memo);
+    ASSERT_TRUE(memo);
+    QScrollBar* bar = memo->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), 0);
+    // The left edge of the text, against the view: left of it by the value.
+    auto textX = [&] {
+        QTextCursor c(memo->document());
+        c.setPosition(0);
+        return memo->cursorRect(c).x() - int(memo->document()->documentMargin());
+    };
+    // Where the thumb lies, as a fraction of the bar's width; -1 when it does
+    // not stand out as the bar's darker part (the groove beside it would
+    // read as the thumb).
+    auto thumbAt = [&] {
+        const QImage img = bar->grab().toImage();
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.orientation = bar->orientation();
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = o.sliderValue = bar->value();
+        o.pageStep = bar->pageStep();
+        o.singleStep = bar->singleStep();
+        o.upsideDown = bar->invertedAppearance();
+        o.subControls = QStyle::SC_All;
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, bar);
+        const int y = bar->height() / 2;
+        double in = 0, out = 0, nin = 0, nout = 0;
+        for (int x = groove.left() + 2; x < groove.right() - 2; ++x) {
+            if (x < thumb.left() - 2 || x > thumb.right() + 2) {
+                out += qGray(img.pixel(x, y)), ++nout;
+            } else if (x > thumb.left() + 2 && x < thumb.right() - 2) {
+                in += qGray(img.pixel(x, y)), ++nin;
+            }
+        }
+        if (nin == 0 || nout == 0 || in / nin + 8 > out / nout) return -1.0;
+        return double(thumb.center().x()) / double(bar->width());
+    };
+    // Opened with the caret after the last line: scrolled towards the end.
+    EXPECT_GT(bar->value(), bar->maximum() / 2);
+    EXPECT_NEAR(textX(), -bar->value(), 2);
+    EXPECT_GT(thumbAt(), 0.5);
+    // The left arrow, clicked until the bar stands at its start.
+    for (int i = 0; i < 200 && bar->value() > 0; ++i) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->height() / 2, bar->height() / 2));
+        Tick(1);
+    }
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NEAR(textX(), 0, 2);
+    const double left = thumbAt();
+    EXPECT_GE(left, 0);
+    EXPECT_LT(left, 0.5);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdlib>
@@ -203,6 +204,20 @@ TEST_F(TableToolsScreen, TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable) {
         return cells;
     };
     EXPECT_GT(readable(), 30);
+    // The report shows whole: no row of it lies below the grid's visible
+    // part, or (on a screen too low for that) the window takes the screen's
+    // whole height.
+    int lastFilled = 0;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->model()->data(grid->model()->index(r, c)).toString().isEmpty()) lastFilled = r;
+    EXPECT_GE(lastFilled, 15);
+    const bool whole =
+        grid->rowViewportPosition(lastFilled) + grid->rowHeight(lastFilled) <= grid->viewport()->height();
+    const int screenHeight = W(d)->screen()->availableGeometry().height();
+    EXPECT_TRUE(whole || W(d)->height() >= screenHeight)
+        << "rows shown " << grid->viewport()->height() / std::max(1, grid->rowHeight(0)) << " of " << lastFilled + 1
+        << ", window " << W(d)->width() << " x " << W(d)->height() << " on a screen " << screenHeight << " high";
     NothingCutOff(W(d));
     Picture(d, "two-group-ks-window");
     // The whole report: the results table at the size of all its cells.

@@ -746,7 +746,7 @@ TEST_F(ViewScatScreenTest, ValuesThatAreNotFiniteAreLeftOutOfThePlot) {
     EXPECT_EQ(plot->Zoom, 2);
 }
 
-// At the size the plot opens (792 x 560), and larger and smaller, the
+// At 792 x 560, and larger and smaller, the
 // normalisation line and the x axis title stand apart inside the surface,
 // and the plot square takes the surface's height (or width) less its margins.
 TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
@@ -1098,6 +1098,33 @@ TEST_F(ViewScatScreenTest, OkInTheNormalisationDialogRunsTheMethodClicked) {
         plot->Close();
         Tick();
     }
+}
+
+// Closed and opened again, the plot opens at the size it was closed at
+// (its settings file keeps it): it does not grow at each reopening.
+TEST_F(ViewScatScreenTest, AReopenedPlotOpensAtTheSizeItWasClosedAt) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t100\t50\t0\tP\r\n"
+                                           << "g2\t200\t400\t0\tP\r\n";
+    const std::string saved = DocuIniFileName;
+    DocuIniFileName = dir.Path() + "/docu.ini";
+    std::vector<QSize> sizes;
+    for (int round = 0; round < 4; ++round) {
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        Tick(3);
+        QWidget* top = W(*plot);
+        ASSERT_TRUE(top);
+        sizes.push_back(top->size());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+        top->close();
+        Tick(3);
+        EXPECT_FALSE(top->isVisible());
+    }
+    DocuIniFileName = saved;
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], sizes[0]) << "round " << i << ": " << sizes[i].width() << " x " << sizes[i].height();
 }
 
 }  // namespace

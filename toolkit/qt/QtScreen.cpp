@@ -1,5 +1,8 @@
 #include "toolkit/qt/QtScreen.h"
 
+#include <QProxyStyle>
+#include <QStyleOptionSlider>
+
 #include <clocale>
 
 #include "toolkit/qt/QtBinding.h"
@@ -253,6 +256,33 @@ void RequestSync() {
 
 }  // namespace screen
 
+namespace {
+
+// The platform's style, with a scroll bar's thumb drawn darker than its
+// groove and outlined: some styles draw it lighter than the groove, so that
+// the groove beside it reads as the thumb and the bar seems to move against
+// its view.
+class TBarStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override {
+        QProxyStyle::drawComplexControl(cc, opt, p, w);
+        if (cc != CC_ScrollBar) return;
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        if (!bar || bar->maximum <= bar->minimum) return;
+        const QRect thumb = subControlRect(cc, opt, SC_ScrollBarSlider, w).adjusted(1, 1, -1, -1);
+        if (thumb.width() < 2 || thumb.height() < 2) return;
+        const bool active = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
+        p->save();
+        p->setPen(bar->palette.color(QPalette::Shadow));
+        p->setBrush(bar->palette.color(active ? QPalette::Dark : QPalette::Mid));
+        p->drawRect(thumb.adjusted(0, 0, -1, -1));
+        p->restore();
+    }
+};
+
+}  // namespace
+
 using namespace screen;
 
 // ---------------------------------------------------------------- public
@@ -267,6 +297,7 @@ bool StartScreen(int argc, char** argv) {
     s.argc = 1;
     if (!DisplayReachable()) return false;
     s.app = std::make_unique<TScreenApp>(s.argc, s.argv.data());
+    QApplication::setStyle(new TBarStyle);
     // Numbers in files, on the clipboard and in the log are written and read
     // with "." whatever the desktop's locale: Qt set the C library's from it.
     std::setlocale(LC_NUMERIC, "C");

@@ -1049,8 +1049,10 @@ void TView::Place() {
     const bool usable = !main && !modal_ && form_.BorderStyle != bsNone && form_.Arrangement;
     const bool fitPages = (placedWidth_ < 0 && main) || usable;
     if (!main && placedWidth_ < 0) {
-        // A dialog that never chose its size takes what its contents need.
-        if (fw == 640 && fh == 480) {
+        // A dialog that never chose its size takes what its contents need;
+        // a viewer keeps it (its stored size may be that one) and grows to
+        // a usable one below.
+        if (fw == 640 && fh == 480 && !usable) {
             QSize hint = top_->sizeHint();
             fw = std::max(hint.width(), 340);
             fh = std::max(hint.height(), 80);
