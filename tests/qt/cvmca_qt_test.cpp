@@ -548,6 +548,34 @@ TEST_F(ViewerScreenTest, ScriptEditorEscLeavesTheCellEditorOnly) {
     EXPECT_EQ(ScriptStore[1].Commands[2], "kept");
 }
 
+// A double click on a line steps once: the line is handed over, the next
+// line becomes current, and no cell editor stays open over the grid.
+TEST_F(ViewerScreenTest, ScriptEditorDoubleClickStepsOnceAndEditsNothing) {
+    ScriptStore[1] = tScriptSet{};
+    ScriptStore[1].CommandNumber = 2;
+    ScriptStore[1].Commands[1] = "view.spots=clear";
+    ScriptStore[1].Commands[2] = "edit.copy.lnratio";
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Show();
+    Tick(3);
+    auto* view = W<QTableView>(e->SG);
+    ASSERT_TRUE(view);
+    QWidget* win = W(*e);
+    win->activateWindow();
+    (void)QTest::qWaitForWindowActive(win, 1000);
+    const int first = e->SG.FixedRows;
+    const QPoint at = view->viewport()->mapTo(win, InView(view, view->model()->index(0, 1)));
+    QTest::mouseDClick(win->windowHandle(), Qt::LeftButton, {}, at);
+    Tick(3);
+    EXPECT_EQ(ScriptFileName, "view.spots=clear");
+    EXPECT_EQ(e->SG.Row, first + 1);
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(f) && view->isAncestorOf(f)) << "a cell editor is open";
+    EXPECT_EQ(e->SG.Cells(1, first), "view.spots=clear");
+    e->Close();
+    Tick();
+}
+
 // Run: the plot runs the stored script inside the button's click; what the
 // script did (its lines in the log window, its copy on the system
 // clipboard) is on the screen at once, with no further input.

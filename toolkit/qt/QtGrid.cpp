@@ -415,7 +415,14 @@ void TGridView::mouseMoveEvent(QMouseEvent* e) {
 void TGridView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::RightButton) return e->accept();
     QTableView::mouseDoubleClickEvent(e);
-    if (!detached_) grid_.DblClick();
+    if (detached_) return;
+    const int row = grid_.Row, col = grid_.Col;
+    grid_.DblClick();
+    // A handler that moved the current cell (a step to the next line) took
+    // the double click: the cell editor it opened goes, the cell unchanged.
+    if (detached_ || (grid_.Row == row && grid_.Col == col) || state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = QApplication::focusWidget(); editor && viewport()->isAncestorOf(editor))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TGridView::keyPressEvent(QKeyEvent* e) {
