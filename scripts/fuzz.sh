@@ -41,10 +41,10 @@ run_one() {
   cp "$root/tests/fuzz/corpus/$h/"* "$dir/corpus/"
   if (cd "$dir" && "$build_dir/tests/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -max_len=4096 -print_final_stats=1 corpus >"$dir/log.txt" 2>&1); then
-    echo "fuzz_$h: $(grep -E '^stat::number_of_executed_units' "$dir/log.txt" | awk '{print $2}') runs, no finding"
+    echo "fuzz_$h: $(grep -aE '^stat::number_of_executed_units' "$dir/log.txt" | awk '{print $2}') runs, no finding"
   else
     echo "fuzz_$h: FINDING (log and input in $dir):" >&2
-    grep -E 'ERROR|runtime error|check failed|SUMMARY|Test unit written' "$dir/log.txt" | head -20 >&2
+    grep -aE 'ERROR|runtime error|check failed|SUMMARY|Test unit written' "$dir/log.txt" | head -20 >&2
     return 1
   fi
 }
