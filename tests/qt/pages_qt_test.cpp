@@ -800,3 +800,27 @@ TEST_F(PagesScreen, TheMatrixSourceCurrentCellKeepsThePagesColours) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+// The Script page's save dialog: a name given without an extension is
+// saved with the script's own, so that the Load dialog's filter shows it.
+TEST_F(PagesScreen, AScriptSavedUnderANameWithoutExtensionGetsTheScriptExtension) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    sp.SG13.Cells(1, 1) = "file.clear";
+    Tick();
+    const std::string typed = WorkFile("packed");
+    SetAnswerer([&typed](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind == TBoxKind::SaveDialog) return TBoxAnswer::File(typed);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    Click(sp.Button_Script_Save);
+    EXPECT_TRUE(std::filesystem::exists(typed + ".lw_bat"));
+    EXPECT_FALSE(std::filesystem::exists(typed));
+}
+
+}  // namespace
+}  // namespace lw
