@@ -248,7 +248,7 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
     std::vector<float> v{0.0f};
     // From the field of the double-clicked leftmost data cell (Col1) on.
     for (int k = std::max(S.c[1], 1); k <= isize(f); ++k)
-        v.push_back(static_cast<float>(DataView_Number(f[ix(k - 1)])));
+        v.push_back(DataView_Value(f[ix(k - 1)]));
     const std::string first = f.empty() ? std::string() : f[0];
     Hooks.Profile("Curvelane - " + FN + "; Row " + std::to_string(R) + "; " + first, v,
                   "Row " + std::to_string(R) + ": " + first, FN, Document);

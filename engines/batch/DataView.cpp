@@ -3,9 +3,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "engines/batch/Normalise.h"
 #include "table/FieldSplit.h"
@@ -35,6 +37,17 @@ double DataView_Number(const std::string& Text) {
     char* end = nullptr;
     const double v = std::strtod(s, &end);
     return end == s || !std::isfinite(v) ? 0.0 : v;
+}
+
+float DataView_Value(const std::string& Text) {
+    std::string t;
+    for (char ch : Text)
+        if (ch != ' ') t += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (t == "na" || t == "nan") return std::numeric_limits<float>::quiet_NaN();
+    char* end = nullptr;
+    if (const double v = std::strtod(t.c_str(), &end); end != t.c_str() && std::isinf(v))
+        return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(DataView_Number(Text));
 }
 
 int DataView_FirstLine(const tDataViewSetup& S) { return std::max(S.Row, 0); }
@@ -72,8 +85,8 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
         SplitLine(L[i], "\t", f);
         const std::string* x = field(S.c[1]);
         const std::string* y = field(S.c[2]);
-        C.X.push_back(static_cast<float>(x ? DataView_Number(*x) : 0));
-        C.Y.push_back(static_cast<float>(y ? DataView_Number(*y) : 0));
+        C.X.push_back(x ? DataView_Value(*x) : 0.0f);
+        C.Y.push_back(y ? DataView_Value(*y) : 0.0f);
         C.Lines.push_back(i + 1);
         int flag = 0;
         if (const std::string* q = field(S.c[3])) flag = *q == "P" ? 0 : 0x70000;

@@ -21,6 +21,11 @@ int DataView_ModeOf(const std::string& Item);
 // else that is not a number reads 0.
 double DataView_Number(const std::string& Text);
 
+// A table cell as a value for a viewer: R's missing values ("NA", "NaN") and
+// infinities are not a number (the viewers leave them out); anything else as
+// DataView_Number.
+float DataView_Value(const std::string& Text);
+
 struct tDataViewSetup {
     int Mode = 0;
     int HL = 1;                    // the Files page's header-line count

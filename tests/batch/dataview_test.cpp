@@ -3,6 +3,7 @@
 // "Row" field, decimal-comma values and the write-back targets.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <cmath>
 
 #include <cstring>
 #include <set>
@@ -369,6 +370,13 @@ TEST_F(DataViewTest, RowFieldAndNoViewItems) {
                                           "3072 Available User kB of address space"}));
     EXPECT_EQ(DataView_MemoryStatusLines("", "", 0)[1], "0 Available User kB of address space");
     EXPECT_EQ(DataView_Number("2,5"), 2.5);
+    // Cells of R's write.table: NA and NaN are missing, as are infinities;
+    // other text keeps the number rule.
+    for (const char* missing : {"NA", "NaN", "nan", "Inf", "-inf"})
+        EXPECT_TRUE(std::isnan(DataView_Value(missing))) << missing;
+    EXPECT_EQ(DataView_Value("0.487"), 0.487f);
+    EXPECT_EQ(DataView_Value("2,5"), 2.5f);
+    EXPECT_EQ(DataView_Value("abc"), 0.0f);
     EXPECT_EQ(DataView_TargetColumns("5,6,0,0,9"), (std::array<int, 6>{0, 5, 6, 0, 0, 9}));
 }
 
