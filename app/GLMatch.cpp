@@ -16,6 +16,8 @@ TdGL_Match::TdGL_Match(TComponent* AOwner) : TForm(AOwner) {
     BB_Help.Caption = "&Help";
     BB_Cancel.Caption = "&Cancel";
     BB_OK.Caption = "&OK";
+    BB_Cancel.Cancel = true;
+    BB_OK.Default = true;
     BB_Help.OnClick = [this](TObject* s) { BB_HelpClick(s); };
     BB_Cancel.OnClick = [this](TObject* s) { BB_CancelClick(s); };
     BB_OK.OnClick = [this](TObject* s) { BB_OKClick(s); };

@@ -54,6 +54,8 @@ Tdttest::Tdttest(TComponent* AOwner) : TForm(AOwner) {
     POM_Groups.Items.Add(POM_Groups_Release);
     Button_OK.Caption = "&OK";
     Button_Cancel.Caption = "&Cancel";
+    Button_OK.Default = true;
+    Button_Cancel.Cancel = true;
     Button_Help.Caption = "&Help";
     Button_Reset.Caption = "&Reset grouping";
     OnCreate = [this](TObject* s) { FormCreate(s); };

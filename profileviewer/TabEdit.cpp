@@ -197,6 +197,8 @@ TfTableEditor::TfTableEditor(TComponent* AOwner) : TForm(AOwner) {
     Button_Help.Caption = "&Help";
     Button_Cancel.Caption = "&Cancel";
     Button_OK.Caption = "&OK";
+    Button_Cancel.Cancel = true;
+    Button_OK.Default = true;
 
     // Tool bar: a short text stands for each button's picture.
     const std::pair<TSpeedButton*, const char*> tools[] = {
@@ -230,7 +232,11 @@ TfTableEditor::TfTableEditor(TComponent* AOwner) : TForm(AOwner) {
     TB_CopyAll.OnClick = [this](TObject*) { TB_CopyAllClick(); };
     TB_Paste.OnClick = [this](TObject*) { TB_PasteClick(); };
     TB_Find.OnClick = [this](TObject*) { TB_FindClick(); };
-    TB_Sort.OnClick = [this](TObject*) { Sort_Popup.Popup(TB_Sort.Left, TB_Sort.Top + TB_Sort.Height); };
+    TB_Sort.OnClick = [this](TObject*) {
+        // Below the button, where the screen shows it.
+        const TPoint at = TB_Sort.ClientToScreen({0, TB_Sort.Height});
+        Sort_Popup.Popup(at.X, at.Y);
+    };
     TB_Pin.OnClick = [this](TObject*) { TB_PinClick(); };
     Info_Button_Clear.OnClick = [this](TObject*) { Info_Button_ClearClick(); };
     Info_Button_Copy.OnClick = [this](TObject*) { Info_Button_CopyClick(); };

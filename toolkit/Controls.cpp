@@ -138,7 +138,10 @@ void TButton::Click() {
 
 void TToolButton::Click() {
     if (!DropdownMenu) return TButton::Click();
-    if (Enabled) DropdownMenu->Popup(0, 0);
+    if (!Enabled) return;
+    // The menu drops down from the button's lower left corner.
+    const TPoint at = ClientToScreen({0, Height});
+    DropdownMenu->Popup(at.X, at.Y);
 }
 
 void TEdit::SetTextByUser(std::string text) {

@@ -94,6 +94,7 @@ TdSelCol::TdSelCol(TComponent* AOwner) : TForm(AOwner) {
     Button_OK.Caption = "OK";
     Button_OK.Default = true;
     Button_Cancel.Caption = "Cancel";
+    Button_Cancel.Cancel = true;
     Button_Help.Caption = "&Help";
     Button_Reset.Caption = "&Reset";
     Button_Reset.Visible = false;

@@ -16,6 +16,7 @@ TdRatioViewPreferences::TdRatioViewPreferences(TComponent* AOwner) : TForm(AOwne
     Button_OK.Caption = "&OK";
     Button_OK.Default = true;
     Button_Cancel.Caption = "&Cancel";
+    Button_Cancel.Cancel = true;
     Button_Apply.Caption = "&Apply";
     Button_Help.Caption = "&Help";
     OnShow = [this](TObject* s) { FormShow(s); };

@@ -573,10 +573,11 @@ TEST(XDisplay, AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram) {
     EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
 }
 
-// The log window's long lines: the view is scrolled as far as its bar's
-// value says, and the bar shows its thumb (the darker part of the bar, as
-// the user reads it) where the view is: at the right with the line's end in
-// sight, moving left with the left arrow.
+// The log window's long lines: each new line shows from its start (the
+// caret where a memo's Lines.Add leaves it, at the start of the new line),
+// the view is scrolled as far as its bar's value says, and the bar shows its
+// thumb (the darker part of the bar, as the user reads it) where the view
+// is: at the left, moving right with the right arrow.
 TEST_F(ControlsScreen, TheLogWindowsHorizontalBarShowsItsThumbWhereTheViewIs) {
     Log_Line("Normalisation history :");
     Log_Line("X-Data : I1 : /a/rather/long/folder/name/" + std::string(120, 'x') + "/array_01.txt; Column 2");
@@ -624,20 +625,59 @@ TEST_F(ControlsScreen, TheLogWindowsHorizontalBarShowsItsThumbWhereTheViewIs) {
         if (nin == 0 || nout == 0 || in / nin + 8 > out / nout) return -1.0;
         return double(thumb.center().x()) / double(bar->width());
     };
-    // Opened with the caret after the last line: scrolled towards the end.
-    EXPECT_GT(bar->value(), bar->maximum() / 2);
-    EXPECT_NEAR(textX(), -bar->value(), 2);
-    EXPECT_GT(thumbAt(), 0.5);
-    // The left arrow, clicked until the bar stands at its start.
-    for (int i = 0; i < 200 && bar->value() > 0; ++i) {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->height() / 2, bar->height() / 2));
-        Tick(1);
-    }
+    // Opened on the new line's start: the beginnings of the lines in sight.
     EXPECT_EQ(bar->value(), 0);
     EXPECT_NEAR(textX(), 0, 2);
     const double left = thumbAt();
     EXPECT_GE(left, 0);
     EXPECT_LT(left, 0.5);
+    // The right arrow, clicked until the bar stands at its end.
+    const QPoint rightArrow(bar->width() - bar->height() / 2, bar->height() / 2);
+    for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, rightArrow);
+        Tick(1);
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_NEAR(textX(), -bar->value(), 2);
+    EXPECT_GT(thumbAt(), 0.5);
+    // Another line written: the view goes back to the lines' beginnings.
+    Log_Line("Y-Data : I2 : /a/rather/long/folder/name/" + std::string(120, 'y') + "/array_02.txt; Column 3");
+    Tick(2);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NEAR(textX(), 0, 2);
+}
+
+// The log clears itself at its line limit: the lines written
+// after the clear, the newest last, are what the window shows, whole from
+// their starts, also when the clear and the new lines reach the screen in
+// one round.
+TEST_F(ControlsScreen, TheLogWindowShowsItsNewestLineAfterItsClearAtTheLineLimit) {
+    const std::string wide = " : /a/rather/long/folder/name/" + std::string(150, 'z') + "/array.txt";
+    Log_Line("line 1" + wide);
+    ASSERT_NE(LogWindow, nullptr);
+    LogWindow->SetBounds(100, 100, 640, 480);
+    LogWindow->Show();
+    for (int i = 2; i <= 2501; ++i) Log_Line("line " + std::to_string(i) + wide);
+    Tick(3);
+    auto* memo = W<QPlainTextEdit>(LogWindow->Memo);
+    ASSERT_TRUE(memo);
+    // Whether the line with this start is in the view, from its left end.
+    auto inSight = [&](const QString& start) {
+        const QTextBlock b = memo->document()->find(start).block();
+        if (!b.isValid()) return false;
+        QTextCursor c(b);
+        const QRect r = memo->cursorRect(c);
+        return memo->viewport()->rect().contains(r) && r.x() <= int(memo->document()->documentMargin()) + 2;
+    };
+    EXPECT_TRUE(inSight("line 2501 :"));
+    // 110 lines more, the first after the clear, in one round.
+    for (int i = 2502; i <= 2611; ++i) Log_Line("line " + std::to_string(i) + wide);
+    Log_Line("12610 matches found.");
+    Tick(3);
+    EXPECT_LT(LogWindow->Memo.Lines.Count(), 2000);
+    EXPECT_TRUE(inSight("12610 matches found."));
+    EXPECT_TRUE(inSight("line 2611 :"));
+    EXPECT_EQ(memo->horizontalScrollBar()->value(), 0);
 }
 
 }  // namespace

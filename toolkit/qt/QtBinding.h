@@ -112,6 +112,9 @@ public:
     // Model to screen.
     void Sync();
     void Place();  // position and size from the model, clamped to the screen
+    // Where Place last put the window (a window manager may move it from
+    // there, by its frame).
+    QPoint PlacedAt() const { return placedAt_; }
 
 private:
     void BuildContent(QWidget* parent, QBoxLayout* into, const TComponent* container);
@@ -155,6 +158,7 @@ private:
     bool inToolBar_ = false;  // the buttons being made are a tool bar's
     bool syncing_ = false;
     int placedLeft_ = -1, placedTop_ = -1, placedWidth_ = -1, placedHeight_ = -1;
+    QPoint placedAt_{-1, -1};
 };
 
 // ---------------------------------------------------------------- the screen

@@ -1,7 +1,9 @@
 // Modal forms, message boxes and the input, file, folder, font and colour
 // dialogs on the screen. Queued answers and an answerer callback
 // (toolkit/Dialogs.h) still come first; these answer what is left.
+#include <QAbstractFileIconProvider>
 #include <QFontDatabase>
+#include <QMimeDatabase>
 
 #include "toolkit/qt/QtBinding.h"
 
@@ -141,6 +143,10 @@ QWidget* ActiveParent() {
     return nullptr;
 }
 
+// What a window manager's title bar takes beside the caption: its buttons,
+// the window icon and the margins.
+constexpr int kTitleBarButtons = 140;
+
 int RunBox(const TBoxRequest& r, QMessageBox::Icon icon, const std::vector<TBoxButton>& buttons) {
     QMessageBox box(icon, Q(r.Caption), Q(r.Text), QMessageBox::NoButton, ActiveParent());
     box.setObjectName("lwMessageBox");
@@ -153,10 +159,55 @@ int RunBox(const TBoxRequest& r, QMessageBox::Icon icon, const std::vector<TBoxB
         if (b.Role == QMessageBox::RejectRole || b.Role == QMessageBox::NoRole) escape = p;
     }
     if (escape) box.setEscapeButton(escape);
+    // Wide enough for its caption beside the title bar's buttons (the box
+    // sizes itself to its text, which may be a word).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
+        const int least = title + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
     for (auto& [p, res] : made)
         if (box.clickedButton() == p) return res;
     return escape ? made.back().second : r.DefaultResult;
+}
+
+// The file dialogs' types and icons, told from the name and the kind of
+// entry alone: Qt's own provider reads a file's first bytes to tell its
+// type, which never returns on a named pipe and hangs on some /proc files.
+class TNameOnlyIconProvider : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType t) const override {
+        QStyle* st = QApplication::style();
+        switch (t) {
+            case Folder: return st->standardIcon(QStyle::SP_DirIcon);
+            case Drive: return st->standardIcon(QStyle::SP_DriveHDIcon);
+            case Computer: return st->standardIcon(QStyle::SP_ComputerIcon);
+            case Trashcan: return st->standardIcon(QStyle::SP_TrashIcon);
+            default: return st->standardIcon(QStyle::SP_FileIcon);
+        }
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isSymLink() && info.isDir()) return QApplication::style()->standardIcon(QStyle::SP_DirLinkIcon);
+        if (info.isDir()) return icon(Folder);
+        if (info.isSymLink()) return QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon);
+        return icon(File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Folder");
+        if (!info.isFile()) return QStringLiteral("Special file");
+        const QMimeType m = mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return m.isDefault() ? QStringLiteral("File") : m.comment();
+    }
+
+private:
+    QMimeDatabase mimes_;
+};
+
+QAbstractFileIconProvider* FileIcons() {
+    static TNameOnlyIconProvider provider;
+    return &provider;
 }
 
 // "Text files (*.txt)|*.txt|All|*" as Qt's ";;"-separated name filters.
@@ -199,13 +250,15 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
                            filters);
             fd.setObjectName("lwFileDialog");
             fd.setOption(QFileDialog::DontUseNativeDialog, true);
+            fd.setIconProvider(FileIcons());
             const QStringList names = filters.split(";;", Qt::SkipEmptyParts);
             if (d && d->FilterIndex >= 1 && d->FilterIndex <= names.size())
                 fd.selectNameFilter(names[d->FilterIndex - 1]);
             if (r.Kind == TBoxKind::SaveDialog) {
                 fd.setAcceptMode(QFileDialog::AcceptSave);
                 fd.setFileMode(QFileDialog::AnyFile);
-                if (d && !(d->Options & ofOverwritePrompt)) fd.setOption(QFileDialog::DontConfirmOverwrite, true);
+                // Every save dialog asks before it replaces an existing
+                // file, whether or not its model asked for the question.
                 // A name typed without an extension gets the default one (the
                 // overwrite question asks about the file that is written).
                 if (d && !d->DefaultExt.empty())
@@ -228,8 +281,14 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
             return a;
         }
         case TBoxKind::SelectDirectory: {
-            QString dir = QFileDialog::getExistingDirectory(
-                ActiveParent(), Q(r.Caption), Q(r.Value.empty() ? r.Text : r.Value), QFileDialog::DontUseNativeDialog);
+            QFileDialog fd(ActiveParent(), Q(r.Caption), Q(r.Value.empty() ? r.Text : r.Value));
+            fd.setObjectName("lwFolderDialog");
+            fd.setOption(QFileDialog::DontUseNativeDialog, true);
+            fd.setIconProvider(FileIcons());
+            fd.setFileMode(QFileDialog::Directory);
+            fd.setOption(QFileDialog::ShowDirsOnly, true);
+            if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return TBoxAnswer::Cancel();
+            const QString dir = fd.selectedFiles().front();
             return dir.isEmpty() ? TBoxAnswer::Cancel() : TBoxAnswer::File(S(dir));
         }
         case TBoxKind::FontDialog: {

@@ -58,6 +58,8 @@ public:
     bool Editing() const { return state() == EditingState; }
     // The pixels a cell's text takes as the view draws it.
     int ShownTextWidth(int col, int row) const;
+    // At least its headings and four rows in sight, with its bar.
+    QSize minimumSizeHint() const override;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

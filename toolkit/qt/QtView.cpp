@@ -657,23 +657,43 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                 const std::string& old = shown->Text;
                 const bool append = text.size() > old.size() && text.compare(0, old.size(), old) == 0 &&
                                     (old.empty() || text[old.size()] == '\n');
+                // The caret at the start of the last line: where a memo's
+                // Lines.Add leaves it, so the view shows the newest line from
+                // its beginning.
+                auto toLastLine = [w] {
+                    QTextCursor cur = w->textCursor();
+                    cur.movePosition(QTextCursor::End);
+                    cur.movePosition(QTextCursor::StartOfBlock);
+                    w->setTextCursor(cur);
+                    w->ensureCursorVisible();
+                    w->horizontalScrollBar()->setValue(w->horizontalScrollBar()->minimum());
+                };
                 if (append) {
-                    // Lines added at the end: written there, the caret after
-                    // them (as the log and the consoles expect).
+                    // Lines added at the end: written there (as the log and
+                    // the consoles expect).
                     std::string rest = text.substr(old.size());
                     const QString now = w->toPlainText();
                     if (!rest.empty() && rest[0] == '\n' && (now.isEmpty() || now.endsWith('\n'))) rest.erase(0, 1);
                     QTextCursor cur = w->textCursor();
                     cur.movePosition(QTextCursor::End);
                     cur.insertText(Q(rest));
-                    w->setTextCursor(cur);
-                    w->ensureCursorVisible();
+                    toLastLine();
                 } else {
-                    const int at = w->textCursor().position();
+                    // A text replaced: a caret at the start of the last line
+                    // (the log's, cleared at its line limit) goes to the new
+                    // last line; another keeps its place.
+                    const QTextCursor was = w->textCursor();
+                    const bool followed = !was.hasSelection() && was.atBlockStart() &&
+                                          was.blockNumber() + 1 >= w->document()->blockCount();
+                    const int at = was.position();
                     w->setPlainText(Q(text));
-                    QTextCursor cur = w->textCursor();
-                    cur.setPosition(std::min(at, int(w->document()->characterCount()) - 1));
-                    w->setTextCursor(cur);
+                    if (followed) {
+                        toLastLine();
+                    } else {
+                        QTextCursor cur = w->textCursor();
+                        cur.setPosition(std::min(at, int(w->document()->characterCount()) - 1));
+                        w->setTextCursor(cur);
+                    }
                 }
                 shown->Take(m->Lines, std::move(text));
                 shown->Plain = w->toPlainText();
@@ -1048,11 +1068,12 @@ void TView::Place() {
     // time its model places it (a stored size smaller than its pages).
     const bool usable = !main && !modal_ && form_.BorderStyle != bsNone && form_.Arrangement;
     const bool fitPages = (placedWidth_ < 0 && main) || usable;
+    const bool viewer = usable && form_.BorderStyle != bsDialog;
     if (!main && placedWidth_ < 0) {
-        // A dialog that never chose its size takes what its contents need;
-        // a viewer keeps it (its stored size may be that one) and grows to
-        // a usable one below.
-        if (fw == 640 && fh == 480 && !usable) {
+        // A dialog that never chose its size takes what its contents need
+        // (the busy window too, shown without blocking); a viewer keeps it
+        // (its stored size may be that one) and grows to a usable one below.
+        if (fw == 640 && fh == 480 && !viewer) {
             QSize hint = top_->sizeHint();
             fw = std::max(hint.width(), 340);
             fh = std::max(hint.height(), 80);
@@ -1073,7 +1094,7 @@ void TView::Place() {
             auto taken = [&](int x, int y) {
                 for (auto& [h, v] : Screen()->views)
                     if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() && &v->Form() != Application.MainForm &&
-                        v->Top()->geometry().topLeft() == QPoint(x, y))
+                        (v->Top()->geometry().topLeft() == QPoint(x, y) || v->PlacedAt() == QPoint(x, y)))
                         return true;
                 return false;
             };
@@ -1140,6 +1161,7 @@ void TView::Place() {
     bool old = syncing_;
     syncing_ = true;
     top_->setGeometry(x, y, w, h);
+    placedAt_ = QPoint(x, y);
     syncing_ = old;
     if (x != form_.Left || y != form_.Top || w != form_.Width || h != form_.Height) Moved();
 }

@@ -1,0 +1,326 @@
+// Dialogs and small windows on the screen, answered with keys and clicks:
+// a save dialog asks before it replaces an existing file; a file dialog
+// shown on a folder that holds a named pipe, with the pipe's name typed,
+// goes on answering; every form of the screen check's list with OK and
+// Cancel has them as its Default and Cancel buttons, and Esc and Enter
+// answer the group set-up dialog and the column selector; the busy window
+// opens at its laid-out size centred on its owner; the table editor's Sort
+// button opens its menu at the button.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "compute/dttest.h"
+#include "profileviewer/ProfLayouts.h"
+#include "profileviewer/TabEdit.h"
+#include "root/Form1.h"
+#include "services/dBusyBar.h"
+#include "tests/qt/ScreenSupport.h"
+#include "tests/qt/WindowOpeners.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/qt/QtScreen.h"
+#include "viewers/Layouts.h"
+#include "viewers/SelCol.h"
+
+namespace lw {
+namespace {
+
+using lwtest::W;
+
+void Tick(int n = 3) {
+    for (int i = 0; i < n; ++i) ScreenTick();
+}
+
+// Runs fn once a widget of type T is the active modal window (tries every 20 ms).
+template <class T>
+void WhenShown(std::function<void(T&)> fn, int tries = 250) {
+    QTimer::singleShot(20, [fn, tries] {
+        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        if ((!d || !d->isVisible()) && tries > 0) return WhenShown<T>(fn, tries - 1);
+        if (!d) {
+            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " on screen";
+            return;
+        }
+        fn(*d);
+    });
+}
+
+// The dialog's name box: the text typed over what it holds, the completion
+// list it opens closed again.
+QLineEdit* TypeName(QFileDialog& d, const QString& name) {
+    auto* edit = d.findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) return nullptr;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, name);
+    if (QWidget* list = QApplication::activePopupWidget()) QTest::keyClick(list, Qt::Key_Escape);
+    return edit;
+}
+
+class ScreenDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
+        Application.ResetForTest();
+        ClearAnswers();
+        SetAnswerer({});
+        SetBoxEcho(false);
+        RegisterViewerArrangers();
+        RegisterProfileViewerArrangers();
+    }
+    void TearDown() override {
+        Application.ResetForTest();
+        Tick();
+        ClearAnswers();
+    }
+    lwtest::TempDir dir;
+};
+
+// The file is there: Enter in the save dialog asks first; No keeps the
+// dialog open and the file as it was. The dialog's model asks for no
+// question (the scatter plot's saves propose their source table's name).
+TEST_F(ScreenDialogs, ASaveDialogAsksBeforeItReplacesAnExistingFile) {
+    const std::string table = dir.File("table.txt");
+    lwtest::TempDir::Write(table, "ID\tx\r\nP1\t1\r\n");
+    TSaveDialog save;
+    save.InitialDir = dir.Path();
+    save.Filter = "Text files (*.txt)|*.txt";
+    save.FileName = table;
+    ASSERT_FALSE(save.Options & ofOverwritePrompt);
+    QString asked;
+    bool stillOpen = false;
+    WhenShown<QFileDialog>([&](QFileDialog& d) {
+        QLineEdit* name = TypeName(d, QString::fromStdString(table));
+        ASSERT_TRUE(name);
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            asked = box.text();
+            QAbstractButton* no = box.button(QMessageBox::No);
+            ASSERT_TRUE(no);
+            QTest::mouseClick(no, Qt::LeftButton);
+            QTimer::singleShot(50, [&] {
+                stillOpen = d.isVisible();
+                QTest::keyClick(&d, Qt::Key_Escape);
+            });
+        }, 50);
+        QTest::keyClick(name, Qt::Key_Return);
+        // No question came: the dialog has gone already.
+        QTimer::singleShot(2000, [open = QPointer<QFileDialog>(&d)] {
+            if (open && open->isVisible()) open->reject();
+        });
+    });
+    const bool chosen = save.Execute();
+    EXPECT_TRUE(asked.contains("table.txt")) << asked.toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(lwtest::TempDir::Read(table), "ID\tx\r\nP1\t1\r\n");
+}
+
+// A named pipe has no writer: a file dialog that opened it to tell its type
+// would wait for good. The dialog lists the pipe's folder, the pipe's name
+// is typed, and the dialog still answers its Cancel. (Should it wait
+// anyway, a writer opens the pipe after a while, so that the test ends.)
+TEST_F(ScreenDialogs, AFileDialogGoesOnAnsweringOverANamedPipe) {
+    const std::string pipe = dir.File("slow writer.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    lwtest::TempDir::Write(dir.File("table.txt"), "ID\tx\r\n");
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread rescue([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A reader that waits in open() lets this one in; give it an end.
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                rescued = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    TOpenDialog open;
+    open.InitialDir = dir.Path();
+    open.Filter = "All files (*)|*";
+    int typed = 0;
+    WhenShown<QFileDialog>([&](QFileDialog& d) {
+        // The folder listed with its types, then the pipe's name typed
+        // letter by letter (the dialog looks each name up as it grows).
+        d.setViewMode(QFileDialog::Detail);
+        QTest::qWait(300);
+        if (TypeName(d, QString::fromStdString(pipe))) typed = 1;
+        QTest::qWait(300);
+        if (QAbstractButton* cancel = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            typed = 2;
+        }
+    });
+    const bool chosen = open.Execute();
+    done = true;
+    rescue.join();
+    EXPECT_EQ(typed, 2);
+    EXPECT_FALSE(chosen);
+    EXPECT_FALSE(rescued) << "the dialog waited on the pipe";
+}
+
+// Every form of the screen check's list that has an OK and a Cancel button
+// has them as its Default and Cancel buttons.
+class ScreenForms : public lwtest::ScreenWindowsTest {
+public:
+    void SetUp() override {
+        ScreenWindowsTest::SetUp();
+        // Boxes the windows open as they start take their default; a test
+        // that answers a form on screen says so.
+        SetAnswerer([](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            if (r.Kind >= TBoxKind::OpenDialog) return TBoxAnswer::Cancel();
+            TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
+            a.Text = r.Value;
+            return a;
+        });
+        SetModalDriver("", [](TForm&) { return mrCancel; });
+    }
+    void TearDown() override {
+        SetModalDriver("", {});
+        ScreenWindowsTest::TearDown();
+    }
+};
+
+TEST_F(ScreenForms, EveryFormWithOkAndCancelHasThemAsDefaultAndCancel) {
+    for (const lwtest::TWindowCase& c : lwtest::Windows()) {
+        TForm* form = c.Open(*this);
+        ASSERT_TRUE(form) << c.Name;
+        const TButton *ok = nullptr, *cancel = nullptr;
+        for (TControl* ctl : ControlsOf(form)) {
+            auto* b = dynamic_cast<TButton*>(ctl);
+            if (!b || !b->Visible) continue;
+            std::string t = b->Caption;
+            std::erase(t, '&');
+            if (t == "OK") ok = b;
+            if (t == "Cancel") cancel = b;
+        }
+        if (ok && cancel) {
+            EXPECT_TRUE(ok->Default) << c.Name << ": OK is not the Default button";
+            EXPECT_TRUE(cancel->Cancel) << c.Name << ": Cancel is not the Cancel button";
+        }
+        form->Hide();
+        Tick();
+    }
+}
+
+// Esc and Enter, pressed in the shown modal form where its focus is: Esc
+// answers Cancel, Enter OK.
+TEST_F(ScreenDialogs, EscAndEnterAnswerTheGroupSetUpDialogAndTheColumnSelector) {
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TForm>()> Make;
+        std::function<int&(TForm&)> Answer;  // 0 OK, -1 Cancel
+    };
+    const std::vector<TCase> cases = {
+        {"Tdttest", [] { return std::make_unique<Tdttest>(nullptr); },
+         [](TForm& f) -> int& { return dynamic_cast<Tdttest&>(f).aResult; }},
+        {"TdSelCol",
+         [this] {
+             // As the scatter plot opens it on a table: three roles preset.
+             const std::string table = dir.File("spots.txt");
+             lwtest::TempDir::Write(table, "ID\tCy3\tCy5\tName\r\nP1\t100\t200\tg1\r\nP2\t300\t150\tg2\r\n");
+             auto sel = std::make_unique<TdSelCol>(nullptr);
+             for (int i = 1; i <= 3; ++i) sel->Selection[std::size_t(i)] = WORD(i + 1);
+             sel->SelNum = 3;
+             sel->FIleName = table;
+             return sel;
+         },
+         [](TForm& f) -> int& { return dynamic_cast<TdSelCol&>(f).aResult; }},
+    };
+    for (const TCase& c : cases)
+        for (auto [key, want] : {std::pair{Qt::Key_Escape, -1}, std::pair{Qt::Key_Return, 0}}) {
+            std::unique_ptr<TForm> f = c.Make();
+            c.Answer(*f) = 99;
+            const HWND h = f->Handle();
+            bool pressed = false;
+            WhenShown<QDialog>([&, key, h](QDialog& d) {
+                d.activateWindow();
+                QWidget* to = QApplication::focusWidget() && d.isAncestorOf(QApplication::focusWidget())
+                                  ? QApplication::focusWidget()
+                                  : &d;
+                QTest::keyClick(to, key);
+                pressed = true;
+                // Unanswered: closed, so that the test goes on.
+                QTimer::singleShot(1000, [h] {
+                    if (TForm* open = FindWindowByHandle(h); open && open->InModal()) open->ModalResult = mrAbort;
+                    Tick(1);
+                });
+            });
+            f->ShowModal();
+            EXPECT_TRUE(pressed) << c.Name;
+            EXPECT_EQ(c.Answer(*f), want) << c.Name << (key == Qt::Key_Escape ? ": Esc" : ": Enter");
+            f.reset();
+            QTest::qWait(1100);  // the guard above has run
+            Tick();
+        }
+}
+
+// The busy window opens centred on its owner at the size its label and bar
+// need, not at a stored 640 x 480 with the bar in a corner.
+TEST_F(ScreenForms, TheBusyWindowOpensAtItsLaidOutSizeCentredOnItsOwner) {
+    TForm1& main = Main();
+    auto* busy = CreateForm<TBusyBar>(&main);
+    busy->Show();
+    Tick();
+    QWidget* w = W(*busy);
+    QWidget* track = W(busy->Track);
+    ASSERT_TRUE(w && track);
+    const QRect owner = W(main)->geometry();
+    EXPECT_LE((w->geometry().center() - owner.center()).manhattanLength(), 4)
+        << w->geometry().x() << "," << w->geometry().y() << " " << w->width() << "x" << w->height();
+    // The bar fills the window's width but for its margins.
+    EXPECT_LE(w->width(), track->width() + 40) << w->width() << " for a bar of " << track->width();
+    EXPECT_LT(w->height(), 200);
+}
+
+// The Sort button's menu drops down from the button, where the user clicked.
+TEST_F(ScreenForms, TheTableEditorsSortButtonOpensItsMenuAtTheButton) {
+    auto* e = CreateForm<TfTableEditor>(&Main());
+    e->SetBounds(200, 150, 600, 400);
+    e->Show();
+    Tick();
+    QWidget* button = W(e->TB_Sort);
+    ASSERT_TRUE(button);
+    button->window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(button->window(), 1000);
+    QTest::mouseClick(button, Qt::LeftButton);
+    Tick(2);
+    QMenu* menu = nullptr;
+    for (int i = 0; i < 50 && !menu; ++i) {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(menu) << "no menu opened";
+    const QPoint corner = button->mapToGlobal(QPoint(0, button->height()));
+    EXPECT_LE(std::abs(menu->geometry().left() - corner.x()), 4) << menu->geometry().left() << " vs " << corner.x();
+    EXPECT_LE(std::abs(menu->geometry().top() - corner.y()), 10) << menu->geometry().top() << " vs " << corner.y();
+    menu->close();
+}
+
+}  // namespace
+}  // namespace lw
