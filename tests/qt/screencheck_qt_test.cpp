@@ -487,6 +487,38 @@ TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
     }
 }
 
+// At the start size of a first start, the operation pages show at least
+// four rows of each grid (the first file's preview and the operation list)
+// and of each list, in the part of the page in sight.
+TEST_F(ScreenCheck, AtTheFirstStartSizeTheOperationPagesShowFourRowsOfTheirGridsAndLists) {
+    auto* f = Application.CreateForm<TForm1>();
+    Form1 = f;
+    ArrangeMainWindow(*f);
+    f->View_TS_ShowHide_All(true);
+    f->Show();
+    Tick();
+    QWidget* top = W(*f);
+    ASSERT_TRUE(top);
+    for (TTabSheet* sheet : {&f->TabSheet4, &f->TabSheet6, &f->TabSheet7, &f->TabSheet11, &f->SliceFiles}) {
+        f->ShowPage(*sheet);
+        Tick();
+        QWidget* page = W(*sheet);
+        ASSERT_TRUE(page) << sheet->Caption;
+        int grids = 0;
+        for (QAbstractItemView* v : page->findChildren<QAbstractItemView*>()) {
+            if (!v->isVisibleTo(top) || qobject_cast<QHeaderView*>(v) || !v->viewport()) continue;
+            auto* table = qobject_cast<QTableView*>(v);
+            if (!table && !qobject_cast<QListView*>(v)) continue;
+            grids += table != nullptr;
+            const int row = table ? table->verticalHeader()->defaultSectionSize() : std::max(v->sizeHintForRow(0), 12);
+            const int seen = Seen(v->viewport(), top).height();
+            EXPECT_GE(seen, 4 * row) << sheet->Caption << ": " << Describe(v) << " shows " << seen << " pixels of "
+                                     << row << "-pixel rows, at " << top->width() << " x " << top->height();
+        }
+        EXPECT_GE(grids, 1) << sheet->Caption;
+    }
+}
+
 // An operation page's grid with a line of its longest operation, as the
 // user adds it: the operation clicked, then its Add button.
 void AddLongestOperation(TListBox& list, TButton& add) {

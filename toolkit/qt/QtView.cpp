@@ -657,13 +657,13 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                 const std::string& old = shown->Text;
                 const bool append = text.size() > old.size() && text.compare(0, old.size(), old) == 0 &&
                                     (old.empty() || text[old.size()] == '\n');
-                // The caret at the start of the last line: where a memo's
-                // Lines.Add leaves it, so the view shows the newest line from
-                // its beginning.
-                auto toLastLine = [w] {
+                // The caret after the last line, the view at the lines'
+                // beginnings: a memo's Lines.Add leaves the caret at the
+                // start of a new line, so the newest line shows from its
+                // start (the log's set names among the first words).
+                auto toEnd = [w] {
                     QTextCursor cur = w->textCursor();
                     cur.movePosition(QTextCursor::End);
-                    cur.movePosition(QTextCursor::StartOfBlock);
                     w->setTextCursor(cur);
                     w->ensureCursorVisible();
                     w->horizontalScrollBar()->setValue(w->horizontalScrollBar()->minimum());
@@ -677,18 +677,17 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
                     QTextCursor cur = w->textCursor();
                     cur.movePosition(QTextCursor::End);
                     cur.insertText(Q(rest));
-                    toLastLine();
+                    toEnd();
                 } else {
-                    // A text replaced: a caret at the start of the last line
-                    // (the log's, cleared at its line limit) goes to the new
-                    // last line; another keeps its place.
+                    // A text replaced: a caret at the end (the log's, cleared
+                    // at its line limit) goes to the new end; another keeps
+                    // its place.
                     const QTextCursor was = w->textCursor();
-                    const bool followed = !was.hasSelection() && was.atBlockStart() &&
-                                          was.blockNumber() + 1 >= w->document()->blockCount();
+                    const bool followed = !was.hasSelection() && was.atEnd();
                     const int at = was.position();
                     w->setPlainText(Q(text));
                     if (followed) {
-                        toLastLine();
+                        toEnd();
                     } else {
                         QTextCursor cur = w->textCursor();
                         cur.setPosition(std::min(at, int(w->document()->characterCount()) - 1));
