@@ -42,7 +42,7 @@ using namespace lw;
 
 void ScreenWindowsTest::SetUp() {
     MainWindowTest::SetUp();
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QPA_PLATFORM", Platform(), 1);
     static char arg0[] = "test_qt";
     static char* argv[] = {arg0, nullptr};
     ASSERT_TRUE(StartScreen(1, argv));

@@ -21,8 +21,10 @@ namespace lwtest {
 
 class ScreenWindowsTest : public MainWindowTest {
 public:
-    // Starts the screen on the offscreen platform.
+    // Starts the screen on Platform() (the offscreen one unless a test on
+    // an X server says xcb).
     void SetUp() override;
+    virtual const char* Platform() const { return "offscreen"; }
     void TearDown() override;
     static void Tick(int n = 3);
 

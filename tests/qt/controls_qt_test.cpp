@@ -52,6 +52,7 @@
 #include "services/FileList.h"
 #include "services/Layouts.h"
 #include "services/fLogwin.h"
+#include "tests/support/DesktopDisplay.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Arrangement.h"
@@ -311,50 +312,63 @@ TEST_F(ControlsScreen, AShortCaptionedButtonTakesClicksOverItsColumnsWidth) {
 }
 
 // Radio buttons of one owner are one group: clicked in turn, one of them
-// is checked, in the model and on screen; the buttons of another owner (a
-// group box) are a group of their own.
+// is checked, in the model and on screen; the buttons of another owner are
+// a group of their own, whether they lie in a box of their own (C, D) or
+// beside the first group on the same panel (E, F). A model that unchecks
+// its whole group shows no choice on screen.
 TEST_F(ControlsScreen, RadioButtonsOfOneOwnerAreExclusive) {
     class TRadios : public TForm {
     public:
         explicit TRadios(TComponent* o) : TForm(o) {
             Caption = "Radios";
-            const char* names[] = {"A", "B", "C", "D"};
-            for (int i = 0; i < 4; ++i) All[std::size_t(i)]->Caption = names[i];
+            const char* names[] = {"A", "B", "C", "D", "E", "F"};
+            for (int i = 0; i < 6; ++i) All[std::size_t(i)]->Caption = names[i];
             Box.Caption = "Box";
-            Arrange(*this, Column({Item(A), Item(B), Group(Box, {Item(C), Item(D)})}));
+            Arrange(*this, Column({Item(A), Item(B), Item(E), Item(F), Group(Box, {Item(C), Item(D)})}));
         }
         TRadioButton A{this}, B{this};
         TGroupBox Box{this};
         TRadioButton C{&Box}, D{&Box};
-        std::array<TRadioButton*, 4> All{&A, &B, &C, &D};
+        TComponent Other{this};
+        TRadioButton E{&Other}, F{&Other};
+        std::array<TRadioButton*, 6> All{&A, &B, &C, &D, &E, &F};
     };
     auto* f = CreateForm<TRadios>(nullptr);
     f->A.Checked = true;
     f->C.Checked = true;
-    f->SetBounds(40, 40, 300, 220);
+    f->SetBounds(40, 40, 300, 260);
     f->Show();
     Tick(3);
+    auto expect = [&](const std::array<bool, 6>& checked, const std::string& after) {
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(f->All[std::size_t(i)]->Checked, checked[std::size_t(i)]) << "after " << after << ": " << i;
+            auto* r = W<QRadioButton>(*f->All[std::size_t(i)]);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->isChecked(), checked[std::size_t(i)]) << "on screen after " << after << ": " << i;
+        }
+    };
     struct TStep {
         int Click;
-        std::array<bool, 4> Checked;
-    } steps[] = {{1, {false, true, true, false}},
-                 {0, {true, false, true, false}},
-                 {0, {true, false, true, false}},  // a click on the checked one keeps it
-                 {3, {true, false, false, true}},
-                 {1, {false, true, false, true}}};
+        std::array<bool, 6> Checked;
+    } steps[] = {{1, {false, true, true, false, false, false}},
+                 {0, {true, false, true, false, false, false}},
+                 {0, {true, false, true, false, false, false}},  // a click on the checked one keeps it
+                 {3, {true, false, false, true, false, false}},
+                 {4, {true, false, false, true, true, false}},  // E beside A and B leaves A checked
+                 {1, {false, true, false, true, true, false}},
+                 {5, {false, true, false, true, false, true}}};
     for (const TStep& st : steps) {
         QWidget* w = W(*f->All[std::size_t(st.Click)]);
         ASSERT_TRUE(w);
         QWidget* top = w->window();
         QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, QPoint(8, w->height() / 2)));
         Tick();
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(f->All[std::size_t(i)]->Checked, st.Checked[std::size_t(i)]) << "after " << st.Click << ": " << i;
-            auto* r = W<QRadioButton>(*f->All[std::size_t(i)]);
-            ASSERT_TRUE(r);
-            EXPECT_EQ(r->isChecked(), st.Checked[std::size_t(i)]) << "on screen after " << st.Click << ": " << i;
-        }
+        expect(st.Checked, "a click on " + std::to_string(st.Click));
     }
+    f->B.Checked = false;
+    f->F.Checked = false;
+    Tick();
+    expect({false, false, false, true, false, false}, "the model unchecked B and F");
 }
 
 // A memo and an edit whose models note the middle button's release.
@@ -557,14 +571,16 @@ TEST(XDisplay, AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram) {
         StopScreen();
         return;
     }
-    const char* display = std::getenv("DISPLAY");
-    const std::string number = display ? std::string(display).substr(std::string(display).rfind(':') + 1) : "";
-    if (number.empty() || !std::filesystem::exists("/tmp/.X11-unix/X" + number.substr(0, number.find('.'))))
+    const std::string display = lwtest::DesktopDisplay();
+    if (display.empty()) {
+        if (lwtest::DesktopRequired()) FAIL() << "no X server (the desktop fixture did not start)";
         GTEST_SKIP() << "no local X display";
+    }
     lwtest::TempDir home;
     const std::string out = home.File("child.txt");
     const std::string cmd =
-        "LW_X_MIDDLE_CHILD=1 LEDGERWICK_HOME='" + home.Path() + "' /proc/" + std::to_string(getpid()) +
+        "DISPLAY='" + display + "' LW_X_MIDDLE_CHILD=1 LEDGERWICK_HOME='" + home.Path() + "' /proc/" +
+        std::to_string(getpid()) +
         "/exe --gtest_filter=XDisplay.AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram > '" + out + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream in(out);

@@ -1,0 +1,396 @@
+// The program's windows on a desktop with a window manager (Xvfb and
+// openbox, started by the CTest fixture or scripts/desktop.sh run), as the
+// X server sees them: a window that opens is mapped, above every other
+// window of the program, not covered, placed on its opener and has the
+// keyboard (unless it only shows output); once it closes, its opener is on
+// top again with the keyboard. The user's clicks and keys go through the X
+// server (XTest).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "root/Form1.h"
+#include "tests/desktop/XDesktop.h"
+#include "tests/qt/ScreenSupport.h"
+#include "tests/qt/WindowOpeners.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/qt/QtScreen.h"
+#include "profileviewer/ProfView.h"
+#include "profileviewer/ProfWindow.h"
+#include "services/fLogwin.h"
+#include "viewers/ScatPlot.h"
+
+namespace lwtest {
+namespace {
+
+using namespace lw;
+
+// The screen check's windows on the X server.
+class Desktop : public ScreenWindowsTest {
+public:
+    const char* Platform() const override { return "xcb"; }
+    void SetUp() override {
+        const std::string display = DesktopDisplay();
+        if (display.empty() || !x_.Open(display)) {
+            if (DesktopRequired()) FAIL() << "no X server on \"" << display << "\" (the desktop fixture did not start)";
+            GTEST_SKIP() << "no X display";
+        }
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ScreenWindowsTest::SetUp();
+        SetAnswerer({});  // every box is shown on the screen
+    }
+
+    // The X window of a form (0 when it has none on the screen).
+    static XWin XOf(const TComponent* f) {
+        return OnGui([f] { return XWindowOf(ScreenWidget(f)); }).value_or(0);
+    }
+
+    // Checks, from the server's view, a window that just opened over its
+    // opener: mapped, the topmost of the program's windows, covered by none,
+    // centred on the opener (centred: false when its place is its own), and
+    // holding the keyboard unless it only shows output.
+    enum TKeys { kTakesKeys, kNeverKeys, kEitherKeys };
+    void ExpectOpenedOver(XWin w, XWin opener, bool keys = true, bool centred = true) {
+        ExpectOpenedOver(w, opener, keys ? kTakesKeys : kNeverKeys, centred);
+    }
+    void ExpectOpenedOver(XWin w, XWin opener, TKeys keys, bool centred) {
+        ASSERT_TRUE(w) << "no new window\n" << x_.DescribeAll();
+        EXPECT_TRUE(x_.Mapped(w)) << x_.Describe(w);
+        TXDesktop::WaitFor([&] { return !x_.Stacking().empty() && x_.Stacking().back() == w; }, 1000);
+        const auto s = x_.Stacking();
+        EXPECT_TRUE(!s.empty() && s.back() == w) << x_.Describe(w) << " is not on top\n" << x_.DescribeAll();
+        EXPECT_EQ(x_.CoveredBy(w), 0u) << x_.Describe(w) << " covered by " << x_.Describe(x_.CoveredBy(w));
+        if (opener && centred) {
+            const TXRect a = x_.Frame(w), b = x_.Frame(opener);
+            // Within a title bar's height: Qt centres a dialog before the
+            // window manager has framed it.
+            EXPECT_LE(std::abs(a.CX() - b.CX()) + std::abs(a.CY() - b.CY()), 30)
+                << x_.Describe(w) << " not centred on " << x_.Describe(opener);
+        }
+        if (keys == kTakesKeys) {
+            TXDesktop::WaitFor([&] { return x_.Focus() == w; }, 1000);
+            EXPECT_EQ(x_.Focus(), w) << x_.Describe(w) << " has not the keyboard\n" << x_.DescribeAll();
+        } else if (keys == kNeverKeys) {
+            EXPECT_NE(x_.Focus(), w) << x_.Describe(w) << " only shows output but took the keyboard";
+        }
+    }
+    // Once a window closed: its opener on top of the program's windows with the keyboard.
+    void ExpectBackOnTop(XWin opener) {
+        TXDesktop::WaitFor([&] { return x_.Focus() == opener && x_.Stacking().back() == opener; }, 2000);
+        const auto s = x_.Stacking();
+        EXPECT_TRUE(!s.empty() && s.back() == opener) << x_.Describe(opener) << " is not on top\n" << x_.DescribeAll();
+        EXPECT_EQ(x_.Focus(), opener) << x_.Describe(opener) << " has not the keyboard back\n" << x_.DescribeAll();
+    }
+    // The box or dialog that opens now (a window of ours not in before).
+    XWin NewWindow(const std::set<XWin>& before) { return x_.WaitNew(before); }
+
+    // A menu path of a window's menu bar chosen with the mouse through the
+    // server: the bar's entry, then each entry of the menus that open.
+    void ClickMenu(const TForm* f, const std::vector<std::string>& path) { ChooseMenu(f, path, 0); }
+    // A path of the pop-up menu that is open now.
+    void ClickPopup(const std::vector<std::string>& path) { ChooseMenu(nullptr, path, 1); }
+    void ChooseMenu(const TForm* f, const std::vector<std::string>& path, std::size_t first) {
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const QString want = QString::fromStdString(path[i]);
+            std::optional<QPoint> at;
+            TXDesktop::WaitFor(
+                [&] {
+                    at = *OnGui([&, i = i + first]() -> std::optional<QPoint> {
+                        auto find = [&](const QList<QAction*>& actions) -> QAction* {
+                            for (QAction* a : actions)
+                                if (a->isVisible() && a->text().section('\t', 0, 0) == want) return a;
+                            return nullptr;
+                        };
+                        if (i == 0) {
+                            auto* mw = qobject_cast<QMainWindow*>(static_cast<QWidget*>(ScreenWidget(f)));
+                            if (!mw || !mw->menuBar()) return std::nullopt;
+                            QAction* a = find(mw->menuBar()->actions());
+                            if (!a) return std::nullopt;
+                            return mw->menuBar()->mapToGlobal(mw->menuBar()->actionGeometry(a).center());
+                        }
+                        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                        if (!m || !m->isVisible()) return std::nullopt;
+                        QAction* a = find(m->actions());
+                        if (!a) return std::nullopt;
+                        return m->mapToGlobal(m->actionGeometry(a).center());
+                    });
+                    return at.has_value();
+                },
+                3000);
+            ASSERT_TRUE(at) << "no menu entry " << path[i];
+            x_.Click(at->x(), at->y());
+        }
+    }
+
+    // What action opens over opener (a window of ours that was not there):
+    // checked as ExpectOpenedOver, and owned by the opener.
+    XWin Opens(XWin opener, const std::function<void()>& action, bool keys = true, bool centred = true) {
+        const auto before = x_.Windows();
+        action();
+        const XWin w = NewWindow(before);
+        ExpectOpenedOver(w, opener, keys, centred);
+        return w;
+    }
+    void ExpectOwnedBy(XWin w, XWin opener) {
+        EXPECT_EQ(x_.TransientFor(w), opener) << x_.Describe(w) << " is not owned by " << x_.Describe(opener);
+    }
+    // A point of a form's client area (its canvas) on the screen.
+    static QPoint OnScreen(const TForm* f, int x, int y) {
+        return *OnGui([f, x, y] {
+            const TPoint p = f->ClientToScreen({x, y});
+            return QPoint(p.X, p.Y);
+        });
+    }
+
+    // A window of the screen check's list, opened on the main window.
+    // Boxes that the opening itself shows take their default answer.
+    TForm* OpenCase(const std::string& cls) {
+        for (const TWindowCase& c : Windows())
+            if (c.Name == cls) return Opened(c);
+        ADD_FAILURE() << "no window case " << cls;
+        return nullptr;
+    }
+    TForm* Opened(const TWindowCase& c) {
+        SetAnswerer(HeadlessAnswer);
+        TForm* f = c.Open(*this);
+        SetAnswerer({});
+        return f;
+    }
+
+    TXDesktop x_;
+};
+
+// Windows that only show output never take the keyboard; the busy and
+// progress windows may (a Cancel button) or not.
+Desktop::TKeys KeysOf(const std::string& cls) {
+    if (cls == "TQuillfather2_LogWin" || cls == "TbcHintForm") return Desktop::kNeverKeys;
+    if (cls == "TfBusyCalc" || cls == "TBusyBar" || cls == "TfProgBar") return Desktop::kEitherKeys;
+    return Desktop::kTakesKeys;
+}
+
+// Every window of the screen check's list, opened over the main window:
+// it comes up above it (with the keyboard unless it only shows output),
+// and once the window manager's close button closed it, the main window is
+// on top again with the keyboard.
+TEST_F(Desktop, EveryWindowOfTheScreenCheckComesUpOverTheMainWindowAndGivesItBackOnClosing) {
+    TForm1& main = Main();
+    const XWin mainX = XOf(&main);
+    ASSERT_TRUE(mainX);
+    AsUser([&] { ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(mainX) && x_.Focus() == mainX; })) << x_.DescribeAll(); });
+    for (const TWindowCase& c : Windows()) {
+        SCOPED_TRACE(c.Name);
+        TForm* f = Opened(c);
+        ASSERT_TRUE(f);
+        const XWin w = XOf(f);
+        // A viewer opened from the Data view has it for its opener; the rest the main window.
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << c.Name << " not mapped\n" << x_.DescribeAll();
+            ExpectOpenedOver(w, mainX, KeysOf(c.Name), false);
+        });
+        AsUser([&] {
+            x_.AskClose(w);
+            x_.WaitFor([&] { return !x_.Mapped(w); }, 2000);
+        });
+        if (f->Visible()) f->Close();  // the windows that refuse the close button
+        Tick();
+        AsUser([&] {
+            x_.WaitFor([&] { return !x_.Mapped(w); }, 2000);
+            // Whatever the case left open over the main window goes first.
+            for (XWin o : x_.Stacking())
+                if (o != mainX && x_.Mapped(o)) x_.AskClose(o);
+            x_.Activate(mainX);
+            ExpectBackOnTop(mainX);
+        });
+        for (TForm* o : AllWindows())
+            if (o != &main && o->Visible()) o->Hide();
+        Tick();
+    }
+}
+
+// The scatter plot stays on top; its File > Save > Full feature list asks
+// for a name in a dialog over it and reports "Done." in a box over it, the
+// plot's own; once the box is closed with Enter, the plot has the keyboard.
+TEST_F(Desktop, TheScatterPlotsSaveDialogAndDoneBoxComeUpOverThePlot) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    plot->SetBounds(200, 150, 700, 600);
+    Tick();
+    const XWin p = XOf(plot);
+    const std::string saved = WorkFile("features.txt");
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        auto before = x_.Windows();
+        ClickMenu(plot, {"&File", "&Save", "Full feature list"});
+        const XWin dialog = NewWindow(before);
+        ExpectOpenedOver(dialog, p);
+        EXPECT_EQ(x_.TransientFor(dialog), p) << x_.Describe(dialog);
+        x_.Key("ctrl+a");
+        x_.Type(saved);
+        before = x_.Windows();
+        x_.Key("Return");
+        const XWin box = x_.WaitTitled("Brindlecore - Dotplot : Save data");
+        ExpectOpenedOver(box, p);
+        EXPECT_EQ(x_.TransientFor(box), p) << x_.Describe(box);
+        if (const char* pics = std::getenv("LW_DESKTOP_PICTURES")) {
+            std::filesystem::create_directories(pics);
+            const std::string cmd = "DISPLAY=" + DesktopDisplay() + " import -window root '" + pics +
+                                    "/scatter-done-box.png' 2>/dev/null";
+            EXPECT_EQ(std::system(cmd.c_str()), 0);
+        }
+        x_.Key("Return");
+        x_.WaitFor([&] { return !x_.Mapped(box); });
+        ExpectBackOnTop(p);
+    });
+    EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+// The profile viewer's File > Save marker: its save dialog and, once that
+// closed, its "Done." box are the viewer's own (no window is active as the
+// box opens: the dialog has just gone), centred on it; closed, each gives
+// the keyboard back to the viewer.
+TEST_F(Desktop, TheProfileViewersSaveMarkerBoxesAreTheViewersOwn) {
+    TForm* v = OpenCase("TProfileViewer");
+    ASSERT_TRUE(v);
+    v->SetBounds(300, 250, 700, 500);
+    Tick();
+    const XWin p = XOf(v);
+    const std::string saved = WorkFile("marker.txt");
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        const XWin dialog = Opens(p, [&] { ClickMenu(v, {"&File", "Save marker"}); });
+        ExpectOwnedBy(dialog, p);
+        x_.Key("ctrl+a");
+        x_.Type(saved);
+        const XWin box = Opens(p, [&] { x_.Key("Return"); });
+        ExpectOwnedBy(box, p);
+        x_.Key("Return");
+        x_.WaitFor([&] { return !x_.Mapped(box); });
+        ExpectBackOnTop(p);
+    });
+    EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+// The scatter plot stays on top: the analyzer its axis pop-up opens
+// ("&Histogram", a press at 35,54) comes up over it with the keyboard.
+TEST_F(Desktop, TheHistogramOfTheScatterPlotsAxisMenuComesUpOverThePlot) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    plot->SetBounds(200, 150, 700, 600);
+    Tick();
+    const XWin p = XOf(plot);
+    const QPoint axis = OnScreen(plot, 35, 54);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        x_.Click(axis.x(), axis.y(), 3);
+        Opens(p, [&] { ClickPopup({"&Histogram"}); }, true, false);
+    });
+}
+
+// A rectangle dragged in the scatter plot logs the spots found: the log
+// window opens over the plot without taking the keyboard, and the plot's
+// next key (Shift+A) reaches the plot, not the log's text.
+TEST_F(Desktop, TheLogWindowOpensOverTheScatterPlotWithoutTakingItsKeys) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    plot->SetBounds(200, 150, 700, 600);
+    Tick();
+    ASSERT_EQ(LogWindow, nullptr);
+    const XWin p = XOf(plot);
+    const QPoint a = OnScreen(plot, 120, 120), b = OnScreen(plot, 400, 400);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Focus() == p; })) << x_.DescribeAll();
+        const XWin log = Opens(p, [&] { x_.Drag(a.x(), a.y(), b.x(), b.y()); }, false, false);
+        EXPECT_EQ(x_.Focus(), p) << x_.DescribeAll();
+        x_.Key("x");
+        x_.Key("shift+A");
+        TXDesktop::WaitFor([] { return false; }, 300);
+        EXPECT_EQ(x_.Focus(), p) << x_.DescribeAll();
+        EXPECT_TRUE(x_.Mapped(log));
+    });
+    ASSERT_NE(LogWindow, nullptr);
+    const std::string text = LogWindow->Memo.Lines.Text();
+    EXPECT_NE(text.find("Number of spots found = "), std::string::npos) << text;
+    EXPECT_EQ(text.find('x'), std::string::npos) << "a key reached the log: " << text;
+}
+
+// The busy and progress windows have no border icons: the window manager's
+// close button (its close request) leaves them open.
+TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
+    for (const char* cls : {"TBusyBar", "TfProgBar", "TfBusyCalc"}) {
+        SCOPED_TRACE(cls);
+        TForm* f = OpenCase(cls);
+        ASSERT_TRUE(f);
+        const XWin w = XOf(f);
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+            x_.AskClose(w);
+            x_.Activate(w);
+            x_.Key("alt+F4");
+            TXDesktop::WaitFor([] { return false; }, 300);
+            EXPECT_TRUE(x_.Mapped(w)) << x_.DescribeAll();
+        });
+        EXPECT_TRUE(f->Visible());
+        f->Hide();
+        Tick();
+    }
+}
+
+// What the desktop's clipboard offers now, as another program asks it.
+std::string ClipboardTargets() {
+    const std::string cmd = "DISPLAY=" + DesktopDisplay() + " timeout 5 xclip -o -selection clipboard -t TARGETS 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The profile viewer's camera copies its chart: the desktop's clipboard
+// offers the picture; another program copies text; the same chart copied
+// again is the clipboard's picture again.
+TEST_F(Desktop, TheSamePictureCopiedAgainTakesTheClipboardBackFromAnotherProgram) {
+    auto* v = dynamic_cast<TProfileViewer*>(OpenCase("TProfileViewer"));
+    ASSERT_TRUE(v);
+    const XWin p = XOf(v);
+    const QPoint camera = *OnGui([v] {
+        auto* w = static_cast<QWidget*>(ScreenWidget(&v->Win->TB_Camera));
+        return w ? w->mapToGlobal(w->rect().center()) : QPoint(-1, -1);
+    });
+    ASSERT_GE(camera.x(), 0);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        x_.Click(camera.x(), camera.y());
+        EXPECT_TRUE(TXDesktop::WaitFor([] { return ClipboardTargets().find("image/") != std::string::npos; }))
+            << ClipboardTargets();
+        const std::string other = "DISPLAY=" + DesktopDisplay() +
+                                  " sh -c 'printf other | xclip -selection clipboard -i' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(other.c_str()), 0);
+        EXPECT_TRUE(TXDesktop::WaitFor([] { return ClipboardTargets().find("image/") == std::string::npos; }))
+            << ClipboardTargets();
+        x_.Click(camera.x(), camera.y());
+        EXPECT_TRUE(TXDesktop::WaitFor([] { return ClipboardTargets().find("image/") != std::string::npos; }))
+            << "the other program's text is still on the clipboard: " << ClipboardTargets();
+    });
+}
+
+}  // namespace
+}  // namespace lwtest
