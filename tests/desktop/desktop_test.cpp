@@ -13,21 +13,31 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "root/Form1.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/qt/WindowOpeners.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
+#include "profileviewer/TabEdit.h"
+#include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "viewers/ScatPlot.h"
 
@@ -349,6 +359,157 @@ TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
         f->Hide();
         Tick();
     }
+}
+
+// Where windows open, as the window manager shows them: two scatter plots
+// opened one after the other (each reads the same stored place) lie offset
+// from each other, each at a usable size; the busy window opens centred on
+// its owner at the size its bar needs.
+TEST_F(Desktop, ViewersOpenedOneAfterAnotherAreOffsetAndTheBusyWindowIsCentred) {
+    TForm* first = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(first);
+    const XWin a = XOf(first);
+    AsUser([&] { ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(a); })); });
+    Tick();
+    TForm* second = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(second && second != first);
+    const XWin b = XOf(second);
+    TForm* busy = nullptr;
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(b); }));
+        TXDesktop::WaitFor([] { return false; }, 300);  // placed by the window manager
+        const TXRect fa = x_.Frame(a), fb = x_.Frame(b);
+        EXPECT_GE(std::abs(fb.X - fa.X) + std::abs(fb.Y - fa.Y), 20)
+            << x_.Describe(b) << " opened on " << x_.Describe(a);
+        for (XWin w : {a, b}) {
+            EXPECT_GE(x_.Client(w).W, 400) << x_.Describe(w);
+            EXPECT_GE(x_.Client(w).H, 400) << x_.Describe(w);
+        }
+    });
+    const XWin mainX = XOf(&Main());
+    busy = *OnGui([&]() -> TForm* {
+        auto* f = CreateForm<TBusyBar>(&Main());
+        f->Show();
+        Tick();
+        return f;
+    });
+    const XWin w = XOf(busy);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        TXDesktop::WaitFor([] { return false; }, 300);
+        const TXRect f = x_.Frame(w), m = x_.Frame(mainX);
+        EXPECT_LE(std::abs(f.CX() - m.CX()) + std::abs(f.CY() - m.CY()), 30)
+            << x_.Describe(w) << " not centred on " << x_.Describe(mainX);
+        EXPECT_LT(x_.Client(w).W, 420) << x_.Describe(w);
+        EXPECT_LT(x_.Client(w).H, 200) << x_.Describe(w);
+    });
+    busy->Hide();
+    Tick();
+}
+
+// The table editor's Sort button, clicked through the server: its menu
+// drops down from the button.
+TEST_F(Desktop, TheTableEditorsSortMenuOpensAtItsButton) {
+    auto* e = dynamic_cast<TfTableEditor*>(OpenCase("TfTableEditor"));
+    ASSERT_TRUE(e);
+    const XWin w = XOf(e);
+    const QRect button = *OnGui([e] {
+        auto* b = static_cast<QWidget*>(ScreenWidget(&e->TB_Sort));
+        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+    });
+    ASSERT_FALSE(button.isNull());
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        x_.Activate(w);
+        x_.Click(button.center().x(), button.center().y());
+        QRect menu;
+        TXDesktop::WaitFor([&] {
+            menu = *OnGui([] {
+                QWidget* m = QApplication::activePopupWidget();
+                return m && m->isVisible() ? m->geometry() : QRect();
+            });
+            return !menu.isNull();
+        });
+        ASSERT_FALSE(menu.isNull()) << "no menu opened";
+        EXPECT_LE(std::abs(menu.left() - button.left()), 4) << menu.left() << " for a button at " << button.left();
+        EXPECT_LE(std::abs(menu.top() - button.bottom()), 12) << menu.top() << " for a button ending at " << button.bottom();
+        x_.Key("Escape");
+    });
+}
+
+// The scatter plot's File > Save > Full feature list with the name of the
+// table the plot came from typed: Enter asks first, in a box over the
+// dialog; Esc answers No and the dialog stays; the table is as it was.
+TEST_F(Desktop, TheScatterPlotsSaveDialogAsksBeforeItReplacesTheTable) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    const XWin p = XOf(plot);
+    const std::string table = WorkFile("table.txt");
+    const std::string before = TempDir::Read(table);
+    ASSERT_FALSE(before.empty());
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        auto shown = x_.Windows();
+        ClickMenu(plot, {"&File", "&Save", "Full feature list"});
+        const XWin dialog = NewWindow(shown);
+        ASSERT_TRUE(dialog) << x_.DescribeAll();
+        x_.Key("ctrl+a");
+        x_.Type(table);
+        TXDesktop::WaitFor([] { return false; }, 200);
+        x_.Key("Escape");  // the completion list, if it opened
+        shown = x_.Windows();
+        x_.Key("Return");
+        const XWin box = NewWindow(shown);
+        ExpectOpenedOver(box, dialog);
+        x_.Key("Escape");
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); }, 2000));
+        EXPECT_TRUE(x_.Mapped(dialog)) << "the dialog closed";
+        x_.Key("Escape");
+        x_.WaitFor([&] { return !x_.Mapped(dialog); }, 2000);
+    });
+    EXPECT_EQ(TempDir::Read(table), before);
+}
+
+// A named pipe's name typed into the scatter plot's save dialog: the dialog
+// goes on answering (Esc closes it). Should it wait on the pipe anyway, a
+// writer opens the pipe after a while, so that the test ends.
+TEST_F(Desktop, AFileDialogGoesOnAnsweringWhenANamedPipesNameIsTyped) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    const XWin p = XOf(plot);
+    const std::string pipe = WorkFile("slowwriter.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread rescue([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!done) {
+            if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                rescued = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        auto shown = x_.Windows();
+        ClickMenu(plot, {"&File", "&Save", "Full feature list"});
+        const XWin dialog = NewWindow(shown);
+        ASSERT_TRUE(dialog) << x_.DescribeAll();
+        x_.Key("ctrl+a");
+        x_.Type(pipe);
+        TXDesktop::WaitFor([] { return false; }, 500);
+        x_.Key("Escape");
+        x_.Key("Escape");
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(dialog); }, 4000)) << "the dialog stopped answering";
+    });
+    done = true;
+    rescue.join();
+    EXPECT_FALSE(rescued) << "the dialog waited on the pipe";
 }
 
 // What the desktop's clipboard offers now, as another program asks it.
