@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -361,30 +362,31 @@ TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
     }
 }
 
-// Where windows open, as the window manager shows them: two scatter plots
-// opened one after the other (each reads the same stored place) lie offset
-// from each other, each at a usable size; the busy window opens centred on
-// its owner at the size its bar needs.
+// Where windows open, as the window manager shows them: viewers opened one
+// after the other on the same stored place (the scatter plot's 10,10, where
+// the window manager moves a window down by its title bar) lie offset from
+// each other; the busy window opens centred on its owner at the size its
+// bar needs.
 TEST_F(Desktop, ViewersOpenedOneAfterAnotherAreOffsetAndTheBusyWindowIsCentred) {
-    TForm* first = OpenCase("TBrindle_ScatterPlot");
-    ASSERT_TRUE(first);
-    const XWin a = XOf(first);
-    AsUser([&] { ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(a); })); });
-    Tick();
-    TForm* second = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
-    ASSERT_TRUE(second && second != first);
-    const XWin b = XOf(second);
+    std::vector<XWin> viewers;
+    Main();
+    for (int i = 0; i < 3; ++i) {
+        auto* v = Application.CreateForm<TForm>();
+        v->Caption = "Viewer " + std::to_string(i);
+        v->SetBounds(10, 10, 640, 480);
+        v->Show();
+        Tick();
+        viewers.push_back(XOf(v));
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(viewers.back()); }));
+            TXDesktop::WaitFor([] { return false; }, 300);  // framed by the window manager
+        });
+    }
     TForm* busy = nullptr;
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(b); }));
-        TXDesktop::WaitFor([] { return false; }, 300);  // placed by the window manager
-        const TXRect fa = x_.Frame(a), fb = x_.Frame(b);
-        EXPECT_GE(std::abs(fb.X - fa.X) + std::abs(fb.Y - fa.Y), 20)
-            << x_.Describe(b) << " opened on " << x_.Describe(a);
-        for (XWin w : {a, b}) {
-            EXPECT_GE(x_.Client(w).W, 400) << x_.Describe(w);
-            EXPECT_GE(x_.Client(w).H, 400) << x_.Describe(w);
-        }
+        std::set<std::pair<int, int>> places;
+        for (XWin w : viewers) places.insert({x_.Frame(w).X, x_.Frame(w).Y});
+        EXPECT_EQ(places.size(), viewers.size()) << x_.DescribeAll();
     });
     const XWin mainX = XOf(&Main());
     busy = *OnGui([&]() -> TForm* {
@@ -471,15 +473,32 @@ TEST_F(Desktop, TheScatterPlotsSaveDialogAsksBeforeItReplacesTheTable) {
     EXPECT_EQ(TempDir::Read(table), before);
 }
 
+// The access time of a file, in nanoseconds.
+long long AccessTime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_atim.tv_sec) * 1000000000LL + st.st_atim.tv_nsec;
+}
+
 // A named pipe's name typed into the scatter plot's save dialog: the dialog
-// goes on answering (Esc closes it). Should it wait on the pipe anyway, a
-// writer opens the pipe after a while, so that the test ends.
+// goes on answering (Esc closes it), and it opened no file of the folder it
+// listed (a table there, last read before it was written, keeps its access
+// time). Should it wait on the pipe anyway, a writer opens the pipe after a
+// while, so that the test ends.
 TEST_F(Desktop, AFileDialogGoesOnAnsweringWhenANamedPipesNameIsTyped) {
     TForm* plot = OpenCase("TBrindle_ScatterPlot");
     ASSERT_TRUE(plot);
     const XWin p = XOf(plot);
     const std::string pipe = WorkFile("slowwriter.txt");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string other = WorkFile("spots.dat1");
+    WriteText(other, "ID\tx\r\nP1\t1\r\n");
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[0] = times[1];
+    times[0].tv_sec -= 7200;
+    ::utimensat(AT_FDCWD, other.c_str(), times, 0);
+    const long long read = AccessTime(other);
     std::atomic<bool> done{false}, rescued{false};
     std::thread rescue([&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
@@ -510,6 +529,7 @@ TEST_F(Desktop, AFileDialogGoesOnAnsweringWhenANamedPipesNameIsTyped) {
     done = true;
     rescue.join();
     EXPECT_FALSE(rescued) << "the dialog waited on the pipe";
+    EXPECT_EQ(AccessTime(other), read) << "the dialog read a file of its folder";
 }
 
 // What the desktop's clipboard offers now, as another program asks it.

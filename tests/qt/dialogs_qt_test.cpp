@@ -1,7 +1,7 @@
 // Dialogs and small windows on the screen, answered with keys and clicks:
 // a save dialog asks before it replaces an existing file; a file dialog
-// shown on a folder that holds a named pipe, with the pipe's name typed,
-// goes on answering; every form of the screen check's list with OK and
+// opens no file it lists or is typed the name of (a named pipe there keeps
+// it answering); every form of the screen check's list with OK and
 // Cancel has them as its Default and Cancel buttons, and Esc and Enter
 // answer the group set-up dialog and the column selector; the busy window
 // opens at its laid-out size centred on its owner; the table editor's Sort
@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -137,14 +138,36 @@ TEST_F(ScreenDialogs, ASaveDialogAsksBeforeItReplacesAnExistingFile) {
     EXPECT_EQ(lwtest::TempDir::Read(table), "ID\tx\r\nP1\t1\r\n");
 }
 
-// A named pipe has no writer: a file dialog that opened it to tell its type
-// would wait for good. The dialog lists the pipe's folder, the pipe's name
-// is typed, and the dialog still answers its Cancel. (Should it wait
-// anyway, a writer opens the pipe after a while, so that the test ends.)
-TEST_F(ScreenDialogs, AFileDialogGoesOnAnsweringOverANamedPipe) {
+// The access time of a file, in nanoseconds.
+long long AccessTime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_atim.tv_sec) * 1000000000LL + st.st_atim.tv_nsec;
+}
+
+// A table whose last reading is older than its last change: reading it
+// again moves its access time (as relatime mounts keep it).
+std::string UnreadTable(const lwtest::TempDir& dir, const std::string& name) {
+    const std::string path = dir.File(name);
+    lwtest::TempDir::Write(path, "ID\tx\r\nP1\t1\r\n");
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[0] = times[1];
+    times[0].tv_sec -= 7200;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    return path;
+}
+
+// The file dialog tells a file's type from its name alone: it opens no file
+// of the folder it lists, nor the one whose name is typed. A named pipe
+// without a writer, opened, would keep it waiting for good (so would a file
+// on a stalled network mount). Should it wait anyway, a writer opens the
+// pipe after a while, so that the test ends.
+TEST_F(ScreenDialogs, AFileDialogOpensNoFileItListsOrIsTypedANameOf) {
     const std::string pipe = dir.File("slow writer.txt");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    lwtest::TempDir::Write(dir.File("table.txt"), "ID\tx\r\n");
+    const std::string table = UnreadTable(dir, "spots.dat1");
+    const long long read = AccessTime(table);
     std::atomic<bool> done{false}, rescued{false};
     std::thread rescue([&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
@@ -165,23 +188,25 @@ TEST_F(ScreenDialogs, AFileDialogGoesOnAnsweringOverANamedPipe) {
     open.Filter = "All files (*)|*";
     int typed = 0;
     WhenShown<QFileDialog>([&](QFileDialog& d) {
-        // The folder listed with its types, then the pipe's name typed
-        // letter by letter (the dialog looks each name up as it grows).
+        // The folder listed with its types, then each name typed letter by
+        // letter (the dialog looks each name up as it grows).
         d.setViewMode(QFileDialog::Detail);
         QTest::qWait(300);
-        if (TypeName(d, QString::fromStdString(pipe))) typed = 1;
+        for (const std::string& name : {table, pipe})
+            if (TypeName(d, QString::fromStdString(name))) ++typed;
         QTest::qWait(300);
         if (QAbstractButton* cancel = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)) {
             QTest::mouseClick(cancel, Qt::LeftButton);
-            typed = 2;
+            ++typed;
         }
     });
     const bool chosen = open.Execute();
     done = true;
     rescue.join();
-    EXPECT_EQ(typed, 2);
+    EXPECT_EQ(typed, 3);
     EXPECT_FALSE(chosen);
     EXPECT_FALSE(rescued) << "the dialog waited on the pipe";
+    EXPECT_EQ(AccessTime(table), read) << "the dialog read the table";
 }
 
 // Every form of the screen check's list that has an OK and a Cancel button
