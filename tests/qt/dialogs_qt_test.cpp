@@ -16,11 +16,15 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -207,6 +211,49 @@ TEST_F(ScreenDialogs, AFileDialogOpensNoFileItListsOrIsTypedANameOf) {
     EXPECT_FALSE(chosen);
     EXPECT_FALSE(rescued) << "the dialog waited on the pipe";
     EXPECT_EQ(AccessTime(table), read) << "the dialog read the table";
+}
+
+// A message box is as wide as its caption needs beside the title bar's
+// buttons, however short its text; one whose text is taller than the screen
+// (a long list of group members) fits the screen, its text scrolling to the
+// last line, its OK in sight.
+TEST_F(ScreenDialogs, AMessageBoxShowsItsCaptionWholeAndScrollsATextTallerThanTheScreen) {
+    const std::string caption = "Brindlecore - Dotplot : Save data";
+    int width = 0, needs = 0;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        width = box.width();
+        needs = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) + 100;
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    MessageBox("Done.", caption, MB_OK);
+    EXPECT_GE(width, needs) << "a box " << width << " pixels wide for \"" << caption << "\"";
+
+    std::string members;
+    for (int i = 1; i <= 200; ++i) members += "Group 1 : sample_" + std::to_string(i) + "\n";
+    members += "last member";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect shown;
+    bool lastInSight = false, okInSight = false;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        shown = box.frameGeometry();
+        if (auto* area = box.findChild<QScrollArea*>()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+            auto* label = qobject_cast<QLabel*>(area->widget());
+            if (label) {
+                const int last = label->height() - label->fontMetrics().height();
+                lastInSight = area->viewport()->rect().contains(
+                    label->mapTo(area->viewport(), QPoint(4, last)));
+            }
+        }
+        for (QAbstractButton* ok : box.buttons())
+            okInSight = box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size()));
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    MessageBox(members, "Ledgerwick", MB_OK);
+    EXPECT_LE(shown.height(), screen.height()) << shown.height() << " pixels on a screen of " << screen.height();
+    EXPECT_TRUE(lastInSight) << "the last member cannot be scrolled to";
+    EXPECT_TRUE(okInSight);
 }
 
 // Every form of the screen check's list that has an OK and a Cancel button

@@ -159,9 +159,28 @@ int RunBox(const TBoxRequest& r, QMessageBox::Icon icon, const std::vector<TBoxB
         if (b.Role == QMessageBox::RejectRole || b.Role == QMessageBox::NoRole) escape = p;
     }
     if (escape) box.setEscapeButton(escape);
-    // Wide enough for its caption beside the title bar's buttons (the box
-    // sizes itself to its text, which may be a word).
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        // A text taller than the screen has room for (a long list of group
+        // members) scrolls inside the box, its buttons in sight.
+        auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int room = screen ? screen->availableGeometry().height() * 2 / 3 : 500;
+        if (label && label->sizeHint().height() > room) {
+            int row = 0, col = 0, rows = 1, cols = 1;
+            grid->getItemPosition(grid->indexOf(label), &row, &col, &rows, &cols);
+            grid->removeWidget(label);
+            auto* area = new QScrollArea(&box);
+            area->setObjectName("lwBoxText");
+            area->setFrameShape(QFrame::NoFrame);
+            area->setWidget(label);
+            area->setWidgetResizable(true);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setFixedHeight(room);
+            area->setMinimumWidth(label->sizeHint().width() + area->verticalScrollBar()->sizeHint().width() + 4);
+            grid->addWidget(area, row, col, rows, cols);
+        }
+        // Wide enough for its caption beside the title bar's buttons (the box
+        // sizes itself to its text, which may be a word).
         const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
         const int least = title + kTitleBarButtons;
         grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
