@@ -197,7 +197,9 @@ void TdUMannWhitneyWilcoxon::RankLayout() {
     g.ColWidths(0) = 80;
     for (int c = 1; c <= 4; ++c) g.ColWidths(c) = 40;
     g.ColWidths(5) = g.ColWidths(6) = 50;
-    for (int c = 9; c <= 11; ++c) g.ColWidths(c) = 40;
+    // Mean-U, SDev-U and z take of the room the window has beside the grid
+    // what their headings and four decimals need.
+    for (int c = 9; c <= 11; ++c) g.ColWidths(c) = 70;
     ResultsAreKS_ = false;
 }
 

@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +40,7 @@
 #include "compute/dttest.h"
 #include "profileviewer/ProfLayouts.h"
 #include "profileviewer/TabEdit.h"
+#include "profileviewer/dUMWW.h"
 #include "root/Form1.h"
 #include "services/dBusyBar.h"
 #include "tests/qt/ScreenSupport.h"
@@ -350,6 +353,29 @@ TEST_F(ScreenDialogs, EscAndEnterAnswerTheGroupSetUpDialogAndTheColumnSelector) 
             QTest::qWait(1100);  // the guard above has run
             Tick();
         }
+}
+
+// The two-group window's results, evaluated on its example data: the
+// headings and values of Mean-U, SDev-U and z show whole in their columns.
+TEST_F(ScreenForms, TheTwoGroupWindowShowsItsMeanAndDeviationOfUWhole) {
+    TForm* f = nullptr;
+    for (const lwtest::TWindowCase& c : lwtest::Windows())
+        if (c.Name == "TdUMannWhitneyWilcoxon") f = c.Open(*this);
+    auto* d = dynamic_cast<TdUMannWhitneyWilcoxon*>(f);
+    ASSERT_TRUE(d);
+    Tick();
+    auto* view = W<QTableView>(d->TwoUnpaired_SG1);
+    ASSERT_TRUE(view);
+    const TStringGrid& g = d->TwoUnpaired_SG1;
+    for (int c = 9; c <= 11; ++c)
+        for (int r = 0; r < g.RowCount(); ++r) {
+            const QString text = QString::fromStdString(g.Cell(c, r));
+            const QFontMetrics fm(r == 0 ? view->horizontalHeader()->font() : view->font());
+            EXPECT_LE(fm.horizontalAdvance(text) + 8, view->columnWidth(c - g.FixedCols))
+                << "\"" << text.toStdString() << "\" in a column of " << view->columnWidth(c - g.FixedCols);
+        }
+    EXPECT_EQ(g.Cell(9, 0), "Mean-U");
+    EXPECT_FALSE(g.Cell(10, 2).empty());
 }
 
 // The busy window opens centred on its owner at the size its label and bar
