@@ -9,6 +9,7 @@ namespace lw {
 TbcHintForm::TbcHintForm(TComponent* AOwner) : TForm(AOwner), Timer(this) {
     FormStyle = fsStayOnTop;
     BorderStyle = bsNone;
+    ShowsOutputOnly = true;
     Color = clInfoBk;
     Canvas().Font.Name = "Courier";
     Canvas().Font.SetHeight(13);

@@ -171,6 +171,7 @@ TQuillfather2_LogWin::TQuillfather2_LogWin(TComponent* AOwner)
       Help_Info(this),
       SaveDialog(this) {
     SetClassName("TQuillfather2_LogWin");
+    ShowsOutputOnly = true;
     Left = 545;
     Top = 322;
     Memo.WordWrap = false;

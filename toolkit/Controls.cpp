@@ -531,6 +531,7 @@ void TTimer::FireIfDue(std::int64_t now) {
     due_ = now + interval_;
     running_ = true;
     ++fires_;
+    THandlerScope handler(FormOwning(this));
     OnTimer(this);
     running_ = false;
 }

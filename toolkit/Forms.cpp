@@ -139,6 +139,9 @@ void TForm::SetFrameExtent(int width, int height) {
 TPoint TForm::PositionedAt(TPosition how, int width, int height) const {
     const TForm* over = nullptr;
     if (how == poMainFormCenter && Application.MainForm && Application.MainForm->Visible()) over = Application.MainForm;
+    // Centred on its owner: the window that opened it, else the nearest form that owns it.
+    if (how == poOwnerFormCenter)
+        if (TForm* o = Opener(); o && o->Visible()) over = o;
     if (how == poOwnerFormCenter)
         for (TComponent* o = Owner; o && !over; o = o->Owner)
             if (auto* f = dynamic_cast<TForm*>(o); f && f->Visible()) over = f;
@@ -149,9 +152,15 @@ TPoint TForm::PositionedAt(TPosition how, int width, int height) const {
     return TPoint{(DesktopWidth() - width) / 2, (DesktopHeight() - height) / 2};
 }
 
+TForm* TForm::Opener() const {
+    TForm* f = FindWindowByHandle(opener_);
+    return f == this ? nullptr : f;
+}
+
 void TForm::Show() {
     WindowState = WindowState == wsMinimized ? wsNormal : WindowState;
     if (visible_) return;
+    if (TForm* h = HandlerWindow(); h != this) opener_ = h ? h->Handle() : 0;
     if (Position != poDesigned) {
         const TPoint at = PositionedAt(Position, Width, Height);
         Left = at.X;
@@ -343,6 +352,24 @@ void TForm::DoCreate() {
 
 // ---------------- window table ----------------
 
+namespace {
+HWND handlerWindow = 0;
+}  // namespace
+
+TForm* HandlerWindow() { return FindWindowByHandle(handlerWindow); }
+
+THandlerScope::THandlerScope(const TForm* Form) : previous_(handlerWindow) {
+    if (Form) handlerWindow = Form->Handle();
+}
+
+THandlerScope::~THandlerScope() { handlerWindow = previous_; }
+
+TForm* FormOwning(const TComponent* c) {
+    for (; c; c = c->Owner)
+        if (auto* f = dynamic_cast<const TForm*>(c)) return const_cast<TForm*>(f);
+    return nullptr;
+}
+
 TForm* FindWindowByHandle(HWND h) {
     auto& w = S().windows;
     auto it = w.find(h);
@@ -424,8 +451,10 @@ void ProcessMessages() {
         TForm* f = FindWindowByHandle(p.handle);
         if (!f)
             Drop(p.handle, p.msg, p.wParam, p.lParam);
-        else
+        else {
+            THandlerScope handler(f);
             f->WndProc(p.msg, p.wParam, p.lParam);
+        }
     }
     // Timers: a snapshot (handlers may create or destroy timers), taken only when
     // one is due, so that the many calls of a long run stay cheap.

@@ -162,6 +162,9 @@ public:
     // designed); an owner or main window that is not shown: the screen.
     TPoint PositionedAt(TPosition how, int width, int height) const;
     TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
+    // A window that only shows output (the log, a hint): on the screen it
+    // opens and updates without taking the keyboard from where the user works.
+    bool ShowsOutputOnly = false;
     std::string Hint;
     // The menu bar (a TMainMenu made with this form as owner sets it) and
     // the menu a right click on the window's own canvas opens.
@@ -246,6 +249,11 @@ public:
     void SetFocus() {}
     void BringToFront() {}
 
+    // The window whose handler showed this one (see HandlerWindow), while
+    // it exists; null when none did. Boxes and dialogs belong to it, and a
+    // dialog centred on its owner is centred on it.
+    TForm* Opener() const;
+
     // Runs OnCreate; CreateForm calls it once the object is complete. Forms made
     // with new or on the stack call their creation handler themselves.
     void DoCreate();
@@ -277,6 +285,7 @@ private:
     bool modal_ = false;
     bool needsPaint_ = false;
     bool freeRequested_ = false;
+    HWND opener_ = 0;
     int paintCount_ = 0;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
@@ -297,6 +306,27 @@ private:
 // the owner adopt it and runs its OnCreate. A null owner means the Application.
 template <class T, class... Args>
 T* CreateForm(TComponent* owner, Args&&... args);
+
+// ---- The window whose handler runs ----
+// The screen names the window whose handler it runs while it hands a user's
+// event, a menu item's click or a posted message to the models, and a timer
+// names its form while it fires: what that handler opens (a box, a dialog,
+// a window) is opened from that window. Null when no window's handler runs
+// (a test or a script that calls the handler itself).
+TForm* HandlerWindow();
+// Names Form (null: keeps the outer one) for as long as it lives.
+class THandlerScope {
+public:
+    explicit THandlerScope(const TForm* Form);
+    ~THandlerScope();
+    THandlerScope(const THandlerScope&) = delete;
+    THandlerScope& operator=(const THandlerScope&) = delete;
+
+private:
+    HWND previous_;
+};
+// The form a component belongs to: itself, or its nearest owner that is a form.
+TForm* FormOwning(const TComponent* c);
 
 // ---- Window table ----
 TForm* FindWindowByHandle(HWND h);

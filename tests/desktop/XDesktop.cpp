@@ -194,6 +194,17 @@ XWin TXDesktop::CoveredBy(XWin w) {
     return by;
 }
 
+std::vector<unsigned> TXDesktop::Picture(const TXRect& r) {
+    std::vector<unsigned> out;
+    XSync(D(x_), False);
+    XImage* img = XGetImage(D(x_), root_, r.X, r.Y, unsigned(r.W), unsigned(r.H), AllPlanes, ZPixmap);
+    if (!img) return out;
+    for (int y = 0; y < r.H; ++y)
+        for (int x = 0; x < r.W; ++x) out.push_back(unsigned(XGetPixel(img, x, y) & 0xFFFFFF));
+    XDestroyImage(img);
+    return out;
+}
+
 std::string TXDesktop::Describe(XWin w) {
     if (!w) return "(none)";
     const TXRect r = Frame(w);

@@ -65,6 +65,8 @@ public:
     // The topmost window of ours whose frame overlaps w's and lies above it
     // (0: none covers it).
     XWin CoveredBy(XWin w);
+    // The screen's pixels in r (0x00RRGGBB, row by row).
+    std::vector<unsigned> Picture(const TXRect& r);
     std::string Describe(XWin w);  // title, id, geometry: for messages
     std::string DescribeAll();       // the stacking order, focus
 

@@ -209,6 +209,8 @@ TEST_F(Desktop, EveryWindowOfTheScreenCheckComesUpOverTheMainWindowAndGivesItBac
             ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << c.Name << " not mapped\n" << x_.DescribeAll();
             ExpectOpenedOver(w, mainX, KeysOf(c.Name), false);
         });
+        // A question on closing takes its default answer.
+        SetAnswerer(HeadlessAnswer);
         AsUser([&] {
             x_.AskClose(w);
             x_.WaitFor([&] { return !x_.Mapped(w); }, 2000);
@@ -220,12 +222,13 @@ TEST_F(Desktop, EveryWindowOfTheScreenCheckComesUpOverTheMainWindowAndGivesItBac
             // Whatever the case left open over the main window goes first.
             for (XWin o : x_.Stacking())
                 if (o != mainX && x_.Mapped(o)) x_.AskClose(o);
-            x_.Activate(mainX);
             ExpectBackOnTop(mainX);
         });
         for (TForm* o : AllWindows())
             if (o != &main && o->Visible()) o->Hide();
         Tick();
+        SetAnswerer({});
+        std::printf("[ window   ] %s opened over the main window and closed\n", c.Name.c_str());
     }
 }
 
@@ -308,6 +311,28 @@ TEST_F(Desktop, TheHistogramOfTheScatterPlotsAxisMenuComesUpOverThePlot) {
         x_.Activate(p);
         x_.Click(axis.x(), axis.y(), 3);
         Opens(p, [&] { ClickPopup({"&Histogram"}); }, true, false);
+    });
+}
+
+// Ctrl+R in the scatter plot opens the ratio view over it, its own: a
+// click on the plot's title bar leaves the ratio view above the plot.
+TEST_F(Desktop, TheRatioViewOfTheScatterPlotStaysAboveItOnceThePlotIsClicked) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    plot->SetBounds(200, 150, 700, 600);
+    Tick();
+    const XWin p = XOf(plot);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
+        x_.Activate(p);
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Focus() == p; })) << x_.DescribeAll();
+        const XWin ratio = Opens(p, [&] { x_.Key("ctrl+r"); }, true, false);
+        ExpectOwnedBy(ratio, p);
+        const TXRect f = x_.Frame(p), c = x_.Client(p);
+        x_.Click(f.X + 40, (f.Y + c.Y) / 2);  // the title bar
+        TXDesktop::WaitFor([&] { return x_.Focus() == p; }, 1000);
+        const auto s = x_.Stacking();
+        EXPECT_TRUE(!s.empty() && s.back() == ratio) << x_.DescribeAll();
     });
 }
 
@@ -530,6 +555,39 @@ TEST_F(Desktop, AFileDialogGoesOnAnsweringWhenANamedPipesNameIsTyped) {
     rescue.join();
     EXPECT_FALSE(rescued) << "the dialog waited on the pipe";
     EXPECT_EQ(AccessTime(other), read) << "the dialog read a file of its folder";
+}
+
+// The table editor's pin is a toggle: clicked, it shows pressed and the
+// window stays on top (the window manager's "above" state); clicked again,
+// it shows up and the window is a normal one.
+TEST_F(Desktop, TheTableEditorsPinShowsWhetherItIsPressed) {
+    auto* ed = dynamic_cast<TfTableEditor*>(OpenCase("TfTableEditor"));
+    ASSERT_TRUE(ed);
+    const XWin w = XOf(ed);
+    const QRect pin = *OnGui([ed] {
+        auto* b = static_cast<QWidget*>(ScreenWidget(&ed->TB_Pin));
+        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+    });
+    ASSERT_FALSE(pin.isEmpty());
+    const TXRect face{pin.x(), pin.y(), pin.width(), pin.height()};
+    auto above = [&] {
+        for (const std::string& st : x_.NetState(w))
+            if (st == "_NET_WM_STATE_ABOVE") return true;
+        return false;
+    };
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        x_.Activate(w);
+        x_.Click(pin.center().x(), pin.center().y());
+        EXPECT_TRUE(TXDesktop::WaitFor(above)) << x_.Describe(w);
+        TXDesktop::WaitFor([] { return false; }, 200);
+        const auto down = x_.Picture(face);
+        x_.Click(pin.center().x(), pin.center().y());
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return !above(); })) << x_.Describe(w);
+        TXDesktop::WaitFor([] { return false; }, 200);
+        EXPECT_NE(x_.Picture(face), down) << "the pin looks the same pressed and up";
+    });
+    EXPECT_EQ(ed->FormStyle, fsNormal);
 }
 
 // What the desktop's clipboard offers now, as another program asks it.

@@ -215,6 +215,8 @@ void UnbindWidget(QWidget* w);
 void SetKeyHooks(QWidget* w, std::function<void()> before, std::function<void()> after);
 // The component the nearest bound widget at or above w shows (null if none).
 TComponent* ComponentAt(const QWidget* w, QWidget** bound = nullptr);
+// The form whose window w is in (null if none).
+TForm* FormAt(const QObject* w);
 // The application's notify: before Qt's handling, true when the models took
 // the event; after it, what the models hear once Qt has acted (mouse events
 // after the focus moved, clicks on release, a list's item moved by a key).
@@ -244,8 +246,9 @@ void MenuShape(const TMenuItem& m, std::string& out);
 void ClearMenu(QWidget* menu);
 // Runs the item's click once the menu that chose it has closed and its
 // event handling has ended (so the handler may open any dialog or window);
-// alive says whether the item still exists then.
-void QueueClick(TMenuItem* item, std::function<bool()> alive);
+// alive says whether the item still exists then; it runs as the handler of
+// the window from (what it opens is opened from there).
+void QueueClick(TMenuItem* item, std::function<bool()> alive, HWND from);
 void OpenPopup(TPopupMenu& m, int x, int y);
 void ForgetPopup(TPopupMenu& m);
 // A drop-down menu of a tool button, filled from its items as they are when

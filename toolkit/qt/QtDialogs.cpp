@@ -11,6 +11,12 @@ namespace lw::screen {
 
 namespace {
 
+// The top-level widget of a form that is on the screen now (null if none).
+QWidget* ShownWidget(const TForm* f) {
+    auto* w = static_cast<QWidget*>(ScreenWidget(f));
+    return w && w->isVisible() ? w->window() : nullptr;
+}
+
 bool Answered(TForm& form) {
     if (form.ModalResult != mrNone || !form.InModal()) return true;
     auto& views = Screen()->views;
@@ -30,10 +36,12 @@ int ShowFormModal(TForm& form) {
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
+    // Its owner on the screen: the window that opened it, else the nearest
+    // form that owns it.
     QWidget* owner = nullptr;
+    for (TForm* f = form.Opener(); f && !owner; f = f->Opener()) owner = ShownWidget(f);
     for (TComponent* o = form.Owner; o && !owner; o = o->Owner)
-        if (auto* f = dynamic_cast<TForm*>(o))
-            if (auto* w = static_cast<QWidget*>(ScreenWidget(f)); w && w->isVisible()) owner = w;
+        if (auto* f = dynamic_cast<TForm*>(o)) owner = ShownWidget(f);
     if (!owner) owner = QApplication::activeWindow();
     v->Sync();
     if (owner && owner != v->Top()) {
@@ -131,16 +139,17 @@ std::vector<TBoxButton> FlagButtons(int flags) {
     }
 }
 
-// The window a box opens over: the modal form that waits (a dialog's help
-// box is over the dialog), else the active window, else the main window.
+// The window a box opens over: the window whose handler opened it (or the
+// nearest window that opened that one, when it is gone from the screen),
+// else the modal form that waits, else the active window. Never a guess:
+// without any of them the box is a window of its own.
 QWidget* ActiveParent() {
+    for (TForm* f = HandlerWindow(); f; f = f->Opener())
+        if (QWidget* w = ShownWidget(f)) return w;
     auto& loops = Screen()->modalLoops;
     for (auto it = loops.rbegin(); it != loops.rend(); ++it)
-        if (auto* w = static_cast<QWidget*>(ScreenWidget(it->first)); w && w->isVisible()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
-    if (Application.MainForm)
-        if (QWidget* w = static_cast<QWidget*>(ScreenWidget(Application.MainForm)); w && w->isVisible()) return w;
-    return nullptr;
+        if (QWidget* w = ShownWidget(it->first)) return w;
+    return QApplication::activeWindow();
 }
 
 // What a window manager's title bar takes beside the caption: its buttons,

@@ -431,6 +431,11 @@ void FocusMoved(QWidget* now) {
 
 void ForgetFocus(TForm* form) { Focused().erase(form); }
 
+TForm* FormAt(const QObject* o) {
+    auto* w = qobject_cast<const QWidget*>(o);
+    return w ? FormOf(ComponentAt(w)) : nullptr;
+}
+
 bool InputUnderWay() { return focusMoving > 0 || !InDelivery().isEmpty(); }
 
 bool InputBefore(QObject* receiver, QEvent* e) {

@@ -7,9 +7,10 @@
 
 namespace lw::screen {
 
-void QueueClick(TMenuItem* item, std::function<bool()> alive) {
-    QTimer::singleShot(0, QCoreApplication::instance(), [item, alive = std::move(alive)] {
+void QueueClick(TMenuItem* item, std::function<bool()> alive, HWND from) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [item, alive = std::move(alive), from] {
         if (alive && !alive()) return;
+        THandlerScope handler(FindWindowByHandle(from));
         item->Click();
         RequestSync();
     });
@@ -60,7 +61,7 @@ void TView::AddMenuEntry(TMenuWidget* menu, TMenuItem* it) {
     } else {
         QAction* a = menu->addAction(MenuText(*it));
         const HWND h = form_.Handle();
-        QObject::connect(a, &QAction::triggered, a, [it, h] { QueueClick(it, [h] { return IsWindow(h); }); });
+        QObject::connect(a, &QAction::triggered, a, [it, h] { QueueClick(it, [h] { return IsWindow(h); }, h); });
         menuLinks_.push_back({a, it, true});
     }
 }
@@ -125,7 +126,7 @@ void TView::SyncMenuStates() {
 
 // as OnPopup left them. It does not wait: the chosen item's handler runs
 // from the event loop.
-void FillPopup(QMenu* menu, TMenuItem& parent, const TPopupMenu* owner) {
+void FillPopup(QMenu* menu, TMenuItem& parent, const TPopupMenu* owner, HWND from) {
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* it = parent.Items(i);
         if (!it->Visible) continue;
@@ -134,19 +135,32 @@ void FillPopup(QMenu* menu, TMenuItem& parent, const TPopupMenu* owner) {
         } else if (it->Count() > 0) {
             QMenu* sub = menu->addMenu(MenuText(*it));
             sub->setEnabled(it->Enabled);
-            FillPopup(sub, *it, owner);
+            FillPopup(sub, *it, owner, from);
         } else {
             QAction* a = menu->addAction(MenuText(*it));
             a->setEnabled(it->Enabled);
             a->setCheckable(it->Checked || it->AutoCheck || it->RadioItem || it->Checkable);
             a->setChecked(it->Checked);
-            QObject::connect(a, &QAction::triggered, a, [it, owner] {
+            QObject::connect(a, &QAction::triggered, a, [it, owner, from] {
                 // Nothing runs for a menu destroyed since it opened.
-                QueueClick(it, [owner] { return Screen()->livePopups.count(owner) > 0; });
+                QueueClick(it, [owner] { return Screen()->livePopups.count(owner) > 0; }, from);
             });
         }
     }
 }
+
+namespace {
+
+// The window a pop-up menu was opened from: the one whose handler opened
+// it, else the form that owns the menu. Its items' handlers run as that
+// window's.
+HWND OpenedFrom(const TPopupMenu* m) {
+    TForm* f = HandlerWindow();
+    if (!f) f = FormOwning(m);
+    return f ? f->Handle() : 0;
+}
+
+}  // namespace
 
 void OpenPopup(TPopupMenu& m, int x, int y) {
     TScreen& s = *Screen();
@@ -155,7 +169,7 @@ void OpenPopup(TPopupMenu& m, int x, int y) {
         if (auto* open = qobject_cast<QMenu*>(it->second.data())) open->close();
     auto* menu = new QMenu();
     menu->setObjectName(Q(m.Name.empty() ? std::string("lwPopupMenu") : m.Name));
-    FillPopup(menu, m.Items, &m);
+    FillPopup(menu, m.Items, &m, OpenedFrom(&m));
     s.popups[&m] = menu;
     s.livePopups.insert(&m);
     CountPopup();
@@ -189,7 +203,8 @@ void BindDropdown(QMenu* menu, TPopupMenu* popup) {
         popup->PopupPoint = TPoint{menu->pos().x(), menu->pos().y()};
         if (popup->OnPopup) popup->OnPopup(popup);
         ClearMenu(menu);
-        std::function<void(TMenuItem&, QMenu*)> add = [&add, popup](TMenuItem& parent, QMenu* m) {
+        const HWND from = OpenedFrom(popup);
+        std::function<void(TMenuItem&, QMenu*)> add = [&add, popup, from](TMenuItem& parent, QMenu* m) {
             for (int i = 0; i < parent.Count(); ++i) {
                 TMenuItem* it = parent.Items(i);
                 if (!it->Visible) continue;
@@ -200,8 +215,8 @@ void BindDropdown(QMenu* menu, TPopupMenu* popup) {
                 } else {
                     QAction* a = m->addAction(MenuText(*it));
                     a->setEnabled(it->Enabled);
-                    QObject::connect(a, &QAction::triggered, a, [it, popup] {
-                        QueueClick(it, [popup] { return Screen()->livePopups.count(popup) > 0; });
+                    QObject::connect(a, &QAction::triggered, a, [it, popup, from] {
+                        QueueClick(it, [popup] { return Screen()->livePopups.count(popup) > 0; }, from);
                     });
                 }
             }

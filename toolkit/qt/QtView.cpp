@@ -48,6 +48,9 @@ protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (retired_) return;
+        // A window made without border icons (a busy or progress window)
+        // has no close button: the window manager cannot close it either.
+        if (form_.BorderStyle != bsNone && !(form_.BorderIcons & biSystemMenu)) return;
         form_.Close();  // the model decides; the next round hides the window
         RequestSync();
     }
@@ -193,6 +196,8 @@ TView::TView(TForm& form, bool modal) : form_(form), modal_(modal) {
     });
     flags_ = FlagsOf(form_, modal_);
     top_->setWindowFlags(flags_);
+    // A window that only shows output never takes the keyboard as it opens.
+    if (form_.ShowsOutputOnly) top_->setAttribute(Qt::WA_ShowWithoutActivating);
     Sync();
     Place();
 }
@@ -870,6 +875,9 @@ QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
             if (tool && bt->Caption.empty()) text = ToolText(text);
             if (w->text() != text) w->setText(text);
             if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
+            // A speed button that goes down is a toggle (the table editor's
+            // pin): it shows whether it is pressed.
+            if (sb && sb->Down && !w->isCheckable()) w->setCheckable(true);
             if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
         });
         // "...", "+" and the like keep a small width; a word ("Up", "OK")
