@@ -189,9 +189,16 @@ XWin TXDesktop::CoveredBy(XWin w) {
             above = true;
             continue;
         }
-        if (above && Mapped(o) && Frame(o).Intersects(me)) by = o;
+        if (above && Mapped(o) && !ShownWithoutActivation(o) && Frame(o).Intersects(me)) by = o;
     }
     return by;
+}
+
+bool TXDesktop::ShownWithoutActivation(XWin w) {
+    // The time may be kept on a window of its own.
+    const auto holder = Longs(w, "_NET_WM_USER_TIME_WINDOW");
+    const auto t = Longs(holder.empty() ? w : holder[0], "_NET_WM_USER_TIME");
+    return !t.empty() && t[0] == 0;
 }
 
 std::vector<unsigned> TXDesktop::Picture(const TXRect& r) {
@@ -213,6 +220,10 @@ std::string TXDesktop::Describe(XWin w) {
       << r.H;
     if (XWin t = TransientFor(w)) o << " transient for 0x" << std::hex << t << std::dec;
     for (const std::string& s : NetState(w)) o << ' ' << s.substr(s.rfind('_') + 1);
+    if (ShownWithoutActivation(w)) o << " (shown without activation)";
+    const auto holder = Longs(w, "_NET_WM_USER_TIME_WINDOW");
+    const auto t = Longs(holder.empty() ? w : holder[0], "_NET_WM_USER_TIME");
+    o << " user time " << (t.empty() ? -1L : long(t[0]));
     return o.str();
 }
 

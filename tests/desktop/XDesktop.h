@@ -63,8 +63,10 @@ public:
     // The managed window of ours with this exact title (0: none).
     XWin Titled(const std::string& title);
     // The topmost window of ours whose frame overlaps w's and lies above it
-    // (0: none covers it).
+    // (0: none covers it); windows shown without activation (a log that
+    // only shows output: _NET_WM_USER_TIME 0) do not count.
     XWin CoveredBy(XWin w);
+    bool ShownWithoutActivation(XWin w);
     // The screen's pixels in r (0x00RRGGBB, row by row).
     std::vector<unsigned> Picture(const TXRect& r);
     std::string Describe(XWin w);  // title, id, geometry: for messages

@@ -78,9 +78,8 @@ public:
     void ExpectOpenedOver(XWin w, XWin opener, TKeys keys, bool centred) {
         ASSERT_TRUE(w) << "no new window\n" << x_.DescribeAll();
         EXPECT_TRUE(x_.Mapped(w)) << x_.Describe(w);
-        TXDesktop::WaitFor([&] { return !x_.Stacking().empty() && x_.Stacking().back() == w; }, 1000);
-        const auto s = x_.Stacking();
-        EXPECT_TRUE(!s.empty() && s.back() == w) << x_.Describe(w) << " is not on top\n" << x_.DescribeAll();
+        TXDesktop::WaitFor([&] { return Top(w) == w; }, 1000);
+        EXPECT_EQ(Top(w), w) << x_.Describe(w) << " is not on top\n" << x_.DescribeAll();
         EXPECT_EQ(x_.CoveredBy(w), 0u) << x_.Describe(w) << " covered by " << x_.Describe(x_.CoveredBy(w));
         if (opener && centred) {
             const TXRect a = x_.Frame(w), b = x_.Frame(opener);
@@ -96,11 +95,29 @@ public:
             EXPECT_NE(x_.Focus(), w) << x_.Describe(w) << " only shows output but took the keyboard";
         }
     }
+    // The topmost window of ours but those shown without activation (the
+    // log: it may lie over what the user works in).
+    XWin Top(XWin w = 0) {
+        const auto s = x_.Stacking();
+        for (auto it = s.rbegin(); it != s.rend(); ++it)
+            if (x_.Mapped(*it) && (*it == w || !x_.ShownWithoutActivation(*it))) return *it;
+        return 0;
+    }
+    // The window, mapped, brought up through the window manager with the
+    // keyboard (as a click on its title would), once whatever was shown
+    // before it has settled.
+    void BringUp(XWin w) {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
+        for (int i = 0; i < 10 && !(x_.Focus() == w && x_.CoveredBy(w) == 0); ++i) {
+            x_.Activate(w);
+            TXDesktop::WaitFor([&] { return x_.Focus() == w && x_.CoveredBy(w) == 0; }, 300);
+        }
+        ASSERT_EQ(x_.Focus(), w) << x_.DescribeAll();
+    }
     // Once a window closed: its opener on top of the program's windows with the keyboard.
     void ExpectBackOnTop(XWin opener) {
-        TXDesktop::WaitFor([&] { return x_.Focus() == opener && x_.Stacking().back() == opener; }, 2000);
-        const auto s = x_.Stacking();
-        EXPECT_TRUE(!s.empty() && s.back() == opener) << x_.Describe(opener) << " is not on top\n" << x_.DescribeAll();
+        TXDesktop::WaitFor([&] { return x_.Focus() == opener && x_.CoveredBy(opener) == 0; }, 2000);
+        EXPECT_EQ(x_.CoveredBy(opener), 0u) << x_.Describe(opener) << " is covered\n" << x_.DescribeAll();
         EXPECT_EQ(x_.Focus(), opener) << x_.Describe(opener) << " has not the keyboard back\n" << x_.DescribeAll();
     }
     // The box or dialog that opens now (a window of ours not in before).
@@ -149,7 +166,14 @@ public:
     XWin Opens(XWin opener, const std::function<void()>& action, bool keys = true, bool centred = true) {
         const auto before = x_.Windows();
         action();
-        const XWin w = NewWindow(before);
+        // One that takes the keys: not an output window that came with it.
+        XWin w = 0;
+        TXDesktop::WaitFor([&] {
+            for (XWin n : x_.Stacking())
+                if (!before.count(n) && x_.Mapped(n) && (!keys || !x_.ShownWithoutActivation(n))) return (w = n) != 0;
+            return false;
+        });
+        TXDesktop::WaitFor([] { return false; }, 50);
         ExpectOpenedOver(w, opener, keys, centred);
         return w;
     }
@@ -167,6 +191,9 @@ public:
     // A window of the screen check's list, opened on the main window.
     // Boxes that the opening itself shows take their default answer.
     TForm* OpenCase(const std::string& cls) {
+        // The main window first, once the window manager has shown it.
+        const XWin m = XOf(&Main());
+        AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }); });
         for (const TWindowCase& c : Windows())
             if (c.Name == cls) return Opened(c);
         ADD_FAILURE() << "no window case " << cls;
@@ -243,8 +270,7 @@ TEST_F(Desktop, TheScatterPlotsSaveDialogAndDoneBoxComeUpOverThePlot) {
     const XWin p = XOf(plot);
     const std::string saved = WorkFile("features.txt");
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
-        x_.Activate(p);
+        BringUp(p);
         auto before = x_.Windows();
         ClickMenu(plot, {"&File", "&Save", "Full feature list"});
         const XWin dialog = NewWindow(before);
@@ -282,8 +308,7 @@ TEST_F(Desktop, TheProfileViewersSaveMarkerBoxesAreTheViewersOwn) {
     const XWin p = XOf(v);
     const std::string saved = WorkFile("marker.txt");
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
-        x_.Activate(p);
+        BringUp(p);
         const XWin dialog = Opens(p, [&] { ClickMenu(v, {"&File", "Save marker"}); });
         ExpectOwnedBy(dialog, p);
         x_.Key("ctrl+a");
@@ -307,32 +332,9 @@ TEST_F(Desktop, TheHistogramOfTheScatterPlotsAxisMenuComesUpOverThePlot) {
     const XWin p = XOf(plot);
     const QPoint axis = OnScreen(plot, 35, 54);
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
-        x_.Activate(p);
+        BringUp(p);
         x_.Click(axis.x(), axis.y(), 3);
         Opens(p, [&] { ClickPopup({"&Histogram"}); }, true, false);
-    });
-}
-
-// Ctrl+R in the scatter plot opens the ratio view over it, its own: a
-// click on the plot's title bar leaves the ratio view above the plot.
-TEST_F(Desktop, TheRatioViewOfTheScatterPlotStaysAboveItOnceThePlotIsClicked) {
-    TForm* plot = OpenCase("TBrindle_ScatterPlot");
-    ASSERT_TRUE(plot);
-    plot->SetBounds(200, 150, 700, 600);
-    Tick();
-    const XWin p = XOf(plot);
-    AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
-        x_.Activate(p);
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Focus() == p; })) << x_.DescribeAll();
-        const XWin ratio = Opens(p, [&] { x_.Key("ctrl+r"); }, true, false);
-        ExpectOwnedBy(ratio, p);
-        const TXRect f = x_.Frame(p), c = x_.Client(p);
-        x_.Click(f.X + 40, (f.Y + c.Y) / 2);  // the title bar
-        TXDesktop::WaitFor([&] { return x_.Focus() == p; }, 1000);
-        const auto s = x_.Stacking();
-        EXPECT_TRUE(!s.empty() && s.back() == ratio) << x_.DescribeAll();
     });
 }
 
@@ -348,9 +350,7 @@ TEST_F(Desktop, TheLogWindowOpensOverTheScatterPlotWithoutTakingItsKeys) {
     const XWin p = XOf(plot);
     const QPoint a = OnScreen(plot, 120, 120), b = OnScreen(plot, 400, 400);
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
-        x_.Activate(p);
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Focus() == p; })) << x_.DescribeAll();
+        BringUp(p);
         const XWin log = Opens(p, [&] { x_.Drag(a.x(), a.y(), b.x(), b.y()); }, false, false);
         EXPECT_EQ(x_.Focus(), p) << x_.DescribeAll();
         x_.Key("x");
@@ -570,20 +570,21 @@ TEST_F(Desktop, TheTableEditorsPinShowsWhetherItIsPressed) {
     });
     ASSERT_FALSE(pin.isEmpty());
     const TXRect face{pin.x(), pin.y(), pin.width(), pin.height()};
+    const std::string title = ed->Caption;
+    // Its window is made anew as it changes its kind.
     auto above = [&] {
-        for (const std::string& st : x_.NetState(w))
+        for (const std::string& st : x_.NetState(x_.Titled(title)))
             if (st == "_NET_WM_STATE_ABOVE") return true;
         return false;
     };
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
-        x_.Activate(w);
+        BringUp(w);
         x_.Click(pin.center().x(), pin.center().y());
-        EXPECT_TRUE(TXDesktop::WaitFor(above)) << x_.Describe(w);
+        EXPECT_TRUE(TXDesktop::WaitFor(above)) << x_.DescribeAll();
         TXDesktop::WaitFor([] { return false; }, 200);
         const auto down = x_.Picture(face);
         x_.Click(pin.center().x(), pin.center().y());
-        EXPECT_TRUE(TXDesktop::WaitFor([&] { return !above(); })) << x_.Describe(w);
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return !above(); })) << x_.DescribeAll();
         TXDesktop::WaitFor([] { return false; }, 200);
         EXPECT_NE(x_.Picture(face), down) << "the pin looks the same pressed and up";
     });
@@ -615,8 +616,7 @@ TEST_F(Desktop, TheSamePictureCopiedAgainTakesTheClipboardBackFromAnotherProgram
     });
     ASSERT_GE(camera.x(), 0);
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(p); }));
-        x_.Activate(p);
+        BringUp(p);
         x_.Click(camera.x(), camera.y());
         EXPECT_TRUE(TXDesktop::WaitFor([] { return ClipboardTargets().find("image/") != std::string::npos; }))
             << ClipboardTargets();

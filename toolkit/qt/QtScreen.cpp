@@ -121,23 +121,6 @@ void OpenedFromModal(QWidget* top) {
     }
 }
 
-// A window opened from a stay-on-top window (the scatter plot's analyzer,
-// the log its handler wrote to, the ratio view) is that window's own (its
-// transient child): the window manager keeps it above its opener, also
-// once the opener has been clicked, instead of behind it.
-void OpenedFromStayOnTop(TForm& f, QWidget* top) {
-    if (top->windowHandle() && top->windowHandle()->transientParent()) return;
-    int depth = 0;
-    for (TForm* o = f.Opener(); o && depth < 16; o = o->Opener(), ++depth) {
-        if (o->FormStyle != fsStayOnTop) continue;
-        auto v = Screen()->views.find(o->Handle());
-        if (v == Screen()->views.end() || !v->second->Top()->isVisible()) continue;
-        top->winId();
-        if (QWindow* w = top->windowHandle()) w->setTransientParent(v->second->Top()->windowHandle());
-        return;
-    }
-}
-
 // Views follow the window table: built when a form shows, hidden with it,
 // removed with it.
 void Reconcile() {
@@ -158,7 +141,6 @@ void Reconcile() {
         if (!v->Top()->isVisible()) {
             v->Sync();
             OpenedFromModal(v->Top());
-            OpenedFromStayOnTop(*f, v->Top());
             v->Top()->show();
         }
     }

@@ -96,6 +96,16 @@ bool RetireTop(QWidget* top) {
 
 }  // namespace
 
+// A window opened from a stay-on-top window (the scatter plot's analyzer,
+// the log its handler wrote to) stays on top while that one does: it would
+// open behind it otherwise.
+static bool OpenedFromStayOnTop(const TForm& f) {
+    int depth = 0;
+    for (const TForm* o = f.Opener(); o && depth < 16; o = o->Opener(), ++depth)
+        if (o->FormStyle == fsStayOnTop && o->Visible()) return true;
+    return false;
+}
+
 // The window's kind and frame from the model: stay-on-top, tool and
 // borderless windows, a dialog's frame, the title bar's buttons.
 Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
@@ -107,7 +117,7 @@ Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
         case bsDialog: fl = Qt::Dialog; break;
         default: break;
     }
-    if (f.FormStyle == fsStayOnTop) fl |= Qt::WindowStaysOnTopHint;
+    if (f.FormStyle == fsStayOnTop || OpenedFromStayOnTop(f)) fl |= Qt::WindowStaysOnTopHint;
     const TBorderIcons all = biSystemMenu | biMinimize | biMaximize;
     if (f.BorderStyle != bsNone && (f.BorderIcons & all) != all) {
         fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
