@@ -29,10 +29,13 @@ std::string Num3(double V) { return Fixed(V, 1, 3); }
 
 std::string BaseName(const std::string& Path) { return ChangeFileExt(ExtractFileName(Path), ""); }
 
-// The cell in 1-based column Col of Fields read as a number; 0 when missing.
+// The cell in 1-based column Col of Fields read as a number of a
+// single-precision store; 0 when missing (NA, NaN, +-Inf, text, empty, a
+// value beyond that range, a line too short).
 double Cell(const std::vector<std::string>& Fields, int Col) {
-    if (Col < 1 || Col > isize(Fields)) return 0;
-    return NumberDotOrZero(Fields[ix(Col - 1)]);
+    float v = 0;
+    if (Col < 1 || Col > isize(Fields) || !ReadCellValueFloat(Fields[ix(Col - 1)], v)) return 0;
+    return v;
 }
 
 tStatus ReadTable(const std::string& File, TStringList& L) {
@@ -66,7 +69,9 @@ tStatus ReadDyeSwapFile(const tDyeSwapSetup& S, int Pos, tDyeSwapFile& D, tEngin
         SplitLineAt(L[k], f, "\t");
         const double r = std::max(Cell(f, S.RedCol), 1.0);
         const double g = std::max(Cell(f, S.GreenCol), 1.0);
-        D.Ratio.push_back(static_cast<float>(Cell(f, S.RatioCol)));
+        // A missing ratio stays missing: the pair's statistics leave the spot out.
+        D.Ratio.push_back(S.RatioCol >= 1 && S.RatioCol <= isize(f) ? CellValueFloatOrMissing(f[ix(S.RatioCol - 1)])
+                                                                    : kMissingFloat);
         D.Intensity.push_back(static_cast<float>(std::sqrt(r * g)));
     }
     return tStatus::Done();
@@ -109,7 +114,8 @@ tStatus Pairwise_DyeSwap_Stats(const tDyeSwapSetup& S, tEngineHost& Host) {
             const float tA = MeanOf(A.Intensity, P) * S.ThresholdPercent / 100;
             const float tB = MeanOf(B.Intensity, P) * S.ThresholdPercent / 100;
             for (int k = 1; k <= P; ++k)
-                if (A.Intensity[ix(k)] >= tA && B.Intensity[ix(k)] >= tB) {
+                if (A.Intensity[ix(k)] >= tA && B.Intensity[ix(k)] >= tB && !IsMissingValue(A.Ratio[ix(k)]) &&
+                    !IsMissingValue(B.Ratio[ix(k)])) {
                     ++F;
                     A.Ratio[ix(F)] = A.Ratio[ix(k)];
                     B.Ratio[ix(F)] = B.Ratio[ix(k)];
