@@ -144,7 +144,9 @@ TEST(MissingSweep, EveryColumnCPUOperationRunsAndWritesNumbersOnly) {
         }
         for (const std::string& l : r.Host.Log) EXPECT_EQ(Lower(l).find("nan"), std::string::npos) << op.Text << l;
         for (const std::string& f : {r.Report.HtmlFile, r.Report.TextFile, r.Setup.Files[0] + "_DSQM.txt"})
-            if (FileExists(f)) EXPECT_EQ(Lower(lwtest::TempDir::Read(f)).find("nan"), std::string::npos) << f;
+            if (FileExists(f)) {
+                EXPECT_EQ(Lower(lwtest::TempDir::Read(f)).find("nan"), std::string::npos) << f;
+            }
         for (const tHomogeneityPlot& p : r.Plots)
             for (const std::vector<float>* v : {&p.X, &p.Y})
                 for (float y : *v) EXPECT_TRUE(std::isfinite(y)) << op.Text;
@@ -189,9 +191,10 @@ TEST(MissingSweep, ColumnOperationsLeaveMissingCellsOut) {
         const std::vector<std::string> out = r.Result();
         ASSERT_EQ(out.size(), 17u);
         for (int i = 1; i <= 16; ++i) EXPECT_EQ(Fields(out[ix(i)])[5], c.Cells[ix(i - 1)]) << c.Op << ", line " << i;
-        if (std::string(c.Op).rfind("Global", 0) == 0)
+        if (std::string(c.Op).rfind("Global", 0) == 0) {
             EXPECT_NE(std::find(r.Host.Log.begin(), r.Host.Log.end(), "Column   6  Variance=     4.8183"),
                       r.Host.Log.end());
+        }
     }
 }
 
@@ -209,15 +212,15 @@ TEST(MissingSweep, CorrelationTakesCompleteCases) {
 }
 
 // The chip simulator's permutator over the sweep table: the first two fields
-// are the probe name and the first array; only the array's 13 ratios are drawn.
-// R: sum(!is.na(s[, 1])) = 13
+// are the probe name and the first array; only the array's 11 ratios are drawn.
+// R: sum(!is.na(s[, 1])) = 11
 TEST(MissingSweep, PermutatorReadsRatiosOnly) {
     std::vector<std::vector<float>> cols;
     int lines = 0;
     ASSERT_TRUE(SimChip_ReadPermSource(kSweep, 2, cols, lines));
     EXPECT_EQ(lines, 17);
     EXPECT_TRUE(cols[1].empty());  // probe names and the heading: no ratio
-    ASSERT_EQ(cols[2].size(), 13u);
+    ASSERT_EQ(cols[2].size(), 11u);
     for (float v : cols[2]) EXPECT_TRUE(std::isfinite(v) && v > 3 && v < 10) << v;
 }
 

@@ -14,6 +14,7 @@
 
 #include "RecordingHost.h"
 #include "RowFilterSetup.h"
+#include "table/ColFilter.h"
 #include "table/RowFilter.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
@@ -79,6 +80,32 @@ TEST(MissingSweep, EveryRowFilterOperatorSplitsTheTable) {
         const std::vector<int> pass = Passed(op, 2, pars), remove = Passed(op, 2, pars, true);
         EXPECT_EQ(pass.size() + remove.size(), 16u) << op;
     }
+}
+
+// The column filter in single precision: column 6 holds 1e39 and empty
+// cells, left out of the mean and SD and never hit.
+// R: w <- na.omit(s[, 5]) (s as x, 1e39 missing too);
+//    sprintf("%10.2f", mean(w) + sqrt(mean((w - mean(w))^2))) = "      8.12"
+TEST(MissingSweep, ColumnFilterLeavesMissingValuesOut) {
+    TStringList L;
+    ASSERT_TRUE(L.LoadFromFile(kSweep));
+    tFilter F;
+    FilterTable_Clear(F);
+    F.FilterNumber = 1;
+    F.Line[1].Int2 = 6;
+    F.Line[1].Operator = "> Average + P1 x SDev";
+    F.Line[1].Int1 = ColFilter_OperatorCode(F.Line[1].Operator);
+    F.Line[1].Par1 = "1";
+    tmySingleArray Data;
+    std::vector<int> Flags;
+    int Lines = 0;
+    lwtest::RecordingHost Host;
+    ColFilter_Apply(F, L, 1, false, Data, Flags, Lines, Host);
+    ASSERT_FALSE(Host.Log.empty());
+    EXPECT_EQ(Host.Log[0], "Threshold=      8.12");
+    ASSERT_EQ(L.Count(), 3);
+    EXPECT_EQ(L[1].substr(0, 10), "1008_f_at\t");
+    EXPECT_EQ(L[2].substr(0, 8), "1009_at\t");
 }
 
 }  // namespace
