@@ -12,8 +12,8 @@
 //   s <- x; s[abs(s) > 3.4028234663852886e38] <- NA
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
