@@ -103,6 +103,8 @@ float ToFloatOrMissing(double Value) {
     return static_cast<float>(Value);
 }
 
+bool IsSingleValue(double Value) { return !IsMissingValue(ToFloatOrMissing(Value)); }
+
 bool ReadCellValueFloat(std::string_view Text, float& Value, bool CommaIsPoint) {
     double v = 0;
     if (!ReadCellValue(Text, v, CommaIsPoint)) return false;

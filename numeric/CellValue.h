@@ -40,4 +40,8 @@ float CellValueFloatOrMissing(std::string_view Text, bool CommaIsPoint = false);
 // and within float's range, kMissingFloat otherwise.
 float ToFloatOrMissing(double Value);
 
+// True for a value that a single-precision store holds as a number: finite
+// and within float's range.
+bool IsSingleValue(double Value);
+
 }  // namespace lw

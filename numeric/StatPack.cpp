@@ -736,6 +736,13 @@ double Stat_TProb(double T, double DF) { return Stat_TProbCore(T, DF) / 2; }
 // test, T 0, P 1 and DF 0.
 void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1, float N2, float M2, float S2,
                      float& DF) {
+    double p = 1;
+    Stat_WelchTTest(Scale, T, p, N1, M1, S1, N2, M2, S2, DF);
+    P = static_cast<float>(p);
+}
+
+void Stat_WelchTTest(int Scale, float& T, double& P, float N1, float M1, float S1, float N2, float M2, float S2,
+                     float& DF) {
     if (N1 == 0 || N2 == 0) {
         T = 0;
         P = 1;
@@ -765,12 +772,12 @@ void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1
         // No spread in either sample: differing means are separated beyond
         // any doubt, whatever the data's units.
         T = m1 == m2 ? 0.0f : std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(m1 - m2));
-        P = m1 == m2 ? 1.0f : 0.0f;
+        P = m1 == m2 ? 1.0 : 0.0;
         return;
     }
     const double t = (m1 - m2) / std::sqrt(v);
     T = static_cast<float>(t);
-    P = t == 0 ? 1.0f : static_cast<float>(Stat_TProb(t, df));
+    P = t == 0 ? 1.0 : Stat_TProb(t, df);
 }
 
 }  // namespace lw

@@ -155,5 +155,9 @@ double Stat_TSeries(double Q, double I, double J, double B);
 // P 1, DF 0 (an empty sample: T 0, P 1, DF N1 + N2 - 2).
 void Stat_WelchTTest(int Scale, float& T, float& P, float N1, float M1, float S1, float N2, float M2, float S2,
                      float& DF);
+// The same with P in double precision: a probability below single
+// precision's range (1e-50) is kept rather than written as 0.
+void Stat_WelchTTest(int Scale, float& T, double& P, float N1, float M1, float S1, float N2, float M2, float S2,
+                     float& DF);
 
 }  // namespace lw

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "numeric/CellValue.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
 #include "toolkit/core/Index.h"
@@ -88,11 +89,15 @@ private:
     std::int64_t count_ = 0;
 };
 
-// The value of column Col (1-based) of Line: false for a cell that is no
-// number and for a line too short to have the column.
+// The value of column Col (1-based) of Line as the single-precision
+// statistics hold it: false for a missing cell (no number, NA, NaN, +-Inf, a
+// value beyond single precision) and for a line too short to have the column.
 bool ColumnValue(std::string_view Line, std::size_t Col, std::vector<std::string_view>& Fields, double& Value) {
     SplitFieldViews(Line, Fields, Col);
-    return Fields.size() >= Col && ReadNumberDot(Fields[Col - 1], Value);
+    float v = 0;
+    if (Fields.size() < Col || !ReadCellValueFloat(Fields[Col - 1], v)) return false;
+    Value = v;
+    return true;
 }
 
 // The numeric values of column Col over the data lines First.. of L1 into

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "table/FieldSplit.h"
 #include "table/LinePipeline.h"
@@ -225,19 +226,19 @@ bool tRowFilterEngine::LineMatches(const tLine& L, const std::vector<std::string
 }
 
 // Codes 1 to 7: the field read as a number. A field that is no number
-// (empty, a text, "NA") cannot be compared and does not match.
+// (empty, a text, NA, NaN, +-Inf) cannot be compared and does not match.
 bool tRowFilterEngine::NumberMatches(const tLine& L, const std::vector<std::string_view>& SL) const {
     const double* P = L.P;
     if (L.Code == 6 || L.Code == 7) {
         if (L.ColA == 0 || L.ColB == 0 || L.ColA > SL.size() || L.ColB > SL.size()) return false;
         double A = 0, B = 0;
-        if (!ReadNumberDot(SL[L.ColA - 1], A) || !ReadNumberDot(SL[L.ColB - 1], B)) return false;
+        if (!ReadCellValue(SL[L.ColA - 1], A) || !ReadCellValue(SL[L.ColB - 1], B)) return false;
         A = std::fabs(A);
         B = std::fabs(B);
         return L.Code == 6 ? A >= B : A <= B;
     }
     double V = 0;
-    if (!ReadNumberDot(SL[ix(L.Column - 1)], V)) return false;
+    if (!ReadCellValue(SL[ix(L.Column - 1)], V)) return false;
     switch (L.Code) {
         case 1: return V == P[0];
         case 2: return V > P[0];
@@ -248,7 +249,8 @@ bool tRowFilterEngine::NumberMatches(const tLine& L, const std::vector<std::stri
     return false;
 }
 
-// Codes 100 to 108: the numeric fields from the column on (at most 1,000).
+// Codes 100 to 108: the numeric fields from the column on (at most 1,000);
+// missing cells (empty, NA, NaN, +-Inf, text) are left out, as R's na.rm.
 bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string_view>& SL, tRowFilterScratch& S,
                                    std::int64_t TotLines) const {
     if (L.Code > 108) return false;
@@ -256,14 +258,14 @@ bool tRowFilterEngine::ValuesMatch(const tLine& L, const std::vector<std::string
     Values.clear();
     for (std::size_t i = ix(L.Column - 1); i < SL.size() && Values.size() < 1000; ++i) {
         double V;
-        if (ReadNumberCommaOrDot(SL[i], V)) Values.push_back(V);
+        if (ReadCellValue(SL[i], V, true)) Values.push_back(V);
     }
     return JudgeValues(L, Values, TotLines);
 }
 
 // The numbers ValuesMatch reads, taken from a TAB-delimited line without
 // double quotes in one walk: a field of the plain form "-12.345" (at most 15
-// digits) is read on the way, exactly as ReadNumberCommaOrDot reads it; any
+// digits) is read on the way, exactly as ReadCellValue reads it; any
 // other field goes to that reader. False when the line has fewer than
 // First + 1 fields.
 bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, std::vector<double>& values) {
@@ -300,7 +302,7 @@ bool tRowFilterEngine::GatherValues(std::string_view Line, std::size_t First, st
             const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
             q = tab == nullptr ? end : static_cast<const char*>(tab);
             double V;
-            if (ReadNumberCommaOrDot(std::string_view(p, static_cast<std::size_t>(q - p)), V)) values.push_back(V);
+            if (ReadCellValue(std::string_view(p, static_cast<std::size_t>(q - p)), V, true)) values.push_back(V);
         }
         if (q == end) break;
         p = q + 1;
@@ -350,7 +352,8 @@ bool tRowFilterEngine::JudgeValues(const tLine& L, const std::vector<double>& va
             // without spread, give no test statistic: the line does not match.
             const double SD = SDev();
             if (N < 2 || SD == 0) return false;
-            float T = 0, Pv = 1, DF = 0;
+            float T = 0, DF = 0;
+            double Pv = 1;
             Stat_WelchTTest(1, T, Pv, static_cast<float>(N), static_cast<float>(Mean), static_cast<float>(SD), 1.0f,
                             static_cast<float>(P[0]), 0.0f, DF);
             double Prob = Pv;

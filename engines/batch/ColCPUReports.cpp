@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
@@ -28,10 +29,13 @@ std::string Num3(double V) { return Fixed(V, 1, 3); }
 
 std::string BaseName(const std::string& Path) { return ChangeFileExt(ExtractFileName(Path), ""); }
 
-// The cell in 1-based column Col of Fields read as a number; 0 when missing.
+// The cell in 1-based column Col of Fields read as a number of a
+// single-precision store; 0 when missing (NA, NaN, +-Inf, text, empty, a
+// value beyond that range, a line too short).
 double Cell(const std::vector<std::string>& Fields, int Col) {
-    if (Col < 1 || Col > isize(Fields)) return 0;
-    return NumberDotOrZero(Fields[ix(Col - 1)]);
+    float v = 0;
+    if (Col < 1 || Col > isize(Fields) || !ReadCellValueFloat(Fields[ix(Col - 1)], v)) return 0;
+    return v;
 }
 
 tStatus ReadTable(const std::string& File, TStringList& L) {
@@ -65,7 +69,9 @@ tStatus ReadDyeSwapFile(const tDyeSwapSetup& S, int Pos, tDyeSwapFile& D, tEngin
         SplitLineAt(L[k], f, "\t");
         const double r = std::max(Cell(f, S.RedCol), 1.0);
         const double g = std::max(Cell(f, S.GreenCol), 1.0);
-        D.Ratio.push_back(static_cast<float>(Cell(f, S.RatioCol)));
+        // A missing ratio stays missing: the pair's statistics leave the spot out.
+        D.Ratio.push_back(S.RatioCol >= 1 && S.RatioCol <= isize(f) ? CellValueFloatOrMissing(f[ix(S.RatioCol - 1)])
+                                                                    : kMissingFloat);
         D.Intensity.push_back(static_cast<float>(std::sqrt(r * g)));
     }
     return tStatus::Done();
@@ -108,7 +114,8 @@ tStatus Pairwise_DyeSwap_Stats(const tDyeSwapSetup& S, tEngineHost& Host) {
             const float tA = MeanOf(A.Intensity, P) * S.ThresholdPercent / 100;
             const float tB = MeanOf(B.Intensity, P) * S.ThresholdPercent / 100;
             for (int k = 1; k <= P; ++k)
-                if (A.Intensity[ix(k)] >= tA && B.Intensity[ix(k)] >= tB) {
+                if (A.Intensity[ix(k)] >= tA && B.Intensity[ix(k)] >= tB && !IsMissingValue(A.Ratio[ix(k)]) &&
+                    !IsMissingValue(B.Ratio[ix(k)])) {
                     ++F;
                     A.Ratio[ix(F)] = A.Ratio[ix(k)];
                     B.Ratio[ix(F)] = B.Ratio[ix(k)];
@@ -292,13 +299,20 @@ tStatus ColCPU_Correlator(const tDynStatBuf& Store, tCorrelationReport& Report, 
     double S = 0;
     for (int i = 1; i <= N; ++i)
         for (int j = i + 1; j <= N; ++j) {
-            const int n = std::min(count(i), count(j));
+            // The complete cases: the lines where both sets hold a number.
+            const int m = std::min(count(i), count(j));
+            std::vector<float> x(1, 0.0f), y(1, 0.0f);
+            for (int k = 1; k <= m; ++k) {
+                const float a = set(i).Data[ix(k)], b = set(j).Data[ix(k)];
+                if (IsMissingValue(a) || IsMissingValue(b)) continue;
+                x.push_back(a);
+                y.push_back(b);
+            }
+            const int n = isize(x) - 1;
             if (n < 2) {
                 Host.LogLine("Sets " + std::to_string(i) + " and " + std::to_string(j) +
                              ": fewer than two values; their coefficient is 0.");
             } else {
-                std::vector<float> x(set(i).Data.begin(), set(i).Data.begin() + n + 1);
-                std::vector<float> y(set(j).Data.begin(), set(j).Data.begin() + n + 1);
                 float cx, cy, ic, sl, ssr, rv, rs, r, r2, omr, rc, ff, p;
                 Stat_Regression(x.data(), y.data(), nullptr, n, 1, cx, cy, ic, sl, ssr, rv, rs, r, r2, omr, rc, ff, p);
                 C(i, j) = std::isfinite(rc) ? rc : 0.0f;
@@ -396,7 +410,10 @@ tStatus ColCPU_Correlator(const tDynStatBuf& Store, tCorrelationReport& Report, 
     Report.Written = true;
     for (int k = 1; k <= 20; ++k) {
         std::string line;
-        for (int i = 1; i <= N; ++i) line += Fixed(k <= count(i) ? set(i).Data[ix(k)] : 0.0f, 10, 2);
+        for (int i = 1; i <= N; ++i) {
+            const float v = k <= count(i) ? set(i).Data[ix(k)] : 0.0f;
+            line += IsMissingValue(v) ? std::string("        NA") : Fixed(v, 10, 2);  // a missing cell, as R prints it
+        }
         Host.LogLine(line);
     }
     return tStatus::Done();

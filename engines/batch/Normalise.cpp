@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "numeric/SpotNorm.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
@@ -43,8 +44,10 @@ std::string Percent(int Count, int Of) {
 }
 
 double FieldValue(const std::vector<std::string>& F, int Col) {
-    if (Col < 0 || Col >= isize(F)) return 0;
-    const double v = NumberDotOrZero(F[ix(Col)]);
+    // A missing channel value (NA, NaN, +-Inf, text, empty, beyond single
+    // precision) reads as 0, which the fit leaves out of its reference spots.
+    float v = 0;
+    if (Col < 0 || Col >= isize(F) || !ReadCellValueFloat(F[ix(Col)], v)) return 0;
     return v < 0 ? 0 : v;
 }
 

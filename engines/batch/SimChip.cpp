@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "table/FieldSplit.h"
-#include "table/NumberRead.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
@@ -110,9 +110,12 @@ tStatus SimChip_ReadPermSource(const std::string& File, int R, std::vector<std::
         SplitLineAt(line, f, "\t");
         for (int r = 1; r <= R && r <= isize(f); ++r) {
             std::string t = f[ix(r - 1)];
-            if (t.empty()) continue;
             if (const auto p = t.find(','); p != std::string::npos) t[p] = '.';
-            Columns[ix(r)].push_back(static_cast<float>(NumberDotOrZero(t)));
+            // Only ratios are drawn from: an empty field, NA, NaN, +-Inf, a
+            // title of the header line and a value beyond single precision
+            // are missing and skipped.
+            float v = 0;
+            if (ReadCellValueFloat(t, v)) Columns[ix(r)].push_back(v);
         }
     }
     return tStatus::Done();

@@ -7,6 +7,7 @@
 #include "engines/compute/ComputeReplicates.h"
 #include "engines/compute/ComputeTTest.h"
 #include "engines/compute/ComputeTextOps.h"
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "table/ColumnPattern.h"
@@ -866,10 +867,12 @@ void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
             break;
         }
         case 24: {
-            Singles_.assign(N + 1, 0.0f);
-            for (std::size_t i = 0; i < N; ++i) Singles_[i + 1] = static_cast<float>(Operands[i]);
+            // The median in single precision: an operand beyond its range is missing.
+            Singles_.assign(1, 0.0f);
+            for (std::size_t i = 0; i < N; ++i)
+                if (const float X = ToFloatOrMissing(Operands[i]); !IsMissingValue(X)) Singles_.push_back(X);
             pSingleArray A = Singles_.data();
-            ResultValue = Stat_Median(A, static_cast<int>(N));
+            ResultValue = Stat_Median(A, isize(Singles_) - 1);
             ResultName = "Median";
             break;
         }
@@ -902,12 +905,13 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
         for (int J : Op.Columns) {
             if (J > Have) break;
             double X = 0;
-            if (!CellNumber(J - 1, X)) continue;
+            if (!CellNumber(J - 1, X) || !IsSingleValue(X)) continue;
             if (Operands.size() < kMaxOperands) Operands.push_back(X);
             if (J <= E) Numeric_.emplace_back(J, X);
         }
     } else {
         Compute_CollectOperands(Op);
+        std::erase_if(Operands, [](double X) { return !IsSingleValue(X); });
     }
     const int N = isize(Operands);
     Singles_.assign(ix(N) + 1, 0.0f);
@@ -926,7 +930,7 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
         for (int J : Op.Columns) {
             if (J > E) break;
             double X = 0;
-            if (CellNumber(J - 1, X)) Rewrite(J, X);
+            if (CellNumber(J - 1, X) && IsSingleValue(X)) Rewrite(J, X);
         }
     }
     ResultText = Compute_NoAction;
@@ -1020,7 +1024,7 @@ void TComputeInterpreter::ImputeLine(const tComputeOp& Op) {
     for (int J : Op.Columns) {
         if (J > E) break;
         double X = 0;
-        if (Compute_NumericValue(at(Fields, J - 1), X)) Singles_.push_back(static_cast<float>(X));
+        if (Compute_NumericValue(at(Fields, J - 1), X) && IsSingleValue(X)) Singles_.push_back(static_cast<float>(X));
     }
     const int N = isize(Singles_) - 1;
     double Value = 0;
@@ -1034,7 +1038,7 @@ void TComputeInterpreter::ImputeLine(const tComputeOp& Op) {
         if (J > E) break;
         std::string& F = at(Fields, J - 1);
         double X = 0;
-        if (Compute_NumericValue(F, X)) continue;
+        if (Compute_NumericValue(F, X) && IsSingleValue(X)) continue;
         if (Op.Code == 304) Value = N > 0 ? at(Singles_, 1 + RandomInt(N)) : 0.0;
         Compute_AssignFixed(F, Value, 0, 3);
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numeric/CellValue.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
@@ -319,36 +320,11 @@ bool SimpleDecimal(std::string_view Text, double& Value) {
 bool Compute_NumericValue(std::string_view Text, double& Value) {
     Value = 0;
     if (SimpleDecimal(Text, Value)) return true;
-    if (!IsNumericText(Text)) return false;
-    // The accepted form is short: blanks, sign, digits, one point, exponent.
-    char Buf[128];
-    std::string Long;
-    char* P = Buf;
-    std::size_t I = 0;
-    while (I < Text.size() && Text[I] == ' ') ++I;
-    const std::size_t Len = Text.size() - I;
-    if (Len + 1 > sizeof Buf) {
-        Long.resize(Len + 1);
-        P = Long.data();
-    }
-    std::size_t N = 0;
-    for (; I < Text.size(); ++I) {
-        char C = Text[I];
-        if (C == ',') C = '.';
-        if (C == '+' && N == 0) continue;  // from_chars takes no "+"
-        P[N++] = C;
-    }
-    P[N] = '\0';
-    double V = 0;
-    const auto R = std::from_chars(P, P + N, V);
-    if (R.ec == std::errc()) {
-        Value = V;
-    } else if (R.ec == std::errc::result_out_of_range) {
-        Value = std::strtod(P, nullptr);  // the overflow or underflow value
-    } else {
-        Value = 0;  // "." alone, "E5": numeric in form, value 0
-    }
-    return true;
+    // Any other form: a number or missing (NA, NaN, +-Inf, text, the empty
+    // cell, a value beyond the double range), "," read as the point.
+    if (ReadCellValue(Text, Value, true)) return true;
+    Value = 0;
+    return false;
 }
 
 double Compute_ReadValue(std::string_view Text) {
@@ -463,6 +439,13 @@ std::size_t FixedDigits(char* Buf, std::size_t Size, double Value, int Decimals)
 
 void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals) {
     const std::size_t Wide = Width > 0 ? ix(Width) : 0;
+    if (IsMissingValue(Value)) {
+        // A result beyond the double range is no number: written as R
+        // writes a missing value, never as "inf" or "nan".
+        Out.assign(Wide > 2 ? Wide - 2 : 0, ' ');
+        Out += "NA";
+        return;
+    }
     {
         // The common case in one copy: the blanks go in front of the text.
         char Short[64];

@@ -66,8 +66,9 @@ tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest);
 
 // ------------------------------------------------------------------ numbers
 
-// Cells that IsNumericText accepts, valued with "," read as the decimal
-// point. False (Value 0) for any other text.
+// A cell read as a number (ReadCellValue, "," read as the decimal point).
+// False (Value 0) for a missing cell: empty, NA, NaN, +-Inf, any text, a
+// value beyond the double range.
 bool Compute_NumericValue(std::string_view Text, double& Value);
 
 // A cell, column or parameter text read as a number: its value when it is a
@@ -83,7 +84,8 @@ int Compute_RoundToInt(double Value);
 
 // F(w, d): fixed notation with Decimals decimals, right-aligned with leading
 // blanks in Width characters, never cut when longer; "." as the decimal point.
-// A result that rounds to zero carries no minus sign.
+// A result that rounds to zero carries no minus sign; one that is not finite
+// is written "NA".
 std::string Compute_FormatFixed(double Value, int Width, int Decimals);
 // The same written into Out (its storage is reused).
 void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals);

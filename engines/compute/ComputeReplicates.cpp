@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engines/compute/ComputeOps.h"
+#include "numeric/CellValue.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
@@ -212,6 +213,8 @@ void Compute_MultiColumnReplicates(TComputeInterpreter& I, const tComputeOp& Op)
         Index.Lines.erase(It);
     }
 
+    // Mean and SD are kept in single precision: a value beyond its range is missing.
+    std::erase_if(Values, [](double V) { return !IsSingleValue(V); });
     const std::size_t N = Values.size();
     double Sum = 0;
     for (double V : Values) Sum += V;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engines/compute/ComputeOps.h"
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
@@ -42,6 +43,8 @@ public:
         if (I.Fields.empty()) return;  // an empty line stays empty
         I.Operands.clear();
         I.Compute_CollectOperands(Op);
+        // Mean and SD are kept in single precision: a value beyond its range is missing.
+        std::erase_if(I.Operands, [](double V) { return !IsSingleValue(V); });
         const std::vector<double>& X = I.Operands;
         const std::size_t N = X.size();
         double Sum = 0;
@@ -55,10 +58,15 @@ public:
         // The test needs two values with some spread; other lines get no
         // statistic (their cells stay empty) and rank below every tested line.
         const bool Testable = N >= 2 && SD > 0;
-        float T = 0, P = 1, DF = 0;
+        float T = 0, DF = 0;
+        double P = 1;
         if (Testable)
             Stat_WelchTTest(1, T, P, static_cast<float>(N), Mean, SD, 1.0f, static_cast<float>(Op.p[1]), 0.0f, DF);
-        Records_.push_back({Testable ? 1.0f : 0.0f, static_cast<float>(I.K), std::fabs(T), P});
+        // p in double precision beside the records: one below single
+        // precision's range is written as it is, not as 0.
+        Records_.push_back({Testable ? 1.0f : 0.0f, static_cast<float>(I.K), std::fabs(T), static_cast<float>(P)});
+        if (isize(PByLine_) <= I.K) PByLine_.resize(ix(I.K + 1), 1.0);
+        at(PByLine_, I.K) = P;
 
         std::vector<std::string> Texts(6);
         if (N >= 1) Texts[0] = Compute_FormatFixed(Mean, 6, 2);
@@ -69,7 +77,7 @@ public:
             Texts[2] = Buf;
             Texts[3] = Compute_FormatFixed(T, 6, 2);
             Texts[4] = Compute_FormatScientific(P, 10);
-            Texts[5] = Compute_FormatScientific(static_cast<double>(P) * D_, 10);  // Bonferroni, not capped at 1
+            Texts[5] = Compute_FormatScientific(P * D_, 10);  // Bonferroni, not capped at 1
         }
         InsertFields(I, Texts);
     }
@@ -107,7 +115,7 @@ public:
             const bool Testable = Rec[0] != 0;
             const int S = static_cast<int>(Rec[1]);
             if (S < 1 || S > isize(Lines)) continue;
-            const double P = Rec[3];
+            const double P = S < isize(PByLine_) ? at(PByLine_, S) : static_cast<double>(Rec[3]);
             const double Adjusted = N * P;
             std::string& Line = at(Lines, S - 1);
             Line = InsertField(Line, "\t", std::to_string(N), M + 2);
@@ -126,6 +134,7 @@ public:
             ++(Pass ? Passed : Failed);
         }
         Records_.clear();
+        PByLine_.clear();
         if (!Name) return tStatus::Done();
         if (!In.Commit()) return Fail(I, InName, In.ErrorText());
         if (!Out.Commit()) return Fail(I, OutName, Out.ErrorText());
@@ -160,6 +169,7 @@ private:
     int Insert_ = 0;  // 0-based field index of the first inserted column
     int D_ = 0;
     std::vector<tRecord4> Records_;  // 0 tested, 1 line number, 2 |t|, 3 p; from index 1
+    std::vector<double> PByLine_;    // p of each tested line, by line number
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engines/compute/ComputeOps.h"
@@ -253,6 +254,14 @@ double FieldNumber(const TComputeInterpreter& I, int Index) {
 
 std::string Whole(double V) { return Compute_FormatInt(std::nearbyint(V)); }
 
+// A coordinate that must be a number to place a spot: NaN for a missing cell
+// (no number, NA, +-Inf, beyond the double range), which places nothing.
+double CoordinateNumber(const TComputeInterpreter& I, int Index) {
+    const std::string* C = Cell(I, Index);
+    double V = 0;
+    return C && Compute_NumericValue(*C, V) ? V : std::numeric_limits<double>::quiet_NaN();
+}
+
 // Code 201: sub-grid, column, row to meta column, meta row, column, row.
 void SubgridToMeta(TComputeInterpreter& I, const tComputeOp& Op) {
     I.ResultName = "SpotCoord-Gal/ADF";
@@ -260,7 +269,7 @@ void SubgridToMeta(TComputeInterpreter& I, const tComputeOp& Op) {
         PutCoordinates(I, Op, {"MetaColumn", "MetaRow", "Column", "Row"});
         return;
     }
-    const double SG = FieldNumber(I, Op.c[1]);
+    const double SG = CoordinateNumber(I, Op.c[1]);
     const long long P = Compute_RoundToInt(Op.p[1]);  // at least 1 (checked before the run)
     // A sub-grid number outside the integer range (or no finite number) has
     // no meta position: its two cells stay empty.
@@ -280,8 +289,8 @@ void MetaToSubgrid(TComputeInterpreter& I, const tComputeOp& Op) {
         PutCoordinates(I, Op, {"Subgrid", "Row", "Column"});
         return;
     }
-    const double MC = FieldNumber(I, Op.c[1]);
-    const double MR = FieldNumber(I, Op.c[2]);
+    const double MC = CoordinateNumber(I, Op.c[1]);
+    const double MR = CoordinateNumber(I, Op.c[2]);
     // A sub-grid number outside the integer range (or no finite number), as
     // code 201 takes its sub-grid: its cell stays empty.
     const double SG = std::nearbyint((MR - 1) * Op.p[1] + MC);

@@ -7,6 +7,7 @@
 
 #include "engines/compute/ComputeOps.h"
 #include "engines/compute/GroupStats.h"
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "table/ColumnPattern.h"
 #include "table/FieldSplit.h"
@@ -45,7 +46,9 @@ tSummary Summarise(const std::vector<double>& Values, const std::vector<int>& In
     return S;
 }
 
-void Welch(const tSummary& A, const tSummary& B, float& T, float& P, float& DF) {
+// P in double precision: a probability below single precision's range is
+// written as it is, not as 0.
+void Welch(const tSummary& A, const tSummary& B, float& T, double& P, float& DF) {
     Stat_WelchTTest(1, T, P, static_cast<float>(A.N), static_cast<float>(A.Mean), static_cast<float>(A.SD),
                     static_cast<float>(B.N), static_cast<float>(B.Mean), static_cast<float>(B.SD), DF);
 }
@@ -127,7 +130,9 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
         Values.assign(Fields.size() + 1, std::nan(""));
         for (int c = 1; c <= isize(Fields); ++c) {
             double V = 0;
-            if (Compute_NumericValue(at(Fields, c - 1), V)) at(Values, c) = V;
+            // The group summaries are tested in single precision: a value
+            // beyond its range is missing, as NA is.
+            if (Compute_NumericValue(at(Fields, c - 1), V) && IsSingleValue(V)) at(Values, c) = V;
         }
         std::vector<tSummary> S(ix(G));
         Block.clear();
@@ -145,7 +150,8 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
         double MaxP = 0;
         for (int a = 0; a < G - 1; ++a)
             for (int b = a + 1; b < G; ++b) {
-                float T = 0, P = 1, DF = 0;
+                float T = 0, DF = 0;
+                double P = 1;
                 Welch(at(S, a), at(S, b), T, P, DF);
                 // Without degrees of freedom (two empty groups, one value
                 // each) the pair has no test and no DF to show.
@@ -163,7 +169,8 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
                     Values[0] = std::nan("");  // columns beyond the line read as no number
                     for (int r = 0; r < B; ++r) {
                         for (int k = 0; k < Ka; ++k) std::swap(at(Pool, k), at(Pool, k + RandomInt(isize(Pool) - k)));
-                        float Tb = 0, Pb = 1, DFb = 0;
+                        float Tb = 0, DFb = 0;
+                        double Pb = 1;
                         Welch(Summarise(Values, Pool, 0, Ka), Summarise(Values, Pool, Ka, isize(Pool)), Tb, Pb, DFb);
                         if (std::fabs(Tb) >= Observed * (1 - 1e-6)) ++Exceed;
                     }

@@ -82,6 +82,34 @@ TEST(SimChip, PermutatorSourceAndResampling) {
     EXPECT_EQ(SimChip_Permutate(*c, cols, host).Code, tStatusCode::BadInput);
 }
 
+// The permutator draws ratios only: the header line, NA, NaN, Inf, an empty
+// field and 1e39 (beyond single precision) are left out (issue 56). Of the 12
+// equally likely pairs 6 pass "Ratio >= 1" with SDev <= 1, so 20,000 lines
+// give 10,000 on average. R: x1 <- c(0.2, 1.5, 2.5, 1.1); x2 <- c(1.8, 0.4, 1.2);
+// g <- as.matrix(expand.grid(x1, x2));
+// mean(rowMeans(g) >= 1 & apply(g, 1, sd) <= 1) * 20000 = 10000
+// (2449 with the missing cells read as 0).
+TEST(SimChip, PermutatorLeavesMissingRatiosOut) {
+    lwtest::TempDir dir("lw-simchip-na");
+    lwtest::TempDir::Write(dir / "src.txt", "ratio1\tratio2\n0.2\t1.8\n1.5\t\nNA\t0.4\n2.5\tInf\nNaN\t1.2\n1.1\t1e+39\n");
+    std::vector<std::vector<float>> cols;
+    int lines = 0;
+    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines));
+    EXPECT_EQ(lines, 7);
+    EXPECT_EQ(cols[1], (std::vector<float>{0.2f, 1.5f, 2.5f, 1.1f}));
+    EXPECT_EQ(cols[2], (std::vector<float>{1.8f, 0.4f, 1.2f}));
+    auto c = std::make_unique<tSimChip>();
+    c->Replicates = 2;
+    c->Lines = 20000;
+    c->Cycles = 4;
+    c->RatioThreshold = 1;
+    c->RepSDevThreshold = 1;
+    lwtest::RecordingHost host;
+    ASSERT_TRUE(SimChip_Permutate(*c, cols, host));
+    EXPECT_NEAR(c->Filtered, 10000, 300);
+    EXPECT_EQ(SimChip_ResultText(*c, lines).find("nan"), std::string::npos);
+}
+
 // A dump to "sim.dat" writes "sim.txt": R + 2 fields of ten characters; an
 // empty name takes the base name; a failed write is returned.
 TEST(SimChip, Dump) {

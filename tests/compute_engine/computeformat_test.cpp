@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engines/compute/ComputeOps.h"
+#include "numeric/CellValue.h"
 #include "table/NumberRead.h"
 
 using namespace lw;
@@ -87,11 +88,17 @@ TEST(ComputeFixedFormat, EqualsSnprintfOnRandomValues) {
         ASSERT_EQ(got, PrintfFixed(v, w, d)) << std::hexfloat << v << " width " << w << " decimals " << d;
     }
     for (double v : {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 0.0625, 0.125, -0.0625, 1e9, -1e9, 999999999.9995, 1e22, 1e308,
-                     -1.7976931348623157e308, 5e-324, std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity()})
+                     -1.7976931348623157e308, 5e-324})
         for (int d : decimals) {
             Compute_AssignFixed(got, v, 10, d);
             EXPECT_EQ(got, PrintfFixed(v, 10, d)) << v << " " << d;
+        }
+    // A result that is no number is written as R writes a missing value (issue 56).
+    for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        for (int d : decimals) {
+            Compute_AssignFixed(got, v, 10, d);
+            EXPECT_EQ(got, "        NA") << v << " " << d;
         }
 }
 
@@ -155,12 +162,17 @@ TEST(ComputeCellReader, EqualsTheStrtodReader) {
                            "-123.456e-7",
                            "3,14159e2"};
     auto check = [](std::string_view text) {
-        double want = -7, got = -7, one = -7;
+        double want = -7, got = -7, one = -7, cell = -7;
         const bool numeric = StrtodReader(text, want);
-        ASSERT_EQ(Compute_NumericValue(text, got), numeric) << '"' << text << '"';
+        // The cells of the Compute page are read as a number or missing,
+        // with the fast path for short decimals giving the same bits.
+        const bool isCell = ReadCellValue(text, cell, true);
+        ASSERT_EQ(Compute_NumericValue(text, got), isCell) << '"' << text << '"';
+        if (isCell) {
+            EXPECT_TRUE(SameBits(got, cell)) << '"' << text << "\" " << got << " " << cell;
+        }
         ASSERT_EQ(ReadNumberCommaOrDot(text, one), numeric) << '"' << text << '"';
         if (!numeric) return;
-        EXPECT_TRUE(SameBits(got, want)) << '"' << text << "\" " << got << " " << want;
         EXPECT_TRUE(SameBits(one, want)) << '"' << text << "\" " << one << " " << want;
         EXPECT_TRUE(SameBits(NumberCommaOrDotValue(text), want)) << '"' << text << '"';
     };

@@ -96,9 +96,12 @@ TEST(ComputeNumbers, ReadingCellsAndParameters) {
     };
     const Case cases[] = {
         {"1.5", true, 1.5},     {"  -2", true, -2},  {"+3", true, 3},     {"1,5", true, 1.5}, {"1e3", true, 1000},
-        {"2.5E-1", true, 0.25}, {".5", true, 0.5},   {"5.", true, 5},     {".", true, 0},     {"E5", true, 0},
-        {"", false, 0},         {"-", false, 0},     {"12abc", false, 0}, {"1.5 ", false, 0}, {"0x1A", false, 0},
+        {"2.5E-1", true, 0.25}, {".5", true, 0.5},   {"5.", true, 5},     {"1.5 ", true, 1.5},
+        {"", false, 0},         {"-", false, 0},     {"12abc", false, 0}, {"0x1A", false, 0},
         {"inf", false, 0},      {"1,2,3", false, 0}, {"new", false, 0},
+        // Missing, as R reads them (issue 56): no digits, NA, NaN, infinities, beyond the double range.
+        {".", false, 0},        {"E5", false, 0},    {"NA", false, 0},    {"NaN", false, 0},  {"-Inf", false, 0},
+        {"1e999", false, 0},
     };
     for (const Case& c : cases) {
         double v = -1;
@@ -106,7 +109,6 @@ TEST(ComputeNumbers, ReadingCellsAndParameters) {
         EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         EXPECT_DOUBLE_EQ(Compute_ReadValue(c.text), c.value) << c.text;
     }
-    EXPECT_TRUE(std::isinf(Compute_ReadValue("1e999")));
     EXPECT_EQ(Compute_ReadWholeNumber(" 3 "), 3);
     EXPECT_EQ(Compute_ReadWholeNumber("-2"), -2);
     EXPECT_EQ(Compute_ReadWholeNumber("new"), 0);

@@ -281,3 +281,34 @@ TEST(ComputeTTest, CriterionFilesThatCannotBeWrittenAreReported) {
     EXPECT_EQ(Host.Failures[0].rfind("Cannot write " + FN + "_tTest_in: ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(FN + "_tTest_out"));
 }
+
+// p-values below single precision's range are written, not 0 (issue 56):
+// twelve ALL probes over all 128 arrays against mu = 7 (tests/data/make-all-ttest.R);
+// R: sprintf("%.2E", t.test(x[r, ], mu = 7)$p.value / 2), df 127.
+TEST(ComputeTTest, PValuesBelowSinglePrecisionOfAllProbes) {
+    const struct {
+        const char* Probe;
+        const char* P;
+    } expected[] = {
+        {"1000_at", " 5.00E-049"},   {"1001_at", " 1.78E-105"}, {"1002_f_at", " 2.33E-152"},
+        {"1003_s_at", " 8.27E-080"}, {"1042_at", " 2.50E-180"}, {"1058_at", " 4.42E-178"},
+        {"1095_s_at", " 1.23E-188"}, {"1144_at", " 1.82E-179"}, {"1147_at", " 1.20E-188"},
+        {"1159_at", " 3.21E-173"},   {"126_s_at", " 5.32E-190"}, {"1286_s_at", " 3.36E-173"},
+    };
+    TempFolder Dir;
+    TStringList L;
+    for (const std::string& l : DataLines("all_ttest.txt")) L.Add(l);
+    ASSERT_EQ(L.Count(), 13);
+    RecordingHost Host;
+    tComputeRunState State;
+    State.HeaderLines = 1;
+    const tFilter F = MakeFilter({{kTTest, 0, {"2-129"}, {"7"}}});
+    ASSERT_EQ(Compute_Single_File(L, Dir.File("all.txt"), F, State, Host).Code, tStatusCode::Ok);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const std::vector<std::string> f = Tabs(L[static_cast<int>(i) + 1]);
+        ASSERT_GE(f.size(), 7u);
+        EXPECT_EQ(f[0], expected[i].Probe);
+        EXPECT_EQ(f[3], "   127") << f[0];
+        EXPECT_EQ(f[6], expected[i].P) << f[0];
+    }
+}

@@ -215,3 +215,31 @@ TEST(MulticlassTTest, KhanTableMatchesR) {
         }
     }
 }
+
+// A p-value below single precision's range is written as it is, not as 0
+// (issue 56). R: d <- rep(c(-0.1, 0, 0.1, 0.05, -0.05), 4); t <- t.test(10 + d, d)
+// gives t = 435.8899, df = 38, t$p.value / 2 = 3.36E-72.
+TEST(MulticlassTTest, APValueBelowSinglePrecisionIsWritten) {
+    const char* g1[] = {"9.9", "10", "10.1", "10.05", "9.95"};
+    const char* g2[] = {"-0.1", "0", "0.1", "0.05", "-0.05"};
+    std::string row = "r", heading = "id";
+    for (const char** g : {g1, g2})
+        for (int k = 0; k < 20; ++k) {
+            row += std::string("|") + g[k % 5];
+            heading += "|c";
+        }
+    RecordingHost Host;
+    TStringList M = Rows({heading, row});
+    tFilterLine L;
+    L.Col1 = "2-21";
+    L.Col2 = "22-41";
+    L.Par1 = "2";
+    L.Par2 = "Distribution";
+    ASSERT_TRUE(Compute_MulticlassTTest(M, L, Host).Ok());
+    const auto F = SplitAt(M[1], '\t');
+    ASSERT_GE(F.size(), 11u);
+    EXPECT_EQ(F[7], "38");
+    EXPECT_EQ(F[8], "435.89");
+    EXPECT_EQ(F[9], " 3.36E-072");
+    EXPECT_EQ(F[10], " 3.36E-072");  // Min-P
+}

@@ -1,0 +1,221 @@
+// The Compute page's operators over a table that R's write.table wrote with
+// NA, NaN, +-Inf, +-1e39, empty cells, a word, an unpaired quote and R's
+// short heading (tests/data/na_sweep.txt, written by make-na-sweep.R): no
+// operator writes "nan" or "inf" where a number belongs, and the statistics
+// are R's with the missing values left out.
+//
+// R's view of the table, used for every value below:
+//   x <- as.matrix(read.table("tests/data/na_sweep.txt", sep = "\t", header = TRUE, quote = "",
+//                  comment.char = "", na.strings = c("NA", "", "high", "\"7.5", "n/a")))
+//   x[!is.finite(x)] <- NA                      # NaN, Inf, -Inf are missing
+//   s <- x; s[abs(s) > 3.4028234663852886e38] <- NA  # a single-precision store: 1e39 is missing too
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engines/compute/ComputeRun.h"
+#include "tests/compute_engine/ComputeTestSupport.h"
+#include "toolkit/core/Files.h"
+
+namespace lw {
+namespace {
+
+using namespace lwtest;
+
+std::string Lower(std::string S) {
+    for (char& c : S)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return S;
+}
+
+// The lines of the sweep table by their first field (the probe).
+std::map<std::string, std::vector<std::string>> ByProbe(const std::vector<std::string>& Lines) {
+    std::map<std::string, std::vector<std::string>> m;
+    for (const std::string& l : Lines) {
+        std::vector<std::string> f = Tabs(l);
+        if (!f.empty()) m[f[0]] = f;
+    }
+    return m;
+}
+
+// The result lines of one Compute run over a copy of the sweep table (H = 1);
+// empty when no result was written.
+std::vector<std::string> RunSweep(std::vector<OpDef> Ops, RecordingHost& Host) {
+    TempFolder Dir;
+    const std::string Source = Dir.File("na_sweep.txt");
+    std::string Text;
+    for (const std::string& l : DataLines("na_sweep.txt")) Text += l + "\n";
+    TempFolder::Write(Source, Text);
+    tFilter F = MakeFilter(Ops);
+    tComputeRunOptions Options;
+    Options.Workers = 1;
+    TStringList Variable;
+    tComputeRunState State;
+    State.HeaderLines = 1;
+    Compute_RunFiles({Source}, F, Options, Variable, State, Host);
+    const std::string Result = Compute_ResultName(Source, false);
+    if (!FileExists(Result)) return {};
+    std::vector<std::string> Lines;
+    std::string All = TempFolder::Read(Result);
+    std::size_t p = 0;
+    while (p < All.size()) {
+        std::size_t e = All.find('\n', p);
+        if (e == std::string::npos) e = All.size();
+        std::string l = All.substr(p, e - p);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        Lines.push_back(l);
+        p = e + 1;
+    }
+    return Lines;
+}
+
+// The cells of a result line that hold "nan" or "inf" (any case) and are not
+// cells of the source line: numbers the run wrote as such.
+std::vector<std::string> NonNumbersWritten(const std::vector<std::string>& Out,
+                                           const std::map<std::string, std::vector<std::string>>& In) {
+    std::vector<std::string> bad;
+    for (const std::string& l : Out) {
+        const std::vector<std::string> f = Tabs(l);
+        const auto src = In.find(f.empty() ? std::string() : f[0]);
+        for (const std::string& c : f) {
+            const std::string low = Lower(c);
+            if (low.find("nan") == std::string::npos && low.find("inf") == std::string::npos) continue;
+            if (src != In.end() && std::find(src->second.begin(), src->second.end(), c) != src->second.end()) continue;
+            bad.push_back(l);
+            break;
+        }
+    }
+    return bad;
+}
+
+// Every operator of the list that reads numbers, with columns 2 to 7 (or two
+// groups of three), over the sweep table: whatever it computes, no number
+// comes out as "nan" or "inf".
+TEST(MissingSweep, EveryComputeOperatorWritesNumbersOrLeavesCellsAlone) {
+    const auto In = ByProbe(DataLines("na_sweep.txt"));
+    int ran = 0;
+    bool text = false;  // the text operators copy cells, "NaN" as any other text
+    for (const std::string& Op : Compute_OperatorList()) {
+        if (Op.find("-----") != std::string::npos) text = Op.find("Text manipulation") != std::string::npos;
+        if (text || Op.find("-----") != std::string::npos || Op.find_first_not_of(' ') == std::string::npos) continue;
+        std::vector<std::string> Cols = {"2-7", "3", "4"}, Pars = {"2", "1", "0.5"};
+        if (Op.rfind("Multiclass", 0) == 0 || Op.rfind("Single factor ANOVA", 0) == 0 || Op == "SAM") {
+            Cols = {"2-4", "5-7"};
+            Pars = {"2", "", "10"};
+        }
+        RecordingHost Host;
+        const std::vector<std::string> Out = RunSweep({{Op, 0, Cols, Pars}}, Host);
+        if (!Out.empty()) ++ran;
+        EXPECT_EQ(NonNumbersWritten(Out, In), std::vector<std::string>{}) << Op;
+        for (const std::string& l : Host.Log) EXPECT_EQ(Lower(l).find("nan"), std::string::npos) << Op << ": " << l;
+    }
+    EXPECT_GE(ran, 40);  // the operators that wrote a result
+}
+
+// The row statistics of columns 2 to 7, appended as a new column, against R
+// (missing left out; with no or one value the operator's own 0, where R has
+// NaN or NA). Rows with +-1e39, a number in double precision, are left out
+// of the mean, SD and sum here: their digits depend on the order of summing.
+TEST(MissingSweep, RowStatisticsLeaveMissingValuesOut) {
+    struct tCase {
+        const char* Op;
+        std::vector<const char*> Values;  // rows 1 to 16; nullptr: not checked
+    };
+    const tCase Cases[] = {
+        // sprintf("%.3f", rowMeans(x, na.rm = TRUE))
+        {"Arithmetic mean (Col1..Col12)",
+         {"7.500", "4.952", "3.936", "6.008", "5.854", nullptr, nullptr, "7.520", "9.328", "9.363", "7.905", "5.485",
+          "0.000", "3.762", "3.411", "7.424"}},
+        // sprintf("%.3f", apply(x, 1, sd, na.rm = TRUE))
+        {"Standard Deviation (Col1..Col6)",
+         {"0.276", "0.144", "0.323", "0.225", "0.134", nullptr, nullptr, "0.420", "0.439", "0.162", "0.111", "0.000",
+          "0.000", "0.193", "0.354", "0.259"}},
+        // sprintf("%.3f", rowSums(x, na.rm = TRUE))
+        {"Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6",
+         {"45.000", "24.761", "19.678", "30.042", "29.269", nullptr, nullptr, "37.601", "46.638", "46.815", "15.811",
+          "5.485", "0.000", "22.570", "13.643", "44.545"}},
+        // sprintf("%.3f", apply(s, 1, median, na.rm = TRUE)): 1e39 is missing in single precision;
+        // rows 1, 11 and 15 end in a half (7.5235, 7.9055, 3.3945) that single precision rounds its own way
+        {"Median (Col1..Col12)",
+         {nullptr, "4.923", "3.946", "6.117", "5.913", "9.937", "3.656", "7.624", "9.424", "9.322", nullptr, "5.485",
+          nullptr, "3.809", nullptr, "7.461"}},
+        // sprintf("%.3f", apply(x, 1, min, na.rm = TRUE)); no value: the operator's 9999999999
+        {"Min (Col1..Col12 )",
+         {"7.066", "4.799", "3.417", "5.688", "5.615", "8.571", nullptr, "6.816", "8.872", "9.189", "7.827", "5.485",
+          "9999999999.000", "3.433", "3.002", "6.972"}},
+        // sprintf("%.3f", apply(x, 1, max, na.rm = TRUE))
+        {"Max (Col1..Col12 )",
+         {"7.905", "5.148", "4.208", "6.208", "5.925", nullptr, "3.874", "7.917", "9.904", "9.627", "7.984", "5.485",
+          "-9999999999.000", "3.948", "3.852", "7.678"}},
+    };
+    for (const tCase& c : Cases) {
+        RecordingHost Host;
+        const std::vector<std::string> Out = RunSweep({{c.Op, 0, {"2-7"}}}, Host);
+        ASSERT_EQ(Out.size(), 17u) << c.Op;
+        for (int r = 1; r <= 16; ++r) {
+            if (!c.Values[static_cast<std::size_t>(r - 1)]) continue;
+            const std::vector<std::string> f = Tabs(Out[static_cast<std::size_t>(r)]);
+            std::string last = f.back();
+            last.erase(0, last.find_first_not_of(' '));
+            EXPECT_EQ(last, c.Values[static_cast<std::size_t>(r - 1)]) << c.Op << ", row " << r;
+        }
+    }
+}
+
+// The one-sample t-test against 7 of columns 2 to 7: mean, SD, df, t and p
+// of R's t.test(v, mu = 7) over the values a single-precision store holds
+// (v <- s[r, !is.na(s[r, ])]), p one-tailed: pt(-abs(t), df); rows 12 and 13
+// (one value, none) have no test.
+TEST(MissingSweep, TTestLeavesMissingValuesOut) {
+    struct tRow {
+        int Row;
+        const char *Mean, *SD, *DF, *T, *P;
+    };
+    const tRow Rows[] = {
+        {1, "  7.50", "  0.28", "     5", "  4.44", " 3.38E-003"},  {2, "  4.95", "  0.14", "     4", "-31.80", " 2.92E-006"},
+        {6, "  9.72", "  0.71", "     4", "  8.62", " 4.98E-004"},  {7, "  3.72", "  0.14", "     4", "-51.63", " 4.21E-007"},
+        {10, "  9.36", "  0.16", "     4", " 32.60", " 2.64E-006"}, {11, "  7.91", "  0.11", "     1", " 11.54", " 2.75E-002"},
+        {15, "  3.41", "  0.35", "     3", "-20.31", " 1.31E-004"},
+    };
+    RecordingHost Host;
+    const std::vector<std::string> Out = RunSweep({{"t-Test (Col1..Col6)", 0, {"2-7"}, {"7"}}}, Host);
+    ASSERT_EQ(Out.size(), 17u);
+    for (const tRow& r : Rows) {
+        const std::vector<std::string> f = Tabs(Out[static_cast<std::size_t>(r.Row)]);
+        ASSERT_GE(f.size(), 7u);
+        EXPECT_EQ(std::vector<std::string>({f[1], f[2], f[3], f[5], f[6]}),
+                  std::vector<std::string>({r.Mean, r.SD, r.DF, r.T, r.P}))
+            << "row " << r.Row;
+    }
+    for (int r : {12, 13}) EXPECT_EQ(Tabs(Out[static_cast<std::size_t>(r)])[6], "") << r;
+}
+
+// Centring in single precision: the 1e39 cell is missing, left out of the
+// centre and left as it is; the unpaired quote splits nothing. The
+// imputation fills every missing cell.
+TEST(MissingSweep, CentringAndImputationInSinglePrecision) {
+    {
+        // sprintf("%.3f", s[r, ] - mean(s[r, ], na.rm = TRUE)) for rows 6 and 10
+        RecordingHost Host;
+        const std::vector<std::string> Out = RunSweep({{"Mean center (Col1..Col12 : values to center", 0, {"2-7"}}}, Host);
+        ASSERT_EQ(Out.size(), 17u);
+        EXPECT_EQ(Out[6], T("1005_at|-1.152|0.705|-0.106|0.214|1e+39|0.340"));
+        EXPECT_EQ(Out[10], T("1009_at|0.009|-0.041|-0.058|\"7.5|0.264|-0.174"));
+    }
+    {
+        // The imputation of the whole table (values from column 2 on):
+        // mean(x[11, ], na.rm = TRUE) = 7.9055, mean(x[15, ], na.rm = TRUE) = 3.41075
+        RecordingHost Host;
+        const std::vector<std::string> Out = RunSweep({{"Impute row average", 0, {"2"}}}, Host);
+        ASSERT_EQ(Out.size(), 17u);
+        EXPECT_EQ(Out[6], T("1005_at|8.571|10.428|9.617|9.937|1e+39|10.063"));  // a number in double precision
+        EXPECT_EQ(Out[11], T("100_g_at|7.905|7.905|7.905|7.827|7.905|7.984"));
+        EXPECT_EQ(Out[15], T("1013_at|3.411|3.002|3.315|3.474|3.852|3.411"));
+    }
+}
+
+}  // namespace
+}  // namespace lw
