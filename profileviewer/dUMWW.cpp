@@ -110,7 +110,9 @@ void ShowApproximation(TStringGrid& g, double pa, double mean, double sd, double
 TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwner) {
     Caption = "U-, Mann-Whitney-, Wilcoxon-test";
     Width = 900;
-    Height = 560;
+    // Tall enough for the 20 rows of the Kolmogorov-Smirnov report that the
+    // demo data end with, below the test statistic and the data sets.
+    Height = 920;
     PageControl1.AddPage(TabSheet_Unpaired);
     PageControl1.AddPage(TabSheet_Log);
     TabSheet_Unpaired.Caption = "2-class unpaired";
@@ -215,8 +217,9 @@ void TdUMannWhitneyWilcoxon::RankLayout() {
     // enough for their exponent.
     SetDefaultColWidth(g, 100);
     g.ColWidths(0) = 80;
-    for (int c = 1; c <= 4; ++c) g.ColWidths(c) = 40;
-    g.ColWidths(5) = g.ColWidths(6) = 50;
+    // The rank sums take 50, as the U values: tied ranks give them a half.
+    g.ColWidths(1) = g.ColWidths(2) = 40;
+    for (int c = 3; c <= 6; ++c) g.ColWidths(c) = 50;
     for (int c = 9; c <= 11; ++c) g.ColWidths(c) = 40;
     ResultsAreKS_ = false;
 }

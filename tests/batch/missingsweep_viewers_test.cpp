@@ -248,12 +248,13 @@ TEST_F(MissingSweep, ProfileViewerImportPasteAndTransforms) {
     }
 
     // A paste of the column ALL_04007 (1e+39 and three empty cells among its
-    // values): sum(!is.na(v[, 5])) 12 points.
+    // values). The chart holds doubles, where 1e39 is a number:
+    //   sum(is.finite(suppressWarnings(as.numeric(m[, 5]))))   # 13 points
     v.Chart1->FreeAllSeries();
     Clipboard().SetAsText(SweepColumn(6));
     v.Win->Menu("Edit > Paste data > y-data - column wise")->Click();
     ASSERT_EQ(v.Chart1->SeriesCount(), 1);
-    EXPECT_EQ(v.Chart1->Series(0).Count(), 12);
+    EXPECT_EQ(v.Chart1->Series(0).Count(), 13);
     for (const TChartPoint& pt : v.Chart1->Series(0).Points) EXPECT_TRUE(std::isfinite(pt.Y));
 }
 
@@ -276,7 +277,7 @@ TEST_F(MissingSweep, RatioViewPaste) {
     Clipboard().SetAsText(both);
     view->Edit_PasteBoth.Click();
     EXPECT_EQ(view->D.Data[1].Total, 11);  // sum(!is.na(x))
-    EXPECT_EQ(view->D.Data[2].Total, 12);  // sum(!is.na(y)) 11 and the empty cell of 1007_s_at (0)
+    EXPECT_EQ(view->D.Data[2].Total, 11);  // sum(!is.na(y)); the empty cell's 0 has no log2
     TBitmap image;
     view->GetFormImage(image);
 }
