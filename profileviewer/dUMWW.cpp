@@ -112,7 +112,7 @@ TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwne
     Width = 900;
     // Tall enough for the 20 rows of the Kolmogorov-Smirnov report that the
     // demo data end with, below the test statistic and the data sets.
-    Height = 920;
+    Height = 930;
     PageControl1.AddPage(TabSheet_Unpaired);
     PageControl1.AddPage(TabSheet_Log);
     TabSheet_Unpaired.Caption = "2-class unpaired";
