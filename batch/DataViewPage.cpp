@@ -195,10 +195,7 @@ void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tData
         return;
     }
     if (S.Mode == 2 || S.Mode == 3) DataView_RatioValues(c);
-    if (S.Mode == 4) {
-        std::sort(c.X.begin() + 1, c.X.end());
-        std::sort(c.Y.begin() + 1, c.Y.end());
-    }
+    if (S.Mode == 4) DataView_QuantileValues(c);
     tDataViewPlot p;
     p.Mode = S.Mode;
     p.FN = FN;
@@ -236,7 +233,7 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
             SplitLine(L[i], "\t", f);
             tDataViewRow row;
             row.Name = f.empty() ? std::string() : f[0];
-            for (int k = F; k <= isize(f); ++k) row.Values.push_back(static_cast<float>(DataView_Number(f[ix(k - 1)])));
+            for (int k = F; k <= isize(f); ++k) row.Values.push_back(DataView_Value(f[ix(k - 1)]));
             rows.push_back(std::move(row));
         }
         Hooks.Heatmap(names, rows, Document);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "toolkit/core/Index.h"
 
@@ -159,20 +160,32 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                 }
                 break;
             }
-            case 3:
-            case 4: {
-                std::vector<float> win(ix(N + 1));
+            case 3: {
                 for (int j = 1; j <= n; ++j) {
                     const int first = j - N / 2;
                     double sum = 0;
-                    for (int k = 0; k < N; ++k) {
-                        const float v = at(Y, clampIndex(first + k));
-                        at(win, k + 1) = v;
-                        sum += v;
-                    }
-                    const float r = Mode == 3 ? static_cast<float>(sum / N) : Stat_MedianOf(win, N);
-                    series->Points[ix(j - 1)].Y = r;
+                    for (int k = 0; k < N; ++k) sum += at(Y, clampIndex(first + k));
+                    series->Points[ix(j - 1)].Y = static_cast<float>(sum / N);
                     tick(j);
+                }
+                break;
+            }
+            case 4: {
+                // The median of the window's values that are present; a
+                // missing point stays missing.
+                std::vector<double> y(ix(n + 1));
+                for (int j = 1; j <= n; ++j) at(y, j) = series->YValue(j - 1);
+                std::vector<float> win(ix(N + 1));
+                for (int j = 1; j <= n; ++j) {
+                    tick(j);
+                    if (IsMissingValue(at(y, j))) continue;
+                    const int first = j - N / 2;
+                    int present = 0;
+                    for (int k = 0; k < N; ++k) {
+                        const double v = at(y, clampIndex(first + k));
+                        if (!IsMissingValue(v)) at(win, ++present) = static_cast<float>(v);
+                    }
+                    series->Points[ix(j - 1)].Y = Stat_MedianOf(win, present);
                 }
                 break;
             }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/CellValue.h"
 #include "table/BinTextFile.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -65,7 +66,7 @@ float VcfValue(const std::string& field, const std::string& key) {
     return 0;
 }
 
-// R's "NA", "NaN" and an empty field are missing values (NaN), not 0.
+// R's "NA", "NaN" and an empty field.
 bool MissingField(const std::string& field) {
     std::size_t b = 0, e = field.size();
     while (b < e && (field[b] == ' ' || field[b] == '\r')) ++b;
@@ -74,9 +75,12 @@ bool MissingField(const std::string& field) {
     return t.empty() || t == "na" || t == "nan";
 }
 
+// A value field: a number, or missing (NaN) for R's NA and NaN, an empty
+// field, infinities, text and values beyond single precision. A VCF INFO
+// field gives the number after its key (0 without the key).
 float FieldValue(const std::string& field, const std::string& key) {
-    if (MissingField(field)) return std::numeric_limits<float>::quiet_NaN();
-    return key.empty() ? static_cast<float>(LeadingNumber(field)) : VcfValue(field, key);
+    if (key.empty()) return CellValueFloatOrMissing(field);
+    return MissingField(field) ? kMissingFloat : ToFloatOrMissing(VcfValue(field, key));
 }
 
 // Histogram channels from the minimum: channel c holds the values nearest

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include <cctype>
-#include <charconv>
 
+#include "numeric/CellValue.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -42,16 +42,9 @@ std::vector<std::string> Fields(const std::string& s) {
     return out;
 }
 
-// The whole field as a number ("." decimal point, blanks around allowed).
-bool Number(const std::string& s, double& v) {
-    const std::size_t b = s.find_first_not_of(' ');
-    const std::size_t e = s.find_last_not_of(' ');
-    if (b == std::string::npos) return false;
-    const char* f = s.data() + b;
-    if (*f == '+') ++f;
-    const auto r = std::from_chars(f, s.data() + e + 1, v);
-    return r.ec == std::errc() && r.ptr == s.data() + e + 1;
-}
+// The whole field as a number ("." decimal point, blanks around allowed);
+// NA, NaN, Inf and other text are none.
+bool Number(const std::string& s, double& v) { return ReadCellValue(s, v); }
 
 TChartSeries& PastedSeries(TChart& Chart) {
     TChartSeries& s = Chart.AddSeries(TSeriesKind::FastLine);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
@@ -35,12 +36,13 @@ std::string Title(int Mode) {
     }
 }
 
-// Mean (Median false) or median of the series' values; zeros left out when
+// Mean (Median false) or median of the series' values present (NaN and
+// infinities left out); zeros left out when
 // NoZeros. 0 when no value counts (an empty series, or only zeros left out).
 double Centre(const std::vector<float>& y, bool Median, bool NoZeros) {
     std::vector<float> v;
     for (float a : y)
-        if (!std::isnan(a) && !(NoZeros && a == 0)) v.push_back(a);
+        if (!IsMissingValue(a) && !(NoZeros && a == 0)) v.push_back(a);
     if (v.empty()) return 0;
     if (!Median) {
         double s = 0;

@@ -19,6 +19,7 @@
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Shell.h"
 
 namespace lw {
 
@@ -42,6 +43,45 @@ void LastCell(const TStringGrid& G, int FirstCol, int& LastRow, int& LastCol) {
                 LastRow = r;
                 LastCol = std::max(LastCol, c);
             }
+}
+
+// The first bytes of a file (fewer when it is shorter); false when it
+// cannot be read.
+bool FileHead(const std::string& Path, std::string& Head) {
+    std::ifstream in(Path, std::ios::binary);
+    if (!in) return false;
+    Head.assign(65536, '\0');
+    in.read(Head.data(), std::streamsize(Head.size()));
+    Head.resize(std::size_t(in.gcount()));
+    return true;
+}
+
+// What a table file holds, from its first bytes: text, gzip or BGZF data
+// (their header), other bytes (a NUL, which no table has), or nothing that
+// can be read. File > Open and the preview read a file alike.
+enum class tTableFileKind { Text, Compressed, Binary, Unreadable };
+
+tTableFileKind TableFileKind(const std::string& Path) {
+    std::string head;
+    if (!FileHead(Path, head)) return tTableFileKind::Unreadable;
+    if (head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b') return tTableFileKind::Compressed;
+    return head.find('\0') != std::string::npos ? tTableFileKind::Binary : tTableFileKind::Text;
+}
+
+std::string NeitherTextNorGzip(const std::string& Path) {
+    return "\"" + Path + "\" is neither a text table nor a gzip file.";
+}
+
+// A preview item that is quoted whole loses its quotes; a doubled quote
+// inside it stands for one.
+std::string Unquoted(const std::string& Item) {
+    if (Item.size() < 2 || Item.front() != '"' || Item.back() != '"') return Item;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < Item.size(); ++i) {
+        out += Item[i];
+        if (Item[i] == '"' && Item[i + 1] == '"' && i + 2 < Item.size()) ++i;
+    }
+    return out;
 }
 
 // The user's locale (LC_ALL, LC_COLLATE, LANG), or the classic one when it
@@ -75,8 +115,13 @@ void tFlags::SetRow(int R, bool V) {
 
 bool TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int MaxLines, TStringGrid& Grid,
                              std::string* Error) {
+    const tTableFileKind kind = TableFileKind(FileName);
+    if (kind == tTableFileKind::Binary) {
+        if (Error) *Error = NeitherTextNorGzip(FileName);
+        return false;
+    }
     tBinayTextFile f;
-    const bool opened = BinFile_Open(f, FileName, 100000, 0);
+    const bool opened = BinFile_Open(f, FileName, 100000, kind == tTableFileKind::Compressed ? 1 : 0);
     Grid.SetRowCount(MaxLines >= 1 ? MaxLines + 1 : 11);
     const char delim[2] = {Delimiter, 0};
     std::vector<std::string> items;
@@ -88,7 +133,7 @@ bool TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int Ma
         SplitLineAt(line, items, std::string_view(delim, 1));
         if (isize(items) + 1 > Grid.ColCount()) Grid.SetColCount(isize(items) + 2);
         if (i + 1 > Grid.RowCount()) Grid.SetRowCount(i + 101);
-        for (int k = 0; k < isize(items); ++k) Grid.Cells(k + 1, i) = items[ix(k)];
+        for (int k = 0; k < isize(items); ++k) Grid.Cells(k + 1, i) = Unquoted(items[ix(k)]);
     }
     Grid.SetRowCount(i + 1);
     for (int r = 1; r < Grid.RowCount(); ++r) Grid.Cells(0, r) = std::to_string(r);
@@ -426,17 +471,6 @@ void TfTableEditor::File_OpenClick() {
 
 namespace {
 
-// The first bytes of a file (fewer when it is shorter); false when it
-// cannot be read.
-bool FileHead(const std::string& Path, std::string& Head) {
-    std::ifstream in(Path, std::ios::binary);
-    if (!in) return false;
-    Head.assign(65536, '\0');
-    in.read(Head.data(), std::streamsize(Head.size()));
-    Head.resize(std::size_t(in.gcount()));
-    return true;
-}
-
 // The lines of a gzip or BGZF table; false when its data are damaged.
 bool ReadCompressedLines(const std::string& Path, TStringList& Lines) {
     tBinayTextFile f;
@@ -455,15 +489,15 @@ bool ReadCompressedLines(const std::string& Path, TStringList& Lines) {
 
 bool TfTableEditor::OpenTable(const std::string& Path) {
     TStringList lines;
-    std::string head;
-    const bool readable = FileHead(Path, head);
-    const bool gzip = head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b';
-    if (readable && !gzip && head.find('\0') != std::string::npos) {
+    const tTableFileKind kind = TableFileKind(Path);
+    if (kind == tTableFileKind::Binary) {
         // Bytes no table has: shown as cells they would be a grid of noise.
-        MessageBox("\"" + Path + "\" is neither a text table nor a gzip file.", kTitle, MB_OK | MB_ICONWARNING);
+        MessageBox(NeitherTextNorGzip(Path), kTitle, MB_OK | MB_ICONWARNING);
         return false;
     }
-    const bool read = readable && (gzip ? ReadCompressedLines(Path, lines) : lines.LoadFromFile(Path));
+    const bool read = kind == tTableFileKind::Compressed ? ReadCompressedLines(Path, lines)
+                      : kind == tTableFileKind::Text     ? lines.LoadFromFile(Path)
+                                                         : false;
     if (!read || lines.Count() == 0) {
         MessageBox("Empty or un-readable file", kTitle, MB_OK | MB_ICONWARNING);
         return false;
@@ -493,6 +527,8 @@ bool TfTableEditor::OpenTable(const std::string& Path) {
     for (int c = 1; c < SG.ColCount(); ++c)
         if (SG.Cells(c, 0).empty()) SG.Cells(c, 0) = std::to_string(c);
     FileName = Path;
+    // The caption names the table now shown, whole.
+    Caption = "TableEditor - " + Path;
     return true;
 }
 
@@ -918,6 +954,12 @@ bool TableEditor_PrintGrid(const TStringGrid& Grid, const std::string& Title, in
 }
 
 void TfTableEditor::File_PrintClick() {
+    // On a display the print dialog chooses the printer first; headless the
+    // grid goes into the PDF file the printer names.
+    if (!IsHeadless()) {
+        TPrintDialog dlg(this);
+        if (!dlg.Execute()) return;
+    }
     if (!TableEditor_PrintGrid(SG, "VEXO", 0))
         MessageBox("Printing failed: " + Printer().LastError(), kTitle, MB_OK | MB_ICONERROR);
 }

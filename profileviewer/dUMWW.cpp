@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "profileviewer/ProfView.h"
@@ -37,15 +38,34 @@ std::string Replace(std::string s, char From, char To) {
     return s;
 }
 
-// A cell's text as a number: blanks around it allowed, "," read as ".".
+// A cell's text as a number: blanks around it allowed, "," read as ".". The
+// groups hold single-precision values: NA, NaN, Inf, text and numbers beyond
+// that range are none.
 bool CellNumber(const std::string& Cell, double& V) {
-    const std::string t = Replace(Trim(Cell), ',', '.');
-    if (t.empty()) return false;
-    char* end = nullptr;
-    V = std::strtod(t.c_str(), &end);
-    // The groups hold single-precision values: beyond their range a number
-    // would become infinite.
-    return *end == '\0' && std::isfinite(V) && std::fabs(V) <= std::numeric_limits<float>::max();
+    float f = 0;
+    if (!ReadCellValueFloat(Cell, f, true)) return false;
+    V = f;
+    return true;
+}
+
+// The blank-separated numbers of Text, each within single precision, joined
+// by blanks: what the rank routines are given, so that they rank only
+// values the groups can hold.
+std::string NumbersOnly(const std::string& Text) {
+    std::string out, rest = Text;
+    while (!rest.empty()) {
+        const std::string token = FetchToken(rest, " ");
+        double v = 0;
+        if (!token.empty() && CellNumber(token, v)) out += (out.empty() ? "" : " ") + token;
+    }
+    return out;
+}
+
+// A rank sum: whole, or with the half that tied ranks give.
+std::string RankSumText(double R) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, R == std::floor(R) ? "%.0f" : "%.1f", R);
+    return buf;
 }
 
 std::string Fixed(double X, int Decimals) {
@@ -90,7 +110,9 @@ void ShowApproximation(TStringGrid& g, double pa, double mean, double sd, double
 TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwner) {
     Caption = "U-, Mann-Whitney-, Wilcoxon-test";
     Width = 900;
-    Height = 560;
+    // Tall enough for the 20 rows of the Kolmogorov-Smirnov report that the
+    // demo data end with, below the test statistic and the data sets.
+    Height = 930;
     PageControl1.AddPage(TabSheet_Unpaired);
     PageControl1.AddPage(TabSheet_Log);
     TabSheet_Unpaired.Caption = "2-class unpaired";
@@ -195,8 +217,9 @@ void TdUMannWhitneyWilcoxon::RankLayout() {
     // enough for their exponent.
     SetDefaultColWidth(g, 100);
     g.ColWidths(0) = 80;
-    for (int c = 1; c <= 4; ++c) g.ColWidths(c) = 40;
-    g.ColWidths(5) = g.ColWidths(6) = 50;
+    // The rank sums take 50, as the U values: tied ranks give them a half.
+    g.ColWidths(1) = g.ColWidths(2) = 40;
+    for (int c = 3; c <= 6; ++c) g.ColWidths(c) = 50;
     // Mean-U, SDev-U and z take of the room the window has beside the grid
     // what their headings and four decimals need.
     for (int c = 9; c <= 11; ++c) g.ColWidths(c) = 70;
@@ -230,12 +253,31 @@ void TdUMannWhitneyWilcoxon::Log(const std::string& Line) { Log_Memo.Lines.Add(L
 void TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate1Click() {
     if (ResultsAreKS_) RankLayout();
     ProcessMessages();
-    n = TwoUnpaired_SE_GN1.Value;
-    m = TwoUnpaired_SE_GN2.Value;
+    EvaluateRankSum(TwoUnpaired_SE_GN1.Value, TwoUnpaired_SE_GN2.Value, TwoUnpaired_SE_RS.Value, 0);
+}
+
+bool TdUMannWhitneyWilcoxon::EvaluateRankSum(int N, int M, double R, double TieTerm) {
+    n = N;
+    m = M;
     Log("");
+    // Group 1's rank sum lies between the sums of its n lowest and its n
+    // highest ranks.
+    const double lowest = n * (n + 1) / 2.0, highest = lowest + double(n) * m;
+    if (R < lowest || R > highest) {
+        const std::string text = "A rank sum of " + RankSumText(R) + " is not possible for groups of " +
+                                 std::to_string(n) + " and " + std::to_string(m) + " values: it lies between " +
+                                 RankSumText(lowest) + " and " + RankSumText(highest) + ".";
+        Log(text);
+        MessageBox(text, "VEXO", MB_OK | MB_ICONWARNING);
+        return false;
+    }
     double pe = -1;
     bool built = false;
-    if (n + m > 44) {
+    if (TieTerm > 0) {
+        // Tied values change the rank sums' distribution: there is no exact
+        // probability, only the approximation with its tie correction.
+        Log("Ranksum-distribution NOT calculated - tied values");
+    } else if (n + m > 44) {
         Log("Ranksum-distribution NOT calculated - Group sizes too large (n+m>44)");
     } else {
         Log("Bulding ranksum distribution for " + std::to_string(n) + "," + std::to_string(m) + " groups.");
@@ -251,31 +293,32 @@ void TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate1Click() {
         }
         built = true;
     }
-    R1 = TwoUnpaired_SE_RS.Value;
+    R1 = static_cast<int>(std::nearbyint(R));
     if (built) {
         std::int64_t count = 0;
         pe = Rank_SumTailProb(R1, 1, 0, count);
     }
-    U1 = static_cast<float>(R1 - n * (n + 1) / 2.0);
+    U1 = static_cast<float>(R - lowest);
     U2 = static_cast<float>(double(n) * m - U1);
     // The approximation uses the sizes of this evaluation, also when no
     // exact table was built for them.
     RankN1 = n;
     RankN2 = m;
-    float mean = 0, sd = 0, z = 0;
+    float mean = 0, sd = static_cast<float>(TieTerm), z = 0;
     const double phi = Rank_SumNormalApprox(mean, sd, z, U1);
     const double pa = (n == 0 || m == 0) ? 0.5 : std::min(phi, 1 - phi);
 
     TStringGrid& g = TwoUnpaired_SG1;
     g.Cells(1, 1) = std::to_string(n);
     g.Cells(2, 1) = std::to_string(m);
-    g.Cells(3, 1) = std::to_string(RankedR1_);
-    g.Cells(4, 1) = std::to_string(RankedR2_);
+    g.Cells(3, 1) = RankSumText(RankedR1_);
+    g.Cells(4, 1) = RankSumText(RankedR2_);
     g.Cells(5, 1) = Fixed(U1, 2);
     g.Cells(6, 1) = Fixed(U2, 2);
     g.Cells(7, 1) = Exponent(TwoTailed(pe), 4, 3);
     g.Cells(8, 1) = Exponent(pe, 4, 3);
     ShowApproximation(g, pa, mean, sd, z);
+    return true;
 }
 
 // The exact distribution of the signed-rank sum needs untied, non-zero
@@ -349,16 +392,26 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
     // there is.
     if (text1.empty() || text2.empty() || g1.size() < 2 || g2.size() < 2)
         MessageBox("Supply data !!", "VEXO", MB_OK | MB_ICONINFORMATION);
-    text1 = Replace(Replace(text1, ',', '.'), ';', ' ');
-    text2 = Replace(Replace(text2, ',', '.'), ';', ' ');
+    text1 = NumbersOnly(Replace(Replace(text1, ',', '.'), ';', ' '));
+    text2 = NumbersOnly(Replace(Replace(text2, ',', '.'), ';', ' '));
     RankRecordsHandle.assign(10000, tRecord4{});
     RankWorkTable = RankRecordsHandle.data();
     if (Mode == 0) {
         int N1 = 0, N2 = 0;
         double r1 = 0, r2 = 0;
         Rank_TwoSampleSums(text1, text2, N1, N2, r1, r2);
-        RankedR1_ = static_cast<int>(std::nearbyint(r1));
-        RankedR2_ = static_cast<int>(std::nearbyint(r2));
+        RankedR1_ = r1;
+        RankedR2_ = r2;
+        // Tied values: the term sum(t^3 - t) / (N (N - 1)) over the runs of
+        // equal values, as R's wilcox.test corrects its variance.
+        const int N = N1 + N2;
+        double ties = 0;
+        for (int i = 1, j = 1; i <= std::min(N, 9999); i = j) {
+            while (j <= std::min(N, 9999) && RankWorkTable[j][1] == RankWorkTable[i][1]) ++j;
+            const double t = j - i;
+            ties += t * t * t - t;
+        }
+        const double tieTerm = N > 1 ? ties / (double(N) * (N - 1)) : 0;
         // The smaller rank sum is tested with the size of its own group
         // first (the test of the other group's sum, read as group 1's, would
         // be another). The sizes are taken as they are, whatever the spin
@@ -366,10 +419,9 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
         const bool second = RankedR2_ < RankedR1_;
         TwoUnpaired_SE_GN1.Value = second ? N2 : N1;
         TwoUnpaired_SE_GN2.Value = second ? N1 : N2;
-        TwoUnpaired_SE_RS.Value = std::min(RankedR1_, RankedR2_);
+        TwoUnpaired_SE_RS.Value = static_cast<int>(std::nearbyint(std::min(RankedR1_, RankedR2_)));
         RankWorkTable = nullptr;
-        TwoUnpaired_BB_Evaluate1Click();
-        TwoUnpaired_SG1.Cells(4, 1) = std::to_string(RankedR2_);
+        EvaluateRankSum(second ? N2 : N1, second ? N1 : N2, std::min(RankedR1_, RankedR2_), tieTerm);
     } else {
         int npos = 0, nneg = 0, wpos = 0, wneg = 0;
         float tie = 1;

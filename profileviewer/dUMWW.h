@@ -81,6 +81,11 @@ private:
     void Log(const std::string& Line);
     // The numbers of a table row (columns 1..), decimal commas as points.
     std::vector<float> GroupValues(int Row) const;
+    // The rank-sum test of group sizes N and M and group 1's rank sum R; TieTerm
+    // is sum(t^3 - t) / (N (N - 1)) over the tied runs (0: none, and then the
+    // exact distribution too). False (a box, nothing shown) for a rank sum
+    // that no group of size N can have.
+    bool EvaluateRankSum(int N, int M, double R, double TieTerm);
     // The paired evaluation's exact and approximate probabilities.
     void EvaluateSignedRank(int NPos, int NNeg, int WPos, int WNeg, float TieFactor, int Zeros);
     // The results grid laid out for the rank tests: the KS report's rows
@@ -89,7 +94,7 @@ private:
     int ResultsShown_ = 0;             // times the window was shown in mode 2
     bool ResultsAreKS_ = false;        // the results grid holds a KS report
     TPoint DemoMouse_{-1, -1};         // where the mouse pressed the demo button (screen)
-    int RankedR1_ = 0, RankedR2_ = 0;  // rank sums of the last ranking of data sets
+    double RankedR1_ = 0, RankedR2_ = 0;  // rank sums of the last ranking of data sets (halves with ties)
 };
 
 // The instance created hidden at program start (nothing else uses it).

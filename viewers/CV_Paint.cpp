@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "numeric/CellValue.h"
+
 namespace lw {
 
 namespace {
@@ -169,17 +171,22 @@ void PaintMosaic(tCVView& V, TCanvas& C) {
         }
         const double w = n > 0 ? double(R - L - 2 - V.XTilde * FD.LineCount) / n : 0.0;
         for (int i = 1; i <= n; ++i) {
-            const TColor c = colour(l.Value(i));
+            // A missing value leaves its cell unpainted.
+            const bool missing = IsMissingValue(l.Value(i));
+            const TColor c = missing ? clWhite : colour(l.Value(i));
             C.Brush.Style = bsSolid;
             C.Brush.Color = c;
             C.Pen.Color = K.MosaicBorderCell ? RGB(128, 128, 128) : c;
             const int x1 = Round(L + 1 + dx + (i - 1) * w), x2 = Round(L + 1 + dx + i * w);
             const int y1 = B - 1 - k * Y, y2 = y1 - Y;
             if (empty) continue;
-            if (V.XTilde == 0)
+            if (missing) {
+                // no cell: the column's name below is still written
+            } else if (V.XTilde == 0) {
                 C.Rectangle(x1, y2, x2, y1);
-            else
+            } else {
                 C.Polygon({{x1, y1}, {x2, y1}, {x2 + V.XTilde, y2}, {x1 + V.XTilde, y2}, {x1, y1}});
+            }
             if (g == V.FirstLine && K.MosaicColumnNames) {
                 C.Brush.Style = bsClear;
                 const std::string name = V.ColNames.Get(i);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "numeric/CellValue.h"
 #include "services/TextHelpers.h"
 #include "services/TiffDec.h"
 #include "services/fLogwin.h"
@@ -31,13 +32,12 @@ std::string Fixed1(double v) {
     return buf;
 }
 
-// A piece of pasted text read as a real number; 0 when it is none.
+// A piece of pasted text read as a real number ("," as the point too); an
+// empty piece reads 0. Anything else that is no number within single
+// precision (NA, NaN, Inf, 1e40, text) is missing and counts in no channel.
 float ReadReal(const std::string& s) {
-    std::string t = s;
-    std::replace(t.begin(), t.end(), ',', '.');
-    char* end = nullptr;
-    const float v = std::strtof(t.c_str(), &end);
-    return end == t.c_str() ? 0.0f : v;
+    if (s.find_first_not_of(" \t") == std::string::npos) return 0.0f;
+    return CellValueFloatOrMissing(s, true);
 }
 
 // Pieces of pasted text split at line ends (CR LF, LF or CR alike: text
@@ -63,7 +63,10 @@ bool ValidSet(int k) { return k >= 1 && k <= RatioMaxSets; }
 // to 1 - 1/b first, so that 0.5 and 2 lie as far from the centre.
 int PasteChannel(const tRatioViewData& d, float v) {
     const float b = v > 0 && v <= 1 ? 1 - 1 / v : v;
-    return std::clamp(Ratio_Nearest(b) + d.Channels / 2, 1, d.Channels);
+    // Far beyond the channels a value lies in the end channel; the bound
+    // keeps the rounding within int.
+    const double bounded = std::clamp(double(b), -2.0 * RatioMaxChannels, 2.0 * RatioMaxChannels);
+    return std::clamp(Ratio_Nearest(bounded) + d.Channels / 2, 1, d.Channels);
 }
 
 TColor SetColour(int p) {
@@ -104,7 +107,7 @@ int Ratio_BuildHistogram(tRatioViewData& d, int k) {
     const int n = std::min(s.Count, s.Room());
     for (int j = 1; j <= n; ++j) {
         const float v = s.Values[ix(j)];
-        if (!(v > RatioMissing)) continue;
+        if (IsMissingValue(v) || !(v > RatioMissing)) continue;
         d.Hist(k, s.PasteBinned ? PasteChannel(d, v) : Ratio_ChannelOf(d, v)) += 1;
     }
     s.Total = 0;

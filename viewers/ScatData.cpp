@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/CellValue.h"
 #include "services/fLogwin.h"
 #include "toolkit/core/Random.h"
 
@@ -148,8 +149,14 @@ void tScatterPlotData::RipIT(int aSet, int Mode) {
     // offset along.
     std::vector<tRecord4> rec(ix(n + 1));
     for (int i = 1; i <= n; ++i) rec[ix(i)] = {value(0, i), value(1, i), value(2, i), float(i)};
+    // Spots whose key is missing go last, in their order; the others are
+    // ranked among themselves.
+    const auto firstMissing = std::stable_partition(rec.begin() + 1, rec.end(), [aSet](const tRecord4& r) {
+        return !IsMissingValue(r[ix(aSet)]);
+    });
+    const int ranked = static_cast<int>(firstMissing - rec.begin()) - 1;
     pRecords4 p = rec.data();
-    Sort_Records4B(p, aSet, 1, n, Mode);  // the library's order: column, low, high, direction
+    Sort_Records4B(p, aSet, 1, ranked, Mode);  // the library's order: column, low, high, direction
 
     const std::vector<int> oldLines = SourceLine;
     const std::vector<std::int32_t> oldOffsets = hCommentLocation;

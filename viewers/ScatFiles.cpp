@@ -427,13 +427,17 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
         std::string& text = L[ix(line - 1)];
         SplitByChar(text, '\t', f);
         const float X = P.Data[1].Values[i], Y = P.Data[2].Values[i];
-        const long double r = Y > 0 ? static_cast<long double>(X) / Y : 100.0L;
+        // Without both channels a spot has no ratio.
+        const long double r = !std::isfinite(X) || !std::isfinite(Y) ? std::numeric_limits<long double>::quiet_NaN()
+                              : Y > 0                                 ? static_cast<long double>(X) / Y
+                                                                      : 100.0L;
         const long double fold = r >= 1 ? r : (r == 0 ? -100.0L : -1 / r);
         const long double lg = r > 0 ? std::log2(r) : r;
         const int cols[5] = {P.TargetColumn1, P.TargetColumn2, P.TargetColumn3, P.TargetColumn4, P.TargetColumn5};
         const long double vals[5] = {X, Y, r, fold, lg};
+        // A missing spot has no value to write: its cells keep their text.
         for (int c = 0; c < 5; ++c)
-            if (cols[c] > 0 && cols[c] <= isize(f)) f[ix(cols[c] - 1)] = cell(vals[c]);
+            if (cols[c] > 0 && cols[c] <= isize(f) && std::isfinite(vals[c])) f[ix(cols[c] - 1)] = cell(vals[c]);
         const float fl = i <= P.Data[0].Room() ? P.Data[0].Values[i] : 0.0f;
         const std::uint32_t w = FlagWord(fl);
         if (P.FlagColumn > 0 && P.FlagColumn <= isize(f) && ((w & 0x8000u) != 0 || w >= EmptySpotMark))

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engines/batch/Normalise.h"
+#include "numeric/CellValue.h"
 #include "table/FieldSplit.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -40,14 +41,8 @@ double DataView_Number(const std::string& Text) {
 }
 
 float DataView_Value(const std::string& Text) {
-    std::string t;
-    for (char ch : Text)
-        if (ch != ' ') t += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (t == "na" || t == "nan") return std::numeric_limits<float>::quiet_NaN();
-    char* end = nullptr;
-    if (const double v = std::strtod(t.c_str(), &end); end != t.c_str() && std::isinf(v))
-        return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(DataView_Number(Text));
+    // A decimal comma is read as the page's edits read it.
+    return CellValueFloatOrMissing(Text, Text.find('.') == std::string::npos);
 }
 
 int DataView_FirstLine(const tDataViewSetup& S) { return std::max(S.Row, 0); }
@@ -104,10 +99,54 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
 
 void DataView_RatioValues(tDataViewColumns& C) {
     for (int i = 1; i <= C.K(); ++i) {
-        const double r = C.Y[ix(i)] != 0 ? static_cast<double>(C.X[ix(i)]) / C.Y[ix(i)] : 0.0;
+        float& y = C.Y[ix(i)];
+        const float x = C.X[ix(i)];
+        // A spot with a missing channel has no ratio: it stays missing and
+        // the plot leaves it out.
+        if (IsMissingValue(x) || IsMissingValue(y)) {
+            y = kMissingFloat;
+            continue;
+        }
+        const double r = y != 0 ? static_cast<double>(x) / y : 0.0;
         const double v = r > 0 ? std::log2(r) : 0.0;
-        C.Y[ix(i)] = static_cast<float>(std::clamp(v, -10.0, 10.0));
+        y = static_cast<float>(std::clamp(v, -10.0, 10.0));
     }
+}
+
+void DataView_QuantileValues(tDataViewColumns& C) {
+    auto sorted = [](const std::vector<float>& v) {
+        std::vector<float> s;
+        for (std::size_t i = 1; i < v.size(); ++i)
+            if (!IsMissingValue(v[i])) s.push_back(v[i]);
+        std::sort(s.begin(), s.end());
+        return s;
+    };
+    std::vector<float> sx = sorted(C.X), sy = sorted(C.Y);
+    // The longer set is read at as many evenly spaced places as the shorter
+    // one has values, interpolating linearly between its neighbours.
+    auto resample = [](std::vector<float>& s, std::size_t n) {
+        if (s.size() <= n) return;
+        std::vector<float> r(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double at = n == 1 ? 0.0 : static_cast<double>(i) * static_cast<double>(s.size() - 1) / (n - 1);
+            const std::size_t lo = static_cast<std::size_t>(at);
+            const double f = at - static_cast<double>(lo);
+            r[i] = lo + 1 < s.size() ? static_cast<float>(s[lo] + f * (static_cast<double>(s[lo + 1]) - s[lo])) : s[lo];
+        }
+        s.swap(r);
+    };
+    const std::size_t n = std::min(sx.size(), sy.size());
+    resample(sx, n);
+    resample(sy, n);
+    C.X.assign(1, 0.0f);
+    C.Y.assign(1, 0.0f);
+    C.X.insert(C.X.end(), sx.begin(), sx.end());
+    C.Y.insert(C.Y.end(), sy.begin(), sy.end());
+    // Flags, names and lines belong to spots, which the quantiles are not:
+    // the first n are kept, as many as there are quantiles.
+    C.Flags.resize(std::min(C.Flags.size(), n + 1));
+    C.Lines.resize(std::min(C.Lines.size(), n + 1));
+    if (C.Names.size() > n) C.Names.resize(n);
 }
 
 std::array<int, 6> DataView_TargetColumns(const std::string& P4) {

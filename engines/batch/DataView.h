@@ -21,9 +21,10 @@ int DataView_ModeOf(const std::string& Item);
 // else that is not a number reads 0.
 double DataView_Number(const std::string& Text);
 
-// A table cell as a value for a viewer: R's missing values ("NA", "NaN") and
-// infinities are not a number (the viewers leave them out); anything else as
-// DataView_Number.
+// A table cell as a value for a viewer: a number ("." or "," as the decimal
+// point), or missing (NaN) for R's NA and NaN, infinities, text, the empty
+// cell and values beyond single precision; the viewers leave missing values
+// out.
 float DataView_Value(const std::string& Text);
 
 struct tDataViewSetup {
@@ -58,8 +59,13 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
                              tEngineHost& Host);
 
 // Modes 2 and 3: y := log2(x / y) limited to -10..10 (0 for a ratio that is
-// 0 or has no value).
+// 0); a spot with a missing x or y gets a missing y.
 void DataView_RatioValues(tDataViewColumns& C);
+
+// Mode 4: the quantiles of x against those of y, missing values left out,
+// as R's qqplot(x, y): both sorted, the longer set interpolated at as many
+// places as the shorter has values; K() becomes that count.
+void DataView_QuantileValues(tDataViewColumns& C);
 
 // The two lines of the memory status: the available physical memory
 // ("MemAvailable" of MemInfo, the text of /proc/meminfo) and the user address

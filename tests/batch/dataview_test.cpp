@@ -18,6 +18,9 @@
 #include "toolkit/Graphics.h"
 #include "viewers/CV_Main.h"
 #include "viewers/MCA.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/core/Index.h"
+#include "viewers/ScatFiles.h"
 #include "viewers/ScatPlot.h"
 
 namespace {
@@ -261,15 +264,20 @@ TEST_F(DataViewTest, RowSkipsLinesTheSameInEveryColumnView) {
         float First, Last;
     };
     // Line 1 is the header, line 2 holds the first data value (10), line 21
-    // the last (200).
+    // the last (200). The header's text, read as a data line, is missing.
+    const float header = NAN;
     const Case cases[] = {
-        {"1", 20, 10, 200}, {"0", 21, 0, 200}, {"", 21, 0, 200}, {"5", 16, 50, 200}, {"20", 1, 200, 200}};
+        {"1", 20, 10, 200}, {"0", 21, header, 200}, {"", 21, header, 200}, {"5", 16, 50, 200}, {"20", 1, 200, 200}};
     for (const char* item : {"Scatter plot", "Column Histogram", "Column's profile"}) {
         for (const Case& c : cases) {
             got.clear();
             View(item, "2", "0", "", "", c.Row);
             ASSERT_EQ(static_cast<int>(got.size()) - 1, c.Values) << item << " Row " << c.Row;
-            EXPECT_EQ(got[1], c.First) << item << " Row " << c.Row;
+            if (std::isnan(c.First)) {
+                EXPECT_TRUE(std::isnan(got[1])) << item << " Row " << c.Row;
+            } else {
+                EXPECT_EQ(got[1], c.First) << item << " Row " << c.Row;
+            }
             EXPECT_EQ(got.back(), c.Last) << item << " Row " << c.Row;
         }
         got.clear();
@@ -301,11 +309,17 @@ TEST_F(DataViewTest, RowProfileStartsAtCol1OfTheClickedLine) {
     };
     Page().DataView_Row = 2;
     for (const RowCase& c :
-         {RowCase{"2", {1, 2, 3}}, RowCase{"3", {2, 3}}, RowCase{"4", {3}}, RowCase{"0", {0, 1, 2, 3}}}) {
+         {RowCase{"2", {1, 2, 3}}, RowCase{"3", {2, 3}}, RowCase{"4", {3}}, RowCase{"0", {NAN, 1, 2, 3}}}) {
         got.clear();
         View("Rows's profile", c.Col1, "0", "", "", "2");
-        ASSERT_FALSE(got.empty()) << c.Col1;
-        EXPECT_EQ(std::vector<float>(got.begin() + 1, got.end()), c.Values) << c.Col1;
+        ASSERT_EQ(got.size(), c.Values.size() + 1) << c.Col1;
+        for (std::size_t i = 0; i < c.Values.size(); ++i) {
+            if (std::isnan(c.Values[i])) {
+                EXPECT_TRUE(std::isnan(got[i + 1])) << c.Col1;  // the name "r1" is no number
+            } else {
+                EXPECT_EQ(got[i + 1], c.Values[i]) << c.Col1;
+            }
+        }
     }
 }
 
@@ -370,14 +384,120 @@ TEST_F(DataViewTest, RowFieldAndNoViewItems) {
                                           "3072 Available User kB of address space"}));
     EXPECT_EQ(DataView_MemoryStatusLines("", "", 0)[1], "0 Available User kB of address space");
     EXPECT_EQ(DataView_Number("2,5"), 2.5);
-    // Cells of R's write.table: NA and NaN are missing, as are infinities;
-    // other text keeps the number rule.
-    for (const char* missing : {"NA", "NaN", "nan", "Inf", "-inf"})
+    // Cells of R's write.table: NA and NaN are missing, as are infinities,
+    // text, the empty cell and values beyond single precision.
+    for (const char* missing : {"NA", "NaN", "nan", "Inf", "-inf", "abc", "", "1e39"})
         EXPECT_TRUE(std::isnan(DataView_Value(missing))) << missing;
     EXPECT_EQ(DataView_Value("0.487"), 0.487f);
     EXPECT_EQ(DataView_Value("2,5"), 2.5f);
-    EXPECT_EQ(DataView_Value("abc"), 0.0f);
     EXPECT_EQ(DataView_TargetColumns("5,6,0,0,9"), (std::array<int, 6>{0, 5, 6, 0, 0, 9}));
+}
+
+// Missing cells (NA, NaN, Inf, empty) are left out of the column views.
+// The quantile plot is R's qqplot over the values present:
+//   x <- c(5, NA, 1, 8, 3, 7); y <- c(2, 4, NA, 6, 1, Inf); y[!is.finite(y)] <- NA
+//   q <- qqplot(x, y, plot.it = FALSE)   # q$x 1 3.666667 6.333333 8, q$y 1 2 4 6
+// and the ratio plots give a spot with a missing channel no log ratio.
+TEST_F(DataViewTest, MissingCellsAreLeftOutOfTheColumnViews) {
+    AddFile(*form_, "q.txt", "id\tx\ty\na\t5\t2\nb\tNA\t4\nc\t1\tNA\nd\t8\t6\ne\t3\t1\nf\t7\tInf\n");
+    const auto shown = Page().Hooks.ScatterPlot;  // the main window's: a scatter plot
+    std::vector<float> x, y;
+    Page().Hooks.ScatterPlot = [&](const tDataViewPlot& p) {
+        x.assign(p.Columns->X.begin() + 1, p.Columns->X.end());
+        y.assign(p.Columns->Y.begin() + 1, p.Columns->Y.end());
+    };
+    View("Quantile plot", "2", "3");
+    ASSERT_EQ(x.size(), 4u);
+    ASSERT_EQ(y.size(), 4u);
+    const double qx[] = {1, 3.666666667, 6.333333333, 8}, qy[] = {1, 2, 4, 6};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(x[ix(i)], qx[i], 1e-5) << i;
+        EXPECT_EQ(y[ix(i)], qy[i]) << i;
+    }
+
+    form_->List_Files.Items.Clear();
+    AddFile(*form_, "r.txt", "id\tx\ty\na\t4\t1\nb\tNA\t2\nc\t2\tNaN\nd\t1\t4\ne\t8\t0\n");
+    View("Ratio / Intensity plot", "2", "3");
+    ASSERT_EQ(y.size(), 5u);
+    EXPECT_EQ(y[0], 2);  // log2(4 / 1)
+    EXPECT_TRUE(std::isnan(y[1]));
+    EXPECT_TRUE(std::isnan(y[2]));
+    EXPECT_EQ(y[3], -2);
+    EXPECT_EQ(y[4], 0);  // y = 0: a ratio of 0
+
+    // The ranked plot itself: the spots ranked by x, the one without x last;
+    // the spots without a ratio are drawn nowhere.
+    Page().Hooks.ScatterPlot = shown;
+    View("Ratio / Ranked-Intensity plot", "2", "3", "", "1");
+    ASSERT_EQ(Plots().size(), 1u);
+    const TBrindle_ScatterPlot& p = *Plots()[0];
+    ASSERT_EQ(p.Data[1].DP, 5);
+    const float rx[] = {1, 2, 4, 8};
+    const float ry[] = {-2, NAN, 2, 0, NAN};
+    for (int i = 1; i <= 5; ++i) {
+        if (i <= 4) {
+            EXPECT_EQ(p.Data[1].Values[i], rx[i - 1]) << i;
+        }
+        if (std::isnan(ry[i - 1])) {
+            EXPECT_TRUE(std::isnan(p.Data[2].Values[i])) << i;
+        } else {
+            EXPECT_EQ(p.Data[2].Values[i], ry[i - 1]) << i;
+        }
+    }
+    EXPECT_TRUE(std::isnan(p.Data[1].Values[5]));
+    EXPECT_EQ(p.Comments[5].Str(), "b");
+}
+
+// The heat map hands a missing cell over as missing, and the mosaic leaves
+// its cell unpainted (with "Paint to" black a 0 would be a black cell).
+TEST_F(DataViewTest, HeatmapLeavesMissingCellsUnpainted) {
+    AddFile(*form_, "h.txt", "id\ta\tb\nr1\tNA\t5\nr2\t0\tInf\n");
+    std::vector<tDataViewRow> rows;
+    auto hook = Page().Hooks.Heatmap;
+    Page().Hooks.Heatmap = [&](const std::vector<std::string>& n, const std::vector<tDataViewRow>& r, bool d) {
+        rows = r;
+        hook(n, r, d);
+    };
+    Page().DataView_Row = 2;
+    Page().DataView_Column = 2;
+    View("Heatmap", "2", "0");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(std::isnan(rows[0].Values[1]));
+    EXPECT_EQ(rows[0].Values[2], 5);
+    EXPECT_EQ(rows[1].Values[1], 0);
+    EXPECT_TRUE(std::isnan(rows[1].Values[2]));
+    TCV_Form* view = nullptr;
+    for (int i = 0; i < form_->ComponentCount(); ++i)
+        if (auto* v = dynamic_cast<TCV_Form*>(form_->Components(i))) view = v;
+    ASSERT_NE(view, nullptr);
+    view->PaintToPoint = 1;
+    TBitmap image;
+    view->PBox1.GetImage(image);
+    // Row g lies between B - 1 - (g - 1) * 5 and 5 pixels above; each of the
+    // two cells takes half of the width.
+    const int L = view->CV.Left, R = view->CV.Right, B = view->CV.Bottom;
+    const int w = (R - L - 2) / 2;
+    auto at = [&](int cell, int row) { return image.Canvas().Pixels(L + 1 + cell * w + w / 2, B - 3 - row * 5); };
+    EXPECT_EQ(at(0, 0), clWhite);           // NA
+    EXPECT_EQ(at(1, 0), RGB(255, 0, 0));    // 5, the largest value
+    EXPECT_EQ(at(0, 1), RGB(0, 0, 0));      // 0
+    EXPECT_EQ(at(1, 1), clWhite);           // Inf
+}
+
+// The scatter plot's write-back into its table: a spot without a value
+// keeps the cells' text; no "nan" is written.
+TEST_F(DataViewTest, WriteBackKeepsTheCellsOfAMissingSpot) {
+    const std::string path = AddFile(*form_, "w.txt", "id\tx\ty\tr\nA\t4\t1\t0\nB\tNA\t2\t0\nC\t2\t\t0\n");
+    Page().DataView_Edit_Param[3].Text = "2,3,4";  // x, y and the direct ratio
+    View("Scatter plot", "2", "3", "", "1");
+    ASSERT_EQ(Plots().size(), 1u);
+    ASSERT_TRUE(WriteBackTarget(*Plots()[0]).Ok);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes.find("nan"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("A\t4.00\t1.00\t4.00"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("B\tNA\t2.00\t0"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("C\t2.00\t\t0"), std::string::npos) << bytes;
 }
 
 }  // namespace

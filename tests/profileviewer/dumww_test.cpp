@@ -81,6 +81,62 @@ TEST_F(TwoGroupWindow, UnpairedDataSetsMatchWilcoxTest) {
     EXPECT_TRUE(found);
 }
 
+// The window's own example holds ties: average ranks, no exact
+// probability, and the approximation with R's tie correction:
+//   g1 <- c(9.8, 11.2, 9.4, 9.9, 9.3, 8.9, 8.2, 10.5, 8.8, 10.3)
+//   g2 <- c(10.1, 9.9, 10.8, 10.3, 9.9, 7.5, 8.9, 10.4, 8.5, 8.2)
+//   r <- rank(c(g1, g2)); sum(r[1:10]); sum(r[11:20])          # 106.5 103.5
+//   wilcox.test(g2, g1, exact = FALSE, correct = FALSE)       # W = 48.5, p = 0.9094844
+TEST_F(TwoGroupWindow, TiedValuesHaveAverageRanksAndNoExactProbability) {
+    w->Show();  // mode 0 fills in the example
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(R(3, 1), "106.5");
+    EXPECT_EQ(R(4, 1), "103.5");
+    EXPECT_EQ(w->U1, 48.5f);
+    EXPECT_EQ(w->U2, 51.5f);
+    EXPECT_EQ(R(5, 1), "48.50");
+    EXPECT_EQ(R(6, 1), "51.50");
+    EXPECT_EQ(R(7, 1), "-2.000E+000");  // not calculated
+    EXPECT_EQ(R(8, 1), "-1.000E+000");
+    EXPECT_EQ(R(7, 2), "9.095E-001");
+    bool logged = false;
+    for (int i = 0; i < w->Log_Memo.Lines.Count(); ++i)
+        logged = logged || w->Log_Memo.Lines[i] == "Ranksum-distribution NOT calculated - tied values";
+    EXPECT_TRUE(logged);
+}
+
+// A rank sum that no group of n values among n + m can have is refused:
+// group 1's sum lies between n (n + 1) / 2 and that plus n m.
+TEST_F(TwoGroupWindow, ARankSumOutsideItsRangeIsRefused) {
+    w->Show();
+    struct Case {
+        int n, m, r;
+        bool possible;
+    } const cases[] = {{30, 20, 400, false}, {30, 20, 465, true}, {30, 20, 1065, true}, {30, 20, 1066, false},
+                       {5, 5, 14, false},    {5, 5, 15, true}};
+    for (const Case& c : cases) {
+        ClearShownBoxes();
+        w->TwoUnpaired_SG1.Cells(5, 1) = "old";
+        w->TwoUnpaired_SE_GN1.Value = c.n;
+        w->TwoUnpaired_SE_GN2.Value = c.m;
+        w->TwoUnpaired_SE_RS.Value = c.r;
+        w->TwoUnpaired_BB_Evaluate1.Click();
+        EXPECT_EQ(ShownBoxes().size(), c.possible ? 0u : 1u) << c.n << " " << c.m << " " << c.r;
+        EXPECT_EQ(R(5, 1) == "old", !c.possible) << c.r;
+        if (c.possible) {
+            EXPECT_GE(w->U1, 0) << c.r;
+        }
+    }
+    ClearShownBoxes();
+    w->TwoUnpaired_SE_GN1.Value = 30;
+    w->TwoUnpaired_SE_GN2.Value = 20;
+    w->TwoUnpaired_SE_RS.Value = 400;
+    w->TwoUnpaired_BB_Evaluate1.Click();
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text,
+              "A rank sum of 400 is not possible for groups of 30 and 20 values: it lies between 465 and 1065.");
+}
+
 TEST_F(TwoGroupWindow, TheSmallerRankSumAndAGroupOfOneValue) {
     ShowIn(0);
     // x <- c(5, 6, 7); y <- 1: group 2 holds the smaller rank sum, 1 (x has 9).

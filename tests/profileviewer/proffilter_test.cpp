@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -62,6 +63,30 @@ TEST(ProfFilter, MovingAverageAndMedianRepeatTheEdges) {
         p.Add(c.in);
         ASSERT_TRUE(Process(p.shown, c.mode, "all", c.width));
         EXPECT_EQ(p.Y(0), c.out) << c.mode << " " << c.width;
+    }
+}
+
+// The moving median leaves missing points out of each (clamped) window, and
+// a missing point stays missing:
+//   x <- c(3, -2, 0, NA, 8, 1e-9, Inf, 5); x[!is.finite(x)] <- NA; n <- length(x)
+//   sapply(1:n, function(j) median(x[pmin(pmax((j - 1):(j + 1), 1), n)], na.rm = TRUE))
+//   # 3 0 -1 4 4 4 2.5 5
+TEST(ProfFilter, MovingMedianLeavesMissingPointsOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    Profiles p;
+    p.Add({3, -2, 0, nan, 8, 1e-9, inf, 5});
+    ASSERT_TRUE(Process(p.shown, 4, "all", "3"));
+    const std::vector<double> y = p.Y(0);
+    const double expected[] = {3, 0, -1, nan, 4, 4, inf, 5};
+    ASSERT_EQ(y.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (std::isnan(expected[i])) {
+            EXPECT_TRUE(std::isnan(y[i])) << i;
+        } else if (std::isinf(expected[i])) {
+            EXPECT_TRUE(std::isinf(y[i])) << i;  // still missing, as it was
+        } else {
+            EXPECT_FLOAT_EQ(float(y[i]), float(expected[i])) << i;
+        }
     }
 }
 

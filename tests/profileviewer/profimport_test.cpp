@@ -150,10 +150,8 @@ TEST(ProfImport, NaNaNAndEmptyFieldsAreMissingValues) {
     ASSERT_EQ(r.Series.size(), 1u);
     const std::vector<float>& y = r.Series[0].Y;
     ASSERT_EQ(y.size(), 7u);
-    for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isnan(y[std::size_t(k)])) << k;
-    EXPECT_EQ(y[4], 0);  // other text is read as far as it is a number
-    EXPECT_TRUE(std::isinf(y[5]));
-    EXPECT_TRUE(std::isinf(y[6]));  // beyond the single range
+    // Text, infinities and values beyond the single range are missing too.
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(std::isnan(y[std::size_t(k)])) << k;
 
     // GM05296's chromosome 1 (10 of 142 clones "NA") through the viewer's
     // import: the segmentation leaves the missing values out of its level.

@@ -533,6 +533,28 @@ TEST_F(ProfWindowTest, IndividualBarColoursAndTheirInformationBoxes) {
     }
 }
 
+// Edit > Paste data takes numbers only: NA, NaN, Inf and numbers beyond the
+// double range are skipped, or counted as errors in the row-wise report.
+TEST_F(ProfWindowTest, PasteTakesNoMissingValueForANumber) {
+    Clipboard().SetAsText("1\ninf\nnan\nNA\n-Infinity\n1e400\n2\n");
+    w.Menu("Edit > Paste data > y-data - column wise")->Click();
+    ASSERT_EQ(v.Chart1->SeriesCount(), 1);
+    const TChartSeries& s = v.Chart1->Series(0);
+    ASSERT_EQ(s.Count(), 2);
+    EXPECT_EQ(s.YValue(0), 1);
+    EXPECT_EQ(s.YValue(1), 2);
+    EXPECT_EQ(s.XValue(1), 1);
+
+    v.Chart1->FreeAllSeries();
+    w.Memo.Clear();
+    Clipboard().SetAsText("row\t1\tinf\tNaN\t2\n");
+    w.Menu("Edit > Paste data > y-data - row wise")->Click();
+    ASSERT_EQ(v.Chart1->SeriesCount(), 1);
+    EXPECT_EQ(v.Chart1->Series(0).Count(), 2);
+    ASSERT_GE(w.Memo.Lines.Count(), 2);
+    EXPECT_EQ(w.Memo.Lines[1], "4 values parsed, 2 errors.");
+}
+
 TEST_F(ProfWindowTest, SimilarityMatrixOfTwoSeries) {
     // x = 1..10 and y = 6..20: the channel histograms separate the integers,
     // so D is the sample D. R: ks.test(1:10, 6:20, exact = FALSE)$p.value

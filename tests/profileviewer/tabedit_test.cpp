@@ -14,6 +14,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Printers.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Shell.h"
 
 namespace lw {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(TableEditorTest, PreviewSplitsAtTabsAsTheTablesDo) {
     EXPECT_EQ(g.Cells(1, 1), "a  b");  // blanks stay inside the field
     EXPECT_EQ(g.Cells(2, 1), "");      // an empty field keeps its column
     EXPECT_EQ(g.Cells(3, 1), "c");
-    EXPECT_EQ(g.Cells(2, 2), "\"1\t2\"");  // a quoted TAB does not split
+    EXPECT_EQ(g.Cells(2, 2), "1\t2");  // a quoted TAB does not split; the quotes go
     EXPECT_EQ(g.RowCount(), 7);            // header, 5 lines and the empty piece after the last LF
     EXPECT_EQ(g.Cells(0, 3), "3");
     EXPECT_EQ(g.Cells(2, 0), "2");
@@ -135,6 +136,76 @@ TEST_F(TableEditorTest, OpenReadsCompressedTablesRefusesOtherBytesAndKeepsTheNum
     EXPECT_EQ(ShownBoxes()[0].Text, "\"" + Dir / "image.png" + "\" is neither a text table nor a gzip file.");
     EXPECT_EQ(ShownBoxes()[0].Caption, "Table editor");
     EXPECT_EQ(e.SG.Cells(1, 1), "id");
+}
+
+// The preview of the parameter dialog's "View" reads a file as File > Open
+// does: gzip and BGZF tables as their text, other bytes refused. An item
+// quoted whole loses its quotes ("1 2"), a doubled quote inside standing
+// for one.
+TEST_F(TableEditorTest, PreviewReadsWhatOpenReads) {
+    const std::string text = "id\tx\ty\tz\tw\ng1\t1.5\t2\t3\t4\ng2\t2.5\t3\t4\t5\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"t.txt", text}, {"t.txt.gz", Gzipped({text})}, {"t.bgz", Gzipped({text.substr(0, 20), text.substr(20)})}};
+    auto* d = Application.CreateForm<TfParameterDialog>();
+    d->ParamNum = 1;
+    d->IsFileText = "1";
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        lwtest::TempDir::Write(Dir / f.name, f.bytes);
+        d->Defaults = Dir / f.name;
+        d->Init();
+        TfTableEditor* preview = d->ViewClick(1);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(ShownBoxes().empty());
+        TfTableEditor& opened = Editor();
+        ASSERT_TRUE(opened.OpenTable(Dir / f.name));
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 5; ++c) EXPECT_EQ(preview->SG.Cells(c, r), opened.SG.Cells(c, r)) << r << "," << c;
+        EXPECT_EQ(preview->SG.Cells(5, 3), "5");
+    }
+    lwtest::TempDir::Write(Dir / "q.txt", "x\t\"1 2\"\t\"say \"\"hi\"\"\"\n");
+    TStringGrid g;
+    ASSERT_TRUE(TableEditor_LoadPreview(Dir / "q.txt", '\t', 1000, g));
+    EXPECT_EQ(g.Cells(1, 1), "x");
+    EXPECT_EQ(g.Cells(2, 1), "1 2");
+    EXPECT_EQ(g.Cells(3, 1), "say \"hi\"");
+    lwtest::TempDir::Write(Dir / "image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    std::string error;
+    EXPECT_FALSE(TableEditor_LoadPreview(Dir / "image.png", '\t', 1000, g, &error));
+    EXPECT_EQ(error, "\"" + Dir / "image.png" + "\" is neither a text table nor a gzip file.");
+}
+
+// The caption names the table File > Open has shown; on a display File >
+// Print asks the print dialog first, and its Cancel prints nothing.
+TEST_F(TableEditorTest, CaptionFollowsOpenAndPrintAsksOnADisplay) {
+    lwtest::TempDir::Write(Dir / "a.txt", "h1\th2\n1\t2\n");
+    lwtest::TempDir::Write(Dir / "b.txt", "h\n3\n");
+    auto* d = Application.CreateForm<TfParameterDialog>();
+    d->ParamNum = 1;
+    d->IsFileText = "1";
+    d->Defaults = Dir / "a.txt";
+    d->Init();
+    TfTableEditor* e = d->ViewClick(1);
+    ASSERT_NE(e, nullptr);
+    PushAnswer(TBoxAnswer::File(Dir / "b.txt"));
+    e->File_Open.Click();
+    EXPECT_EQ(e->SG.Cells(1, 2), "3");
+    EXPECT_EQ(e->Caption, "TableEditor - " + Dir / "b.txt");
+
+    lwtest::HomeGuard home(Dir / "home");
+    const int pages = Printer().LastPageCount();
+    const std::string target = Printer().LastTarget();
+    ClearShownBoxes();
+    SetHeadless(false);
+    PushAnswer(TBoxAnswer::Cancel());
+    e->File_Print.Click();
+    SetHeadless(true);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Kind, TBoxKind::PrintDialog);
+    EXPECT_EQ(Printer().LastPageCount(), pages);
+    EXPECT_EQ(Printer().LastTarget(), target);
 }
 
 TEST_F(TableEditorTest, UpdateGivesTheFirstEmptyRow) {

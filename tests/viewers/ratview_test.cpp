@@ -202,6 +202,30 @@ TEST_F(RatioViewTest, PasteBothTakesOnlyEndedLines) {
     }
 }
 
+// A pasted infinity, a value beyond single precision, NaN or text is
+// missing: it lies in no channel (the lowest one above all).
+TEST_F(RatioViewTest, PastedValuesThatAreNoNumbersAreMissing) {
+    Clipboard().SetAsText("Inf\n1e40\n-Inf\nNaN\nx\n2\n");
+    v->Edit_Paste1.Click();
+    const tRatioDataSet& s = v->D.Data[1];
+    ASSERT_EQ(s.Count, 7);  // the empty piece after the last line end reads 0
+    for (int j = 1; j <= 5; ++j) EXPECT_TRUE(std::isnan(s.Values[ix(j)])) << j;
+    EXPECT_EQ(v->D.Hist(1, 1), 0);
+    EXPECT_EQ(v->D.Hist(1, 22), 1);  // 2
+    EXPECT_EQ(v->D.Hist(1, 20), 1);  // 0
+    EXPECT_EQ(s.Total, 2);
+
+    Clipboard().SetAsText("Inf\t2\n4\t1e40\n");
+    v->Edit_PasteBoth.Click();
+    auto missing = [](float x) { return std::isnan(x) || x <= RatioMissing; };
+    EXPECT_TRUE(missing(v->D.Data[1].Values[1]));
+    EXPECT_FLOAT_EQ(v->D.Data[1].Values[2], 2);  // log2(4)
+    EXPECT_FLOAT_EQ(v->D.Data[2].Values[1], 1);  // log2(2)
+    EXPECT_TRUE(missing(v->D.Data[2].Values[2]));
+    EXPECT_EQ(v->D.Data[1].Total, 1);
+    EXPECT_EQ(v->D.Data[2].Total, 1);
+}
+
 TEST_F(RatioViewTest, ComputeRecentresByChannels) {
     Stream(1, {-1, 0.5f, 0.5f, 0.6f});
     std::vector<std::string> log = Ratio_Compute(v->D);
