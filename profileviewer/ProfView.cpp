@@ -10,6 +10,7 @@
 #include "profileviewer/dParaDial.h"
 #include "services/dIn2Param.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
 
@@ -271,7 +272,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty()) {
             // Esc stops the reading; what was read is dropped.
-            SetProfAbortRequest(false);
+            const tRunStart run;
             std::string line;
             long count = 0;
             while (std::getline(f, line)) {

@@ -316,6 +316,20 @@ bool StartScreen(int argc, char** argv) {
         if (AbortCount() != aborts || MessagesPending()) RequestSync();
     });
     s.signalWatch->start(250);
+    SetScreenBeep([] { QApplication::beep(); });
+    SetScreenFdWatcher([](int fd, bool on) {
+        auto& watches = Screen()->fdWatches;
+        if (!on) {
+            watches.erase(fd);
+            return;
+        }
+        auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(n.get(), &QSocketNotifier::activated, Screen()->app.get(), [fd] {
+            RunReadable(fd);
+            RequestSync();
+        });
+        watches[fd] = std::move(n);
+    });
     s.clipChanges = Clipboard().Changes();
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, s.app.get(), [] {
         // Another program copied: the model takes it (our own copy is the
@@ -396,6 +410,9 @@ void StopScreen() {
     DeleteRetired(true);
     s.modelTimers.reset();
     s.signalWatch.reset();
+    SetScreenFdWatcher({});
+    SetScreenBeep({});
+    s.fdWatches.clear();
     s.syncPending = false;
     s.app.reset();
 }
