@@ -12,6 +12,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -242,7 +243,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (!FN.empty()) {
         // The kind of file from its head: the whole file is read only when
         // it is a sectioned text, and then line by line.
-        f.open(FN, std::ios::binary);
+        if (FileExists(FN)) f.open(FN, std::ios::binary);  // a named pipe is never waited on
         if (!f) {
             MessageBox("Cannot open \"" + FN + "\"", BoxTitle, MB_ICONERROR);
             return false;
