@@ -428,7 +428,7 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     const TForm1Shared::SilentScope quiet(Form, Form.Silent);
     const TStringList files = Form.List_Files.Items;
     if (!RunInputsReady(files)) return;
-    const tRunStart run;
+    const tRunStart runStart;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     if (FixLink == 0 && VarLink == 0) {
         LinewiseJoin();

@@ -526,7 +526,7 @@ tStatus TRearrangePage::SortColumns(const std::string& FN, std::vector<std::stri
 }
 
 bool TRearrangePage::Rearrange_Columns() {
-    const tRunStart run;
+    const tRunStart runStart;
     const TStringList files = Form.List_Files.Items;
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;

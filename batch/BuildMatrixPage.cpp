@@ -173,7 +173,7 @@ void TBuildMatrixPage::Matrix_PasteData() {
 }
 
 tStatus TBuildMatrixPage::Matrix_Execute(bool /*Interactive*/, int HeaderColumnNumber) {
-    const tRunStart run;
+    const tRunStart runStart;
     Form.Lines = 0;
     tMatrixSetup setup;
     setup.Format = Matrix_Dictionary.FileFormat == MatrixFormatStanford ? MatrixFormatStanford : MatrixFormatAscii;
@@ -191,14 +191,14 @@ tStatus TBuildMatrixPage::Matrix_Execute(bool /*Interactive*/, int HeaderColumnN
 }
 
 tStatus TBuildMatrixPage::Matrix_Transpose() {
-    const tRunStart run;
+    const tRunStart runStart;
     const tStatus s = lw::Matrix_Transpose(SelectedFiles(Form), Form);
     if (!s) Form.Fail(s);
     return s;
 }
 
 tStatus TBuildMatrixPage::Matrix_Subtract(int FirstCol) {
-    const tRunStart run;
+    const tRunStart runStart;
     const tStatus s = lw::Matrix_Subtract(SelectedFiles(Form), FirstCol, Form.SE_HeaderLines.Value, Form);
     if (!s) Form.Fail(s);
     return s;

@@ -231,7 +231,7 @@ void TColCPUPage::ColCPU_Run(bool Replace) {
         Form.ReportFailure("Column CPU: line 1 of the operator list is empty; nothing was done.");
         return;
     }
-    const tRunStart run;
+    const tRunStart runStart;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     tColCPURunSetup setup;
     setup.Files.assign(Form.List_Files.Items.begin(), Form.List_Files.Items.end());

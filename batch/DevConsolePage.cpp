@@ -156,7 +156,7 @@ void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState /*Shift*/) {
     } else if (command == "bcalc") {
         tMyThread::Start(Form, 1);
     } else if (command == "anova" || command == "sam") {
-        const tRunStart run;
+        const tRunStart runStart;
         tStatus s;
         if (command == "anova") {
             s = DevConsole_Anova(DevConsole_TestFolder(), Form);

@@ -181,7 +181,7 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     }
     Form.ScriptPage->ForgetFailedSettings();
     Form.ScriptPage->BeginStoppableRun();
-    const tRunStart start;
+    const tRunStart runStart;
     TScriptPage::tRunScope run(*Form.ScriptPage);
     for (int i = 1; i <= script.Count; ++i) {
         if (Form.ScriptPage->StopOnSignal()) break;

@@ -165,7 +165,7 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
         Form.ShowPage(Form.TabSheet1);
         return tStatus(tStatusCode::BadInput, "No files selected");
     }
-    const tRunStart run;
+    const tRunStart runStart;
     std::vector<std::string> files;
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
     Form.Lines = 0;

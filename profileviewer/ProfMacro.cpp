@@ -521,7 +521,7 @@ bool TProfileViewer::Macro_Run(const std::string& fn) {
         return true;
     MacroStopped = false;
     ClearResumeAnswer();
-    const tRunStart run;
+    const tRunStart runStart;
     for (std::size_t i = 1; i < lines.size() && !MacroStopped; ++i) {
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#') continue;

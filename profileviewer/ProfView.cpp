@@ -273,7 +273,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty()) {
             // Esc stops the reading; what was read is dropped.
-            const tRunStart run;
+            const tRunStart runStart;
             std::string line;
             long count = 0;
             while (std::getline(f, line)) {

@@ -166,7 +166,7 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     if (LowerCaseAscii(t[6]).find('y') != std::string::npos) Chart1->FreeAllSeries();
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
-    const tRunStart run;
+    const tRunStart runStart;
     tViewerHost host(*this);
     bool ok = true;
     std::string stopped;  // what an Esc stopped

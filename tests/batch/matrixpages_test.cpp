@@ -16,6 +16,7 @@
 #include "engines/batch/Splice.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Clipboard.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 
 namespace {

@@ -320,7 +320,12 @@ bool StartScreen(int argc, char** argv) {
     SetScreenFdWatcher([](int fd, bool on) {
         auto& watches = Screen()->fdWatches;
         if (!on) {
-            watches.erase(fd);
+            // The notifier may be the one whose signal runs now.
+            if (auto it = watches.find(fd); it != watches.end()) {
+                it->second->setEnabled(false);
+                it->second.release()->deleteLater();
+                watches.erase(it);
+            }
             return;
         }
         auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -412,6 +417,7 @@ void StopScreen() {
     s.signalWatch.reset();
     SetScreenFdWatcher({});
     SetScreenBeep({});
+    for (auto& [fd, n] : s.fdWatches) n->setEnabled(false);
     s.fdWatches.clear();
     s.syncPending = false;
     s.app.reset();
