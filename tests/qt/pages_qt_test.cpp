@@ -737,7 +737,8 @@ TEST_F(PagesScreen, ANamedPipeClickedInTheFileListIsNotWaitedOn) {
     std::optional<lwtest::LateFifoWriter> pipe(std::in_place, WorkFile("pipe.txt"), "late\tline\n");
     ASSERT_TRUE(pipe->Made());
     ShowPage(f, f.TabSheet1);
-    Click(f.FilesPage->Button_Files_Update);
+    f.FilesPage->DirectoryListBox1.SetDirectory(Work());
+    Tick();
     ClickEntry(f.FilesPage->FileListBox1, "pipe.txt");
     pipe.reset();
     TStringGrid& g = f.FilesPage->Files_SG_Preview;
