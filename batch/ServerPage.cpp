@@ -114,7 +114,9 @@ void TServerPage::Timer_ServerTimer(TObject* /*Sender*/) {
     // The timer is off for the whole scan, so scans never overlap; it is on
     // again afterwards unless watching was stopped meanwhile.
     Timer_Server.SetEnabled(false);
-    Scan();
+    // A job is a run: none starts inside another run (its window repaints
+    // while it goes); the next interval looks again.
+    if (!RunGoing()) Scan();
     if (watching_) Timer_Server.SetEnabled(true);
 }
 
