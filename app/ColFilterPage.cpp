@@ -43,8 +43,7 @@ void Filter_Run(TForm1Shared& Form, int Mode, bool Common, bool Replace) {
     }
     if (Form.ColFilterPage) Col = &Form.ColFilterPage->ColFilter;
 
-    // An Esc pressed before this run must not cut it short.
-    if (Mode == 1 || Mode == 2) AbortRequested = false;
+    const tRunStart runStart;
     const tFilterBuffers Buffers{Form.Variable, Form.sData, Form.Flags, Form.Lines};
     const tStatus Result = Filter_RunFiles(Run, *Row, *Col, Buffers, Form);
     Form.ProgressBar2.Position = 0;

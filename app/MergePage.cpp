@@ -49,7 +49,7 @@ bool LoadTable(const std::string& FileName, TStringList& Lines, std::string& Err
     }
     Lines.Clear();
     const int error = errno != 0 ? errno : ENOENT;
-    ErrorText = "Cannot open file \"" + FileName + "\". " + std::strerror(error);
+    ErrorText = "Cannot open file \"" + FileName + "\". " + FileErrorText(error);
     return false;
 }
 
@@ -428,8 +428,7 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     const TForm1Shared::SilentScope quiet(Form, Form.Silent);
     const TStringList files = Form.List_Files.Items;
     if (!RunInputsReady(files)) return;
-    // An Esc pressed before this run must not cut it short.
-    lw::AbortRequested = false;
+    const tRunStart runStart;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     if (FixLink == 0 && VarLink == 0) {
         LinewiseJoin();

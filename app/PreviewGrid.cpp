@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "table/TableText.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 
@@ -15,7 +16,7 @@ bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid) {
     constexpr std::size_t MaxBytes = 512000;
     constexpr int MaxLine = 1000;
     if (FileName.empty()) return false;
-    const int File = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int File = OpenRegularFile(FileName);
     if (File < 0) return false;
     std::string Bytes(MaxBytes, '\0');
     std::size_t Got = 0;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/Form1Shared.h"
 #include "table/FieldSplit.h"
+#include "table/LineReader.h"
+#include "table/SourceGuard.h"
 #include "toolkit/Dialogs.h"
 
 namespace lw {
@@ -32,14 +33,11 @@ int LeadingCount(const std::string& Text) {
 // Reads at most Count lines of a file (LF or CR LF). False when it cannot be opened.
 bool ReadFirstLines(const std::string& FileName, int Count, std::vector<std::string>& Lines) {
     Lines.clear();
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (static_cast<int>(Lines.size()) < Count && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        Lines.push_back(line);
-    }
-    return !in.bad();
+    TLineReader in;
+    if (!in.Open(FileName)) return false;
+    std::string_view line;
+    while (static_cast<int>(Lines.size()) < Count && in.Next(line)) Lines.emplace_back(line);
+    return in.Error == 0;
 }
 
 }  // namespace
@@ -94,6 +92,7 @@ void TPreviewPage::Preview_Process(int /*Mode*/) {
             failed = files[i];
             break;
         }
+        ReportUnpairedQuotes(files[i], CountUnpairedQuoteLines(lines), Form);
         heads.push_back(std::move(lines));
     }
     int longest = 0;

@@ -46,11 +46,6 @@ int LeadingNumber(std::string_view Text) {
     return static_cast<int>(value);
 }
 
-// The system beep: a page signals that an action has nothing to work on.
-void Beep() {
-    if (::isatty(STDERR_FILENO)) std::fputc('\a', stderr);
-}
-
 void SetupGrid(TStringGrid& Grid, int Rows, int FixedRows) {
     Grid.SetColCount(1001);
     Grid.SetRowCount(Rows);
@@ -370,7 +365,7 @@ void TRearrangePage::Find(TStringGrid& Grid, int FirstRow, int& HitRow, int& Hit
         Text = dialog.aString;
     }
     if (Text.empty()) {
-        Beep();
+        MessageBeep();
         return;
     }
     const std::string key = LowerCaseAscii(Text);
@@ -531,8 +526,7 @@ tStatus TRearrangePage::SortColumns(const std::string& FN, std::vector<std::stri
 }
 
 bool TRearrangePage::Rearrange_Columns() {
-    // An Esc pressed before this run must not cut it short.
-    lw::AbortRequested = false;
+    const tRunStart runStart;
     const TStringList files = Form.List_Files.Items;
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;

@@ -173,7 +173,7 @@ void TBuildMatrixPage::Matrix_PasteData() {
 }
 
 tStatus TBuildMatrixPage::Matrix_Execute(bool /*Interactive*/, int HeaderColumnNumber) {
-    AbortRequested = false;
+    const tRunStart runStart;
     Form.Lines = 0;
     tMatrixSetup setup;
     setup.Format = Matrix_Dictionary.FileFormat == MatrixFormatStanford ? MatrixFormatStanford : MatrixFormatAscii;
@@ -183,17 +183,22 @@ tStatus TBuildMatrixPage::Matrix_Execute(bool /*Interactive*/, int HeaderColumnN
     tMatrixResult result;
     const tStatus s = Matrix_Build(SelectedFiles(Form), Matrix_Dictionary, setup, Form, &result);
     Form.Lines = result.Lines;
-    if (!s) Form.Fail(s);
+    if (s == tStatusCode::Aborted)
+        Form.ReportStopped(s.Text);
+    else if (!s)
+        Form.Fail(s);
     return s;
 }
 
 tStatus TBuildMatrixPage::Matrix_Transpose() {
+    const tRunStart runStart;
     const tStatus s = lw::Matrix_Transpose(SelectedFiles(Form), Form);
     if (!s) Form.Fail(s);
     return s;
 }
 
 tStatus TBuildMatrixPage::Matrix_Subtract(int FirstCol) {
+    const tRunStart runStart;
     const tStatus s = lw::Matrix_Subtract(SelectedFiles(Form), FirstCol, Form.SE_HeaderLines.Value, Form);
     if (!s) Form.Fail(s);
     return s;

@@ -11,6 +11,7 @@
 #include "services/uDocu.h"
 #include "table/NumberRead.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
 
@@ -230,6 +231,7 @@ void TColCPUPage::ColCPU_Run(bool Replace) {
         Form.ReportFailure("Column CPU: line 1 of the operator list is empty; nothing was done.");
         return;
     }
+    const tRunStart runStart;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     tColCPURunSetup setup;
     setup.Files.assign(Form.List_Files.Items.begin(), Form.List_Files.Items.end());

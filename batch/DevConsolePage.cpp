@@ -22,6 +22,7 @@
 #include "services/BusyCalc.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -154,11 +155,16 @@ void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState /*Shift*/) {
         tMyThread::Start(Form, 0);
     } else if (command == "bcalc") {
         tMyThread::Start(Form, 1);
-    } else if (command == "anova") {
-        DevConsole_Anova(DevConsole_TestFolder(), Form);
-    } else if (command == "sam") {
-        const tSamPlotHandOver handOver = Form.ComputePage ? Form.ComputePage->SamPlotHandOver : tSamPlotHandOver();
-        DevConsole_Sam(DevConsole_TestFolder(), Form, handOver);
+    } else if (command == "anova" || command == "sam") {
+        const tRunStart runStart;
+        tStatus s;
+        if (command == "anova") {
+            s = DevConsole_Anova(DevConsole_TestFolder(), Form);
+        } else {
+            const tSamPlotHandOver handOver = Form.ComputePage ? Form.ComputePage->SamPlotHandOver : tSamPlotHandOver();
+            s = DevConsole_Sam(DevConsole_TestFolder(), Form, handOver);
+        }
+        if (s == tStatusCode::Aborted) Form.ReportStopped(s.Text + " Nothing was written.");
     } else if (command == "sltest") {
         std::vector<std::string> log;
         const std::vector<std::string> list = DevConsole_StringListTest(1000000, 2, log);

@@ -145,7 +145,7 @@ TEditPage* TEditOldPage::View() const { return Form.EditPage.get(); }
 
 void TEditOldPage::Beep() {
     ++Beeps;
-    if (::isatty(STDERR_FILENO)) std::fputc('\a', stderr);
+    MessageBeep();
 }
 
 bool TEditOldPage::AskInput(const std::string& Title, const std::string& Info, std::string& Text, int& Number) {

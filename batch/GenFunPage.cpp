@@ -23,11 +23,6 @@ constexpr const char* kExchangeColumnHelp =
     "dialog.\nPar1: Specify on the number of column in the reference file.\nPar2: Specify number of column which "
     "will be replaced selected files.\n\nClock GO button to start processing";
 
-// The system beep: the page signals that an action has nothing to work on.
-void Beep() {
-    if (::isatty(STDERR_FILENO)) std::fputc('\a', stderr);
-}
-
 }  // namespace
 
 TGenFunPage::TGenFunPage(TForm1Shared& form)
@@ -76,7 +71,7 @@ void TGenFunPage::GenFun_Button_GOClick(TObject* /*Sender*/) {
 }
 
 void TGenFunPage::Expand_multi_argument_cells() {
-    if (Form.List_Files.Items.Count() == 0) return Beep();
+    if (Form.List_Files.Items.Count() == 0) return MessageBeep();
     std::vector<std::string> files;
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
     const tStatus s =
@@ -86,7 +81,7 @@ void TGenFunPage::Expand_multi_argument_cells() {
 }
 
 void TGenFunPage::GenFun_Exchange_Column() {
-    if (Form.List_Files.Items.Count() == 0) return Beep();
+    if (Form.List_Files.Items.Count() == 0) return MessageBeep();
     std::vector<std::string> files;
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
     const tStatus s = GenFun_ExchangeColumn(GenFun_Edit_File1.Text, SetupInt(GenFun_Edit_Par1.Text), files,

@@ -245,11 +245,21 @@ void TScriptPage::Script_LoadCommandLine(const std::string& FileName) {
 
 // ---------------------------------------------------------------- buttons
 
+bool TScriptPage::RefusedInsideARun(const std::string& Button) {
+    if (!RunGoing()) return false;
+    Form.ReportFailure("Script: a run is going; " + Button + " was not started.");
+    return true;
+}
+
 void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) {
+    if (RefusedInsideARun("Step")) return;
+    const tRunStart runStart;
     ProcessScriptCommand(SG13.Cells(1, Script_Row), false, Script_Row);
 }
 
 void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
+    if (RefusedInsideARun("Run")) return;
+    const tRunStart runStart;
     // Interactive is cleared for the run and given back however it ends.
     // A matrix target file set by the script holds for this run only.
     struct Restore {

@@ -6,6 +6,7 @@
 #include "app/FileControls.h"
 #include "app/Form1Shared.h"
 #include "batch/ScriptPage.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
@@ -113,7 +114,9 @@ void TServerPage::Timer_ServerTimer(TObject* /*Sender*/) {
     // The timer is off for the whole scan, so scans never overlap; it is on
     // again afterwards unless watching was stopped meanwhile.
     Timer_Server.SetEnabled(false);
-    Scan();
+    // A job is a run: none starts inside another run (its window repaints
+    // while it goes); the next interval looks again.
+    if (!RunGoing()) Scan();
     if (watching_) Timer_Server.SetEnabled(true);
 }
 
@@ -135,6 +138,10 @@ void TServerPage::Scan() {
     std::vector<std::pair<std::string, FileIdentity>> jobs;
     for (const std::string& job : found) {
         FileIdentity id;
+        // A job found incomplete is read again only once it has changed.
+        if (const auto known = incomplete_.find(job); known != incomplete_.end() && GetFileIdentity(job, id) &&
+                                                      known->second == id)
+            continue;
         if (Server_JobSettled(job, wait, id))
             jobs.emplace_back(job, id);
         else
@@ -157,6 +164,17 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
         script.Count = 0;
         return;
     }
+    // A script cut short (its count, or lines it counts, not there yet) is a
+    // job whose writer has paused longer than the settle wait: nothing of it
+    // is run, and it stays where it is until it is whole.
+    if (s == tStatusCode::BadInput && script.Count == 0) {
+        incomplete_[Job] = Taken;
+        Log(std::string(kIndent) + s.Text);
+        Log(std::string(kIndent) + Job + " is not complete; it stays and is run once it is whole");
+        Form.LogLine(s.Text + "; the job stays in the watched folder until it is whole");
+        return;
+    }
+    incomplete_.erase(Job);
     if (!s) {
         Log(std::string(kIndent) + s.Text);
         Form.ReportFailure(s.Text);
@@ -165,6 +183,7 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     }
     Form.ScriptPage->ForgetFailedSettings();
     Form.ScriptPage->BeginStoppableRun();
+    const tRunStart runStart;
     TScriptPage::tRunScope run(*Form.ScriptPage);
     for (int i = 1; i <= script.Count; ++i) {
         if (Form.ScriptPage->StopOnSignal()) break;

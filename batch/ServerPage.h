@@ -62,6 +62,9 @@ private:
     std::set<std::string> stuck_;
     // Files found not to be scripts, as they were then: not read again.
     std::map<std::string, FileIdentity> notScripts_;
+    // Jobs found incomplete (a writer that paused), as they were then: they
+    // stay where they are and are read again once they have changed.
+    std::map<std::string, FileIdentity> incomplete_;
 };
 
 }  // namespace lw

@@ -8,6 +8,7 @@
 #include "batch/SpliceHelp.h"
 #include "engines/batch/Splice.h"
 #include "toolkit/Clipboard.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -164,6 +165,7 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
         Form.ShowPage(Form.TabSheet1);
         return tStatus(tStatusCode::BadInput, "No files selected");
     }
+    const tRunStart runStart;
     std::vector<std::string> files;
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
     Form.Lines = 0;
@@ -185,6 +187,10 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
 }
 
 void TSplicePage::Slice_Button_GoClick(TObject* /*Sender*/) {
+    if (RunGoing()) {
+        Form.ReportFailure("Splice files: a run is going; Go ! was not started.");
+        return;
+    }
     SliceFile_BuildFilter();
     SliceFile_Run(Slice_CB_Replace.Checked);
 }

@@ -417,7 +417,7 @@ void TComputePage::Compute_Run(bool Replace) {
         ~tGuard() { Flag = false; }
     } Guard{running_};
 
-    AbortRequested = false;
+    const tRunStart runStart;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     tComputeRunState State;
     State.HeaderLines = Form.HeaderLines;

@@ -109,7 +109,8 @@ bool WriteFile(const std::string& Path, const std::string& Text, std::string* Er
 }
 
 bool ReadFile(const std::string& Path, std::string& Text, std::string* Error) {
-    std::ifstream f(Path, std::ios::binary);
+    std::ifstream f;
+    if (FileExists(Path)) f.open(Path, std::ios::binary);  // a named pipe is never waited on
     if (!f) {
         if (Error) *Error = "Cannot open \"" + Path + "\"";
         return false;

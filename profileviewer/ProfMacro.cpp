@@ -12,6 +12,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -520,6 +521,7 @@ bool TProfileViewer::Macro_Run(const std::string& fn) {
         return true;
     MacroStopped = false;
     ClearResumeAnswer();
+    const tRunStart runStart;
     for (std::size_t i = 1; i < lines.size() && !MacroStopped; ++i) {
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#') continue;

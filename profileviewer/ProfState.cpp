@@ -1,19 +1,19 @@
 #include "profileviewer/ProfState.h"
 
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 
 namespace lw {
 
 namespace {
-bool abortRequest = false;
 int resumeAnswer = 0;
 }  // namespace
 
 tSeriesLUT SeriesLUT;
 
-bool ProfAbortRequested() { return abortRequest; }
-void SetProfAbortRequest(bool On) { abortRequest = On; }
+bool ProfAbortRequested() { return AbortRequested.load(); }
+void SetProfAbortRequest(bool On) { AbortRequested = On; }
 
 void FreeSeriesLUT() { tSeriesLUT().swap(SeriesLUT); }
 

@@ -11,8 +11,8 @@
 
 namespace lw {
 
-// Set by Esc in any profile viewer, cleared when a viewer is created and by
-// the operation that honours it.
+// The program's shared abort flag (toolkit/core/AbortFlag.h), which Esc in
+// any profile viewer sets; every run clears it as it starts (tRunStart).
 bool ProfAbortRequested();
 void SetProfAbortRequest(bool On);
 

@@ -10,7 +10,9 @@
 #include "profileviewer/dParaDial.h"
 #include "services/dIn2Param.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -241,7 +243,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (!FN.empty()) {
         // The kind of file from its head: the whole file is read only when
         // it is a sectioned text, and then line by line.
-        f.open(FN, std::ios::binary);
+        if (FileExists(FN)) f.open(FN, std::ios::binary);  // a named pipe is never waited on
         if (!f) {
             MessageBox("Cannot open \"" + FN + "\"", BoxTitle, MB_ICONERROR);
             return false;
@@ -271,7 +273,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty()) {
             // Esc stops the reading; what was read is dropped.
-            SetProfAbortRequest(false);
+            const tRunStart runStart;
             std::string line;
             long count = 0;
             while (std::getline(f, line)) {

@@ -74,8 +74,6 @@ public:
     void LogLine(const std::string& Line) override { V_.LogLines.push_back(Line); }
     void SetStatusText(const std::string& Text) override { V_.SetStatusText(Text); }
     void ProcessMessages() override { lw::ProcessMessages(); }
-    // Esc in a viewer, or the program's own abort.
-    bool AbortRequested() override { return ProfAbortRequested() || tEngineHost::AbortRequested(); }
 
 private:
     TProfileViewer& V_;
@@ -168,8 +166,10 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     if (LowerCaseAscii(t[6]).find('y') != std::string::npos) Chart1->FreeAllSeries();
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
+    const tRunStart runStart;
     tViewerHost host(*this);
     bool ok = true;
+    std::string stopped;  // what an Esc stopped
     const int before = Chart1->SeriesCount();
     for (const std::string& file : files) {
         tImportResult r;
@@ -203,13 +203,15 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
                        tSingles(x.data() + off, x.size() - ix(off)), title, file, clBlue, psSolid, labels);
         }
         if (r.Aborted) {
-            AbortRequested = false;
-            SetProfAbortRequest(false);
+            stopped = "Import of \"" + file + "\" stopped by the user after " + std::to_string(r.Lines) +
+                      " lines; the series hold those lines only.";
+            ok = false;
             break;
         }
     }
     if (histogram && Chart1->SeriesCount() > before) aChangeSeriesType(0, 1);
     SetStatusText("");
+    if (!stopped.empty()) host.ReportStopped(stopped);
     for (const std::string& script : SplitList(t[7], ';')) File_OpenText(script);
     Repaint1();
     return ok;

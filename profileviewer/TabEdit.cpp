@@ -48,7 +48,8 @@ void LastCell(const TStringGrid& G, int FirstCol, int& LastRow, int& LastCol) {
 // The first bytes of a file (fewer when it is shorter); false when it
 // cannot be read.
 bool FileHead(const std::string& Path, std::string& Head) {
-    std::ifstream in(Path, std::ios::binary);
+    std::ifstream in;
+    if (FileExists(Path)) in.open(Path, std::ios::binary);  // a named pipe is never waited on
     if (!in) return false;
     Head.assign(65536, '\0');
     in.read(Head.data(), std::streamsize(Head.size()));

@@ -33,6 +33,7 @@
 #include "root/ViewerHooks.h"
 #include "services/TiffDec.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Shell.h"
@@ -90,6 +91,7 @@ TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params) : TForm1Shar
 }
 
 TForm1::~TForm1() {
+    SetRunGoingHandler({});
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -206,6 +208,14 @@ void TForm1::CreatePages() {
     ServerPage = MakePage<TServerPage>(*this);
     GenFunPage = MakePage<TGenFunPage>(*this);
     SimChipPage = MakePage<TSimChipPage>(*this);
+    // A run cannot be started inside a running one.
+    SetRunGoingHandler([this](bool Going) {
+        if (ScriptPage) {
+            ScriptPage->BitBtn_Script_Run.Enabled = !Going;
+            ScriptPage->BB_Script_Step.Enabled = !Going;
+        }
+        if (SplicePage) SplicePage->Slice_Button_Go.Enabled = !Going;
+    });
     InstallDevConsole(*this);
     DataViewPage = MakePage<TDataViewPage>(*this);
     DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };
@@ -577,7 +587,10 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
         "MUST have:\n\n          file-delete and -write prvilegies\n\non the folder where VEXO executable is located "
         "!!!!\n\nDo you want to continue ?";
     static const char* const kFailed = "Download of new VEXO version failed !\n\nTry again later.";
-    if (MessageBox(kQuestion, "VEXO", MB_YESNO | MB_ICONQUESTION) != IDYES) return;  // No: nothing happens
+    if (MessageBox(kQuestion, "VEXO", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        MessageBeep();  // No: nothing is downloaded
+        return;
+    }
 
     SetStatusText("Trying to download new version of VEXO ...");
     lw::ProcessMessages();

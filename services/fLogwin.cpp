@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "services/LogSocket.h"
 #include "services/TextHelpers.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/core/Files.h"
@@ -95,6 +96,23 @@ HWND FindLogTarget() {
         return caption.find("Quillfather") != std::string::npos ? f->Handle() : 0;
     }
     return 0;
+}
+
+// The connection to another program's log window.
+tLogSocketClient& Sibling() {
+    static auto* c = new tLogSocketClient;
+    return *c;
+}
+
+// Sends the line to another program's log window; false when none takes it.
+bool SendToSibling(const std::string& Line) {
+    if (IsHeadless()) return false;
+    const std::string path = LogSocketPath();
+    if (path.empty()) return false;
+    // A connection that broke (that program ended) is made once more.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (Sibling().Connect(path) && Sibling().SendLine(Line)) return true;
+    return false;
 }
 
 // A text added to the own window's memo (when shown and open).
@@ -219,6 +237,7 @@ TQuillfather2_LogWin::TQuillfather2_LogWin(TComponent* AOwner)
 }
 
 TQuillfather2_LogWin::~TQuillfather2_LogWin() {
+    ServeSiblings(false);
     // The toolkit may destroy the window (program end, a test's reset): forget it.
     if (LogWindow == this) {
         LogWindow = nullptr;
@@ -226,9 +245,26 @@ TQuillfather2_LogWin::~TQuillfather2_LogWin() {
     }
 }
 
+void TQuillfather2_LogWin::ServeSiblings(bool On) {
+    if (!On) {
+        siblings_.reset();
+        return;
+    }
+    if (IsHeadless() || siblings_) return;
+    auto server = std::make_unique<tLogSocketServer>();
+    server->OnLine = [this](const std::string& Line) {
+        if (Memo.Lines.Count() > 1000) Memo.Lines.Clear();
+        Memo.Lines.Add(Line);
+    };
+    server->OnClear = [this] { Memo.Lines.Clear(); };
+    // Another program may serve already (it started at the same moment).
+    if (server->Start(LogSocketPath())) siblings_ = std::move(server);
+}
+
 void TQuillfather2_LogWin::FormCreate(TObject*) {
     Caption = LogCaption;
     LogWindowOpen = true;
+    ServeSiblings(true);
     if (LogSuppressed) Hide();
     if (!LogIniFileName.empty()) {
         TIniFile ini(LogIniFileName);
@@ -243,6 +279,7 @@ void TQuillfather2_LogWin::FormCreate(TObject*) {
 
 void TQuillfather2_LogWin::FormClose(TObject*, TCloseAction& Action) {
     LogWindowOpen = false;
+    ServeSiblings(false);
     Caption = InactiveCaption;
     if (!LogIniFileName.empty()) {
         TIniFile ini(LogIniFileName);
@@ -335,11 +372,12 @@ void Log_Line(const std::string& LineIn) {
     }
 
     const HWND target = FindLogTarget();
-    if (!LogSuppressed && !LogWindowOpen && target == 0) {
+    const bool toSibling = !LogSuppressed && !LogWindowOpen && target == 0 && SendToSibling(Line);
+    if (!LogSuppressed && !LogWindowOpen && target == 0 && !toSibling) {
         LogWindow = CreateForm<TQuillfather2_LogWin>(nullptr);
         LogWindow->Show();
     }
-    if (!LogSuppressed) {
+    if (!LogSuppressed && !toSibling) {
         if (target != 0) {
             for (unsigned char c : Line) SendMessage(target, LW_COMMAND_MESSAGE, 100, static_cast<LPARAM>(c));
             SendMessage(target, LW_COMMAND_MESSAGE, 110, 0);
@@ -360,6 +398,8 @@ void Log_Clear() {
         SendMessage(target, LW_COMMAND_MESSAGE, 11, 0);
     } else if (LogWindowOpen && LogWindow) {
         LogWindow->Memo.Lines.Clear();
+    } else if (!IsHeadless()) {
+        Sibling().SendClear();
     }
 }
 

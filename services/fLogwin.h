@@ -4,9 +4,12 @@
 // A line goes to the first log window found by its class ("tQuillfather2_Logwin",
 // compared without regard to case) whose caption contains "Quillfather"; it
 // travels there as command message 40000, one message (code 100) per byte and a
-// closing code 110. When none is found, the program's own log window is created
-// (when needed) and the line is added to its memo directly. A headless run also
-// writes every line to standard error.
+// closing code 110. When none is found, the line goes to the log window of
+// another running program of this user on this desktop (through the local
+// socket of services/LogSocket.h, which a shown log window serves), and only
+// when there is none either, the program's own log window is created (when
+// needed) and the line is added to its memo directly. A headless run writes
+// every line to standard error and neither serves nor sends.
 #pragma once
 
 #include <memory>
@@ -17,6 +20,8 @@
 #include "toolkit/Forms.h"
 
 namespace lw {
+
+class tLogSocketServer;
 
 class TQuillfather2_LogWin : public TForm {
 public:
@@ -53,6 +58,11 @@ public:
 
     void InternalMessage(int code, int arg) override;
     ~TQuillfather2_LogWin() override;
+
+private:
+    // Takes the lines of the family's other programs while the window is open.
+    std::unique_ptr<tLogSocketServer> siblings_;
+    void ServeSiblings(bool On);
 };
 
 // The own log window (created by Log_Line on demand, never freed by the program).

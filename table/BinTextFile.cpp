@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -235,9 +236,9 @@ bool BinFile_Open(tBinayTextFile& F, const std::string& FileName, int BufSize, i
     F.InEof = false;
     F.BlockOffset = 0;
     F.Mode = Mode == 0 ? 0 : 1;
-    F.DataFile = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    F.DataFile = OpenRegularFile(FileName);
     if (F.DataFile < 0) {
-        Fail(F, std::string("cannot open: ") + std::strerror(errno));
+        Fail(F, "cannot open: " + FileErrorText(errno));
         return false;
     }
     if (F.Mode == 0) {

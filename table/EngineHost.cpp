@@ -39,4 +39,15 @@ void tEngineHost::Fail(const tStatus& Status, bool ShowBox) {
     ReportFailure(Status.Text);
 }
 
+bool tEngineHost::ConfirmAbort(const std::string& Question) {
+    if (!AbortRequested()) return false;
+    lw::AbortRequested = false;
+    return Box(Question, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void tEngineHost::ReportStopped(const std::string& Text) {
+    ReportFailure(Text);
+    SetStatusText(Text);
+}
+
 }  // namespace lw

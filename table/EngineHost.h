@@ -68,6 +68,12 @@ public:
     // false), a Log line and a failed command.
     void Fail(const tStatus& Status, bool ShowBox = true);
     void Fail(const std::string& Text, bool ShowBox = true) { Fail(tStatus(tStatusCode::Failed, Text), ShowBox); }
+    // An abort request the user is asked about first: the request is used up
+    // either way, and only Yes stops the run.
+    bool ConfirmAbort(const std::string& Question);
+    // A run that an Esc stopped says so: on the Log page (a failed command)
+    // and in the status panel.
+    void ReportStopped(const std::string& Text);
 
 protected:
     // Shows the box and returns the button pressed; the default answers it.

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/core/Files.h"
+
 namespace lw {
 
 namespace {
@@ -49,7 +51,7 @@ public:
     }
 
     bool Open(const std::string& Path) {
-        fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = OpenRegularFile(Path);
         if (fd_ < 0) Error = errno;
         return fd_ >= 0;
     }
@@ -255,7 +257,7 @@ bool TLinePipeline::Run(const std::string& Path, const tHead& Head, const tWork&
     tChunkReader reader(ChunkBytes);
     auto readFailed = [&] {
         Error = reader.Error;
-        ErrorText = std::strerror(Error);
+        ErrorText = FileErrorText(Error);
         return false;
     };
     if (!reader.Open(Path)) return readFailed();

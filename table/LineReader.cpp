@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "toolkit/core/Files.h"
+
 namespace lw {
 
 namespace {
@@ -27,7 +29,7 @@ bool TLineReader::Open(const std::string& Path) {
     start_ = end_ = 0;
     atEnd_ = false;
     Error = 0;
-    fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenRegularFile(Path);
     if (fd_ < 0) Error = errno;
     return fd_ >= 0;
 }

@@ -327,7 +327,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         return result;
     };
     auto readFailure = [&](int error) {
-        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + std::strerror(error));
+        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + FileErrorText(error));
     };
     auto pipelineFailure = [&](const TLinePipeline& pipeline) {
         if (pipeline.Error != 0) return readFailure(pipeline.Error);

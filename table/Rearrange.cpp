@@ -27,16 +27,17 @@ namespace {
 // Rebuilds the lines of a chunk from Columns: a CR LF before every line (the
 // file's first one is dropped when it is written). Count[0] is the number of
 // lines, Count[1] the widest line's field count, Count[2] 1 when some line
-// gave a field.
+// gave a field, Count[3] the lines with an unpaired quote.
 void RebuildLines(std::string_view Text, const std::vector<int>& Columns, tLineChunkResult& R) {
     auto* fields = std::any_cast<std::vector<std::string_view>>(&R.Extra);  // views into the line
     if (fields == nullptr) fields = &R.Extra.emplace<std::vector<std::string_view>>();
     std::string& out = R.Text;
     int widest = 0;
     bool anyField = false;
-    std::int64_t lines = 0;
+    std::int64_t lines = 0, unpaired = 0;
     ForEachLineIn(Text, [&](std::string_view line) {
         SplitFieldViews(line, *fields);
+        unpaired += HasUnpairedQuote(line) ? 1 : 0;
         widest = std::max(widest, isize(*fields));
         ++lines;
         out.append("\r\n");
@@ -51,6 +52,7 @@ void RebuildLines(std::string_view Text, const std::vector<int>& Columns, tLineC
     R.Count[0] = lines;
     R.Count[1] = widest;
     R.Count[2] = anyField ? 1 : 0;
+    R.Count[3] = unpaired;
 }
 
 }  // namespace
@@ -63,12 +65,13 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
                        "Every output column is empty; \"" + Source + "\" is not replaced and stays as it was");
     const TSourceGuard guard(Source, &Host);
     if (TLineReader probe; !probe.Open(Source))
-        return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + std::strerror(probe.Error));
+        return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + FileErrorText(probe.Error));
     AtomicFileWriter writer;
     if (!writer.Open(Target))
         return tStatus(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
     int widest = 0;
     bool anyField = false;
+    std::int64_t unpaired = 0;
     bool first = true;
     bool stopped = false;
     bool writeFailed = false;
@@ -95,6 +98,7 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
             Lines = base + static_cast<int>(r.Count[0]);
             widest = std::max(widest, static_cast<int>(r.Count[1]));
             anyField = anyField || r.Count[2] != 0;
+            unpaired += r.Count[3];
             std::string_view out = r.Text;
             if (first) out.remove_prefix(std::min<std::size_t>(2, out.size()));
             first = false;
@@ -116,8 +120,9 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
         writer.Abandon();
         return tStatus(tStatusCode::ReadError,
                        "Cannot read file \"" + Source + "\": " +
-                           (pipeline.Error != 0 ? std::string(std::strerror(pipeline.Error)) : pipeline.ErrorText));
+                           (pipeline.Error != 0 ? FileErrorText(pipeline.Error) : pipeline.ErrorText));
     }
+    ReportUnpairedQuotes(Source, unpaired, Host);
     // Columns the table does not have: said once for the file.
     std::string beyond;
     for (int c : Columns)

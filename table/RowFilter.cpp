@@ -384,12 +384,12 @@ bool tRowFilterEngine::TextMatches(const tLine& L, std::string_view Field, std::
 
 namespace {
 
-std::string ErrnoText(int Err) { return std::strerror(Err); }
+std::string ErrnoText(int Err) { return FileErrorText(Err); }
 
 // The text of a file that cannot be opened for reading, empty when it can.
 std::string CannotOpen(const std::string& FileName) {
     if (FileName.empty()) return "Cannot open : no file name";
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(FileName);
     if (fd < 0) return "Cannot open " + FileName + ": " + ErrnoText(errno);
     ::close(fd);
     return std::string();

@@ -8,11 +8,12 @@
 #include <cstring>
 
 #include "table/FieldSplit.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 
 bool HasCROnlyLineEnds(const std::string& Path) {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(Path);
     if (fd < 0) return false;
     char block[65536];
     ssize_t n;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "toolkit/core/Files.h"
+
 namespace lw {
 
 // ---------------------------------------------------------------- file names
@@ -114,9 +116,9 @@ bool BFile_Open(tBFile& BF, const std::string& FileName, int BufferSize) {
     BF.Count = 0;
     BF.AtEnd = false;
     BF.ErrorText.clear();
-    BF.File = FileName.empty() ? -1 : ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    BF.File = FileName.empty() ? -1 : OpenRegularFile(FileName);
     if (BF.File < 0) {
-        BF.ErrorText = "Cannot open file " + FileName + ": " + std::strerror(FileName.empty() ? ENOENT : errno);
+        BF.ErrorText = "Cannot open file " + FileName + ": " + FileErrorText(FileName.empty() ? ENOENT : errno);
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "toolkit/Dialogs.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
@@ -177,5 +180,25 @@ int PendingAnswers() { return static_cast<int>(A().queue.size()); }
 const std::vector<TBoxRecord>& ShownBoxes() { return A().shown; }
 void ClearShownBoxes() { A().shown.clear(); }
 void SetBoxEcho(bool on) { A().echo = on; }
+
+namespace {
+int gBeeps = 0;
+std::function<void()>& ScreenBeep() {
+    static auto* b = new std::function<void()>;
+    return *b;
+}
+}  // namespace
+
+void MessageBeep() {
+    ++gBeeps;
+    if (ScreenBeep())
+        ScreenBeep()();
+    else if (::isatty(STDERR_FILENO))
+        std::fputc('\a', stderr);
+}
+
+int BeepCount() { return gBeeps; }
+
+void SetScreenBeep(std::function<void()> beep) { ScreenBeep() = std::move(beep); }
 
 }  // namespace lw

@@ -195,4 +195,12 @@ void ClearShownBoxes();
 // False stops the copies on standard error (they are on by default).
 void SetBoxEcho(bool on);
 
+// The system beep: an action that has nothing to do, or a No, says so. On a
+// screen the display's bell; headless a BEL on standard error when that is a
+// terminal. Counted for tests.
+void MessageBeep();
+int BeepCount();
+// A screen's bell (a display backend); empty: headless.
+void SetScreenBeep(std::function<void()> beep);
+
 }  // namespace lw

@@ -1,6 +1,7 @@
 #include "toolkit/Forms.h"
 
 #include <cxxabi.h>
+#include <poll.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,8 @@ struct State {
     std::deque<Posted> queue;
     std::vector<TDroppedMessage> dropped;
     std::vector<detail::TimerBase*> timers;
+    std::map<int, std::function<void()>> readable;  // watched fds
+    std::function<void(int, bool)> fdWatcher;       // the screen's
     std::map<std::string, TModalDriver> drivers;
     std::vector<TModalRecord> modalRecords;
     bool testClock = false;
@@ -434,10 +437,47 @@ bool MessagesPending() {
     return false;
 }
 
+void WatchReadable(int fd, std::function<void()> OnReadable) {
+    S().readable[fd] = std::move(OnReadable);
+    if (S().fdWatcher) S().fdWatcher(fd, true);
+}
+
+void UnwatchReadable(int fd) {
+    if (S().readable.erase(fd) && S().fdWatcher) S().fdWatcher(fd, false);
+}
+
+void RunReadable(int fd) {
+    const auto it = S().readable.find(fd);
+    if (it == S().readable.end()) return;
+    const std::function<void()> run = it->second;  // the handler may unwatch
+    run();
+}
+
+void SetScreenFdWatcher(std::function<void(int fd, bool on)> watcher) {
+    S().fdWatcher = std::move(watcher);
+    if (S().fdWatcher)
+        for (const auto& [fd, run] : S().readable) S().fdWatcher(fd, true);
+}
+
+namespace {
+
+// Runs the handlers of the watched fds that can be read now.
+void RunReadableFds() {
+    if (S().readable.empty()) return;
+    std::vector<pollfd> fds;
+    for (const auto& [fd, run] : S().readable) fds.push_back({fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), 0) <= 0) return;
+    for (const pollfd& p : fds)
+        if (p.revents != 0) RunReadable(p.fd);
+}
+
+}  // namespace
+
 void ProcessMessages() {
     if (ScreenPump()) ScreenPump()();
     PollAbortSignals();
     ReapChildren();
+    RunReadableFds();
     // Only what was queued before this call: a handler that posts again does not
     // keep this call running.
     std::size_t n = S().queue.size();

@@ -364,6 +364,16 @@ bool MessagesPending();
 // When the next enabled timer is due (GetTickCount's clock), -1 when none is.
 std::int64_t NextTimerDue();
 
+// ---- Files read when they have data ----
+// OnReadable runs when fd can be read (data, a connection to accept, its
+// peer's end): ProcessMessages looks without waiting, and a screen runs it as
+// soon as its event loop sees it. UnwatchReadable ends it; call it before fd
+// is closed.
+void WatchReadable(int fd, std::function<void()> OnReadable);
+void UnwatchReadable(int fd);
+// Runs the handler of fd (a display backend calls it).
+void RunReadable(int fd);
+
 // ---- A screen ----
 // Without a screen (the default) nothing below is set and everything runs as
 // described above. A display backend installs these: the pump runs at the
@@ -374,6 +384,9 @@ void SetScreenPump(std::function<void()> pump);
 void SetScreenModal(std::function<int(TForm& Form)> show);
 // Called when a window is destroyed (its controls are gone by then).
 void SetScreenForget(std::function<void(HWND Handle)> forget);
+// Told when an fd is watched (true) or no longer (false): the screen then
+// calls RunReadable(fd) when it is readable.
+void SetScreenFdWatcher(std::function<void(int fd, bool on)> watcher);
 // Maps a point of a form's client area or of a control to the screen; an
 // empty answer keeps the headless mapping.
 void SetScreenMapper(std::function<std::optional<TPoint>(const TComponent* Component, TPoint P)> map);

@@ -177,7 +177,8 @@ std::string& tColNames::operator[](int i) {
 bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
                         tLoadResult& Result, std::string& Error) {
     Result = {};
-    std::ifstream in(FileName, std::ios::binary);
+    std::ifstream in;
+    if (FileExists(FileName)) in.open(FileName, std::ios::binary);  // a named pipe is never waited on
     if (!in) {
         Error = "Could not read the file " + FileName + ".";
         return false;

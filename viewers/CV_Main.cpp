@@ -9,6 +9,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
 #include "viewers/CV_Tool1.h"
@@ -583,7 +584,8 @@ void TCV_Form::Interpolate2Mosaic(std::string FN) {
         if (!dlg.Execute()) return;
         FN = dlg.FileName;
     }
-    std::ifstream in(FN);
+    std::ifstream in;
+    if (FileExists(FN)) in.open(FN);  // a named pipe is never waited on
     if (!in) {
         LogPage_Add("Could not read the file " + FN + ".");
         MessageDlg("Could not read the file " + FN + ".", mtError, mbOK);

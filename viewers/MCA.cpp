@@ -12,6 +12,7 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "viewers/SelCol.h"
 
@@ -548,7 +549,8 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
     if (!dlg.Execute()) return;
     const int column = ChooseColumn ? ChooseColumn(dlg.FileName) : SelectColumn(dlg.FileName);
     if (column < 1) return;
-    std::ifstream in(dlg.FileName, std::ios::binary);
+    std::ifstream in;
+    if (FileExists(dlg.FileName)) in.open(dlg.FileName, std::ios::binary);  // a named pipe is never waited on
     if (!in) {
         MessageBox("Cannot read " + dlg.FileName, "Brindlecore - Multi Channel Analyzer", MB_OK | MB_ICONERROR);
         return;

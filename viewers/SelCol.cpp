@@ -9,6 +9,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/PaintBox.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 
@@ -178,7 +179,8 @@ void TdSelCol::FormShow(TObject*) {
     std::vector<std::vector<std::string>> rows;
     bool filled = true;
     if (FileDataMode == 1) {
-        std::ifstream in(FIleName, std::ios::binary);
+        std::ifstream in;
+        if (FileExists(FIleName)) in.open(FIleName, std::ios::binary);  // a named pipe is never waited on
         if (!in) {
             MessageBox("Could not open file", "VEXO", MB_OK | MB_ICONERROR);
             return;

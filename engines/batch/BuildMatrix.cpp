@@ -73,6 +73,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
     int diffs = 0;   // differing keys over the build
     int lineCount = 0;
     int cellsBefore = 0;  // cells of the files added so far, per row
+    int stoppedAfter = 0;  // the files built from when the user stopped the run
     const int n = isize(Files);
     for (int i = 0; i < n; ++i) {
         const std::string& file = Files[ix(i)];
@@ -163,9 +164,10 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
         }
         lines.clear();
         Host.ProcessMessages();
-        if (!stop && Host.AbortRequested() &&
-            Host.Box("Do you really want to abort operation ?", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        if (!stop && Host.ConfirmAbort("Do you really want to abort operation ?")) {
             stop = true;
+            stoppedAfter = i + 1;
+        }
         if (stop) break;
     }
 
@@ -182,6 +184,9 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
     Host.SetProgress(1, 0);
     Host.SetProgress(2, 0);
     Host.SetProgress(3, 0);
+    if (written && stoppedAfter > 0 && stoppedAfter < n)
+        return {tStatusCode::Aborted, "Build Matrix stopped by the user: \"" + out + "\" holds the first " +
+                                          std::to_string(stoppedAfter) + " of " + std::to_string(n) + " files only."};
     return written;
 }
 

@@ -149,8 +149,10 @@ TEST_F(ProgramUpdateTest, TheMenuItemAsksDownloadsInstallsRestartsAndCloses) {
     lw::TForm1 form(nullptr);
     form.UpdateProgramPath = program_;
 
-    lw::PushAnswer(lw::IDNO);  // No: nothing happens
+    lw::PushAnswer(lw::IDNO);  // No: a beep, nothing else (issue 57)
+    const int beeps = lw::BeepCount();
     form.Help_UpdateLedgerwick.Click();
+    EXPECT_EQ(lw::BeepCount(), beeps + 1);
     ExpectUntouched("answered No");
     EXPECT_EQ(server_.Requests(), 0);
 

@@ -2,6 +2,8 @@
 // the Compute preview's find and column lists (on a grid of its shape).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MainWindowFixture.h"
 #include "app/FilesPage.h"
 #include "app/GridFind.h"
@@ -36,6 +38,22 @@ protected:
         });
     }
 };
+
+// The Preview page says, once per file, how many of the lines it shows have
+// a double quote that pairs with none, as the other pages do (issue 57).
+TEST_F(PagesTest, PreviewLogsTheLinesWithAnUnpairedQuote) {
+    const std::string file = WorkFile("quotes.txt");
+    WriteText(file, "id\tnote\r\n1\t5\" long\r\n\"2\tx\r\n\"3\t4\"\ty\r\n");
+    form_->List_Files.Items.Add(file);
+    TPreviewPage& p = *form_->PreviewPage;
+    p.Preview_Edit_P1.Text = "10";
+    p.Preview_Process(1);
+    const std::string said = "File \"" + file +
+                             "\": 2 lines have a double quote that pairs with none; it was read as an ordinary character";
+    const std::vector<std::string>& log = form_->Memo1.Lines.Lines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), said), 1);
+    EXPECT_EQ(p.SG19.Cells(3, 2), "5\" long");
+}
 
 TEST_F(PagesTest, PreviewOfTwoFiles) {
     WriteText(WorkFile("one.txt"), TenLines("x"));

@@ -3,6 +3,7 @@
 // reach the Build Matrix page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engines/batch/Splice.h"
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Clipboard.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 
 namespace {
@@ -102,6 +104,45 @@ TEST_F(BatchPagesTest, MatrixGoReportsFailuresAndShowsDoneOnlyOnSuccess) {
     Matrix().List_Matrix_OutFormats.ItemIndex = 2;
     Matrix().Button_Matrix_Go.Click();
     EXPECT_EQ(ReadText(WorkFile("b.txt_tpm")), "ID\tg1\tg2\t\r\nX\t5\t7\t\r\nY\t6\t8\t\r\n");
+}
+
+// An Esc during a build asks whether to stop: No goes on to the end and
+// leaves no abort behind for a later run; Yes says on the Log page and in
+// the status that the matrix holds the files read before only (issue 57).
+TEST_F(BatchPagesTest, TheMatrixAbortQuestionGoesOnOrSaysTheBuildWasStopped) {
+    AddTables();
+    for (const std::string line : {"expressionmatrix.format=stanford", "expressionmatrix.reporteridcolumn=1",
+                                   "expressionmatrix.datacolumn1=3"})
+        ASSERT_TRUE(Run(line)) << line;
+    const std::string out = WorkFile("a_ExpMat.txt");
+    const std::string question = "Do you really want to abort operation ?";
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        lw::ClearShownBoxes();
+        Form().CommandFailed = false;
+        lw::PushAnswer(answer);
+        // The Esc arrives while the first file is read.
+        PostCallback([] { AbortRequested = true; });
+        Matrix().Button_Matrix_Go.Click();
+        int asked = 0;
+        for (const auto& b : lw::ShownBoxes()) asked += b.Text == question;
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(AbortRequested);
+        const std::string status = Form().StatusBar1.Panels[4].Text;
+        if (answer == IDNO) {
+            EXPECT_EQ(ReadText(out), "UNIQID\tNAME\tGWEIGHT\tGORDER\ta\tb\r\nEWEIGHT\t\t\t\t1\t1\r\n"
+                                     "g1\tg1\t1\t1\t2\t6\r\ng2\tg2\t1\t2\t4\t8");
+            EXPECT_TRUE(BoxShown("Fenn marker", "Done."));
+            EXPECT_FALSE(Form().CommandFailed);
+        } else {
+            const std::string said = "Build Matrix stopped by the user: \"" + out + "\" holds the first 1 of 2 files only.";
+            EXPECT_EQ(status, said);
+            const std::vector<std::string> log = Form().Memo1.Lines.Lines();
+            EXPECT_NE(std::find(log.begin(), log.end(), said), log.end());
+            EXPECT_FALSE(BoxShown("Fenn marker", "Done."));
+            EXPECT_TRUE(Form().CommandFailed);
+        }
+    }
 }
 
 TEST_F(BatchPagesTest, MatrixDictionaryFromTheGridsAndBack) {

@@ -265,8 +265,9 @@ TEST_F(ServerTest, AFileThatIsNoScriptIsNotReadAgainAndNamesCannotForgeLogLines)
 
 // A job whose section follows lines of notes is run; a file that is no
 // script is said once with the reason; echoed job lines have their control
-// characters escaped; a count beyond the numbered lines names those missing
-// and nothing of that job is run.
+// characters escaped; a count beyond the numbered lines names those missing,
+// nothing of that job is run and it stays where it is (issue 57: it may be a
+// job whose writer has paused).
 TEST_F(ServerTest, NotesBeforeTheSectionSkippedFilesEchoesAndMissingLines) {
     WriteText(Watch() + "/job.txt",
               "Written by the night run\r\n\r\n[Ledgerwick_Script_V1.00]\r\nLines=2\r\n"
@@ -284,8 +285,43 @@ TEST_F(ServerTest, NotesBeforeTheSectionSkippedFilesEchoesAndMissingLines) {
     EXPECT_EQ(Count("file.add=a\\x1B[2Jb.txt"), 1);
     for (const std::string& l : ServerLog()) EXPECT_EQ(l.find('\x1b'), std::string::npos) << l;
     EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+    EXPECT_TRUE(FileExists(Watch() + "/short.txt"));
+    EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_short.txt"));
     Tick();
     EXPECT_EQ(Count("Skipped: "), 1);  // said once
+    EXPECT_EQ(Count("Lines=3, but line 2 is missing"), 1);
+}
+
+// A job whose writer pauses longer than the settle wait, at any line of it,
+// is left where it is and runs once, when it is whole (issue 57).
+TEST_F(ServerTest, AJobWhoseWriterPausedRunsOnceWhole) {
+    const std::string whole = Script({"merge.fixlink=2", "message=Ready"});
+    const std::string job = Watch() + "/job.txt", done = Watch() + "/lw-srv-done_job.txt";
+    Start();
+    for (const std::string head : {"[Ledgerwick_Script_V1.00]\r\n", "[Ledgerwick_Script_V1.00]\r\nLines=2\r\n",
+                                   "[Ledgerwick_Script_V1.00]\r\nLines=2\r\n1=merge.fixlink=2\r\n"}) {
+        SCOPED_TRACE(head);
+        ASSERT_EQ(whole.rfind(head, 0), 0u);
+        std::filesystem::remove(done);
+        Form().MergePage->FixLink = 0;
+        ClearShownBoxes();
+        WriteText(job, head);
+        Tick();  // the writer pauses
+        Tick();
+        EXPECT_EQ(Form().MergePage->FixLink, 0);
+        EXPECT_TRUE(ShownBoxes().empty());
+        EXPECT_TRUE(FileExists(job));
+        EXPECT_FALSE(FileExists(done));
+        std::ofstream(job, std::ios::binary | std::ios::app) << whole.substr(head.size());
+        Tick();
+        EXPECT_EQ(Form().MergePage->FixLink, 2);
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].Text, "Ready\n");
+        EXPECT_FALSE(FileExists(job));
+        EXPECT_EQ(ReadText(done), whole);
+        Tick();
+        EXPECT_EQ(ShownBoxes().size(), 1u);
+    }
 }
 
 TEST_F(ServerTest, StartLocksTheSettingsAndHidesThePagesStopGivesThemBack) {

@@ -28,7 +28,10 @@ inline pid_t StartProgram(const std::vector<std::string>& Args, const std::strin
     for (char** e = environ; *e; ++e) {
         const std::string v(*e);
         bool drop = false;
-        for (const char* name : {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
+        // XDG_RUNTIME_DIR too: a program under test never reaches the log
+        // window of a program running on the caller's desktop.
+        for (const char* name :
+             {"LEDGERWICK_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR="})
             drop = drop || v.rfind(name, 0) == 0;
         // A variable that Extra sets (PATH, say) replaces this process's.
         for (const std::string& x : Extra) drop = drop || v.rfind(x.substr(0, x.find('=') + 1), 0) == 0;

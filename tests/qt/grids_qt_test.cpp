@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,12 +40,15 @@
 #include "batch/DataViewPage.h"
 #include "batch/EditOldPage.h"
 #include "batch/EditPage.h"
+#include "batch/DevConsolePage.h"
 #include "engines/batch/DevConsole.h"
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/qt/ScreenSupport.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {
@@ -499,6 +503,38 @@ TEST_F(GridScreenTest, ACommandTypedOnANewLastLineOfTheLogRuns) {
     Tick();
     EXPECT_EQ(f.Memo1.Lines[f.Memo1.Lines.Count() - 1], "next");
     EXPECT_EQ(f.Memo1.Lines[f.Memo1.Lines.Count() - 2], want.back());
+}
+
+// An Esc pressed while nothing runs does not cut the console's next run
+// short (issue 57): "anova" writes its result and "sam" runs to its end.
+TEST_F(GridScreenTest, AnEscBeforeTheConsolesAnovaAndSamDoesNotStopThem) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet5);
+    const std::string output = DevConsole_Files(DevConsole_TestFolder()).Output;
+    for (const std::string command : {"anova", "sam"}) {
+        SCOPED_TRACE(command);
+        std::remove(output.c_str());
+        f.Memo1.Lines.Clear();
+        f.Memo1.Lines.Add("console");
+        Tick();
+        auto* memo = qobject_cast<QPlainTextEdit*>(W(f.Memo1));
+        ASSERT_TRUE(memo);
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Escape);
+        EXPECT_TRUE(AbortRequested);
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QString::fromStdString(command));
+        QTest::keyClick(memo, Qt::Key_Return);
+        Tick();
+        std::vector<std::string> lines;
+        for (int i = 0; i < f.Memo1.Lines.Count(); ++i) lines.push_back(f.Memo1.Lines[i]);
+        for (const std::string& l : lines) EXPECT_EQ(l.find("aborted"), std::string::npos) << l;
+        if (command == "anova")
+            EXPECT_TRUE(FileExists(output));
+        else
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("S0=", 0) == 0; }));
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +53,7 @@
 #include "services/fLogwin.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/net/TestKeys.h"
+#include "tests/support/LateFifoWriter.h"
 #include "tests/support/LocalHttpServer.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
@@ -682,6 +684,70 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
 
 namespace lw {
 namespace {
+
+// While a script runs, its Run button is disabled on the screen: a click on
+// it starts no second run inside the first (issue 57).
+TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    const std::string table = WorkFile("long.txt");
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "ID\tX\tY\r\n";
+        for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
+    }
+    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", WorkFile("columns.LW_SCF"));
+    TScriptPage& sp = *f.ScriptPage;
+    sp.SG13.Cells(1, 1) = "file.add=" + table;
+    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + WorkFile("columns.LW_SCF");
+    sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
+    Tick();
+    QWidget* run = W(sp.BitBtn_Script_Run);
+    ASSERT_TRUE(run);
+    bool clicked = false, enabledThen = true;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        // The user clicks Run again while the rearrangement goes on.
+        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+        user.stop();
+        enabledThen = run->isEnabled();
+        QTest::mouseClick(run, Qt::LeftButton, {}, run->rect().center());
+        clicked = true;
+    });
+    user.start();
+    Click(sp.BitBtn_Script_Run);
+    user.stop();
+    Tick();
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(enabledThen);
+    int runs = 0;
+    for (int i = 0; i < f.Memo1.Lines.Count(); ++i) runs += f.Memo1.Lines[i].rfind("Script: relative names", 0) == 0;
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(std::filesystem::exists(table + "_new"));
+    EXPECT_TRUE(run->isEnabled());
+}
+
+// A named pipe clicked in the Files page's list is not waited on: the
+// program goes on answering, and the preview never reads the pipe even when
+// a writer comes to it later (issue 57).
+TEST_F(PagesScreen, ANamedPipeClickedInTheFileListIsNotWaitedOn) {
+    TForm1& f = Main();
+    WriteText(WorkFile("table.txt"), "a\tb\r\n1\t2\r\n");
+    std::optional<lwtest::LateFifoWriter> pipe(std::in_place, WorkFile("pipe.txt"), "late\tline\n");
+    ASSERT_TRUE(pipe->Made());
+    ShowPage(f, f.TabSheet1);
+    f.FilesPage->DirectoryListBox1.SetDirectory(Work());
+    Tick();
+    ClickEntry(f.FilesPage->FileListBox1, "pipe.txt");
+    pipe.reset();
+    TStringGrid& g = f.FilesPage->Files_SG_Preview;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c) EXPECT_NE(g.Cells(c, r), "late");
+    ClickEntry(f.FilesPage->FileListBox1, "table.txt");
+    EXPECT_EQ(g.Cells(1, 1), "a");
+    EXPECT_EQ(g.Cells(2, 2), "2");
+}
 
 // A box a watched job opens finds the Server log showing the job's lines.
 TEST_F(PagesScreen, AWatchedJobsMessageOpensOverTheServerLogAlreadyShown) {

@@ -41,6 +41,7 @@
 
 #include "profileviewer/ProfFile.h"
 #include "profileviewer/ProfLayouts.h"
+#include "profileviewer/ProfState.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
@@ -506,6 +507,53 @@ TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
     ASSERT_GE(v->LogLines.size(), 2u);
     EXPECT_NE(v->LogLines[v->LogLines.size() - 2].find("stopped by the user"), std::string::npos);
     EXPECT_EQ(v->LogLines.back(), "");  // the caret's line for the next console command
+}
+
+// An Esc pressed before an import does not shorten it: a dropped table of
+// 1,000,000 lines is read whole. An Esc while one is read stops it, and the
+// Info page and the status bar say so (issue 57).
+TEST_F(ProfViewerScreen, AnEscBeforeAnImportLeavesItWholeAndOneDuringItIsSaid) {
+    const std::string big = dir / "big.txt";
+    {
+        std::FILE* f = std::fopen(big.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("pos\tvalue\r\n", f);
+        for (int i = 1; i <= 1000000; ++i) std::fprintf(f, "%d\t%d\r\n", i, i % 100);
+        std::fclose(f);
+    }
+    auto esc = [this] {
+        QWidget* top = Widget(*v)->window();
+        QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+    };
+    esc();
+    EXPECT_TRUE(ProfAbortRequested());
+    v->ImportSeries_AutoSettings = true;
+    DropOn(*v, big);
+    Tick();
+    ASSERT_EQ(v->Chart1->SeriesCount(), 1);
+    EXPECT_EQ(v->Chart1->Series(0).Count(), 1000000);
+    const std::vector<std::string> log = v->LogLines.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("Lines parsed=\t1000000") != std::string::npos; }));
+
+    // The Esc arrives while the table is read.
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        during.stop();
+        esc();
+    });
+    during.start();
+    v->ImportSeries_AutoSettings = true;
+    DropOn(*v, big);
+    during.stop();
+    Tick();
+    ASSERT_EQ(v->Chart1->SeriesCount(), 1);
+    EXPECT_LT(v->Chart1->Series(0).Count(), 1000000);
+    const std::string said = "Import of \"" + big + "\" stopped by the user after ";
+    EXPECT_EQ(v->StatusText.rfind(said, 0), 0u) << v->StatusText;
+    const std::vector<std::string> after = v->LogLines.Lines();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; }));
 }
 
 TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesAndPreviews) {

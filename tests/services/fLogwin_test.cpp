@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "services/LogSocket.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
+#include "toolkit/core/Shell.h"
 
 namespace lw {
 namespace {
@@ -109,6 +120,108 @@ TEST_F(LogTest, SiblingWindowReceivesTheLines) {
     EXPECT_EQ(sib->codes, (std::vector<int>{100, 100, 110, 110}));
     Log_Clear();
     EXPECT_EQ(sib->codes.back(), 11);
+}
+
+// The family's programs on one desktop: a log window, and the local socket in
+// a runtime folder of the test's own.
+class DesktopLogTest : public LogTest {
+protected:
+    void SetUp() override {
+        LogTest::SetUp();
+        char runtime[] = "/tmp/lwrt-XXXXXX";  // short: a socket path has at most 107 bytes
+        ASSERT_NE(::mkdtemp(runtime), nullptr);
+        runtime_ = runtime;
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        savedRuntime_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        SetHeadless(false);
+    }
+    void TearDown() override {
+        SetHeadless(true);
+        LogTest::TearDown();
+        if (savedRuntime_)
+            ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        fs::remove_all(runtime_);
+    }
+    // Runs the message loop until the own window shows Count lines.
+    static void WaitForLines(std::size_t Count) {
+        for (int i = 0; i < 500 && MemoLines().size() < Count; ++i) {
+            ProcessMessages();
+            if (MemoLines().size() < Count) ::usleep(10000);
+        }
+    }
+    std::string runtime_;
+    std::optional<std::string> savedRuntime_;
+};
+
+// A second program started while the first shows its log window: its lines
+// go to that window and it opens none of its own (issue 57).
+TEST_F(DesktopLogTest, TheLinesOfASecondProgramReachTheFirstsLogWindow) {
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        // The second program: it logs once the first has its window.
+        char c;
+        ::close(go[1]);
+        if (::read(go[0], &c, 1) != 1) ::_exit(2);
+        Log_Line("from the second program");
+        Log_Line("a line\nwith a break \\n");
+        ::_exit(LogWindow == nullptr && !LogWindowOpen ? 0 : 3);
+    }
+    ::close(go[0]);
+    Log_Line("from the first program");
+    ASSERT_NE(LogWindow, nullptr);
+    EXPECT_TRUE(fs::is_socket(runtime_ + "/ledgerwick/log.sock"));
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // no window of its own
+    WaitForLines(3);
+    EXPECT_EQ(MemoLines(), (std::vector<std::string>{"from the first program", "from the second program",
+                                                     "a line\nwith a break \\n"}));
+    // The folder is the user's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat((runtime_ + "/ledgerwick").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A record beyond the limit is cut there and the next one arrives whole; a
+// socket folder that others may enter is not used.
+TEST_F(DesktopLogTest, LongRecordsAreCutAndAnOpenFolderIsNotUsed) {
+    Log_Line("first");
+    const std::string path = LogSocketPath();
+    ASSERT_FALSE(path.empty());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), path.size());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    const std::string records = "L" + std::string(100000, 'x') + "\nLshort\n";
+    std::size_t sent = 0;
+    while (sent < records.size()) {
+        const ssize_t n = ::send(fd, records.data() + sent, records.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) sent += std::size_t(n);
+        ProcessMessages();
+    }
+    ::close(fd);
+    WaitForLines(3);
+    const std::vector<std::string> lines = MemoLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], std::string(LogSocketMaxRecord - 1, 'x'));
+    EXPECT_EQ(lines[2], "short");
+
+    Application.ResetForTest();
+    ASSERT_EQ(::chmod((runtime_ + "/ledgerwick").c_str(), 0755), 0);
+    EXPECT_EQ(LogSocketPath(), "");
+    Log_Line("own window");
+    EXPECT_FALSE(fs::exists(runtime_ + "/ledgerwick/log.sock"));
+    EXPECT_EQ(MemoLines(), (std::vector<std::string>{"own window"}));
 }
 
 TEST_F(LogTest, WindowWithoutQuillfatherCaptionIsNoTarget) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "tests/support/LateFifoWriter.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/TempFileNames.h"
 
@@ -116,6 +118,37 @@ TEST(RearrangeFile, AbortAndFailuresLeaveNoResult) {
     // the same run to its end replaces the source by the complete result
     EXPECT_TRUE(Rearrange_File(src, src, {2}, lines, host));
     EXPECT_EQ(Get(src).substr(0, 6), "2\r\n2\r\n");
+}
+
+// A line whose double quotes do not pair up is split with its unpaired
+// quote as an ordinary character; how many such lines the file holds is
+// logged once (issue 57).
+TEST(RearrangeFile, LinesWithAnUnpairedQuoteAreCountedOnce) {
+    TempFolder tmp;
+    const std::string src = tmp.File("t.txt");
+    Put(src, "id\tnote\r\n1\t5\" long\r\n\"2\tx\r\n\"3\t4\"\ty\r\n");
+    int lines = 0;
+    lwtest::RecordingHost host;
+    ASSERT_TRUE(Rearrange_File(src, src + "_new", {2, 1}, lines, host));
+    EXPECT_EQ(Get(src + "_new"), "note\tid\r\n5\" long\t1\r\nx\t\"2\r\ny\t\"3\t4\"");
+    const std::string said = "File \"" + src +
+                             "\": 2 lines have a double quote that pairs with none; it was read as an ordinary character";
+    EXPECT_EQ(std::count(host.Log.begin(), host.Log.end(), said), 1);
+}
+
+// A source that is a named pipe is not waited on: it is reported and nothing
+// is written (issue 57).
+TEST(RearrangeFile, ANamedPipeIsReportedNotWaitedOn) {
+    TempFolder tmp;
+    const std::string src = tmp.File("pipe.txt");
+    lwtest::LateFifoWriter pipe(src, "late\tline\n");
+    ASSERT_TRUE(pipe.Made());
+    int lines = 0;
+    lwtest::RecordingHost host;
+    const tStatus s = Rearrange_File(src, src + "_new", {1}, lines, host);
+    EXPECT_EQ(s.Code, tStatusCode::ReadError);
+    EXPECT_NE(s.Text.find("not a regular file"), std::string::npos) << s.Text;
+    EXPECT_FALSE(fs::exists(src + "_new"));
 }
 
 // Another writer appends to the source while it is read: a new result is not

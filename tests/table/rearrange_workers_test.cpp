@@ -105,11 +105,11 @@ TEST(RearrangeWorkers, StopInsideAChunkLeavesNoResult) {
     EXPECT_EQ(host.Status.back(), "Processing line 1600");
     EXPECT_EQ(lwtest::TempDir::Read(src + "_new"), "old result");
     EXPECT_EQ(dir.EntryCount(), 2u);
-    // A source that opens but cannot be read: nothing written either.
+    // A source that is no regular file (a folder): nothing written either.
     lwtest::TempDir::Write(dir / "folder/x.txt", "1\n");
     const tStatus unread = Rearrange_File(dir / "folder", src + "_new", {1}, lines, host, {3, 256});
     EXPECT_EQ(unread.Code, tStatusCode::ReadError);
-    EXPECT_NE(unread.Text.find("Cannot read file"), std::string::npos) << unread.Text;
+    EXPECT_NE(unread.Text.find("not a regular file"), std::string::npos) << unread.Text;
     EXPECT_EQ(lwtest::TempDir::Read(src + "_new"), "old result");
 }
 

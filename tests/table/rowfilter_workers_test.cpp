@@ -204,7 +204,7 @@ TEST(RowFilterWorkers, CheckpointsAndStopInsideChunks) {
 
 TEST(RowFilterWorkers, UnreadableSourceKeepsTheEarlierResult) {
     lwtest::TempDir dir;
-    const std::string in = dir / "folder";  // opens, but cannot be read
+    const std::string in = dir / "folder";  // no regular file: refused as it is opened
     lwtest::TempDir::Write(in + "/x.txt", "1\n");
     const std::string out = dir / "folder-rowfilter";
     ASSERT_TRUE(WriteFileAtomic(out, "old result\r\n"));
@@ -213,7 +213,7 @@ TEST(RowFilterWorkers, UnreadableSourceKeepsTheEarlierResult) {
     lwtest::RecordingHost host;
     const tRowFilterFileResult r = RowFilter_StreamFile(e, in, out, 0, false, 0, host, kThreeSmall);
     EXPECT_EQ(r.Status.Code, tStatusCode::ReadError);
-    EXPECT_NE(r.Status.Text.find("Cannot read " + in), std::string::npos) << r.Status.Text;
+    EXPECT_NE(r.Status.Text.find("Cannot open " + in + ": not a regular file"), std::string::npos) << r.Status.Text;
     EXPECT_EQ(lwtest::TempDir::Read(out), "old result\r\n");
     EXPECT_EQ(dir.EntryCount(), 2u);
     std::int64_t count = -1;

@@ -212,10 +212,29 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     return w.Commit();
 }
 
+int OpenRegularFile(const std::string& path) {
+    // O_NONBLOCK: opening a pipe with no writer would wait for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENOTREGULAR;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string FileErrorText(int Err) {
+    if (Err == ENOTREGULAR) return "not a regular file (a named pipe, a device or a folder)";
+    return std::strerror(Err);
+}
+
 bool ReadFileBytes(const std::string& path, std::string& out) {
     out.clear();
-    if (!FileExists(path)) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(path);
     if (fd < 0) return false;
     char buf[1 << 16];
     for (;;) {

@@ -1,6 +1,7 @@
 // Files: the atomic writer every output goes through, and path helpers for "/" paths.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,14 @@ private:
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 // Reads a whole file as bytes. False when it does not exist or cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& out);
+// Opens path for reading when it is a regular file (or a link to one), never
+// waiting: a named pipe, a device or a folder gives -1 with errno
+// ENOTREGULAR, other failures -1 with open's errno. Every table source and
+// preview is opened through it.
+inline constexpr int ENOTREGULAR = EINVAL;
+int OpenRegularFile(const std::string& path);
+// The reason for a failed open or read (errno Err) for a message.
+std::string FileErrorText(int Err);
 
 bool FileExists(const std::string& path);       // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);  // a folder (or a link to one)

@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -173,6 +174,7 @@ struct TScreen {
     QElapsedTimer lastPump;
     std::unique_ptr<QTimer> modelTimers;  // fires when the next model timer is due
     std::unique_ptr<QTimer> signalWatch;  // looks for arrived signals (cheap)
+    std::map<int, std::unique_ptr<QSocketNotifier>> fdWatches;  // WatchReadable's fds
     // The pop-up menus open now (held as objects: a menu being destroyed is
     // no longer a QMenu when it says so), and those not destroyed since
     // they opened.

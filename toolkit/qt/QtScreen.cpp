@@ -318,6 +318,25 @@ bool StartScreen(int argc, char** argv) {
         if (AbortCount() != aborts || MessagesPending()) RequestSync();
     });
     s.signalWatch->start(250);
+    SetScreenBeep([] { QApplication::beep(); });
+    SetScreenFdWatcher([](int fd, bool on) {
+        auto& watches = Screen()->fdWatches;
+        if (!on) {
+            // The notifier may be the one whose signal runs now.
+            if (auto it = watches.find(fd); it != watches.end()) {
+                it->second->setEnabled(false);
+                it->second.release()->deleteLater();
+                watches.erase(it);
+            }
+            return;
+        }
+        auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(n.get(), &QSocketNotifier::activated, Screen()->app.get(), [fd] {
+            RunReadable(fd);
+            RequestSync();
+        });
+        watches[fd] = std::move(n);
+    });
     s.clipChanges = Clipboard().Changes();
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, s.app.get(), [] {
         // Another program copied: the model takes it (our own copy is the
@@ -398,6 +417,10 @@ void StopScreen() {
     DeleteRetired(true);
     s.modelTimers.reset();
     s.signalWatch.reset();
+    SetScreenFdWatcher({});
+    SetScreenBeep({});
+    for (auto& [fd, n] : s.fdWatches) n->setEnabled(false);
+    s.fdWatches.clear();
     s.syncPending = false;
     s.app.reset();
 }
