@@ -282,6 +282,10 @@ void TComputePage::Compute_UpDate(int li1) {
     for (int k = 1; k <= 12; ++k) SG10.Cells(2 + k, li1) = Edit_Compute_Col(k).Text;
     for (int k = 1; k <= 6; ++k) SG10.Cells(14 + k, li1) = Edit_Compute_P(k).Text;
     Form.Compute_FilterLine = li1;
+    // The grid shows the chosen line as chosen, so that Update and Delete act
+    // on the row the user sees highlighted.
+    SG10.Row = li1;
+    SG10.Selection = {SG10.Col, li1, SG10.Col, li1};
 }
 
 void TComputePage::Button_Compute_UpdateClick(TObject* /*Sender*/) {
@@ -350,20 +354,19 @@ void TComputePage::BB_Compute_LoadFilterClick(TObject* /*Sender*/) {
     FilterTable_Clear(Compute);
     tPageSetups Setups;
     Setups.Compute = &Compute;
-    // A cancelled dialog leaves the grid as it is.
-    if (SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1)) {
-        if (!CheckLoadedColumns(OpenDialog1.FileName)) return;
-        Compute_PasteFilter();
-    }
+    // A cancelled dialog leaves the grid as it is, and the record with it.
+    if (!SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1)) return Compute_BuildFilter();
+    if (CheckLoadedColumns(OpenDialog1.FileName)) Compute_PasteFilter();
 }
 
 bool TComputePage::CheckLoadedColumns(const std::string& FileName) {
     const tStatus S = Compute_CheckSetup(Compute, FileName);
     if (S) return true;
-    FilterTable_Clear(Compute);
+    // A refused set-up leaves the user's operations as they were: the record
+    // is taken back from the grid, which still shows them.
+    Compute_BuildFilter();
     MessageBox(S.Text, "Ledgerwick", MB_OK | MB_ICONERROR);
     Form.ReportFailure(S.Text);
-    Compute_PasteFilter();
     return false;
 }
 
@@ -376,13 +379,14 @@ void TComputePage::Compute_LoadeDefaultFilter(int Mode) {
     const std::string Name = Form.SystemPath + "ComputeFilter_Def" + std::to_string(Mode) + ".LW_CPF";
     if (!FileExists(Name)) {
         MessageBox("Requested Default Compute-Filter not found", "Ledgerwick", MB_OK | MB_ICONWARNING);
-        return;
+        return Compute_BuildFilter();
     }
     tPageSetups Setups;
     Setups.Compute = &Compute;
     if (SaveLoadFilter(105, Name, Setups, OpenDialog1, SaveDialog1)) {
         if (CheckLoadedColumns(Name)) Compute_PasteFilter();
     } else {
+        Compute_BuildFilter();
         const std::string Text = "Cannot read the default filter " + Name;
         MessageBox(Text, "Ledgerwick", MB_OK | MB_ICONERROR);
         Form.ReportFailure(Text);

@@ -150,6 +150,16 @@ TEST_F(BatchRunTest, ATypoedReferenceAfterAGoodOneFailsTheRun) {
               1)
         << Stderr();
     EXPECT_FALSE(fs::exists(run_ / "d1.txt_mrg"));
+
+    // A rejected link corrected on the next line: the run goes ahead with
+    // the corrected link and writes its result; only the typo itself is
+    // reported as failed.
+    EXPECT_EQ(RunScript({"silent", "file.add=d1.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=one",
+                         "merge.varlink=1", "merge.execute"}),
+              1)
+        << Stderr();
+    EXPECT_FALSE(Has(Stderr(), "was not run")) << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "d1.txt_mrg"), "MRG_NAME") << Stderr();
 }
 
 TEST_F(BatchRunTest, AStepThatSelectsNothingFails) {

@@ -4,7 +4,8 @@
 // source's colours follow), the Data view's widths set after it was shown
 // and its half-megabyte cell, Find and Find again by their keys, a
 // command typed on a new last line of the Log page, a heading click that
-// chooses no Compute line, a heading fit that shows the texts whole, and the
+// chooses no Compute line, Delete after Add removing the highlighted line,
+// a heading fit that shows the texts whole, and the
 // Edit page filling its rows to a taller window.
 #include <gtest/gtest.h>
 
@@ -370,6 +371,42 @@ TEST_F(GridScreenTest, AHeadingClickChoosesNoLineAndAHeadingFitShowsTheTextsWhol
 }
 
 // The Edit page's grid, made taller with its window, shows lines down to
+
+// Add chooses the row it filled: the grid shows that row as chosen, and
+// Delete then removes the row the user sees highlighted, not the one
+// clicked before the Add.
+TEST_F(GridScreenTest, DeleteAfterAddRemovesTheHighlightedComputeLine) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet7);
+    TComputePage& p = *f.ComputePage;
+    TStringGrid& g = p.SG10;
+    auto* ops = W<QListWidget>(p.List_Compute_Operations);
+    ASSERT_TRUE(ops && ops->count() > 1);
+    ClickAt(ops->viewport(), ops->visualItemRect(ops->item(1)).intersected(ops->viewport()->rect()).center());
+    auto add = [&](const char* t) {
+        QWidget* e = W(p.Edit_Compute_Target);
+        ClickAt(e, e->rect().center());
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, t);
+        Tick();
+        ClickAt(W(p.Button_Compute_Add), W(p.Button_Compute_Add)->rect().center());
+    };
+    add("5");
+    add("7");
+    add("9");
+    ClickCell(g, 1, 1);
+    ASSERT_EQ(f.Compute_FilterLine, 1);
+    add("11");
+    ASSERT_EQ(g.Cells(1, 4), "11");
+    const int shown = View(g)->currentIndex().row() + 1;  // view row 0 is grid row 1
+    std::vector<std::string> wanted = {"5", "7", "9", "11"};
+    ASSERT_TRUE(shown >= 1 && shown <= 4) << shown;
+    wanted.erase(wanted.begin() + (shown - 1));
+    ClickAt(W(p.Button_Compute_Delete), W(p.Button_Compute_Delete)->rect().center());
+    EXPECT_EQ((std::vector<std::string>{g.Cells(1, 1), g.Cells(1, 2), g.Cells(1, 3)}), wanted);
+    EXPECT_EQ(g.Cells(1, 4), "");
+    EXPECT_EQ(shown, 4);
+}
 // its new bottom.
 TEST_F(GridScreenTest, TheEditViewFillsRowsToItsNewHeight) {
     TForm1& f = Main();
