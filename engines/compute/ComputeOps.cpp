@@ -11,6 +11,7 @@
 
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
@@ -278,12 +279,17 @@ int Compute_OperandColumns(int Code) {
 tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) {
     if (tStatus Whole = FilterTable_CheckFile(FileName); !Whole) return Whole;
     const std::string Where = "Settings file " + FileName;
+    const TIniFile Ini(FileName);
     const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
     for (int i = 1; i <= N; ++i) {
         const tFilterLine& L = Compute.Line[static_cast<std::size_t>(i)];
         const std::string Line = Where + ", line " + std::to_string(i) + ": ";
         const int Code = Compute_OperatorCode(L.Operator);
-        if (Code == 0 && !IsListHeading(L.Operator))
+        // A blank separator is saved as a blank "Operator" key; a section
+        // without the key was cut short.
+        const bool Heading = IsListHeading(L.Operator) &&
+                             (!L.Operator.empty() || Ini.ValueExists("Filter " + std::to_string(i), "Operator"));
+        if (Code == 0 && !Heading)
             return {tStatusCode::BadInput, Line + "the operation \"" + L.Operator + "\" is in no operator list"};
         // A line cut short (a file that ends inside its section) leaves the
         // columns its operation works on empty; run, it would write an empty
@@ -306,7 +312,18 @@ tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) 
                         Line + "Col" + std::to_string(k) + "=" + C + " is no column number or column pattern"};
         }
     }
-    return Compute_CheckColumns(Compute, Where);
+    if (tStatus S = Compute_CheckColumns(Compute, Where); !S) return S;
+    std::string Bytes;
+    if (ReadFileBytes(FileName, Bytes))
+        if (const std::string_view Cut = IniCutAfterKey(Bytes); !Cut.empty()) {
+            // The line of the section the file ends in, when it is an operation's.
+            const std::size_t Open = Bytes.rfind("[Filter ");
+            const std::size_t Close = Open == std::string::npos ? Open : Bytes.find(']', Open);
+            const std::string In = Close == std::string::npos ? "" : ", line " + Bytes.substr(Open + 8, Close - Open - 8);
+            return {tStatusCode::BadInput,
+                    Where + In + ": it ends in \"" + std::string(Cut) + "\" without a value (the file is cut short)"};
+        }
+    return tStatus::Done();
 }
 
 tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest) {

@@ -151,7 +151,9 @@ TEST_F(SpliceTest, SplitColumnsTakesEveryFieldOfATableWithRowNames) {
         for (std::size_t l = 0; l < rows.size(); ++l) {
             const std::size_t tab = part[l].find('\t');
             ASSERT_NE(tab, std::string::npos);
-            if (l > 0) EXPECT_EQ(part[l].substr(0, tab), std::to_string(l)) << "the row name leads every part";
+            if (l > 0) {
+                EXPECT_EQ(part[l].substr(0, tab), std::to_string(l)) << "the row name leads every part";
+            }
             joined[l] += part[l].substr(tab);
         }
     }
