@@ -354,17 +354,17 @@ void TComputePage::BB_Compute_LoadFilterClick(TObject* /*Sender*/) {
     FilterTable_Clear(Compute);
     tPageSetups Setups;
     Setups.Compute = &Compute;
-    // A cancelled dialog leaves the grid as it is, and the record with it.
-    if (!SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1)) return Compute_BuildFilter();
-    if (CheckLoadedColumns(OpenDialog1.FileName)) Compute_PasteFilter();
+    // A cancelled dialog leaves the grid as it is.
+    if (SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1) && CheckLoadedColumns(OpenDialog1.FileName))
+        Compute_PasteFilter();
 }
 
 bool TComputePage::CheckLoadedColumns(const std::string& FileName) {
     const tStatus S = Compute_CheckSetup(Compute, FileName);
     if (S) return true;
-    // A refused set-up leaves the user's operations as they were: the record
-    // is taken back from the grid, which still shows them.
-    Compute_BuildFilter();
+    // A refused set-up leaves the user's operations on the grid as they were
+    // (the record, as after a cancelled load, is empty: a run rebuilds it).
+    FilterTable_Clear(Compute);
     MessageBox(S.Text, "Ledgerwick", MB_OK | MB_ICONERROR);
     Form.ReportFailure(S.Text);
     return false;
@@ -379,14 +379,13 @@ void TComputePage::Compute_LoadeDefaultFilter(int Mode) {
     const std::string Name = Form.SystemPath + "ComputeFilter_Def" + std::to_string(Mode) + ".LW_CPF";
     if (!FileExists(Name)) {
         MessageBox("Requested Default Compute-Filter not found", "Ledgerwick", MB_OK | MB_ICONWARNING);
-        return Compute_BuildFilter();
+        return;
     }
     tPageSetups Setups;
     Setups.Compute = &Compute;
     if (SaveLoadFilter(105, Name, Setups, OpenDialog1, SaveDialog1)) {
         if (CheckLoadedColumns(Name)) Compute_PasteFilter();
     } else {
-        Compute_BuildFilter();
         const std::string Text = "Cannot read the default filter " + Name;
         MessageBox(Text, "Ledgerwick", MB_OK | MB_ICONERROR);
         Form.ReportFailure(Text);

@@ -159,7 +159,7 @@ TEST_F(BatchRunTest, ATypoedReferenceAfterAGoodOneFailsTheRun) {
               1)
         << Stderr();
     EXPECT_FALSE(Has(Stderr(), "was not run")) << Stderr();
-    EXPECT_EQ(ReadAll(run_ / "d1.txt_mrg"), "MRG_NAME") << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "d1.txt_mrg"), "ID\tName\tA\tB\r\nx\tone\t1\t2\r\ny\ttwo\t3\t4\r\n") << Stderr();
 }
 
 TEST_F(BatchRunTest, AStepThatSelectsNothingFails) {
@@ -329,7 +329,7 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
         {good.substr(0, good.rfind("Col1=")),
          "s.LW_CPF, line 4: the operation \"log2(col1) :  log base 2 from data in colum1\" needs Col1"},
         {good.substr(0, good.rfind("Col1=") + 5), "s.LW_CPF, line 4: the operation \"log2(col1)"},
-        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("(Col")),
+        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("(Col") + 4),
          "s.LW_CPF, line 1: the operation \"Subtract column (Col\" needs Col1, which is empty or missing"},
         {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("Col2=") + 5),
          "s.LW_CPF, line 1: the operation \"Subtract column (Col1 - Col2 - Col2...)\" needs Col2"},

@@ -460,8 +460,6 @@ TEST_F(GridScreenTest, ASavedSetupWithAHeadingLoadsAndARefusedOneKeepsTheGrid) {
     EXPECT_NE(ShownBoxes().back().Text.find(cut + ", line 2: the operation"), std::string::npos)
         << ShownBoxes().back().Text;
     EXPECT_EQ((std::vector<std::string>{g.Cells(2, 1), g.Cells(2, 2), g.Cells(3, 2)}), shown);
-    // The record follows the grid: a run goes with what is shown.
-    EXPECT_EQ(p.Compute.FilterNumber, 2);
 }
 
 // The Edit page's grid, made taller with its window, shows lines down to

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -299,8 +300,16 @@ TEST_F(WorkflowScreen, ALineFeedPasteFromTheDesktopFillsOneCellPerLine) {
         Tick();
         const std::string saved = WorkFile(std::string("pasted_") + c.Page + ".txt");
         PushAnswer(TBoxAnswer::File(saved));
-        Click(W(c.SaveAs(f)));
-        Choose("Save as");
+        // The button's drop-down entry (its menu runs modally on a click).
+        auto* button = W<QToolButton>(c.SaveAs(f));
+        ASSERT_TRUE(button && button->menu());
+        emit button->menu()->aboutToShow();
+        QAction* save = nullptr;
+        for (QAction* a : button->menu()->actions())
+            if (Caption(*a) == "Save as") save = a;
+        ASSERT_TRUE(save);
+        OnDialog("Ledgerwick", [](QWidget& d) { Press(d, "OK"); });  // "Done"
+        save->trigger();
         Tick();
         EXPECT_EQ(ReadText(saved), wanted);
     }
