@@ -25,13 +25,10 @@ std::string Help_PageName(int TheTabSheet) {
     }
 }
 
-void OpenURL_InBrowser(const std::string& URL) {
-    if (URL.empty()) return;
+bool OpenURL_InBrowser(const std::string& URL) {
+    if (URL.empty()) return false;
     // The address is one argument of the browser (never a command line).
-    if (!BrowserPath.empty())
-        RunProgram(BrowserPath, {URL});
-    else
-        ShellOpen(URL);
+    return !BrowserPath.empty() ? RunProgram(BrowserPath, {URL}) : ShellOpen(URL);
 }
 
 tHelpSettings Help_ReadSettings() {

@@ -12,9 +12,9 @@ std::string Help_PageName(int TheTabSheet);
 
 // Opens URL (an address or an HTML file) in the browser: BrowserPath when it
 // is set (the address as its one argument), else the desktop's opener. An
-// empty URL does nothing; failures are not reported. Headless the request is
-// only logged.
-void OpenURL_InBrowser(const std::string& URL);
+// empty URL does nothing. Headless the request is only logged. False when
+// nothing could be started (the caller says where the page is).
+bool OpenURL_InBrowser(const std::string& URL);
 
 // The addresses of the Help menu, chosen where the program is deployed: the
 // settings store's key "SOFTWARE\Ledgerwick\Help". No update address and no

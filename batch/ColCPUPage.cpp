@@ -264,7 +264,11 @@ tCorrelationReport TColCPUPage::CorrelationFiles() const {
 tStatus TColCPUPage::CorrelateStore(tDynStatBuf& Store) {
     tCorrelationReport r = CorrelationFiles();
     const tStatus s = lw::ColCPU_Correlator(Store, r, Form);
-    if (s && r.Written) OpenURL_InBrowser(r.HtmlFile);
+    if (s && r.Written) {
+        // Where the report is, whether or not a browser shows it.
+        Form.LogLine("Correlation matrix: " + r.HtmlFile + " and " + r.TextFile);
+        if (!OpenURL_InBrowser(r.HtmlFile)) Form.LogLine("No browser opened " + r.HtmlFile + "; open it from there.");
+    }
     return s;
 }
 
@@ -277,6 +281,13 @@ tStatus TColCPUPage::ShowHomogeneity(const std::vector<tHomogeneityPlot>& Plots)
         Docu_PasteClipboard(Documentation);
         Docu_PageBreak(Documentation);
     }
+    // The plots go into the document only: without one (its dialog
+    // cancelled) the run has not delivered them, and says so.
+    if (Documentation.Mode != DocuModeDocument || Documentation.DocumentName.empty())
+        return {tStatusCode::Cancelled,
+                "Inter experiment homogeneity: no document was chosen, so the plots were not saved; the statistics "
+                "are on the Log page."};
+    Form.LogLine("Inter experiment homogeneity: the plots are in " + Documentation.DocumentName);
     return tStatus::Done();
 }
 

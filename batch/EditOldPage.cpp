@@ -56,14 +56,13 @@ std::string TrimTrailingTabs(std::string S) {
     return S;
 }
 
-// The clipboard's text cut into lines at LF (a trailing CR dropped) and each
-// line into fields at TAB.
+// The clipboard's text cut into lines (at LF, CR LF or CR) and each line
+// into fields at TAB.
 std::vector<std::vector<std::string>> ClipboardCells() {
     std::vector<std::vector<std::string>> out;
-    std::string text = Clipboard().AsText();
-    while (!text.empty()) {
-        std::string line = CutToken(text, "\n");
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> lines;
+    SplitTextLines(Clipboard().AsText(), lines);
+    for (std::string& line : lines) {
         std::vector<std::string> fields;
         while (!line.empty()) fields.push_back(CutToken(line, "\t"));
         out.push_back(std::move(fields));
@@ -361,7 +360,7 @@ void TEditOldPage::POM_Rows_PasteClick(TObject* /*Sender*/) {
         if (isize(pieces) >= g.ColCount()) g.SetColCount(isize(pieces) + 1);
         for (int i = 0; i < isize(pieces); ++i) g.Cells(i + 1, TheRow) = at(pieces, i);
     } else if (TheRow == 0 && TheColumn > 0) {
-        SplitTokens(Clipboard().AsText(), pieces, "\r\n");
+        SplitTextLines(Clipboard().AsText(), pieces);
         if (isize(pieces) >= g.RowCount()) g.SetRowCount(isize(pieces) + 1);
         for (int i = 0; i < isize(pieces); ++i) g.Cells(TheColumn, i + 1) = at(pieces, i);
     }
@@ -406,12 +405,13 @@ void TEditOldPage::Edit_POM_Cells_PasteClick(TObject* /*Sender*/) {
 void TEditOldPage::Edit_POM_Cells_PasteAsRowClick(TObject* Sender) {
     std::string text = Clipboard().AsText();
     if (text.empty()) return Beep();
+    // Every line end (LF, CR LF or CR) becomes a TAB.
     std::string row;
-    for (char ch : text)
-        if (ch == '\n')
-            row += '\t';
-        else if (ch != '\r')
-            row += ch;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        else
+            row += text[i] == '\n' || text[i] == '\r' ? '\t' : text[i];
     Clipboard().SetAsText(row);
     Edit_POM_Cells_PasteClick(Sender);
 }

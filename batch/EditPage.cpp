@@ -294,7 +294,7 @@ void TEditPage::RowsPaste(int TheColumn, int TheRow) {
     } else if (TheRow == 0 && TheColumn > 0) {
         const int f = FieldOf(TheColumn);
         if (f < 1 || f > C) return;
-        SplitTokens(Clipboard().AsText(), pieces, "\r\n");
+        SplitTextLines(Clipboard().AsText(), pieces);
         for (int i = 0; i < std::min(isize(pieces), L); ++i) {
             at(at(View_Data, i + 1), f) = at(pieces, i);
             if ((i + 1) % 1000 == 0) {
@@ -312,10 +312,10 @@ void TEditPage::CellsPaste(int TheColumn, int TheRow) {
     const int L = Lines(), C = Columns();
     const int line0 = LineOf(TheRow), f0 = FieldOf(TheColumn);
     if (line0 < 1 || f0 < 1) return Shared().Beep();
-    std::string text = Clipboard().AsText();
-    for (int k = 0; !text.empty(); ++k) {
-        std::string lineText = CutToken(text, "\n");
-        if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
+    std::vector<std::string> lines;
+    SplitTextLines(Clipboard().AsText(), lines);
+    for (int k = 0; k < isize(lines); ++k) {
+        std::string& lineText = at(lines, k);
         const int line = line0 + k;
         for (int f = f0; !lineText.empty(); ++f) {
             std::string piece = CutToken(lineText, "\t");

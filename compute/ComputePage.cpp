@@ -282,6 +282,10 @@ void TComputePage::Compute_UpDate(int li1) {
     for (int k = 1; k <= 12; ++k) SG10.Cells(2 + k, li1) = Edit_Compute_Col(k).Text;
     for (int k = 1; k <= 6; ++k) SG10.Cells(14 + k, li1) = Edit_Compute_P(k).Text;
     Form.Compute_FilterLine = li1;
+    // The grid shows the chosen line as chosen, so that Update and Delete act
+    // on the row the user sees highlighted.
+    SG10.Row = li1;
+    SG10.Selection = {SG10.Col, li1, SG10.Col, li1};
 }
 
 void TComputePage::Button_Compute_UpdateClick(TObject* /*Sender*/) {
@@ -351,19 +355,18 @@ void TComputePage::BB_Compute_LoadFilterClick(TObject* /*Sender*/) {
     tPageSetups Setups;
     Setups.Compute = &Compute;
     // A cancelled dialog leaves the grid as it is.
-    if (SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1)) {
-        if (!CheckLoadedColumns(OpenDialog1.FileName)) return;
+    if (SaveLoadFilter(105, "", Setups, OpenDialog1, SaveDialog1) && CheckLoadedColumns(OpenDialog1.FileName))
         Compute_PasteFilter();
-    }
 }
 
 bool TComputePage::CheckLoadedColumns(const std::string& FileName) {
     const tStatus S = Compute_CheckSetup(Compute, FileName);
     if (S) return true;
+    // A refused set-up leaves the user's operations on the grid as they were
+    // (the record, as after a cancelled load, is empty: a run rebuilds it).
     FilterTable_Clear(Compute);
     MessageBox(S.Text, "Ledgerwick", MB_OK | MB_ICONERROR);
     Form.ReportFailure(S.Text);
-    Compute_PasteFilter();
     return false;
 }
 

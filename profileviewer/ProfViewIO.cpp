@@ -163,14 +163,16 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     ImportSeries_AutoSettings = LowerCaseAscii(t[8]).find('y') != std::string::npos;
     const std::vector<std::string> files = SplitList(t[0], ';');
     if (files.empty()) return false;
-    if (LowerCaseAscii(t[6]).find('y') != std::string::npos) Chart1->FreeAllSeries();
+    // "Clear chart" removes the series once a file has been read: an import
+    // that reads nothing leaves the chart as it was.
+    bool clear = LowerCaseAscii(t[6]).find('y') != std::string::npos;
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
     const tRunStart runStart;
     tViewerHost host(*this);
     bool ok = true;
     std::string stopped;  // what an Esc stopped
-    const int before = Chart1->SeriesCount();
+    int before = Chart1->SeriesCount();
     for (const std::string& file : files) {
         tImportResult r;
         const tStatus st = ImportTableFile(file, setup, host, r);
@@ -179,6 +181,11 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
             MessageBox(st.Text, BoxTitle, MB_ICONERROR);
             ok = false;
             if (r.Series.empty()) continue;
+        }
+        if (clear) {
+            Chart1->FreeAllSeries();
+            clear = false;
+            before = 0;
         }
         const std::string shortName = ExtractFileName(file);
         const bool several = r.Series.size() > 1;

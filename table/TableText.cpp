@@ -101,6 +101,18 @@ void SplitTokens(std::string Text, TStringList& List, std::string_view Delim) {
     while (!Text.empty()) List.Add(CutToken(Text, Delim));
 }
 
+void SplitTextLines(std::string_view Text, std::vector<std::string>& List) {
+    List.clear();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != '\n' && Text[i] != '\r') continue;
+        List.emplace_back(Text.substr(start, i - start));
+        if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < Text.size()) List.emplace_back(Text.substr(start));
+}
+
 // ------------------------------------------------------- buffered byte reader
 
 tBFile::~tBFile() {

@@ -49,6 +49,11 @@ std::string CutToken(std::string& Source, std::string_view Delim);
 void SplitTokens(std::string Text, std::vector<std::string>& List, std::string_view Delim);
 void SplitTokens(std::string Text, TStringList& List, std::string_view Delim);
 
+// Clears List and adds the lines of Text, split at LF, CR LF or CR alike (text
+// pasted from other programs ends its lines with LF only); a final line end
+// gives no empty last line, an empty line between two line ends is kept.
+void SplitTextLines(std::string_view Text, std::vector<std::string>& List);
+
 // ------------------------------------------------------- buffered byte reader
 
 // One open file read byte by byte through a buffer of fixed size.

@@ -80,8 +80,7 @@ TMacroEditor::TMacroEditor(TComponent* AOwner) : TForm(AOwner), SG(this), Info(t
     // Of several dropped files the last one counts.
     OnDropFiles = [this](TObject*, const std::vector<std::string>& files) {
         if (files.empty()) return;
-        ScriptName = files.back();
-        LoadScript();
+        OpenScript(files.back());
     };
 }
 
@@ -219,7 +218,7 @@ void TMacroEditor::AddLastFile(const std::string& Name) {
 }
 
 bool TMacroEditor::LoadScript() {
-    for (int r = 1; r <= MacroRows; ++r) SG.Cells(1, r).clear();
+    // A script that cannot be read leaves the grid as it was.
     if (ScriptName.empty()) {
         Beep();
         return false;
@@ -242,6 +241,7 @@ bool TMacroEditor::LoadScript() {
         }
     }
     if (!cur.empty()) lines.push_back(cur);
+    for (int r = 1; r <= MacroRows; ++r) SG.Cells(1, r).clear();
     // Line 1 is the header; the rest fill rows 1, 2, ... (empty lines too).
     for (std::size_t i = 1; i < lines.size() && int(i) <= MacroRows; ++i) SG.Cells(1, int(i)) = lines[i];
     return true;
@@ -264,9 +264,16 @@ void TMacroEditor::OpenClick(TObject*) {
     d.Filter = "Brindle script (*.bcs)|*.bcs";
     d.FilterIndex = 1;
     if (!d.Execute()) return;
-    ScriptName = d.FileName;
-    AddLastFile(ScriptName);
-    LoadScript();
+    if (OpenScript(d.FileName)) AddLastFile(ScriptName);
+}
+
+bool TMacroEditor::OpenScript(const std::string& FN) {
+    // The name becomes the script's only once its file was read.
+    const std::string before = ScriptName;
+    ScriptName = FN;
+    if (LoadScript()) return true;
+    ScriptName = before;
+    return false;
 }
 
 void TMacroEditor::SaveClick(TObject*) {
@@ -275,9 +282,10 @@ void TMacroEditor::SaveClick(TObject*) {
     d.Filter = "Brindle script (*.bcs)|*.bcs";
     d.FileName = ScriptName;
     if (!d.Execute()) return;
+    // Only a script that was written becomes the current and a recent one.
+    if (!SaveScript(d.FileName)) return;
     ScriptName = d.FileName;
     AddLastFile(ScriptName);
-    SaveScript(ScriptName);
 }
 
 void TMacroEditor::NewClick(TObject*) {
@@ -286,8 +294,7 @@ void TMacroEditor::NewClick(TObject*) {
 
 void TMacroEditor::LastFileClick(int k) {
     if (k < 1 || k > 10 || LastFiles[std::size_t(k)].empty()) return;
-    ScriptName = LastFiles[std::size_t(k)];
-    LoadScript();
+    OpenScript(LastFiles[std::size_t(k)]);
 }
 
 void TMacroEditor::SetActiveRow() { TheRow = std::clamp(SG.Selection.Top, 1, MacroRows); }

@@ -54,9 +54,12 @@ public:
     std::vector<std::string> ScriptLines(int Start = 1) const;
 
     void AddLastFile(const std::string& Name);
-    // Clears the grid and reads ScriptName; a file that cannot be opened is
-    // reported and the grid left empty. False then.
+    // Reads ScriptName into the grid; a file that cannot be opened is
+    // reported and the grid keeps what it held. False then.
     bool LoadScript();
+    // LoadScript of FN; ScriptName is FN only when it was read, the grid and
+    // the name stay as they were otherwise.
+    bool OpenScript(const std::string& FN);
     // Writes the grid as a script file; a file that cannot be created is
     // reported. False then.
     bool SaveScript(const std::string& FN);

@@ -416,6 +416,27 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
         return s;
     };
     std::vector<std::string> f;
+    // A target column that no spot's line has would change nothing while
+    // the write-back said it was done: the table is not written, and the
+    // columns and the widest line are named.
+    {
+        const int cols[6] = {P.TargetColumn1, P.TargetColumn2, P.TargetColumn3,
+                             P.TargetColumn4, P.TargetColumn5, P.FlagColumn};
+        int widest = -1;
+        for (int i = 1; i <= n; ++i) {
+            const int line = P.SourceLine[ix(i)];
+            if (line < 2 || line > isize(L)) continue;
+            SplitByChar(L[ix(line - 1)], '\t', f);
+            widest = std::max(widest, isize(f));
+        }
+        std::string beyond;
+        for (int c : cols)
+            if (widest >= 0 && c > widest) beyond += (beyond.empty() ? "" : ", ") + std::to_string(c);
+        if (!beyond.empty())
+            return {false, "Save original target file - column(s) " + beyond + " not in " + P.TargetFileName +
+                               ", whose widest spot line has " + std::to_string(widest) +
+                               " fields; the file was not changed."};
+    }
     std::vector<int> missing;
     for (int i = 1; i <= n; ++i) {
         const int line = P.SourceLine[ix(i)];

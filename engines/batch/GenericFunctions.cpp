@@ -16,13 +16,8 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
         const TSourceGuard read(file, &Host);
         if (tStatus s = ReadTextLines(file, lines); !s) return s;
         std::vector<std::string> out;
-        if (!lines.empty()) out.push_back(lines[0]);
-        for (int l = 1; l < isize(lines); ++l) {
-            if (l % 1000 == 0) Host.ProcessMessages();
-            const std::string& line = lines[ix(l)];
-            if (line.empty()) continue;
-            SplitLine(line, "\t", fields);
-            if (isize(fields) < Column) continue;
+        // The fields other than field Column, in their order, joined by TAB.
+        auto restOf = [&fields, Column] {
             std::string rest;
             bool firstField = true;
             for (int f = 1; f <= isize(fields); ++f) {
@@ -31,6 +26,20 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
                 rest += fields[ix(f - 1)];
                 firstField = false;
             }
+            return rest;
+        };
+        // The heading moves with its columns: the expanded column's name first.
+        if (!lines.empty()) {
+            SplitLine(lines[0], "\t", fields);
+            out.push_back(Column == 1 || isize(fields) < Column ? lines[0] : fields[ix(Column - 1)] + "\t" + restOf());
+        }
+        for (int l = 1; l < isize(lines); ++l) {
+            if (l % 1000 == 0) Host.ProcessMessages();
+            const std::string& line = lines[ix(l)];
+            if (line.empty()) continue;
+            SplitLine(line, "\t", fields);
+            if (isize(fields) < Column) continue;
+            const std::string rest = restOf();
             const std::string& cell = fields[ix(Column - 1)];
             if (cell.empty()) continue;
             SplitLine(cell, divider, parts);

@@ -63,6 +63,11 @@ tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName) {
                   "File " + FileName + " is not a script (no section [" + std::string(ScriptFileSection) + "])"};
     else if (status && !ini.ValueExists(ScriptFileSection, "Lines"))
         status = {tStatusCode::BadInput, "File " + FileName + " is not a script (no \"Lines=\" value)"};
+    // A file that ends right after "Lines=" or "4=" was cut short while it
+    // was written (the program ends every line it writes): nothing of it is run.
+    if (const std::string_view cut = IniCutAfterKey(bytes); status && !cut.empty())
+        status = {tStatusCode::BadInput, "Script file " + FileName + ": it ends in \"" + std::string(cut) +
+                                             "\" without a value (the file is cut short); nothing of it is run"};
     if (!status) {
         S.Count = 0;
         return status;

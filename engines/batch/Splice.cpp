@@ -134,9 +134,23 @@ void Splice_RemovePattern(std::vector<std::string>& Lines, int HeaderLines, int 
     Lines = std::move(kept);
 }
 
-tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1) {
+tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1,
+                            tEngineHost& Host) {
     if (P1 <= 0) return BadParameter("Split columns needs P1 (columns per part) of 1 or more");
-    const int count = Lines.empty() ? 0 : CountFields(Lines[0], '\t');
+    // The table is as wide as its widest line: a table written with row
+    // names has a heading one field shorter than its rows, and its last
+    // column would otherwise be in no part.
+    const int first = Lines.empty() ? 0 : CountFields(Lines[0], '\t');
+    int count = first, wider = 0;
+    for (const std::string& line : Lines) {
+        const int n = CountFields(line, '\t');
+        if (n > first) ++wider;
+        count = std::max(count, n);
+    }
+    if (wider > 0)
+        Host.LogLine("Split columns: " + FN + ": " + std::to_string(wider) + " line" + (wider == 1 ? " is" : "s are") +
+                     " wider than line 1 (" + std::to_string(first) + " fields); the parts take all " +
+                     std::to_string(count) + " columns");
     std::vector<std::string_view> fields;
     std::vector<std::string> part;
     for (int n = 1; R2 + (n - 1) * P1 <= count; ++n) {
@@ -200,7 +214,7 @@ tStatus Splice_SingleFile(std::vector<std::string>& Lines, const std::string& FN
             case SplicePassRows: Splice_PassRows(Lines, P(op, 1)); break;
             case SpliceShortLines: Splice_RemoveShortLines(Lines, P(op, 1)); break;
             case SplicePattern: Splice_RemovePattern(Lines, HeaderLines, P(op, 1), P(op, 2), P(op, 3)); break;
-            case SpliceSplitColumns: s = Splice_SplitColumns(Lines, FN, R(op, 1), R(op, 2), P(op, 1)); break;
+            case SpliceSplitColumns: s = Splice_SplitColumns(Lines, FN, R(op, 1), R(op, 2), P(op, 1), Host); break;
             case SpliceReplicated: s = Splice_RemoveReplicated(Lines, FN, HeaderLines, Host); break;
             case SpliceSplitRows: s = Splice_SplitRows(Lines, FN, R(op, 1), R(op, 2), P(op, 1)); break;
             default: break;  // the runs over several files are line 1's alone

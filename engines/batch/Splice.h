@@ -54,8 +54,11 @@ void Splice_SkipRows(std::vector<std::string>& Lines, int HeaderLines, int R1);
 void Splice_PassRows(std::vector<std::string>& Lines, int P1);
 void Splice_RemoveShortLines(std::vector<std::string>& Lines, int P1);
 void Splice_RemovePattern(std::vector<std::string>& Lines, int HeaderLines, int P1, int P2, int P3);
-// These write their own files, named after FN.
-tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1);
+// These write their own files, named after FN. Split columns takes the
+// widest line's field count as the table's width and logs lines wider than
+// line 1.
+tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1,
+                            tEngineHost& Host);
 tStatus Splice_SplitRows(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1);
 tStatus Splice_RemoveReplicated(const std::vector<std::string>& Lines, const std::string& FN, int HeaderLines,
                                 tEngineHost& Host);

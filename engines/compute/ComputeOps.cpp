@@ -12,6 +12,7 @@
 #include "numeric/CellValue.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
@@ -249,15 +250,56 @@ tStatus Compute_CheckColumns(const tFilter& Compute, const std::string& Where) {
     return tStatus::Done();
 }
 
+namespace {
+
+// Whether Operator is one of the list's headings or separators ("----- Basic
+// Arithmetics -----", " "): a line the page lets a user add, which does
+// nothing. Compared without surrounding blanks, as a settings file gives the
+// text back.
+bool IsListHeading(const std::string& Operator) {
+    const std::string_view Text = TrimBlanks(Operator);
+    for (const std::string& Entry : Compute_OperatorList())
+        if (Compute_OperatorCode(Entry) == 0 && TrimBlanks(Entry) == Text) return true;
+    return false;
+}
+
+}  // namespace
+
+int Compute_OperandColumns(int Code) {
+    if (Code == 0) return 0;
+    // The operations whose second column is an operand in its own right, and
+    // the coordinate transformations, which take one role per column.
+    if (Code == 7 || Code == 25 || Code == 26) return 2;
+    if (Code == 201) return 3;
+    if (Code == 202) return 4;
+    for (const std::string& Entry : Compute_OperatorList())
+        if (Compute_OperatorCode(Entry) == Code && LowerCaseAscii(Entry).find("col1") != std::string::npos) return 1;
+    return 0;
+}
+
 tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) {
     if (tStatus Whole = FilterTable_CheckFile(FileName); !Whole) return Whole;
     const std::string Where = "Settings file " + FileName;
+    const TIniFile Ini(FileName);
     const int N = std::clamp(Compute.FilterNumber, 0, tFilter::MaxLines);
     for (int i = 1; i <= N; ++i) {
         const tFilterLine& L = Compute.Line[static_cast<std::size_t>(i)];
         const std::string Line = Where + ", line " + std::to_string(i) + ": ";
-        if (Compute_OperatorCode(L.Operator) == 0)
+        const int Code = Compute_OperatorCode(L.Operator);
+        // A blank separator is saved as a blank "Operator" key; a section
+        // without the key was cut short.
+        const bool Heading = IsListHeading(L.Operator) &&
+                             (!L.Operator.empty() || Ini.ValueExists("Filter " + std::to_string(i), "Operator"));
+        if (Code == 0 && !Heading)
             return {tStatusCode::BadInput, Line + "the operation \"" + L.Operator + "\" is in no operator list"};
+        // A line cut short (a file that ends inside its section) leaves the
+        // columns its operation works on empty; run, it would write an empty
+        // or a wrong result column.
+        if (L.Int2 >= 0)
+            for (int k = 1; k <= Compute_OperandColumns(Code); ++k)
+                if (TrimBlanks(L.ColN(k)).empty())
+                    return {tStatusCode::BadInput, Line + "the operation \"" + L.Operator + "\" needs Col" +
+                                                       std::to_string(k) + ", which is empty or missing"};
         // A column field holds a number or a pattern ("2-4", "3+", "7..14",
         // "1:0,2:3:4", "all"): digits, blanks and , . : + - only.
         for (int k = 1; k <= 12; ++k) {
@@ -271,7 +313,18 @@ tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) 
                         Line + "Col" + std::to_string(k) + "=" + C + " is no column number or column pattern"};
         }
     }
-    return Compute_CheckColumns(Compute, Where);
+    if (tStatus S = Compute_CheckColumns(Compute, Where); !S) return S;
+    std::string Bytes;
+    if (ReadFileBytes(FileName, Bytes))
+        if (const std::string_view Cut = IniCutAfterKey(Bytes); !Cut.empty()) {
+            // The line of the section the file ends in, when it is an operation's.
+            const std::size_t Open = Bytes.rfind("[Filter ");
+            const std::size_t Close = Open == std::string::npos ? Open : Bytes.find(']', Open);
+            const std::string In = Close == std::string::npos ? "" : ", line " + Bytes.substr(Open + 8, Close - Open - 8);
+            return {tStatusCode::BadInput,
+                    Where + In + ": it ends in \"" + std::string(Cut) + "\" without a value (the file is cut short)"};
+        }
+    return tStatus::Done();
 }
 
 tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest) {

@@ -54,8 +54,17 @@ std::vector<tComputeColumnRef> Compute_NamedColumns(const tFilter& Compute);
 // 10000" (Where: "Settings file " and its name, or the run). Ok otherwise.
 tStatus Compute_CheckColumns(const tFilter& Compute, const std::string& Where);
 
+// How many leading column fields (Col1, Col2, ...) the operation of Code
+// needs filled: the columns its list text names as operands (Col1; also Col2
+// for the ratio, the column addition and subtraction; Col1 to Col3 or Col4
+// for the spot coordinate conversions). 0 for the headings and the operations that
+// name no column.
+int Compute_OperandColumns(int Code);
+
 // A Compute set-up loaded from FileName, checked before it is used: the file
-// whole (FilterTable_CheckFile), every line's operation in the operator list,
+// whole (FilterTable_CheckFile), every line's operation in the operator list
+// (its headings and separators included, which do nothing), the operand
+// columns of every applied line filled (Compute_OperandColumns),
 // every Col field a column number or a column pattern, the columns within
 // 1 to 10000. BadInput naming the file and the line.
 tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName);

@@ -1,6 +1,7 @@
 // The Column CPU page's whole-selection reports: the homogeneity plots made
-// through the main window's hook and pasted into a new document, and the
-// correlation written to its settings' files.
+// through the main window's hook and pasted into a new document (a cancelled
+// document is no success), and the correlation written to its settings'
+// files, which the Log page names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,7 +55,30 @@ TEST_F(ColCPUReportsPageTest, HomogeneityPlotsGoToTheDocument) {
     EXPECT_EQ(images, 2u);
 }
 
-// The correlation's files come from the INI file; the HTML page is opened.
+// The document's dialog cancelled: the plots are in no file, so the run is
+// no success; it says where the statistics are instead of "Done.".
+TEST_F(ColCPUReportsPageTest, HomogeneityWithoutADocumentSaysSo) {
+    AddFile(*form_, "a.txt", "v\tf\n1\tP\n2\tP\n");
+    AddFile(*form_, "b.txt", "v\tf\n3\tP\n4\tx\n");
+    Line("Inter experiment homgenity", "1", "2");
+    ClearShownBoxes();
+    PushAnswer(TBoxAnswer::Cancel());
+    Page().ColCPU_GOClick(nullptr);
+    EXPECT_FALSE(Page().LastRun);
+    const std::string says =
+        "Inter experiment homogeneity: no document was chosen, so the plots were not saved; the statistics are on "
+        "the Log page.";
+    bool box = false;
+    for (const TBoxRecord& b : ShownBoxes()) {
+        EXPECT_EQ(b.Text.find("Done."), std::string::npos) << b.Text;
+        box = box || b.Text == says;
+    }
+    EXPECT_TRUE(box);
+    EXPECT_GE(form_->Memo1.Lines.IndexOf(says), 0);
+}
+
+// The correlation's files come from the INI file; the HTML page is opened,
+// and the Log page says where both files are.
 TEST_F(ColCPUReportsPageTest, CorrelationWritesItsSettingsFiles) {
     {
         TIniFile ini(form_->IniFileName);
@@ -68,6 +92,7 @@ TEST_F(ColCPUReportsPageTest, CorrelationWritesItsSettingsFiles) {
     ASSERT_TRUE(Page().LastRun) << Page().LastRun.Text;
     EXPECT_NE(lwtest::TempDir::Read(WorkFile("c.html")).find("Average correlation="), std::string::npos);
     EXPECT_EQ(lwtest::TempDir::Read(WorkFile("c.txt")).rfind("nn\t", 0), 0u);
+    EXPECT_GE(form_->Memo1.Lines.IndexOf("Correlation matrix: " + WorkFile("c.html") + " and " + WorkFile("c.txt")), 0);
 }
 
 }  // namespace

@@ -18,10 +18,11 @@ TEST(GenericFunctions, ExpandMultiArgumentCells) {
     lwtest::TempDir::Write(
         f, "ID\tList\tX\r\nid\ta;b;c\tx\r\nsolo\tq\ty\r\n\r\nshort\r\nempty\t\tz\r\n\"q\tr\"\t\"s;t\"\tu\r\n");
     ASSERT_TRUE(GenFun_ExpandMultiArgumentCells({f}, 2, ";", host));
-    // TABs inside double quotes do not split; the header is copied; empty,
-    // short and empty-cell lines are dropped.
+    // TABs inside double quotes do not split; the heading moves with its
+    // columns, so that "List" stands over the parts (issue 57); empty, short
+    // and empty-cell lines are dropped.
     EXPECT_EQ(lwtest::TempDir::Read(f + "_gf"),
-              "ID\tList\tX\r\na\tid\tx\r\nb\tid\tx\r\nc\tid\tx\r\nq\tsolo\ty\r\n\"s;t\"\t\"q\tr\"\tu\r\n");
+              "List\tID\tX\r\na\tid\tx\r\nb\tid\tx\r\nc\tid\tx\r\nq\tsolo\ty\r\n\"s;t\"\t\"q\tr\"\tu\r\n");
 
     const std::string one = dir / "one.txt";
     lwtest::TempDir::Write(one, "H\r\nu,v\r\n");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/batch/Splice.h"
+#include "table/TableText.h"
 #include "tests/batch_engine/BoxHost.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
@@ -126,6 +127,47 @@ TEST_F(SpliceTest, SplitColumnsAndRows) {
             Op(text, {"1", "2"}, {p1});
             EXPECT_EQ(Run({r}).Code, tStatusCode::BadInput) << text << p1;
         }
+}
+
+// A table written by R with row names (write.table(khanmiss[1:6, ], sep =
+// "\t", quote = FALSE), tests/data/make-khan.R): the heading has 65 fields,
+// the rows 66. Split into parts of 16 after the row name, every field of
+// every row is in some part (the last sample in part 5), and the wider lines
+// are logged.
+TEST_F(SpliceTest, SplitColumnsTakesEveryFieldOfATableWithRowNames) {
+    const std::string source = lwtest::TempDir::Read(std::string(LW_SOURCE_DIR) + "/tests/data/khan_rownames.txt");
+    const std::string f = Dir / "k.txt";
+    lwtest::TempDir::Write(f, source);
+    Op("Split columns", {"1", "2"}, {"16"});
+    ASSERT_TRUE(Run({f}));
+    std::vector<std::string> rows;
+    SplitTextLines(source, rows);
+    ASSERT_EQ(rows.size(), 7u);
+    std::vector<std::string> joined(rows.size());  // each line's parts put together again
+    for (int n = 1; n <= 5; ++n) {
+        std::vector<std::string> part;
+        SplitTextLines(lwtest::TempDir::Read(Splice_PartName(f, n)), part);
+        ASSERT_EQ(part.size(), rows.size()) << n;
+        for (std::size_t l = 0; l < rows.size(); ++l) {
+            const std::size_t tab = part[l].find('\t');
+            ASSERT_NE(tab, std::string::npos);
+            if (l > 0) {
+                EXPECT_EQ(part[l].substr(0, tab), std::to_string(l)) << "the row name leads every part";
+            }
+            joined[l] += part[l].substr(tab);
+        }
+    }
+    EXPECT_FALSE(FileExists(Splice_PartName(f, 6)));
+    for (std::size_t l = 0; l < rows.size(); ++l) {
+        const std::size_t tab = rows[l].find('\t');
+        std::string rest = joined[l];
+        while (!rest.empty() && rest.back() == '\t') rest.pop_back();  // the empty fields of part 5
+        EXPECT_EQ(rest, rows[l].substr(tab)) << "line " << l + 1;
+    }
+    EXPECT_NE(joined[6].find("\t-2.859454655"), std::string::npos) << "the last sample of the last gene";
+    ASSERT_FALSE(Host.Log.empty());
+    EXPECT_EQ(Host.Log.back(),
+              "Split columns: " + f + ": 6 lines are wider than line 1 (65 fields); the parts take all 66 columns");
 }
 
 TEST_F(SpliceTest, RemoveReplicatedLinesKeepsLinesThatDifferInCase) {

@@ -159,7 +159,7 @@ TEST_F(ComputePageTest, RecordFromTheGridAndBack) {
 }
 
 // A column field outside 1..10,000 refuses the whole set-up: box and Log
-// line, and the grid stays empty.
+// line, and the grid keeps the operations it showed (issue 57).
 TEST_F(ComputePageTest, ASetUpWithAColumnBeyondTheLimitIsNotLoaded) {
     const std::string file = WorkFile("far.LW_CPF");
     {
@@ -179,7 +179,7 @@ TEST_F(ComputePageTest, ASetUpWithAColumnBeyondTheLimitIsNotLoaded) {
     ASSERT_NE(LastBox(), nullptr);
     EXPECT_EQ(LastBox()->Text, "Settings file " + file + ", line 2: the column 20000 is outside 1 to 10000");
     EXPECT_EQ(P->Compute.FilterNumber, 0);
-    EXPECT_EQ(Cell(2, 1), "");
+    EXPECT_EQ(Cell(2, 1), "Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6");
     bool logged = false;
     for (const std::string& l : form_->Memo1.Lines)
         logged |= l.find("the column 20000 is outside") != std::string::npos;

@@ -1,4 +1,5 @@
-// Operator list, operator codes, number reading and the number formats.
+// Operator list, operator codes, the check of a loaded set-up, number
+// reading and the number formats.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -7,6 +8,9 @@
 #include <set>
 
 #include "engines/compute/ComputeOps.h"
+#include "table/SettingsFiles.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/core/Index.h"
 
 using namespace lw;
 
@@ -179,4 +183,64 @@ TEST(ComputeNumbers, FixedFormatMatchesTheExactConversion) {
             }
     }
     EXPECT_EQ(checked, 800000);
+}
+
+// A set-up the page saved with its headings and a blank separator loads
+// back as it was saved; the headings do nothing.
+TEST(ComputeSetupCheck, HeadingsAndSeparatorsOfTheListLoad) {
+    lwtest::TempDir dir;
+    const std::string file = dir / "h.LW_CPF";
+    const auto& list = Compute_OperatorList();
+    tFilter saved;
+    FilterTable_Clear(saved);
+    const std::vector<std::string> ops = {list[0], list[19], list[26], "log2(col1) :  log base 2 from data in colum1"};
+    for (int i = 1; i <= isize(ops); ++i) {
+        saved.Line[ix(i)].Operator = ops[ix(i - 1)];
+        saved.Line[ix(i)].Int2 = 4;
+        saved.Line[ix(i)].ColN(1) = i == 4 ? "2" : "";
+    }
+    saved.FilterNumber = isize(ops);
+    ASSERT_TRUE(FilterTable_SaveToFile(saved, file));
+    tFilter loaded;
+    ASSERT_TRUE(FilterTable_LoadFromFile(loaded, file));
+    EXPECT_TRUE(Compute_CheckSetup(loaded, file)) << Compute_CheckSetup(loaded, file).Text;
+    ASSERT_EQ(loaded.FilterNumber, 4);
+    EXPECT_EQ(loaded.Line[1].Operator, list[0]);
+    EXPECT_EQ(Compute_OperatorCode(loaded.Line[1].Operator), 0);
+    EXPECT_EQ(loaded.Line[4].ColN(1), "2");
+}
+
+// Every cut of examples/netlog2.LW_CPF that ends inside its last section is
+// either refused, naming the file, or holds the whole set-up (a cut that
+// only lost the final line end); none runs a part of an operation.
+TEST(ComputeSetupCheck, EveryCutInsideTheLastSectionIsRefusedOrWhole) {
+    lwtest::TempDir dir;
+    const std::string good = lwtest::TempDir::Read(std::string(LW_SOURCE_DIR) + "/examples/netlog2.LW_CPF");
+    const std::string file = dir / "s.LW_CPF";
+    lwtest::TempDir::Write(file, good);
+    tFilter whole;
+    ASSERT_TRUE(FilterTable_LoadFromFile(whole, file));
+    ASSERT_TRUE(Compute_CheckSetup(whole, file));
+    int refused = 0, kept = 0;
+    for (std::size_t cut = good.find("[Filter 4]"); cut < good.size(); ++cut) {
+        lwtest::TempDir::Write(file, good.substr(0, cut));
+        tFilter f;
+        FilterTable_Clear(f);
+        (void)FilterTable_LoadFromFile(f, file);
+        const tStatus s = Compute_CheckSetup(f, file);
+        if (!s) {
+            ++refused;
+            EXPECT_NE(s.Text.find("Settings file " + file), std::string::npos) << s.Text;
+            continue;
+        }
+        ++kept;
+        EXPECT_EQ(f.FilterNumber, whole.FilterNumber) << cut;
+        for (int i = 1; i <= whole.FilterNumber; ++i) {
+            EXPECT_EQ(f.Line[ix(i)].Operator, whole.Line[ix(i)].Operator) << "cut at " << cut << ", line " << i;
+            for (int k = 1; k <= 12; ++k) EXPECT_EQ(f.Line[ix(i)].ColN(k), whole.Line[ix(i)].ColN(k)) << cut;
+            EXPECT_EQ(f.Line[ix(i)].Int2, whole.Line[ix(i)].Int2) << cut;
+        }
+    }
+    EXPECT_GT(refused, 60);
+    EXPECT_LE(kept, 2);  // "Col1=6" without its line end, or without its LF
 }

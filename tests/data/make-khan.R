@@ -40,3 +40,6 @@ for (r in which(rowSums(is.na(v)) > 0)) {
   imp <- c(imp, paste(c(as.character(x[r, 1]), sprintf("%.6f", filled)), collapse = "\t"))
 }
 writeLines(imp, "tests/data/khan_impute_reference.txt")
+# khan_rownames.txt: the first genes as write.table writes them with its
+# default row names, a heading one field shorter than its rows.
+write.table(khanmiss[1:6, ], "tests/data/khan_rownames.txt", sep = "\t", quote = FALSE)

@@ -150,6 +150,16 @@ TEST_F(BatchRunTest, ATypoedReferenceAfterAGoodOneFailsTheRun) {
               1)
         << Stderr();
     EXPECT_FALSE(fs::exists(run_ / "d1.txt_mrg"));
+
+    // A rejected link corrected on the next line: the run goes ahead with
+    // the corrected link and writes its result; only the typo itself is
+    // reported as failed.
+    EXPECT_EQ(RunScript({"silent", "file.add=d1.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=one",
+                         "merge.varlink=1", "merge.execute"}),
+              1)
+        << Stderr();
+    EXPECT_FALSE(Has(Stderr(), "was not run")) << Stderr();
+    EXPECT_EQ(ReadAll(run_ / "d1.txt_mrg"), "ID\tName\tA\tB\r\nx\tone\t1\t2\r\ny\ttwo\t3\t4\r\n") << Stderr();
 }
 
 TEST_F(BatchRunTest, AStepThatSelectsNothingFails) {
@@ -289,10 +299,11 @@ TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
     EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" has CR line ends (no LF); it was read as one line")) << Stderr();
 }
 
-// A damaged Compute set-up (cut short, an operation in no operator list, a
-// column that is no number or pattern, a line count beyond the sections) is
-// refused naming the file and the line: nothing is computed, the run fails.
-// The whole file runs.
+// A damaged Compute set-up (cut short, also inside its last section, an
+// operation in no operator list, a column that is no number or pattern, a
+// line count beyond the sections) is refused naming the file and the line:
+// nothing is computed, the run fails. The whole file runs. A script cut
+// after "Lines=" or "4=" runs nothing.
 TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
     const std::string good = ReadAll(fs::path(LW_SOURCE_DIR) / "examples" / "netlog2.LW_CPF");
     ASSERT_FALSE(good.empty());
@@ -314,6 +325,14 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
          "s.LW_CPF, line 2: Col1=abc is no column number or column pattern"},
         {with("FilterNumber=4", "FilterNumber=40"), "s.LW_CPF, line 5: FilterNumber=40, but the section [Filter 5]"},
         {with("FilterNumber=4", "FilterNumber=2147483647"), "s.LW_CPF: FilterNumber=2147483647 is no line count"},
+        // Cut inside the last section: its operation's columns are empty or missing.
+        {good.substr(0, good.rfind("Col1=")),
+         "s.LW_CPF, line 4: the operation \"log2(col1) :  log base 2 from data in colum1\" needs Col1"},
+        {good.substr(0, good.rfind("Col1=") + 5), "s.LW_CPF, line 4: the operation \"log2(col1)"},
+        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("(Col") + 4),
+         "s.LW_CPF, line 1: the operation \"Subtract column (Col\" needs Col1, which is empty or missing"},
+        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("Col2=") + 5),
+         "s.LW_CPF, line 1: the operation \"Subtract column (Col1 - Col2 - Col2...)\" needs Col2"},
     };
     const std::vector<std::string> job = {"file.add=in.txt", "compute.loadfilter=s.LW_CPF", "compute.execute"};
     for (const auto& c : cases) {
@@ -330,6 +349,16 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
     WriteAll(run_ / "short.lw_bat", "[Ledgerwick_Script_V1.00]\r\nLines=26\r\n1=file.add=in.txt\r\n");
     EXPECT_EQ(Wait(Start({"/macro.load=short.lw_bat", "/macro.run", "/close"}, run_)), 1) << Stderr();
     EXPECT_TRUE(Has(Stderr(), "short.lw_bat: Lines=26, but lines 2-26 are missing")) << Stderr();
+
+    // A script cut after "Lines=" or after "4=": nothing of it runs.
+    fs::remove(run_ / "in.txt_cpu");
+    const std::string script = Script({"file.add=in.txt", "compute.loadfilter=s.LW_CPF", "compute.execute", "file.clear"});
+    for (const std::string cut : {"Lines=", "4="}) {
+        WriteAll(run_ / "cut.lw_bat", script.substr(0, script.find(cut) + cut.size()));
+        EXPECT_EQ(Wait(Start({"/macro.load=cut.lw_bat", "/macro.run", "/close"}, run_)), 1) << cut << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "cut.lw_bat: it ends in \"" + cut + "\" without a value")) << Stderr();
+        EXPECT_FALSE(fs::exists(run_ / "in.txt_cpu")) << cut;
+    }
 }
 
 // The Khan table of R's impute package (tests/data/make-khan.R) merged on

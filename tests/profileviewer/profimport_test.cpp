@@ -427,5 +427,20 @@ TEST_F(ViewerImport, HistogramsBecomeBarsAndUnreadableFilesAreReported) {
     EXPECT_EQ(ShownBoxes()[0].Text.rfind("Cannot open \"" + (dir / "missing.txt") + "\"", 0), 0u);
 }
 
+// "Clear chart: yes" with a file that cannot be opened: the chart keeps its
+// series; a file read replaces them.
+TEST_F(ViewerImport, AClearingImportThatReadsNothingKeepsTheChart) {
+    Answer({{4, "2..3"}, {7, "yes"}});
+    ASSERT_TRUE(v->File_ImportOneSeries(dir / "t.txt", 0, -1, -1, -1, -1));
+    ASSERT_EQ(v->Chart1->SeriesCount(), 2);
+    Answer({{1, dir / "missing.txt"}, {4, "2..3"}, {7, "yes"}});
+    EXPECT_FALSE(v->File_ImportOneSeries("", 0, -1, -1, -1, -1));
+    ASSERT_EQ(v->Chart1->SeriesCount(), 2);
+    EXPECT_EQ(v->Chart1->Series(0).Title, "t.txta");
+    Answer({{1, dir / "missing.txt;" + dir / "t.txt"}, {4, "2"}, {7, "yes"}});
+    EXPECT_FALSE(v->File_ImportOneSeries("", 0, -1, -1, -1, -1));  // one file failed
+    EXPECT_EQ(v->Chart1->SeriesCount(), 1);
+}
+
 }  // namespace
 }  // namespace lw

@@ -23,7 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -484,6 +486,40 @@ TEST_F(ViewerScreenTest, ScriptEditorTemplateAndSave) {
     EXPECT_EQ(header, "Brindlecore script, v1.0\r");
     EXPECT_EQ(first, "sleep=t\r");
     EXPECT_NE(MenuAction(*e, {"&File", script}), nullptr);  // the recent-file entry, named by its file
+}
+
+// A recent script that can no longer be read leaves the grid as it was
+// (and Ok stores that script); a save that could not create its file puts
+// no entry into the File menu's recent files.
+TEST_F(ViewerScreenTest, ScriptEditorKeepsItsScriptWhenAFileFails) {
+    ScriptStore[1] = tScriptSet{};
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->Show();
+    Tick(3);
+    e->SG.Cells(1, 1) = "refresh";
+    e->SG.Cells(1, 2) = "close";
+    const std::string script = dir / "s.bcs";
+    PushAnswer(TBoxAnswer::File(script));
+    Choose(*e, {"&File", "&Save"});
+    ASSERT_NE(MenuAction(*e, {"&File", script}), nullptr);
+    std::remove(script.c_str());
+    Choose(*e, {"&File", script});  // the recent entry of a file gone since
+    EXPECT_EQ(e->Line(1), "refresh");
+    EXPECT_EQ(e->Line(2), "close");
+
+    const std::string nowhere = dir / "no/such/t.bcs";
+    PushAnswer(TBoxAnswer::File(nowhere));
+    Choose(*e, {"&File", "&Save"});
+    std::vector<std::string> entries;
+    for (QAction* a : MenuAction(*e, {"&File"})->menu()->actions())
+        if (a->isVisible()) entries.push_back(a->text().toStdString());
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), nowhere), 0) << "a script never written is no recent file";
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), script), 1);
+
+    QTest::mouseClick(W<QPushButton>(e->Button_Ok), Qt::LeftButton);
+    Tick();
+    EXPECT_EQ(ScriptStore[1].CommandNumber, 2);
+    EXPECT_EQ(ScriptStore[1].Commands[1], "refresh");
 }
 
 // The commands column has its 1,200 pixels on the screen, the row numbers 40.

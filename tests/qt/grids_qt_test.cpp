@@ -4,7 +4,9 @@
 // source's colours follow), the Data view's widths set after it was shown
 // and its half-megabyte cell, Find and Find again by their keys, a
 // command typed on a new last line of the Log page, a heading click that
-// chooses no Compute line, a heading fit that shows the texts whole, and the
+// chooses no Compute line, Delete after Add removing the highlighted line,
+// a Compute set-up with a heading saved and loaded back (a refused one
+// keeping the grid), a heading fit that shows the texts whole, and the
 // Edit page filling its rows to a taller window.
 #include <gtest/gtest.h>
 
@@ -371,6 +373,97 @@ TEST_F(GridScreenTest, AHeadingClickChoosesNoLineAndAHeadingFitShowsTheTextsWhol
     // The Script page's command column is 1,000 pixels wide.
     ShowPage(f, f.TabSheet9);
     EXPECT_EQ(View(f.ScriptPage->SG13)->horizontalHeader()->sectionSize(0), 1000);
+}
+
+// Add chooses the row it filled: the grid shows that row as chosen, and
+// Delete then removes the row the user sees highlighted, not the one
+// clicked before the Add.
+TEST_F(GridScreenTest, DeleteAfterAddRemovesTheHighlightedComputeLine) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet7);
+    TComputePage& p = *f.ComputePage;
+    TStringGrid& g = p.SG10;
+    auto* ops = W<QListWidget>(p.List_Compute_Operations);
+    ASSERT_TRUE(ops && ops->count() > 1);
+    ClickAt(ops->viewport(), ops->visualItemRect(ops->item(1)).intersected(ops->viewport()->rect()).center());
+    auto add = [&](const char* t) {
+        QWidget* e = W(p.Edit_Compute_Target);
+        ClickAt(e, e->rect().center());
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, t);
+        Tick();
+        ClickAt(W(p.Button_Compute_Add), W(p.Button_Compute_Add)->rect().center());
+    };
+    add("5");
+    add("7");
+    add("9");
+    ClickCell(g, 1, 1);
+    ASSERT_EQ(f.Compute_FilterLine, 1);
+    add("11");
+    ASSERT_EQ(g.Cells(1, 4), "11");
+    const int shown = View(g)->currentIndex().row() + 1;  // view row 0 is grid row 1
+    std::vector<std::string> wanted = {"5", "7", "9", "11"};
+    ASSERT_TRUE(shown >= 1 && shown <= 4) << shown;
+    wanted.erase(wanted.begin() + (shown - 1));
+    ClickAt(W(p.Button_Compute_Delete), W(p.Button_Compute_Delete)->rect().center());
+    EXPECT_EQ((std::vector<std::string>{g.Cells(1, 1), g.Cells(1, 2), g.Cells(1, 3)}), wanted);
+    EXPECT_EQ(g.Cells(1, 4), "");
+    EXPECT_EQ(shown, 4);
+}
+
+// A heading added as a line, saved with "Save filter" and loaded back with
+// "Load filter", comes back as it was; a set-up that is refused on load
+// leaves the operations on the grid as they were.
+TEST_F(GridScreenTest, ASavedSetupWithAHeadingLoadsAndARefusedOneKeepsTheGrid) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet7);
+    TComputePage& p = *f.ComputePage;
+    TStringGrid& g = p.SG10;
+    auto* ops = W<QListWidget>(p.List_Compute_Operations);
+    ASSERT_TRUE(ops && ops->count() > 8);
+    auto type = [&](TEdit& e, const char* t) {
+        QWidget* w = W(e);
+        ClickAt(w, w->rect().center());
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w, t);
+        Tick();
+    };
+    auto press = [&](TControl& b) { ClickAt(W(b), W(b)->rect().center()); };
+    auto choose = [&](int item) {
+        ops->scrollToItem(ops->item(item));
+        ClickAt(ops->viewport(), ops->visualItemRect(ops->item(item)).intersected(ops->viewport()->rect()).center());
+    };
+    choose(0);  // "----- Basic Arithmetics -----"
+    type(p.Edit_Compute_Target, "5");
+    press(p.Button_Compute_Add);
+    choose(8);  // "log2(col1) :  log base 2 from data in colum1"
+    type(p.Edit_Compute_Target, "3");
+    type(p.Edit_Compute_Col(1), "2");
+    press(p.Button_Compute_Add);
+    const std::vector<std::string> shown = {g.Cells(2, 1), g.Cells(2, 2), g.Cells(3, 2)};
+    ASSERT_EQ(shown, (std::vector<std::string>{"----- Basic Arithmetics -----",
+                                               "log2(col1) :  log base 2 from data in colum1", "2"}));
+    const std::string file = WorkFile("heading.LW_CPF");
+    PushAnswer(TBoxAnswer::File(file));
+    press(p.BB_Compute_SaveFilter);
+    press(p.Button_Compute_Clear);
+    ASSERT_EQ(g.Cells(2, 1), "");
+    PushAnswer(TBoxAnswer::File(file));
+    press(p.BB_Compute_LoadFilter);
+    EXPECT_EQ((std::vector<std::string>{g.Cells(2, 1), g.Cells(2, 2), g.Cells(3, 2)}), shown);
+    EXPECT_EQ(g.Cells(1, 1), "5");
+
+    // Cut inside its last section: refused, and the grid keeps its lines.
+    const std::string saved = ReadText(file);
+    const std::string cut = WorkFile("cut.LW_CPF");
+    WriteText(cut, saved.substr(0, saved.rfind("Col1=")));
+    ClearShownBoxes();
+    PushAnswer(TBoxAnswer::File(cut));
+    press(p.BB_Compute_LoadFilter);
+    ASSERT_FALSE(ShownBoxes().empty());
+    EXPECT_NE(ShownBoxes().back().Text.find(cut + ", line 2: the operation"), std::string::npos)
+        << ShownBoxes().back().Text;
+    EXPECT_EQ((std::vector<std::string>{g.Cells(2, 1), g.Cells(2, 2), g.Cells(3, 2)}), shown);
 }
 
 // The Edit page's grid, made taller with its window, shows lines down to

@@ -2,11 +2,14 @@
 // live windows: a click in a preview then into an edit fills the edit; the
 // Rearrange pattern's history and Enter; the Files page's keys and mask;
 // the Compute operator list's arrows; Find and Find again on the Edit page;
+// an LF-only paste from the desktop into a column of either Edit page;
 // keypad + on Column CPU; a console command typed on the Log page; the
 // scatter plot's Shift band and its full feature list opened by its filter.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -17,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -254,6 +258,61 @@ TEST_F(WorkflowScreen, FindAgainOnTheEditPageVisitsEveryMatch) {
     }
     EXPECT_EQ(found, (std::vector<int>{2, 11, 12, 13}));
     EXPECT_EQ(f.EditOldPage->Edit_FindCol, 5);
+}
+
+// Text that another program copied ends its lines with LF only: a column
+// heading's Paste puts one line into each cell on both Edit pages, and the
+// table saved afterwards holds CR LF lines only.
+TEST_F(WorkflowScreen, ALineFeedPasteFromTheDesktopFillsOneCellPerLine) {
+    struct TCase {
+        const char* Page;
+        TTabSheet& (*Sheet)(TForm1&);
+        TStringGrid& (*Grid)(TForm1&);
+        TControl& (*SaveAs)(TForm1&);
+    };
+    const TCase cases[] = {
+        {"Edit_Old", [](TForm1& f) -> TTabSheet& { return f.Edit_TS; },
+         [](TForm1& f) -> TStringGrid& { return f.EditOldPage->Edit_SG; },
+         [](TForm1& f) -> TControl& { return f.EditOldPage->Edit_Button_SaveAs; }},
+        {"Edit", [](TForm1& f) -> TTabSheet& { return f.View_TS; },
+         [](TForm1& f) -> TStringGrid& { return f.EditPage->View_SG; },
+         [](TForm1& f) -> TControl& { return f.EditPage->View_Button_SaveAs; }},
+    };
+    TForm1& f = Main();
+    std::string wanted = Table();
+    for (auto [from, to] : {std::pair{"ID\tx\t", "ID\tx1\t"}, {"P1\t137\t", "P1\tx2\t"}, {"P2\t174\t", "P2\tx3\t"}}) {
+        const std::size_t at = wanted.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        wanted.replace(at, std::string(from).size(), to);
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        ShowPage(c.Sheet(f));
+        QGuiApplication::clipboard()->setText("x1\nx2\nx3\n");
+        Tick();
+        auto* view = W<QTableView>(c.Grid(f));
+        ASSERT_TRUE(view);
+        QHeaderView* head = view->horizontalHeader();
+        const QPoint x(head->sectionViewportPosition(1) + head->sectionSize(1) / 2, head->height() / 2);  // column 2
+        Click(head->viewport(), x);
+        RightClick(head->viewport(), x);
+        Choose("Paste");
+        Tick();
+        const std::string saved = WorkFile(std::string("pasted_") + c.Page + ".txt");
+        PushAnswer(TBoxAnswer::File(saved));
+        // The button's drop-down entry (its menu runs modally on a click).
+        auto* button = W<QToolButton>(c.SaveAs(f));
+        ASSERT_TRUE(button && button->menu());
+        emit button->menu()->aboutToShow();
+        QAction* save = nullptr;
+        for (QAction* a : button->menu()->actions())
+            if (Caption(*a) == "Save as") save = a;
+        ASSERT_TRUE(save);
+        OnDialog("Ledgerwick", [](QWidget& d) { Press(d, "OK"); });  // "Done"
+        save->trigger();
+        Tick();
+        EXPECT_EQ(ReadText(saved), wanted);
+    }
 }
 
 TEST_F(WorkflowScreen, KeypadPlusWithTheOperatorListFocusedAddsTheOperation) {

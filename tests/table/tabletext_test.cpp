@@ -118,6 +118,24 @@ TEST(TableTextSplit, CutTokenAndSplitTokens) {
     EXPECT_TRUE(List.empty());
 }
 
+// Pasted text: LF (what Linux programs copy), CR LF and CR end a line alike.
+TEST(TableTextSplit, SplitTextLines) {
+    const std::vector<std::pair<std::string, Fields>> Cases = {
+        {"x1\nx2\nx3\n", {"x1", "x2", "x3"}},
+        {"x1\r\nx2\r\nx3", {"x1", "x2", "x3"}},
+        {"x1\rx2\rx3\r", {"x1", "x2", "x3"}},
+        {"a\n\nb\r\rc\r\n\r\nd", {"a", "", "b", "", "c", "", "d"}},
+        {"a\tb\n", {"a\tb"}},
+        {"\n", {""}},
+        {"", {}},
+    };
+    for (const auto& [Text, Lines] : Cases) {
+        Fields List{"old"};
+        SplitTextLines(Text, List);
+        EXPECT_EQ(List, Lines) << Text;
+    }
+}
+
 TEST(TableTextNumbers, IsNumericText) {
     const std::vector<std::pair<std::string, bool>> Cases = {
         {" 12", true},  {"12 ", false},  {"1,5", true},      {"-1.5e-3", true}, {".", true},

@@ -173,10 +173,12 @@ TEST_F(MacEditTest, ScriptFilesRoundTrip) {
     EXPECT_EQ(ed->Line(1), "refresh");
     EXPECT_EQ(ed->Line(2), "");  // empty lines are kept on reading
     EXPECT_EQ(ed->Line(3), "close");
-    // A file that cannot be opened: reported, grid empty.
+    // A file that cannot be opened: reported, the grid keeps the script
+    // that was there (issue 57).
     ed->ScriptName = dir / "none.bcs";
     EXPECT_FALSE(ed->LoadScript());
-    EXPECT_EQ(ed->Line(1), "");
+    EXPECT_EQ(ed->Line(1), "refresh");
+    EXPECT_EQ(ed->Line(3), "close");
     ASSERT_FALSE(ShownBoxes().empty());
     EXPECT_EQ(ShownBoxes().back().Text, "Could not open / find requested script file !");
     // A save that cannot create its file is reported.

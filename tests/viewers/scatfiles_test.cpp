@@ -273,6 +273,15 @@ TEST(ScatFiles, WriteBackGoesToEachSpotsOwnLine) {
     p.RipIT(1, 1);
     EXPECT_EQ(p.SourceLine[1], 6);
     EXPECT_EQ(p.SourceLine[3], 2);
+    // A target column that no spot's line has: nothing written, and said so.
+    const std::string before = lwtest::TempDir::Read(dir / "t.txt");
+    p.TargetColumn5 = 9;
+    const tScatFileResult beyond = WriteBackTarget(p);
+    EXPECT_FALSE(beyond.Ok);
+    EXPECT_EQ(beyond.Text, "Save original target file - column(s) 9 not in " + dir / "t.txt" +
+                               ", whose widest spot line has 5 fields; the file was not changed.");
+    EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"), before);
+    p.TargetColumn5 = 0;
     // A target that names no file, and one whose folder vanished.
     p.TargetFileName.clear();
     EXPECT_EQ(WriteBackTarget(p).Text, "No target file name specified - Aborted.");

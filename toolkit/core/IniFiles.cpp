@@ -17,6 +17,14 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+std::string_view IniCutAfterKey(std::string_view bytes) {
+    if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r') return {};
+    const std::size_t eol = bytes.find_last_of("\r\n");
+    const std::string_view last = TrimBlanks(bytes.substr(eol == std::string_view::npos ? 0 : eol + 1));
+    if (last.size() < 2 || last.back() != '=' || last.find('=') != last.size() - 1) return {};
+    return last;
+}
+
 namespace {
 
 bool ParseInteger(std::string_view s, int& out) {
