@@ -406,7 +406,6 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
     std::string bytes;
     if (!ReadFileBytes(P.TargetFileName, bytes))
         return {false, "Could not open file " + P.TargetFileName + "\nI/O-error=" + std::to_string(errno)};
-    const bool crlf = bytes.find("\r\n") != std::string::npos;
     std::vector<std::string> L = TextLines(bytes);
     if (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r') && !L.empty() && L.back().empty())
         L.pop_back();
@@ -443,7 +442,8 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
         text = joined;
     }
     std::string out;
-    for (const std::string& s : L) out += s + (crlf ? "\r\n" : "\n");
+    // Tables are written with CR LF, whatever line ends the source had.
+    for (const std::string& s : L) out += s + "\r\n";
     AtomicFileWriter w;
     if (!w.Open(P.TargetFileName) || !w.Write(out) || !w.Commit())
         return {false, "Could not create " + P.TargetFileName + "\nI/O-Error = " + std::to_string(w.Error())};
