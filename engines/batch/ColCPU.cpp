@@ -1,11 +1,11 @@
 #include "engines/batch/ColCPU.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 #include "engines/batch/Normalise.h"
+#include "numeric/CellValue.h"
 #include "table/ColumnPattern.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
@@ -29,26 +29,14 @@ std::string Printf(const char* Format, double V) {
     return buf;
 }
 
-// The program's scientific form: mantissa with two decimals, "E", the
-// exponent's sign and at least three exponent digits, right-aligned in Width.
-std::string Scientific(double V, int Width) {
-    std::string s = Printf("%.2E", V);
-    const std::size_t e = s.find('E');
-    std::string exp = s.substr(e + 2);
-    while (exp.size() < 3) exp.insert(exp.begin(), '0');
-    s = s.substr(0, e + 2) + exp;
-    if (isize(s) < Width) s.insert(0, ix(Width - isize(s)), ' ');
-    return s;
-}
-
-// A value in the single precision the column statistics use (one beyond its
-// range keeps its double value rather than becoming infinite).
-double Single(double V) {
-    return std::fabs(V) <= static_cast<double>(FLT_MAX) ? static_cast<double>(static_cast<float>(V)) : V;
-}
-
-bool ShowsAsZero(double V, const std::string& Text) {
-    return V != 0 && (Text.find_first_not_of(" -0.") == std::string::npos);
+// A cell of a column statistic: a number within the single precision the
+// statistics use ("," read as the point); NA, NaN, Inf, text, the empty cell
+// and a value beyond that range are missing, left out and left as they are.
+bool ColumnValue(const std::string& Cell, double& Value) {
+    float v = 0;
+    if (!ReadCellValueFloat(Cell, v, true)) return false;
+    Value = v;
+    return true;
 }
 
 std::string Join(const std::vector<std::string>& F) {
@@ -112,7 +100,7 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         if (c1 < isize(f)) {
             ++State.Lines;
             double v = 0;
-            if (ReadNumberCommaOrDot(f[ix(c1)], v)) {
+            if (ColumnValue(f[ix(c1)], v)) {
                 ++n;
                 sData[ix(n)] = {static_cast<float>(v), static_cast<float>(n)};
             }
@@ -164,20 +152,17 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         std::string& line = lines[ix(q - 1)];
         SplitLineAt(line, f, "\t");
         double v = 0;
-        if (c1 >= isize(f) || !ReadNumberCommaOrDot(f[ix(c1)], v)) continue;
+        if (c1 >= isize(f) || !ColumnValue(f[ix(c1)], v)) continue;
         if (Code == 5) {
             const double r = v / sd;
             std::string t = Printf("%20.3f", r);
-            if (ShowsAsZero(r, t))
-                t = Scientific(r, 20);
-            else if (r == std::trunc(r) && t.size() >= 4)
+            if (r == std::trunc(r) && t.size() >= 4)
                 t.resize(t.size() - 4);
             t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
             f[ix(c1)] = t;
         } else {
-            // The statistic came from the values in single precision: each
-            // cell is taken the same way, so the median's own cell is 0.
-            v = Single(v);
+            // The statistic came from the values in single precision, as
+            // each cell is taken here: the median's own cell is 0.
             if (Code == 1 || Code == 4) {
                 if (v > 0) v /= m;
             } else {
@@ -241,11 +226,7 @@ int ColCPU_OperationCode(const std::string& Operation) {
     return 0;
 }
 
-std::string ColCPU_FormatValue(double Value) {
-    std::string t = Printf("%10.3f", Value);
-    if (ShowsAsZero(Value, t)) t = Scientific(Value, 10);
-    return t;
-}
+std::string ColCPU_FormatValue(double Value) { return Printf("%10.3f", Value); }
 
 std::string ColCPU_ResultName(const std::string& Source, bool Replace) { return Replace ? Source : Source + "_ccp"; }
 
@@ -322,11 +303,14 @@ tStatus ColCPU_CollectData(const tFilter& ColCPU, const TStringList& L1, const s
         int s = firstSet - 1;
         for (const int p : cols) {
             ++s;
-            if (p > isize(f)) continue;
-            if (q == 1)
-                DynStat_SetLabel(Store, s, base + ";" + f[ix(p - 1)]);
-            else
-                DynStat_Append(Store, s, static_cast<float>(NumberDotOrZero(f[ix(p - 1)])));
+            if (q == 1) {
+                if (p <= isize(f)) DynStat_SetLabel(Store, s, base + ";" + f[ix(p - 1)]);
+            } else {
+                // Every data line gives each set one entry, missing where the
+                // cell is no number or the line too short, so that the sets
+                // stay aligned line by line for the complete cases.
+                DynStat_Append(Store, s, p <= isize(f) ? CellValueFloatOrMissing(f[ix(p - 1)]) : kMissingFloat);
+            }
         }
     }
     return tStatus::Done();

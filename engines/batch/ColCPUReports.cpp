@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
@@ -292,13 +293,20 @@ tStatus ColCPU_Correlator(const tDynStatBuf& Store, tCorrelationReport& Report, 
     double S = 0;
     for (int i = 1; i <= N; ++i)
         for (int j = i + 1; j <= N; ++j) {
-            const int n = std::min(count(i), count(j));
+            // The complete cases: the lines where both sets hold a number.
+            const int m = std::min(count(i), count(j));
+            std::vector<float> x(1, 0.0f), y(1, 0.0f);
+            for (int k = 1; k <= m; ++k) {
+                const float a = set(i).Data[ix(k)], b = set(j).Data[ix(k)];
+                if (IsMissingValue(a) || IsMissingValue(b)) continue;
+                x.push_back(a);
+                y.push_back(b);
+            }
+            const int n = isize(x) - 1;
             if (n < 2) {
                 Host.LogLine("Sets " + std::to_string(i) + " and " + std::to_string(j) +
                              ": fewer than two values; their coefficient is 0.");
             } else {
-                std::vector<float> x(set(i).Data.begin(), set(i).Data.begin() + n + 1);
-                std::vector<float> y(set(j).Data.begin(), set(j).Data.begin() + n + 1);
                 float cx, cy, ic, sl, ssr, rv, rs, r, r2, omr, rc, ff, p;
                 Stat_Regression(x.data(), y.data(), nullptr, n, 1, cx, cy, ic, sl, ssr, rv, rs, r, r2, omr, rc, ff, p);
                 C(i, j) = std::isfinite(rc) ? rc : 0.0f;
@@ -396,7 +404,10 @@ tStatus ColCPU_Correlator(const tDynStatBuf& Store, tCorrelationReport& Report, 
     Report.Written = true;
     for (int k = 1; k <= 20; ++k) {
         std::string line;
-        for (int i = 1; i <= N; ++i) line += Fixed(k <= count(i) ? set(i).Data[ix(k)] : 0.0f, 10, 2);
+        for (int i = 1; i <= N; ++i) {
+            const float v = k <= count(i) ? set(i).Data[ix(k)] : 0.0f;
+            line += IsMissingValue(v) ? std::string("        NA") : Fixed(v, 10, 2);  // a missing cell, as R prints it
+        }
         Host.LogLine(line);
     }
     return tStatus::Done();

@@ -57,13 +57,13 @@ TEST(ColCPU, OperationCodes) {
     for (const tColCPUOperator& op : ColCPU_OperatorList()) EXPECT_EQ(ColCPU_OperationCode(op.Text), op.Code);
 }
 
-// F(10,3), except that a non-zero value that would show as 0.000 keeps its
-// magnitude in the scientific form.
+// F(10,3), whatever the value.
 TEST(ColCPU, ValueFormat) {
     EXPECT_EQ(ColCPU_FormatValue(1.5), "     1.500");
     EXPECT_EQ(ColCPU_FormatValue(0), "     0.000");
-    EXPECT_EQ(ColCPU_FormatValue(0.0001234), " 1.23E-004");
-    EXPECT_EQ(ColCPU_FormatValue(-0.0004), "-4.00E-004");
+    // Near 0 too: v with 3 decimals in a field of 10 (issue 56).
+    EXPECT_EQ(ColCPU_FormatValue(0.0001234), "     0.000");
+    EXPECT_EQ(ColCPU_FormatValue(-0.000216), "    -0.000");
     EXPECT_EQ(ColCPU_FormatValue(12345678.0), "12345678.000");
 }
 
@@ -116,8 +116,8 @@ TEST(ColCPU, ColumnOperationsOverThreeFiles) {
          "     0.000\n    -3.000"},
         // a percentile of 0 takes sorted position 1, not the missing position 0
         {"Abs percentile normalisation", "0", "", "4\n2", "     2.000\n     1.000"},
-        // mean 2 of the positive values: tiny results keep their magnitude
-        {"Mean normalisation,Col1=Source", "", "", "0.0002\n3.9998\nx", " 1.00E-004\n     2.000\nx"},
+        // mean 2 of the positive values: a tiny result is written with 3 decimals too (issue 56)
+        {"Mean normalisation,Col1=Source", "", "", "0.0002\n3.9998\nx", "     0.000\n     2.000\nx"},
         // R: c(2, 4, 5, 7) / sd(c(2, 4, 5, 7)) -> 0.9607689 1.9215378 2.4019223 3.3626912
         {"Global variance normalisation", "", "1", "2\n4\n5\n7", "0.961\n1.922\n2.402\n3.363"},
         // var(c(1, 2, 3)) = 1: whole results lose ".000", others keep it

@@ -299,3 +299,48 @@ TEST(ColCPUReports, RoutedFromTheRun) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+// Three ALL arrays, every 10th value of the second written as NA by R
+// (tests/data/make-all-cor.R): the correlation matrix takes the complete cases.
+// R: cor(x[, 1], x[, 2], use = "complete.obs") = 0.938965,
+//    cor(x[, 1], x[, 3], use = "complete.obs") = 0.966979,
+//    cor(x[, 2], x[, 3], use = "complete.obs") = 0.929162
+// (NA read as 0 would give cor = 0.651354 for the first pair).
+TEST(Correlation, CompleteCasesOfAnAllExcerpt) {
+    lwtest::TempDir dir("lw-correl-all");
+    tFilter filter;
+    filter.Line[1].Operator = "Correlation matrix";
+    filter.Line[1].Col1 = "2..4";
+    filter.FilterNumber = 1;
+    tDynStatBuf store;
+    DynStat_Init(store);
+    tCorrelationReport report;
+    report.HtmlFile = dir / "corr.html";
+    report.TextFile = dir / "corr.txt";
+    lwtest::BoxHost host;
+    tColCPURunSetup setup;
+    setup.Files = {std::string(LW_SOURCE_DIR) + "/tests/data/all_cor.txt"};
+    setup.HeaderLines = 1;
+    setup.Store = &store;
+    setup.Correlator = [&](tDynStatBuf& s) { return ColCPU_Correlator(s, report, host); };
+    TStringList variable;
+    tmySingleArray sData;
+    int lines = 0;
+    ASSERT_TRUE(ColCPU_Run(filter, setup, variable, sData, lines, host));
+    EXPECT_TRUE(Has(host.Log, "-\t 0.94\t 0.97\t")) << ::testing::PrintToString(host.Log);
+    EXPECT_TRUE(Has(host.Log, "-\t-\t 0.93\t"));
+    const std::string html = lwtest::TempDir::Read(report.HtmlFile);
+    for (const char* c : {"      <td>0.939</td>", "      <td>0.967</td>", "      <td>0.929</td>"})
+        EXPECT_NE(html.find(c), std::string::npos) << c;
+    // The set dump's 10th line shows the missing cell as R prints it.
+    bool na = false;
+    for (const std::string& l : host.Log) na = na || l.find("        NA") != std::string::npos;
+    EXPECT_TRUE(na);
+    for (const std::string& l : host.Log) EXPECT_EQ(l.find("nan"), std::string::npos) << l;
+}
+
+}  // namespace
+}  // namespace lw
