@@ -10,23 +10,22 @@
 #include <limits>
 #include <sstream>
 
+#include "numeric/CellValue.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {
 
 namespace {
 
-// Reads a whole field as a decimal number; false (and 0) when it is not one.
+// Reads a whole field as a decimal number (the shared cell reading); false
+// (and 0) when it is not one: these files count a non-number as 0.
 bool ReadNumber(const std::string& s, double& v) {
     v = 0;
     std::size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return false;
     std::size_t b = s.find_last_not_of(" \t\r");
-    const std::string t = s.substr(a, b - a + 1);
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(d)) return false;
+    double d = 0;
+    if (!ReadCellValue(std::string_view(s).substr(a, b - a + 1), d)) return false;
     v = d;
     return true;
 }
