@@ -429,8 +429,12 @@ TEST(SpotNorm, MissingValuesAreNeverReferenceSpots) {
         for (int i = 1; i <= 7; ++i) {
             EXPECT_EQ(std::isnan(t.Ch1[ix(i)]), std::isnan(base.Ch1[ix(i)])) << i;
             EXPECT_EQ(std::isnan(t.Ch2[ix(i)]), std::isnan(base.Ch2[ix(i)])) << i;
-            if (std::isfinite(base.Ch1[ix(i)])) EXPECT_FLOAT_EQ(t.Ch1[ix(i)], float(c.F1 * base.Ch1[ix(i)])) << i;
-            if (std::isfinite(base.Ch2[ix(i)])) EXPECT_FLOAT_EQ(t.Ch2[ix(i)], float(c.F2 * base.Ch2[ix(i)])) << i;
+            if (std::isfinite(base.Ch1[ix(i)])) {
+                EXPECT_FLOAT_EQ(t.Ch1[ix(i)], float(c.F1 * base.Ch1[ix(i)])) << i;
+            }
+            if (std::isfinite(base.Ch2[ix(i)])) {
+                EXPECT_FLOAT_EQ(t.Ch2[ix(i)], float(c.F2 * base.Ch2[ix(i)])) << i;
+            }
         }
     }
 }

@@ -148,9 +148,13 @@ TEST_F(MissingSweep, ScatterPlotRatioCentringLeavesMissingSpotsOut) {
         for (std::size_t i = 0; i < x.size(); ++i) {
             SCOPED_TRACE(i + 1);
             EXPECT_EQ(std::isfinite(x2[i]), std::isfinite(x[i]));
-            if (std::isfinite(x[i])) EXPECT_NEAR(x2[i], x[i] / c.Ratio, 1e-5 * x[i]);
+            if (std::isfinite(x[i])) {
+                EXPECT_NEAR(x2[i], x[i] / c.Ratio, 1e-5 * x[i]);
+            }
             EXPECT_EQ(std::isnan(y2[i]), std::isnan(y[i]));
-            if (!std::isnan(y[i])) EXPECT_EQ(y2[i], y[i]);
+            if (!std::isnan(y[i])) {
+                EXPECT_EQ(y2[i], y[i]);
+            }
         }
         EXPECT_TRUE(std::isfinite(p->Data[1].Max) && p->Data[1].Max > 9);
         p->Close();

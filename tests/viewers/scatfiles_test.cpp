@@ -88,10 +88,10 @@ TEST(ScatFiles, FullFeatureListRoundTrip) {
     // The list of a log-ratio plot (values below 0) comes back with the
     // extremes of all its spots except the empty one, so that it is drawn on
     // linear axes as it was saved.
-    Plot r;
-    r.Load({"a", "b", "c", "d", "e"}, {-1.5f, 0.77f, 1.1f, 0.2f, -9}, {-1.2f, 0.6f, 1.3f, -0.3f, 9},
+    Plot lr;
+    lr.Load({"a", "b", "c", "d", "e"}, {-1.5f, 0.77f, 1.1f, 0.2f, -9}, {-1.2f, 0.6f, 1.3f, -0.3f, 9},
            {0, 0, 0, 1, float(EmptySpotMark)});
-    ASSERT_TRUE(SaveFullFeatureList(r, dir / "lr.txt").Ok);
+    ASSERT_TRUE(SaveFullFeatureList(lr, dir / "lr.txt").Ok);
     Plot l;
     ASSERT_TRUE(LoadFullFeatureList(l, dir / "lr.txt").Ok);
     ASSERT_EQ(l.Data[1].DP, 5);
