@@ -704,7 +704,7 @@ TEST_F(ViewerScreenTest, TheMedianNormalisationViewEndsWithTheNextSet) {
     Choose(*w, {"&Compute", "&Median nomalisation"});
     EXPECT_EQ(w->Views, 3);
     EXPECT_EQ(w->Caption.rfind("BG_DistrbutionAnalysis : ", 0), 0u) << w->Caption;
-    QGuiApplication::clipboard()->setText("1\n2\n3\n2\n");
+    QGuiApplication::clipboard()->setText("1\n2\n3\n2");
     Tick();
     Choose(*w, {"&Edit", "&Paste data"});
     ASSERT_EQ(w->MCA_Data.Sets[4].DP, 4);

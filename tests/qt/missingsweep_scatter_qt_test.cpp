@@ -261,7 +261,7 @@ TEST_F(MissingSweep, AnalyzerTakesTheFiniteValuesOnly) {
     EXPECT_FLOAT_EQ(s.Min, 3.433f);
     EXPECT_FLOAT_EQ(s.Max, 9.372f);
     int counted = 0;
-    for (int k = 0; k < s.Channels; ++k) counted += int(s.Histo[ix(k)]);
+    for (int k = 0; k <= s.Channels; ++k) counted += int(s.Histo[ix(k)]);
     EXPECT_EQ(counted, 11);
     Log_Clear();
     QAction* a = MenuAction(*Brindle_MCA, {"&Compute", "&Median nomalisation"});

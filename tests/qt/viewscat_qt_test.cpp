@@ -1260,7 +1260,7 @@ TEST_F(ViewScatScreenTest, ACopiedRatioViewShowsTheSameChannels) {
     ASSERT_TRUE(view);
     ASSERT_EQ(view->D.Hist(1, 10), 1);
     ASSERT_EQ(view->D.Hist(1, 30), 1);
-    QAction* item = MenuAction(W(*view), {"&Window", "&New"});
+    QAction* item = MenuAction(W(*view), {"Window", "&New"});
     ASSERT_TRUE(item);
     item->trigger();
     Tick(2);
