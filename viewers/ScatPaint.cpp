@@ -610,7 +610,9 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
         auto shown = [&](const std::string& path) { return O.FullFileNames ? path : ShownSetName(path); };
         C.TextOut(P.GraphX1, P.GraphY1 - 20, P.AxesName[2] + " : " + shown(P.Data[2].Name));
         xTitle = P.AxesName[1] + " : " + shown(P.Data[1].Name);
-        xTitleLeft = P.GraphX2 - 8 * isize(xTitle);
+        // A long title (the Data view's names of two columns) starts no
+        // further left than the window's edge, so that it is read whole.
+        xTitleLeft = std::max(2, P.GraphX2 - 8 * isize(xTitle));
         // Below the row of tick labels, which the vertical scroll bar moves down.
         const int labelsBottom = P.GraphY2 + (O.VScrollVisible ? 20 : 0) + 6 + C.TextHeight(xTitle);
         titleTop = std::max(P.GraphY2 + 40, labelsBottom + 1);

@@ -473,22 +473,22 @@ TEST(SpotNorm, SlidingWindowOverMissingValuesMovesTheOthersAsWithoutThem) {
     }
 }
 
-// A constant ratio read from text (x = 2y in decimals) has log ratios that
-// differ only by single-precision rounding: that variance is 0, and the
-// channels stay as they are (with a true spread they are rescaled).
+// A constant ratio (x = 2y) over 30 spots: the log ratios are all ln 2, but
+// their mean, summed and divided, differs from ln 2 in the last bit, so the
+// variance comes out about 1e-31 (python3: l = math.log(2); m = sum([l]*30)/30;
+// sum((l-m)**2 for _ in range(30))/29 -> 1.1476e-31). A variance at rounding
+// level is 0: the channels stay as they are.
 TEST(SpotNorm, GlobalVarianceAtRoundingLevelIsZero) {
-    const char* y[] = {"0.3", "0.7", "1.1", "2.9", "13.7", "0.13"};
-    const char* x[] = {"0.6", "1.4", "2.2", "5.8", "27.4", "0.26"};
-    tSpots s(6);
-    for (int i = 1; i <= 6; ++i) {
-        s.Ch1[ix(i)] = std::stof(x[i - 1]);
-        s.Ch2[ix(i)] = std::stof(y[i - 1]);
+    tSpots s(30);
+    for (int i = 1; i <= 30; ++i) {
+        s.Ch2[ix(i)] = 1.5f * float(i);
+        s.Ch1[ix(i)] = 2 * s.Ch2[ix(i)];
     }
     const tSpots before = s;
     std::vector<std::string> log;
     tNormReport rep;
     rep.Log = [&](const std::string& l) { log.push_back(l); };
-    Norm_GlobalVariance(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 6, 1, &rep);
+    Norm_GlobalVariance(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 30, 1, &rep);
     EXPECT_EQ(s.Ch1, before.Ch1);
     EXPECT_EQ(s.Ch2, before.Ch2);
     ASSERT_EQ(log.size(), 1u);
