@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "numeric/CellValue.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -15,12 +17,18 @@ bool Spot_IsNoSpot(std::int32_t Word) { return (static_cast<std::uint32_t>(Word)
 
 bool Spot_IsNormal(std::int32_t Word) { return (Word & SpotClassBits) == 0; }
 
+bool Spot_HasValues(float Ch1, float Ch2) { return !IsMissingValue(Ch1) && !IsMissingValue(Ch2); }
+
 bool Spot_StandardSelected(float Ch1, float Ch2, std::int32_t Word, std::int32_t Mask) {
-    if (Spot_IsNoSpot(Word) || Ch1 == 0 || Ch2 == 0) return false;
+    if (Spot_IsNoSpot(Word) || Ch1 == 0 || Ch2 == 0 || !Spot_HasValues(Ch1, Ch2)) return false;
     return (Mask > 0 && (Mask & Word) > 0) || ((Mask & 1) != 0 && Spot_IsNormal(Word));
 }
 
 namespace {
+
+// The standard deviation of log ratios that single-precision values of one
+// constant ratio can show: a few units of float's epsilon.
+constexpr double RoundingSpread = 8.0 * std::numeric_limits<float>::epsilon();
 
 void Log(const tNormReport* R, const std::string& Line) {
     if (R && R->Log) R->Log(Line);
@@ -74,7 +82,10 @@ std::vector<int> BuildOrder(const pSingleArray& Ch1, const pSingleArray& Ch2, co
     std::vector<tRecord4> rec(ix(n + 1));
     for (int i = 0; i < n; ++i) {
         const int s = Spots[ix(i)];
-        rec[ix(i + 1)] = {static_cast<float>(s), Ch1[s] * Ch2[s], 0, 0};
+        // A spot with a missing value has no intensity: it sorts first, so
+        // that the order of the others is a true order.
+        const float key = Spot_HasValues(Ch1[s], Ch2[s]) ? Ch1[s] * Ch2[s] : -std::numeric_limits<float>::infinity();
+        rec[ix(i + 1)] = {static_cast<float>(s), key, 0, 0};
     }
     Sort_Records4B(rec.data(), 1, 1, n, 1);
     for (int i = 1; i <= n; ++i) out[ix(i)] = static_cast<int>(rec[ix(i)][0]);
@@ -127,7 +138,8 @@ void Norm_ChannelRatio(const pSingleArray& Ch1, const pSingleArray& Ch2, const p
     tSingleArray x(1), y(1), r(1);
     for (int i = 1; i <= N; ++i) {
         const std::int32_t w = Flags[i];
-        if (Spot_IsNoSpot(w)) continue;
+        // A spot with a missing value is never a reference spot (na.rm).
+        if (Spot_IsNoSpot(w) || !Spot_HasValues(Ch1[i], Ch2[i])) continue;
         if (InFrameOnly > 0 && !(InFrame && InFrame[i])) continue;
         const bool sel = ((Mask & 1) != 0 && Spot_IsNormal(w)) || ((w & SpotGroupQualityBits) != 0 && (Mask & w) > 0);
         if (!sel) continue;
@@ -191,7 +203,7 @@ void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
         layout = true;
         o = BuildOrders(Ch1, Ch2, N, true, [&](int i) {
             const std::int32_t w = Flags[i];
-            if (Spot_IsNoSpot(w) || Ch1[i] == 0 || Ch2[i] == 0) return false;
+            if (Spot_IsNoSpot(w) || Ch1[i] == 0 || Ch2[i] == 0 || !Spot_HasValues(Ch1[i], Ch2[i])) return false;
             return (Mask & w) > 0 || (Mask == 1 && w == 0);
         });
         size = o.C() / F;
@@ -315,6 +327,9 @@ void Norm_GlobalVariance(const pSingleArray& Ch1, const pSingleArray& Ch2, const
         for (double d : lr) v += (d - mean) * (d - mean);
         v /= static_cast<double>(lr.size() - 1);
     }
+    // A spread at the level of single-precision rounding (a constant ratio
+    // read from text, x = 2y) is no spread: such a variance counts as 0.
+    if (v <= RoundingSpread * RoundingSpread) v = 0;
     Log(Report, "Global variance =" + Fixed(v, 7, 3) + " (selected spots only)");
     if (!(v > 0)) return;
     const double s = std::sqrt(v);
@@ -444,7 +459,7 @@ void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
     EffectiveWindow(Window);
     if ((Method != 1 && Method != 3 && Method != 4) || (ValueMode != 1 && ValueMode != 2) || N <= 0) return;
     const tSpotOrders o = BuildOrders(Ch1, Ch2, N, SortFlag == 1, [&](int i) {
-        if (Mask == 0) return !Spot_IsNoSpot(Flags[i]) && Ch1[i] != 0 && Ch2[i] != 0;
+        if (Mask == 0) return !Spot_IsNoSpot(Flags[i]) && Ch1[i] != 0 && Ch2[i] != 0 && Spot_HasValues(Ch1[i], Ch2[i]);
         return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask);
     });
     const int c = o.C();
@@ -489,7 +504,8 @@ void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
         for (int p = from; p <= to; ++p) {
             const int s = o.Full[ix(p)];
             if (Spot_IsNoSpot(Flags[s])) continue;  // a position without a spot keeps its word
-            if (Factor * sd >= std::fabs(value(s) - z))
+            // A spot with a missing value lies nowhere: it is never marked.
+            if (!Spot_HasValues(Ch1[s], Ch2[s]) || Factor * sd >= std::fabs(value(s) - z))
                 Flags[s] &= ~SpotSelectedBit;
             else
                 Flags[s] |= SpotSelectedBit;
@@ -527,7 +543,7 @@ int Norm_ControlCompensation(const pSingleArray& Ch1, const pSingleArray& Ch2, c
     }
     tSingleArray x(1), y(1);
     for (int i = 1; i <= N; ++i) {
-        if ((Flags[i] & mask) != 0) {
+        if ((Flags[i] & mask) != 0 && Spot_HasValues(Ch1[i], Ch2[i])) {
             x.push_back(Ch1[i]);
             y.push_back(Ch2[i]);
         }

@@ -41,8 +41,11 @@ constexpr std::uint32_t NoSpotBits = 0xF0000000u;
 bool Spot_IsNoSpot(std::int32_t Word);
 // True for a normal spot (none of bits 0..20 set).
 bool Spot_IsNormal(std::int32_t Word);
+// True when neither channel value is missing (NaN, an infinity): only such a
+// spot can be a reference spot or take part in a statistic.
+bool Spot_HasValues(float Ch1, float Ch2);
 // The standard selection rule: the word is not a no-spot word, both channel
-// values are non-zero, and (Mask > 0 and Mask and Word > 0) or (Mask bit 0 is
+// values are non-zero numbers, and (Mask > 0 and Mask and Word > 0) or (Mask bit 0 is
 // set and the spot is normal).
 bool Spot_StandardSelected(float Ch1, float Ch2, std::int32_t Word, std::int32_t Mask);
 
@@ -97,7 +100,8 @@ void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
 // Scales channel 2 so that the spread of ln(Ch1 / Ch2) over the selected
 // spots (standard rule, both channels positive) becomes 1; logs "Global
 // variance =" (%7.3f) " (selected spots only)". With a variance <= 0 (fewer
-// than two values) nothing changes.
+// than two values, or a spread no larger than single-precision rounding)
+// nothing changes.
 void Norm_GlobalVariance(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N,
                          std::int32_t Mask, const tNormReport* Report = nullptr);
 

@@ -129,6 +129,7 @@ void MCA_PaintHistogram(TCanvas& C, int Width, int Height, const tMCA_Data& Data
     TColor pen = clBlack;
     float lastXRes = 0;
     for (int panel = 1; panel <= views; ++panel) {
+        int nameX = Frame.Left;  // the names of a panel's sets stand side by side
         Frame.Top = panelTop(panel);
         Frame.Bottom = panelBottom(panel);
         Frame.Height = Frame.Bottom - Frame.Top;
@@ -155,7 +156,8 @@ void MCA_PaintHistogram(TCanvas& C, int Width, int Height, const tMCA_Data& Data
             if (s == 1 || s == 4 || s == 7 || s == 10) {
                 C.Brush.Style = bsClear;
                 C.Font.Color = pen;
-                C.TextOut(Frame.Left, Frame.Top - 17, set.Name);
+                C.TextOut(nameX, Frame.Top - 17, set.Name);
+                nameX += C.TextWidth(set.Name) + 12;
                 C.Font.Color = clBlack;
             }
             auto count = [&](int k) -> double {
@@ -301,8 +303,12 @@ void TBrindle_MCA::Menu(TMenuItem& Parent, TMenuItem& Item, const char* Caption,
     Parent.Add(Item);
 }
 
+namespace {
+const char* const kMCACaption = "Brindlecore - Multi Channel Analyzer";
+}  // namespace
+
 TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
-    Caption = "Brindlecore - Multi Channel Analyzer";
+    Caption = kMCACaption;
     SetBounds(10, 10, 660, 500);
     ToolButton2.Caption = "+";
     ToolButton2.Hint = "Zoom in";
@@ -402,6 +408,7 @@ void TBrindle_MCA::FormCreate(TObject* /*Sender*/) {
 
 void TBrindle_MCA::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
     MCA_FreeAll(MCA_Data);
+    LeaveAnalysisView();
     Action = caHide;  // hidden, not destroyed
 }
 
@@ -441,7 +448,9 @@ void TBrindle_MCA::PBox1MouseDown(TObject*, TMouseButton Button, TShiftState, in
 }
 
 void TBrindle_MCA::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
-    if (Key == 'C') SetChannelNumber((Shift & ssShift) ? 1 : -1);
+    // C and Shift+C only: Ctrl+C (and Alt+C) belong to the focused control,
+    // the Info memo's copy above all.
+    if (Key == 'C' && !(Shift & (ssCtrl | ssAlt))) SetChannelNumber((Shift & ssShift) ? 1 : -1);
     if (Key == kNumPadPlus) SetYZoom(1);
     if (Key == kNumPadMinus) SetYZoom(-1);
 }
@@ -494,7 +503,13 @@ void TBrindle_MCA::NoteLeftOut(const std::string& Name, int NonFinite, int NotNu
                         " no number; left out of the histogram and the statistics.");
 }
 
+void TBrindle_MCA::LeaveAnalysisView() {
+    Views = 1;
+    Caption = kMCACaption;
+}
+
 int TBrindle_MCA::HandOver(const float* SA, int DP, const std::string& Name, int Channels, int HistoMode) {
+    LeaveAnalysisView();
     int nonFinite = 0;
     const int slot = MCA_AddDataSet(MCA_Data, 0, DP, SA, Name, Channels, false, HistoMode, &nonFinite);
     NoteLeftOut(Name, nonFinite, 0);
@@ -523,6 +538,7 @@ int TBrindle_MCA::FillFreeSlot(const std::string& Name, const std::vector<float>
     const int n = isize(kept);
     const int slot = MCA_FindFreeSlot(MCA_Data, 0, std::max(n, kLoadValues), Name);
     if (slot < 1) return slot;
+    LeaveAnalysisView();
     tMCASingle_Data& s = MCA_Data.Sets[static_cast<std::size_t>(slot)];
     s.Min = 1e10f;
     s.Max = -1e10f;

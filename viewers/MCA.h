@@ -170,6 +170,9 @@ private:
     int FillFreeSlot(const std::string& Name, const std::vector<float>& Values, int NotNumbers);
     // The Info memo's note of what a fill left out (nothing when nothing was).
     void NoteLeftOut(const std::string& Name, int NonFinite, int NotNumbers);
+    // Back to one panel and the window's own caption: the background
+    // analysis's view ends when its sets go or a new set comes.
+    void LeaveAnalysisView();
     void Menu(TMenuItem& Parent, TMenuItem& Item, const char* Caption, TNotifyEvent Click = {});
 };
 

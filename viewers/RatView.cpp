@@ -615,10 +615,25 @@ void TBrindle_RatioView::Window_NewClick(TObject*) {
     auto* view = CreateForm<TBrindle_RatioView>(this);
     for (int k = 1; k <= RatioMaxSets; ++k) {
         tRatioDataSet& s = D.Data[ix(k)];
-        if (s.Valid && s.Count > 0) view->GetData(s.Values.data(), std::min(s.Count, s.Room()), k, 0, "Test");
+        if (s.Valid && s.Count > 0) view->TakeSet(s, k, "Test");
     }
     view->Show();
     LastNew = view;
+}
+
+void TBrindle_RatioView::TakeSet(const tRatioDataSet& S, int k, const std::string& aName) {
+    if (!ValidSet(k)) return;
+    // Not through GetData: a set of log2 ratios that are all 0 or more would
+    // be taken for plain ratios and take its logarithm a second time.
+    tRatioDataSet& s = D.Data[ix(k)];
+    const int n = std::min(S.Count, S.Room());
+    Ratio_Reserve(D, k, n);
+    std::copy(S.Values.begin() + 1, S.Values.begin() + n + 1, s.Values.begin() + 1);
+    s.Valid = true;
+    s.Count = n;
+    s.Name = aName;
+    s.PasteBinned = S.PasteBinned;
+    Ratio_BuildHistogram(D, k);
 }
 
 void TBrindle_RatioView::PreferencesClick(TObject*) {

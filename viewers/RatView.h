@@ -152,6 +152,9 @@ public:
 
 private:
     bool HasValues() const;
+    // Set k := a copy of a set of another view, whose values are log2 ratios
+    // (or binned pasted values) already: taken as they stand, named aName.
+    void TakeSet(const tRatioDataSet& S, int k, const std::string& aName);
     void DrawBand();
     void Menu(TMenuItem& Parent, TMenuItem& Item, const char* Caption, TNotifyEvent Click = {});
 };

@@ -237,11 +237,19 @@ void tScatterPlotData::RescaleData() {
     X.Max = Y.Max = -1e9f;
     X.Min = Y.Min = 1e9f;
     const int n = std::min(X.DP, Y.Room());
+    auto drawn = [&](int i) {
+        const float f = i <= Data[0].Room() ? Data[0].Values[i] : 0.0f;
+        return std::isfinite(X.Values[i]) && std::isfinite(Y.Values[i]) && !IsEmptySpot(f);
+    };
+    // Data with negative values (log ratios) are drawn on linear axes over
+    // all spots, as a table load shows them; otherwise the extremes are those
+    // of the spots that a log axis can show (both channels positive).
+    bool negative = false;
+    for (int i = 1; i <= n && !negative; ++i) negative = drawn(i) && (X.Values[i] < 0 || Y.Values[i] < 0);
     for (int i = 1; i <= n; ++i) {
         const float x = X.Values[i];
         const float y = Y.Values[i];
-        const float f = i <= Data[0].Room() ? Data[0].Values[i] : 0.0f;
-        if (!(x > 0 && y > 0) || IsEmptySpot(f)) continue;
+        if (!drawn(i) || (!negative && !(x > 0 && y > 0))) continue;
         X.Max = std::max(X.Max, x);
         X.Min = std::min(X.Min, x);
         Y.Max = std::max(Y.Max, y);

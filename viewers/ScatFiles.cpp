@@ -10,23 +10,22 @@
 #include <limits>
 #include <sstream>
 
+#include "numeric/CellValue.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {
 
 namespace {
 
-// Reads a whole field as a decimal number; false (and 0) when it is not one.
+// Reads a whole field as a decimal number (the shared cell reading); false
+// (and 0) when it is not one: these files count a non-number as 0.
 bool ReadNumber(const std::string& s, double& v) {
     v = 0;
     std::size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return false;
     std::size_t b = s.find_last_not_of(" \t\r");
-    const std::string t = s.substr(a, b - a + 1);
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(d)) return false;
+    double d = 0;
+    if (!ReadCellValue(std::string_view(s).substr(a, b - a + 1), d)) return false;
     v = d;
     return true;
 }
@@ -406,7 +405,6 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
     std::string bytes;
     if (!ReadFileBytes(P.TargetFileName, bytes))
         return {false, "Could not open file " + P.TargetFileName + "\nI/O-error=" + std::to_string(errno)};
-    const bool crlf = bytes.find("\r\n") != std::string::npos;
     std::vector<std::string> L = TextLines(bytes);
     if (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r') && !L.empty() && L.back().empty())
         L.pop_back();
@@ -468,7 +466,8 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
         text = joined;
     }
     std::string out;
-    for (const std::string& s : L) out += s + (crlf ? "\r\n" : "\n");
+    // Tables are written with CR LF, whatever line ends the source had.
+    for (const std::string& s : L) out += s + "\r\n";
     AtomicFileWriter w;
     if (!w.Open(P.TargetFileName) || !w.Write(out) || !w.Commit())
         return {false, "Could not create " + P.TargetFileName + "\nI/O-Error = " + std::to_string(w.Error())};

@@ -1,8 +1,11 @@
 #include "viewers/ScatNorm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "numeric/CellValue.h"
 
 namespace lw {
 
@@ -112,8 +115,18 @@ tScatNormResult SequentialIterative(tScatterPlotData& P, const tNormReport* Repo
                            P.NormSEQITWindow, Report);
         P.NormLines[1].Alloc(P.Data[1].DP);
         P.NormLines[2].Alloc(P.Data[2].DP);
-        for (int i = 0; i < isize(pos) && i <= P.NormLines[1].Room(); ++i) P.NormLines[1].Values[i] = pos[ix(i)];
-        for (int i = 1; i < isize(fac) && i <= P.NormLines[2].Room(); ++i) P.NormLines[2].Values[i] = fac[ix(i)];
+        // The curve in the plot's own units: at the intensity I (X x Y) of
+        // reference rank w, the point whose ratio X / Y is the window's factor
+        // f: X = sqrt(I f), Y = sqrt(I / f). A point without one (a negative
+        // intensity) is missing and not drawn.
+        if (!pos.empty() && P.NormLines[1].Room() >= 0) P.NormLines[1].Values[0] = pos[0];
+        const int k = std::min({isize(pos), isize(fac), P.NormLines[1].Room() + 1, P.NormLines[2].Room() + 1});
+        for (int i = 1; i < k; ++i) {
+            const double I = pos[ix(i)], f = fac[ix(i)];
+            const bool ok = I >= 0 && f > 0 && std::isfinite(I) && std::isfinite(f);
+            P.NormLines[1].Values[i] = ok ? ToFloatOrMissing(std::sqrt(I * f)) : kMissingFloat;
+            P.NormLines[2].Values[i] = ok ? ToFloatOrMissing(std::sqrt(I / f)) : kMissingFloat;
+        }
     }
     r.Ran = r.Changed = true;
     return r;

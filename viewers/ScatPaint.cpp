@@ -33,6 +33,18 @@ std::string StepText(long double step, long double KLimit) {
     return buf;
 }
 
+// One piece of a set's name with its file path reduced to file name and
+// extension; the text before the path ("log2 ratio ") stays.
+std::string ReducedPiece(const std::string& Piece) {
+    const std::size_t slash = Piece.find('/');
+    if (slash == std::string::npos) return Piece;
+    const std::size_t blank = Piece.rfind(' ', slash);
+    const std::size_t start = blank == std::string::npos ? 0 : blank + 1;
+    std::string dir, name, ext;
+    SplitFileNameA(Piece.substr(start), dir, name, ext);
+    return Piece.substr(0, start) + name + ext;
+}
+
 struct Painter {
     tScatterPlotData& P;
     const tScatterPaintOptions& O;
@@ -243,8 +255,12 @@ void Painter::NormCurve() {
     if (!NX.Allocated) return;
     const int k = std::min({Round(NX.Values[0]), NX.Room(), NY.Room()});
     for (int s = 1; s <= k; ++s) {
-        const int px = MapX(NX.Values[s], s);
-        const int py = MapY(NY.Values[s]);
+        const float x = NX.Values[s], y = NY.Values[s];
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        const int px = MapX(x, s);
+        const int py = MapY(y);
+        // Inside the frame only, as the spots: never over the margins.
+        if (px < 1 || px > W - 1 || py < 1 || py > H - 1) continue;
         C.Rectangle(P.GraphX1 + px - 1, P.GraphY2 - py - 1, P.GraphX1 + px + 1, P.GraphY2 - py + 1);
     }
 }
@@ -591,15 +607,12 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     int xTitleLeft = 0;
     int titleTop = P.GraphY2 + 40;
     if (O.ViewFileNames) {
-        auto shown = [&](const std::string& path) {
-            if (O.FullFileNames) return path;
-            std::string dir, name, ext;
-            SplitFileNameA(path, dir, name, ext);
-            return name + ext;
-        };
+        auto shown = [&](const std::string& path) { return O.FullFileNames ? path : ShownSetName(path); };
         C.TextOut(P.GraphX1, P.GraphY1 - 20, P.AxesName[2] + " : " + shown(P.Data[2].Name));
         xTitle = P.AxesName[1] + " : " + shown(P.Data[1].Name);
-        xTitleLeft = P.GraphX2 - 8 * isize(xTitle);
+        // A long title (the Data view's names of two columns) starts no
+        // further left than the window's edge, so that it is read whole.
+        xTitleLeft = std::max(2, P.GraphX2 - 8 * isize(xTitle));
         // Below the row of tick labels, which the vertical scroll bar moves down.
         const int labelsBottom = P.GraphY2 + (O.VScrollVisible ? 20 : 0) + 6 + C.TextHeight(xTitle);
         titleTop = std::max(P.GraphY2 + 40, labelsBottom + 1);
@@ -636,6 +649,22 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     S.RegulationLines();
     S.RegressionLines();
     return bars;
+}
+
+std::string ShownSetName(const std::string& Name) {
+    // The Data view joins the names of two columns with " x " and " /  ".
+    static const std::string joins[] = {" x ", " /  "};
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = std::string::npos, len = 0;
+        for (const std::string& j : joins)
+            if (const std::size_t p = Name.find(j, start); p < at) at = p, len = j.size();
+        out += ReducedPiece(Name.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        out += Name.substr(at, len);
+        start = at + len;
+    }
 }
 
 }  // namespace lw

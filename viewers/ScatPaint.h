@@ -37,6 +37,11 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
 // The marker of display class PID (shared preferences) at (X, Y).
 void PlotMarker(TCanvas& C, int X, int Y, int PID);
 
+// A data set's name as the axis title shows it: every file path in it
+// reduced to its file name and extension, also in the Data view's names that
+// join two columns ("<c1> x <c2>", "log2 ratio <c1> /  <c2>").
+std::string ShownSetName(const std::string& Name);
+
 // The normalisation summary line of the process history ("" when none).
 std::string NormalisationSummary(const tScatterPlotData& P);
 

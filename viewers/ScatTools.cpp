@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "numeric/CellValue.h"
 #include "numeric/SpotNorm.h"
 #include "services/Progress.h"
 #include "toolkit/Forms.h"
@@ -179,6 +180,8 @@ std::vector<float> ShownRatios(const tScatterPlotData& P, int& Skipped) {
     const int n = FlagSpots(P);
     for (int s = 1; s <= n; ++s) {
         const std::uint32_t w = FlagWord(P.Data[0].Values[s]);
+        // A spot defined empty is no spot: it has no ratio.
+        if (IsEmptySpot(P.Data[0].Values[s])) continue;
         bool taken = false;
         if (w == 0) {
             taken = P.ViewNormalSpots[1];
@@ -191,6 +194,8 @@ std::vector<float> ShownRatios(const tScatterPlotData& P, int& Skipped) {
         }
         if (!taken) continue;
         const float x = P.Data[1].Values[s], y = P.Data[2].Values[s];
+        // A missing value (NaN, an infinity) gives no ratio either.
+        if (IsMissingValue(x) || IsMissingValue(y)) continue;
         if (x == 0 || y == 0) {
             ++Skipped;
             continue;

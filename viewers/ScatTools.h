@@ -34,7 +34,8 @@ void Ratio_Thresholding(tScatterPlotData& P, int Window, float T);
 void DynamicDataThresholding(tScatterPlotData& P);
 
 // The ratios the ratio view gets: X / Y of every shown spot with both
-// channels non-zero; Skipped counts shown spots with a zero channel.
+// channels non-zero; Skipped counts shown spots with a zero channel. Spots
+// defined empty and spots with a missing value have no ratio.
 std::vector<float> ShownRatios(const tScatterPlotData& P, int& Skipped);
 // Where the ratio stream goes: a window that takes the command messages of
 // the ratio view. The default finds a window of class "TBrindle_RatioView".

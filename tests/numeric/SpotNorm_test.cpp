@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,108 @@ TEST(SpotNorm, ControlCompensation) {
     Norm_ControlCompensation(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 4, 3, "x,,20", m1, sd1, m2, sd2);
     EXPECT_EQ(m1, 1);
     EXPECT_FLOAT_EQ(s.Ch1[3], 6);
+}
+
+// Spots with a missing channel (NaN, an infinity) are never reference spots:
+// the statistics and the factors are those of the other spots, as R's
+//   x <- c(120, 300, NA, 500, 80, 260, Inf); y <- c(100, 150, 90, NaN, 40, 200, 10)
+//   ok <- is.finite(x) & is.finite(y)
+//   mean((x/y)[ok & y > 0])                -> 1.625
+//   median((x/y)[ok & y > 0])              -> 1.65
+//   sum(x[ok]) / sum(y[ok])                -> 1.551020408 (760 / 490)
+//   coef(lm(log(y[ok]) ~ log(x[ok])))      -> -0.5900780298 1.0259044921
+// and every finite value is scaled (NaN stays NaN, nothing becomes NaN).
+TEST(SpotNorm, MissingValuesAreNeverReferenceSpots) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    tSpots base(7);
+    base.Ch1 = {0, 120, 300, nan, 500, 80, 260, inf};
+    base.Ch2 = {0, 100, 150, 90, nan, 40, 200, 10};
+    tSpots s = base;
+    EXPECT_FLOAT_EQ(Ratio(s, 2, 1).Ratio, 1.625f);
+    EXPECT_FLOAT_EQ(Ratio(s, 3, 1).Ratio, 1.65f);
+    const tRatio v = Ratio(s, 1, 1);
+    EXPECT_FLOAT_EQ(v.Out1, 760);
+    EXPECT_FLOAT_EQ(v.Out2, 490);
+    const tRatio g = Ratio(s, 10, 1);
+    EXPECT_NEAR(g.Ratio, -0.5900780298, 1e-5);
+    EXPECT_NEAR(g.Out1, 1.0259044921, 1e-5);
+
+    struct Case {
+        int Method;
+        double F1, F2;  // the factors of one frame: a ratio of 1 or more
+    };
+    for (const Case c : {Case{2, 1, 1.625}, Case{3, 1, 1.65}, Case{1, 490.0 / 760.0, 1}}) {
+        SCOPED_TRACE(c.Method);
+        tSpots t = base;
+        int frames = 1;
+        Framed(t, c.Method, 1, frames);
+        for (int i = 1; i <= 7; ++i) {
+            EXPECT_EQ(std::isnan(t.Ch1[ix(i)]), std::isnan(base.Ch1[ix(i)])) << i;
+            EXPECT_EQ(std::isnan(t.Ch2[ix(i)]), std::isnan(base.Ch2[ix(i)])) << i;
+            if (std::isfinite(base.Ch1[ix(i)])) {
+                EXPECT_FLOAT_EQ(t.Ch1[ix(i)], float(c.F1 * base.Ch1[ix(i)])) << i;
+            }
+            if (std::isfinite(base.Ch2[ix(i)])) {
+                EXPECT_FLOAT_EQ(t.Ch2[ix(i)], float(c.F2 * base.Ch2[ix(i)])) << i;
+            }
+        }
+    }
+}
+
+// A sequential-iterative run over spots of which some hold a missing value
+// moves every finite spot exactly as the same run without those spots.
+TEST(SpotNorm, SlidingWindowOverMissingValuesMovesTheOthersAsWithoutThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int n = 120;
+    tSpots clean(n);
+    for (int i = 1; i <= n; ++i) {
+        clean.Ch1[ix(i)] = float(50 + 13 * i + (i % 7) * 9);
+        clean.Ch2[ix(i)] = float(40 + 11 * i + (i % 5) * 17);
+    }
+    for (int method : {103, 104, 105, 106, 108}) {
+        SCOPED_TRACE(method);
+        // Every tenth spot of the mixed set has a missing channel.
+        tSpots mixed(n + n / 10);
+        std::vector<int> at(ix(n + 1));
+        int k = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (i % 10 == 0) {
+                ++k;
+                mixed.Ch1[ix(k)] = i % 20 ? nan : 500.0f;
+                mixed.Ch2[ix(k)] = i % 20 ? 300.0f : nan;
+            }
+            at[ix(i)] = ++k;
+            mixed.Ch1[ix(k)] = clean.Ch1[ix(i)];
+            mixed.Ch2[ix(k)] = clean.Ch2[ix(i)];
+        }
+        tSpots a = clean;
+        int w1 = 25, w2 = 25;
+        Sliding(a, method, 1, w1);
+        Sliding(mixed, method, 1, w2);
+        for (int i = 1; i <= n; ++i) EXPECT_FLOAT_EQ(mixed.Ch1[ix(at[ix(i)])], a.Ch1[ix(i)]) << i;
+    }
+}
+
+// A constant ratio (x = 2y) over 30 spots: the log ratios are all ln 2, but
+// their mean, summed and divided, differs from ln 2 in the last bit, so the
+// variance comes out about 1e-31 (python3: l = math.log(2); m = sum([l]*30)/30;
+// sum((l-m)**2 for _ in range(30))/29 -> 1.1476e-31). A variance at rounding
+// level is 0: the channels stay as they are.
+TEST(SpotNorm, GlobalVarianceAtRoundingLevelIsZero) {
+    tSpots s(30);
+    for (int i = 1; i <= 30; ++i) {
+        s.Ch2[ix(i)] = 1.5f * float(i);
+        s.Ch1[ix(i)] = 2 * s.Ch2[ix(i)];
+    }
+    const tSpots before = s;
+    std::vector<std::string> log;
+    tNormReport rep;
+    rep.Log = [&](const std::string& l) { log.push_back(l); };
+    Norm_GlobalVariance(s.Ch1.data(), s.Ch2.data(), s.Flags.data(), 30, 1, &rep);
+    EXPECT_EQ(s.Ch1, before.Ch1);
+    EXPECT_EQ(s.Ch2, before.Ch2);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Global variance =  0.000 (selected spots only)");
 }
 
 }  // namespace

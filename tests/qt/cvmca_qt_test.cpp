@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
+#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -29,7 +31,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -682,6 +686,94 @@ TEST_F(ViewerScreenTest, WindowsKeepTheirControlsInsideWhenResized) {
         c.form->Hide();
         Tick();
     }
+}
+
+// A 66-channel set handed over as the Data view hands one over, one value of
+// which is no number (so that the Info page holds a line).
+TBrindle_MCA* AnalyzerWithAHandOver(int n = 1000) {
+    auto* w = CreateForm<TBrindle_MCA>(nullptr);
+    w->SetBounds(30, 30, 700, 520);
+    w->Show();
+    for (int i = 0; i < 3; ++i) ScreenTick();
+    std::vector<float> v(ix(n + 1), 0.0f);
+    for (int i = 1; i <= n; ++i) v[ix(i)] = float(100 + (i * 37) % 500);
+    v[5] = std::numeric_limits<float>::quiet_NaN();
+    w->HandOver(v.data(), n, "Pasted", 66, 1);
+    return w;
+}
+
+// Ctrl+C in the Info page's memo copies its selected text to the system
+// clipboard and leaves the histograms as they are; C alone still halves the
+// channel count (66 to 33).
+TEST_F(ViewerScreenTest, CtrlCOnTheInfoPageCopiesAndKeepsTheChannels) {
+    TBrindle_MCA* w = AnalyzerWithAHandOver();
+    ASSERT_EQ(w->MCA_Data.Sets[1].Channels, 66);
+    auto* tabs = W<QTabWidget>(w->PageControl1);
+    ASSERT_TRUE(tabs);
+    const int info = tabs->indexOf(W(w->TS_Info));
+    ASSERT_GE(info, 0);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(info).center());
+    Tick();
+    ASSERT_EQ(w->PageControl1.ActivePage(), &w->TS_Info);
+    auto* memo = W<QPlainTextEdit>(w->Memo1);
+    ASSERT_TRUE(memo && memo->isVisible());
+    ASSERT_NE(memo->toPlainText().indexOf("not a finite number"), -1);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    Tick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), memo->toPlainText());
+    EXPECT_EQ(w->MCA_Data.Sets[1].Channels, 66);
+    QTest::keyClick(memo, Qt::Key_C);
+    Tick();
+    EXPECT_EQ(w->MCA_Data.Sets[1].Channels, 33);
+}
+
+// Compute > Median nomalisation shows three panels under its own caption
+// while its sets are there: a later set (a paste) leaves that view for the
+// window's one panel and caption, so the new set (slot 4) is shown; the set
+// names of a panel stand side by side, never over each other. Closed and
+// handed a set again, the window opens with one panel and its own caption.
+TEST_F(ViewerScreenTest, TheMedianNormalisationViewEndsWithTheNextSet) {
+    TBrindle_MCA* w = AnalyzerWithAHandOver();
+    Choose(*w, {"&Compute", "&Median nomalisation"});
+    EXPECT_EQ(w->Views, 3);
+    EXPECT_EQ(w->Caption.rfind("BG_DistrbutionAnalysis : ", 0), 0u) << w->Caption;
+    QGuiApplication::clipboard()->setText("1\n2\n3\n2");
+    Tick();
+    Choose(*w, {"&Edit", "&Paste data"});
+    ASSERT_EQ(w->MCA_Data.Sets[4].DP, 4);
+    EXPECT_EQ(w->Views, 1);
+    EXPECT_EQ(w->Caption, "Brindlecore - Multi Channel Analyzer");
+    // Painted in one panel: set 4's name stands beside set 1's.
+    struct Texts : TCanvasRecorder {
+        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+        void Rectangle(const TCanvas&, const TRect&) override {}
+        void Ellipse(const TCanvas&, const TRect&) override {}
+        void FillRect(const TCanvas&, const TRect&, bool) override {}
+        void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
+            Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
+        }
+        std::vector<std::pair<TRect, std::string>> Boxes;
+    } rec;
+    w->PBox1.Canvas().Recorder = &rec;
+    w->PBox1.Invalidate();
+    W(w->PBox1)->grab();
+    w->PBox1.Canvas().Recorder = nullptr;
+    std::vector<TRect> names;
+    for (const auto& [r, t] : rec.Boxes)
+        if (t == "Source intensity distribution" || t == "Pasted") names.push_back(r);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].Right <= names[1].Left || names[1].Right <= names[0].Left);
+    EXPECT_EQ(names[0].Top, names[1].Top);
+    w->Close();
+    Tick();
+    std::vector<float> v(11, 5.0f);
+    w->HandOver(v.data(), 10, "Pasted", 66, 1);
+    EXPECT_EQ(w->Views, 1);
+    EXPECT_EQ(w->Caption, "Brindlecore - Multi Channel Analyzer");
 }
 
 }  // namespace

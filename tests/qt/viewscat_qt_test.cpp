@@ -98,9 +98,9 @@ QAction* MenuAction(QWidget* top, const std::vector<QString>& path) {
 
 // A scatter plot as the Data view opens it from Table (X column 2, Y 3, flags 5,
 // names 1), laid out and shown.
-TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table) {
+TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
     tDataViewSetup s;
-    s.Mode = 1;
+    s.Mode = Mode;
     s.c = {0, 2, 3, 5, 1, 0, 0};
     s.Row = 1;
     s.p[4] = "0,0,4,0,0";
@@ -111,7 +111,7 @@ TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table) {
     if (!DataView_ReadColumns(L, Table, s, c, host)) return nullptr;
     auto* main = CreateForm<TForm>(nullptr);
     tDataViewPlot p;
-    p.Mode = 1;
+    p.Mode = Mode;
     p.FN = Table;
     p.Setup = &s;
     p.Columns = &c;
@@ -1127,6 +1127,192 @@ TEST_F(ViewScatScreenTest, AReopenedPlotOpensAtTheSizeItWasClosedAt) {
         EXPECT_EQ(sizes[i], sizes[0]) << "round " << i << ": " << sizes[i].width() << " x " << sizes[i].height();
 }
 
+// The texts a paint draws, each with its box.
+struct PaintedTexts : TCanvasRecorder {
+    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+    void Rectangle(const TCanvas&, const TRect&) override {}
+    void Ellipse(const TCanvas&, const TRect&) override {}
+    void FillRect(const TCanvas&, const TRect&, bool) override {}
+    void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
+        Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
+    }
+    std::vector<std::pair<TRect, std::string>> Boxes;
+};
+
+// The log ratios of a table (X and Y between -1.5 and 1.3) handed over by the
+// Data view, saved with File > Save > Full feature list and opened again in a
+// new plot with File > Open data file (the full feature list filter): the
+// plot is drawn on linear axes symmetric about 0 (-2..2), every spot where it
+// lies, as the table's plot was, not pressed onto log axes.
+TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
+    const std::vector<std::pair<float, float>> spots = {{-0.256f, -0.4f}, {0.774f, 0.6f}, {-1.5f, -1.2f},
+                                                        {1.1f, 1.3f},     {0.2f, 0.3f},   {-0.9f, 0.35f}};
+    const std::string table = dir.Path() + "/table.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tLR1\tLR2\tRatio\tFlag\r\n";
+        int k = 0;
+        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
+    }
+    TBrindle_ScatterPlot* first = OpenFromDataView(table);
+    ASSERT_TRUE(first);
+    Tick(3);
+    const std::string list = dir.Path() + "/log-ratios.txt";
+    gFiles = {list};
+    MenuAction(W(*first), {"&File", "&Save", "Full feature list"})->trigger();
+    Tick(2);
+    ASSERT_TRUE(std::ifstream(list).good());
+
+    auto* plot = ShownPlot();
+    SetAnswerer([list](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind != TBoxKind::OpenDialog) return TBoxAnswer::Button(r.DefaultResult);
+        if (auto* d = dynamic_cast<TOpenDialog*>(r.Dialog)) d->FilterIndex = 2;  // the full feature list
+        return TBoxAnswer::File(list);
+    });
+    MenuAction(W(*plot), {"&File", "&Open data file"})->trigger();
+    Tick(3);
+    ASSERT_EQ(plot->Data[1].DP, int(spots.size()));
+    QWidget* box = W(plot->PlotBox);
+    ASSERT_TRUE(box);
+    plot->PlotBox.Invalidate();
+    const QImage shot = box->grab().toImage();
+    if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"))
+        W(*plot)->grab().save(QString(shots) + "/reloaded-log-ratio.png");
+    EXPECT_FALSE(plot->ShownLog[1]);
+    EXPECT_FALSE(plot->ShownLog[2]);
+    const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
+    const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
+    auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+    const int a = Preferences.MarkerSize[1];
+    const TColor c = TColor(Preferences.Colour[1]);
+    const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+    for (auto [x, y] : spots) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
+        const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
+        EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
+        EXPECT_EQ(colour(X1 + px + a - 1, Y2 - py + 1), marker);
+    }
+}
+
+// Spots defined empty (a click selects spot 3, pop-up > Selected spots >
+// Define empty) are no spots: Ctrl+R streams the ratios of the other four,
+// X / Y = 2, 1/2, 1, 4 in log2 channels 10, -10, 0 and 20 (10 channels per
+// log2 unit).
+TEST_F(ViewScatScreenTest, TheRatioDistributionLeavesOutSpotsDefinedEmpty) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t200\t100\t0\tP\r\n"
+                                           << "g2\t300\t600\t0\tP\r\n"
+                                           << "g3\t2400\t300\t0\tP\r\n"
+                                           << "g4\t1000\t1000\t0\tP\r\n"
+                                           << "g5\t4000\t1000\t0\tP\r\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    plot->SetBounds(40, 40, 700, 760);
+    Tick(3);
+    QWidget* box = W(plot->PlotBox);
+    ASSERT_TRUE(box);
+    box->grab();
+    Tick();
+    long double x = 0, y = 0;
+    ASSERT_TRUE(ScatterSpotPixel(*plot, 3, x, y));
+    const QPoint spot(int(x + 0.5), int(y + 0.5));
+    QTest::mouseClick(box, Qt::LeftButton, {}, spot);
+    Tick();
+    ASSERT_TRUE(IsSelected(*plot, 3));
+    QTest::mouseClick(box, Qt::RightButton, {}, spot);
+    Tick();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction* selected = Find(menu->actions(), "&Selected spots");
+    ASSERT_TRUE(selected && selected->menu());
+    Find(selected->menu()->actions(), "Define &empty")->trigger();
+    menu->close();
+    Tick();
+    ASSERT_TRUE(IsEmptySpot(plot->Data[0].Values[3]));
+
+    QTest::keyClick(box, Qt::Key_R, Qt::ControlModifier);
+    Tick(2);
+    ASSERT_TRUE(plot->RatioView);
+    const tRatioViewData& d = plot->RatioView->D;
+    EXPECT_EQ(d.Data[1].Count, 4);
+    EXPECT_EQ(d.Data[1].Total, 4);
+    for (int ch : {10, -10, 0, 20}) EXPECT_EQ(d.Hist(1, ch), 1) << ch;
+    EXPECT_EQ(d.Hist(1, 30), 0);  // spot 3's ratio 8
+}
+
+// Window > New on a ratio view whose set holds the ratios 2 and 8 (log2 1 and
+// 3, channels 10 and 30): the copy shows the same channels; the log2 ratios
+// are not taken for plain ratios a second time.
+TEST_F(ViewScatScreenTest, ACopiedRatioViewShowsTheSameChannels) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
+                                           << "g1\t200\t100\t0\tP\r\n"
+                                           << "g2\t800\t100\t0\tP\r\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    Tick(3);
+    QTest::keyClick(W(plot->PlotBox), Qt::Key_R, Qt::ControlModifier);
+    Tick(2);
+    TBrindle_RatioView* view = plot->RatioView;
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->D.Hist(1, 10), 1);
+    ASSERT_EQ(view->D.Hist(1, 30), 1);
+    QAction* item = MenuAction(W(*view), {"Window", "&New"});
+    ASSERT_TRUE(item);
+    item->trigger();
+    Tick(2);
+    TBrindle_RatioView* copy = view->LastNew;
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->Visible());
+    for (int ch = -copy->D.Channels; ch <= copy->D.Channels; ++ch)
+        EXPECT_EQ(copy->D.Hist(1, ch), view->D.Hist(1, ch)) << ch;
+    EXPECT_EQ(copy->D.Data[1].Name, "Test");
+}
+
+// The Data view's Ratio / Intensity plot: the x axis title names the plot's
+// own columns, intensity column first, and the y axis title says that it
+// shows the log2 ratio; neither is cut at the table's folder.
+TEST_F(ViewScatScreenTest, TheRatioIntensityPlotTitlesEachAxisWithItsOwnName) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tCh1\tCh2\tRatio\tFlag\r\n"
+                                           << "g1\t200\t100\t0\tP\r\n"
+                                           << "g2\t300\t600\t0\tP\r\n"
+                                           << "g3\t900\t450\t0\tP\r\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table, 2);
+    ASSERT_TRUE(plot);
+    plot->SetBounds(40, 40, 792, 560);
+    Tick(3);
+    PaintedTexts rec;
+    plot->PlotBox.Canvas().Recorder = &rec;
+    plot->PlotBox.Invalidate();
+    W(plot->PlotBox)->grab();
+    plot->PlotBox.Canvas().Recorder = nullptr;
+    std::string xTitle, yTitle;
+    for (const auto& [r, t] : rec.Boxes) {
+        if (t.rfind("I1 : ", 0) == 0) xTitle = t;
+        if (t.rfind("I2 : ", 0) == 0) yTitle = t;
+    }
+    EXPECT_EQ(xTitle, "I1 : table.txt; Column 2; Ch1 x table.txt; Column 3; Ch2");
+    EXPECT_EQ(yTitle, "I2 : log2 ratio table.txt; Column 2; Ch1 /  table.txt; Column 3; Ch2");
+}
+
+// "Original target file" writes the table back with CR LF line ends, also
+// when the table came with LF line ends.
+TEST_F(ViewScatScreenTest, TheWriteBackWritesCrLf) {
+    const std::string table = dir.Path() + "/table.txt";
+    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\n"
+                                           << "g1\t100\t50\t0\tP\n"
+                                           << "g2\t200\t400\t0\tP\n";
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    Tick(3);
+    MenuAction(W(*plot), {"&File", "&Save", "Original target file"})->trigger();
+    Tick();
+    EXPECT_EQ(ReadAll(table), "Name\tX\tY\tRatio\tFlag\r\ng1\t100\t50\t2.00\tP\r\ng2\t200\t400\t0.50\tP\r\n");
+}
+
 }  // namespace
 }  // namespace lw
-

@@ -84,6 +84,21 @@ TEST(ScatFiles, FullFeatureListRoundTrip) {
     Plot z;
     ASSERT_TRUE(LoadFullFeatureList(z, dir / "ffl2.txt").Ok);
     EXPECT_EQ(z.Data[1].Name, "Channel 1 = Channel 1 = cy5");
+
+    // The list of a log-ratio plot (values below 0) comes back with the
+    // extremes of all its spots except the empty one, so that it is drawn on
+    // linear axes as it was saved.
+    Plot lr;
+    lr.Load({"a", "b", "c", "d", "e"}, {-1.5f, 0.77f, 1.1f, 0.2f, -9}, {-1.2f, 0.6f, 1.3f, -0.3f, 9},
+           {0, 0, 0, 1, float(EmptySpotMark)});
+    ASSERT_TRUE(SaveFullFeatureList(lr, dir / "lr.txt").Ok);
+    Plot l;
+    ASSERT_TRUE(LoadFullFeatureList(l, dir / "lr.txt").Ok);
+    ASSERT_EQ(l.Data[1].DP, 5);
+    EXPECT_FLOAT_EQ(l.Data[1].Min, -1.5f);
+    EXPECT_FLOAT_EQ(l.Data[1].Max, 1.1f);
+    EXPECT_FLOAT_EQ(l.Data[2].Min, -1.2f);
+    EXPECT_FLOAT_EQ(l.Data[2].Max, 1.3f);
 }
 
 // A pasted value beyond single precision is held as infinite; the feature

@@ -13,6 +13,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/ImageFiles.h"
 #include "toolkit/core/Random.h"
+#include "viewers/ScatNorm.h"
 #include "viewers/ScatPaint.h"
 #include "viewers/ScatPlot.h"
 
@@ -449,6 +450,43 @@ TEST_F(PaintTest, NormalisationLineAndXTitleStandApart) {
         EXPECT_LE(norm.Bottom, side + 80);
         EXPECT_EQ(title.Top, side + 40);
     }
+}
+
+// "Norm lines" after a sequential-iterative mean ratio centring of spots of
+// ratio 3 (X = 3i, Y = i): the curve shows the trend the run took out, the
+// points of ratio 3 at the spots' intensities, drawn on the plot's axes
+// (X = 3i against the X axis, Y = i against the Y axis) and only inside the
+// frame; the spots themselves now lie on the diagonal (X = i).
+TEST_F(PaintTest, TheNormLineOfASequentialRunLiesOnItsAxesInsideTheFrame) {
+    Preferences.Colour[1] = std::int32_t(clBlack);  // spots black, the curve alone red
+    Plot p;
+    p.ViewRegulation = false;
+    std::vector<float> x, y, f;
+    for (int i = 1; i <= 100; ++i) x.push_back(3.0f * i), y.push_back(float(i)), f.push_back(0);
+    p.Set(1, x, "x");
+    p.Set(2, y, "y");
+    p.Set(0, f, "Flags");
+    p.NormMethod = 103;
+    p.NormSEQITWindow = 10;
+    ASSERT_TRUE(ScatCompensateRun(p).Changed);
+    ASSERT_FLOAT_EQ(p.Data[1].Values[20], 20);
+    tScatterPaintOptions o;
+    o.ViewNormLines = true;
+    o.ViewFileNames = false;
+    Paint(p, o);
+    // Both axes run 0..ln 100 over 520 pixels.
+    const double scale = 520 / std::log(100.0);
+    auto at = [&](double v) { return int(std::nearbyint(std::log(v) * scale)); };
+    for (int i : {2, 10, 20, 33}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(At(60 + at(3.0 * i) - 1, 580 - at(i) - 1), clRed);
+    }
+    int outside = 0, inside = 0;
+    for (int py = 0; py < 660; ++py)
+        for (int px = 0; px < 660; ++px)
+            if (At(px, py) == clRed) ++(px > 60 && px < 580 && py > 60 && py < 580 ? inside : outside);
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

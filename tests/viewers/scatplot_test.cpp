@@ -394,7 +394,9 @@ TEST_F(ScatPlotTest, Command100RunsTheChosenNormalisationOnlyWhileShown) {
 }
 
 // A sequential-iterative normalisation shows the progress window and leaves
-// its curve along the intensity axis: the intensity of each reference rank.
+// its curve in the plot's units: at the intensity X x Y of each reference
+// rank, the point whose ratio is that window's factor (here every spot has
+// the ratio 1/2, so the curve runs through the spots as they were).
 TEST_F(ScatPlotTest, SequentialNormalisationShowsProgressAndAnIntensityCurve) {
     Fill(300);
     plot->NormalSpots[1] = true;
@@ -405,8 +407,10 @@ TEST_F(ScatPlotTest, SequentialNormalisationShowsProgressAndAnIntensityCurve) {
     EXPECT_TRUE(plot->Compensate_Run());
     EXPECT_EQ(tNormProgressWindow::OpenedInAll(), windows + 1);
     EXPECT_EQ(plot->NormLines[1].Values[0], 300.0f);
-    EXPECT_EQ(plot->NormLines[1].Values[1], 1.0f * 2.0f);  // spot 1: x 1, y 2
-    EXPECT_EQ(plot->NormLines[1].Values[300], 300.0f * 600.0f);
+    EXPECT_FLOAT_EQ(plot->NormLines[1].Values[1], 1.0f);  // spot 1: x 1, y 2
+    EXPECT_FLOAT_EQ(plot->NormLines[2].Values[1], 2.0f);
+    EXPECT_FLOAT_EQ(plot->NormLines[1].Values[300], 300.0f);
+    EXPECT_FLOAT_EQ(plot->NormLines[2].Values[300], 600.0f);
 }
 
 TEST_F(ScatPlotTest, RegressionSlopeOutsideShowsTheBox) {
