@@ -165,7 +165,10 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     ImportSeries_AutoSettings = LowerCaseAscii(t[8]).find('y') != std::string::npos;
     const std::vector<std::string> files = SplitList(t[0], ';');
     if (files.empty()) return false;
-    if (LowerCaseAscii(t[6]).find('y') != std::string::npos) Chart1->FreeAllSeries();
+    if (LowerCaseAscii(t[6]).find('y') != std::string::npos) {
+        Chart1->FreeAllSeries();
+        ForgetDataView();
+    }
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
     tViewerHost host(*this);

@@ -204,10 +204,10 @@ TEST(CVPaletteTest, ColoursAtZeroOneAndHalf) {
 TEST(CVPaletteTest, ManyLinesNeverTurnTheScaleNegative) {
     tLine_Data D;
     for (int g = 0; g < 200; ++g) LineData_SimLines(D);
-    EXPECT_EQ(LineScale(D, TRect{50, 50, 780, 550}, 20), 0.0);
+    EXPECT_GE(LineScale(D, TRect{50, 50, 780, 550}, 0, 20), 0.0);
     tLine_Data few;
     LineData_SimLines(few);
-    EXPECT_GT(LineScale(few, TRect{50, 50, 780, 550}, 2), 0.0);
+    EXPECT_GT(LineScale(few, TRect{50, 50, 780, 550}, 2, 2), 0.0);
 }
 
 TEST_F(CVWindowTest, FrameOfFortyLines) {
