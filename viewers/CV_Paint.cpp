@@ -1,7 +1,6 @@
 #include "viewers/CV_Paint.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +12,8 @@ namespace {
 // Pixels from a real number; a value far beyond any canvas (a large
 // amplification) is held at a distance no int arithmetic overflows on.
 int Round(double v) { return int(std::nearbyint(std::clamp(v, -1e7, 1e7))); }
+// A position beyond any canvas, as a start for distances.
+constexpr int kFarAway = 1 << 24;
 }  // namespace
 
 int MosaicStackRows(const tCVView& V) {
@@ -210,7 +211,7 @@ void PaintMosaic(tCVView& V, TCanvas& C) {
     // where the last one written leaves room for its line, a column name
     // where the last one leaves room for its (turned) line.
     const int th = C.TextHeight("Ag");
-    int nameBelow = INT_MAX;
+    int nameBelow = kFarAway;
     for (int g = std::max(1, V.FirstLine); g <= FD.LineCount; ++g) {
         const int k = g - V.FirstLine;
         const tLine& l = std::as_const(FD)[g];
@@ -232,7 +233,7 @@ void PaintMosaic(tCVView& V, TCanvas& C) {
         // Outlines need room inside them: a row or cell of a few pixels is
         // filled in its colour alone.
         const bool cellBorder = K.MosaicBorderCell && Y >= kMosaicBorderPixels && w >= kMosaicBorderPixels;
-        int nameRight = INT_MIN;
+        int nameRight = -kFarAway;
         for (int i = 1; i <= n && !empty; ++i) {
             const int x1 = Round(L + 1 + dx + (i - 1) * w), x2 = Round(L + 1 + dx + i * w);
             const int y1 = B - 1 - k * Y, y2 = y1 - Y;

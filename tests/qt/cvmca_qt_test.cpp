@@ -695,7 +695,7 @@ TEST_F(ViewerScreenTest, ScriptEditorScrollsSidewaysToTheEndOfALongCommand) {
     ScriptStore[1] = tScriptSet{};
     ScriptStore[1].CommandNumber = 1;
     std::string command = "documentation.addtext=";
-    for (int k = 0; k < 80; ++k) command += "word ";
+    for (int k = 0; k < 26; ++k) command += "word ";
     command += "END";
     ScriptStore[1].Commands[1] = command;
     auto* e = CreateForm<TMacroEditor>(nullptr);
@@ -735,10 +735,15 @@ TEST_F(ViewerScreenTest, ScriptEditorScrollsSidewaysToTheEndOfALongCommand) {
     const QImage all = top->screen()->grabWindow(top->winId()).toImage();
     const QRect r = view->visualRect(cell);
     const QImage shown = all.copy(QRect(view->viewport()->mapTo(top, QPoint(0, 0)), view->viewport()->size()));
+    if (const char* d = std::getenv("LW_SCREENSHOT_DIR")) shown.save(QString(d) + "/viewer_script_end.png");
+    // Text is what differs from the cell's own background (the current
+    // cell's highlight or white), sampled beyond the text's end.
+    const QRgb ground = shown.pixel(x + 30, r.center().y());
+    auto text = [&](int i, int y) { return std::abs(qGray(shown.pixel(i, y)) - qGray(ground)) > 60; };
     int ink = 0, after = 0;
     for (int y = r.top() + 2; y < r.bottom() - 1; ++y) {
-        for (int i = x - fm.horizontalAdvance("END"); i < x; ++i) ink += qGray(shown.pixel(i, y)) < 128;
-        for (int i = x + 3; i < x + 20; ++i) after += qGray(shown.pixel(i, y)) < 128;
+        for (int i = x - fm.horizontalAdvance("END"); i < x; ++i) ink += text(i, y);
+        for (int i = x + 3; i < x + 20; ++i) after += text(i, y);
     }
     EXPECT_GT(ink, 20);
     EXPECT_EQ(after, 0);

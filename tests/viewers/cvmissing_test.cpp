@@ -184,11 +184,12 @@ TEST_F(MissingSweep, LineGraphAndRowProfilesDrawTheNumbersOnly) {
         TBitmap pb;
         p->PBox1.GetImage(pb);
         const int numbers = 6 - int(kMissing[std::size_t(r - 1)].size());
-        const int blue = Ink(pb, RGB(0, 0, 255), p->CV);
+        // The line (blue), its mean (blue) and median (red, drawn last).
+        const int drawn = Ink(pb, RGB(0, 0, 255), p->CV) + Ink(pb, RGB(255, 0, 0), p->CV);
         if (numbers > 0)
-            EXPECT_GT(blue, 0) << "row " << r;
+            EXPECT_GT(drawn, 0) << "row " << r;
         else
-            EXPECT_EQ(blue, 0) << "row " << r;
+            EXPECT_EQ(drawn, 0) << "row " << r;
         p->Close();
     }
 }
