@@ -479,6 +479,11 @@ TEST_F(ViewerScreenTest, MosaicAndRowProfileLeaveOutValuesBeyondSinglePrecision)
     const QColor blue(0, 0, 255);  // line 1's colour
     EXPECT_EQ(p.pixelColor(pl + 1 + int(std::nearbyint(0.5 * s)), pb - 1 - int(std::nearbyint(5 * F))), blue);
     EXPECT_EQ(p.pixelColor(pl + 1 + int(std::nearbyint(2.5 * s)), pb - 1 - int(std::nearbyint(2 * F))), blue);
+    // Nothing runs off above the frame (toward a point of the missing value).
+    int above = 0;
+    for (int y = 1; y < pt - 2; ++y)
+        for (int x = pl; x < pr; ++x) above += p.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(above, 0);
 }
 
 // The column selector on the screen: a click on a cell, then OK, reports

@@ -515,7 +515,7 @@ TEST_F(ProfViewerScreen, ClearAllSeriesTakesTheZoomAndTheTitleWithTheOldData) {
     EXPECT_LE(v->Chart1->BottomAxis.IMinimum, 1);
     EXPECT_GE(v->Chart1->BottomAxis.IMaximum, 100);
     EXPECT_EQ(v->Chart1->Title, "  ");
-    EXPECT_EQ(title->text(), "");
+    EXPECT_EQ(title->text().toStdString(), "");
 }
 
 TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
