@@ -17,7 +17,7 @@ constexpr int kFarAway = 1 << 24;
 }  // namespace
 
 int MosaicStackRows(const tCVView& V) {
-    const int fit = (V.CV.Bottom - V.CV.Top) / std::max(1, V.YTilde);
+    const int fit = (V.CV.Bottom - 1 - V.CV.Top) / std::max(1, V.YTilde);
     return std::clamp(fit, 1, std::max(1, V.FD.LineCount));
 }
 
@@ -217,7 +217,9 @@ void PaintMosaic(tCVView& V, TCanvas& C) {
         const tLine& l = std::as_const(FD)[g];
         const int n = l.DP;
         const int dx = k * V.XTilde, dy = -k * Y;
-        if (B + dy - Y < T) continue;
+        // Rows stop at the top margin: a row's cells lie below the frame's
+        // top line (they would paint over it).
+        if (B - 1 + dy - Y < T) continue;
         const bool empty = l.Name == "empty";
         if (K.MosaicRowNames && !empty) {
             const int y = B - 1 + dy - Y;

@@ -73,7 +73,7 @@ int LineZeroLevel(const tLine_Data& LD, const TRect& CV, int XTilde, int YTilde)
 void CV_Frame(tCVView& V, TCanvas& C, int W, int H);
 
 // Rows and cells lower or narrower than this are filled without outlines.
-constexpr int kMosaicBorderPixels = 5;
+constexpr int kMosaicBorderPixels = 8;
 // The mosaic rows that the slant of the cells leaves room for: all rows, or
 // as many as the graph area's height shows.
 int MosaicStackRows(const tCVView& V);

@@ -376,7 +376,7 @@ TEST_F(ViewerScreenTest, KhanMosaicShowsEveryCellAndReadableNames) {
     // max(abs(r), na.rm = TRUE) = 5.99 (make-khan-mosaic.R) saturates the colours.
     const double m = 5.99;
     int rows = 0;
-    for (int k = 0; B - k * Y - Y >= T; ++k, ++rows) {
+    for (int k = 0; B - 1 - k * Y - Y >= T; ++k, ++rows) {
         // Row k + 1 is the file's last line but k (the last line is loaded first).
         std::vector<std::string> cells;
         SplitToList(lines[lines.size() - 1 - std::size_t(k)], cells, '\t');
