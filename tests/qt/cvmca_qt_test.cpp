@@ -179,22 +179,30 @@ protected:
         const QColor c = img.pixelColor(x, y);
         return c.red() < 128 && c.green() < 128 && c.blue() < 128;
     }
-    // A mosaic or line-graph window of the screen, its table loaded through
-    // File > Load ... with the first data cell (2, 2) clicked in the chooser.
-    TCV_Form* LoadedWindow(const std::string& table, const char* item) {
+    // A mosaic or line-graph window on the screen.
+    static TCV_Form* ShownWindow() {
         auto* w = CreateForm<TCV_Form>(nullptr);
         w->SetBounds(30, 30, 900, 700);
         w->Show();
         Tick(3);
-        SetModalDriver("TdSelCol", [](TForm& f) {
+        return w;
+    }
+    // A table loaded through File > Load ... with the first data cell
+    // (column, 2) clicked in the chooser.
+    static void LoadThroughTheMenu(TCV_Form& w, const std::string& table, const char* item, int column = 2) {
+        SetModalDriver("TdSelCol", [column](TForm& f) {
             auto& d = static_cast<TdSelCol&>(f);
-            d.SG.SelectCell(2, 2);
+            d.SG.SelectCell(column, 2);
             d.SG.DblClick();
             return mrNone;
         });
         PushAnswer(TBoxAnswer::File(table));
-        Choose(*w, {"&File", item});
+        Choose(w, {"&File", item});
         Tick(3);
+    }
+    static TCV_Form* LoadedWindow(const std::string& table, const char* item) {
+        TCV_Form* w = ShownWindow();
+        LoadThroughTheMenu(*w, table, item);
         return w;
     }
     // The Khan table (tests/data/make-khan-mosaic.R) unpacked into the test's
@@ -251,22 +259,12 @@ TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
             out << "\n";
         }
     }
-    auto* w = CreateForm<TCV_Form>(nullptr);
-    w->SetBounds(30, 30, 900, 700);
-    w->Show();
-    Tick(3);
+    TCV_Form* w = ShownWindow();
     ASSERT_TRUE(W(*w));
     for (const TComponent* c : std::vector<const TComponent*>{&w->TrackBar_MosaicContrast, &w->TrackBar_YTilde,
                                                               &w->PBox1, &w->ScrollBar1, &w->StatusBar1})
         EXPECT_TRUE(Inside(*w, *c)) << c->Name;
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        auto& d = static_cast<TdSelCol&>(f);
-        d.SG.SelectCell(3, 2);
-        d.SG.DblClick();
-        return mrNone;
-    });
-    PushAnswer(TBoxAnswer::File(table));
-    Choose(*w, {"&File", "Load &Mosaic data"});
+    LoadThroughTheMenu(*w, table, "Load &Mosaic data", 3);
     ASSERT_EQ(w->FD.LineCount, 400);
     EXPECT_EQ(w->ColNames.Get(1), "S1");
     const bool rowNames = w->View_Mosaic_RowNames.Checked;
