@@ -523,7 +523,7 @@ TCV_Form* TCV_Form::Window_New() {
 bool TCV_Form::CellAt(double X, double Y) {
     if (FD.LineCount <= 0) return false;
     const double w = MosaicCellWidth(*this, Mosaic_ColumnCount(FD));
-    // No cell has a width (a very narrow window): no column lies under the mouse.
+    // A mosaic without columns has no column under the mouse.
     TheCol = w > 0 ? int(std::nearbyint(X / w)) + 1 : 0;
     TheRow = int(Y) / std::max(1, YTilde) + FirstLine;
     return true;
