@@ -264,6 +264,7 @@ public:
             if (StartsWith(LowerCaseAscii(A), "a")) {
                 for (auto& c : V_.Stack.Charts) c->FreeAllSeries();
                 V_.Chart1->FreeAllSeries();
+                V_.ForgetDataView();
                 if (V_.Stack.Stacked) {
                     V_.Stack.DropEmpty(*V_.Chart1);
                     V_.Win->StackChanged();

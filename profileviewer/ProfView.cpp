@@ -439,6 +439,12 @@ void TProfileViewer::InternalMessage(int code, int arg) {
     if (code == 0 && arg == 0) Close();
 }
 
+void TProfileViewer::ForgetDataView() {
+    Chart1->ResetZoom();
+    Chart1->Title = "  ";  // as a new viewer has it
+    if (Win) Win->Edit_Chart_Title.Text.clear();
+}
+
 TProfileViewer* TProfileViewer::New1Click() {
     auto* v = Adopt(std::make_unique<TProfileViewer>(this));
     v->DoCreate();

@@ -233,6 +233,9 @@ public:
     void DropFiles(const std::vector<std::string>& Files);
     // "Window" > "New": a viewer owned by this one with a copy of every series.
     TProfileViewer* New1Click();
+    // The series are gone (cleared, or replaced by an import): their zoom
+    // and its history and the chart title go with them.
+    void ForgetDataView();
 
 private:
     tHandOver HandOver() const;

@@ -184,6 +184,7 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
         }
         if (clear) {
             Chart1->FreeAllSeries();
+            ForgetDataView();
             clear = false;
             before = 0;
         }

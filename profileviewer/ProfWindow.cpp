@@ -983,6 +983,7 @@ void tProfWindow::Edit_ClearAllSeriesClick() {
         StackChanged();
     }
     V.Chart1->FreeAllSeries();
+    V.ForgetDataView();
     V.Overlays.ClearAll();
     Chart1AddSeries();
     V.Chart1->Invalidate();

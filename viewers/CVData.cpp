@@ -1,6 +1,7 @@
 #include "viewers/CVData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "numeric/CellValue.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/StringList.h"
 
@@ -21,7 +23,11 @@ void LogPage_Add(const std::string& Text) {
 
 std::string Fmt(double v, int width, int decimals) {
     char b[64];
-    std::snprintf(b, sizeof b, "%*.*f", width, decimals, v);
+    // A missing value is written as R writes it, never as "nan" or "inf".
+    if (IsMissingValue(v))
+        std::snprintf(b, sizeof b, "%*s", width, "NA");
+    else
+        std::snprintf(b, sizeof b, "%*.*f", width, decimals, v);
     return b;
 }
 
@@ -44,14 +50,6 @@ std::uint32_t InitColor(int line) {
 
 void ZeroStats(tLine& l) { l.Min = l.Max = l.Mean = l.Median = l.SDev = l.MeanGeo = 0; }
 
-// The whole text as a number, else 0 ("1,5" is no number).
-float ReadNumber(const std::string& s) {
-    if (s.empty()) return 0;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0' || !std::isfinite(v)) return 0;
-    return float(v);
-}
 
 }  // namespace
 
@@ -108,20 +106,28 @@ int LineData_Stats(tLine_Data& D, int Index) {
         ZeroStats(l);
         return 0;
     }
+    // Over the values that are numbers: missing ones are left out, as R's
+    // na.rm = TRUE; a line with none has missing statistics.
     tSingleArray w(ix(l.DP) + 1, 0.0f);
     l.Min = 1e9f;
     l.Max = -1e9f;
+    int k = 0;
     for (int i = 1; i <= l.DP; ++i) {
         const float v = l.Value(i);
-        at(w, i) = v;
+        if (IsMissingValue(v)) continue;
+        at(w, ++k) = v;
         if (v < l.Min) l.Min = v;
         if (v > l.Max) l.Max = v;
     }
+    if (k == 0) {
+        l.Mean = l.MeanGeo = l.Median = l.SDev = kMissingFloat;
+        return 0;
+    }
     pSingleArray p = w.data();
-    l.Mean = Stat_Mean(p, l.DP);
-    l.MeanGeo = Stat_GeoMean(p, l.DP);
-    l.Median = Stat_Median(p, l.DP);
-    l.SDev = float(Stat_SDev(p, l.DP, l.Mean));
+    l.Mean = Stat_Mean(p, k);
+    l.MeanGeo = Stat_GeoMean(p, k);
+    l.Median = Stat_Median(p, k);
+    l.SDev = float(Stat_SDev(p, k, l.Mean));
     return 0;
 }
 
@@ -140,6 +146,7 @@ void LineData_MinMax(tLine_Data& D) {
         const tLine& l = std::as_const(D)[g];
         for (int i = 1; i <= l.DP; ++i) {
             const float v = l.Value(i);
+            if (IsMissingValue(v)) continue;
             if (v < D.MinValue) D.MinValue = v;
             if (v > D.MaxValue) D.MaxValue = v;
         }
@@ -191,21 +198,23 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
     // A final line break ends the last line; it starts no line of its own.
     const int N = isize(lines);
     const int c = std::max(1, Cell.Column), r = std::max(1, Cell.Row);
-    std::vector<std::string> pieces;
-    int nf = 0;
-    if (N > 0) {
-        SplitToList(lines.front(), pieces, '\t');
-        nf = isize(pieces);
-        if (Names)
-            for (int j = c; j <= nf; ++j) (*Names)[j - c + 1] = at(pieces, j - 1);
-    }
+    std::vector<std::string> pieces, heading;
+    if (N > 0) SplitToList(lines.front(), heading, '\t');
     // Fields beyond the header are values too: the table is as wide as its
     // widest line.
+    int widest = 0, narrowest = INT_MAX;
     for (int k = r; k <= N; ++k) {
-        std::vector<std::string> p;
-        SplitToList(at(lines, k - 1), p, '\t');
-        nf = std::max(nf, isize(p));
+        SplitToList(at(lines, k - 1), pieces, '\t');
+        widest = std::max(widest, isize(pieces));
+        if (!pieces.empty()) narrowest = std::min(narrowest, isize(pieces));
     }
+    const int nf = std::max(isize(heading), widest);
+    // R's write.table with row names writes a heading one field shorter than
+    // each of its rows: the heading's first name belongs to the rows' second
+    // field.
+    const int shift = c >= 2 && narrowest == widest && widest == isize(heading) + 1 ? 1 : 0;
+    if (Names)
+        for (int j = c; j - shift <= isize(heading); ++j) (*Names)[j - c + 1] = at(heading, j - shift - 1);
     const int count = nf - c + 1;
     if (count < 1) return true;
     if (Names)
@@ -216,7 +225,10 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
         SplitToList(at(lines, k - 1), pieces, '\t');
         const std::string name = pieces.empty() ? std::string("empty") : pieces.front();
         std::fill(values.begin(), values.end(), 0.0f);
-        for (int j = c; j <= nf; ++j) at(values, j - c + 1) = j <= isize(pieces) ? ReadNumber(at(pieces, j - 1)) : 0.0f;
+        // A cell that is no number (NA, NaN, Inf, text, empty, beyond single
+        // precision) is missing; a line shorter than the table reads "0".
+        for (int j = c; j <= nf; ++j)
+            at(values, j - c + 1) = j <= isize(pieces) ? CellValueFloatOrMissing(at(pieces, j - 1)) : 0.0f;
         pSingleArray p = values.data();
         if (LineData_AddLine(D, -1, count, p, name, FileName) < 0) break;
         ++Result.Rows;
@@ -422,11 +434,24 @@ namespace {
 // i, i+1 and i+2 for i up to n - 2, then value 1 := the new value 2 and
 // value n := value n - 1 as it stands (so 0, 3, 6, 9, 12 gives 6, 6, 9, 9, 9,
 // and two values both take the second).
+// Missing values are left out of each mean and stay missing.
 std::vector<float> Smooth3(const std::vector<float>& w, int n) {
+    auto mean3 = [&](int i) {
+        float s = 0;
+        int k = 0;
+        for (int j = i; j <= std::min(i + 2, n); ++j)
+            if (!IsMissingValue(at(w, j))) {
+                s += at(w, j);
+                ++k;
+            }
+        return k > 0 ? s / float(k) : kMissingFloat;
+    };
     std::vector<float> out = w;
-    for (int i = 1; i <= n - 2; ++i) at(out, i) = (at(w, i) + at(w, i + 1) + at(w, i + 2)) / 3.0f;
-    at(out, 1) = at(out, 2);
-    at(out, n) = at(out, n - 1);
+    for (int i = 1; i <= n - 2; ++i) at(out, i) = mean3(i);
+    at(out, 1) = IsMissingValue(at(out, 2)) ? mean3(1) : at(out, 2);
+    at(out, n) = IsMissingValue(at(out, n - 1)) ? at(w, n) : at(out, n - 1);
+    for (int i = 1; i <= n; ++i)
+        if (IsMissingValue(at(w, i))) at(out, i) = kMissingFloat;
     return out;
 }
 }  // namespace
@@ -477,14 +502,21 @@ tKMCResult LineData_KMeans(const tLine_Data& F, tLine_Data& C, tLine_Data& CN, t
             auto& ck = at(centre, k);
             // An emptied cluster keeps the centre it had.
             if (!at(mem, k).empty()) {
+                // Over the members that have value i (missing values left out).
                 for (int i = 1; i <= c; ++i) {
                     double s = 0;
-                    for (int r : at(mem, k)) s += F[r].Value(i);
-                    at(ck, i) = s / double(at(mem, k).size());
+                    int m = 0;
+                    for (int r : at(mem, k))
+                        if (!IsMissingValue(F[r].Value(i))) {
+                            s += F[r].Value(i);
+                            ++m;
+                        }
+                    at(ck, i) = m > 0 ? s / m : kMissingValue;
                 }
             }
             double len = 0;
-            for (int i = 1; i <= c; ++i) len += at(ck, i) * at(ck, i);
+            for (int i = 1; i <= c; ++i)
+                if (!IsMissingValue(at(ck, i))) len += at(ck, i) * at(ck, i);
             char b[64];
             std::snprintf(b, sizeof b, "%3d:%10.3f", k, std::sqrt(len));
             log(b);
@@ -497,9 +529,10 @@ tKMCResult LineData_KMeans(const tLine_Data& F, tLine_Data& C, tLine_Data& CN, t
                 int bj = k;
                 for (int j = 1; j <= 4; ++j) {
                     double d = 0;
+                    // Over the columns that the row and the centre both have.
                     for (int i = 1; i <= c; ++i) {
                         const double e = F[r].Value(i) - at(at(centre, j), i);
-                        d += e * e;
+                        if (!IsMissingValue(e)) d += e * e;
                     }
                     d = std::sqrt(d);
                     if (d < best) {

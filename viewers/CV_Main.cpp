@@ -394,12 +394,21 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
     if (Mode_ == 1) {
         XTilde = 2;
         YTilde = 2;
-        Ceiling_L = PBox1.Height / 2;
+        // The zero line where the stack of lines, its values above and below
+        // it, stays inside the frame (not the paint box's half height, which
+        // puts the largest values above the frame).
+        CV_Frame(*this, PBox1.Canvas(), PBox1.Width, PBox1.Height);
+        Ceiling_L = LineZeroLevel(LD, CV, XTilde, YTilde);
     } else if (Mode_ == 2) {
         LineData_MinMax(FD);
         const int rows = std::max(1, res.Rows);
-        XTilde = std::max(1, int(std::nearbyint((PBox1.Width - 100) / double(rows) / 2)));
+        // Rows that leave less than half a pixel of slant each lie flat: a
+        // slant of a pixel a row leaves a table of thousands of rows no room
+        // for its cells.
+        XTilde = std::max(0, int(std::nearbyint((PBox1.Width - 100) / double(rows) / 2)));
         YTilde = std::max(1, int(std::nearbyint((PBox1.Height - 100) / double(std::max(1, res.Fields - 1)) / 4)));
+        // The row names are shown whole left of the mosaic.
+        CV.Left = std::max(CV.Left, ScaleRowHeader(FD));
         Mosaic.SelectedRow = 0;
     }
 }
@@ -514,9 +523,8 @@ TCV_Form* TCV_Form::Window_New() {
 
 bool TCV_Form::CellAt(double X, double Y) {
     if (FD.LineCount <= 0) return false;
-    const int n = Mosaic_ColumnCount(FD);
-    const double w = n > 0 ? double(CV.Right - CV.Left - 2 - XTilde * FD.LineCount) / n : 0.0;
-    // No cell has a width (a very narrow window): no column lies under the mouse.
+    const double w = MosaicCellWidth(*this, Mosaic_ColumnCount(FD));
+    // A mosaic without columns has no column under the mouse.
     TheCol = w > 0 ? int(std::nearbyint(X / w)) + 1 : 0;
     TheRow = int(Y) / std::max(1, YTilde) + FirstLine;
     return true;

@@ -9,8 +9,23 @@
 namespace lw {
 
 namespace {
-int Round(double v) { return int(std::nearbyint(v)); }
+// Pixels from a real number; a value far beyond any canvas (a large
+// amplification) is held at a distance no int arithmetic overflows on.
+int Round(double v) { return int(std::nearbyint(std::clamp(v, -1e7, 1e7))); }
+// A position beyond any canvas, as a start for distances.
+constexpr int kFarAway = 1 << 24;
 }  // namespace
+
+int MosaicStackRows(const tCVView& V) {
+    const int fit = (V.CV.Bottom - 1 - V.CV.Top) / std::max(1, V.YTilde);
+    return std::clamp(fit, 1, std::max(1, V.FD.LineCount));
+}
+
+double MosaicCellWidth(const tCVView& V, int n) {
+    if (n <= 0) return 0.0;
+    const double room = double(V.CV.Right - V.CV.Left - 2) - double(V.XTilde) * MosaicStackRows(V);
+    return std::max(1.0, room / n);
+}
 
 TColor MosaicColor(int c, int PaintToPoint, int Palette) {
     c = std::clamp(c, -255, 255);
@@ -41,13 +56,33 @@ float MosaicScale(tLine_Data& FD, float FloorAmp) {
     return 255.0f / m;
 }
 
-double LineScale(tLine_Data& LD, const TRect& CV, int YTilde) {
+int LineStackCount(const tLine_Data& LD, const TRect& CV, int XTilde, int YTilde) {
+    // The stack takes at most half the graph area's height and width; the
+    // lines beyond it are not drawn, so that the picture stays in its frame.
+    int n = LD.LineCount;
+    if (YTilde > 0) n = std::min(n, std::max(1, (CV.Bottom - CV.Top - 10) / 2 / YTilde));
+    if (XTilde > 0) n = std::min(n, std::max(1, (CV.Right - CV.Left - 2) / 2 / XTilde));
+    return std::max(0, n);
+}
+
+double LineScale(tLine_Data& LD, const TRect& CV, int XTilde, int YTilde) {
     LineData_MinMax(LD);
     double m = LD.MinValue > LD.MaxValue ? 0.0 : std::max(std::fabs(LD.MinValue), std::fabs(LD.MaxValue));
     if (m == 0) m = 1;
     // Many lines leave no room: the lines then lie flat instead of upside down.
-    const double room = double(CV.Bottom - CV.Top - 10) - double(YTilde) * LD.LineCount;
+    const double room = double(CV.Bottom - CV.Top - 10) - double(YTilde) * LineStackCount(LD, CV, XTilde, YTilde);
     return std::max(0.0, room / (2 * m));
+}
+
+int LineZeroLevel(const tLine_Data& LD, const TRect& CV, int XTilde, int YTilde) {
+    return std::max(0, (CV.Bottom - CV.Top - YTilde * LineStackCount(LD, CV, XTilde, YTilde)) / 2);
+}
+
+void CV_Frame(tCVView& V, TCanvas& C, int W, int H) {
+    V.CV.Right = W - 20 + V.CVW;
+    // The column names under the mosaic are shown whole: the bottom margin
+    // grows to the longest of them.
+    V.CV.Bottom = H - std::max(50, MosaicColumnNamesRoom(V, C)) + V.CVH;
 }
 
 void TextOutRotated(const std::string& Text, TCanvas& C, int x, int y, int Angle) {
@@ -62,7 +97,8 @@ namespace {
 void PaintLines(tCVView& V, TCanvas& C) {
     tLine_Data& LD = V.LD;
     const int L = V.CV.Left, T = V.CV.Top, R = V.CV.Right, B = V.CV.Bottom;
-    const double F = LineScale(LD, V.CV, V.YTilde);
+    const double F = LineScale(LD, V.CV, V.XTilde, V.YTilde);
+    const int N = LineStackCount(LD, V.CV, V.XTilde, V.YTilde);
     C.Brush.Style = bsSolid;
     C.Brush.Color = clWhite;
     if (V.Mode == 2 && LD.LineCount > 0) {
@@ -80,45 +116,59 @@ void PaintLines(tCVView& V, TCanvas& C) {
     C.Brush.Color = clBlue;
     const tCVChecks& K = V.Checks;
     std::vector<TPoint> P;
-    for (int g = LD.LineCount; g >= 1; --g) {
+    for (int g = N; g >= 1; --g) {
         const tLine& l = std::as_const(LD)[g];
         const int n = l.DP;
         if (n <= 0) continue;
         const int dx = (g - 1) * V.XTilde, dy = -(g - 1) * V.YTilde;
         const int y0 = B - V.Ceiling_L - 1 + dy;
-        const double s = std::max(0.0, double(R - L - 2 - V.XTilde * LD.LineCount) / n);
+        const double s = std::max(0.0, double(R - L - 2 - V.XTilde * N) / n);
         if (K.LinesNames) {
             C.Brush.Style = bsClear;
             C.TextOut(L + dx - 6 - C.TextWidth(l.Name), B - 1 + dy - V.YTilde / 2 - V.Ceiling_L, l.Name);
         }
         const TColor col = V.LineColorMode == 1 ? V.Line_LineColor : TColor(l.Color);
+        auto missing = [](const tLine& ln, int i) { return IsMissingValue(ln.Value(i)); };
         auto o = [&](const tLine& ln, int i) { return Round(double(ln.Value(i)) * F * V.LineAmp); };
         auto yOf = [&](int y) { return std::min(y, B); };
-        P.clear();
         const int x0 = L + 1 + dx;
-        P.push_back({x0, y0 - (K.ZeroStartStop ? 0 : o(l, 1))});
-        for (int i = 1; i <= n; ++i) P.push_back({x0 + Round((i - 1 + 0.5) * s), yOf(y0 - o(l, i))});
-        const int e = Round(Round((n - 1 + 0.5) * s) + 0.5 * s);
-        P.push_back({x0 + e, y0 - (K.ZeroStartStop ? 0 : o(l, n))});
-        P.push_back({x0 + e, y0});
-        P.push_back({x0 + e, y0 + V.Ceiling_L});
-        P.push_back({x0, y0 + V.Ceiling_L});
-        P.push_back({x0, y0});
-        C.Pen.Color = clWhite;
-        if (K.LinesRows && K.LinesHide) {
-            C.Brush.Style = bsSolid;
-            C.Brush.Color = clWhite;
-            C.Polygon(P);
+        auto xOf = [&](int i) { return x0 + Round((i - 1 + 0.5) * s); };
+        // Missing values are left out: the line joins the values on either
+        // side of them; a line without a value draws only its base line.
+        int first = 0, last = 0;
+        for (int i = 1; i <= n; ++i)
+            if (!missing(l, i)) {
+                if (!first) first = i;
+                last = i;
+            }
+        P.clear();
+        if (first) {
+            P.push_back({x0, y0 - (K.ZeroStartStop ? 0 : o(l, first))});
+            for (int i = first; i <= last; ++i)
+                if (!missing(l, i)) P.push_back({xOf(i), yOf(y0 - o(l, i))});
+            const std::size_t drawn = P.size() + 1;  // the start, the values and the end
+            const int e = Round(Round((n - 1 + 0.5) * s) + 0.5 * s);
+            P.push_back({x0 + e, y0 - (K.ZeroStartStop ? 0 : o(l, last))});
+            P.push_back({x0 + e, y0});
+            P.push_back({x0 + e, y0 + V.Ceiling_L});
+            P.push_back({x0, y0 + V.Ceiling_L});
+            P.push_back({x0, y0});
+            C.Pen.Color = clWhite;
+            if (K.LinesRows && K.LinesHide) {
+                C.Brush.Style = bsSolid;
+                C.Brush.Color = clWhite;
+                C.Polygon(P);
+            }
+            C.Pen.Color = col;
+            if (K.LinesRows) C.Polyline(std::span<const TPoint>(P.data(), drawn));
         }
-        C.Pen.Color = col;
-        if (K.LinesRows) C.Polyline(std::span<const TPoint>(P.data(), ix(n) + 2));
         if (g > 1 && K.LinesColumns) {
             C.Pen.Color = V.Line_LineColor;
             const tLine& nearer = std::as_const(LD)[g - 1];
             for (int i = 1; i <= n; ++i) {
-                const TPoint a = P[ix(i)];
-                C.MoveTo(a.X, a.Y);
-                C.LineTo(a.X - V.XTilde, yOf(y0 - o(nearer, i) + V.YTilde));
+                if (missing(l, i) || missing(nearer, i)) continue;
+                C.MoveTo(xOf(i), yOf(y0 - o(l, i)));
+                C.LineTo(xOf(i) - V.XTilde, yOf(y0 - o(nearer, i) + V.YTilde));
             }
         }
         C.Pen.Color = clBlack;
@@ -133,6 +183,7 @@ void PaintLines(tCVView& V, TCanvas& C) {
         }
         if (K.LinesBasicStatistics) {
             auto hline = [&](double v, TColor c) {
+                if (IsMissingValue(v)) return;
                 C.Pen.Color = c;
                 const int y = yOf(y0 - Round(v * F * V.LineAmp));
                 C.MoveTo(x0, y);
@@ -149,49 +200,63 @@ void PaintLines(tCVView& V, TCanvas& C) {
 void PaintMosaic(tCVView& V, TCanvas& C) {
     tLine_Data& FD = V.FD;
     const tCVChecks& K = V.Checks;
-    const int L = V.CV.Left, T = V.CV.Top, R = V.CV.Right, B = V.CV.Bottom;
+    const int L = V.CV.Left, T = V.CV.Top, B = V.CV.Bottom;
     if (K.MosaicFontBold) C.Font.Style |= fsBold;
     const float q = MosaicScale(FD, V.FloorAmp);
     auto colour = [&](float v) {
         return MosaicColor(std::clamp(Round(v * q), -255, 255), V.PaintToPoint, V.Mosaic_Palette);
     };
     const int Y = V.YTilde;
+    // Names are written only as densely as they can be read: a row name
+    // where the last one written leaves room for its line, a column name
+    // where the last one leaves room for its (turned) line.
+    const int th = C.TextHeight("Ag");
+    int nameBelow = kFarAway;
     for (int g = std::max(1, V.FirstLine); g <= FD.LineCount; ++g) {
         const int k = g - V.FirstLine;
         const tLine& l = std::as_const(FD)[g];
         const int n = l.DP;
         const int dx = k * V.XTilde, dy = -k * Y;
-        if (B + dy - Y < T) continue;
+        // Rows stop at the top margin: a row's cells lie below the frame's
+        // top line (they would paint over it).
+        if (B - 1 + dy - Y < T) continue;
         const bool empty = l.Name == "empty";
-        if (K.MosaicRowNames) {
-            C.Brush.Style = bsClear;
-            C.Font.Color = V.Mosaic.SelectedRow == g ? clRed : clBlack;
-            if (!empty) C.TextOut(L + dx - 6 - C.TextWidth(l.Name), B - 1 + dy - Y, l.Name);
-            C.Font.Color = clBlack;
+        if (K.MosaicRowNames && !empty) {
+            const int y = B - 1 + dy - Y;
+            if (nameBelow - y >= th || V.Mosaic.SelectedRow == g) {
+                C.Brush.Style = bsClear;
+                C.Font.Color = V.Mosaic.SelectedRow == g ? clRed : clBlack;
+                C.TextOut(L + dx - 6 - C.TextWidth(l.Name), y, l.Name);
+                C.Font.Color = clBlack;
+                nameBelow = y;
+            }
         }
-        const double w = n > 0 ? double(R - L - 2 - V.XTilde * FD.LineCount) / n : 0.0;
-        for (int i = 1; i <= n; ++i) {
-            // A missing value leaves its cell unpainted.
-            const bool missing = IsMissingValue(l.Value(i));
-            const TColor c = missing ? clWhite : colour(l.Value(i));
-            C.Brush.Style = bsSolid;
-            C.Brush.Color = c;
-            C.Pen.Color = K.MosaicBorderCell ? RGB(128, 128, 128) : c;
+        const double w = MosaicCellWidth(V, n);
+        // Outlines need room inside them: a row or cell of a few pixels is
+        // filled in its colour alone.
+        const bool cellBorder = K.MosaicBorderCell && Y >= kMosaicBorderPixels && w >= kMosaicBorderPixels;
+        int nameRight = -kFarAway;
+        for (int i = 1; i <= n && !empty; ++i) {
             const int x1 = Round(L + 1 + dx + (i - 1) * w), x2 = Round(L + 1 + dx + i * w);
             const int y1 = B - 1 - k * Y, y2 = y1 - Y;
-            if (empty) continue;
-            if (missing) {
-                // no cell: the column's name below is still written
-            } else if (V.XTilde == 0) {
-                C.Rectangle(x1, y2, x2, y1);
-            } else {
-                C.Polygon({{x1, y1}, {x2, y1}, {x2 + V.XTilde, y2}, {x1 + V.XTilde, y2}, {x1, y1}});
+            // A missing value is left out: its cell shows the background.
+            const float v = l.Value(i);
+            if (!IsMissingValue(v)) {
+                const TColor c = colour(v);
+                C.Brush.Style = bsSolid;
+                C.Brush.Color = c;
+                C.Pen.Color = cellBorder ? RGB(128, 128, 128) : c;
+                if (V.XTilde == 0)
+                    C.Rectangle(x1, y2, x2, y1);
+                else
+                    C.Polygon({{x1, y1}, {x2, y1}, {x2 + V.XTilde, y2}, {x1 + V.XTilde, y2}, {x1, y1}});
             }
-            if (g == V.FirstLine && K.MosaicColumnNames) {
+            if (g == V.FirstLine && K.MosaicColumnNames && x1 - nameRight >= th) {
                 C.Brush.Style = bsClear;
                 const std::string name = V.ColNames.Get(i);
                 const int t = C.TextWidth(name);
                 TextOutRotated(name, C, V.CN.Left + x1, y1 + 5 + t + V.CN.Top, 90);
+                nameRight = x1;
             }
         }
         if (K.MosaicScaleBar) {
@@ -219,7 +284,7 @@ void PaintMosaic(tCVView& V, TCanvas& C) {
             C.LineTo(h, SY + D + 10);
             C.TextOut(X + (103 * S) / 2 - C.TextWidth("0") / 2, SY + D + 10, "0");
         }
-        if (K.MosaicBorderRow || V.Mosaic.SelectedRow == g) {
+        if ((K.MosaicBorderRow || V.Mosaic.SelectedRow == g) && Y >= kMosaicBorderPixels) {
             C.Brush.Style = bsClear;
             C.Pen.Color = V.Mosaic.SelectedRow == g ? clRed : clBlack;
             const int x1 = Round(L + 1 + dx), x2 = Round(L + 1 + dx + n * w);
@@ -231,9 +296,18 @@ void PaintMosaic(tCVView& V, TCanvas& C) {
 
 }  // namespace
 
+int MosaicColumnNamesRoom(const tCVView& V, TCanvas& C) {
+    if (!V.Checks.MosaicColumnNames || V.FD.LineCount < 1) return 0;
+    const TFontStyles style = C.Font.Style;
+    if (V.Checks.MosaicFontBold) C.Font.Style |= fsBold;
+    int t = 0;
+    for (int i = 1, n = Mosaic_ColumnCount(V.FD); i <= n; ++i) t = std::max(t, C.TextWidth(V.ColNames.Get(i)));
+    C.Font.Style = style;
+    return t > 0 ? t + 10 : 0;
+}
+
 void CV_Paint(tCVView& V, TCanvas& C, int W, int H) {
-    V.CV.Right = W - 20 + V.CVW;
-    V.CV.Bottom = H - 50 + V.CVH;
+    CV_Frame(V, C, W, H);
     C.Brush.Style = bsSolid;
     C.Brush.Color = clWhite;
     C.Pen.Color = clBlack;

@@ -61,8 +61,27 @@ struct tCVView {
 TColor MosaicColor(int c, int PaintToPoint, int Palette);
 // Colour steps per unit of the mosaic: 255 / saturation value.
 float MosaicScale(tLine_Data& FD, float FloorAmp);
+// The lines of the line graph's stack that its frame holds (the nearest
+// ones, 1..count).
+int LineStackCount(const tLine_Data& LD, const TRect& CV, int XTilde, int YTilde);
 // Pixels per unit of the line graph; never negative.
-double LineScale(tLine_Data& LD, const TRect& CV, int YTilde);
+double LineScale(tLine_Data& LD, const TRect& CV, int XTilde, int YTilde);
+// The height of the zero line above the graph bottom that keeps the stack of
+// lines with positive and negative values inside the frame.
+int LineZeroLevel(const tLine_Data& LD, const TRect& CV, int XTilde, int YTilde);
+// Sets CV.Right and CV.Bottom for a picture of W x H on C.
+void CV_Frame(tCVView& V, TCanvas& C, int W, int H);
+
+// Rows and cells lower or narrower than this are filled without outlines.
+constexpr int kMosaicBorderPixels = 8;
+// The mosaic rows that the slant of the cells leaves room for: all rows, or
+// as many as the graph area's height shows.
+int MosaicStackRows(const tCVView& V);
+// The width of a mosaic cell in a row of n cells, at least a pixel.
+double MosaicCellWidth(const tCVView& V, int n);
+// The height under the mosaic that its turned column names take (0 when
+// they are not shown).
+int MosaicColumnNamesRoom(const tCVView& V, TCanvas& C);
 
 // Draws Text at (x, y) turned by Angle degrees (steps of 90).
 void TextOutRotated(const std::string& Text, TCanvas& C, int x, int y, int Angle);

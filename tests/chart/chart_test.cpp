@@ -412,6 +412,36 @@ TEST(Chart, AxisLabelsFromPointsItemsAndNumbers) {
     EXPECT_LT(inkBelow(f), 20);  // tick marks only
 }
 
+// A logarithmic axis labels its powers of ten as they are written; over less
+// than a decade its even ticks get the decimals of their step, so that no two
+// labels read alike (issue 58: 0.5..3 gave 0.6, 0.8, 1, 1, 1, 2, ...).
+TEST(Chart, LogAxisLabelsTellEveryTickApart) {
+    struct Case {
+        double lo, hi;
+        std::vector<std::string> some;  // labels that must be there
+    };
+    const Case cases[] = {
+        {0.5, 3, {"1.0", "2.0", "3.0"}},
+        {1, 1000, {"1", "10", "100", "1000"}},
+        {0.01, 10, {"0.01", "0.1", "1", "10"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        TChartSeries& s = f.Chart.AddSeries(TSeriesKind::Line);
+        s.AddXY(1, c.lo);
+        s.AddXY(2, c.hi);
+        f.Chart.LeftAxis.Logarithmic = true;
+        f.Paint();
+        std::vector<std::string> texts;
+        for (const TAxisItem& l : f.Chart.AxisLabels(f.Chart.LeftAxis)) {
+            for (const std::string& t : texts) EXPECT_NE(t, l.Text) << c.lo << ".." << c.hi;
+            texts.push_back(l.Text);
+        }
+        for (const std::string& t : c.some)
+            EXPECT_TRUE(std::count(texts.begin(), texts.end(), t)) << t << " on " << c.lo << ".." << c.hi;
+    }
+}
+
 TEST(Chart, SeriesChangeKindCloneAndRecalculateOncePerFill) {
     TChart c;
     TChartSeries& s = c.AddSeries(TSeriesKind::FastLine);

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "services/TiffDec.h"
+#include "table/BinTextFile.h"
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
@@ -171,9 +173,82 @@ protected:
         const QRect r(w->mapTo(win, QPoint(0, 0)), w->size());
         return win->rect().contains(r);
     }
+    // What the screen shows of a control now: its part of the window's
+    // backing store.
+    static QImage OnScreen(const TComponent& c) {
+        QWidget* w = W(c);
+        QWidget* top = w->window();
+        const QImage all = top->screen()->grabWindow(top->winId()).toImage();
+        return all.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size())).convertToFormat(QImage::Format_RGB32);
+    }
+    static bool Ink(const QImage& img, int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return c.red() < 128 && c.green() < 128 && c.blue() < 128;
+    }
+    // A mosaic or line-graph window on the screen.
+    static TCV_Form* ShownWindow() {
+        auto* w = CreateForm<TCV_Form>(nullptr);
+        w->SetBounds(30, 30, 900, 700);
+        w->Show();
+        Tick(3);
+        return w;
+    }
+    // A table loaded through File > Load ... with the first data cell
+    // (column, 2) clicked in the chooser.
+    static void LoadThroughTheMenu(TCV_Form& w, const std::string& table, const char* item, int column = 2) {
+        SetModalDriver("TdSelCol", [column](TForm& f) {
+            auto& d = static_cast<TdSelCol&>(f);
+            d.SG.SelectCell(column, 2);
+            d.SG.DblClick();
+            return mrNone;
+        });
+        PushAnswer(TBoxAnswer::File(table));
+        Choose(w, {"&File", item});
+        Tick(3);
+    }
+    static TCV_Form* LoadedWindow(const std::string& table, const char* item) {
+        TCV_Form* w = ShownWindow();
+        LoadThroughTheMenu(*w, table, item);
+        return w;
+    }
+    // The Khan table (tests/data/make-khan-mosaic.R) unpacked into the test's
+    // folder; its lines in Lines.
+    std::string KhanTable(std::vector<std::string>& Lines) {
+        tBinayTextFile f;
+        EXPECT_TRUE(BinFile_Open(f, std::string(LW_SOURCE_DIR) + "/tests/data/khan_mosaic.txt.gz", 65536, 1));
+        const std::string path = dir / "khan.txt";
+        std::ofstream out(path, std::ios::binary);
+        for (int status = 0; status == 0;) {
+            std::string line;
+            BinFile_ReadLine(f, status, line);
+            if (status == 0 || !line.empty()) {
+                out << line << "\n";
+                Lines.push_back(line);
+            }
+        }
+        BinFile_Close(f);
+        return path;
+    }
     lwtest::TempDir dir;
     lwtest::HomeGuard home{dir.Path()};
 };
+
+// The colour of value v of a mosaic saturated at m, 0 white, blue-red (the
+// settings' defaults "white" and "b-r"); a missing value leaves the white
+// background.
+QColor MosaicShade(double v, double m) {
+    if (!std::isfinite(v)) return QColor(255, 255, 255);
+    const int c = std::clamp(int(std::nearbyint(v * 255.0 / m)), -255, 255), a = std::abs(c);
+    return c >= 0 ? QColor(255, 255 - c, 255 - c) : QColor(255 - a, 255 - a, 255);
+}
+
+// The colours along a pixel row from x0 to x1, equal neighbours as one.
+std::vector<QRgb> ColourRuns(const QImage& img, int y, int x0, int x1) {
+    std::vector<QRgb> runs;
+    for (int x = x0; x <= x1; ++x)
+        if (runs.empty() || runs.back() != img.pixel(x, y)) runs.push_back(img.pixel(x, y));
+    return runs;
+}
 
 // A heat map: opened through the menu with its first data cell picked in the
 // column selector, zoomed with the tool bar, scrolled, copied and saved.
@@ -190,22 +265,12 @@ TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
             out << "\n";
         }
     }
-    auto* w = CreateForm<TCV_Form>(nullptr);
-    w->SetBounds(30, 30, 900, 700);
-    w->Show();
-    Tick(3);
+    TCV_Form* w = ShownWindow();
     ASSERT_TRUE(W(*w));
     for (const TComponent* c : std::vector<const TComponent*>{&w->TrackBar_MosaicContrast, &w->TrackBar_YTilde,
                                                               &w->PBox1, &w->ScrollBar1, &w->StatusBar1})
         EXPECT_TRUE(Inside(*w, *c)) << c->Name;
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        auto& d = static_cast<TdSelCol&>(f);
-        d.SG.SelectCell(3, 2);
-        d.SG.DblClick();
-        return mrNone;
-    });
-    PushAnswer(TBoxAnswer::File(table));
-    Choose(*w, {"&File", "Load &Mosaic data"});
+    LoadThroughTheMenu(*w, table, "Load &Mosaic data", 3);
     ASSERT_EQ(w->FD.LineCount, 400);
     EXPECT_EQ(w->ColNames.Get(1), "S1");
     const bool rowNames = w->View_Mosaic_RowNames.Checked;
@@ -294,6 +359,135 @@ TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
     w->Repaint();
     Tick(2);
     Picture(*w, "heat_map_flat");
+}
+
+// Khan's whole table of 2,308 genes (issue 58): every row the window shows
+// has each of its 63 cells in its colour (a row of two pixels has no
+// outline), the gene names are written as densely as they can be read and
+// whole, and the sample names whole under the mosaic.
+TEST_F(ViewerScreenTest, KhanMosaicShowsEveryCellAndReadableNames) {
+    std::vector<std::string> lines;
+    const std::string table = KhanTable(lines);
+    ASSERT_EQ(lines.size(), 2309u);
+    TCV_Form* w = LoadedWindow(table, "Load &Mosaic data");
+    ASSERT_EQ(w->FD.LineCount, 2308);
+    ASSERT_TRUE(w->View_Mosaic_BorderCell.Checked && w->View_Mosaic_BorderRow.Checked);  // the settings' defaults
+    ASSERT_TRUE(w->View_Mosaic_RowNames.Checked && w->View_Mosaic_ColumnNames.Checked);
+    Picture(*w, "khan_mosaic");
+    const QImage img = OnScreen(w->PBox1);
+    const int L = w->CV.Left, T = w->CV.Top, R = w->CV.Right, B = w->CV.Bottom, Y = w->YTilde;
+    ASSERT_EQ(w->XTilde, 0);  // so many rows lie flat
+    // max(abs(r), na.rm = TRUE) = 5.99 (make-khan-mosaic.R) saturates the colours.
+    const double m = 5.99;
+    int rows = 0;
+    for (int k = 0; B - 1 - k * Y - Y >= T; ++k, ++rows) {
+        // Row k + 1 is the file's last line but k (the last line is loaded first).
+        std::vector<std::string> cells;
+        SplitToList(lines[lines.size() - 1 - std::size_t(k)], cells, '\t');
+        ASSERT_EQ(cells.size(), 64u);
+        std::vector<QRgb> want;
+        for (std::size_t i = 1; i < cells.size(); ++i) {
+            const QRgb c = MosaicShade(cells[i] == "NA" ? NAN : std::stod(cells[i]), m).rgb();
+            if (want.empty() || want.back() != c) want.push_back(c);
+        }
+        const int y = B - 1 - k * Y - 1;
+        EXPECT_EQ(ColourRuns(img, y, L + 1, R - 2), want) << "row " << k + 1 << " (" << cells[0] << ")";
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GE(rows, 200);
+    // The gene names left of the mosaic: whole (nothing at the window's edge)
+    // and apart, blank lines between them.
+    int runs = 0, blank = 0;
+    bool before = false;
+    for (int y = T; y < B; ++y) {
+        bool ink = false;
+        for (int x = 1; x < L - 1; ++x) ink = ink || Ink(img, x, y);
+        for (int x = 1; x <= 3; ++x) EXPECT_FALSE(Ink(img, x, y)) << "a gene name is cut at the left, y " << y;
+        runs += ink && !before;
+        blank += !ink;
+        before = ink;
+    }
+    EXPECT_GE(runs, 15);
+    EXPECT_GE(blank, (B - T) / 4);
+    // The sample names under the mosaic: written, and ending above the
+    // window's bottom edge.
+    int under = 0;
+    for (int y = B + 2; y < img.height() - 1; ++y)
+        for (int x = L; x < R; ++x) under += Ink(img, x, y);
+    EXPECT_GT(under, 200);
+    for (int y = img.height() - 4; y < img.height() - 1; ++y)
+        for (int x = L; x < R; ++x) EXPECT_FALSE(Ink(img, x, y)) << "a sample name is cut at the bottom, x " << x;
+}
+
+// Khan's table loaded as line data: the stack of lines is drawn inside the
+// graph's frame, nothing outside it.
+TEST_F(ViewerScreenTest, KhanLineGraphStaysInsideItsFrame) {
+    std::vector<std::string> lines;
+    const std::string table = KhanTable(lines);
+    TCV_Form* w = LoadedWindow(table, "Load &line data");
+    ASSERT_EQ(w->LD.LineCount, 2308);
+    Picture(*w, "khan_lines");
+    const QImage img = OnScreen(w->PBox1);
+    const int L = w->CV.Left, T = w->CV.Top, R = w->CV.Right, B = w->CV.Bottom;
+    int inside = 0, outside = 0;
+    for (int y = 1; y < img.height() - 1; ++y)
+        for (int x = 1; x < img.width() - 1; ++x) {
+            const bool ink = img.pixel(x, y) != qRgb(255, 255, 255);
+            if (x >= L && x < R && y >= T && y < B)
+                inside += ink;
+            else if (!(x >= L - 1 && x <= R && y >= T - 1 && y <= B))  // the frame itself
+                outside += ink;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 5000);
+}
+
+// A table with 1e39, -1e39 and NA (issue 56): those cells are missing and
+// show the background, the colours come from the finite values (5 saturates);
+// the row profile of 5, 1e39, 2 draws the 5 and the 2.
+TEST_F(ViewerScreenTest, MosaicAndRowProfileLeaveOutValuesBeyondSinglePrecision) {
+    const std::string table = dir / "big.txt";
+    std::ofstream(table) << "Gene\tA\tB\tC\ng1\t5\t1e39\t2\ng2\t-1\t-1e39\tNA\n";
+    TCV_Form* w = LoadedWindow(table, "Load &Mosaic data");
+    ASSERT_EQ(w->FD.LineCount, 2);
+    const QImage img = OnScreen(w->PBox1);
+    const int L = w->CV.Left, B = w->CV.Bottom, R = w->CV.Right, X = w->XTilde, Y = w->YTilde;
+    // The cells as the mosaic lays them out: row k (g2 first, the file's last
+    // line) from B - 1 - k Y up, slanted by X a row.
+    const double cw = double(R - L - 2 - X * 2) / 3;
+    auto at = [&](int k, int i) {
+        const double x = L + 1 + k * X + (i - 0.5) * cw + X / 2.0;
+        return img.pixelColor(int(std::lround(x)), B - 1 - k * Y - Y / 2);
+    };
+    const std::vector<std::vector<double>> values = {{-1, NAN, NAN}, {5, NAN, 2}};
+    for (int k = 0; k < 2; ++k)
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(at(k, i), MosaicShade(values[ix(k)][ix(i - 1)], 5)) << "row " << k + 1 << ", cell " << i;
+    // "View row profile" over a cell of g1.
+    QMenu* pop = RightClick(*w, w->PBox1, QPoint(L + 1 + X + int(cw / 2) + X / 2, B - 1 - Y - Y / 2));
+    ASSERT_TRUE(pop);
+    ChooseInPopup(pop, {"View &row profile"});
+    TCV_Form* profile = nullptr;
+    for (int i = 0; i < w->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TCV_Form*>(w->Components(i))) profile = f;
+    ASSERT_NE(profile, nullptr);
+    Tick(3);
+    ASSERT_EQ(profile->LD[1].Name, "g1");
+    const QImage p = OnScreen(profile->PBox1);
+    Picture(*profile, "row_profile_1e39");
+    // A line-graph window of positive values: the zero line at the bottom,
+    // 5 the largest value; x(i) = L + 1 + Round((i - 0.5) s), y(i) = B - 1 -
+    // Round(v F) with s = (R - L - 2) / 3 and F = (B - T - 10 - YTilde) / 10.
+    const int pl = profile->CV.Left, pt = profile->CV.Top, pr = profile->CV.Right, pb = profile->CV.Bottom;
+    const double s = (pr - pl - 2) / 3.0, F = (pb - pt - 10 - profile->YTilde) / 10.0;
+    const QColor blue(0, 0, 255);  // line 1's colour
+    EXPECT_EQ(p.pixelColor(pl + 1 + int(std::nearbyint(0.5 * s)), pb - 1 - int(std::nearbyint(5 * F))), blue);
+    EXPECT_EQ(p.pixelColor(pl + 1 + int(std::nearbyint(2.5 * s)), pb - 1 - int(std::nearbyint(2 * F))), blue);
+    // Nothing runs off above the frame (toward a point of the missing value).
+    int above = 0;
+    for (int y = 1; y < pt - 2; ++y)
+        for (int x = pl; x < pr; ++x) above += p.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(above, 0);
 }
 
 // The column selector on the screen: a click on a cell, then OK, reports
@@ -535,6 +729,67 @@ TEST_F(ViewerScreenTest, ScriptEditorCommandsColumnHasItsWidth) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->horizontalHeader()->sectionSize(0), 1200);
     EXPECT_EQ(view->verticalHeader()->width(), 40);
+}
+
+// A command longer than the editor is wide: the commands column scrolls
+// sideways, by the tilt wheel and by its scroll bar, to the command's end,
+// which then shows on the screen, written to its last word.
+TEST_F(ViewerScreenTest, ScriptEditorScrollsSidewaysToTheEndOfALongCommand) {
+    ScriptStore[1] = tScriptSet{};
+    ScriptStore[1].CommandNumber = 1;
+    std::string command = "documentation.addtext=";
+    for (int k = 0; k < 26; ++k) command += "word ";
+    command += "END";
+    ScriptStore[1].Commands[1] = command;
+    auto* e = CreateForm<TMacroEditor>(nullptr);
+    e->SetBounds(40, 40, 500, 400);
+    e->Show();
+    Tick(3);
+    auto* view = W<QTableView>(e->SG);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(e->Line(1), command);
+    const QModelIndex cell = view->model()->index(0, 0);
+    const QVariant f = cell.data(Qt::FontRole);
+    const QFontMetrics fm(f.isValid() ? qvariant_cast<QFont>(f) : view->font());
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    // Where the command's text ends, in the viewport.
+    auto end = [&] { return view->visualRect(cell).left() + margin + fm.horizontalAdvance(QString::fromStdString(command)); };
+    ASSERT_GT(end(), view->viewport()->width());
+    ASSERT_LT(end(), view->visualRect(cell).right());  // the column holds it whole
+    QScrollBar* bar = view->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    // The tilt wheel (a horizontal step) moves the view to the right.
+    const QPointF at(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
+    QWheelEvent tilt(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &tilt);
+    Tick();
+    EXPECT_GT(bar->value(), 0);
+    // The scroll bar's End key: to the end of the column.
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_End);
+    Tick(2);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const int x = end();
+    ASSERT_GT(x, 40);
+    ASSERT_LT(x + 20, view->viewport()->width());
+    // On the screen: ink where "END" is written, nothing after it.
+    QWidget* top = view->window();
+    const QImage all = top->screen()->grabWindow(top->winId()).toImage();
+    const QRect r = view->visualRect(cell);
+    const QImage shown = all.copy(QRect(view->viewport()->mapTo(top, QPoint(0, 0)), view->viewport()->size()));
+    if (const char* d = std::getenv("LW_SCREENSHOT_DIR")) shown.save(QString(d) + "/viewer_script_end.png");
+    // Text is what differs from the cell's own background (the current
+    // cell's highlight or white), sampled beyond the text's end.
+    const QRgb ground = shown.pixel(x + 30, r.center().y());
+    auto text = [&](int i, int y) { return std::abs(qGray(shown.pixel(i, y)) - qGray(ground)) > 60; };
+    int ink = 0, after = 0;
+    for (int y = r.top() + 2; y < r.bottom() - 1; ++y) {
+        for (int i = x - fm.horizontalAdvance("END"); i < x; ++i) ink += text(i, y);
+        for (int i = x + 3; i < x + 20; ++i) after += text(i, y);
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(after, 0);
 }
 
 // The editor shown modally, as the scatter plot shows it: Esc while a cell

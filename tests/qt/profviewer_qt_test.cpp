@@ -460,6 +460,65 @@ void DropOn(TProfileViewer& V, const std::string& File) {
     QApplication::sendEvent(top, &drop);
 }
 
+// The tool box's "Y-log" over values from 0.5 to 3, less than a decade:
+// every tick's label tells it apart from the others and reads as its value.
+TEST_F(ProfViewerScreen, YLogLabelsUnderOneDecadeTellTheirTicksApart) {
+    Trigger("Clear all series");
+    std::vector<float> y(51);
+    for (int i = 1; i <= 50; ++i) y[std::size_t(i)] = 0.5f + 2.5f * float(i - 1) / 49.0f;
+    v->Get_Line(0, 50, y, "0.5 to 3");
+    Tick();
+    QTest::mouseClick(Widget(v->Win->TB_ToolBox), Qt::LeftButton);
+    Tick();
+    auto* logY = qobject_cast<QAbstractButton*>(Widget(v->Win->CB_LogY));
+    ASSERT_TRUE(logY && logY->isVisible());
+    QTest::mouseClick(logY, Qt::LeftButton, Qt::NoModifier, QPoint(6, logY->height() / 2));
+    Tick(3);
+    ASSERT_TRUE(v->Chart1->LeftAxis.Logarithmic);
+    const std::vector<TAxisItem> labels = v->Chart1->AxisLabels(v->Chart1->LeftAxis);
+    ASSERT_GE(labels.size(), 3u);
+    std::set<std::string> texts;
+    for (const TAxisItem& l : labels) {
+        EXPECT_TRUE(texts.insert(l.Text).second) << "two ticks read " << l.Text;
+        EXPECT_NEAR(std::stod(l.Text), l.Value, 1e-9) << l.Text;
+    }
+}
+
+// After a zoom into the chart and a chart title, "Clear all series" and new
+// data: the new data are shown whole, over their own range, without the old
+// title.
+TEST_F(ProfViewerScreen, ClearAllSeriesTakesTheZoomAndTheTitleWithTheOldData) {
+    Tick();
+    QWidget* chart = Widget(*v->Chart1);
+    ASSERT_TRUE(chart);
+    const QPoint from(chart->width() / 3, chart->height() / 3), to(chart->width() / 2, chart->height() / 2);
+    QTest::mousePress(chart, Qt::LeftButton, Qt::NoModifier, from);
+    for (int k = 1; k <= 4; ++k) QTest::mouseMove(chart, from + (to - from) * k / 4);
+    QTest::mouseRelease(chart, Qt::LeftButton, Qt::NoModifier, to);
+    Tick();
+    ASSERT_TRUE(v->Chart1->Zoomed());
+    QTest::mouseClick(Widget(v->Win->TB_ToolBox), Qt::LeftButton);
+    Tick();
+    auto* title = qobject_cast<QLineEdit*>(Widget(v->Win->Edit_Chart_Title));
+    ASSERT_TRUE(title && title->isVisible());
+    title->setFocus();
+    QTest::keyClicks(title, "Old data");
+    Tick();
+    ASSERT_EQ(v->Chart1->Title, "Old data");
+    Trigger("Clear all series");
+    std::vector<float> y(101);
+    for (int i = 1; i <= 100; ++i) y[std::size_t(i)] = float(1000 + 10 * i);
+    v->Get_Line(0, 100, y, "new");
+    Tick(3);
+    EXPECT_FALSE(v->Chart1->Zoomed());
+    EXPECT_LE(v->Chart1->LeftAxis.IMinimum, 1010);
+    EXPECT_GE(v->Chart1->LeftAxis.IMaximum, 2000);
+    EXPECT_LE(v->Chart1->BottomAxis.IMinimum, 1);
+    EXPECT_GE(v->Chart1->BottomAxis.IMaximum, 100);
+    EXPECT_EQ(v->Chart1->Title, "  ");
+    EXPECT_EQ(title->text().toStdString(), "");
+}
+
 TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
     QWidget* first = Widget(v->Win->Prof_First);
     ASSERT_TRUE(first);

@@ -2,6 +2,8 @@
 // mosaic file format, row and column editing and the data tools.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -135,7 +137,12 @@ TEST_F(CVFileTest, LoadOrderHeaderRaggedAndExtraFields) {
     EXPECT_EQ(names.Get(2), "B");
     EXPECT_EQ(names.Get(3), "-");  // a field beyond the header keeps its values
     EXPECT_EQ(Values(F[4]), (std::vector<float>{1.5f, 0, 0}));
-    EXPECT_EQ(Values(F[3]), (std::vector<float>{2, 0, 7}));
+    // "1,5" is no number: missing, not 0 (issue 56), so the mosaic leaves it out.
+    const std::vector<float> g2 = Values(F[3]);
+    ASSERT_EQ(g2.size(), 3u);
+    EXPECT_EQ(g2[0], 2);
+    EXPECT_TRUE(std::isnan(g2[1]));
+    EXPECT_EQ(g2[2], 7);
     EXPECT_FALSE(LineData_LoadTable(F, &names, dir / "none.txt", {true, 2, 2}, r, error));
     EXPECT_FALSE(error.empty());
 }

@@ -113,10 +113,11 @@ TEST_F(CVWindowTest, MouseScrollAndNarrowCells) {
     w->POM_Tree_Cut();
     EXPECT_EQ(w->FD.LineCount, 9);
     EXPECT_EQ(w->FD[0].DP, 15);  // the row clipboard
-    // No room for the cells: no column under the mouse, no division by 0.
+    // No room for the cells: each keeps a pixel (issue 58), and the mouse
+    // finds the one it is over.
     w->XTilde = 1000;
     w->MouseDown(w->CV.Left + 5, w->CV.Bottom - 5);
-    EXPECT_EQ(w->TheCol, 0);
+    EXPECT_EQ(w->TheCol, 6);
     EXPECT_EQ(w->ScaleRowHeader(w->LD), 10);
 }
 
@@ -204,10 +205,10 @@ TEST(CVPaletteTest, ColoursAtZeroOneAndHalf) {
 TEST(CVPaletteTest, ManyLinesNeverTurnTheScaleNegative) {
     tLine_Data D;
     for (int g = 0; g < 200; ++g) LineData_SimLines(D);
-    EXPECT_EQ(LineScale(D, TRect{50, 50, 780, 550}, 20), 0.0);
+    EXPECT_GE(LineScale(D, TRect{50, 50, 780, 550}, 0, 20), 0.0);
     tLine_Data few;
     LineData_SimLines(few);
-    EXPECT_GT(LineScale(few, TRect{50, 50, 780, 550}, 2), 0.0);
+    EXPECT_GT(LineScale(few, TRect{50, 50, 780, 550}, 2, 2), 0.0);
 }
 
 TEST_F(CVWindowTest, FrameOfFortyLines) {

@@ -614,9 +614,16 @@ std::vector<TAxisItem> TChart::AxisLabels(const TChartAxis& A) const {
         return labels;
     }
     const auto ticks = AxisTicks(A, A.IMinimum, A.IMaximum);
-    const int dec = A.Logarithmic ? 0 : StepDecimals(ticks);
-    for (double v : ticks) add(v, NumberText(v, A.Logarithmic && v < 1 ? 6 : dec));
-    if (A.Logarithmic)
+    // A logarithmic axis ticks its powers of ten; over less than a decade it
+    // ticks evenly as a linear one, and its labels then need the decimals of
+    // the step to tell the ticks apart (0.6, 0.8, 1.0, 1.2, ...).
+    const bool decades = A.Logarithmic && std::all_of(ticks.begin(), ticks.end(), [](double v) {
+                             const double e = std::log10(v);
+                             return std::fabs(e - std::nearbyint(e)) < 1e-9;
+                         });
+    const int dec = decades ? 0 : StepDecimals(ticks);
+    for (double v : ticks) add(v, NumberText(v, decades && v < 1 ? 6 : dec));
+    if (decades)
         for (auto& l : labels) {
             // Trailing zeros of small powers of ten.
             while (l.Text.find('.') != std::string::npos && (l.Text.back() == '0' || l.Text.back() == '.'))

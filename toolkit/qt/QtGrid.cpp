@@ -174,6 +174,10 @@ TGridView::TGridView(TStringGrid& grid, TCellLookFn look, QWidget* parent)
                                                    QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // Sideways the view scrolls by pixels: a column wider than the view (the
+    // script editor's commands) is scrolled through, by the bar, the wheel
+    // with Alt and the tilt wheel, not only shown from its left end.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // A click on a column's heading presses its header cell (row 0) and
     // makes that column current in the current row (the row stays); a
     // row's heading presses its header cell (column 0) and moves nothing.
