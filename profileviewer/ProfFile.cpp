@@ -110,7 +110,10 @@ bool WriteFile(const std::string& Path, const std::string& Text, std::string* Er
 
 bool ReadFile(const std::string& Path, std::string& Text, std::string* Error) {
     std::ifstream f;
-    if (FileExists(Path)) f.open(Path, std::ios::binary);  // a named pipe is never waited on
+    if (FileExists(Path))  // a named pipe is never waited on
+        f.open(Path, std::ios::binary);
+    else
+        f.setstate(std::ios::failbit);
     if (!f) {
         if (Error) *Error = "Cannot open \"" + Path + "\"";
         return false;

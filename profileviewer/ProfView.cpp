@@ -243,7 +243,10 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (!FN.empty()) {
         // The kind of file from its head: the whole file is read only when
         // it is a sectioned text, and then line by line.
-        if (FileExists(FN)) f.open(FN, std::ios::binary);  // a named pipe is never waited on
+        if (FileExists(FN))  // a named pipe is never waited on
+            f.open(FN, std::ios::binary);
+        else
+            f.setstate(std::ios::failbit);
         if (!f) {
             MessageBox("Cannot open \"" + FN + "\"", BoxTitle, MB_ICONERROR);
             return false;

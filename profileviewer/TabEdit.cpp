@@ -49,7 +49,10 @@ void LastCell(const TStringGrid& G, int FirstCol, int& LastRow, int& LastCol) {
 // cannot be read.
 bool FileHead(const std::string& Path, std::string& Head) {
     std::ifstream in;
-    if (FileExists(Path)) in.open(Path, std::ios::binary);  // a named pipe is never waited on
+    if (FileExists(Path))  // a named pipe is never waited on
+        in.open(Path, std::ios::binary);
+    else
+        in.setstate(std::ios::failbit);
     if (!in) return false;
     Head.assign(65536, '\0');
     in.read(Head.data(), std::streamsize(Head.size()));

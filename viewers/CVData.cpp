@@ -185,7 +185,10 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
                         tLoadResult& Result, std::string& Error) {
     Result = {};
     std::ifstream in;
-    if (FileExists(FileName)) in.open(FileName, std::ios::binary);  // a named pipe is never waited on
+    if (FileExists(FileName))  // a named pipe is never waited on
+        in.open(FileName, std::ios::binary);
+    else
+        in.setstate(std::ios::failbit);
     if (!in) {
         Error = "Could not read the file " + FileName + ".";
         return false;

@@ -593,7 +593,10 @@ void TCV_Form::Interpolate2Mosaic(std::string FN) {
         FN = dlg.FileName;
     }
     std::ifstream in;
-    if (FileExists(FN)) in.open(FN);  // a named pipe is never waited on
+    if (FileExists(FN))  // a named pipe is never waited on
+        in.open(FN);
+    else
+        in.setstate(std::ios::failbit);
     if (!in) {
         LogPage_Add("Could not read the file " + FN + ".");
         MessageDlg("Could not read the file " + FN + ".", mtError, mbOK);

@@ -566,7 +566,10 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
     const int column = ChooseColumn ? ChooseColumn(dlg.FileName) : SelectColumn(dlg.FileName);
     if (column < 1) return;
     std::ifstream in;
-    if (FileExists(dlg.FileName)) in.open(dlg.FileName, std::ios::binary);  // a named pipe is never waited on
+    if (FileExists(dlg.FileName))  // a named pipe is never waited on
+        in.open(dlg.FileName, std::ios::binary);
+    else
+        in.setstate(std::ios::failbit);
     if (!in) {
         MessageBox("Cannot read " + dlg.FileName, "Brindlecore - Multi Channel Analyzer", MB_OK | MB_ICONERROR);
         return;

@@ -180,7 +180,10 @@ void TdSelCol::FormShow(TObject*) {
     bool filled = true;
     if (FileDataMode == 1) {
         std::ifstream in;
-        if (FileExists(FIleName)) in.open(FIleName, std::ios::binary);  // a named pipe is never waited on
+        if (FileExists(FIleName))  // a named pipe is never waited on
+            in.open(FIleName, std::ios::binary);
+        else
+            in.setstate(std::ios::failbit);
         if (!in) {
             MessageBox("Could not open file", "VEXO", MB_OK | MB_ICONERROR);
             return;

@@ -20,6 +20,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 
 namespace {
@@ -322,6 +323,22 @@ TEST_F(ServerTest, AJobWhoseWriterPausedRunsOnceWhole) {
         Tick();
         EXPECT_EQ(ShownBoxes().size(), 1u);
     }
+}
+
+// A job found while a run is going (its windows repaint, so the timer fires)
+// waits for the next scan after that run (issue 57).
+TEST_F(ServerTest, NoJobStartsInsideARunThatIsGoing) {
+    WriteText(Watch() + "/job.txt", Script({"merge.fixlink=2"}));
+    Start();
+    {
+        const tRunStart run;  // a page's run under way
+        Tick();
+        EXPECT_NE(Form().MergePage->FixLink, 2);
+        EXPECT_TRUE(FileExists(Watch() + "/job.txt"));
+    }
+    Tick();
+    EXPECT_EQ(Form().MergePage->FixLink, 2);
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
 }
 
 TEST_F(ServerTest, StartLocksTheSettingsAndHidesThePagesStopGivesThemBack) {
