@@ -221,7 +221,8 @@ TEST_F(BatchPagesTest, GenericFunctionsExpandAndSayWhatIsNotAvailable) {
     p.GenFun_Edit_Par2.Text = ";";
     p.GenFun_Button_GO.Click();
     EXPECT_TRUE(BoxShown("Ledgerwick", "Done"));
-    EXPECT_EQ(ReadText(WorkFile("m.txt_gf")), "ID\tList\r\na\tid\r\nb\tid\r\n");
+    // The heading moves with its columns: "List" over the parts (issue 57).
+    EXPECT_EQ(ReadText(WorkFile("m.txt_gf")), "List\tID\r\na\tid\r\nb\tid\r\n");
     for (int item = 1; item < 3; ++item) {
         lw::ClearShownBoxes();
         p.GenFun_List_Operation.ItemIndex = item;
