@@ -299,31 +299,23 @@ void TXDesktop::Type(const std::string& text) {
     }
 }
 
-void TXDesktop::AskClose(XWin w) {
+// A request to the window manager about w, as a pager or a user's click sends it.
+void TXDesktop::AskManager(XWin w, const char* type, long first, long second) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
-    e.xclient.message_type = A("_NET_CLOSE_WINDOW");
+    e.xclient.message_type = A(type);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;  // from a pager or a user's action
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = second;
     XSendEvent(D(x_), root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(D(x_));
     Settle();
 }
 
-void TXDesktop::Activate(XWin w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = A("_NET_ACTIVE_WINDOW");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(D(x_), root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(D(x_));
-    Settle();
-}
+void TXDesktop::AskClose(XWin w) { AskManager(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
+
+void TXDesktop::Activate(XWin w) { AskManager(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
 
 bool TXDesktop::WaitFor(const std::function<bool()>& pred, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

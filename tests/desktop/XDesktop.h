@@ -96,6 +96,7 @@ public:
 
 private:
     unsigned long A(const char* name);
+    void AskManager(XWin w, const char* type, long first, long second);
     std::vector<unsigned long> Longs(XWin w, const char* prop);
     XWin ManagedAncestor(XWin w);
     void* x_ = nullptr;  // the Display

@@ -180,6 +180,24 @@ public:
     void ExpectOwnedBy(XWin w, XWin opener) {
         EXPECT_EQ(x_.TransientFor(w), opener) << x_.Describe(w) << " is not owned by " << x_.Describe(opener);
     }
+    // A save entry of a window's menu chosen with the mouse: its save dialog
+    // and then its report box come up over the window as its own; the name
+    // is typed and Enter pressed in each; once the box has gone, the window
+    // has the keyboard back. shown runs while the box is up.
+    void SaveThroughMenu(const TForm* f, XWin p, const std::vector<std::string>& path, const std::string& name,
+                         const std::function<void()>& shown = {}) {
+        BringUp(p);
+        const XWin dialog = Opens(p, [&] { ClickMenu(f, path); });
+        ExpectOwnedBy(dialog, p);
+        x_.Key("ctrl+a");
+        x_.Type(name);
+        const XWin box = Opens(p, [&] { x_.Key("Return"); });
+        ExpectOwnedBy(box, p);
+        if (shown) shown();
+        x_.Key("Return");
+        x_.WaitFor([&] { return !x_.Mapped(box); });
+        ExpectBackOnTop(p);
+    }
     // A point of a form's client area (its canvas) on the screen.
     static QPoint OnScreen(const TForm* f, int x, int y) {
         return *OnGui([f, x, y] {
@@ -270,28 +288,14 @@ TEST_F(Desktop, TheScatterPlotsSaveDialogAndDoneBoxComeUpOverThePlot) {
     const XWin p = XOf(plot);
     const std::string saved = WorkFile("features.txt");
     AsUser([&] {
-        BringUp(p);
-        auto before = x_.Windows();
-        ClickMenu(plot, {"&File", "&Save", "Full feature list"});
-        const XWin dialog = NewWindow(before);
-        ExpectOpenedOver(dialog, p);
-        EXPECT_EQ(x_.TransientFor(dialog), p) << x_.Describe(dialog);
-        x_.Key("ctrl+a");
-        x_.Type(saved);
-        before = x_.Windows();
-        x_.Key("Return");
-        const XWin box = x_.WaitTitled("Brindlecore - Dotplot : Save data");
-        ExpectOpenedOver(box, p);
-        EXPECT_EQ(x_.TransientFor(box), p) << x_.Describe(box);
-        if (const char* pics = std::getenv("LW_DESKTOP_PICTURES")) {
-            std::filesystem::create_directories(pics);
-            const std::string cmd = "DISPLAY=" + DesktopDisplay() + " import -window root '" + pics +
-                                    "/scatter-done-box.png' 2>/dev/null";
-            EXPECT_EQ(std::system(cmd.c_str()), 0);
-        }
-        x_.Key("Return");
-        x_.WaitFor([&] { return !x_.Mapped(box); });
-        ExpectBackOnTop(p);
+        SaveThroughMenu(plot, p, {"&File", "&Save", "Full feature list"}, saved, [&] {
+            if (const char* pics = std::getenv("LW_DESKTOP_PICTURES")) {
+                std::filesystem::create_directories(pics);
+                const std::string cmd = "DISPLAY=" + DesktopDisplay() + " import -window root '" + pics +
+                                        "/scatter-done-box.png' 2>/dev/null";
+                EXPECT_EQ(std::system(cmd.c_str()), 0);
+            }
+        });
     });
     EXPECT_TRUE(std::filesystem::exists(saved));
 }
@@ -307,18 +311,7 @@ TEST_F(Desktop, TheProfileViewersSaveMarkerBoxesAreTheViewersOwn) {
     Tick();
     const XWin p = XOf(v);
     const std::string saved = WorkFile("marker.txt");
-    AsUser([&] {
-        BringUp(p);
-        const XWin dialog = Opens(p, [&] { ClickMenu(v, {"&File", "Save marker"}); });
-        ExpectOwnedBy(dialog, p);
-        x_.Key("ctrl+a");
-        x_.Type(saved);
-        const XWin box = Opens(p, [&] { x_.Key("Return"); });
-        ExpectOwnedBy(box, p);
-        x_.Key("Return");
-        x_.WaitFor([&] { return !x_.Mapped(box); });
-        ExpectBackOnTop(p);
-    });
+    AsUser([&] { SaveThroughMenu(v, p, {"&File", "Save marker"}, saved); });
     EXPECT_TRUE(std::filesystem::exists(saved));
 }
 
