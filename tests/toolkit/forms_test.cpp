@@ -276,3 +276,53 @@ TEST_F(FormsTest, EscapeCallsTheAbortHook) {
     EXPECT_EQ(seen, (std::vector<WORD>{VK_ESCAPE, 'A', 1000 + VK_ESCAPE, VK_ESCAPE}));
     SetAbortHandler(nullptr);
 }
+
+// A window shown by another window's handler (a message posted to it, its
+// timer) is opened from that window: a dialog centred on its owner is
+// centred on it, not on the form that owns the dialog (the main window).
+// Shown while no handler runs, it has no opener and its owner places it.
+TEST_F(FormsTest, AWindowShownByAHandlerIsOpenedFromThatHandlersWindow) {
+    class TShows : public TForm {
+    public:
+        TForm* Shows = nullptr;
+        LRESULT WndProc(unsigned, WPARAM, LPARAM) override {
+            if (Shows) Shows->Show();
+            return 0;
+        }
+    };
+    UseTestClock();
+    TShows main, viewer;
+    main.SetBounds(0, 0, 400, 300);
+    viewer.SetBounds(500, 400, 200, 100);
+    main.Show();
+    viewer.Show();
+    TForm dialog(&main);
+    dialog.Position = poOwnerFormCenter;
+    dialog.SetBounds(0, 0, 100, 50);
+    dialog.Show();
+    EXPECT_EQ(dialog.Opener(), nullptr);
+    EXPECT_EQ((TPoint{dialog.Left, dialog.Top}), (TPoint{150, 125}));
+    dialog.Hide();
+
+    viewer.Shows = &dialog;
+    PostMessage(viewer.Handle(), 1, 0, 0);
+    ProcessMessages();
+    ASSERT_TRUE(dialog.Visible());
+    EXPECT_EQ(dialog.Opener(), &viewer);
+    EXPECT_EQ((TPoint{dialog.Left, dialog.Top}), (TPoint{550, 425}));
+    dialog.Hide();
+
+    main.SetBounds(0, 0, 600, 500);  // so that a wrong owner would show
+    TTimer timer(&viewer);
+    timer.SetInterval(10);
+    timer.OnTimer = [&](TObject*) {
+        timer.SetEnabled(false);
+        dialog.Show();
+    };
+    ProcessMessages();
+    AdvanceTestClock(10);
+    ProcessMessages();
+    ASSERT_TRUE(dialog.Visible());
+    EXPECT_EQ(dialog.Opener(), &viewer);
+    EXPECT_EQ((TPoint{dialog.Left, dialog.Top}), (TPoint{550, 425}));
+}
