@@ -454,7 +454,12 @@ TEST_F(Desktop, TheTableEditorsSortMenuOpensAtItsButton) {
         EXPECT_LE(std::abs(menu.left() - button.left()), 4) << menu.left() << " for a button at " << button.left();
         EXPECT_LE(std::abs(menu.top() - button.bottom()), 12) << menu.top() << " for a button ending at " << button.bottom();
         x_.Key("Escape");
+        TXDesktop::WaitFor([] { return !*OnGui([] { return QApplication::activePopupWidget() != nullptr; }); }, 2000);
     });
+    // Nothing of it left open for the next window.
+    if (QWidget* m = QApplication::activePopupWidget()) m->close();
+    e->Hide();
+    Tick();
 }
 
 // The scatter plot's File > Save > Full feature list with the name of the

@@ -466,14 +466,20 @@ std::vector<std::string> CutOff(TForm& form) {
     return out;
 }
 
-TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
-    // As a first start shows it: the size the empty settings store gives.
+// The main window as a first start shows it: the size the empty settings
+// store gives, every page shown.
+TForm1* FirstStart() {
     auto* f = Application.CreateForm<TForm1>();
     Form1 = f;
     ArrangeMainWindow(*f);
     f->View_TS_ShowHide_All(true);
     f->Show();
-    Tick();
+    lwtest::ScreenWindowsTest::Tick();
+    return f;
+}
+
+TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
+    TForm1* f = FirstStart();
     // The stored size (620 x 460) or more, as the pages need.
     ASSERT_GE(f->Width, 620);
     ASSERT_GE(f->Height, 460);
@@ -491,12 +497,7 @@ TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
 // four rows of each grid (the first file's preview and the operation list)
 // and of each list, in the part of the page in sight.
 TEST_F(ScreenCheck, AtTheFirstStartSizeTheOperationPagesShowFourRowsOfTheirGridsAndLists) {
-    auto* f = Application.CreateForm<TForm1>();
-    Form1 = f;
-    ArrangeMainWindow(*f);
-    f->View_TS_ShowHide_All(true);
-    f->Show();
-    Tick();
+    TForm1* f = FirstStart();
     QWidget* top = W(*f);
     ASSERT_TRUE(top);
     for (TTabSheet* sheet : {&f->TabSheet4, &f->TabSheet6, &f->TabSheet7, &f->TabSheet11, &f->SliceFiles}) {
