@@ -64,10 +64,23 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
         }
     std::vector<std::string> f;
     if (L.Count() > 0) {
-        SplitLine(L[0], "\t", f);
-        for (int i = 1; i <= 6; ++i)
-            if (S.c[ix(i)] >= 1 && S.c[ix(i)] <= isize(f))
-                C.AxisName[ix(i)] = FN + "; Column " + std::to_string(S.c[ix(i)]) + "; " + f[ix(S.c[ix(i)] - 1)];
+        // R's write.table with row names writes a heading one field shorter
+        // than the lines below it: its first name belongs to their second
+        // field.
+        int shift = 0;
+        if (L.Count() > 1) {
+            SplitLine(L[1], "\t", f);
+            const int below = isize(f);
+            SplitLine(L[0], "\t", f);
+            shift = below == isize(f) + 1 ? 1 : 0;
+        } else {
+            SplitLine(L[0], "\t", f);
+        }
+        for (int i = 1; i <= 6; ++i) {
+            const int c = S.c[ix(i)] - shift;
+            if (S.c[ix(i)] >= 1 && c >= 1 && c <= isize(f))
+                C.AxisName[ix(i)] = FN + "; Column " + std::to_string(S.c[ix(i)]) + "; " + f[ix(c - 1)];
+        }
     }
     Host.SetProgressMax(1, L.Count() / 10);
     auto field = [&](int col) -> const std::string* { return col >= 1 && col <= isize(f) ? &f[ix(col - 1)] : nullptr; };

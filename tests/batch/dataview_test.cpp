@@ -76,6 +76,20 @@ TEST_F(DataViewTest, ScatterHandOver) {
     EXPECT_TRUE(p.Visible());
 }
 
+// A table written by R with row names has a heading one field shorter than
+// its lines: each column keeps the name written above its values.
+TEST_F(DataViewTest, AHeadingOneFieldShortNamesTheColumnsBelowIt) {
+    AddFile(*form_, "r.txt",
+            "ALL_01005\tALL_01010\n"
+            "1000_at\t7.597\t7.479\n"
+            "1001_at\t5.046\tNA\n");
+    View("Scatter plot", "2", "3");
+    ASSERT_TRUE(Page().LastRun) << Page().LastRun.Text;
+    ASSERT_EQ(Plots().size(), 1u);
+    EXPECT_NE(Plots()[0]->Data[1].Name.find("; Column 2; ALL_01005"), std::string::npos) << Plots()[0]->Data[1].Name;
+    EXPECT_NE(Plots()[0]->Data[2].Name.find("; Column 3; ALL_01010"), std::string::npos) << Plots()[0]->Data[2].Name;
+}
+
 // Mode 3: log2 ratios ranked by x; each name stays with its spot.
 TEST_F(DataViewTest, RankedPlotKeepsNamesWithTheirSpots) {
     AddFile(*form_, "t.txt", kTable);
