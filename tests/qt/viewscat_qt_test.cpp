@@ -123,6 +123,19 @@ TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
     return plot;
 }
 
+// A table of log ratios (X and Y between -1.5 and 1.3): names, the two
+// channels, a ratio and a flag column.
+const std::vector<std::pair<float, float>> kLogRatioSpots = {{-0.256f, -0.4f}, {0.774f, 0.6f}, {-1.5f, -1.2f},
+                                                             {1.1f, 1.3f},     {0.2f, 0.3f},   {-0.9f, 0.35f}};
+
+std::string WriteLogRatioTable(const std::string& Path) {
+    std::ofstream out(Path, std::ios::binary);
+    out << "Name\tLR1\tLR2\tRatio\tFlag\r\n";
+    int k = 0;
+    for (auto [x, y] : kLogRatioSpots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
+    return Path;
+}
+
 class ViewScatScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -802,15 +815,8 @@ TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
 // plot the labels, the legend, the x axis title and the normalisation line
 // stand apart, at the size the plot opens and at a smaller one.
 TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) {
-    const std::vector<std::pair<float, float>> spots = {{-0.256f, -0.4f}, {0.774f, 0.6f}, {-1.5f, -1.2f},
-                                                        {1.1f, 1.3f},     {0.2f, 0.3f},   {-0.9f, 0.35f}};
-    const std::string table = dir.Path() + "/table.txt";
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "Name\tLR1\tLR2\tRatio\tFlag\r\n";
-        int k = 0;
-        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
-    }
+    const std::vector<std::pair<float, float>>& spots = kLogRatioSpots;
+    const std::string table = WriteLogRatioTable(dir.Path() + "/table.txt");
     TBrindle_ScatterPlot* plot = OpenFromDataView(table);
     ASSERT_TRUE(plot);
     plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
@@ -1146,15 +1152,8 @@ struct PaintedTexts : TCanvasRecorder {
 // plot is drawn on linear axes symmetric about 0 (-2..2), every spot where it
 // lies, as the table's plot was, not pressed onto log axes.
 TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
-    const std::vector<std::pair<float, float>> spots = {{-0.256f, -0.4f}, {0.774f, 0.6f}, {-1.5f, -1.2f},
-                                                        {1.1f, 1.3f},     {0.2f, 0.3f},   {-0.9f, 0.35f}};
-    const std::string table = dir.Path() + "/table.txt";
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "Name\tLR1\tLR2\tRatio\tFlag\r\n";
-        int k = 0;
-        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
-    }
+    const std::vector<std::pair<float, float>>& spots = kLogRatioSpots;
+    const std::string table = WriteLogRatioTable(dir.Path() + "/table.txt");
     TBrindle_ScatterPlot* first = OpenFromDataView(table);
     ASSERT_TRUE(first);
     Tick(3);
