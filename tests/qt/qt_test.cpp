@@ -73,10 +73,6 @@
 #include "toolkit/qt/QtScreen.h"
 #include "tests/qt/ScreenSupport.h"
 
-// The font library keeps caches for the life of the process that Qt never
-// frees; the leak checker of the sanitizer build is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace lw {
 namespace {
 
