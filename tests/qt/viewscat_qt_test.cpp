@@ -123,6 +123,19 @@ TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
     return plot;
 }
 
+// The texts a paint draws, each with its box.
+struct PaintedTexts : TCanvasRecorder {
+    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+    void Rectangle(const TCanvas&, const TRect&) override {}
+    void Ellipse(const TCanvas&, const TRect&) override {}
+    void FillRect(const TCanvas&, const TRect&, bool) override {}
+    void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
+        Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
+    }
+    std::vector<std::pair<TRect, std::string>> Boxes;
+};
+
 // A table of log ratios (X and Y between -1.5 and 1.3): names, the two
 // channels, a ratio and a flag column.
 const std::vector<std::pair<float, float>> kLogRatioSpots = {{-0.256f, -0.4f}, {0.774f, 0.6f}, {-1.5f, -1.2f},
@@ -820,17 +833,7 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
     TBrindle_ScatterPlot* plot = OpenFromDataView(table);
     ASSERT_TRUE(plot);
     plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
-    struct Texts : TCanvasRecorder {
-        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
-        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
-        void Rectangle(const TCanvas&, const TRect&) override {}
-        void Ellipse(const TCanvas&, const TRect&) override {}
-        void FillRect(const TCanvas&, const TRect&, bool) override {}
-        void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
-            Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
-        }
-        std::vector<std::pair<TRect, std::string>> Boxes;
-    };
+    using Texts = PaintedTexts;
     auto meet = [](const TRect& a, const TRect& b) {
         return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
     };
@@ -1132,19 +1135,6 @@ TEST_F(ViewScatScreenTest, AReopenedPlotOpensAtTheSizeItWasClosedAt) {
     for (std::size_t i = 1; i < sizes.size(); ++i)
         EXPECT_EQ(sizes[i], sizes[0]) << "round " << i << ": " << sizes[i].width() << " x " << sizes[i].height();
 }
-
-// The texts a paint draws, each with its box.
-struct PaintedTexts : TCanvasRecorder {
-    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
-    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
-    void Rectangle(const TCanvas&, const TRect&) override {}
-    void Ellipse(const TCanvas&, const TRect&) override {}
-    void FillRect(const TCanvas&, const TRect&, bool) override {}
-    void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
-        Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
-    }
-    std::vector<std::pair<TRect, std::string>> Boxes;
-};
 
 // The log ratios of a table (X and Y between -1.5 and 1.3) handed over by the
 // Data view, saved with File > Save > Full feature list and opened again in a
