@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -348,24 +350,66 @@ XWin TXDesktop::WaitNew(const std::set<XWin>& before, int ms) {
     return found;
 }
 
+namespace {
+
+// The windows that keep the program's thread in a loop of their own (a modal
+// box or dialog, an open menu), closed; their titles, for the failure.
+std::string CloseWhatWaits() {
+    std::string closed;
+    for (int i = 0; i < 20; ++i) {
+        QWidget* w = QApplication::activePopupWidget();
+        if (!w) w = QApplication::activeModalWidget();
+        if (!w) break;
+        closed += (closed.empty() ? "\"" : ", \"") + w->windowTitle().toStdString() + "\" (" +
+                  w->metaObject()->className() + ")";
+        w->close();
+    }
+    return closed;
+}
+
+}  // namespace
+
 void AsUser(const std::function<void()>& driver, int ms) {
     std::atomic<bool> done{false};
+    // Shared with what the driver posts: it may run after this returns.
+    auto back = std::make_shared<std::atomic<bool>>(false);
     std::thread t([&] {
         driver();
         done = true;
-        // Wakes the loop below.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        // Wakes the loop below. Should the program's thread wait in a box or
+        // a menu the user left open, nothing would end that loop: it is
+        // closed (a failure of the test, never a hang).
+        for (int i = 0; !*back; ++i) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [back, late = i > 0] {
+                    if (*back || !late) return;
+                    const std::string closed = CloseWhatWaits();
+                    if (!closed.empty()) ADD_FAILURE() << "left open when the user had ended: " << closed;
+                },
+                Qt::QueuedConnection);
+            for (int j = 0; j < 50 && !*back; ++j) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool late = false;
     while (!done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         lw::ScreenTick();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (std::chrono::steady_clock::now() > end) {
+        if (!late && std::chrono::steady_clock::now() > end) {
+            // The driver's waits are bounded and it may wait on this thread:
+            // the loop goes on until it ends, for a while.
             ADD_FAILURE() << "the driver did not end within " << ms << " ms";
-            break;
+            late = true;
+        }
+        if (late && std::chrono::steady_clock::now() > end + std::chrono::seconds(60)) {
+            std::fprintf(stderr, "the driver did not end within %d ms and a minute more\n", ms);
+            std::fflush(stderr);
+            std::_Exit(1);
         }
     }
+    *back = true;
     t.join();
     lw::ScreenTick();
 }

@@ -706,7 +706,8 @@ TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
     ASSERT_TRUE(run);
     bool clicked = false, enabledThen = true;
     QTimer user;
-    user.setInterval(5);
+    // At every round of the loop the run lets through, however fast it is.
+    user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
         // The user clicks Run again while the rearrangement goes on.
         if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
