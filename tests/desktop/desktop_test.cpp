@@ -47,6 +47,11 @@ namespace {
 
 using namespace lw;
 
+// Whether a menu or a completion list is open in the program.
+bool PopupOpen() {
+    return OnGui([] { return QApplication::activePopupWidget() != nullptr; }).value_or(false);
+}
+
 // The screen check's windows on the X server.
 class Desktop : public ScreenWindowsTest {
 public:
@@ -481,8 +486,12 @@ TEST_F(Desktop, TheScatterPlotsSaveDialogAsksBeforeItReplacesTheTable) {
         ASSERT_TRUE(dialog) << x_.DescribeAll();
         x_.Key("ctrl+a");
         x_.Type(table);
-        TXDesktop::WaitFor([] { return false; }, 200);
-        x_.Key("Escape");  // the completion list, if it opened
+        // The completion list that opens as the name is typed: Esc closes it
+        // (and only it) once it is there.
+        if (TXDesktop::WaitFor([] { return PopupOpen(); }, 1500)) {
+            x_.Key("Escape");
+            TXDesktop::WaitFor([] { return !PopupOpen(); }, 2000);
+        }
         shown = x_.Windows();
         x_.Key("Return");
         const XWin box = NewWindow(shown);
@@ -490,8 +499,12 @@ TEST_F(Desktop, TheScatterPlotsSaveDialogAsksBeforeItReplacesTheTable) {
         x_.Key("Escape");
         EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); }, 2000));
         EXPECT_TRUE(x_.Mapped(dialog)) << "the dialog closed";
-        x_.Key("Escape");
-        x_.WaitFor([&] { return !x_.Mapped(dialog); }, 2000);
+        // The keys back in the dialog, then Esc closes it.
+        x_.WaitFor([&] { return x_.Focus() == dialog; }, 2000);
+        for (int i = 0; i < 3 && x_.Mapped(dialog); ++i) {
+            x_.Key("Escape");
+            x_.WaitFor([&] { return !x_.Mapped(dialog); }, 2000);
+        }
     });
     EXPECT_EQ(TempDir::Read(table), before);
 }
@@ -544,8 +557,10 @@ TEST_F(Desktop, AFileDialogGoesOnAnsweringWhenANamedPipesNameIsTyped) {
         ASSERT_TRUE(dialog) << x_.DescribeAll();
         x_.Key("ctrl+a");
         x_.Type(pipe);
-        TXDesktop::WaitFor([] { return false; }, 500);
-        x_.Key("Escape");
+        if (TXDesktop::WaitFor([] { return PopupOpen(); }, 1500)) {
+            x_.Key("Escape");  // the completion list
+            TXDesktop::WaitFor([] { return !PopupOpen(); }, 2000);
+        }
         x_.Key("Escape");
         EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(dialog); }, 4000)) << "the dialog stopped answering";
     });
