@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev
   qt6-base-dev qt6-qpa-plugins
-  xvfb openbox xdotool x11-utils xclip imagemagick libx11-dev libxtst-dev
+  xvfb openbox xdotool x11-utils xclip imagemagick libx11-dev libxcb1-dev libxtst-dev
   libwmf-bin fonts-urw-base35
   poppler-utils
   clang libclang-rt-14-dev

@@ -18,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -38,8 +39,10 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/TabEdit.h"
+#include "profileviewer/dParaDial.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
+#include "viewers/RatView.h"
 #include "viewers/ScatPlot.h"
 
 namespace lwtest {
@@ -641,6 +644,121 @@ TEST_F(Desktop, TheSamePictureCopiedAgainTakesTheClipboardBackFromAnotherProgram
         x_.Click(camera.x(), camera.y());
         EXPECT_TRUE(TXDesktop::WaitFor([] { return ClipboardTargets().find("image/") != std::string::npos; }))
             << "the other program's text is still on the clipboard: " << ClipboardTargets();
+    });
+}
+
+// ---- A window opened from a stay-on-top window stays above it after a later click on it (issue 55)
+
+// The first shown form of a class (null if none).
+template <class F>
+F* ShownForm() {
+    return *OnGui([] {
+        F* found = nullptr;
+        for (TForm* f : AllWindows())
+            if (auto* t = dynamic_cast<F*>(f); t && t->Visible()) found = t;
+        return found;
+    });
+}
+
+// w, opened from the stay-on-top window opener, is the opener's own on the
+// desktop. Moved to lie over the opener's lower right quarter, it stays
+// above the opener when the user then clicks the opener's title bar (the
+// window manager raises the opener and gives it the keyboard), and again
+// when the user drags the opener by its title bar.
+void ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(Desktop& t, TForm* f, XWin w, XWin opener) {
+    TXDesktop& x = t.x_;
+    t.ExpectOwnedBy(w, opener);
+    const TXRect o = x.Frame(opener);
+    OnGui([f, o] {
+        f->SetBounds(o.CX(), o.CY(), 420, 320);
+        return true;
+    });
+    ASSERT_TRUE(TXDesktop::WaitFor([&] { return x.Frame(w).Intersects(o) && x.Frame(w).X >= o.CX() - 30; }))
+        << x.DescribeAll();
+    auto expectAbove = [&](const char* after) {
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x.Focus() == opener; }, 2000)) << after << "\n" << x.DescribeAll();
+        TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's restacking
+        EXPECT_TRUE(x.Frame(w).Intersects(x.Frame(opener))) << after;
+        EXPECT_EQ(x.CoveredBy(w), 0u) << after << ": " << x.Describe(w) << " went under "
+                                      << x.Describe(x.CoveredBy(w)) << "\n" << x.DescribeAll();
+        const auto s = x.Stacking();
+        EXPECT_GT(std::find(s.begin(), s.end(), w) - s.begin(), std::find(s.begin(), s.end(), opener) - s.begin())
+            << after << ": " << x.Describe(w) << " lies under " << x.Describe(opener) << "\n" << x.DescribeAll();
+    };
+    const TXRect c = x.Client(opener);
+    const int titleX = o.X + o.W / 4, titleY = (o.Y + c.Y) / 2;
+    x.Click(titleX, titleY);
+    expectAbove("a click on its title");
+    x.Drag(titleX, titleY, titleX + 40, titleY + 60);
+    expectAbove("moved by its title");
+}
+
+// Ctrl+R in the scatter plot opens its ratio view (its "data points
+// skipped." box, if any, answered with Enter): the view is the plot's own
+// and stays above the plot when the plot is clicked.
+TEST_F(Desktop, TheRatioViewOfTheScatterPlotStaysAboveThePlotWhenThePlotIsClicked) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    plot->SetBounds(60, 60, 792, 560);
+    Tick();
+    const XWin p = XOf(plot);
+    AsUser([&] {
+        BringUp(p);
+        const auto before = x_.Windows();
+        x_.Key("ctrl+r");
+        TBrindle_RatioView* view = nullptr;
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (view = ShownForm<TBrindle_RatioView>()) != nullptr; }))
+            << x_.DescribeAll();
+        XWin r = 0;
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (r = XOf(view)) != 0 && x_.Mapped(r); })) << x_.DescribeAll();
+        // The box of the skipped points (the plot's caption), when there is one.
+        XWin box = 0;
+        TXDesktop::WaitFor([&] {
+            for (XWin n : x_.Stacking())
+                if (!before.count(n) && n != r && x_.Mapped(n)) return (box = n) != 0;
+            return false;
+        }, 1000);
+        if (box) {
+            TXDesktop::WaitFor([&] { return x_.Focus() == box; }, 2000);
+            x_.Key("Return");
+            ASSERT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
+        }
+        ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(*this, view, r, p);
+        x_.AskClose(r);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(r); }));
+    });
+}
+
+// The profile viewer's File > Import dialog (stay-on-top, waiting for its
+// answer): the View button of its file row opens the table editor's
+// preview, the dialog's own, which stays above the dialog when the dialog
+// is clicked; the preview closed, Esc cancels the dialog.
+TEST_F(Desktop, TheImportDialogsPreviewStaysAboveTheDialogWhenTheDialogIsClicked) {
+    TForm* v = OpenCase("TProfileViewer");
+    ASSERT_TRUE(v);
+    v->SetBounds(60, 60, 900, 640);
+    Tick();
+    const XWin p = XOf(v);
+    const std::string table = WorkFile("preview.txt");
+    lwtest::TempDir::Write(table, "pos\tvalue\r\n1\t10\r\n2\tNA\r\n3\t30\r\n");
+    AsUser([&] {
+        BringUp(p);
+        const XWin d = Opens(p, [&] { ClickMenu(v, {"&File", "Import"}); }, true, false);
+        const QPoint view = *OnGui([&] {
+            auto* dlg = dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
+            if (!dlg || dlg->Views.size() < 2 || !dlg->Views[1] || !dlg->Edits[1]) return QPoint(-1, -1);
+            dlg->Edits[1]->Text = table;
+            auto* b = static_cast<QWidget*>(ScreenWidget(dlg->Views[1].get()));
+            return b ? b->mapToGlobal(b->rect().center()) : QPoint(-1, -1);
+        });
+        ASSERT_GE(view.x(), 0) << "no View button on the file row";
+        const XWin e = Opens(d, [&] { x_.Click(view.x(), view.y()); }, true, false);
+        ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(*this, ShownForm<TfTableEditor>(), e, d);
+        x_.AskClose(e);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(e); }));
+        BringUp(d);
+        x_.Key("Escape");
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(d); }));
     });
 }
 

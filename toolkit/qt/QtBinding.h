@@ -116,6 +116,8 @@ public:
     // Where Place last put the window (a window manager may move it from
     // there, by its frame).
     QPoint PlacedAt() const { return placedAt_; }
+    // Shows the window and tells the window manager whom it belongs to.
+    void ShowTop();
 
 private:
     void BuildContent(QWidget* parent, QBoxLayout* into, const TComponent* container);
@@ -132,6 +134,7 @@ private:
     void SyncMenu();
     void SyncMenuStates();
     void SyncStyle();
+    void SyncOwner();
     void Moved();
 
     struct TMenuLink {
@@ -155,6 +158,9 @@ private:
     std::string menuShape_;
     std::vector<TMenuLink> menuLinks_;
     Qt::WindowFlags flags_{};
+    // The native window whose owner the window manager was last told, and
+    // that owner's native window (0: none told).
+    WId ownerOf_ = 0, ownerTold_ = 0;
     TFont font_;
     bool inToolBar_ = false;  // the buttons being made are a tool bar's
     bool syncing_ = false;
@@ -265,6 +271,9 @@ void ShowCutTexts(QAbstractItemView* view);
 
 // ---------------------------------------------------------------- dialogs (QtDialogs.cpp)
 
+// The window of the form's opener on the screen: the window that opened it,
+// else the nearest window that opened that one (null if none is shown).
+QWidget* OpenerOnScreen(const TForm& form);
 int ShowFormModal(TForm& form);
 // Ends the loops of modal forms that were answered (a button set the
 // result, the form closed or hid).

@@ -26,6 +26,12 @@ bool Answered(TForm& form) {
 
 }  // namespace
 
+QWidget* OpenerOnScreen(const TForm& form) {
+    QWidget* owner = nullptr;
+    for (TForm* f = form.Opener(); f && !owner; f = f->Opener()) owner = ShownWidget(f);
+    return owner;
+}
+
 // A form shown modally: its window above its owner's, which it blocks (the
 // owner's owners too); windows opened from it are not blocked. Its loop
 // waits for events, and ends at the first round that finds the form
@@ -38,8 +44,7 @@ int ShowFormModal(TForm& form) {
     TView* v = slot.get();
     // Its owner on the screen: the window that opened it, else the nearest
     // form that owns it.
-    QWidget* owner = nullptr;
-    for (TForm* f = form.Opener(); f && !owner; f = f->Opener()) owner = ShownWidget(f);
+    QWidget* owner = OpenerOnScreen(form);
     for (TComponent* o = form.Owner; o && !owner; o = o->Owner)
         if (auto* f = dynamic_cast<TForm*>(o)) owner = ShownWidget(f);
     if (!owner) owner = QApplication::activeWindow();

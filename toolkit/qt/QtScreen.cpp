@@ -141,7 +141,7 @@ void Reconcile() {
         if (!v->Top()->isVisible()) {
             v->Sync();
             OpenedFromModal(v->Top());
-            v->Top()->show();
+            v->ShowTop();
         }
     }
 }

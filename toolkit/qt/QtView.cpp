@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include "toolkit/qt/QtBinding.h"
 #include "toolkit/qt/QtWidgets.h"
 
@@ -1045,7 +1048,7 @@ void TView::SyncStyle() {
         flags_ = want;
         const bool shown = top_->isVisible();
         top_->setWindowFlags(want);
-        if (shown) top_->show();
+        if (shown) ShowTop();
     }
     if (form_.Font != font_) {
         font_ = form_.Font;
@@ -1070,6 +1073,41 @@ void TView::Sync() {
     for (auto& s : syncs_) s();
     SyncMenu();
     Place();
+    SyncOwner();
+}
+
+void TView::ShowTop() {
+    top_->show();
+    ownerOf_ = ownerTold_ = 0;  // Qt's show rewrites the window's owner
+    SyncOwner();
+}
+
+// A window opened from a stay-on-top window belongs to its opener on the
+// desktop (WM_TRANSIENT_FOR), so that the window manager keeps it above the
+// opener also when the opener is clicked or raised later. Qt writes the
+// owner of dialog and tool windows only and clears it on every show of any
+// other window, so it is written here on the native window after each show,
+// and again whenever the window or its opener was made anew (a change of
+// kind makes a new native window).
+void TView::SyncOwner() {
+    if (modal_ || !top_->isVisible()) return;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    const WId own = top_->internalWinId();
+    if (!c || !own) return;
+    QWidget* opener = OpenedFromStayOnTop(form_) ? OpenerOnScreen(form_) : nullptr;
+    const WId owner = opener && opener != top_ ? opener->internalWinId() : 0;
+    if (own == ownerOf_ && owner == ownerTold_) return;
+    if (owner) {
+        const auto to = xcb_window_t(owner);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(own), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                            32, 1, &to);
+    } else if (own == ownerOf_ && ownerTold_) {
+        xcb_delete_property(c, xcb_window_t(own), XCB_ATOM_WM_TRANSIENT_FOR);  // its opener went
+    }
+    xcb_flush(c);
+    ownerOf_ = own;
+    ownerTold_ = owner;
 }
 
 void TView::Place() {
