@@ -295,7 +295,12 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
                         if (w && box.Width > 0 && g->width() != box.Width) g->setFixedWidth(box.Width);
                         if (h && box.Height > 0 && g->maximumHeight() != box.Height)
                             g->setMaximumHeight(std::max(box.Height, g->minimumSizeHint().height()));
-                        if (report && g->isVisible() && g->height() > 0) box.Height = g->height();
+                        // A height the screen changed is the control's
+                        // resize: its OnResize runs.
+                        if (report && g->isVisible() && g->height() > 0 && box.Height != g->height()) {
+                            box.Height = g->height();
+                            if (box.OnResize) box.OnResize(&box);
+                        }
                     });
             } else if (frame) {
                 frame->setTitle(Q(n.Caption));
