@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/qt/ScreenSupport.h"
@@ -35,6 +36,7 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
+#include "app/FilesPage.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/TabEdit.h"
@@ -644,5 +646,42 @@ TEST_F(Desktop, TheSamePictureCopiedAgainTakesTheClipboardBackFromAnotherProgram
     });
 }
 
+// The main window's first start (issue 55): within 897 x 592 on a wide
+// screen, and there every page shows four rows of each grid and list
+// without scrolling.
+TEST_F(Desktop, TheMainWindowFirstStartsWithin897x592AndEveryPageShowsFourRowsWithoutScrolling) {
+    auto* f = Application.CreateForm<TForm1>();
+    Form1 = f;
+    ArrangeMainWindow(*f);
+    f->View_TS_ShowHide_All(true);
+    // The Files page names its folder whole; a short one leaves the width
+    // to the pages.
+    f->FilesPage->DirectoryListBox1.SetDirectory("/");
+    f->Show();
+    Tick();
+    const XWin w = XOf(f);
+    ASSERT_TRUE(w);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
+        const TXRect r = x_.Client(w);
+        EXPECT_LE(r.W, 897) << x_.Describe(w);
+        EXPECT_LE(r.H, 592) << x_.Describe(w);
+        EXPECT_GE(r.W, 620) << x_.Describe(w);  // the stored 620 x 460 or more
+        EXPECT_GE(r.H, 460) << x_.Describe(w);
+    });
+    QWidget* top = W(*f);
+    ASSERT_TRUE(top);
+    for (const tPageInfo& p : f->PageTable()) {
+        p.Sheet->TabVisible = true;
+        f->ShowPage(*p.Sheet);
+        Tick();
+        QWidget* page = W(*p.Sheet);
+        ASSERT_TRUE(page) << p.Caption;
+        for (const std::string& s : FewerThanFourRows(page, top)) ADD_FAILURE() << p.Caption << ": " << s;
+        EXPECT_EQ(PageScrolls(page), 0) << p.Caption << " scrolls at " << top->width() << " x " << top->height();
+    }
+}
+
 }  // namespace
 }  // namespace lwtest
+

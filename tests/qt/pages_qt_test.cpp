@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -458,6 +460,13 @@ TEST_P(FilesPageStart, TheFolderAndFileListsFillTheirGroup) {
                                               << inside << ", window " << window;
     }
     EXPECT_GE(bottom(folders), inside - 10) << "the folder list ends at " << bottom(folders) << " of " << inside;
+    // The group in sight whole: the page does not scroll.
+    QWidget* in = group;
+    while (in && !qobject_cast<QScrollArea*>(in)) in = in->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(in);
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "the page scrolls by " << area->verticalScrollBar()->maximum()
+                                                         << " pixels, window " << window;
     EXPECT_GE(bottom(files), inside - 10 - 2 * (W(fp.Button5)->height() + 6))
         << "the file list ends at " << bottom(files) << " of " << inside;
 }

@@ -58,6 +58,7 @@
 #include "compute/ComputePage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/qt/WindowOpeners.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
@@ -493,24 +494,6 @@ TEST_F(ScreenCheck, AtTheFirstStartSizeNoPageCutsOffAControl) {
     }
 }
 
-// The grids and lists of the current page that show fewer than four rows
-// in the part of the page in sight; counts the grids in grids.
-std::vector<std::string> FewerThanFourRows(QWidget* page, QWidget* top, int* grids = nullptr) {
-    std::vector<std::string> out;
-    for (QAbstractItemView* v : page->findChildren<QAbstractItemView*>()) {
-        if (!v->isVisibleTo(top) || qobject_cast<QHeaderView*>(v) || !v->viewport()) continue;
-        auto* table = qobject_cast<QTableView*>(v);
-        if (!table && !qobject_cast<QListView*>(v)) continue;
-        if (grids) *grids += table != nullptr;
-        const int row = table ? table->verticalHeader()->defaultSectionSize() : std::max(v->sizeHintForRow(0), 12);
-        const int seen = Seen(v->viewport(), top).height();
-        if (seen < 4 * row)
-            out.push_back(Describe(v) + " shows " + std::to_string(seen) + " pixels of " + std::to_string(row) +
-                          "-pixel rows, at " + std::to_string(top->width()) + " x " + std::to_string(top->height()));
-    }
-    return out;
-}
-
 // At the start size of a first start, the operation pages show at least
 // four rows of each grid (the first file's preview and the operation list)
 // and of each list, in the part of the page in sight.
@@ -524,29 +507,30 @@ TEST_F(ScreenCheck, AtTheFirstStartSizeTheOperationPagesShowFourRowsOfTheirGrids
         QWidget* page = W(*sheet);
         ASSERT_TRUE(page) << sheet->Caption;
         int grids = 0;
-        for (const std::string& s : FewerThanFourRows(page, top, &grids)) ADD_FAILURE() << sheet->Caption << ": " << s;
+        for (const std::string& s : lwtest::FewerThanFourRows(page, top, &grids)) ADD_FAILURE() << sheet->Caption << ": " << s;
         EXPECT_GE(grids, 1) << sheet->Caption;
     }
 }
 
-// A first start opens within 897 x 592 (the pages are laid out to fit it;
-// none makes the window taller), and there every page, the Files page's
-// lists and preview included, shows four rows of each grid and list.
-TEST_F(ScreenCheck, TheFirstStartFits897x592AndEveryPageShowsFourRowsOfEachGridAndList) {
+// At 897 x 592 (the main window's start size on a wide screen; this
+// screen is narrower) every page, the Files page's lists and preview
+// included, shows four rows of each grid and list, and no page scrolls.
+TEST_F(ScreenCheck, At897x592EveryPageShowsFourRowsOfEachGridAndListWithoutScrolling) {
     TForm1* f = FirstStart();
     QWidget* top = W(*f);
     ASSERT_TRUE(top);
-    EXPECT_LE(top->width(), 897);
-    EXPECT_LE(top->height(), 592);
+    top->resize(897, 592);
+    Tick();
+    ASSERT_EQ(top->size(), QSize(897, 592));
     for (const tPageInfo& p : f->PageTable()) {
         p.Sheet->TabVisible = true;
         f->ShowPage(*p.Sheet);
         Tick();
         QWidget* page = W(*p.Sheet);
         ASSERT_TRUE(page) << p.Caption;
-        for (const std::string& s : FewerThanFourRows(page, top)) ADD_FAILURE() << p.Caption << ": " << s;
+        for (const std::string& s : lwtest::FewerThanFourRows(page, top)) ADD_FAILURE() << p.Caption << ": " << s;
+        EXPECT_EQ(lwtest::PageScrolls(page), 0) << p.Caption << " scrolls at 897 x 592";
     }
-    EXPECT_LE(top->height(), 592) << "a page made the window grow";
 }
 
 // An operation page's grid with a line of its longest operation, as the
