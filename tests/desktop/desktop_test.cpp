@@ -669,17 +669,7 @@ TEST_F(Desktop, TheMainWindowFirstStartsWithin897x592AndEveryPageShowsFourRowsWi
         EXPECT_GE(r.W, 620) << x_.Describe(w);  // the stored 620 x 460 or more
         EXPECT_GE(r.H, 460) << x_.Describe(w);
     });
-    QWidget* top = W(*f);
-    ASSERT_TRUE(top);
-    for (const tPageInfo& p : f->PageTable()) {
-        p.Sheet->TabVisible = true;
-        f->ShowPage(*p.Sheet);
-        Tick();
-        QWidget* page = W(*p.Sheet);
-        ASSERT_TRUE(page) << p.Caption;
-        for (const std::string& s : FewerThanFourRows(page, top)) ADD_FAILURE() << p.Caption << ": " << s;
-        EXPECT_EQ(PageScrolls(page), 0) << p.Caption << " scrolls at " << top->width() << " x " << top->height();
-    }
+    for (const std::string& s : PagesShortOfFourRows(*f)) ADD_FAILURE() << s;
 }
 
 }  // namespace

@@ -522,15 +522,7 @@ TEST_F(ScreenCheck, At897x592EveryPageShowsFourRowsOfEachGridAndListWithoutScrol
     top->resize(897, 592);
     Tick();
     ASSERT_EQ(top->size(), QSize(897, 592));
-    for (const tPageInfo& p : f->PageTable()) {
-        p.Sheet->TabVisible = true;
-        f->ShowPage(*p.Sheet);
-        Tick();
-        QWidget* page = W(*p.Sheet);
-        ASSERT_TRUE(page) << p.Caption;
-        for (const std::string& s : lwtest::FewerThanFourRows(page, top)) ADD_FAILURE() << p.Caption << ": " << s;
-        EXPECT_EQ(lwtest::PageScrolls(page), 0) << p.Caption << " scrolls at 897 x 592";
-    }
+    for (const std::string& s : PagesShortOfFourRows(*f)) ADD_FAILURE() << s;
 }
 
 // An operation page's grid with a line of its longest operation, as the
