@@ -95,11 +95,18 @@ TFilesPage::TFilesPage(TForm1Shared& form)
     Files_Panel_DriveDir.Width = 120;
     Files_GB_DriveDir.Width = 120;
     Files_GB_Selected.Height = 250;
-    // The folder and file panels as designed; View > "Resize controls" fits
-    // them to their group.
+    // The folder and file panels fill their group at the start size (the
+    // group's first height, whatever the stored window size and font);
+    // after that they keep their height until View > "Resize controls"
+    // fits them again.
     Files_GB_DriveDir.Caption = "Folders and files";
     Files_Panel_DriveDir.Height = 300;
     Files_Panel_Files.Height = 300;
+    Files_GB_DriveDir.OnResize = [this](TObject*) {
+        if (panelsFitted_) return;
+        panelsFitted_ = true;
+        FitPanelsToGroup();
+    };
 
     File_POM_AvailableList_Delete.Caption = "&Delete";
     File_POM_AvailableList_Rename.Caption = "Rename";
@@ -170,6 +177,11 @@ void TFilesPage::TabSheet1Enter(TObject* /*Sender*/) {
 }
 
 void TFilesPage::TabSheet1Exit(TObject* /*Sender*/) { Form.SetStatusText(""); }
+
+void TFilesPage::FitPanelsToGroup() {
+    Files_Panel_DriveDir.Height = Files_GB_DriveDir.Height - Files_Panel_DriveDir.Top - 5;
+    Files_Panel_Files.Height = Files_GB_DriveDir.Height - Files_Panel_Files.Top - 5;
+}
 
 void TFilesPage::Button_Files_UpdateClick(TObject* /*Sender*/) {
     FileListBox1.Directory = DirectoryListBox1.Directory();

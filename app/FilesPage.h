@@ -75,6 +75,10 @@ public:
     void Files_BB_FindClick(TObject* Sender);
     void Files_BB_InvertSelectionClick(TObject* Sender);
 
+    // The folder and the file panel as high as their group holds (View >
+    // "Resize controls"; also once the page first has its start size).
+    void FitPanelsToGroup();
+
     // ---- Methods other pages and the script language call ----
     // Puts FN first into the folder history unless it is there already.
     void Update_LastFolders_Combobox(const std::string& FN);
@@ -97,6 +101,8 @@ public:
 
 private:
     void GetFilesIn(const std::string& aPath, const std::string& Filter, std::vector<std::string>& Visited);
+    // The panels were fitted to the group at its first height.
+    bool panelsFitted_ = false;
 };
 
 }  // namespace lw

@@ -109,10 +109,13 @@ void ArrangeRearrange(TForm1Shared& F, TRearrangePage& P) {
 
 void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
     auto param = [](TEdit& e) { return Item(e, 70); };
+    // The first file's preview beside the filter lines, the operator list
+    // and the parameters below: at the start size each shows four rows.
     Arrange(
         F.TabSheet4,
         Column({
-            Group("First selected file: click a column", {Item(P.SG5).Fill()}).Fill(),
+            Row({Group("First selected file: click a column", {Item(P.SG5).Fill()}).Fill(), Item(P.SG6).Fill()})
+                .Fill(),
             Row({
                     // The operator list as wide as its longest condition.
                     Column({Row({Text("Column"), Item(P.Edit_RowFilter_Column, 60), Stretch(),
@@ -125,7 +128,7 @@ void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
                                  Text("P6"), param(P.RowFilter_Edit_P6)}),
                             Row({Item(P.Button_RowFilter_Add), Item(P.Button_RowFilter_Update),
                                  Item(P.Button_RowFilter_Delete), Item(P.Button_RowFilter_Clear)}),
-                            Item(P.SG6).Fill()})
+                            Stretch()})
                         .Fill(),
                 })
                 .Fill(),
@@ -143,10 +146,12 @@ void ArrangeRowFilter(TForm1Shared& F, TRowFilterPage& P) {
 
 void ArrangeColFilter(TForm1Shared& F, TColFilterPage& P) {
     auto param = [](TEdit& e) { return Item(e, 70); };
+    // As the Row filter page: the preview beside the filter lines.
     Arrange(
         F.TabSheet6,
         Column({
-            Group("First selected file: click a column", {Item(P.SG7).Fill()}).Fill(),
+            Row({Group("First selected file: click a column", {Item(P.SG7).Fill()}).Fill(), Item(P.SG8).Fill()})
+                .Fill(),
             Row({
                     Column({Row({Text("Column"), Item(P.Edit_ColFilter_Column, 60), Stretch(),
                                  Item(P.Button_ColFilter_Help, 40)}),
@@ -158,7 +163,7 @@ void ArrangeColFilter(TForm1Shared& F, TColFilterPage& P) {
                                  Text("P6"), param(P.Edit_ColFilter_Param6)}),
                             Row({Item(P.Button_ColFilter_Add), Item(P.Button_ColFilter_Update),
                                  Item(P.Button_ColFilter_Delete), Item(P.Button_ColFilter_Clear)}),
-                            Item(P.SG8).Fill()})
+                            Stretch()})
                         .Fill(),
                 })
                 .Fill(),

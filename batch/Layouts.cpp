@@ -65,7 +65,11 @@ void ArrangeColCPU(TForm1Shared& F, TColCPUPage& P) {
     Arrange(
         F.TabSheet11,
         Column({
-            Group("Source preview", {Item(P.SG17).Fill()}).Fill(),
+            // The source preview beside the operator lines, the operator
+            // list and the columns below: at the start size each shows four
+            // rows.
+            Row({Group("Source preview", {Item(P.SG17).Fill()}).Fill(), Group("Operators", {Item(P.SG18).Fill()}).Fill()})
+                .Fill(),
             // The operator list shows all but the longest operation whole
             // (that one it scrolls to) and leaves the page its first width.
             Row({Group("Operator", {Item(P.ColCPU_List_Operator).Fill(), Row({Item(P.ColCPU_Button_Help), Stretch()})})
@@ -73,8 +77,8 @@ void ArrangeColCPU(TForm1Shared& F, TColCPUPage& P) {
                  Column({Row({Text("Target column"), Item(P.ColCPU_Edit_Target, 60), Stretch()}), cols(1, 4),
                          cols(5, 8), cols(9, 12), Row(std::move(pars)),
                          Row({Item(P.Col_CPU_Add), Item(P.Button3), Item(P.Button4), Item(P.ColCPU_Clear), Stretch()})})
-                     .Fill()}),
-            Group("Operators", {Item(P.SG18).Fill()}).Fill(),
+                     .Fill()})
+                .Fill(),
             Row({Item(P.CheckBox1), Stretch(), Item(P.Column_CPU_BitBtn_SaveFilter), Item(P.ColumnCPU_BitBtn_LoadFiler),
                  Item(P.ColCPU_GO, 90)}),
         }));
@@ -91,8 +95,11 @@ void ArrangeBuildMatrix(TForm1Shared& F, TBuildMatrixPage& P) {
     if (F.RearrangePage) target.WithPopup(F.RearrangePage->POM_Rearrange);
     Arrange(F.TabSheet8,
             Column({
-                Group("Source preview", {Item(P.SG11).Cells(look).Fill()}).Fill(),
-                Group("Target preview", {target.Fill()}).Fill(),
+                // Source and target side by side: each shows four rows at
+                // the start size.
+                Row({Group("Source preview", {Item(P.SG11).Cells(look).Fill()}).Fill(),
+                     Group("Target preview", {target.Fill()}).Fill()})
+                    .Fill(),
                 Row({Group("Output format", {Item(P.List_Matrix_OutFormats).Size(0, 80)}).Size(200, 0),
                      Column({Row({Named("P1 (key columns)", P.Matrix_Edit_Param1), Named("P2", P.Matrix_Edit_Param2),
                                   Named("P3", P.Matrix_Edit_Param3), Named("P4", P.Matrix_Edit_Param4),
@@ -111,7 +118,12 @@ void ArrangeSplice(TForm1Shared& F, TSplicePage& P) {
         return Row(std::move(row));
     };
     Arrange(F.SliceFiles, Column({
-                              Group("Source preview", {Item(P.SG15).Fill()}).Fill(),
+                              // The source preview beside the operation lines,
+                              // the operation list and the rows and parameters
+                              // below: at the start size each shows four rows.
+                              Row({Group("Source preview", {Item(P.SG15).Fill()}).Fill(),
+                                   Group("Operations", {Item(P.SG16).Fill()}).Fill()})
+                                  .Fill(),
                               // Wide enough for the texts that say what R1 and P1 are.
                               Row({Group("Operation", {Item(P.SliceFile_List_Operations).Fill(),
                                                        Row({Item(P.Slice_Button_Help), Stretch()})})
@@ -120,8 +132,8 @@ void ArrangeSplice(TForm1Shared& F, TSplicePage& P) {
                                                 Named("R3", P.Slice_Edit_R(3), 40), Stretch()}),
                                            pars(1, 4), pars(5, 8), pars(9, 12),
                                            Row({Item(P.Slice_BBtn_ADD), Item(P.Slice_BBtn_Clear), Stretch()})})
-                                       .Fill()}),
-                              Group("Operations", {Item(P.SG16).Fill()}).Fill(),
+                                       .Fill()})
+                                  .Fill(),
                               Row({Item(P.Slice_CB_Replace), Stretch(), Item(P.BB_SliceSave), Item(P.BB_SliceLoad),
                                    Item(P.Slice_Button_Go, 90)}),
                           }));
@@ -180,7 +192,7 @@ void ArrangeSimChip(TForm1Shared& F, TSimChipPage& P) {
         {Row({Text("Base Name"), Item(P.Edit_SimChip_BaseName).Fill(), Item(P.Button_SimChip_BaseName, 32)}),
          Row({Text("Perm Source"), Item(P.Edit_SimChip_PermSource).Fill(), Item(P.Button_SimChip_GetPermSource, 32)}),
          Row({Named("Replicates", P.Edit_SimChip_Replicates, 60), Named("Lines", P.Edit_SimChip_Lines, 80),
-              Named("Cycles", P.Edit_SimChip_Cycles, 60), Stretch()})});
+              Named("Cycles", P.Edit_SimChip_Cycles, 60), Stretch(), Item(P.Button_SimChip_Dump)})});
     TArrangeNode gauss =
         Group("Gauss generator",
               {Row({Named("Mean", P.Edit_SimChip_Mean, 100), Named("SDev", P.Edit_SimChip_SDev, 100),
@@ -190,8 +202,7 @@ void ArrangeSimChip(TForm1Shared& F, TSimChipPage& P) {
                                   Named("RepSDev Threshold", P.Edit_SimChip_RepSDevThres, 60), Stretch()}),
                              Row({Item(P.RGroup_SimChip_FilterMode), Stretch()}),
                              Row({Item(P.Button_SimChip_Help), Stretch(), Item(P.Button_SimChip_Permutator, 90)})});
-    Arrange(F.SimChip, Column({Group("Chip simulator", {std::move(files), std::move(gauss), std::move(permutator),
-                                                        Row({Item(P.Button_SimChip_Dump), Stretch()})}),
+    Arrange(F.SimChip, Column({Group("Chip simulator", {std::move(files), std::move(gauss), std::move(permutator)}),
                                Stretch()}));
 }
 

@@ -25,10 +25,15 @@ TCellLook PreviewLook(TComputePage& P, int c, int r) {
 
 void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
     auto small = [](TEdit& e) { return Item(e, 44); };
+    // The first file's preview beside the operation lines, the operation
+    // list and the columns and parameters below: at the start size each
+    // shows four rows.
     Arrange(F.TabSheet7,
             Column({
-                Group("First selected file: click a column",
-                      {Item(P.SG9).Cells([&P](int c, int r) { return PreviewLook(P, c, r); }).Fill()})
+                Row({Group("First selected file: click a column",
+                           {Item(P.SG9).Cells([&P](int c, int r) { return PreviewLook(P, c, r); }).Fill()})
+                         .Fill(),
+                     Item(P.SG10).Fill()})
                     .Fill(),
                 Row({
                         Column({Row({Text("Operation"), Stretch(), Item(P.Button_Compute_OperationHelp)}),
@@ -47,7 +52,7 @@ void ArrangeCompute(TForm1Shared& F, TComputePage& P) {
                                      small(P.Edit_Compute_P5), small(P.Edit_Compute_P6)}),
                                 Row({Item(P.Button_Compute_Add), Item(P.Button_Compute_Update),
                                      Item(P.Button_Compute_Delete), Item(P.Button_Compute_Clear)}),
-                                Item(P.SG10).Fill()})
+                                Stretch()})
                             .Fill(),
                     })
                     .Fill(),

@@ -541,9 +541,7 @@ void TForm1::View_TS_HideallClick(TObject*) { View_TS_ShowHide_All(false); }
 
 void TForm1::View_ResizeControlsClick(TObject*) {
     if (TheTabSheet != 1) return;
-    TFilesPage& fp = *FilesPage;
-    fp.Files_Panel_DriveDir.Height = fp.Files_GB_DriveDir.Height - fp.Files_Panel_DriveDir.Top - 5;
-    fp.Files_Panel_Files.Height = fp.Files_GB_DriveDir.Height - fp.Files_Panel_Files.Top - 5;
+    FilesPage->FitPanelsToGroup();
 }
 
 void TForm1::Pref_Display_FontClick(TObject*) {

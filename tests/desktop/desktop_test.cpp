@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/qt/ScreenSupport.h"
@@ -36,6 +37,7 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
+#include "app/FilesPage.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/TabEdit.h"
@@ -762,5 +764,32 @@ TEST_F(Desktop, TheImportDialogsPreviewStaysAboveTheDialogWhenTheDialogIsClicked
     });
 }
 
+// The main window's first start (issue 55): within 897 x 592 on a wide
+// screen, and there every page shows four rows of each grid and list
+// without scrolling.
+TEST_F(Desktop, TheMainWindowFirstStartsWithin897x592AndEveryPageShowsFourRowsWithoutScrolling) {
+    auto* f = Application.CreateForm<TForm1>();
+    Form1 = f;
+    ArrangeMainWindow(*f);
+    f->View_TS_ShowHide_All(true);
+    // The Files page names its folder whole; a short one leaves the width
+    // to the pages.
+    f->FilesPage->DirectoryListBox1.SetDirectory("/");
+    f->Show();
+    Tick();
+    const XWin w = XOf(f);
+    ASSERT_TRUE(w);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
+        const TXRect r = x_.Client(w);
+        EXPECT_LE(r.W, 897) << x_.Describe(w);
+        EXPECT_LE(r.H, 592) << x_.Describe(w);
+        EXPECT_GE(r.W, 620) << x_.Describe(w);  // the stored 620 x 460 or more
+        EXPECT_GE(r.H, 460) << x_.Describe(w);
+    });
+    for (const std::string& s : PagesShortOfFourRows(*f)) ADD_FAILURE() << s;
+}
+
 }  // namespace
 }  // namespace lwtest
+

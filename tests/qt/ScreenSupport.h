@@ -3,10 +3,19 @@
 // headless answer for boxes a test does not answer on screen.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
@@ -31,6 +40,41 @@ inline std::optional<lw::TBoxAnswer> HeadlessAnswer(const lw::TBoxRequest& r) {
     lw::TBoxAnswer a = lw::TBoxAnswer::Button(r.DefaultResult);
     if (r.Kind == lw::TBoxKind::InputBox || r.Kind == lw::TBoxKind::InputQuery) a.Text = r.Value;
     return a;
+}
+
+// The grids and lists on a page (of the window top) that show fewer than
+// four rows in the part of the page in sight; counts the grids in grids.
+inline std::vector<std::string> FewerThanFourRows(QWidget* page, QWidget* top, int* grids = nullptr) {
+    std::vector<std::string> out;
+    for (QAbstractItemView* v : page->findChildren<QAbstractItemView*>()) {
+        if (!v->isVisibleTo(top) || qobject_cast<QHeaderView*>(v) || !v->viewport()) continue;
+        auto* table = qobject_cast<QTableView*>(v);
+        if (!table && !qobject_cast<QListView*>(v)) continue;
+        if (grids) *grids += table != nullptr;
+        const int row = table ? table->verticalHeader()->defaultSectionSize() : std::max(v->sizeHintForRow(0), 12);
+        // The viewport as far as its parents let it show.
+        QRect seen(v->viewport()->mapTo(top, QPoint(0, 0)), v->viewport()->size());
+        for (QWidget* p = v->viewport()->parentWidget(); p && p != top; p = p->parentWidget())
+            seen &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+        if (seen.height() < 4 * row) {
+            const QPoint at = v->mapTo(top, QPoint(0, 0));
+            out.push_back(std::string(v->metaObject()->className()) + " at " + std::to_string(at.x()) + "," +
+                          std::to_string(at.y()) + " shows " + std::to_string(std::max(0, seen.height())) +
+                          " pixels of " + std::to_string(row) + "-pixel rows, at " + std::to_string(top->width()) +
+                          " x " + std::to_string(top->height()));
+        }
+    }
+    return out;
+}
+
+// How far the page (a tab sheet's widget) scrolls to show all of it: 0 when
+// it is in sight whole.
+inline int PageScrolls(QWidget* page) {
+    QWidget* in = page;
+    while (in && !qobject_cast<QScrollArea*>(in)) in = in->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(in);
+    if (!area) return 0;
+    return area->verticalScrollBar()->maximum() + area->horizontalScrollBar()->maximum();
 }
 
 }  // namespace lwtest

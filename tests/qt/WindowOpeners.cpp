@@ -22,6 +22,7 @@
 #include "services/dInput1.h"
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
+#include "tests/qt/ScreenSupport.h"
 #include "toolkit/chart/ChartEditor.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/CV_Main.h"
@@ -57,6 +58,27 @@ void ScreenWindowsTest::TearDown() {
 
 void ScreenWindowsTest::Tick(int n) {
     for (int i = 0; i < n; ++i) ScreenTick();
+}
+
+std::vector<std::string> ScreenWindowsTest::PagesShortOfFourRows(TForm1& f) {
+    std::vector<std::string> out;
+    auto* top = static_cast<QWidget*>(ScreenWidget(&f));
+    if (!top) return {"the main window is not on screen"};
+    for (const tPageInfo& p : f.PageTable()) {
+        p.Sheet->TabVisible = true;
+        f.ShowPage(*p.Sheet);
+        Tick();
+        auto* page = static_cast<QWidget*>(ScreenWidget(p.Sheet));
+        if (!page) {
+            out.push_back(std::string(p.Caption) + " is not on screen");
+            continue;
+        }
+        for (const std::string& s : FewerThanFourRows(page, top)) out.push_back(std::string(p.Caption) + ": " + s);
+        if (const int by = PageScrolls(page))
+            out.push_back(std::string(p.Caption) + " scrolls by " + std::to_string(by) + " pixels at " +
+                          std::to_string(top->width()) + " x " + std::to_string(top->height()));
+    }
+    return out;
 }
 
 TForm1& ScreenWindowsTest::Main() {

@@ -34,6 +34,10 @@ public:
     // A viewer as the Data view hands it over: the item chosen, columns
     // typed, "View plot"; the newest visible window of the class.
     lw::TForm* FromDataView(const std::string& item, const std::vector<std::string>& columns, const std::string& cls);
+    // Every page of the main window shown in turn at the window's size: what
+    // shows fewer than four rows of a grid or list, and each page that
+    // scrolls, one line each.
+    static std::vector<std::string> PagesShortOfFourRows(lw::TForm1& f);
 };
 
 struct TWindowCase {

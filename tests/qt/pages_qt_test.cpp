@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -408,6 +410,71 @@ TEST_F(PagesScreen, TheFilesPageShowsTheStoredPanelSizesAndResizeControlsFitsThe
     EXPECT_EQ(reg.ReadIntegerDef("Files width", 0), 560);
     EXPECT_EQ(reg.ReadIntegerDef("Drive dir width", 0), 230);
 }
+
+// At every start the folder and the file list reach down to the bottom of
+// their group: at the first start, at a stored larger window and at a
+// stored 12-point font.
+struct TFilesStart {
+    const char* What;
+    int Width, Height;  // stored window size; 0: none stored
+    int FontSize;       // stored font size; 0: none stored
+};
+void PrintTo(const TFilesStart& s, std::ostream* o) { *o << s.What; }
+
+class FilesPageStart : public PagesScreen, public ::testing::WithParamInterface<TFilesStart> {};
+
+TEST_P(FilesPageStart, TheFolderAndFileListsFillTheirGroup) {
+    const TFilesStart& start = GetParam();
+    {
+        TRegistry reg;
+        if (start.Width > 0) {
+            ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\System", true));
+            reg.WriteInteger("Width", start.Width);
+            reg.WriteInteger("Height", start.Height);
+            reg.CloseKey();
+        }
+        if (start.FontSize > 0) {
+            ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\Options", true));
+            reg.WriteString("Font name", "DejaVu Sans");
+            reg.WriteInteger("Font size", start.FontSize);
+        }
+    }
+    TForm1& f = Main();
+    TFilesPage& fp = *f.FilesPage;
+    ShowPage(f, f.TabSheet1);
+    QWidget* folders = W(fp.DirectoryListBox1);
+    QWidget* files = W(fp.FileListBox1);
+    auto* group = W<QGroupBox>(fp.Files_GB_DriveDir);
+    ASSERT_TRUE(folders && files && group);
+    if (start.FontSize > 0) {
+        EXPECT_EQ(QFontInfo(files->font()).pointSize(), start.FontSize);
+    }
+    const std::string window = std::to_string(W(f)->width()) + " x " + std::to_string(W(f)->height());
+    const int inside = group->contentsRect().bottom();
+    auto bottom = [group](QWidget* w) { return w->mapTo(group, QPoint(0, w->height())).y(); };
+    // Each panel down to the group's margin; the folder list is the last of
+    // its panel, the file list has its two rows of buttons below it.
+    for (QWidget* panel : {W(fp.Files_Panel_DriveDir), W(fp.Files_Panel_Files)}) {
+        ASSERT_TRUE(panel);
+        EXPECT_GE(bottom(panel), inside - 10) << "a panel ends at " << bottom(panel) << " in a group whose inside ends at "
+                                              << inside << ", window " << window;
+    }
+    EXPECT_GE(bottom(folders), inside - 10) << "the folder list ends at " << bottom(folders) << " of " << inside;
+    // The group in sight whole: the page does not scroll.
+    QWidget* in = group;
+    while (in && !qobject_cast<QScrollArea*>(in)) in = in->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(in);
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "the page scrolls by " << area->verticalScrollBar()->maximum()
+                                                         << " pixels, window " << window;
+    EXPECT_GE(bottom(files), inside - 10 - 2 * (W(fp.Button5)->height() + 6))
+        << "the file list ends at " << bottom(files) << " of " << inside;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStart, FilesPageStart,
+                         ::testing::Values(TFilesStart{"FirstStart", 0, 0, 0}, TFilesStart{"Stored1000x800", 1000, 800, 0},
+                                           TFilesStart{"Font12", 0, 0, 12}, TFilesStart{"Font12At1000x800", 1000, 800, 12}),
+                         [](const ::testing::TestParamInfo<TFilesStart>& i) { return std::string(i.param.What); });
 
 TEST_F(PagesScreen, CancellingLoadFilterKeepsTheMatrixAssignments) {
     TForm1& f = Main();

@@ -58,6 +58,7 @@
 #include "compute/ComputePage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/qt/WindowOpeners.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
@@ -506,18 +507,22 @@ TEST_F(ScreenCheck, AtTheFirstStartSizeTheOperationPagesShowFourRowsOfTheirGrids
         QWidget* page = W(*sheet);
         ASSERT_TRUE(page) << sheet->Caption;
         int grids = 0;
-        for (QAbstractItemView* v : page->findChildren<QAbstractItemView*>()) {
-            if (!v->isVisibleTo(top) || qobject_cast<QHeaderView*>(v) || !v->viewport()) continue;
-            auto* table = qobject_cast<QTableView*>(v);
-            if (!table && !qobject_cast<QListView*>(v)) continue;
-            grids += table != nullptr;
-            const int row = table ? table->verticalHeader()->defaultSectionSize() : std::max(v->sizeHintForRow(0), 12);
-            const int seen = Seen(v->viewport(), top).height();
-            EXPECT_GE(seen, 4 * row) << sheet->Caption << ": " << Describe(v) << " shows " << seen << " pixels of "
-                                     << row << "-pixel rows, at " << top->width() << " x " << top->height();
-        }
+        for (const std::string& s : lwtest::FewerThanFourRows(page, top, &grids)) ADD_FAILURE() << sheet->Caption << ": " << s;
         EXPECT_GE(grids, 1) << sheet->Caption;
     }
+}
+
+// At 897 x 592 (the main window's start size on a wide screen; this
+// screen is narrower) every page, the Files page's lists and preview
+// included, shows four rows of each grid and list, and no page scrolls.
+TEST_F(ScreenCheck, At897x592EveryPageShowsFourRowsOfEachGridAndListWithoutScrolling) {
+    TForm1* f = FirstStart();
+    QWidget* top = W(*f);
+    ASSERT_TRUE(top);
+    top->resize(897, 592);
+    Tick();
+    ASSERT_EQ(top->size(), QSize(897, 592));
+    for (const std::string& s : PagesShortOfFourRows(*f)) ADD_FAILURE() << s;
 }
 
 // An operation page's grid with a line of its longest operation, as the

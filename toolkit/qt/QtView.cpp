@@ -298,7 +298,12 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
                         if (w && box.Width > 0 && g->width() != box.Width) g->setFixedWidth(box.Width);
                         if (h && box.Height > 0 && g->maximumHeight() != box.Height)
                             g->setMaximumHeight(std::max(box.Height, g->minimumSizeHint().height()));
-                        if (report && g->isVisible() && g->height() > 0) box.Height = g->height();
+                        // A height the screen changed is the control's
+                        // resize: its OnResize runs.
+                        if (report && g->isVisible() && g->height() > 0 && box.Height != g->height()) {
+                            box.Height = g->height();
+                            if (box.OnResize) box.OnResize(&box);
+                        }
                     });
             } else if (frame) {
                 frame->setTitle(Q(n.Caption));
@@ -1176,23 +1181,39 @@ void TView::Place() {
         // At its start size it is placed at least as large as its largest
         // page needs (a page scrolls only when the user makes the window
         // smaller, or the screen is).
-        int extraW = 0, extraH = 0;
+        // Measured as shown: a page not shown yet keeps the least sizes
+        // its layouts cached before its controls took their sizes and the
+        // window's font.
+        auto measure = [this] {
+            for (QWidget* w : top_->findChildren<QWidget*>()) w->updateGeometry();
+            for (QLayout* l : top_->findChildren<QLayout*>()) l->invalidate();
+            return top_->minimumSizeHint();
+        };
+        measure();
+        // Each page's area as least as large as its page and a vertical
+        // bar's room (the page is to fit beside it): the window's least size
+        // then is the one that shows every page whole.
+        std::vector<std::pair<QScrollArea*, QSize>> areas;
+        int bar = 0;
         for (auto* area : top_->findChildren<QScrollArea*>()) {
             if (!area->widget() ||
                 !qobject_cast<QTabWidget*>(area->parentWidget() ? area->parentWidget()->parentWidget() : nullptr))
                 continue;
             const QSize need = area->widget()->minimumSizeHint();
-            const QSize has = area->minimumSizeHint();
-            // The area's least size may count its scroll bars and frame; the
-            // page is to fit beside neither.
-            const int bars = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * area->frameWidth() + 4;
-            if (need.width() > has.width()) extraW = std::max(extraW, need.width() - has.width() + bars);
-            if (need.height() > has.height()) extraH = std::max(extraH, need.height() - has.height() + bars);
+            const int frames = 2 * area->frameWidth();
+            bar = std::max(bar, area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+            areas.emplace_back(area, area->minimumSize());
+            area->setMinimumSize(std::max(area->minimumWidth(), need.width() + frames + bar),
+                                 std::max(area->minimumHeight(), need.height() + frames));
         }
-        if (extraW > 0 || extraH > 0) {
-            const QSize min = top_->minimumSizeHint();
-            fw = std::max(fw, min.width() + extraW);
-            fh = std::max(fh, min.height() + extraH);
+        if (!areas.empty()) {
+            const QSize need = measure();
+            for (auto& [area, least] : areas) area->setMinimumSize(least);
+            measure();
+            fw = std::max(fw, need.width());
+            // On a screen narrower than that a page scrolls sideways: room
+            // for its horizontal bar too.
+            fh = std::max(fh, need.height() + (need.width() > avail.width() ? bar : 0));
         }
     }
     // A window with a frame keeps room for its title bar's buttons; a
