@@ -59,6 +59,7 @@ function(lw_test name)
     return()
   endif()
   add_executable(test_${name} ${sources})
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ${LW_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   # lw_test_support (tests/CMakeLists.txt) brings the test framework,
   # LW_SOURCE_DIR and LW_BINARY_DIR, -O1 and the framework's precompiled
   # header, which is made once for all programs: one per program cost more
@@ -66,6 +67,8 @@ function(lw_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} lw_test_support GTest::gtest_main)
   target_precompile_headers(test_${name} REUSE_FROM lw_test_support)
   lw_warnings(test_${name})
+  # A fixture of a file-local namespace is no fault when its unit is batched.
+  target_compile_options(test_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -1,61 +1,95 @@
 #!/usr/bin/env python3
-"""Lists, per unity batch of a build folder, the units that define a
-namespace-scope name (function, constant, type) another unit of the same
-batch defines too."""
-import re, sys, pathlib, collections
-build = pathlib.Path(sys.argv[1])
+"""Batched units (LW_UNITY) see each other's file-local names. Lists, for a
+configured build folder, every unit that must be compiled alone because it
+
+  - defines a namespace-scope name (function, constant, type, macro) that an
+    earlier unit of its batch defines too, or that a project header defines
+    inline: batched, the two would clash or, worse, one unit's calls would
+    quietly reach the other's overload;
+  - opens a namespace other than the project's own to the units after it;
+  - includes the X11 headers, whose macros (None, Status, Bool) would reach
+    the units after it.
+
+Usage: scripts/check-unity.py BUILD_DIR [SOURCE_DIR] [--list]
+Exits 1 when it lists a unit: name it ALONE in its library's lw_library()
+call, or in lw_alone_tests (tests/CMakeLists.txt) for a test unit.
+"""
+import collections
+import pathlib
+import re
+import sys
+
+args = [a for a in sys.argv[1:] if not a.startswith('--')]
+only_names = '--list' in sys.argv
+if not args:
+    sys.exit(__doc__)
+build = pathlib.Path(args[0]).resolve()
+root = pathlib.Path(args[1] if len(args) > 1 else pathlib.Path(__file__).resolve().parent.parent).resolve()
+
 name_re = [
-    re.compile(r'^(?:template\s*<[^>]*>\s*)?(?:static\s+|inline\s+|constexpr\s+|const\s+|\[\[\w+\]\]\s+)*[\w:<>,\*&\s]+?[\s\*&](\w+)\s*\('),
+    re.compile(r'^(?:template\s*<[^>]*>\s*)?(?:static\s+|inline\s+|constexpr\s+|const\s+|\[\[\w+\]\]\s+)*'
+               r'[\w:<>,\*&\s]+?[\s\*&](\w+)\s*\('),
     re.compile(r'^(?:static\s+|inline\s+)?(?:constexpr|const)\s+[\w:<>,\*&\s]+?\b(\w+)\s*(?:=|\{|\[)'),
     re.compile(r'^(?:struct|class|enum(?:\s+class)?|union)\s+(\w+)\s*(?:[:{]|final)'),
     re.compile(r'^using\s+(\w+)\s*='),
     re.compile(r'^#define\s+(\w+)'),
 ]
-skip_words = {'if','for','while','switch','return','namespace','TEST','TEST_F','TEST_P','INSTANTIATE_TEST_SUITE_P','operator'}
+not_names = {'if', 'for', 'while', 'switch', 'return', 'namespace', 'operator',
+             'TEST', 'TEST_F', 'TEST_P', 'INSTANTIATE_TEST_SUITE_P'}
+
+
 def names(path):
     out = set()
     for line in open(path, errors='replace'):
-        if not line or line[0] in ' \t}/#' and not line.startswith('#define'):
+        if not line or (line[0] in ' \t}/#' and not line.startswith('#define')):
             continue
         for r in name_re:
             m = r.match(line)
-            if m and m.group(1) not in skip_words:
-                # qualified definitions (Class::Method) are not file-local
-                if re.search(r'::\s*' + re.escape(m.group(1)) + r'\s*\(', line):
-                    break
-                out.add(m.group(1)); break
+            if m and m.group(1) not in not_names:
+                # Class::Method is not a file-local name
+                if not re.search(r'::\s*' + re.escape(m.group(1)) + r'\s*\(', line):
+                    out.add(m.group(1))
+                break
     return out
-root = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else None
+
+
 inline_re = re.compile(r'^(?:template\s*<[^>]*>\s*)?inline\s+[\w:<>,\*&\s]+?[\s\*&](\w+)\s*\(')
 header_names = {}
-if root:
-    for h in root.rglob('*.h'):
-        if any(p in ('build', 'tests', 'bench') or p.startswith('build') for p in h.relative_to(root).parts):
-            continue
-        for line in open(h, errors='replace'):
-            m = inline_re.match(line)
-            if m:
-                header_names.setdefault(m.group(1), str(h))
+for h in root.rglob('*.h'):
+    parts = h.relative_to(root).parts
+    if any(p.startswith('build') or p in ('tests', 'bench', '.git') for p in parts):
+        continue
+    for line in open(h, errors='replace'):
+        m = inline_re.match(line)
+        if m:
+            header_names.setdefault(m.group(1), h)
+
+# The batches the build uses now (a folder may keep those of an earlier set-up).
+ninja = (build / 'build.ninja').read_text(errors='replace')
+used = {x.split(str(build) + '/')[-1] for x in re.findall(r'(\S+/Unity/unity_\d+_cxx\.cxx)(?=[\s|])', ninja)}
 clashes = collections.OrderedDict()
 for u in sorted(build.rglob('Unity/unity_*.cxx')):
-    files = re.findall(r'#include "([^"]+)"', u.read_text())
+    if str(u.relative_to(build)) not in used:
+        continue
     seen = {}
-    for f in files:
+    for f in re.findall(r'#include "([^"]+)"', u.read_text()):
         text = open(f, errors='replace').read()
-        # what a unit opens to itself is open to the units after it
-        if re.search(r'^using namespace ', text, re.M):
+        if re.search(r'^using namespace (?!(?:lw|lwtest|std::(?:chrono_)?literals);)', text, re.M):
             clashes.setdefault(f, set()).add(('using namespace', f))
         if re.search(r'^#include <X11/', text, re.M):
             clashes.setdefault(f, set()).add(('X11 macros', f))
         for n in names(f):
-            if n in header_names and not f.endswith(pathlib.Path(header_names[n]).stem + '.cpp'):
-                clashes.setdefault(f, set()).add((n, header_names[n]))
-        for n in names(f):
+            h = header_names.get(n)
+            if h and pathlib.Path(f).stem != h.stem:
+                clashes.setdefault(f, set()).add((n, str(h)))
             if n in seen and seen[n] != f:
                 clashes.setdefault(f, set()).add((n, seen[n]))
             else:
                 seen.setdefault(n, f)
+
 for f, ns in clashes.items():
-    if len(sys.argv) > 3:
-        print(f); continue
-    print(f, ' '.join(sorted(f'{n}<{pathlib.Path(o).name}' for n, o in ns)))
+    if only_names:
+        print(f)
+    else:
+        print(f'{f}: ' + ', '.join(sorted(f'{n} (also {pathlib.Path(o).name})' for n, o in ns)))
+sys.exit(1 if clashes else 0)
