@@ -1179,8 +1179,12 @@ void TView::Place() {
     syncing_ = true;
     top_->setGeometry(x, y, w, h);
     placedAt_ = QPoint(x, y);
-    syncing_ = old;
+    // The model follows where the window is shown, also when the screen kept
+    // it as it was (a size below its least one asked for moves nothing, so
+    // no event of the window would tell the model).
+    syncing_ = false;
     if (x != form_.Left || y != form_.Top || w != form_.Width || h != form_.Height) Moved();
+    syncing_ = old;
 }
 
 void TView::Moved() {
