@@ -1176,8 +1176,10 @@ TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     const int a = Preferences.MarkerSize[1];
     const TColor c = TColor(Preferences.Colour[1]);
     const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
-    for (auto [x, y] : spots) {
-        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    for (auto [x0, y0] : spots) {
+        SCOPED_TRACE(std::to_string(x0) + ", " + std::to_string(y0));
+        // As the list holds them: two decimals.
+        const float x = float(std::nearbyint(x0 * 100.0) / 100.0), y = float(std::nearbyint(y0 * 100.0) / 100.0);
         const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
         const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
         EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
