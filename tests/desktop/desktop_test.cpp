@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +35,6 @@
 #include "tests/qt/WindowOpeners.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Graphics.h"
 #include "toolkit/qt/QtScreen.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
@@ -653,19 +651,6 @@ TEST_F(Desktop, TheSamePictureCopiedAgainTakesTheClipboardBackFromAnotherProgram
 // for its margins (60 left and top, 80 right and bottom), and its regulation
 // labels stand apart; closed and opened again it comes back at the size it
 // was closed at, filled the same.
-struct TRegulationLabels : TCanvasRecorder {
-    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
-    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
-    void Rectangle(const TCanvas&, const TRect&) override {}
-    void Ellipse(const TCanvas&, const TRect&) override {}
-    void FillRect(const TCanvas&, const TRect&, bool) override {}
-    void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
-        static const std::set<std::string_view> labels{"8x", "4x", "2x", "-2x", "-4x", "-8x"};
-        if (labels.count(t)) Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
-    }
-    std::vector<std::pair<TRect, std::string>> Boxes;
-};
-
 TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
     struct TShown {
         QRect Surface;  // on the screen
@@ -715,13 +700,15 @@ TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
             EXPECT_LE(r.H - 1 - bottom, 82) << "square " << side << " in a surface " << r.W << "x" << r.H;
         });
         // The regulation labels, as the plot paints them now.
-        TRegulationLabels rec;
+        PaintedTexts rec;
         OnGui([&] {
             plot->PlotBox.Canvas().Recorder = &rec;
             plot->PlotBox.Repaint();
             plot->PlotBox.Canvas().Recorder = nullptr;
             return true;
         });
+        static const std::set<std::string> names{"8x", "4x", "2x", "-2x", "-4x", "-8x"};
+        std::erase_if(rec.Boxes, [](const auto& b) { return !names.count(b.second); });
         EXPECT_GE(rec.Boxes.size(), 3u);
         for (std::size_t i = 0; i < rec.Boxes.size(); ++i)
             for (std::size_t j = i + 1; j < rec.Boxes.size(); ++j) {

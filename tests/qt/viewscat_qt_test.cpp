@@ -35,6 +35,7 @@
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "table/EngineHost.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
@@ -123,18 +124,7 @@ TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
     return plot;
 }
 
-// The texts a paint draws, each with its box.
-struct PaintedTexts : TCanvasRecorder {
-    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
-    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
-    void Rectangle(const TCanvas&, const TRect&) override {}
-    void Ellipse(const TCanvas&, const TRect&) override {}
-    void FillRect(const TCanvas&, const TRect&, bool) override {}
-    void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
-        Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
-    }
-    std::vector<std::pair<TRect, std::string>> Boxes;
-};
+using lwtest::PaintedTexts;
 
 // A table of log ratios (X and Y between -1.5 and 1.3): names, the two
 // channels, a ratio and a flag column.
