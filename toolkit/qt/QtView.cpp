@@ -62,6 +62,10 @@ protected:
         Base::resizeEvent(e);
         if (moved_) moved_();
     }
+    void changeEvent(QEvent* e) override {
+        Base::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && moved_) moved_();
+    }
 
 private:
     TForm& form_;
@@ -1189,8 +1193,12 @@ void TView::Place() {
 
 void TView::Moved() {
     if (syncing_) return;
-    // The user moved or sized the window: the model follows (its settings
-    // store gets what the screen shows).
+    // The user moved, sized, maximised or minimised the window: the model
+    // follows (its settings store gets what the screen shows).
+    const Qt::WindowStates state = top_->windowState();
+    form_.WindowState = state & Qt::WindowMinimized                                 ? wsMinimized
+                        : state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? wsMaximized
+                                                                                : wsNormal;
     QRect g = top_->geometry();
     if (g.width() <= 0 || g.height() <= 0) return;
     form_.Left = g.x();
