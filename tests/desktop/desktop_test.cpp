@@ -650,7 +650,7 @@ TEST_F(Desktop, TheSamePictureCopiedAgainTakesTheClipboardBackFromAnotherProgram
 // panels widen to 792) the white plot square fills the plot's surface but
 // for its margins (60 left and top, 80 right and bottom), and its regulation
 // labels stand apart; closed and opened again it comes back at the size it
-// was closed at, filled the same.
+// was closed at, filled the same; maximised, it stays maximised.
 TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
     struct TShown {
         QRect Surface;  // on the screen
@@ -742,6 +742,16 @@ TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
     const TShown second = expectFilled(again, "opened again");
     EXPECT_EQ(second.Width, first.Width);
     EXPECT_EQ(second.Height, first.Height);
+    // Maximised by the window manager it stays as the window manager made it.
+    const XWin big = XOf(again);
+    AsUser([&] {
+        x_.Maximize(big);
+        TXDesktop::WaitFor([&] { return x_.Client(big).W > 1200; }, 3000);
+        TXDesktop::WaitFor([] { return false; }, 1000);  // what the plot then does
+        EXPECT_GT(x_.Client(big).W, 1200) << x_.Describe(big);
+        const std::vector<std::string> st = x_.NetState(big);
+        EXPECT_TRUE(std::find(st.begin(), st.end(), "_NET_WM_STATE_MAXIMIZED_HORZ") != st.end()) << x_.Describe(big);
+    });
     again->Hide();
     Tick();
 }
