@@ -527,6 +527,40 @@ void TBrindle_ScatterPlot::LayoutSurface(int w, int h) {
     GraphY2 = b;
     PlotBox.Invalidate();
     Invalidate();
+    // The window then takes the size at which the square fills the surface,
+    // once the screen has sized the window and its surface alike.
+    if (SurfaceOnScreen_ && w != h && !SquarePending_) {
+        SquarePending_ = true;
+        PostCallback([h = Handle()] {
+            if (auto* p = dynamic_cast<TBrindle_ScatterPlot*>(FindWindowByHandle(h))) p->SquareTheSurface();
+        });
+    }
+}
+
+void TBrindle_ScatterPlot::SquareTheSurface() {
+    SquarePending_ = false;
+    // A window the screen kept larger than asked just now cannot be smaller
+    // (a later size is the user's).
+    if (AskedWidth_ > 0 && GetTickCount() - AskedAt_ < 2000) {
+        if (Width > AskedWidth_) LeastWidth_ = Width;
+        if (Height > AskedHeight_) LeastHeight_ = Height;
+    }
+    AskedWidth_ = AskedHeight_ = 0;
+    const int w = PlotBox.Width, h = PlotBox.Height;
+    if (!Visible() || WindowState != wsNormal || w <= 0 || h <= 0 || w == h) return;
+    // As a resize squares the client area headless: the side is the mean of
+    // the two, here of the surface, with the window's bars around it. The
+    // window stays no smaller than the screen shows it and fits the desktop.
+    const int aroundW = Width - w, aroundH = Height - h;
+    int side = std::max(((w - 80) + (h - 80)) / 2, 100) + 80;
+    side = std::max({side, LeastWidth_ - aroundW, LeastHeight_ - aroundH});
+    side = std::min({side, DesktopWidth() - aroundW, DesktopHeight() - aroundH});
+    const int width = std::max(side + aroundW, LeastWidth_), height = std::max(side + aroundH, LeastHeight_);
+    if (width == Width && height == Height) return;
+    AskedWidth_ = width;
+    AskedHeight_ = height;
+    AskedAt_ = GetTickCount();
+    SetBounds(Left, Top, width, height);
 }
 
 void TBrindle_ScatterPlot::ApplyScrollBars(const tScatterScrollPlacement& b) {

@@ -6,6 +6,7 @@
 // viewers/ScatNorm.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,8 @@ public:
     void NotifyMarked();
     // Lays the plot square out in a surface of w x h pixels, fully visible.
     void LayoutSurface(int w, int h);
+    // On a screen: sizes the window so that its surface is square.
+    void SquareTheSurface();
 
     // Files: the open entries and the gene list to the log and clipboard.
     bool OpenFullFeatureList(const std::string& FN);
@@ -285,6 +288,13 @@ protected:
 private:
     bool SurfaceOnScreen_ = false;
     bool SizingSurface_ = false;
+    // Squaring the surface: asked for at the next round of messages; the
+    // window size last asked for and when, and the least size the screen
+    // shows the window at (learnt when it kept the window larger than asked).
+    bool SquarePending_ = false;
+    int AskedWidth_ = 0, AskedHeight_ = 0;
+    std::int64_t AskedAt_ = 0;
+    int LeastWidth_ = 0, LeastHeight_ = 0;
     // The last press on the plot's surface: a double click there presses
     // again at that point.
     int PressX_ = 0, PressY_ = 0;

@@ -319,6 +319,12 @@ void TXDesktop::AskClose(XWin w) { AskManager(w, "_NET_CLOSE_WINDOW", CurrentTim
 
 void TXDesktop::Activate(XWin w) { AskManager(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
 
+void TXDesktop::Maximize(XWin w) {
+    const long add = 1;
+    AskManager(w, "_NET_WM_STATE", add, long(A("_NET_WM_STATE_MAXIMIZED_VERT")));
+    AskManager(w, "_NET_WM_STATE", add, long(A("_NET_WM_STATE_MAXIMIZED_HORZ")));
+}
+
 bool TXDesktop::WaitFor(const std::function<bool()>& pred, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {

@@ -85,6 +85,8 @@ public:
     void AskClose(XWin w);
     // Makes w active through the window manager, as a click on its title.
     void Activate(XWin w);
+    // The window manager asked to maximise w, as its maximise button asks.
+    void Maximize(XWin w);
 
     // ---- waiting: polls pred every 10 ms for at most ms
     static bool WaitFor(const std::function<bool()>& pred, int ms = 5000);

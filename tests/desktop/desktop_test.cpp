@@ -790,6 +790,117 @@ TEST_F(Desktop, TheMainWindowFirstStartsWithin897x592AndEveryPageShowsFourRowsWi
     for (const std::string& s : PagesShortOfFourRows(*f)) ADD_FAILURE() << s;
 }
 
+// The scatter plot's square at the size it opens at: opened from the Data
+// view (its stored size is the default 640 x 480, which the status bar's
+// panels widen to 792) the white plot square fills the plot's surface but
+// for its margins (60 left and top, 80 right and bottom), and its regulation
+// labels stand apart; closed and opened again it comes back at the size it
+// was closed at, filled the same; maximised, it stays maximised.
+TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
+    struct TShown {
+        QRect Surface;  // on the screen
+        int Width = 0, Height = 0;
+    };
+    auto shown = [&](TBrindle_ScatterPlot* plot) {
+        return *OnGui([plot] {
+            auto* b = static_cast<QWidget*>(ScreenWidget(&plot->PlotBox));
+            return TShown{b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect(), plot->Width, plot->Height};
+        });
+    };
+    // The white plot area on the X server's picture of the surface.
+    auto expectFilled = [&](TBrindle_ScatterPlot* plot, const char* when) {
+        SCOPED_TRACE(when);
+        const XWin w = XOf(plot);
+        TShown s;
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
+            // Until the window and its picture have settled.
+            TShown last;
+            for (int i = 0; i < 20; ++i) {
+                TXDesktop::WaitFor([] { return false; }, 250);
+                s = shown(plot);
+                if (i > 0 && s.Surface == last.Surface && s.Width == last.Width && s.Height == last.Height) break;
+                last = s;
+            }
+            ASSERT_FALSE(s.Surface.isEmpty());
+            const TXRect r{s.Surface.x(), s.Surface.y(), s.Surface.width(), s.Surface.height()};
+            const std::vector<unsigned> pic = x_.Picture(r);
+            ASSERT_EQ(pic.size(), std::size_t(r.W) * std::size_t(r.H));
+            int left = r.W, top = r.H, right = -1, bottom = -1;
+            for (int y = 0; y < r.H; ++y)
+                for (int x = 0; x < r.W; ++x)
+                    if (pic[std::size_t(y) * std::size_t(r.W) + std::size_t(x)] == 0xFFFFFFu) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_GE(right, left) << "no white plot area in " << r.W << "x" << r.H;
+            const int side = right - left + 1, high = bottom - top + 1;
+            EXPECT_LE(std::abs(side - high), 2) << side << "x" << high;
+            EXPECT_LE(left, 62);
+            EXPECT_LE(top, 62);
+            // The grey beside and below the square is the margin, no more.
+            EXPECT_LE(r.W - 1 - right, 82) << "square " << side << " in a surface " << r.W << "x" << r.H;
+            EXPECT_LE(r.H - 1 - bottom, 82) << "square " << side << " in a surface " << r.W << "x" << r.H;
+        });
+        // The regulation labels, as the plot paints them now.
+        PaintedTexts rec;
+        OnGui([&] {
+            plot->PlotBox.Canvas().Recorder = &rec;
+            plot->PlotBox.Repaint();
+            plot->PlotBox.Canvas().Recorder = nullptr;
+            return true;
+        });
+        static const std::set<std::string> names{"8x", "4x", "2x", "-2x", "-4x", "-8x"};
+        std::erase_if(rec.Boxes, [](const auto& b) { return !names.count(b.second); });
+        EXPECT_GE(rec.Boxes.size(), 3u);
+        for (std::size_t i = 0; i < rec.Boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < rec.Boxes.size(); ++j) {
+                const TRect& a = rec.Boxes[i].first;
+                const TRect& b = rec.Boxes[j].first;
+                EXPECT_FALSE(a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom)
+                    << rec.Boxes[i].second << " and " << rec.Boxes[j].second << " pile up";
+            }
+        return s;
+    };
+
+    auto* plot = dynamic_cast<TBrindle_ScatterPlot*>(OpenCase("TBrindle_ScatterPlot"));
+    ASSERT_TRUE(plot);
+    const TShown first = expectFilled(plot, "at the opening");
+    if (const char* pics = std::getenv("LW_DESKTOP_PICTURES")) {
+        std::filesystem::create_directories(pics);
+        const std::string cmd =
+            "DISPLAY=" + DesktopDisplay() + " import -window root '" + pics + "/scatter-plot-opened.png' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    // Closed by the window manager's close button; the plot is only hidden.
+    const XWin w = XOf(plot);
+    AsUser([&] {
+        x_.AskClose(w);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(w); })) << x_.DescribeAll();
+    });
+    Tick();
+    auto* again = dynamic_cast<TBrindle_ScatterPlot*>(FromDataView("Scatter plot", {"2", "3", "4", "5"},
+                                                                    "TBrindle_ScatterPlot"));
+    ASSERT_TRUE(again);
+    const TShown second = expectFilled(again, "opened again");
+    EXPECT_EQ(second.Width, first.Width);
+    EXPECT_EQ(second.Height, first.Height);
+    // Maximised by the window manager it stays as the window manager made it.
+    const XWin big = XOf(again);
+    AsUser([&] {
+        x_.Maximize(big);
+        TXDesktop::WaitFor([&] { return x_.Client(big).W > 1200; }, 3000);
+        TXDesktop::WaitFor([] { return false; }, 1000);  // what the plot then does
+        EXPECT_GT(x_.Client(big).W, 1200) << x_.Describe(big);
+        const std::vector<std::string> st = x_.NetState(big);
+        EXPECT_TRUE(std::find(st.begin(), st.end(), "_NET_WM_STATE_MAXIMIZED_HORZ") != st.end()) << x_.Describe(big);
+    });
+    again->Hide();
+    Tick();
+}
+
 }  // namespace
 }  // namespace lwtest
 

@@ -14,11 +14,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lwtest {
@@ -76,5 +80,17 @@ inline int PageScrolls(QWidget* page) {
     if (!area) return 0;
     return area->verticalScrollBar()->maximum() + area->horizontalScrollBar()->maximum();
 }
+// The texts a paint draws, each with its box (set as a canvas's Recorder).
+struct PaintedTexts : lw::TCanvasRecorder {
+    void Polyline(const lw::TCanvas&, std::span<const lw::TPoint>) override {}
+    void Polygon(const lw::TCanvas&, std::span<const lw::TPoint>) override {}
+    void Rectangle(const lw::TCanvas&, const lw::TRect&) override {}
+    void Ellipse(const lw::TCanvas&, const lw::TRect&) override {}
+    void FillRect(const lw::TCanvas&, const lw::TRect&, bool) override {}
+    void Text(const lw::TCanvas& C, int X, int Y, std::string_view t) override {
+        Boxes.push_back({lw::TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
+    }
+    std::vector<std::pair<lw::TRect, std::string>> Boxes;
+};
 
 }  // namespace lwtest

@@ -1002,17 +1002,7 @@ TEST_F(ViewerScreenTest, TheMedianNormalisationViewEndsWithTheNextSet) {
     EXPECT_EQ(w->Views, 1);
     EXPECT_EQ(w->Caption, "Brindlecore - Multi Channel Analyzer");
     // Painted in one panel: set 4's name stands beside set 1's.
-    struct Texts : TCanvasRecorder {
-        void Polyline(const TCanvas&, std::span<const TPoint>) override {}
-        void Polygon(const TCanvas&, std::span<const TPoint>) override {}
-        void Rectangle(const TCanvas&, const TRect&) override {}
-        void Ellipse(const TCanvas&, const TRect&) override {}
-        void FillRect(const TCanvas&, const TRect&, bool) override {}
-        void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
-            Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
-        }
-        std::vector<std::pair<TRect, std::string>> Boxes;
-    } rec;
+    lwtest::PaintedTexts rec;
     w->PBox1.Canvas().Recorder = &rec;
     w->PBox1.Invalidate();
     W(w->PBox1)->grab();

@@ -35,6 +35,7 @@
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "table/EngineHost.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
@@ -123,18 +124,7 @@ TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
     return plot;
 }
 
-// The texts a paint draws, each with its box.
-struct PaintedTexts : TCanvasRecorder {
-    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
-    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
-    void Rectangle(const TCanvas&, const TRect&) override {}
-    void Ellipse(const TCanvas&, const TRect&) override {}
-    void FillRect(const TCanvas&, const TRect&, bool) override {}
-    void Text(const TCanvas& C, int X, int Y, std::string_view t) override {
-        Boxes.push_back({TRect{X, Y, X + C.TextWidth(t), Y + C.TextHeight(t)}, std::string(t)});
-    }
-    std::vector<std::pair<TRect, std::string>> Boxes;
-};
+using lwtest::PaintedTexts;
 
 // A table of log ratios (X and Y between -1.5 and 1.3): names, the two
 // channels, a ratio and a flag column.
@@ -1176,8 +1166,10 @@ TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     const int a = Preferences.MarkerSize[1];
     const TColor c = TColor(Preferences.Colour[1]);
     const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
-    for (auto [x, y] : spots) {
-        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    for (auto [x0, y0] : spots) {
+        SCOPED_TRACE(std::to_string(x0) + ", " + std::to_string(y0));
+        // As the list holds them: two decimals.
+        const float x = float(std::nearbyint(x0 * 100.0) / 100.0), y = float(std::nearbyint(y0 * 100.0) / 100.0);
         const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
         const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
         EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);

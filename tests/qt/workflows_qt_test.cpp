@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -360,6 +361,7 @@ TEST_F(WorkflowScreen, AConsoleCommandTypedOnANewLogLineRuns) {
 TEST_F(WorkflowScreen, ShiftTurnsTheScatterDragIntoABand) {
     auto* plot = FromDataView<TBrindle_ScatterPlot>("Scatter plot", {"2", "3", "4", "5"});
     ASSERT_TRUE(plot);
+    Tick(6);  // at the size it opens at, its square filling the surface
     QWidget* w = W(plot->PlotBox);
     ASSERT_TRUE(w);
     w->grab();  // painted once: the mapping is that of the shown axes
@@ -375,7 +377,8 @@ TEST_F(WorkflowScreen, ShiftTurnsTheScatterDragIntoABand) {
     auto pixel = [&](int s) {
         long double x = 0, y = 0;
         EXPECT_TRUE(ScatterSpotPixel(*plot, s, x, y));
-        return QPoint(int(x), int(y));
+        // The pixel it is drawn on.
+        return QPoint(int(std::lround(x)), int(std::lround(y)));
     };
     const QPoint a = pixel(1), b = pixel(n);
     // The pixels the drag's outline changed on screen while the button is held.

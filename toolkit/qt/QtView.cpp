@@ -65,6 +65,10 @@ protected:
         Base::resizeEvent(e);
         if (moved_) moved_();
     }
+    void changeEvent(QEvent* e) override {
+        Base::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && moved_) moved_();
+    }
 
 private:
     TForm& form_;
@@ -1238,14 +1242,22 @@ void TView::Place() {
     syncing_ = true;
     top_->setGeometry(x, y, w, h);
     placedAt_ = QPoint(x, y);
-    syncing_ = old;
+    // The model follows where the window is shown, also when the screen kept
+    // it as it was (a size below its least one asked for moves nothing, so
+    // no event of the window would tell the model).
+    syncing_ = false;
     if (x != form_.Left || y != form_.Top || w != form_.Width || h != form_.Height) Moved();
+    syncing_ = old;
 }
 
 void TView::Moved() {
     if (syncing_) return;
-    // The user moved or sized the window: the model follows (its settings
-    // store gets what the screen shows).
+    // The user moved, sized, maximised or minimised the window: the model
+    // follows (its settings store gets what the screen shows).
+    const Qt::WindowStates state = top_->windowState();
+    form_.WindowState = state & Qt::WindowMinimized                                 ? wsMinimized
+                        : state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? wsMaximized
+                                                                                : wsNormal;
     QRect g = top_->geometry();
     if (g.width() <= 0 || g.height() <= 0) return;
     form_.Left = g.x();
