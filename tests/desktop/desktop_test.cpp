@@ -904,3 +904,47 @@ TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
 }  // namespace
 }  // namespace lwtest
 
+
+namespace lwtest {
+namespace {
+
+// A window placed at the screen's top left corner shows its whole frame
+// there, title bar included (its place is its frame's); shown again it comes
+// back to the same place, its stored place unchanged (no drift by the title
+// bar's height).
+TEST_F(Desktop, AWindowAtTheScreensCornerShowsItsTitleBarAndKeepsItsPlace) {
+    Main();
+    auto* v = Application.CreateForm<TForm>();
+    v->Caption = "At the corner";
+    v->SetBounds(4, 2, 640, 480);  // (0,0 says "never placed")
+    v->Show();
+    Tick();
+    const XWin w = XOf(v);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        TXDesktop::WaitFor([&] { return x_.Frame(w).Y >= 2 && x_.Client(w).Y > x_.Frame(w).Y; }, 2000);
+        EXPECT_EQ(x_.Frame(w).X, 4) << x_.Describe(w);
+        EXPECT_EQ(x_.Frame(w).Y, 2) << x_.Describe(w);
+        EXPECT_GT(x_.Client(w).Y, 0) << "no title bar in sight: " << x_.Describe(w);
+    });
+    Tick();
+    EXPECT_EQ(v->Left, 4);
+    EXPECT_EQ(v->Top, 2);
+    v->Hide();
+    Tick();
+    v->Show();
+    Tick();
+    const XWin again = XOf(v);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(again); }));
+        TXDesktop::WaitFor([] { return false; }, 300);
+        EXPECT_EQ(x_.Frame(again).Y, 2) << x_.Describe(again);
+    });
+    Tick();
+    EXPECT_EQ(v->Top, 2) << "the stored place moved by the title bar";
+    v->Hide();
+    Tick();
+}
+
+}  // namespace
+}  // namespace lwtest

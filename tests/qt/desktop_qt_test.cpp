@@ -381,7 +381,7 @@ TEST_F(WindowPlaces, ViewersOpenedOnOneSpotAreOffsetAndAtAUsableSize) {
     for (TForm* f : shown) {
         const QWidget* w = static_cast<QWidget*>(ScreenWidget(f));
         ASSERT_TRUE(w);
-        places.insert({w->geometry().x(), w->geometry().y()});
+        places.insert({w->x(), w->y()});  // a window's place is its frame's
         EXPECT_GE(w->width(), w->minimumSizeHint().width());
         EXPECT_GE(w->height(), w->minimumSizeHint().height());
     }

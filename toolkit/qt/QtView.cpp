@@ -1158,7 +1158,7 @@ void TView::Place() {
             auto taken = [&](int x, int y) {
                 for (auto& [h, v] : Screen()->views)
                     if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() && &v->Form() != Application.MainForm &&
-                        (v->Top()->geometry().topLeft() == QPoint(x, y) || v->PlacedAt() == QPoint(x, y)))
+                        (v->Top()->pos() == QPoint(x, y) || v->PlacedAt() == QPoint(x, y)))
                         return true;
                 return false;
             };
@@ -1240,7 +1240,10 @@ void TView::Place() {
     placedHeight_ = form_.Height;
     bool old = syncing_;
     syncing_ = true;
-    top_->setGeometry(x, y, w, h);
+    // A window's place is its frame's (its title bar in sight on the
+    // screen's edge), its size its client area's, as the model keeps them.
+    top_->resize(w, h);
+    top_->move(x, y);
     placedAt_ = QPoint(x, y);
     // The model follows where the window is shown, also when the screen kept
     // it as it was (a size below its least one asked for moves nothing, so
@@ -1258,7 +1261,8 @@ void TView::Moved() {
     form_.WindowState = state & Qt::WindowMinimized                                 ? wsMinimized
                         : state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? wsMaximized
                                                                                 : wsNormal;
-    QRect g = top_->geometry();
+    // Its place is its frame's, as it was placed; its size its client area's.
+    QRect g(top_->pos(), top_->geometry().size());
     if (g.width() <= 0 || g.height() <= 0) return;
     form_.Left = g.x();
     form_.Top = g.y();
