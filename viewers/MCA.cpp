@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "services/TextHelpers.h"
@@ -30,16 +32,18 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 const tMCASingle_Data& Slot(const tMCA_Data& d, int i) { return d.Sets[static_cast<std::size_t>(i)]; }
 
-// A piece read as a value: "." as the point, the number at its start counts
-// ("12abc" is 12), an empty (or blank) piece is 0. False for a piece that
-// holds text but no number.
+// A piece read as a value, "," as the point too. True for a number within
+// single precision, and for NaN, an infinity or a value beyond float's range
+// (v then is not finite: the caller counts it apart). False for a piece that
+// holds no number: the empty piece, NA, text, "12abc".
 bool ReadValue(const std::string& text, float& v) {
+    if (ReadCellValueFloat(text, v, true)) return true;
     const std::string s = CommaToDot(text);
     char* end = nullptr;
-    v = std::strtof(s.c_str(), &end);
-    if (end != s.c_str()) return true;
-    v = 0.0f;
-    return s.find_first_not_of(" \t") == std::string::npos;
+    std::strtod(s.c_str(), &end);
+    const bool numeric = end != s.c_str() && std::string_view(end).find_first_not_of(" \t") == std::string_view::npos;
+    v = kMissingFloat;
+    return numeric;
 }
 
 std::string Fixed2(double v) {

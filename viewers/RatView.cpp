@@ -32,13 +32,11 @@ std::string Fixed1(double v) {
     return buf;
 }
 
-// A piece of pasted text read as a real number ("," as the point too); an
-// empty piece reads 0. Anything else that is no number within single
-// precision (NA, NaN, Inf, 1e40, text) is missing and counts in no channel.
-float ReadReal(const std::string& s) {
-    if (s.find_first_not_of(" \t") == std::string::npos) return 0.0f;
-    return CellValueFloatOrMissing(s, true);
-}
+// A piece of pasted text read as a real number ("," as the point too).
+// Anything that is no number within single precision (the empty piece, NA,
+// NaN, Inf, 1e40, text) is missing and counts in no channel: an empty line
+// is no 0 in the histogram.
+float ReadReal(const std::string& s) { return CellValueFloatOrMissing(s, true); }
 
 // Pieces of pasted text split at line ends (CR LF, LF or CR alike: text
 // copied from Linux programs ends its lines with LF); the piece after the

@@ -197,8 +197,8 @@ TEST_F(MissingSweep, ProfileViewerImportPasteAndTransforms) {
     TProfileViewer& v = *CreateForm<TProfileViewer>(form_.get());
     tImportTexts t = DefaultImportTexts();
     t[0] = path;
-    t[3] = "2..7";   // every value column
-    t[8] = "yes";    // no dialog
+    t[3] = "2..7";  // every value column
+    t[8] = "yes";   // no dialog
     ASSERT_TRUE(WriteImportTexts(ProfileViewerRegKey, t, false));
     v.ImportSeries_AutoSettings = true;
     ASSERT_TRUE(v.File_ImportOneSeries(path, 0, -1, -1, -1, -1));
@@ -236,8 +236,8 @@ TEST_F(MissingSweep, ProfileViewerImportPasteAndTransforms) {
     std::vector<TChartSeries*> all;
     for (int s = 0; s < v.Chart1->SeriesCount(); ++s) all.push_back(&v.Chart1->Series(s));
     ASSERT_TRUE(Arithmetic_TransformData(all, 1003, "2", "", info));
-    const double y[] = {7.479, nan, 4.208, 6.169, 5.913, 10.428, 3.854, nan,
-                        9.904, 9.322, nan, nan, nan, 3.921, 3.002, 7.654};
+    const double y[] = {7.479, nan,   4.208, 6.169, 5.913, 10.428, 3.854, nan,
+                        9.904, 9.322, nan,   nan,   nan,   3.921,  3.002, 7.654};
     for (int i = 0; i < 16; ++i) {
         const double got = v.Chart1->Series(1).YValue(i);
         if (std::isnan(y[i])) {
@@ -258,16 +258,15 @@ TEST_F(MissingSweep, ProfileViewerImportPasteAndTransforms) {
     for (const TChartPoint& pt : v.Chart1->Series(0).Points) EXPECT_TRUE(std::isfinite(pt.Y));
 }
 
-// The ratio view: a pasted column counts its numbers only; 1e39 lies in no
-// channel (an empty piece reads 0, as the paste says).
+// The ratio view: a pasted column counts its numbers only; 1e39, an empty
+// cell and the empty piece after the last line lie in no channel.
 TEST_F(MissingSweep, RatioViewPaste) {
     auto* view = CreateForm<TBrindle_RatioView>(form_.get());
     Clipboard().SetAsText(SweepColumn(6));
     view->Edit_Paste1.Click();
     const tRatioDataSet& s = view->D.Data[1];
     EXPECT_EQ(s.Count, 17);  // 16 lines and the empty piece after the last
-    // sum(!is.na(v[, 5])) 12 numbers, three empty cells and the last piece: 16
-    EXPECT_EQ(s.Total, 16);
+    EXPECT_EQ(s.Total, 12);  // sum(!is.na(v[, 5]))
     EXPECT_EQ(view->D.Hist(1, 1), 0);
     // Both sets from two columns: log2 of the values present
     std::string both;

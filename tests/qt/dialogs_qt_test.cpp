@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,6 +258,24 @@ TEST_F(ScreenDialogs, AMessageBoxShowsItsCaptionWholeAndScrollsATextTallerThanTh
     EXPECT_LE(shown.height(), screen.height()) << shown.height() << " pixels on a screen of " << screen.height();
     EXPECT_TRUE(lastInSight) << "the last member cannot be scrolled to";
     EXPECT_TRUE(okInSight);
+}
+
+// An input box is as wide as its caption needs too, however short its
+// prompt ("VEXO - Set tranparency" showed as "VEXO …arency").
+TEST_F(ScreenDialogs, AnInputBoxShowsItsCaptionWhole) {
+    for (const std::string caption : {"VEXO - Set tranparency", "ProfileViewer - Change series type"}) {
+        int width = 0, needs = 0;
+        WhenShown<QInputDialog>([&](QInputDialog& box) {
+            width = box.width();
+            needs =
+                QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) + 100;
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        std::string value = "7";
+        EXPECT_TRUE(InputQuery(caption, "x", value));
+        EXPECT_EQ(value, "7");
+        EXPECT_GE(width, needs) << "a box " << width << " pixels wide for \"" << caption << "\"";
+    }
 }
 
 // Every form of the screen check's list that has an OK and a Cancel button

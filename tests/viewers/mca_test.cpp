@@ -146,20 +146,22 @@ TEST_F(MCAWindowTest, NonFiniteValuesAndTextAreLeftOutAndCounted) {
     ASSERT_EQ(w->Memo1.Lines.Count(), 1);
     EXPECT_EQ(w->Memo1.Lines[0],
               "Pasted: 1 value is not a finite number (inf, nan); left out of the histogram and the statistics.");
-    // A paste: "nan", "-inf" and a text line left out; an empty piece is 0.
+    // A paste: "nan" and "-inf" left out as values that are not finite; a
+    // text line, an empty piece and "12abc" hold no number (issue 56: a
+    // missing value is never drawn or counted as 0).
     w->Memo1.Lines.Clear();
     lw::Clipboard().SetAsText("1\nnan\n3\nabc\n-inf\n\n12abc");
     w->Edit_PasteData.Click();
     const auto& p = w->MCA_Data.Sets[2];
-    ASSERT_EQ(p.DP, 4);
-    EXPECT_EQ((std::vector<float>{p.Data[1], p.Data[2], p.Data[3], p.Data[4]}), (std::vector<float>{1, 3, 0, 12}));
-    EXPECT_EQ(p.Min, 0);
-    EXPECT_EQ(p.Max, 12);
+    ASSERT_EQ(p.DP, 2);
+    EXPECT_EQ((std::vector<float>{p.Data[1], p.Data[2]}), (std::vector<float>{1, 3}));
+    EXPECT_EQ(p.Min, 1);
+    EXPECT_EQ(p.Max, 3);
     EXPECT_EQ(w->SE_Channels.Value, 66);  // set 1's
     ASSERT_EQ(w->Memo1.Lines.Count(), 2);
     EXPECT_EQ(w->Memo1.Lines[0],
               "Pasted: 2 values are not a finite number (inf, nan); left out of the histogram and the statistics.");
-    EXPECT_EQ(w->Memo1.Lines[1], "Pasted: 1 line holds no number; left out of the histogram and the statistics.");
+    EXPECT_EQ(w->Memo1.Lines[1], "Pasted: 3 lines hold no number; left out of the histogram and the statistics.");
     // A file: "NaN", "inf" and a header line.
     lwtest::TempDir dir;
     const std::string f = dir / "v.txt";
@@ -175,10 +177,12 @@ TEST_F(MCAWindowTest, NonFiniteValuesAndTextAreLeftOutAndCounted) {
     EXPECT_EQ(o.Max, 4);
     EXPECT_EQ(w->SE_Channels.Value, 65);
     ASSERT_EQ(w->Memo1.Lines.Count(), 2);
-    EXPECT_EQ(w->Memo1.Lines[0].substr(f.size()), ": 2 values are not a finite number (inf, nan); left out of the "
-                                                  "histogram and the statistics.");
-    EXPECT_EQ(w->Memo1.Lines[1].substr(f.size()), ": 1 line holds no number; left out of the histogram and the "
-                                                  "statistics.");
+    EXPECT_EQ(w->Memo1.Lines[0].substr(f.size()),
+              ": 2 values are not a finite number (inf, nan); left out of the "
+              "histogram and the statistics.");
+    EXPECT_EQ(w->Memo1.Lines[1].substr(f.size()),
+              ": 1 line holds no number; left out of the histogram and the "
+              "statistics.");
     // Every command over the sets then works on finite values only.
     w->Compute_Median.Click();
     lw::PushAnswer(lw::TBoxAnswer::Input("0-65"));
@@ -322,7 +326,8 @@ TEST_F(MCAWindowTest, PasteSplitsAtEveryLineEnd) {
         float last;
     };
     for (const Case& c :
-         {Case{"1\n2\n3", 3, 3}, Case{"1\r2\r3\r", 4, 0}, Case{"1\r\n2\n3\r\n", 4, 0}, Case{"7.5", 1, 7.5f}}) {
+         // The empty piece after a last line end is no value (issue 56).
+         {Case{"1\n2\n3", 3, 3}, Case{"1\r2\r3\r", 3, 3}, Case{"1\r\n2\n3\r\n", 3, 3}, Case{"7.5", 1, 7.5f}}) {
         lw::MCA_FreeAll(w->MCA_Data);
         lw::Clipboard().SetAsText(c.text);
         w->Edit_PasteData.Click();

@@ -19,8 +19,8 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
 #include "toolkit/Printers.h"
-#include "toolkit/core/Shell.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Shell.h"
 #include "viewers/RatView.h"
 #include "viewers/dRatVewP.h"
 
@@ -171,13 +171,13 @@ TEST_F(RatioViewTest, PasteOneSetUsesThePaintedChannels) {
         ASSERT_EQ(s.Count, 3);
         EXPECT_FLOAT_EQ(s.Values[1], 1.5f);
         EXPECT_FLOAT_EQ(s.Values[2], 0.5f);
-        EXPECT_FLOAT_EQ(s.Values[3], 0);
-        EXPECT_EQ(s.Name, "Raw ratio");  // kept
+        EXPECT_TRUE(std::isnan(s.Values[3]));  // the empty last piece: missing (issue 56)
+        EXPECT_EQ(s.Name, "Raw ratio");        // kept
         EXPECT_EQ(v->D.Hist(1, 22), 1);
         EXPECT_EQ(v->D.Hist(1, 19), 1);
-        EXPECT_EQ(v->D.Hist(1, 20), 1);
+        EXPECT_EQ(v->D.Hist(1, 20), 0);
         EXPECT_EQ(v->D.Hist(1, -30), 0);  // no count left from the streamed set
-        EXPECT_EQ(s.Total, 3);
+        EXPECT_EQ(s.Total, 2);
     }
 }
 
@@ -208,12 +208,14 @@ TEST_F(RatioViewTest, PastedValuesThatAreNoNumbersAreMissing) {
     Clipboard().SetAsText("Inf\n1e40\n-Inf\nNaN\nx\n2\n");
     v->Edit_Paste1.Click();
     const tRatioDataSet& s = v->D.Data[1];
-    ASSERT_EQ(s.Count, 7);  // the empty piece after the last line end reads 0
-    for (int j = 1; j <= 5; ++j) EXPECT_TRUE(std::isnan(s.Values[ix(j)])) << j;
+    // The empty piece after the last line end is a value too, and missing:
+    // no 0 in channel 20 (issue 56).
+    ASSERT_EQ(s.Count, 7);
+    for (int j : {1, 2, 3, 4, 5, 7}) EXPECT_TRUE(std::isnan(s.Values[ix(j)])) << j;
     EXPECT_EQ(v->D.Hist(1, 1), 0);
     EXPECT_EQ(v->D.Hist(1, 22), 1);  // 2
-    EXPECT_EQ(v->D.Hist(1, 20), 1);  // 0
-    EXPECT_EQ(s.Total, 2);
+    EXPECT_EQ(v->D.Hist(1, 20), 0);
+    EXPECT_EQ(s.Total, 1);
 
     Clipboard().SetAsText("Inf\t2\n4\t1e40\n");
     v->Edit_PasteBoth.Click();

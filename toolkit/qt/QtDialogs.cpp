@@ -161,6 +161,11 @@ QWidget* ActiveParent() {
 // the window icon and the margins.
 constexpr int kTitleBarButtons = 140;
 
+// The least width of a box whose caption shows whole in its title bar.
+int CaptionWidth(const QString& caption) {
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + kTitleBarButtons;
+}
+
 int RunBox(const TBoxRequest& r, QMessageBox::Icon icon, const std::vector<TBoxButton>& buttons) {
     QMessageBox box(icon, Q(r.Caption), Q(r.Text), QMessageBox::NoButton, ActiveParent());
     box.setObjectName("lwMessageBox");
@@ -195,10 +200,8 @@ int RunBox(const TBoxRequest& r, QMessageBox::Icon icon, const std::vector<TBoxB
         }
         // Wide enough for its caption beside the title bar's buttons (the box
         // sizes itself to its text, which may be a word).
-        const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
-        const int least = title + kTitleBarButtons;
-        grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        grid->addItem(new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     box.exec();
     for (auto& [p, res] : made)
@@ -270,10 +273,19 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
         case TBoxKind::MessageBox: return TBoxAnswer::Button(RunBox(r, IconOfFlags(r.DlgType), FlagButtons(r.DlgType)));
         case TBoxKind::InputBox:
         case TBoxKind::InputQuery: {
-            bool ok = false;
-            QString t =
-                QInputDialog::getText(ActiveParent(), Q(r.Caption), Q(r.Text), QLineEdit::Normal, Q(r.Value), &ok);
-            return ok ? TBoxAnswer::Input(S(t)) : TBoxAnswer::Cancel();
+            // As wide as its caption needs, as a message box is.
+            QInputDialog box(ActiveParent());
+            box.setWindowTitle(Q(r.Caption));
+            box.setLabelText(Q(r.Text));
+            box.setTextValue(Q(r.Value));
+            // Its layout, made when it is first measured, sets the box's
+            // least size: the width goes in there.
+            (void)box.minimumSizeHint();
+            if (QLayout* l = box.layout())
+                l->addItem(
+                    new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+            const bool ok = box.exec() == QDialog::Accepted;
+            return ok ? TBoxAnswer::Input(S(box.textValue())) : TBoxAnswer::Cancel();
         }
         case TBoxKind::OpenDialog:
         case TBoxKind::SaveDialog: {
