@@ -621,10 +621,11 @@ void TBrindle_MCA::Edit_PasteDataClick(TObject*) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find_first_of("\r\n", start);
+        const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         float v = 0;
-        if (ReadValue(text.substr(start, end == std::string::npos ? std::string::npos : end - start), v))
+        if (ReadValue(piece, v))
             values.push_back(v);
-        else
+        else if (end != std::string::npos || !piece.empty())  // what follows the last line end is no line
             ++notNumbers;
         if (end == std::string::npos) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);

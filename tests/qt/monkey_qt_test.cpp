@@ -1080,6 +1080,11 @@ public:
         deadlineMs_ = static_cast<qint64>(cfg_.Seconds * 1000);
         const long before = events_;
         TTally t;
+        // An entry of a bar shared by several pages that could not be chosen
+        // on an earlier page (a slow machine, a menu the random events left
+        // odd) gets its tries again on this one.
+        for (auto& [k, e] : entries_)
+            if (e.Window == barWindow_ && !e.Chosen && !e.DisabledWhenTried) e.Attempts = 0;
         if (!Ensure()) {
             findings_.push_back(name + ": the window did not open");
             return t;
