@@ -42,9 +42,10 @@ std::map<std::string, std::vector<std::string>> ByProbe(const std::vector<std::s
 }
 
 // The result lines of one Compute run over a copy of the sweep table (H = 1);
-// empty when no result was written.
-std::vector<std::string> RunSweep(std::vector<OpDef> Ops, RecordingHost& Host) {
+// empty when no result was written. Folder receives the copy's folder.
+std::vector<std::string> RunSweep(std::vector<OpDef> Ops, RecordingHost& Host, std::string* Folder = nullptr) {
     TempFolder Dir;
+    if (Folder) *Folder = Dir.Path;
     const std::string Source = Dir.File("na_sweep.txt");
     std::string Text;
     for (const std::string& l : DataLines("na_sweep.txt")) Text += l + "\n";
@@ -107,10 +108,16 @@ TEST(MissingSweep, EveryComputeOperatorWritesNumbersOrLeavesCellsAlone) {
             Pars = {"2", "", "10"};
         }
         RecordingHost Host;
-        const std::vector<std::string> Out = RunSweep({{Op, 0, Cols, Pars}}, Host);
+        std::string Folder;
+        const std::vector<std::string> Out = RunSweep({{Op, 0, Cols, Pars}}, Host, &Folder);
         if (!Out.empty()) ++ran;
         EXPECT_EQ(NonNumbersWritten(Out, In), std::vector<std::string>{}) << Op;
-        for (const std::string& l : Host.Log) EXPECT_EQ(Lower(l).find("nan"), std::string::npos) << Op << ": " << l;
+        for (std::string l : Host.Log) {
+            // The log names the file; its folder's random name may hold the letters n, a, n.
+            for (std::size_t at; !Folder.empty() && (at = l.find(Folder)) != std::string::npos;)
+                l.erase(at, Folder.size());
+            EXPECT_EQ(Lower(l).find("nan"), std::string::npos) << Op << ": " << l;
+        }
     }
     EXPECT_GE(ran, 40);  // the operators that wrote a result
 }
