@@ -105,12 +105,13 @@ void Trim(std::string& S) {
     if (B > 0 || N < S.size()) S = S.substr(B, N - B);
 }
 
-// Mean and sample standard deviation (divisor n - 1); no value: 0 and 0; one
-// value: the value and 0.
+// Mean and sample standard deviation (divisor n - 1). A statistic that no
+// value defines is missing, as R's mean(numeric(0)) and sd(5): no value gives
+// a missing mean and SD, one value the value and a missing SD.
 void MeanAndSD(const std::vector<double>& V, double& Mean, double& SD) {
     const std::size_t N = V.size();
-    Mean = 0;
-    SD = 0;
+    Mean = kMissingValue;
+    SD = kMissingValue;
     if (N == 0) return;
     double Sum = 0;
     for (double X : V) Sum += X;
@@ -814,6 +815,9 @@ void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
     ResultValue = 0;
     const std::size_t N = Operands.size();
     const double Dn = static_cast<double>(N);
+    // A statistic of a row without the values it needs is missing (written
+    // "NA" by the placement), as R's mean, sd, min and median of no value;
+    // a sum of no value is 0, as R's sum.
     switch (Op.Code) {
         case 4: {
             double S = 0;
@@ -832,14 +836,14 @@ void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
         case 12: {
             double S = 0;
             for (double X : Operands) S += X;
-            ResultValue = N == 0 ? 0.0 : S / Dn;
+            ResultValue = N == 0 ? kMissingValue : S / Dn;
             ResultName = "Mean";
             break;
         }
         case 13: {
             double S = 0;
             for (double X : Operands) S += X * X;
-            ResultValue = N == 0 ? 0.0 : std::sqrt(S / Dn);
+            ResultValue = N == 0 ? kMissingValue : std::sqrt(S / Dn);
             ResultName = "Squared-Mean";
             break;
         }
@@ -851,18 +855,12 @@ void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
             break;
         }
         case 22: {
-            double V = 9999999999.0;
-            for (double X : Operands)
-                if (X < V) V = X;
-            ResultValue = V;
+            ResultValue = N == 0 ? kMissingValue : *std::min_element(Operands.begin(), Operands.end());
             ResultName = "Min";
             break;
         }
         case 23: {
-            double V = -9999999999.0;
-            for (double X : Operands)
-                if (X > V) V = X;
-            ResultValue = V;
+            ResultValue = N == 0 ? kMissingValue : *std::max_element(Operands.begin(), Operands.end());
             ResultName = "Max";
             break;
         }
@@ -872,7 +870,7 @@ void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
             for (std::size_t i = 0; i < N; ++i)
                 if (const float X = ToFloatOrMissing(Operands[i]); !IsMissingValue(X)) Singles_.push_back(X);
             pSingleArray A = Singles_.data();
-            ResultValue = Stat_Median(A, isize(Singles_) - 1);
+            ResultValue = isize(Singles_) > 1 ? Stat_Median(A, isize(Singles_) - 1) : kMissingValue;
             ResultName = "Median";
             break;
         }
@@ -884,7 +882,7 @@ void TComputeInterpreter::RowStatistic(const tComputeOp& Op) {
                     S += std::log(X);
                     ++M;
                 }
-            ResultValue = M == 0 ? 0.0 : std::exp(S / M);
+            ResultValue = M == 0 ? kMissingValue : std::exp(S / M);
             ResultName = "Geo-Mean";
             break;
         }
@@ -982,7 +980,7 @@ void TComputeInterpreter::OutlierCleanedAverage(const tComputeOp& Op) {
             V.erase(V.begin() + static_cast<std::ptrdiff_t>(Far));
             const double OldSD = SD;
             MeanAndSD(V, Mean, SD);
-            if (SD == 0) break;
+            if (!(SD > 0)) break;  // no spread left (one value left: no SD)
             if (P3 >= OldSD / SD) continue;
             R = -R;
             Removed += "rep";

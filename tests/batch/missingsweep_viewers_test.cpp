@@ -101,9 +101,13 @@ TEST_F(MissingSweep, EveryDataViewViewLeavesMissingCellsOut) {
         const char* item;
         const char *c1, *c2;
         int presentX, presentY;  // values drawn
+        bool presets = false;    // the item's own edits, with the table's columns typed over Col1 and Col2
     } const cases[] = {
         // sum(!is.na(x)) 11, sum(!is.na(y)) 11
         {"Scatter plot", "2", "3", 11, 11},
+        // The presets: flags from column 8 (not in the table: every spot normal), names from column 5,
+        // control keys that no name holds
+        {"Scatter plot (Brindlecore presets)", "2", "3", 11, 11, true},
         // ALL_04007 and ALL_04008 hold 1e39 and -1e39: colSums(!is.na(v[, 5:6])) 12 13
         {"Scatter plot", "6", "7", 12, 13},
         // log2(x / y) of the complete cases: sum(complete.cases(x, y)) 9
@@ -114,7 +118,23 @@ TEST_F(MissingSweep, EveryDataViewViewLeavesMissingCellsOut) {
     };
     for (const Case& c : cases) {
         const std::size_t before = Windows<TBrindle_ScatterPlot>(*form_).size();
-        View(c.item, c.c1, c.c2);
+        if (c.presets) {
+            TListBox& list = Page().DataView_LB1;
+            list.ClickItem(list.Items.IndexOf(c.item));
+            EXPECT_EQ(Page().DataView_Edit[2].Text, "8");
+            EXPECT_EQ(Page().DataView_Edit[3].Text, "5");
+            EXPECT_EQ(Page().DataView_Edit_Param[0].Text, "cont cy3 cy5 h2o empty");
+            Page().DataView_Edit[0].Text = c.c1;
+            Page().DataView_Edit[1].Text = c.c2;
+            Page().DataView_Edit_Row.Text = "1";
+            Page().DataView_ButtonViewPlot.Click();
+            ASSERT_TRUE(Page().LastRun) << c.item << ": " << Page().LastRun.Text;
+            // The views below have no flag column and no control keys.
+            Page().DataView_Edit[2].Text.clear();
+            Page().DataView_Edit_Param[0].Text.clear();
+        } else {
+            View(c.item, c.c1, c.c2);
+        }
         const auto plots = Windows<TBrindle_ScatterPlot>(*form_);
         ASSERT_EQ(plots.size(), before + 1) << c.item;
         TBrindle_ScatterPlot& p = *plots.back();
@@ -124,6 +144,25 @@ TEST_F(MissingSweep, EveryDataViewViewLeavesMissingCellsOut) {
         EXPECT_EQ(Present(y), c.presentY) << c.item << " " << c.c2;
         TBitmap image;
         p.ViewImage(image);  // drawn without a sanitizer report
+        if (c.presets) {
+            // Mean ratio centring on the presets' plot: no spot with a missing channel is a reference spot.
+            //   ok <- !is.na(x) & !is.na(y); mean((x / y)[ok & y > 0])   # 0.939036435
+            // Each finite X is divided by it, a missing one stays missing, Y stays.
+            ASSERT_EQ(p.Data[1].DP, 16);
+            p.CompensateMeanRatioCentering.Click();
+            for (int i = 1; i <= 16; ++i) {
+                const float x2 = p.Data[1].Values[i], y2 = p.Data[2].Values[i];
+                EXPECT_EQ(std::isfinite(x2), std::isfinite(x[ix(i)])) << i;
+                if (std::isfinite(x[ix(i)])) {
+                    EXPECT_NEAR(x2, x[ix(i)] / 0.939036435, 1e-5 * x[ix(i)]) << i;
+                }
+                EXPECT_EQ(std::isfinite(y2), std::isfinite(y[ix(i)])) << i;
+                if (std::isfinite(y[ix(i)])) {
+                    EXPECT_EQ(y2, y[ix(i)]) << i;
+                }
+            }
+            p.ViewImage(image);
+        }
     }
     // The quantiles themselves: q <- qqplot(x, y, plot.it = FALSE)
     const TBrindle_ScatterPlot& q = *Windows<TBrindle_ScatterPlot>(*form_).back();

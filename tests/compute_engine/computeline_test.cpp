@@ -156,7 +156,16 @@ TEST(ComputeLine, RowStatistics) {
         {"Produkt (Col1 * Col2 * Col3 * Col4 * Col5 * Col6", {"2,3,4"}, "x|a||b", "Product", "     0.000"},
         {"Arithmetic mean (Col1..Col12)", {"2-4"}, "x|1|2|3|9", "Mean", "     2.000"},
         {"Arithmetic mean (Col1..Col12)", {"2-4"}, "x|1,5|2.5|NA", "Mean", "     2.000"},  // 1,5 is 1.5
-        {"Arithmetic mean (Col1..Col12)", {"2-4"}, "x", "Mean", "     0.000"},
+        // A statistic over no value (or the SD of one) is missing, as in R (issue 56; the operators wrote 0 and
+        // +-9999999999): R's mean(numeric(0)) NaN, sd(5) NA, min(numeric(0)) Inf with a warning,
+        // median(numeric(0)) NA, exp(mean(log(numeric(0)))) NaN. A sum of none is 0: sum(numeric(0)) 0.
+        {"Arithmetic mean (Col1..Col12)", {"2-4"}, "x", "Mean", "        NA"},
+        {"Arithmetic mean (Col1..Col12)", {"2-4"}, "x|NA|text|", "Mean", "        NA"},
+        {"Squared Mean (Col1..Col2 : Sqrt( (Col1**2 + Col2**2 ...) / n)", {"2-4"}, "x||", "Squared-Mean", "        NA"},
+        {"Standard Deviation (Col1..Col6)", {"2-4"}, "x", "SDev", "        NA"},
+        {"Max (Col1..Col12 )", {"2-4"}, "x|||", "Max", "        NA"},
+        {"Median (Col1..Col12)", {"2-4"}, "x|NaN||", "Median", "        NA"},
+        {"Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6", {"2-4"}, "x|||", "Sum", "     0.000"},
         // R: sqrt(mean(c(3,4)^2)) = 3.535534
         {"Squared Mean (Col1..Col2 : Sqrt( (Col1**2 + Col2**2 ...) / n)",
          {"2", "3"},
@@ -165,14 +174,17 @@ TEST(ComputeLine, RowStatistics) {
          "     3.536"},
         {"Standard Deviation (Col1..Col6)", {"2-4"}, "x|1|2|3", "SDev", "     1.000"},  // R: sd(1:3) = 1
         {"Standard Deviation (Col1..Col6)", {"2-4"}, "x|1|2|4", "SDev", "     1.528"},  // R: sd(c(1,2,4)) = 1.527525
-        {"Standard Deviation (Col1..Col6)", {"2-4"}, "x|5", "SDev", "     0.000"},
-        {"Min (Col1..Col12 )", {"2-4"}, "x|||", "Min", "9999999999.000"},
+        {"Standard Deviation (Col1..Col6)", {"2-4"}, "x|5", "SDev", "        NA"},
+        {"Min (Col1..Col12 )", {"2-4"}, "x|||", "Min", "        NA"},
+        // Far from 0 the operands themselves: R's min(2e10, 3e10) 2e10, max(-2e10, -3e10) -2e10
+        {"Min (Col1..Col12 )", {"2-3"}, "x|20000000000|30000000000", "Min", "20000000000.000"},
+        {"Max (Col1..Col12 )", {"2-3"}, "x|-20000000000|-30000000000", "Max", "-20000000000.000"},
         {"Min (Col1..Col12 )", {"2-4"}, "x|3|-1|2", "Min", "    -1.000"},
         {"Max (Col1..Col12 )", {"2-4"}, "x|3|-1|2", "Max", "     3.000"},
         {"Median (Col1..Col12)", {"2-5"}, "x|5|1|3|2", "Median", "     2.500"},  // R: median(c(5,1,3,2)) = 2.5
         // R: exp(mean(log(c(1,4)))) = 2 (the negative value is left out)
         {"Geometric mean (Col1..Col12)", {"2-4"}, "x|1|4|-2", "Geo-Mean", "     2.000"},
-        {"Geometric mean (Col1..Col12)", {"2-4"}, "x|0|-1", "Geo-Mean", "     0.000"},
+        {"Geometric mean (Col1..Col12)", {"2-4"}, "x|0|-1", "Geo-Mean", "        NA"},
     };
     for (const Case& c : cases) {
         const tFilter F = MakeFilter({{c.op, 0, c.cols}});
@@ -216,8 +228,9 @@ TEST(ComputeLine, OutlierCleanedAverage) {
         {"x|1|2|3|4|50", "0.5", "      2.50|      1.29|-1|4,50;rep"},
         // two or three values: mean and SD only; R: sd(c(1,9)) = 5.656854
         {"x|1|9", "0", "      5.00|      5.66|0|--"},
-        {"x|7", "0", "      7.00|      0.00|0|--"},
-        {"x", "0", "      0.00|      0.00|0|--"},
+        // one value: R's sd(7) is NA; none: mean(numeric(0)) NaN (issue 56: both were 0.00)
+        {"x|7", "0", "      7.00|        NA|0|--"},
+        {"x", "0", "        NA|        NA|0|--"},
     };
     for (const Case& c : cases) {
         const tFilter F = MakeFilter({{op, 0, {"2-9"}, {c.p1, "0", "0"}}});
@@ -225,6 +238,10 @@ TEST(ComputeLine, OutlierCleanedAverage) {
         EXPECT_EQ(out[0], "id|Average|SDev|# of removed Cols|Removed Cols");
         EXPECT_EQ(out[1], std::string(c.row) + "|" + c.result) << c.row;
     }
+    // P1 = 0, P2 = 100 %, P3 = 1000: 100, 10 and -1 go, one after the other, until one value is left
+    // (mean 1, and R's sd(1) is NA): the removal stops there, with no "rep".
+    const tFilter One = MakeFilter({{op, 0, {"2-5"}, {"0", "100", "1000"}}});
+    EXPECT_EQ(RunTable(One, {"id", "x|-1|1|10|100"})[1], "x|-1|1|10|100|      1.00|        NA|3|3,100;2,10;0,-1;");
     // With a target: the outputs go into the fields from the target on that exist.
     const tFilter G = MakeFilter({{op, 3, {"2-3"}, {"1"}}});
     EXPECT_EQ(RunTable(G, {"a|b|c|d|e", "x|2|4|o|o|o", "y|1|3|o"}),
@@ -234,10 +251,12 @@ TEST(ComputeLine, OutlierCleanedAverage) {
 
 TEST(ComputeLine, ZeroCleanedAverageCountsZerosLikeAnyValue) {
     const tFilter F = MakeFilter({{"Average, excluding \"0\" (Col1..Col12 : values to average", 0, {"2-5"}}});
-    // Python: statistics.mean([0,2,4,0]) = 1.5, statistics.stdev([0,2,4,0]) = 1.914854
-    EXPECT_EQ(RunTable(F, {"id", "x|0|2|4|0", "y|0|0", "z|5"}),
-              (std::vector<std::string>{"id|Average|SDev", "x|0|2|4|0|      1.50|      1.91",
-                                        "y|0|0|      0.00|      0.00", "z|5|      5.00|      0.00"}));
+    // Python: statistics.mean([0,2,4,0]) = 1.5, statistics.stdev([0,2,4,0]) = 1.914854; one value: R's sd(5)
+    // is NA, no value: mean(numeric(0)) NaN (issue 56: both were 0.00)
+    EXPECT_EQ(
+        RunTable(F, {"id", "x|0|2|4|0", "y|0|0", "z|5", "w|NA"}),
+        (std::vector<std::string>{"id|Average|SDev", "x|0|2|4|0|      1.50|      1.91", "y|0|0|      0.00|      0.00",
+                                  "z|5|      5.00|        NA", "w|NA|        NA|        NA"}));
 }
 
 TEST(ComputeLine, DateStringToNumber) {

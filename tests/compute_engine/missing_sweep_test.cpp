@@ -42,9 +42,10 @@ std::map<std::string, std::vector<std::string>> ByProbe(const std::vector<std::s
 }
 
 // The result lines of one Compute run over a copy of the sweep table (H = 1);
-// empty when no result was written.
-std::vector<std::string> RunSweep(std::vector<OpDef> Ops, RecordingHost& Host) {
+// empty when no result was written. Folder receives the copy's folder.
+std::vector<std::string> RunSweep(std::vector<OpDef> Ops, RecordingHost& Host, std::string* Folder = nullptr) {
     TempFolder Dir;
+    if (Folder) *Folder = Dir.Path;
     const std::string Source = Dir.File("na_sweep.txt");
     std::string Text;
     for (const std::string& l : DataLines("na_sweep.txt")) Text += l + "\n";
@@ -107,49 +108,58 @@ TEST(MissingSweep, EveryComputeOperatorWritesNumbersOrLeavesCellsAlone) {
             Pars = {"2", "", "10"};
         }
         RecordingHost Host;
-        const std::vector<std::string> Out = RunSweep({{Op, 0, Cols, Pars}}, Host);
+        std::string Folder;
+        const std::vector<std::string> Out = RunSweep({{Op, 0, Cols, Pars}}, Host, &Folder);
         if (!Out.empty()) ++ran;
         EXPECT_EQ(NonNumbersWritten(Out, In), std::vector<std::string>{}) << Op;
-        for (const std::string& l : Host.Log) EXPECT_EQ(Lower(l).find("nan"), std::string::npos) << Op << ": " << l;
+        for (std::string l : Host.Log) {
+            // The log names the file; its folder's random name may hold the letters n, a, n.
+            for (std::size_t at; !Folder.empty() && (at = l.find(Folder)) != std::string::npos;)
+                l.erase(at, Folder.size());
+            EXPECT_EQ(Lower(l).find("nan"), std::string::npos) << Op << ": " << l;
+        }
     }
     EXPECT_GE(ran, 40);  // the operators that wrote a result
 }
 
 // The row statistics of columns 2 to 7, appended as a new column, against R
-// (missing left out; with no or one value the operator's own 0, where R has
-// NaN or NA). Rows with +-1e39, a number in double precision, are left out
-// of the mean, SD and sum here: their digits depend on the order of summing.
+// (missing left out). A statistic that the values present do not define is
+// missing and written "NA", as R's NaN or NA: row 13 holds no number, row 12
+// one (issue 56: the operators wrote 0 and +-9999999999 for such rows). Rows
+// with +-1e39, a number in double precision, are left out of the mean, SD
+// and sum here: their digits depend on the order of summing.
 TEST(MissingSweep, RowStatisticsLeaveMissingValuesOut) {
     struct tCase {
         const char* Op;
         std::vector<const char*> Values;  // rows 1 to 16; nullptr: not checked
     };
     const tCase Cases[] = {
-        // sprintf("%.3f", rowMeans(x, na.rm = TRUE))
+        // sprintf("%.3f", rowMeans(x, na.rm = TRUE)); row 13: mean(numeric(0)) is NaN
         {"Arithmetic mean (Col1..Col12)",
          {"7.500", "4.952", "3.936", "6.008", "5.854", nullptr, nullptr, "7.520", "9.328", "9.363", "7.905", "5.485",
-          "0.000", "3.762", "3.411", "7.424"}},
-        // sprintf("%.3f", apply(x, 1, sd, na.rm = TRUE))
+          "NA", "3.762", "3.411", "7.424"}},
+        // sprintf("%.3f", apply(x, 1, sd, na.rm = TRUE)); rows 12 and 13: sd(5.485) and sd(numeric(0)) are NA
         {"Standard Deviation (Col1..Col6)",
-         {"0.276", "0.144", "0.323", "0.225", "0.134", nullptr, nullptr, "0.420", "0.439", "0.162", "0.111", "0.000",
-          "0.000", "0.193", "0.354", "0.259"}},
+         {"0.276", "0.144", "0.323", "0.225", "0.134", nullptr, nullptr, "0.420", "0.439", "0.162", "0.111", "NA", "NA",
+          "0.193", "0.354", "0.259"}},
         // sprintf("%.3f", rowSums(x, na.rm = TRUE))
         {"Sum (Col1 + Col2 + Col3 + Col4 + Col5 + Col6",
          {"45.000", "24.761", "19.678", "30.042", "29.269", nullptr, nullptr, "37.601", "46.638", "46.815", "15.811",
           "5.485", "0.000", "22.570", "13.643", "44.545"}},
         // sprintf("%.3f", apply(s, 1, median, na.rm = TRUE)): 1e39 is missing in single precision;
-        // rows 1, 11 and 15 end in a half (7.5235, 7.9055, 3.3945) that single precision rounds its own way
+        // rows 1, 11 and 15 end in a half (7.5235, 7.9055, 3.3945) that single precision rounds its own way;
+        // row 13: median(numeric(0)) is NA
         {"Median (Col1..Col12)",
          {nullptr, "4.923", "3.946", "6.117", "5.913", "9.937", "3.656", "7.624", "9.424", "9.322", nullptr, "5.485",
-          nullptr, "3.809", nullptr, "7.461"}},
-        // sprintf("%.3f", apply(x, 1, min, na.rm = TRUE)); no value: the operator's 9999999999
+          "NA", "3.809", nullptr, "7.461"}},
+        // sprintf("%.3f", apply(x, 1, min, na.rm = TRUE)); row 13: min(numeric(0)) is Inf with a warning, no number
         {"Min (Col1..Col12 )",
          {"7.066", "4.799", "3.417", "5.688", "5.615", "8.571", nullptr, "6.816", "8.872", "9.189", "7.827", "5.485",
-          "9999999999.000", "3.433", "3.002", "6.972"}},
-        // sprintf("%.3f", apply(x, 1, max, na.rm = TRUE))
+          "NA", "3.433", "3.002", "6.972"}},
+        // sprintf("%.3f", apply(x, 1, max, na.rm = TRUE)); row 13: max(numeric(0)) is -Inf with a warning
         {"Max (Col1..Col12 )",
          {"7.905", "5.148", "4.208", "6.208", "5.925", nullptr, "3.874", "7.917", "9.904", "9.627", "7.984", "5.485",
-          "-9999999999.000", "3.948", "3.852", "7.678"}},
+          "NA", "3.948", "3.852", "7.678"}},
     };
     for (const tCase& c : Cases) {
         RecordingHost Host;
@@ -158,9 +168,14 @@ TEST(MissingSweep, RowStatisticsLeaveMissingValuesOut) {
         for (int r = 1; r <= 16; ++r) {
             if (!c.Values[static_cast<std::size_t>(r - 1)]) continue;
             const std::vector<std::string> f = Tabs(Out[static_cast<std::size_t>(r)]);
+            const std::string want = c.Values[static_cast<std::size_t>(r - 1)];
             std::string last = f.back();
+            if (want == "NA") {
+                EXPECT_EQ(last, "        NA") << c.Op << ", row " << r;  // right-aligned in 10, as every result
+                continue;
+            }
             last.erase(0, last.find_first_not_of(' '));
-            EXPECT_EQ(last, c.Values[static_cast<std::size_t>(r - 1)]) << c.Op << ", row " << r;
+            EXPECT_EQ(last, want) << c.Op << ", row " << r;
         }
     }
 }

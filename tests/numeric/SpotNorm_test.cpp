@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -471,6 +472,110 @@ TEST(SpotNorm, SlidingWindowOverMissingValuesMovesTheOthersAsWithoutThem) {
         Sliding(mixed, method, 1, w2);
         for (int i = 1; i <= n; ++i) EXPECT_FLOAT_EQ(mixed.Ch1[ix(at[ix(i)])], a.Ch1[ix(i)]) << i;
     }
+}
+
+// Thresholds over spots of which some hold a missing channel (NaN, +-Inf):
+// every finite spot is marked exactly as in the same run without those
+// spots, for each centre, value and order; a spot with a missing channel is
+// never marked (its bit 0 is cleared, its other bits and values stay).
+TEST(SpotNorm, ThresholdOverMissingValuesMarksTheOthersAsWithoutThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const int n = 30;
+    tSpots clean(n);
+    for (int i = 1; i <= n; ++i) {
+        clean.Ch1[ix(i)] = float(100 + 37 * i + (i % 4) * 23);
+        clean.Ch2[ix(i)] = float(90 + 31 * i + (i % 6) * 19 + (i % 5 == 0 ? 400 : 0));
+        clean.Flags[ix(i)] = i % 3 == 0 ? 1 : 0;
+    }
+    // After every fifth spot a spot with a missing channel, half of them marked.
+    const float missing[][2] = {{nan, 300}, {500, inf}, {-inf, 250}, {nan, nan}, {inf, -inf}, {700, nan}};
+    tSpots mixed(n + static_cast<int>(std::size(missing)));
+    std::vector<int> at(ix(n + 1)), gaps;
+    int k = 0;
+    for (int i = 1; i <= n; ++i) {
+        at[ix(i)] = ++k;
+        mixed.Ch1[ix(k)] = clean.Ch1[ix(i)];
+        mixed.Ch2[ix(k)] = clean.Ch2[ix(i)];
+        mixed.Flags[ix(k)] = clean.Flags[ix(i)];
+        if (i % 5 == 0) {
+            const int g = i / 5 - 1;
+            gaps.push_back(++k);
+            mixed.Ch1[ix(k)] = missing[g][0];
+            mixed.Ch2[ix(k)] = missing[g][1];
+            mixed.Flags[ix(k)] = (g % 2 ? 1 : 0) | (1 << 17);
+        }
+    }
+    ASSERT_EQ(k, mixed.N());
+    for (int method : {1, 3, 4})
+        for (int mode : {1, 2})
+            for (int sort : {0, 1})
+                for (int mask : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "method " << method << ", value " << mode << ", sort " << sort
+                                                    << ", mask " << mask);
+                    tSpots a = clean, b = mixed;
+                    int wa = 5, wb = 5;
+                    Threshold(a, method, mask, mode, sort, wa, 0.5f);
+                    Threshold(b, method, mask, mode, sort, wb, 0.5f);
+                    int marked = 0;
+                    for (int i = 1; i <= n; ++i) {
+                        EXPECT_EQ(b.Flags[ix(at[ix(i)])], a.Flags[ix(i)]) << i;
+                        marked += a.Flags[ix(i)] & 1;
+                    }
+                    // The volume ratio (method 4) is no centre of either value: it marks all of them.
+                    EXPECT_GT(marked, 0);
+                    if (method != 4) {
+                        EXPECT_LT(marked, n);
+                    }
+                    for (int g : gaps) {
+                        EXPECT_EQ(b.Flags[ix(g)], 1 << 17) << g;
+                        EXPECT_EQ(std::memcmp(&b.Ch1[ix(g)], &mixed.Ch1[ix(g)], sizeof(float)), 0) << g;
+                        EXPECT_EQ(std::memcmp(&b.Ch2[ix(g)], &mixed.Ch2[ix(g)], sizeof(float)), 0) << g;
+                    }
+                }
+}
+
+// Control compensation over control spots of which some hold a missing
+// channel: the statistics are those of the complete control spots, as R's
+//   x <- c(400, 600, NaN, 1000, 800); y <- c(200, 300, 250, Inf, 400)   # group 3
+//   ok <- is.finite(x) & is.finite(y)
+//   mean(x[ok]); sd(x[ok]); mean(y[ok]); sd(y[ok])   -> 600 200 300 100
+// every finite value comes out as in the same run without the spots that
+// hold a missing channel (x / 600 * 2, y / 300 * 2), and a missing value
+// stays missing: NaN stays NaN, an infinity stays that infinity.
+TEST(SpotNorm, ControlCompensationOverMissingValues) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    tSpots mixed(7);
+    mixed.Ch1 = {0, 400, 600, nan, 1000, 50, inf, 800};
+    mixed.Ch2 = {0, 200, 300, 250, inf, 25, nan, 400};
+    mixed.Flags = {0, 8, 8 | 1, 8, 8, 2, 0, 8};
+    tSpots clean(4);  // spots 1, 2, 5 and 7 of the mixed set
+    clean.Ch1 = {0, 400, 600, 50, 800};
+    clean.Ch2 = {0, 200, 300, 25, 400};
+    clean.Flags = {0, 8, 8 | 1, 2, 8};
+    const int at[] = {0, 1, 2, 5, 7};
+    float m1, sd1, m2, sd2, cm1, csd1, cm2, csd2;
+    Norm_ControlCompensation(mixed.C1(), mixed.C2(), mixed.F(), 7, 2, "3", m1, sd1, m2, sd2);
+    Norm_ControlCompensation(clean.C1(), clean.C2(), clean.F(), 4, 2, "3", cm1, csd1, cm2, csd2);
+    EXPECT_FLOAT_EQ(m1, 600);
+    EXPECT_FLOAT_EQ(sd1, 200);
+    EXPECT_FLOAT_EQ(m2, 300);
+    EXPECT_FLOAT_EQ(sd2, 100);
+    EXPECT_EQ(std::vector<float>({m1, sd1, m2, sd2}), std::vector<float>({cm1, csd1, cm2, csd2}));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(mixed.Ch1[ix(at[i])], clean.Ch1[ix(i)]) << at[i];
+        EXPECT_EQ(mixed.Ch2[ix(at[i])], clean.Ch2[ix(i)]) << at[i];
+    }
+    EXPECT_FLOAT_EQ(mixed.Ch1[2], 2);  // 600 / 600 * 2
+    EXPECT_FLOAT_EQ(mixed.Ch2[7], float(400.0 / 300 * 2));
+    // The spots with a missing channel: the missing value stays as it was,
+    // the finite one is scaled as every finite value is.
+    EXPECT_TRUE(std::isnan(mixed.Ch1[3]));
+    EXPECT_FLOAT_EQ(mixed.Ch2[3], float(250.0 / 300 * 2));
+    EXPECT_FLOAT_EQ(mixed.Ch1[4], float(1000.0 / 600 * 2));
+    EXPECT_EQ(mixed.Ch2[4], inf);
+    EXPECT_EQ(mixed.Ch1[6], inf);
+    EXPECT_TRUE(std::isnan(mixed.Ch2[6]));
+    EXPECT_EQ(mixed.Flags, (std::vector<std::int32_t>{0, 8, 8 | 1, 8, 8, 2, 0, 8}));
 }
 
 // A constant ratio (x = 2y) over 30 spots: the log ratios are all ln 2, but

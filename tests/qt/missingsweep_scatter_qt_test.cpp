@@ -3,6 +3,8 @@
 // Data view to the scatter plot and to the analyzer, and worked through their
 // menus on Qt's offscreen platform: the missing spots are left out of every
 // statistic and reference set, nothing becomes NaN and no "nan" is shown.
+// The normalisation dialog is also worked as a user works it: opened by
+// clicks on the plot's menus, a method clicked, Ok.
 //
 // Reference values, columns ALL_01005 (x) and ALL_01010 (y):
 //   d <- read.table("tests/data/na_sweep.txt", sep = "\t", header = TRUE, quote = "",
@@ -18,26 +20,38 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <span>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/FilesPage.h"
 #include "batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
+#include "services/TiffDec.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/qt/ScreenSupport.h"
+#include "tests/qt/ScreenUser.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/StringList.h"
 #include "viewers/MCA.h"
+#include "viewers/ScatPaint.h"
 #include "viewers/ScatPlot.h"
+#include "viewers/dSelCtrl.h"
 
 namespace lw {
 namespace {
@@ -272,6 +286,120 @@ TEST_F(MissingSweep, AnalyzerTakesTheFiniteValuesOnly) {
     const std::string text = LogWindow->Memo.Lines.Text();
     EXPECT_NE(text.find("Set1: Median=       7.319"), std::string::npos) << text;
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+}
+
+// The main window on screen, with the sweep table on its selected-file list.
+class MissingSweepScreen : public lwtest::screen::ScreenUserTest {
+protected:
+    TBrindle_ScatterPlot* SweepPlot() {
+        TForm1& f = Main();
+        std::ifstream in(kSweep, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string table = WorkFile("na_sweep.txt");
+        WriteText(table, text.str());
+        f.List_Files.Items.Clear();
+        f.List_Files.Items.Add(table);
+        return FromDataView<TBrindle_ScatterPlot>("Scatter plot", {"2", "3"});
+    }
+};
+
+// The texts the plot paints.
+struct tPaintedTexts : TCanvasRecorder {
+    void Polyline(const TCanvas&, std::span<const TPoint>) override {}
+    void Polygon(const TCanvas&, std::span<const TPoint>) override {}
+    void Rectangle(const TCanvas&, const TRect&) override {}
+    void Ellipse(const TCanvas&, const TRect&) override {}
+    void FillRect(const TCanvas&, const TRect&, bool) override {}
+    void Text(const TCanvas&, int, int, std::string_view t) override { Texts.emplace_back(t); }
+    std::vector<std::string> Texts;
+};
+
+// The sweep table's scatter plot normalised as a user does it: Normalisation >
+// Compensate > Normalisation dialog by clicks on the menus, "Mean ratio
+// centering" of the global methods clicked, Ok. X of every complete spot is
+// divided by R's ratio of the complete spots (the value above,
+// mean((x / y)[ok & y > 0]) = 0.939036435, a ratio below 1), a missing value
+// stays missing, Y stays; the plot says "Mean ratio centered" and draws the
+// spots.
+TEST_F(MissingSweepScreen, NormalisationDialogMeanRatioCentring) {
+    namespace s = lwtest::screen;
+    TBrindle_ScatterPlot* plot = SweepPlot();
+    ASSERT_TRUE(plot);
+    ASSERT_EQ(plot->Data[1].DP, 16);
+    plot->SetBounds(40, 40, 792, 560);
+    s::Tick();
+    s::Activate(s::W(*plot));
+    const std::vector<float> x = Values(*plot, 1), y = Values(*plot, 2);
+
+    bool answered = false;
+    s::OnDialog("Brindlecore - Set compensation parameters", [&](QWidget& d) {
+        auto* dialog = s::Shown<TdSelectControls>();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->PageControl1.ActivePage(), &dialog->TS_Normalisation);
+        // The second button of the global methods (the first of two "Mean ratio centering").
+        ASSERT_EQ(TdSelectControls::MethodCodes[1], 2);
+        s::Click(s::W(dialog->RB_Method[1]));
+        s::Tick(1);
+        EXPECT_TRUE(dialog->RB_Method[1].Checked);
+        EXPECT_FALSE(dialog->RB_Method[0].Checked);
+        answered = true;
+        s::Press(d, "Ok");
+    });
+    auto* bar = qobject_cast<QMainWindow*>(s::W(*plot))->menuBar();
+    ASSERT_TRUE(bar);
+    QAction* norm = nullptr;
+    for (QAction* a : bar->actions())
+        if (s::Caption(*a) == "Normalisation") norm = a;
+    ASSERT_TRUE(norm);
+    s::Click(bar, bar->actionGeometry(norm).center());
+    s::Choose("Compensate");
+    s::Choose("Normalisation dialog");
+    for (int i = 0; i < 400 && !answered; ++i) {
+        QTest::qWait(10);
+        s::Tick(1);
+    }
+    s::Tick();
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(s::Shown<TdSelectControls>());
+    EXPECT_EQ(plot->NormMethod, 2);
+
+    const std::vector<float> x2 = Values(*plot, 1), y2 = Values(*plot, 2);
+    int complete = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(std::isfinite(x2[i]), std::isfinite(x[i]));
+        if (std::isfinite(x[i])) {
+            EXPECT_NEAR(x2[i], x[i] / 0.939036435, 1e-5 * x[i]);
+        }
+        EXPECT_EQ(std::isfinite(y2[i]), std::isfinite(y[i]));
+        if (std::isfinite(y[i])) {
+            EXPECT_EQ(y2[i], y[i]);
+        }
+        complete += std::isfinite(x[i]) && std::isfinite(y[i]);
+    }
+    EXPECT_EQ(complete, 9);  // sum(ok)
+    EXPECT_EQ(NormalisationSummary(*plot), "Mean ratio centered");
+
+    // On screen: the normalisation line and the spots' markers in the graph.
+    QWidget* box = s::W(plot->PlotBox);
+    ASSERT_TRUE(box);
+    tPaintedTexts painted;
+    plot->PlotBox.Canvas().Recorder = &painted;
+    plot->PlotBox.Invalidate();
+    const QImage shot = box->grab().toImage();
+    plot->PlotBox.Canvas().Recorder = nullptr;
+    if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"))
+        s::W(*plot)->grab().save(QString(shots) + "/scatter-plot-na-mean-ratio.png");
+    EXPECT_NE(std::find(painted.Texts.begin(), painted.Texts.end(), "Normalisation : Mean ratio centered"),
+              painted.Texts.end());
+    const TColor c = TColor(Preferences.Colour[1]);
+    const QRgb marker = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    int drawn = 0;
+    for (int py = plot->GraphY1 + 1; py < plot->GraphY2 && py < shot.height(); ++py)
+        for (int px = plot->GraphX1 + 1; px < plot->GraphX2 && px < shot.width(); ++px)
+            drawn += (shot.pixel(px, py) & 0xFFFFFFu) == (marker & 0xFFFFFFu);
+    EXPECT_GT(drawn, 0) << "no spot drawn";
 }
 
 }  // namespace
