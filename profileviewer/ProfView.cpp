@@ -271,7 +271,8 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty()) {
             // Esc stops the reading; what was read is dropped.
-            const tRunStart runStart;
+            const tRunStart runStart("Profile viewer reading " + FN);
+            if (!runStart) return false;
             std::string line;
             long count = 0;
             while (std::getline(f, line)) {
