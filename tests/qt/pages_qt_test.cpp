@@ -69,6 +69,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/qt/QtScreen.h"
@@ -912,6 +913,59 @@ TEST_F(PagesScreen, EveryPagesStartIsDisabledAndRefusedWhileAScriptRuns) {
         ShowPage(f, *s.Page);
         EXPECT_TRUE(s.Button->Enabled && W(*s.Button)->isEnabled()) << s.What;
     }
+}
+
+// An Esc pressed while a script runs stops the run, also when a profile
+// viewer opens (the Data view's "Column's profile") before the run looks
+// at it: a window that opens forgets no Esc (issue 57).
+TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    const std::string table = LongScript(Work(), sp);
+    Tick();
+    SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        Boxes.push_back(r);
+        if (r.Text.find("abort") != std::string::npos) return TBoxAnswer::Button(IDYES);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    bool escSet = false, viewerOpened = false, stillSet = false;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+        user.stop();
+        QWidget* top = W(f)->window();
+        QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+        escSet = AbortRequested.load();
+        // The Data view: a double click on the first value of column 2,
+        // "Column's profile", "View plot".
+        TDataViewPage& p = *f.DataViewPage;
+        ShowPage(f, f.DataView_TS);
+        auto* view = W<QTableView>(p.SG20);
+        if (!view) return;
+        const QModelIndex i = view->model()->index(2 - p.SG20.FixedRows, 2 - p.SG20.FixedCols);
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        Tick();
+        ClickEntry(p.DataView_LB1, "Column's profile");
+        Click(p.DataView_ButtonViewPlot);
+        for (TForm* w : AllWindows()) viewerOpened |= w->ClassName() == "TProfileViewer" && w->Visible();
+        stillSet = AbortRequested.load();
+        ShowPage(f, f.TabSheet9);
+    });
+    user.start();
+    Click(sp.BitBtn_Script_Run);
+    user.stop();
+    Tick();
+    EXPECT_TRUE(escSet);
+    EXPECT_TRUE(viewerOpened);
+    EXPECT_TRUE(stillSet);
+    EXPECT_TRUE(std::any_of(Boxes.begin(), Boxes.end(),
+                            [](const TBoxRequest& b) { return b.Text == "Do you really want to abort operation??"; }));
+    EXPECT_EQ(LogLinesStartingWith(f, "Rearrange columns: aborted at " + table), 1);
+    EXPECT_FALSE(std::filesystem::exists(table + "_new"));
 }
 
 // A named pipe clicked in the Files page's list is not waited on: the
