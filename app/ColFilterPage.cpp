@@ -43,7 +43,8 @@ void Filter_Run(TForm1Shared& Form, int Mode, bool Common, bool Replace) {
     }
     if (Form.ColFilterPage) Col = &Form.ColFilterPage->ColFilter;
 
-    const tRunStart runStart;
+    const tRunStart runStart(Mode == 1 ? "Row filter" : "Column filter");
+    if (!runStart) return;
     const tFilterBuffers Buffers{Form.Variable, Form.sData, Form.Flags, Form.Lines};
     const tStatus Result = Filter_RunFiles(Run, *Row, *Col, Buffers, Form);
     Form.ProgressBar2.Position = 0;
@@ -126,6 +127,7 @@ TColFilterPage::TColFilterPage(TForm1Shared& form)
     Button_ColFilter_Delete.OnClick = [this](TObject* S) { Button_ColFilter_DeleteClick(S); };
     Button_ColFilter_Clear.OnClick = [this](TObject* S) { Button_ColFilter_ClearClick(S); };
     Button_ColFilter_Go.OnClick = [this](TObject* S) { Button_ColFilter_GoClick(S); };
+    Form.StartsARun(Button_ColFilter_Go);
     BBtn_ColFilter_Save.OnClick = [this](TObject* S) { BBtn_ColFilter_SaveClick(S); };
     BBtn_ColFilter_Load.OnClick = [this](TObject* S) { BBtn_ColFilter_LoadClick(S); };
     Button_ColFilter_Help.OnClick = [this](TObject* S) { Button_ColFilter_HelpClick(S); };
@@ -245,6 +247,8 @@ void TColFilterPage::BBtn_ColFilter_LoadClick(TObject* /*Sender*/) {
 }
 
 void TColFilterPage::Button_ColFilter_GoClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Column filter");
+    if (!runStart) return;
     ColFilter_BuildFilter();
     Filter_Run(Form, 2, CB_ColFilter_Common.Checked, CB_ColFilter_Replace.Checked);
 }

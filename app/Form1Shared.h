@@ -190,6 +190,12 @@ public:
     // Makes page current as a user's click on its tab does (its show handler runs).
     void ShowPage(TTabSheet& Page);
 
+    // The buttons that start a run, each page's named where the page makes
+    // it: disabled while a run is going (root/Form1.cpp), given back as the
+    // last run ends. A start that comes anyway is refused by its tRunStart.
+    void StartsARun(TControl& Button) { RunButtons.push_back(&Button); }
+    std::vector<TControl*> RunButtons;
+
     // The window font (Preferences > Display > Font; stored in the registry).
     std::string FontName = "DejaVu Sans";
     int FontSize = 8;

@@ -99,6 +99,7 @@ TMergePage::TMergePage(TForm1Shared& form)
 
     Button_BrowseSource.OnClick = [this](TObject* s) { Button_BrowseSourceClick(s); };
     Button_Rebuild.OnClick = [this](TObject* s) { Button_RebuildClick(s); };
+    Form.StartsARun(Button_Rebuild);
     SG1.OnClick = [this](TObject* s) { SG1Click(s); };
     SG2.OnClick = [this](TObject* s) { SG2Click(s); };
     SG1.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) {
@@ -424,11 +425,12 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
 }
 
 void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Merge tables");
+    if (!runStart) return;
     // "silent" reaches this run's boxes and questions only.
     const TForm1Shared::SilentScope quiet(Form, Form.Silent);
     const TStringList files = Form.List_Files.Items;
     if (!RunInputsReady(files)) return;
-    const tRunStart runStart;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     if (FixLink == 0 && VarLink == 0) {
         LinewiseJoin();

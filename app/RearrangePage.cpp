@@ -253,6 +253,7 @@ TRearrangePage::TRearrangePage(TForm1Shared& form)
     BBtn_SaveDict.OnClick = [this](TObject* s) { BBtn_SaveDictClick(s); };
     BBtn_LoadDict.OnClick = [this](TObject* s) { BBtn_LoadDictClick(s); };
     Button_SortColumns.OnClick = [this](TObject* s) { Button_SortColumnsClick(s); };
+    Form.StartsARun(Button_SortColumns);
     SG3.OnClick = [this](TObject* s) { SG3Click(s); };
     SG4.OnClick = [this](TObject* s) { SG4Click(s); };
     SG3.OnDrawCell = [this](TObject* s, int c, int r, TRect rect, TGridDrawState st) {
@@ -526,7 +527,8 @@ tStatus TRearrangePage::SortColumns(const std::string& FN, std::vector<std::stri
 }
 
 bool TRearrangePage::Rearrange_Columns() {
-    const tRunStart runStart;
+    const tRunStart runStart("Rearrange columns");
+    if (!runStart) return false;
     const TStringList files = Form.List_Files.Items;
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;
@@ -561,6 +563,8 @@ bool TRearrangePage::Rearrange_Columns() {
 }
 
 void TRearrangePage::Button_SortColumnsClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Rearrange columns");
+    if (!runStart) return;
     if (Form.List_Files.Items.Count() == 0) {
         MessageBox("No files selected", "Fenn Marker", MB_OK | MB_ICONWARNING);
         if (!Form.Interactive) Form.ReportFailure("Rearrange columns: No files selected");

@@ -9,6 +9,7 @@
 #include "app/PreviewGrid.h"
 #include "app/SetupDialogs.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/IniFiles.h"
@@ -151,6 +152,7 @@ TRowFilterPage::TRowFilterPage(TForm1Shared& form)
     BBtn_RowFilter_Save.OnClick = [this](TObject* S) { BBtn_RowFilter_SaveClick(S); };
     BBtn_RowFilter_Load.OnClick = [this](TObject* S) { BBtn_RowFilter_LoadClick(S); };
     Button_RowFilter_Go.OnClick = [this](TObject* S) { Button_RowFilter_GoClick(S); };
+    Form.StartsARun(Button_RowFilter_Go);
     Form.RegisterGrid(5, SG5);
     Form.RegisterGrid(6, SG6);
 }
@@ -346,6 +348,8 @@ void TRowFilterPage::BBtn_RowFilter_LoadClick(TObject* /*Sender*/) {
 }
 
 void TRowFilterPage::Button_RowFilter_GoClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Row filter");
+    if (!runStart) return;
     RowFilter_BuildFilter();
     Filter_Run(Form, 1, RowFilter.MatchAll, RowFilter.Replace);
 }

@@ -80,6 +80,7 @@ TBuildMatrixPage::TBuildMatrixPage(TForm1Shared& form)
     SG11.OnClick = [this](TObject* s) { SG11Click(s); };
     SG12.OnClick = [this](TObject* s) { SG12Click(s); };
     Button_Matrix_Go.OnClick = [this](TObject* s) { Button_Matrix_GoClick(s); };
+    Form.StartsARun(Button_Matrix_Go);
     BB_MatrixSave.OnClick = [this](TObject* s) { BB_MatrixSaveClick(s); };
     BB_MatrixLoad.OnClick = [this](TObject* s) { BB_MatrixLoadClick(s); };
     Matrix_Button_Help.OnClick = [this](TObject* s) { Matrix_Button_HelpClick(s); };
@@ -173,7 +174,8 @@ void TBuildMatrixPage::Matrix_PasteData() {
 }
 
 tStatus TBuildMatrixPage::Matrix_Execute(bool /*Interactive*/, int HeaderColumnNumber) {
-    const tRunStart runStart;
+    const tRunStart runStart("Build Matrix");
+    if (!runStart) return tStatus(tStatusCode::Cancelled, "Build Matrix: a run is going; this one was not started.");
     Form.Lines = 0;
     tMatrixSetup setup;
     setup.Format = Matrix_Dictionary.FileFormat == MatrixFormatStanford ? MatrixFormatStanford : MatrixFormatAscii;
@@ -191,20 +193,24 @@ tStatus TBuildMatrixPage::Matrix_Execute(bool /*Interactive*/, int HeaderColumnN
 }
 
 tStatus TBuildMatrixPage::Matrix_Transpose() {
-    const tRunStart runStart;
+    const tRunStart runStart("Build Matrix");
+    if (!runStart) return tStatus(tStatusCode::Cancelled, "Build Matrix: a run is going; this one was not started.");
     const tStatus s = lw::Matrix_Transpose(SelectedFiles(Form), Form);
     if (!s) Form.Fail(s);
     return s;
 }
 
 tStatus TBuildMatrixPage::Matrix_Subtract(int FirstCol) {
-    const tRunStart runStart;
+    const tRunStart runStart("Build Matrix");
+    if (!runStart) return tStatus(tStatusCode::Cancelled, "Build Matrix: a run is going; this one was not started.");
     const tStatus s = lw::Matrix_Subtract(SelectedFiles(Form), FirstCol, Form.SE_HeaderLines.Value, Form);
     if (!s) Form.Fail(s);
     return s;
 }
 
 void TBuildMatrixPage::Button_Matrix_GoClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Build Matrix");
+    if (!runStart) return;
     if (Form.List_Files.Items.Count() == 0) {
         MessageBox("No files selected", "Fenn Marker", MB_OK | MB_ICONWARNING);
         Form.ShowPage(Form.TabSheet1);

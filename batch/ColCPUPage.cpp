@@ -70,6 +70,7 @@ TColCPUPage::TColCPUPage(TForm1Shared& form) : Form(form) {
         b.Control.Caption = b.Caption;
         b.Control.OnClick = [this, h = b.OnClick](TObject* s) { (this->*h)(s); };
     }
+    Form.StartsARun(ColCPU_GO);
     CheckBox1.Caption = "Replace source";
     CheckBox1.Checked = false;
     ColCPU_List_Operator.OnClick = [this](TObject* s) { ColCPU_List_OperatorClick(s); };
@@ -219,6 +220,8 @@ void TColCPUPage::ColCPU_PasteFilter() {
 // ---------------------------------------------------------------- run, files
 
 void TColCPUPage::ColCPU_GOClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Column CPU");
+    if (!runStart) return;
     ColCPU_BuildFilter();
     ColCPU_Run(ColCPU.Replace);
 }
@@ -231,7 +234,8 @@ void TColCPUPage::ColCPU_Run(bool Replace) {
         Form.ReportFailure("Column CPU: line 1 of the operator list is empty; nothing was done.");
         return;
     }
-    const tRunStart runStart;
+    const tRunStart runStart("Column CPU");
+    if (!runStart) return;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     tColCPURunSetup setup;
     setup.Files.assign(Form.List_Files.Items.begin(), Form.List_Files.Items.end());

@@ -156,7 +156,8 @@ void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState /*Shift*/) {
     } else if (command == "bcalc") {
         tMyThread::Start(Form, 1);
     } else if (command == "anova" || command == "sam") {
-        const tRunStart runStart;
+        const tRunStart runStart("Console " + command);
+        if (!runStart) return;
         tStatus s;
         if (command == "anova") {
             s = DevConsole_Anova(DevConsole_TestFolder(), Form);

@@ -10,6 +10,7 @@
 #include "engines/batch/BatchFiles.h"
 #include "engines/batch/GenericFunctions.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -53,6 +54,7 @@ TGenFunPage::TGenFunPage(TForm1Shared& form)
     GenFun_Button_GO.Caption = "GO";
     GenFun_List_Operation.OnClick = [this](TObject* s) { GenFun_List_OperationClick(s); };
     GenFun_Button_GO.OnClick = [this](TObject* s) { GenFun_Button_GOClick(s); };
+    Form.StartsARun(GenFun_Button_GO);
     // The reference file of "Exchange column" is chosen with its "...".
     GenFun_Button_Browse1.OnClick = [this](TObject* s) { GenFun_Button_Browse1Click(s); };
     GenFun_Button_HelpOperation.OnClick = [this](TObject* s) { GenFun_Button_HelpOperationClick(s); };
@@ -61,6 +63,8 @@ TGenFunPage::TGenFunPage(TForm1Shared& form)
 void TGenFunPage::GenFun_List_OperationClick(TObject* /*Sender*/) {}
 
 void TGenFunPage::GenFun_Button_GOClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Generic functions");
+    if (!runStart) return;
     const int item = GenFun_List_Operation.ItemIndex;
     if (item < 0 || item >= GenFun_List_Operation.Items.Count()) return;
     const std::string& name = GenFun_List_Operation.Items[item];

@@ -107,6 +107,8 @@ void TScriptPage::BuildButtons() {
     Button2.Caption = "Button2";
     BB_Script_Step.OnClick = [this](TObject* s) { BB_Script_StepClick(s); };
     BitBtn_Script_Run.OnClick = [this](TObject* s) { BitBtn_Script_RunClick(s); };
+    Form.StartsARun(BitBtn_Script_Run);
+    Form.StartsARun(BB_Script_Step);
     Button_Script_Load.OnClick = [this](TObject* s) { Button_Script_LoadClick(s); };
     Button_Script_Save.OnClick = [this](TObject* s) { Button_Script_SaveClick(s); };
     Button2.OnClick = [this](TObject* s) { Button2Click(s); };
@@ -245,21 +247,15 @@ void TScriptPage::Script_LoadCommandLine(const std::string& FileName) {
 
 // ---------------------------------------------------------------- buttons
 
-bool TScriptPage::RefusedInsideARun(const std::string& Button) {
-    if (!RunGoing()) return false;
-    Form.ReportFailure("Script: a run is going; " + Button + " was not started.");
-    return true;
-}
-
 void TScriptPage::BB_Script_StepClick(TObject* /*Sender*/) {
-    if (RefusedInsideARun("Step")) return;
-    const tRunStart runStart;
+    const tRunStart runStart("Script Step");
+    if (!runStart) return;
     ProcessScriptCommand(SG13.Cells(1, Script_Row), false, Script_Row);
 }
 
 void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
-    if (RefusedInsideARun("Run")) return;
-    const tRunStart runStart;
+    const tRunStart runStart("Script Run");
+    if (!runStart) return;
     // Interactive is cleared for the run and given back however it ends.
     // A matrix target file set by the script holds for this run only.
     struct Restore {

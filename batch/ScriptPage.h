@@ -114,9 +114,6 @@ public:
     // Called as a run starts: an earlier stop request is forgotten unless the
     // program is closing.
     void BeginStoppableRun();
-    // True (said on the Log page) when a run is going: Button starts no
-    // second run inside it.
-    bool RefusedInsideARun(const std::string& Button);
     // A new run starts without the failed set-up lines of an earlier one.
     void ForgetFailedSettings() { failedSettings_.clear(); }
     // A run of script lines (the Run button, a watch-folder job): an "exit"

@@ -181,9 +181,10 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     } else if (!s.Text.empty()) {
         Log(std::string(kIndent) + s.Text);
     }
+    const tRunStart runStart("Watch folder job " + Job);
+    if (!runStart) return;  // the job stays for a later scan
     Form.ScriptPage->ForgetFailedSettings();
     Form.ScriptPage->BeginStoppableRun();
-    const tRunStart runStart;
     TScriptPage::tRunScope run(*Form.ScriptPage);
     for (int i = 1; i <= script.Count; ++i) {
         if (Form.ScriptPage->StopOnSignal()) break;

@@ -2,6 +2,7 @@
 
 #include "app/Form1Shared.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
@@ -60,6 +61,8 @@ TSimChipPage::TSimChipPage(TForm1Shared& form)
     Button_SimChip_Go.Caption = "Go !";
     Button_SimChip_Go.OnClick = [this](TObject* s) { Button_SimChip_GoClick(s); };
     Button_SimChip_Permutator.OnClick = [this](TObject* s) { Button_SimChip_PermutatorClick(s); };
+    Form.StartsARun(Button_SimChip_Go);
+    Form.StartsARun(Button_SimChip_Permutator);
     Button_SimChip_Dump.OnClick = [this](TObject* s) { Button_SimChip_DumpClick(s); };
     Button_SimChip_GetPermSource.OnClick = [this](TObject* s) { Button_SimChip_GetPermSourceClick(s); };
     Button_SimChip_Help.OnClick = [this](TObject* s) { Button_SimChip_HelpClick(s); };
@@ -119,6 +122,8 @@ bool TSimChipPage::ReadSetup() {
 }
 
 void TSimChipPage::Button_SimChip_GoClick(TObject* /*Sender*/) {
+    const tRunStart runStart("SimChip");
+    if (!runStart) return;
     if (!ReadSetup()) return;
     LastRun = SimChip_Generate(*Chip, Form);
     if (!LastRun) return Form.Fail(LastRun);
@@ -126,6 +131,8 @@ void TSimChipPage::Button_SimChip_GoClick(TObject* /*Sender*/) {
 }
 
 void TSimChipPage::Button_SimChip_PermutatorClick(TObject* /*Sender*/) {
+    const tRunStart runStart("SimChip permutator");
+    if (!runStart) return;
     if (!ReadSetup()) return;
     if (tStatus s = SimChip_CheckSetup(*Chip, true); !s) {
         LastRun = s;

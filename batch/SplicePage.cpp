@@ -76,6 +76,7 @@ TSplicePage::TSplicePage(TForm1Shared& form)
     Slice_BBtn_ADD.OnClick = [this](TObject* s) { Slice_BBtn_ADDClick(s); };
     Slice_BBtn_Clear.OnClick = [this](TObject* s) { Slice_BBtn_ClearClick(s); };
     Slice_Button_Go.OnClick = [this](TObject* s) { Slice_Button_GoClick(s); };
+    Form.StartsARun(Slice_Button_Go);
     Slice_Button_Help.OnClick = [this](TObject* s) { Slice_Button_HelpClick(s); };
     BB_SliceSave.OnClick = [this](TObject* s) { BB_SliceSaveClick(s); };
     BB_SliceLoad.OnClick = [this](TObject* s) { BB_SliceLoadClick(s); };
@@ -165,7 +166,8 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
         Form.ShowPage(Form.TabSheet1);
         return tStatus(tStatusCode::BadInput, "No files selected");
     }
-    const tRunStart runStart;
+    const tRunStart runStart("Splice files");
+    if (!runStart) return tStatus(tStatusCode::Cancelled, "Splice files: a run is going; this one was not started.");
     std::vector<std::string> files;
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
     Form.Lines = 0;
@@ -187,10 +189,8 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
 }
 
 void TSplicePage::Slice_Button_GoClick(TObject* /*Sender*/) {
-    if (RunGoing()) {
-        Form.ReportFailure("Splice files: a run is going; Go ! was not started.");
-        return;
-    }
+    const tRunStart runStart("Splice files");
+    if (!runStart) return;
     SliceFile_BuildFilter();
     SliceFile_Run(Slice_CB_Replace.Checked);
 }

@@ -137,6 +137,7 @@ void TComputePage::SetUpButtons() {
         if (C.Hint) C.Control.Hint = C.Hint;
         if (C.OnClick) C.Control.OnClick = [this, Handler = C.OnClick](TObject* s) { (this->*Handler)(s); };
     }
+    Form.StartsARun(Button_Compute_Go);
     for (int i = 1; i <= 5; ++i) {
         TButton& B = Compute_Button_DefFil(i);
         B.Caption = "Filter " + std::to_string(i);
@@ -339,6 +340,8 @@ void TComputePage::Compute_PasteFilter() {
 // ---------------------------------------------------------------- run, files
 
 void TComputePage::Button_Compute_GoClick(TObject* /*Sender*/) {
+    const tRunStart runStart("Compute");
+    if (!runStart) return;
     Compute_BuildFilter();
     Compute_Run(Compute.Replace);
 }
@@ -420,7 +423,8 @@ void TComputePage::Compute_Run(bool Replace) {
         ~tGuard() { Flag = false; }
     } Guard{running_};
 
-    const tRunStart runStart;
+    const tRunStart runStart("Compute");
+    if (!runStart) return;
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     tComputeRunState State;
     State.HeaderLines = Form.HeaderLines;

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 
 #include "profileviewer/ProfLimits.h"
 #include "profileviewer/ProfSeries.h"
@@ -109,18 +107,11 @@ bool WriteFile(const std::string& Path, const std::string& Text, std::string* Er
 }
 
 bool ReadFile(const std::string& Path, std::string& Text, std::string* Error) {
-    std::ifstream f;
-    if (FileExists(Path))  // a named pipe is never waited on
-        f.open(Path, std::ios::binary);
-    else
-        f.setstate(std::ios::failbit);
-    if (!f) {
-        if (Error) *Error = "Cannot open \"" + Path + "\"";
+    // A named pipe is never waited on.
+    if (!ReadFileBytes(Path, Text)) {
+        if (Error) *Error = "Cannot open \"" + Path + "\": " + FileErrorText(errno);
         return false;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    Text = ss.str();
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "profileviewer/ProfImport.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <charconv>
@@ -39,9 +38,10 @@ int LeadingInt(const std::string& s) {
 
 bool Contains(const std::string& s, const char* part) { return LowerCaseAscii(s).find(part) != std::string::npos; }
 
-// True when the file starts with the gzip magic bytes (gzip and BGZF alike).
+// True when the file starts with the gzip magic bytes (gzip and BGZF alike);
+// false for a file that is no regular file, which is never waited on.
 bool HasGzipHeader(const std::string& FN) {
-    const int fd = ::open(FN.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(FN);
     if (fd < 0) return false;
     unsigned char m[2] = {0, 0};
     const bool gz = ::read(fd, m, 2) == 2 && m[0] == 0x1f && m[1] == 0x8b;

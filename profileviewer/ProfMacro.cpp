@@ -510,6 +510,8 @@ const std::vector<std::vector<std::string>>& MacroHelpBlocks() {
 void TProfileViewer::Macro_Step(const std::string& hs) { tMacroRunner(*this).Step(hs); }
 
 bool TProfileViewer::Macro_Run(const std::string& fn) {
+    const tRunStart runStart("Profile viewer macro " + fn);
+    if (!runStart) return false;
     std::string text;
     if (!ReadFileBytes(fn, text)) {
         const std::string msg = "Cannot open \"" + fn + "\"";
@@ -522,7 +524,6 @@ bool TProfileViewer::Macro_Run(const std::string& fn) {
         return true;
     MacroStopped = false;
     ClearResumeAnswer();
-    const tRunStart runStart;
     for (std::size_t i = 1; i < lines.size() && !MacroStopped; ++i) {
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#') continue;

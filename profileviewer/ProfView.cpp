@@ -1,7 +1,5 @@
 #include "profileviewer/ProfView.h"
 
-#include <fstream>
-
 #include "profileviewer/ProfCommands.h"
 #include "profileviewer/ProfOps.h"
 #include "profileviewer/ProfSegment.h"
@@ -239,16 +237,13 @@ bool TProfileViewer::File_OpenTee(const std::string& FN) {
 bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std::string>* aSL) {
     std::vector<std::string> lines;
     std::string head;
-    std::ifstream f;
+    // A named pipe is never waited on.
+    TRegularFileStream f(FN);
     if (!FN.empty()) {
         // The kind of file from its head: the whole file is read only when
         // it is a sectioned text, and then line by line.
-        if (FileExists(FN))  // a named pipe is never waited on
-            f.open(FN, std::ios::binary);
-        else
-            f.setstate(std::ios::failbit);
         if (!f) {
-            MessageBox("Cannot open \"" + FN + "\"", BoxTitle, MB_ICONERROR);
+            MessageBox("Cannot open \"" + FN + "\": " + FileErrorText(f.Error()), BoxTitle, MB_ICONERROR);
             return false;
         }
         char buf[100];
@@ -276,7 +271,8 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty()) {
             // Esc stops the reading; what was read is dropped.
-            const tRunStart runStart;
+            const tRunStart runStart("Profile viewer reading " + FN);
+            if (!runStart) return false;
             std::string line;
             long count = 0;
             while (std::getline(f, line)) {

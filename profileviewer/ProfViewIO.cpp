@@ -168,7 +168,8 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     bool clear = LowerCaseAscii(t[6]).find('y') != std::string::npos;
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
-    const tRunStart runStart;
+    const tRunStart runStart("Profile viewer import");
+    if (!runStart) return false;
     tViewerHost host(*this);
     bool ok = true;
     std::string stopped;  // what an Esc stopped

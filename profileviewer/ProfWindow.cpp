@@ -605,7 +605,8 @@ void tProfWindow::FormCreate() {
     SetPalette(1);
     TB_Camera.Hint = "Copy snapshot to clipboard\rShft+Click: Save as jpeg\rCtrl+Click: Save as WMF for later editing";
     PageControl1.SetActivePage(&TS_Chart);
-    SetProfAbortRequest(false);
+    // The abort flag stays as it is: an Esc meant for a run that is going
+    // still stops it; the next run clears it as it starts.
 }
 
 void tProfWindow::ApplySettings(const tProfViewSettings& S, bool First) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <locale>
 #include <numeric>
 
@@ -48,11 +47,7 @@ void LastCell(const TStringGrid& G, int FirstCol, int& LastRow, int& LastCol) {
 // The first bytes of a file (fewer when it is shorter); false when it
 // cannot be read.
 bool FileHead(const std::string& Path, std::string& Head) {
-    std::ifstream in;
-    if (FileExists(Path))  // a named pipe is never waited on
-        in.open(Path, std::ios::binary);
-    else
-        in.setstate(std::ios::failbit);
+    TRegularFileStream in(Path);  // a named pipe is never waited on
     if (!in) return false;
     Head.assign(65536, '\0');
     in.read(Head.data(), std::streamsize(Head.size()));

@@ -92,6 +92,7 @@ TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params) : TForm1Shar
 
 TForm1::~TForm1() {
     SetRunGoingHandler({});
+    SetRunRefusedHandler({});
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -208,14 +209,14 @@ void TForm1::CreatePages() {
     ServerPage = MakePage<TServerPage>(*this);
     GenFunPage = MakePage<TGenFunPage>(*this);
     SimChipPage = MakePage<TSimChipPage>(*this);
-    // A run cannot be started inside a running one.
+    // A run cannot be started inside a running one: every page's start
+    // button is disabled while one is going, and a start that comes anyway
+    // (a click a running run lets through) is refused and said.
     SetRunGoingHandler([this](bool Going) {
-        if (ScriptPage) {
-            ScriptPage->BitBtn_Script_Run.Enabled = !Going;
-            ScriptPage->BB_Script_Step.Enabled = !Going;
-        }
-        if (SplicePage) SplicePage->Slice_Button_Go.Enabled = !Going;
+        for (TControl* b : RunButtons) b->Enabled = !Going;
     });
+    SetRunRefusedHandler(
+        [this](const std::string& What) { LogLine(What + ": a run is going; this one was not started."); });
     InstallDevConsole(*this);
     DataViewPage = MakePage<TDataViewPage>(*this);
     DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "toolkit/Abort.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Shell.h"
 
 namespace lw {
@@ -274,6 +275,8 @@ int TForm::ShowModal() {
         if (r == mrNone) r = ModalResult;
         if (r == mrNone) r = mrCancel;
     } else if (ScreenModal()) {
+        // The screen's loop lets the events of the other windows through.
+        const tEventsLetThrough events;
         r = ScreenModal()(*this);
         if (r == mrNone) r = ModalResult;
         if (r == mrNone) r = mrCancel;
@@ -474,6 +477,8 @@ void RunReadableFds() {
 }  // namespace
 
 void ProcessMessages() {
+    // A run that lets messages run starts no other run through them.
+    const tEventsLetThrough events;
     if (ScreenPump()) ScreenPump()();
     PollAbortSignals();
     ReapChildren();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -184,11 +183,7 @@ std::string& tColNames::operator[](int i) {
 bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
                         tLoadResult& Result, std::string& Error) {
     Result = {};
-    std::ifstream in;
-    if (FileExists(FileName))  // a named pipe is never waited on
-        in.open(FileName, std::ios::binary);
-    else
-        in.setstate(std::ios::failbit);
+    TRegularFileStream in(FileName);  // a named pipe is never waited on
     if (!in) {
         Error = "Could not read the file " + FileName + ".";
         return false;

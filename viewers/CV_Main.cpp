@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
@@ -592,11 +591,7 @@ void TCV_Form::Interpolate2Mosaic(std::string FN) {
         if (!dlg.Execute()) return;
         FN = dlg.FileName;
     }
-    std::ifstream in;
-    if (FileExists(FN))  // a named pipe is never waited on
-        in.open(FN);
-    else
-        in.setstate(std::ios::failbit);
+    TRegularFileStream in(FN);  // a named pipe is never waited on
     if (!in) {
         LogPage_Add("Could not read the file " + FN + ".");
         MessageDlg("Could not read the file " + FN + ".", mtError, mbOK);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
@@ -569,11 +568,7 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
     if (!dlg.Execute()) return;
     const int column = ChooseColumn ? ChooseColumn(dlg.FileName) : SelectColumn(dlg.FileName);
     if (column < 1) return;
-    std::ifstream in;
-    if (FileExists(dlg.FileName))  // a named pipe is never waited on
-        in.open(dlg.FileName, std::ios::binary);
-    else
-        in.setstate(std::ios::failbit);
+    TRegularFileStream in(dlg.FileName);  // a named pipe is never waited on
     if (!in) {
         MessageBox("Cannot read " + dlg.FileName, "Brindlecore - Multi Channel Analyzer", MB_OK | MB_ICONERROR);
         return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 
 #include "toolkit/Dialogs.h"
@@ -179,11 +178,7 @@ void TdSelCol::FormShow(TObject*) {
     std::vector<std::vector<std::string>> rows;
     bool filled = true;
     if (FileDataMode == 1) {
-        std::ifstream in;
-        if (FileExists(FIleName))  // a named pipe is never waited on
-            in.open(FIleName, std::ios::binary);
-        else
-            in.setstate(std::ios::failbit);
+        TRegularFileStream in(FIleName);  // a named pipe is never waited on
         if (!in) {
             MessageBox("Could not open file", "VEXO", MB_OK | MB_ICONERROR);
             return;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engines/batch/ScriptLanguage.h"
 #include "table/TableText.h"
@@ -124,8 +123,8 @@ bool Server_IsScriptFile(const std::string& FileName, std::string* Reason) {
         if (Reason) *Reason = std::move(Why);
         return false;
     };
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) return no("it cannot be read");
+    TRegularFileStream in(FileName);  // a named pipe is never waited on
+    if (!in) return no(in.Error() == ENOTREGULAR ? "it is not a regular file" : "it cannot be read");
     const std::string section = LowerCaseAscii(ScriptFileSection);
     std::string line;
     // The INI reader takes every line that is no section, key or comment as

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engines/batch/WatchFolder.h"
+#include "tests/support/LateFifoWriter.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
 
@@ -94,6 +96,22 @@ TEST_F(WatchFolderTest, AScriptFileIsIniTextWithTheScriptSection) {
         EXPECT_EQ(Server_IsScriptFile(Dir / c.name), c.script) << c.name;
     }
     EXPECT_FALSE(Server_IsScriptFile(Dir / "missing"));
+}
+
+// A found job that is a named pipe by the time it is read (put in the
+// job's place after the scan) is not waited on: no job, and the reason
+// says why. Its writer, should it be waited for, would hand it a script.
+TEST_F(WatchFolderTest, AFoundJobThatIsANamedPipeIsNotWaitedOn) {
+    lwtest::LateFifoWriter pipe(Dir / "job.lw_bat", kScript);
+    ASSERT_TRUE(pipe.Made());
+    tServer s;
+    s.FoundCount = 1;
+    s.Found[1] = Dir / "job.lw_bat";
+    std::map<std::string, FileIdentity> notScripts;
+    std::vector<std::string> skipped;
+    EXPECT_TRUE(Server_SelectJobs(s, {}, &notScripts, &skipped).empty());
+    EXPECT_EQ(skipped, std::vector<std::string>{Dir / "job.lw_bat" + " is not a script: it is not a regular file"});
+    EXPECT_FALSE(pipe.Waited());
 }
 
 TEST_F(WatchFolderTest, TheDoneNameIsTheFirstFreeOne) {

@@ -345,10 +345,12 @@ TEST_F(ProfWindowTest, KeysSelectAbortAndRefresh) {
     SetProfAbortRequest(false);
     v.KeyDown(VK_ESCAPE);
     EXPECT_TRUE(ProfAbortRequested());
-    // A new viewer starts with the request cleared.
+    // A new viewer leaves the request as it is: an Esc meant for a run that
+    // is going still stops it (issue 57); the next run clears it.
     TProfileViewer other(nullptr);
     other.FormCreate(nullptr);
-    EXPECT_FALSE(ProfAbortRequested());
+    EXPECT_TRUE(ProfAbortRequested());
+    SetProfAbortRequest(false);
     const int before = v.Chart1->Invalidations();
     v.KeyDown(0x74);
     EXPECT_GT(v.Chart1->Invalidations(), before);

@@ -40,11 +40,21 @@
 
 #include "app/ColFilterPage.h"
 #include "app/FilesPage.h"
+#include "app/MergePage.h"
+#include "app/RearrangePage.h"
+#include "app/RowFilterPage.h"
 #include "batch/BuildMatrixPage.h"
+#include "batch/ColCPUPage.h"
 #include "batch/DataViewPage.h"
+#include "batch/DevConsolePage.h"
+#include "batch/GenFunPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
+#include "batch/SimChipPage.h"
+#include "batch/SplicePage.h"
+#include "compute/ComputePage.h"
 #include "compute/dttest.h"
+#include "engines/batch/DevConsole.h"
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "services/BusyCalc.h"
@@ -59,6 +69,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/qt/QtScreen.h"
@@ -794,6 +805,167 @@ TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(std::filesystem::exists(table + "_new"));
     EXPECT_TRUE(run->isEnabled());
+}
+
+// A script whose third line rearranges a table of 30,000 lines, long enough
+// for a user to act while it runs; the status panel says "Processing line"
+// meanwhile. The table (in the folder Work) and its set-up; the table's name.
+std::string LongScript(const std::string& Work, TScriptPage& sp) {
+    const std::string table = Work + "/long.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "ID\tX\tY\r\n";
+        for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
+    }
+    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", Work + "/columns.LW_SCF");
+    sp.SG13.Cells(1, 1) = "file.add=" + table;
+    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + Work + "/columns.LW_SCF";
+    sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
+    return table;
+}
+
+int LogLinesStartingWith(TForm1& f, const std::string& Text) {
+    int n = 0;
+    for (int i = 0; i < f.Memo1.Lines.Count(); ++i) n += f.Memo1.Lines[i].rfind(Text, 0) == 0;
+    return n;
+}
+
+// While a script runs, every page's start button is disabled on the screen
+// (a click on it does nothing), and a start that comes anyway (the button's
+// handler run by an event the run lets through, a console command typed on
+// the Log page) is refused and said once on the Log page: nothing else is
+// started, asked or written (issue 57).
+TEST_F(PagesScreen, EveryPagesStartIsDisabledAndRefusedWhileAScriptRuns) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    const std::string table = LongScript(Work(), sp);
+    const std::string console = DevConsole_Files(DevConsole_TestFolder()).Output;
+    std::remove(console.c_str());
+    Tick();
+    struct tStart {
+        std::string What;
+        TControl* Button;
+        TTabSheet* Page;
+    };
+    const std::vector<tStart> starts = {
+        {"Merge tables", &f.MergePage->Button_Rebuild, &f.TabSheet2},
+        {"Rearrange columns", &f.RearrangePage->Button_SortColumns, &f.TabSheet3},
+        {"Row filter", &f.RowFilterPage->Button_RowFilter_Go, &f.TabSheet4},
+        {"Column filter", &f.ColFilterPage->Button_ColFilter_Go, &f.TabSheet6},
+        {"Compute", &f.ComputePage->Button_Compute_Go, &f.TabSheet7},
+        {"Build Matrix", &f.BuildMatrixPage->Button_Matrix_Go, &f.TabSheet8},
+        {"Splice files", &f.SplicePage->Slice_Button_Go, &f.SliceFiles},
+        {"Column CPU", &f.ColCPUPage->ColCPU_GO, &f.TabSheet11},
+        {"Generic functions", &f.GenFunPage->GenFun_Button_GO, &f.GenFun_TS},
+        {"SimChip", &f.SimChipPage->Button_SimChip_Go, &f.SimChip},
+        {"SimChip permutator", &f.SimChipPage->Button_SimChip_Permutator, &f.SimChip},
+        {"Script Run", &sp.BitBtn_Script_Run, &f.TabSheet9},
+        {"Script Step", &sp.BB_Script_Step, &f.TabSheet9},
+    };
+    std::vector<std::string> enabledThen;
+    bool acted = false;
+    QTimer user;
+    user.setInterval(0);  // at every round of the loop the run lets through
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+        user.stop();
+        for (const tStart& s : starts) {
+            ShowPage(f, *s.Page);
+            QWidget* w = W(*s.Button);
+            if (!w || w->isEnabled() || s.Button->Enabled) enabledThen.push_back(s.What);
+            if (w) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            // The start that comes anyway, as an event let through brings it.
+            s.Button->OnClick(s.Button);
+        }
+        ShowPage(f, f.TabSheet5);
+        if (auto* memo = W<QPlainTextEdit>(f.Memo1)) {
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, "anova");
+            QTest::keyClick(memo, Qt::Key_Return);
+        }
+        ShowPage(f, f.TabSheet9);
+        acted = true;
+    });
+    user.start();
+    Click(sp.BitBtn_Script_Run);
+    user.stop();
+    Tick();
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(enabledThen, std::vector<std::string>{});
+    for (const tStart& s : starts)
+        EXPECT_EQ(LogLinesStartingWith(f, s.What + ": a run is going; this one was not started."), 1) << s.What;
+    EXPECT_EQ(LogLinesStartingWith(f, "Console anova: a run is going; this one was not started."), 1);
+    EXPECT_EQ(LogLinesStartingWith(f, "Script: relative names"), 1);
+    // The script's result and nothing else: no other run wrote, asked or said.
+    EXPECT_TRUE(std::filesystem::exists(table + "_new"));
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(Work())) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"columns.LW_SCF", "long.txt", "long.txt_new"}));
+    EXPECT_FALSE(std::filesystem::exists(console));
+    for (const TBoxRequest& b : Boxes) ADD_FAILURE() << "box: " << b.Text;
+    EXPECT_FALSE(f.CommandFailed);
+    // Once the run has ended, each starts again.
+    for (const tStart& s : starts) {
+        ShowPage(f, *s.Page);
+        EXPECT_TRUE(s.Button->Enabled && W(*s.Button)->isEnabled()) << s.What;
+    }
+}
+
+// An Esc pressed while a script runs stops the run, also when a profile
+// viewer opens (the Data view's "Column's profile") before the run looks
+// at it: a window that opens forgets no Esc (issue 57).
+TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    const std::string table = LongScript(Work(), sp);
+    Tick();
+    SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        Boxes.push_back(r);
+        if (r.Text.find("abort") != std::string::npos) return TBoxAnswer::Button(IDYES);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    bool escSet = false, viewerOpened = false, stillSet = false;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+        user.stop();
+        QWidget* top = W(f)->window();
+        QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+        escSet = AbortRequested.load();
+        // The Data view: a double click on the first value of column 2,
+        // "Column's profile", "View plot".
+        TDataViewPage& p = *f.DataViewPage;
+        ShowPage(f, f.DataView_TS);
+        auto* view = W<QTableView>(p.SG20);
+        if (!view) return;
+        const QModelIndex i = view->model()->index(2 - p.SG20.FixedRows, 2 - p.SG20.FixedCols);
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        Tick();
+        ClickEntry(p.DataView_LB1, "Column's profile");
+        Click(p.DataView_ButtonViewPlot);
+        for (TForm* w : AllWindows()) viewerOpened |= w->ClassName() == "TProfileViewer" && w->Visible();
+        stillSet = AbortRequested.load();
+        ShowPage(f, f.TabSheet9);
+    });
+    user.start();
+    Click(sp.BitBtn_Script_Run);
+    user.stop();
+    Tick();
+    EXPECT_TRUE(escSet);
+    EXPECT_TRUE(viewerOpened);
+    EXPECT_TRUE(stillSet);
+    EXPECT_TRUE(std::any_of(Boxes.begin(), Boxes.end(),
+                            [](const TBoxRequest& b) { return b.Text == "Do you really want to abort operation??"; }));
+    EXPECT_EQ(LogLinesStartingWith(f, "Rearrange columns: aborted at " + table), 1);
+    EXPECT_FALSE(std::filesystem::exists(table + "_new"));
 }
 
 // A named pipe clicked in the Files page's list is not waited on: the

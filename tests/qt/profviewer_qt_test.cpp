@@ -48,6 +48,7 @@
 #include "profileviewer/dSel_HM_Col.h"
 #include "profileviewer/TabEdit.h"
 #include "tests/support/HomeGuard.h"
+#include "tests/support/LateFifoWriter.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
@@ -780,6 +781,62 @@ TEST_F(ProfViewerScreen, ThePreviewOpenedFromTheImportDialogTakesTheWindowSystem
     user.stop();
     EXPECT_EQ(typedName, table);
     EXPECT_EQ(steps, (std::vector<std::string>{"clicked 2,3", "down 2,4", "file menu", "dialog waits"}));
+}
+
+// File > Import with a named pipe typed into "Data file(s)", OK: the pipe is
+// not waited on (a writer that comes to a waiting reader would hand it a
+// table); the box names the file and says what it is, the chart stays as it
+// was and the viewer goes on answering (issue 57).
+TEST_F(ProfViewerScreen, ANamedPipeTypedIntoTheImportDialogIsNotWaitedOn) {
+    const std::string pipeName = dir / "pipe.txt";
+    lwtest::LateFifoWriter pipe(pipeName, "pos\tvalue\n1\t10\n2\t20\n");
+    ASSERT_TRUE(pipe.Made());
+    std::vector<std::string> boxes;
+    SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        boxes.push_back(r.Text);
+        return Answer(r);
+    });
+    std::string typedName;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || !dialog->windowTitle().contains("Import")) return;
+        user.stop();
+        QWindow* dw = dialog->windowHandle();
+        auto* d = dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
+        auto* box = d ? qobject_cast<QComboBox*>(Widget(*d->Edits[1])) : nullptr;
+        if (!box || !box->lineEdit()) {
+            dialog->close();
+            return;
+        }
+        QTest::mouseClick(dw, Qt::LeftButton, {}, box->lineEdit()->mapTo(dialog, box->lineEdit()->rect().center()));
+        QTest::keyClick(dw, Qt::Key_A, Qt::ControlModifier);
+        for (char c : pipeName) QTest::keyClick(dw, c);
+        ScreenTick();
+        typedName = box->currentText().toStdString();
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove('&') == "OK") {
+                QTest::mouseClick(dw, Qt::LeftButton, {}, b->mapTo(dialog, b->rect().center()));
+                return;
+            }
+        d->ModalResult = mrCancel;
+    });
+    user.start();
+    Trigger("Import");
+    user.stop();
+    EXPECT_EQ(typedName, pipeName);
+    EXPECT_FALSE(pipe.Waited());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"" + pipeName + "\""), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("not a regular file"), std::string::npos) << boxes[0];
+    EXPECT_EQ(v->Chart1->SeriesCount(), 3);
+    // Still answering: a key on the chart page goes on as before.
+    const int before = v->Chart1->Invalidations();
+    QWidget* top = Widget(*v)->window();
+    QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_F5);
+    Tick();
+    EXPECT_GT(v->Chart1->Invalidations(), before);
 }
 
 // With two file rows, a file dropped on a row's box goes to that row.

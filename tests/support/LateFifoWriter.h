@@ -1,7 +1,8 @@
 // A named pipe with a writer that comes to it only while a reader waits on
 // it: a reader blocked on the pipe is let go (it reads Text and the pipe's
 // end), one that never opens it is not waited for. The writer gives up after
-// about five seconds, or when the object goes.
+// about five seconds, or when the object goes. Waited() tells whether a
+// reader waited on the pipe (and was let go).
 #pragma once
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@ public:
                 // Without a reader on the pipe this open fails at once.
                 const int fd = ::open(Path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) {
+                    waited_ = true;
                     (void)!::write(fd, Text.data(), Text.size());
                     ::close(fd);
                     return;
@@ -39,10 +41,11 @@ public:
     LateFifoWriter(const LateFifoWriter&) = delete;
     LateFifoWriter& operator=(const LateFifoWriter&) = delete;
     bool Made() const { return made_; }
+    bool Waited() const { return waited_; }
 
 private:
     bool made_;
-    std::atomic<bool> over_{false};
+    std::atomic<bool> over_{false}, waited_{false};
     std::thread writer_;
 };
 

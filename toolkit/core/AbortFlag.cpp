@@ -8,26 +8,49 @@ std::atomic<bool> AbortRequested{false};
 
 namespace {
 
-int gRunDepth = 0;  // runs under way, the inner ones of a script included
+int gRunDepth = 0;        // runs under way, the inner ones of a script included
+int gInsideRunDepth = 0;  // event deliveries that a running run let through
 
 std::function<void(bool)>& GoingHandler() {
     static auto* h = new std::function<void(bool)>;
     return *h;
 }
 
+std::function<void(const std::string&)>& RefusedHandler() {
+    static auto* h = new std::function<void(const std::string&)>;
+    return *h;
+}
+
 }  // namespace
 
-tRunStart::tRunStart() {
+tRunStart::tRunStart(std::string What) {
+    if (gRunDepth > 0 && gInsideRunDepth > 0) {
+        if (RefusedHandler()) RefusedHandler()(What);
+        return;
+    }
+    started_ = true;
     AbortRequested = false;
     if (gRunDepth++ == 0 && GoingHandler()) GoingHandler()(true);
 }
 
 tRunStart::~tRunStart() {
-    if (--gRunDepth == 0 && GoingHandler()) GoingHandler()(false);
+    if (started_ && --gRunDepth == 0 && GoingHandler()) GoingHandler()(false);
 }
 
 bool RunGoing() { return gRunDepth > 0; }
 
 void SetRunGoingHandler(std::function<void(bool Going)> Handler) { GoingHandler() = std::move(Handler); }
+
+void SetRunRefusedHandler(std::function<void(const std::string& What)> Handler) {
+    RefusedHandler() = std::move(Handler);
+}
+
+tEventsLetThrough::tEventsLetThrough() : insideRun_(gRunDepth > 0) {
+    if (insideRun_) ++gInsideRunDepth;
+}
+
+tEventsLetThrough::~tEventsLetThrough() {
+    if (insideRun_) --gInsideRunDepth;
+}
 
 }  // namespace lw

@@ -3,18 +3,25 @@
 // signal handler may set it. Engines read it through their host
 // (table/EngineHost.h).
 //
-// Every run starts through a tRunStart made at its entry (a page's button, a
-// script line, a console command, a viewer's import, a macro):
+// Every run starts through a tRunStart made first thing at its entry (a
+// page's button, a script line, a console command, a viewer's import, a
+// macro):
 //
-//   const tRunStart run;             // an Esc pressed before is forgotten
+//   const tRunStart run("Merge tables");  // an Esc pressed before is forgotten
+//   if (!run) return;                      // refused: a run is going
 //   ... the run polls AbortRequested ...
 //
-// While one lives RunGoing() is true, so a button that would start another
-// run inside it is refused.
+// While one lives RunGoing() is true and the main window disables the
+// buttons that start a run. A start that arrives anyway from an event that a
+// running run let through (its ProcessMessages, a modal form it shows) is
+// refused: the flag stays as it is, nothing of the new run may happen, and
+// the refusal is reported. The runs a running run starts itself (the lines
+// of a script, the imports of a macro) are its own and start.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace lw {
 
@@ -22,16 +29,38 @@ extern std::atomic<bool> AbortRequested;
 
 class tRunStart {
 public:
-    tRunStart();
+    // What names the run in the refusal ("Merge tables: a run is going; ...").
+    explicit tRunStart(std::string What = "A run");
     ~tRunStart();
     tRunStart(const tRunStart&) = delete;
     tRunStart& operator=(const tRunStart&) = delete;
+    // False when the start was refused.
+    explicit operator bool() const { return started_; }
+
+private:
+    bool started_ = false;
 };
 
-// Whether a run is under way (a tRunStart lives).
+// Whether a run is under way (a started tRunStart lives).
 bool RunGoing();
 // Called with true as the first run starts and with false as the last one
 // ends (the main window disables the buttons that would start another).
 void SetRunGoingHandler(std::function<void(bool Going)> Handler);
+// Called with the run's name when a start is refused.
+void SetRunRefusedHandler(std::function<void(const std::string& What)> Handler);
+
+// Made where events are let through (ProcessMessages, a modal form's loop on
+// the screen): when a run is going as it is made, a run started by the
+// events it lets through is refused while it lives.
+class tEventsLetThrough {
+public:
+    tEventsLetThrough();
+    ~tEventsLetThrough();
+    tEventsLetThrough(const tEventsLetThrough&) = delete;
+    tEventsLetThrough& operator=(const tEventsLetThrough&) = delete;
+
+private:
+    bool insideRun_;
+};
 
 }  // namespace lw

@@ -232,6 +232,55 @@ std::string FileErrorText(int Err) {
     return std::strerror(Err);
 }
 
+TRegularFileStream::TRegularFileStream(const std::string& Path) : std::istream(nullptr) {
+    rdbuf(&buffer_);
+    buffer_.Fd = OpenRegularFile(Path);
+    if (buffer_.Fd < 0) {
+        error_ = errno;
+        setstate(std::ios_base::failbit);
+    }
+}
+
+TRegularFileStream::~TRegularFileStream() = default;
+
+TRegularFileStream::TBuffer::~TBuffer() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+TRegularFileStream::TBuffer::int_type TRegularFileStream::TBuffer::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (Fd < 0) return traits_type::eof();
+    ssize_t n;
+    do n = ::read(Fd, data_, sizeof data_);
+    while (n < 0 && errno == EINTR);
+    // The stream takes an exception of its buffer for badbit.
+    if (n < 0) throw std::ios_base::failure(std::strerror(errno));
+    if (n == 0) return traits_type::eof();
+    setg(data_, data_, data_ + n);
+    return traits_type::to_int_type(*gptr());
+}
+
+TRegularFileStream::TBuffer::pos_type TRegularFileStream::TBuffer::seekoff(off_type Off, std::ios_base::seekdir Dir,
+                                                                           std::ios_base::openmode Which) {
+    if (Fd < 0 || !(Which & std::ios_base::in)) return pos_type(off_type(-1));
+    off_t at = -1;
+    if (Dir == std::ios_base::cur) {
+        // The stream stands before the bytes read ahead into the buffer.
+        const off_t read = ::lseek(Fd, 0, SEEK_CUR);
+        if (read >= 0) at = ::lseek(Fd, read - (egptr() - gptr()) + Off, SEEK_SET);
+    } else {
+        at = ::lseek(Fd, Off, Dir == std::ios_base::beg ? SEEK_SET : SEEK_END);
+    }
+    if (at < 0) return pos_type(off_type(-1));
+    setg(data_, data_, data_);
+    return pos_type(at);
+}
+
+TRegularFileStream::TBuffer::pos_type TRegularFileStream::TBuffer::seekpos(pos_type Pos,
+                                                                           std::ios_base::openmode Which) {
+    return seekoff(off_type(Pos), std::ios_base::beg, Which);
+}
+
 bool ReadFileBytes(const std::string& path, std::string& out) {
     out.clear();
     int fd = OpenRegularFile(path);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cerrno>
+#include <istream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,40 @@ inline constexpr int ENOTREGULAR = EINVAL;
 int OpenRegularFile(const std::string& path);
 // The reason for a failed open or read (errno Err) for a message.
 std::string FileErrorText(int Err);
+
+// An input stream on a file opened through OpenRegularFile, for readers that
+// go through a file with getline, read and seekg as on an ifstream. A named
+// pipe, a device or a folder is never waited on: the stream then fails at
+// once and Error() says why. A read error sets badbit.
+//
+//   TRegularFileStream in(Path);
+//   if (!in) report("Cannot open " + Path + ": " + FileErrorText(in.Error()));
+class TRegularFileStream : public std::istream {
+public:
+    explicit TRegularFileStream(const std::string& Path);
+    ~TRegularFileStream() override;
+    TRegularFileStream(const TRegularFileStream&) = delete;
+    TRegularFileStream& operator=(const TRegularFileStream&) = delete;
+    // errno of the failed open, 0 when the file is open.
+    int Error() const { return error_; }
+
+private:
+    class TBuffer : public std::streambuf {
+    public:
+        int Fd = -1;
+        ~TBuffer() override;
+
+    protected:
+        int_type underflow() override;
+        pos_type seekoff(off_type Off, std::ios_base::seekdir Dir, std::ios_base::openmode Which) override;
+        pos_type seekpos(pos_type Pos, std::ios_base::openmode Which) override;
+
+    private:
+        char data_[1 << 16];
+    };
+    TBuffer buffer_;
+    int error_ = 0;
+};
 
 bool FileExists(const std::string& path);       // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);  // a folder (or a link to one)
