@@ -42,7 +42,11 @@ void tEngineHost::Fail(const tStatus& Status, bool ShowBox) {
 bool tEngineHost::ConfirmAbort(const std::string& Question) {
     if (!AbortRequested()) return false;
     lw::AbortRequested = false;
-    return Box(Question, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    // Yes: the stop stands (a script running this line stops with it) until
+    // the next run starts.
+    const bool stop = Box(Question, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (stop) lw::AbortRequested = true;
+    return stop;
 }
 
 void tEngineHost::ReportStopped(const std::string& Text) {

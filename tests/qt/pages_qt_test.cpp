@@ -968,6 +968,44 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
     EXPECT_FALSE(std::filesystem::exists(table + "_new"));
 }
 
+// An Esc during a script's line stops that line's operation and the script
+// with it: the lines after it are not run, and the Log page says where the
+// script stopped (a script stops with the operation it interrupted).
+TEST_F(PagesScreen, AnEscDuringAScriptsLineStopsTheScript) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    const std::string table = LongScript(Work(), sp);
+    const std::string later = WorkFile("later.txt");
+    WriteText(later, "ID\tX\tY\r\ng1\t1\t2\r\n");
+    sp.SG13.Cells(1, 4) = "file.clear";
+    sp.SG13.Cells(1, 5) = "file.add=" + later;
+    sp.SG13.Cells(1, 6) = "rearrangecolumns.execute";
+    Tick();
+    SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        Boxes.push_back(r);
+        if (r.Text.find("abort") != std::string::npos) return TBoxAnswer::Button(IDYES);
+        return TBoxAnswer::Button(r.DefaultResult);
+    });
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+        user.stop();
+        QWidget* top = W(f)->window();
+        QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+    });
+    user.start();
+    Click(sp.BitBtn_Script_Run);
+    user.stop();
+    Tick();
+    EXPECT_EQ(LogLinesStartingWith(f, "Rearrange columns: aborted at " + table), 1);
+    EXPECT_EQ(LogLinesStartingWith(f, "Script: stopped by the user in row 3; the remaining lines were not run"), 1);
+    EXPECT_FALSE(std::filesystem::exists(table + "_new"));
+    EXPECT_FALSE(std::filesystem::exists(later + "_new")) << "a line after the stopped one ran";
+    EXPECT_FALSE(AbortRequested.load());
+}
+
 // A named pipe clicked in the Files page's list is not waited on: the
 // program goes on answering, and the preview never reads the pipe even when
 // a writer comes to it later (issue 57).
