@@ -494,11 +494,12 @@ public:
     bool AbortRequested() override {
         if (!lw::AbortRequested.load()) return false;
         lw::AbortRequested = false;
-        // A signal's stop is not asked about. Yes: the stop stands (a script
-        // running this line stops with it) until the next run starts.
-        const bool stop = StopRequested() || MessageBox("Do you really want to abort operation??", "Ledgerwick",
-                                                        MB_YESNO | MB_ICONQUESTION) == IDYES;
-        if (stop) lw::AbortRequested = true;
+        // A signal's stop is not asked about.
+        if (StopRequested()) return true;
+        // Yes: a script running this rearrangement stops with it.
+        const bool stop =
+            MessageBox("Do you really want to abort operation??", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES;
+        if (stop) NoteConfirmedStop();
         return stop;
     }
 

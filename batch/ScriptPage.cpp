@@ -281,7 +281,7 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
         if (!Script_IsComment(text)) ++ran;  // comments are not counted
         if (!ProcessScriptCommand(text, false, r)) failedLines_.push_back(r);
         // An Esc during the line stopped its operation, and the script with it.
-        if (lw::AbortRequested.load()) {
+        if (TakeConfirmedStop() || lw::AbortRequested.load()) {
             lw::AbortRequested = false;
             Form.ReportStopped("Script: stopped by the user in row " + std::to_string(r) +
                                "; the remaining lines were not run");

@@ -42,10 +42,9 @@ void tEngineHost::Fail(const tStatus& Status, bool ShowBox) {
 bool tEngineHost::ConfirmAbort(const std::string& Question) {
     if (!AbortRequested()) return false;
     lw::AbortRequested = false;
-    // Yes: the stop stands (a script running this line stops with it) until
-    // the next run starts.
+    // Yes: a script running this operation stops with it.
     const bool stop = Box(Question, "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (stop) lw::AbortRequested = true;
+    if (stop) NoteConfirmedStop();
     return stop;
 }
 

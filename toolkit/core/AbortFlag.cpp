@@ -10,6 +10,7 @@ namespace {
 
 int gRunDepth = 0;        // runs under way, the inner ones of a script included
 int gInsideRunDepth = 0;  // event deliveries that a running run let through
+std::atomic<bool> gConfirmedStop{false};
 
 std::function<void(bool)>& GoingHandler() {
     static auto* h = new std::function<void(bool)>;
@@ -30,6 +31,7 @@ tRunStart::tRunStart(std::string What) {
     }
     started_ = true;
     AbortRequested = false;
+    if (gRunDepth == 0) gConfirmedStop = false;
     if (gRunDepth++ == 0 && GoingHandler()) GoingHandler()(true);
 }
 
@@ -38,6 +40,9 @@ tRunStart::~tRunStart() {
 }
 
 bool RunGoing() { return gRunDepth > 0; }
+
+void NoteConfirmedStop() { gConfirmedStop = true; }
+bool TakeConfirmedStop() { return gConfirmedStop.exchange(false); }
 
 void SetRunGoingHandler(std::function<void(bool Going)> Handler) { GoingHandler() = std::move(Handler); }
 

@@ -43,6 +43,13 @@ private:
 
 // Whether a run is under way (a started tRunStart lives).
 bool RunGoing();
+
+// A stop the user confirmed (the abort question answered Yes), which uses up
+// the flag: noted so that a script running the stopped operation stops with
+// it. TakeConfirmedStop() returns it and forgets it; a run that starts
+// outside any other forgets it too.
+void NoteConfirmedStop();
+bool TakeConfirmedStop();
 // Called with true as the first run starts and with false as the last one
 // ends (the main window disables the buttons that would start another).
 void SetRunGoingHandler(std::function<void(bool Going)> Handler);
