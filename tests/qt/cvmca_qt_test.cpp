@@ -647,7 +647,7 @@ TEST_F(ViewerScreenTest, AnalyzerLeavesOutValuesThatAreNoFiniteNumbers) {
     Tick();
     Choose(*w, {"&Edit", "&Paste data"});
     const auto& p = w->MCA_Data.Sets[2];
-    ASSERT_EQ(p.DP, 3);  // 1, 2 and the empty last piece (0)
+    ASSERT_EQ(p.DP, 2);  // 1 and 2: the empty last piece is no value, never a 0 (issue 56)
     EXPECT_EQ(p.Max, 2);
     EXPECT_NE(memo().find("Pasted: 1 value is not a finite number (inf, nan)"), std::string::npos) << memo();
     Picture(*w, "analyzer_non_finite");
