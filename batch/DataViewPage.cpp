@@ -225,8 +225,12 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
     if (S.Mode == 20) {
         const int F = std::max(DataView_Column, 1), R = std::max(DataView_Row, 1);
         std::vector<std::string> names;
+        // Each column is named by the heading above its values, also in a
+        // table written by R with row names.
+        const int shift = DataView_HeadingShift(L);
         SplitLine(L[0], "\t", f);
-        for (int k = F; k <= isize(f) && isize(names) < 3000; ++k) names.push_back(f[ix(k - 1)]);
+        for (int k = F; k - shift <= isize(f) && isize(names) < 3000; ++k)
+            names.push_back(k - shift >= 1 ? f[ix(k - shift - 1)] : std::string());
         std::vector<tDataViewRow> rows;
         for (int i = R - 1; i < L.Count() && isize(rows) < 100000; ++i) {
             if (L[i].empty()) continue;

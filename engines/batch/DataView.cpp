@@ -49,6 +49,17 @@ int DataView_FirstLine(const tDataViewSetup& S) { return std::max(S.Row, 0); }
 
 int DataView_RowOfClickedLine(int ClickedLine) { return std::max(ClickedLine - 1, 0); }
 
+int DataView_HeadingShift(const TStringList& L) {
+    if (L.Count() < 2) return 0;
+    // R's write.table with row names writes a heading one field shorter
+    // than the lines below it: its first name belongs to their second field.
+    std::vector<std::string> f;
+    SplitLine(L[1], "\t", f);
+    const int below = isize(f);
+    SplitLine(L[0], "\t", f);
+    return below == isize(f) + 1 ? 1 : 0;
+}
+
 tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const tDataViewSetup& S, tDataViewColumns& C,
                              tEngineHost& Host) {
     C = tDataViewColumns{};
@@ -64,18 +75,8 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
         }
     std::vector<std::string> f;
     if (L.Count() > 0) {
-        // R's write.table with row names writes a heading one field shorter
-        // than the lines below it: its first name belongs to their second
-        // field.
-        int shift = 0;
-        if (L.Count() > 1) {
-            SplitLine(L[1], "\t", f);
-            const int below = isize(f);
-            SplitLine(L[0], "\t", f);
-            shift = below == isize(f) + 1 ? 1 : 0;
-        } else {
-            SplitLine(L[0], "\t", f);
-        }
+        const int shift = DataView_HeadingShift(L);
+        SplitLine(L[0], "\t", f);
         for (int i = 1; i <= 6; ++i) {
             const int c = S.c[ix(i)] - shift;
             if (S.c[ix(i)] >= 1 && c >= 1 && c <= isize(f))

@@ -52,6 +52,11 @@ int DataView_FirstLine(const tDataViewSetup& S);
 // first data value of every view.
 int DataView_RowOfClickedLine(int ClickedLine);
 
+// 1 when the heading (line 1) is one field shorter than line 2, as R's
+// write.table with row names writes a table: heading field k then names the
+// lines' field k + 1. Otherwise 0.
+int DataView_HeadingShift(const TStringList& L);
+
 // Reads the column views' values from the lines of FN (n lines). The key
 // tables of p1..p3 mark control groups 1..3 (flags 2, 4, 8); a field c3
 // other than "P" marks low quality (0x70000).

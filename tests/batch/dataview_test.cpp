@@ -90,6 +90,30 @@ TEST_F(DataViewTest, AHeadingOneFieldShortNamesTheColumnsBelowIt) {
     EXPECT_NE(Plots()[0]->Data[2].Name.find("; Column 3; ALL_01010"), std::string::npos) << Plots()[0]->Data[2].Name;
 }
 
+// The heat map of such a table: each mosaic column is named by the heading
+// above its values, the first sample's name included (write.table(m, sep =
+// "\t", quote = FALSE) of R writes the row names without a heading).
+TEST_F(DataViewTest, AHeadingOneFieldShortNamesTheHeatMapsColumns) {
+    AddFile(*form_, "r.txt",
+            "ALL_01005\tALL_01010\n"
+            "1000_at\t7.597\t7.479\n"
+            "1001_at\t5.046\tNA\n");
+    std::vector<std::string> names;
+    std::vector<tDataViewRow> rows;
+    Page().Hooks.Heatmap = [&](const std::vector<std::string>& n, const std::vector<tDataViewRow>& r, bool) {
+        names = n;
+        rows = r;
+    };
+    // The preview's double-click on the first value (line 2, field 2).
+    Page().DataView_Row = 2;
+    Page().DataView_Column = 2;
+    View("Heatmap", "2", "0");
+    EXPECT_EQ(names, (std::vector<std::string>{"ALL_01005", "ALL_01010"}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Name, "1000_at");
+    EXPECT_EQ(rows[0].Values, (std::vector<float>{0, 7.597f, 7.479f}));
+}
+
 // Mode 3: log2 ratios ranked by x; each name stays with its spot.
 TEST_F(DataViewTest, RankedPlotKeepsNamesWithTheirSpots) {
     AddFile(*form_, "t.txt", kTable);

@@ -104,6 +104,10 @@ protected:
         ClearAnswers();
         SetBoxEcho(false);
         LogToStdErr = false;
+        // No log window open: one an earlier test opened is gone with its
+        // forms, but not the mark that one is open.
+        LogWindow = nullptr;
+        LogWindowOpen = false;
         ASSERT_TRUE(lwtest::StartOffscreenScreen());
         SetAnswerer(lwtest::HeadlessAnswer);
     }

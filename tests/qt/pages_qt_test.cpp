@@ -1006,6 +1006,57 @@ TEST_F(PagesScreen, AnEscDuringAScriptsLineStopsTheScript) {
     EXPECT_FALSE(AbortRequested.load());
 }
 
+// The Run button is disabled while its run goes on, and Qt hands the keys of
+// a disabled button to the next control: the main window's Close. Once the
+// run has ended the keys are the Run button's again, so a Space pressed
+// after a run runs the script again instead of closing the program.
+TEST_F(PagesScreen, AfterItsRunTheRunButtonHasTheKeysAgain) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    QWidget* top = W(f);
+    ASSERT_TRUE(top);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const std::string table = WorkFile("long.txt");
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "ID\tX\tY\r\n";
+        for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
+    }
+    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", WorkFile("columns.LW_SCF"));
+    TScriptPage& sp = *f.ScriptPage;
+    sp.SG13.Cells(1, 1) = "file.add=" + table;
+    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + WorkFile("columns.LW_SCF");
+    sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
+    Tick();
+    QWidget* run = W(sp.BitBtn_Script_Run);
+    ASSERT_TRUE(run);
+    QWidget* keysDuringTheRun = nullptr;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+        user.stop();
+        keysDuringTheRun = top->focusWidget();
+    });
+    user.start();
+    // The user's click, through the window as the screen gives it: the button
+    // takes the keys.
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, run->mapTo(top, run->rect().center()));
+    Tick();
+    user.stop();
+    EXPECT_NE(keysDuringTheRun, run);  // disabled meanwhile
+    EXPECT_TRUE(run->isEnabled());
+    QWidget* keys = QApplication::focusWidget();
+    EXPECT_EQ(keys, run) << (keys ? keys->metaObject()->className() : "no widget") << " \""
+                         << (keys ? keys->objectName().toStdString() : "") << "\" has the keys";
+    // The user's Space goes to what has the keys: the program stays.
+    if (keys) QTest::keyClick(keys, Qt::Key_Space);
+    Tick();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_TRUE(top->isVisible());
+}
+
 // A named pipe clicked in the Files page's list is not waited on: the
 // program goes on answering, and the preview never reads the pipe even when
 // a writer comes to it later (issue 57).

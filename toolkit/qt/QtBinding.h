@@ -164,6 +164,10 @@ private:
     TFont font_;
     bool inToolBar_ = false;  // the buttons being made are a tool bar's
     bool syncing_ = false;
+    // The control that had the keys when it was disabled, and where Qt has
+    // passed them on (to the next control, and on again when that one is
+    // disabled as well): enabled again, the control takes them back.
+    QPointer<QWidget> keysLentBy_, keysLentTo_;
     int placedLeft_ = -1, placedTop_ = -1, placedWidth_ = -1, placedHeight_ = -1;
     QPoint placedAt_{-1, -1};
 };

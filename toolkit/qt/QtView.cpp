@@ -495,9 +495,25 @@ void TView::Common(TControl& c, QWidget* w) {
             w->setFont(QtFont(c.Font));
         }
     });
-    syncs_.push_back([w, &c] {
+    syncs_.push_back([this, w, &c] {
         if (w->isVisibleTo(w->parentWidget()) != c.Visible) w->setVisible(c.Visible);
-        if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
+        if (w->isEnabled() != c.Enabled) {
+            // Qt hands the keys of a control it disables to the next one (the
+            // Script page's Run button's to the main window's Close). Enabled
+            // again, the control takes them back, unless they have moved on
+            // meanwhile.
+            QWidget* window = w->window();
+            const bool had = !c.Enabled && window->focusWidget() == w;
+            w->setEnabled(c.Enabled);
+            if (had) {
+                if (!keysLentBy_ || keysLentTo_ != w) keysLentBy_ = w;
+                keysLentTo_ = window->focusWidget();
+            } else if (c.Enabled && keysLentBy_ == w) {
+                if (window->focusWidget() == keysLentTo_.data() && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+                keysLentBy_ = nullptr;
+                keysLentTo_ = nullptr;
+            }
+        }
         const QString tip = c.ShowHint || !c.Hint.empty() ? Q(c.Hint) : QString();
         if (w->toolTip() != tip) w->setToolTip(tip);
     });
