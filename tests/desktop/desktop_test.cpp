@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -323,6 +325,148 @@ TEST_F(Desktop, TheProfileViewersSaveMarkerBoxesAreTheViewersOwn) {
     const std::string saved = WorkFile("marker.txt");
     AsUser([&] { SaveThroughMenu(v, p, {"&File", "Save marker"}, saved); });
     EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+// The text a modal box of the program shows now (a message's or an input
+// box's prompt; empty for a form of the program's own).
+std::string ModalText() {
+    return OnGui([] {
+               QWidget* m = QApplication::activeModalWidget();
+               if (auto* b = qobject_cast<QMessageBox*>(m)) return b->text().toStdString();
+               if (auto* d = qobject_cast<QInputDialog*>(m)) return d->labelText().toStdString();
+               return std::string();
+           })
+        .value_or(std::string());
+}
+
+// The profile viewer's boxes and dialogs, each reached as the user reaches
+// it (a menu entry, the axis pop-up), are the viewer's own: owned by it,
+// over it, with the keyboard, the boxes centred on it; once the last one is
+// closed the viewer is on top again with the keyboard (issue 55: they were
+// the main window's, and the main window came up over the viewer).
+TEST_F(Desktop, TheProfileViewersBoxesAreTheViewersOwn) {
+    auto* v = dynamic_cast<TProfileViewer*>(OpenCase("TProfileViewer"));
+    ASSERT_TRUE(v);
+    v->SetBounds(300, 250, 700, 500);
+    Tick();
+    const XWin p = XOf(v);
+    const std::string exported = WorkFile("exported.txt");
+    const std::string notAProfile = WorkFile("not-a-profile.txt");
+    WriteText(notAProfile, "pos\tvalue\r\n1\t10\r\n");
+    // A right click on the chart's left axis opens the axis pop-up.
+    const QPoint axis = *OnGui([v] {
+        const TRect r = v->Chart1->ChartRect();
+        const TPoint at = v->Chart1->ClientToScreen({r.Left - 10, (r.Top + r.Bottom) / 2});
+        return QPoint(at.X, at.Y);
+    });
+    // One window on the way: typed into (over a parameter dialog's field
+    // when Field names one), then answered with Key.
+    struct TStep {
+        std::string Type;
+        std::string Key = "Return";
+        bool Centred = true;  // a parameter dialog places itself
+        int Field = 0;
+    };
+    struct TCase {
+        std::string Name;
+        std::function<void()> Open;
+        std::vector<TStep> Steps;  // the last one is the box of the case
+        std::string Title, Text;   // the box's
+    };
+    const std::vector<TCase> cases = {
+        {"File > Export data",
+         [&] {
+             ClickMenu(v, {"&File", "Export data"});
+         },
+         {{exported}, {""}},
+         "Export data",
+         "Export series - Done"},
+        {"File > Load chart of a file that is no profile",
+         [&] {
+             ClickMenu(v, {"&File", "Load chart"});
+         },
+         {{notAProfile}, {""}},
+         "VEXO - ProfileViewer",
+         "Invalid file format !!"},
+        {"Format > Set individual bar colors",
+         [&] {
+             ClickMenu(v, {"F&ormat", "Set individual bar colors"});
+         },
+         {{"", "Escape"}},
+         "Set individual bar colors",
+         ""},
+        {"Format > Y-axis > Scaling",
+         [&] {
+             ClickMenu(v, {"F&ormat", "&Y-axis", "&Scaling"});
+         },
+         {{"", "Escape"}},
+         "Profile viewer",
+         "Enter new scaling value (e.g. \"auto\" or \"-5,5\" for manual min/max"},
+        {"The axis pop-up's Scaling",
+         [&] {
+             x_.Click(axis.x(), axis.y(), 3);
+             ClickPopup({"Scaling"});
+         },
+         {{"", "Escape"}},
+         "Profile viewer",
+         "Enter new scaling value (e.g. \"auto\" or \"-5,5\" for manual min/max"},
+        {"Transform data > Multiply constant",
+         [&] {
+             ClickMenu(v, {"Edit", "Transform data", "Multiply constant"});
+         },
+         {{"", "Return", false}, {"", "Escape"}},
+         "Profile viewer",
+         "Define mulitplier (e.g. \"2\")"},
+        {"Transform data > Build histogram with one channel",
+         [&] {
+             ClickMenu(v, {"Edit", "Transform data", "Build histogram"});
+         },
+         {{"1", "Return", false, 4}, {""}},
+         "VEXO - Build histogram",
+         "Too few channels !!"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AsUser([&] {
+            BringUp(p);
+            XWin w = Opens(p, c.Open, true, c.Steps.front().Centred);
+            ExpectOwnedBy(w, p);
+            for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+                const TStep& s = c.Steps[i];
+                if (s.Field > 0) {
+                    const QPoint at = *OnGui([&] {
+                        auto* d =
+                            dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
+                        if (!d || d->Edits.size() <= std::size_t(s.Field) || !d->Edits[std::size_t(s.Field)])
+                            return QPoint(-1, -1);
+                        auto* e = static_cast<QWidget*>(ScreenWidget(d->Edits[std::size_t(s.Field)].get()));
+                        return e ? e->mapToGlobal(e->rect().center()) : QPoint(-1, -1);
+                    });
+                    ASSERT_GE(at.x(), 0) << "no field " << s.Field;
+                    x_.Click(at.x(), at.y());
+                }
+                if (!s.Type.empty()) {
+                    x_.Key("ctrl+a");
+                    x_.Type(s.Type);
+                }
+                if (i + 1 == c.Steps.size()) {
+                    EXPECT_EQ(x_.Title(w), c.Title);
+                    if (!c.Text.empty()) {
+                        EXPECT_EQ(ModalText(), c.Text);
+                    }
+                    x_.Key(s.Key);
+                    EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(w); })) << x_.DescribeAll();
+                } else {
+                    const bool centred = c.Steps[i + 1].Centred;
+                    w = Opens(
+                        p, [&] { x_.Key(s.Key); }, true, centred);
+                    ExpectOwnedBy(w, p);
+                }
+            }
+            ExpectBackOnTop(p);
+        });
+    }
+    EXPECT_TRUE(std::filesystem::exists(exported));
 }
 
 // The scatter plot stays on top: the analyzer its axis pop-up opens
@@ -728,6 +872,88 @@ TEST_F(Desktop, TheRatioViewOfTheScatterPlotStaysAboveThePlotWhenThePlotIsClicke
         ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(*this, view, r, p);
         x_.AskClose(r);
         EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(r); }));
+    });
+}
+
+// Ctrl+R in a scatter plot of a table where two spots have 0 in the first
+// channel: the ratio view opens and the "2 data points skipped." box comes,
+// the plot's own, over the plot with the keyboard; once Enter closed it,
+// the ratio view, the plot's own, lies over the plot, covered by none, and
+// the plot has the keyboard back (issue 55: the view lay under the
+// stay-on-top plot).
+TEST_F(Desktop, TheRatioViewComesUpOverTheScatterPlotAfterItsSkippedPointsBox) {
+    TForm1& main = Main();
+    std::string t = "ID\tx\ty\tflag\tName\r\n";
+    for (int i = 1; i <= 40; ++i)
+        t += "P" + std::to_string(i) + "\t" + (i <= 2 ? std::string("0") : std::to_string(100 + 37 * i % 900)) + "\t" +
+             std::to_string(120 + 53 * i % 800) + "\tP\tgene" + std::to_string(i) + "\r\n";
+    WriteText(WorkFile("table.txt"), t);
+    const XWin m = XOf(&main);
+    AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }); });
+    TForm* plot = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    plot->SetBounds(60, 60, 792, 560);
+    Tick();
+    const XWin p = XOf(plot);
+    AsUser([&] {
+        BringUp(p);
+        const auto before = x_.Windows();
+        x_.Key("ctrl+r");
+        TBrindle_RatioView* view = nullptr;
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (view = ShownForm<TBrindle_RatioView>()) != nullptr; }))
+            << x_.DescribeAll();
+        XWin r = 0;
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (r = XOf(view)) != 0 && x_.Mapped(r); })) << x_.DescribeAll();
+        XWin box = 0;
+        TXDesktop::WaitFor([&] {
+            for (XWin n : x_.Stacking())
+                if (!before.count(n) && n != r && x_.Mapped(n)) return (box = n) != 0;
+            return false;
+        });
+        ExpectOpenedOver(box, p);
+        ExpectOwnedBy(box, p);
+        EXPECT_EQ(ModalText().rfind("2 data points skipped.", 0), 0u) << ModalText();
+        x_.Key("Return");
+        ASSERT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
+        ExpectOwnedBy(r, p);
+        TXDesktop::WaitFor([&] { return x_.CoveredBy(r) == 0; }, 2000);
+        TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's restacking
+        EXPECT_TRUE(x_.Mapped(r));
+        EXPECT_EQ(x_.CoveredBy(r), 0u) << x_.Describe(r) << " covered by " << x_.Describe(x_.CoveredBy(r)) << "\n"
+                                       << x_.DescribeAll();
+        const auto s = x_.Stacking();
+        EXPECT_GT(std::find(s.begin(), s.end(), r) - s.begin(), std::find(s.begin(), s.end(), p) - s.begin())
+            << x_.Describe(r) << " lies under " << x_.Describe(p) << "\n"
+            << x_.DescribeAll();
+        // The keys back in the plot, whose Ctrl+R opened the box.
+        TXDesktop::WaitFor([&] { return x_.Focus() == p; }, 2000);
+        EXPECT_EQ(x_.Focus(), p) << x_.DescribeAll();
+        x_.AskClose(r);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(r); }));
+    });
+}
+
+// Two scatter plots opened one after the other from the Data view, the
+// first left open: the second lies offset from the first, not on its spot
+// (issue 55: every plot opened at 10,10, over the one before).
+TEST_F(Desktop, TwoScatterPlotsOpenedOneAfterAnotherFromTheDataViewLieOffset) {
+    TForm* first = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(first);
+    const XWin a = XOf(first);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(a); })) << x_.DescribeAll();
+        TXDesktop::WaitFor([] { return false; }, 300);  // framed by the window manager
+    });
+    TForm* second = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first) << "the Data view opened no second plot";
+    const XWin b = XOf(second);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(b); })) << x_.DescribeAll();
+        TXDesktop::WaitFor([] { return false; }, 300);
+        EXPECT_TRUE(x_.Mapped(a));
+        const TXRect fa = x_.Frame(a), fb = x_.Frame(b);
+        EXPECT_FALSE(fa.X == fb.X && fa.Y == fb.Y) << x_.Describe(a) << " and " << x_.Describe(b) << " on one spot";
     });
 }
 
