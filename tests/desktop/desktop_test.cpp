@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,6 +187,23 @@ public:
         TXDesktop::WaitFor([] { return false; }, 50);
         ExpectOpenedOver(w, opener, keys, centred);
         return w;
+    }
+    // The main window shown, once the window manager has framed it (the
+    // frame it gives the program's windows is then known).
+    void MainFramed() {
+        const XWin m = XOf(&Main());
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(m) && x_.Client(m).Y > x_.Frame(m).Y; })) << x_.DescribeAll();
+        });
+    }
+    // The whole frame of w within the screen's available area.
+    void ExpectFrameOnTheScreen(XWin w) {
+        const QRect a = *OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+        const TXRect f = x_.Frame(w);
+        EXPECT_GE(f.X, a.left()) << x_.Describe(w);
+        EXPECT_GE(f.Y, a.top()) << x_.Describe(w);
+        EXPECT_LE(f.X + f.W, a.left() + a.width()) << x_.Describe(w) << " on a screen " << a.width() << " wide";
+        EXPECT_LE(f.Y + f.H, a.top() + a.height()) << x_.Describe(w) << " on a screen " << a.height() << " high";
     }
     void ExpectOwnedBy(XWin w, XWin opener) {
         EXPECT_EQ(x_.TransientFor(w), opener) << x_.Describe(w) << " is not owned by " << x_.Describe(opener);
@@ -907,6 +925,27 @@ TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
 
 namespace lwtest {
 namespace {
+
+// A window asked for larger than the screen (a size stored on a larger
+// one) opens with its whole frame within the screen's available area,
+// the window manager's title bar and borders included (issue 58).
+TEST_F(Desktop, AWindowLargerThanTheScreenOpensWithItsWholeFrameOnIt) {
+    MainFramed();
+    auto* v = Application.CreateForm<TForm>();
+    v->Caption = "Larger than the screen";
+    v->SetBounds(40, 30, 1500, 1200);
+    v->Show();
+    Tick();
+    const XWin w = XOf(v);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        TXDesktop::WaitFor([&] { return x_.Client(w).Y > x_.Frame(w).Y; }, 2000);
+        TXDesktop::WaitFor([] { return false; }, 300);
+        ExpectFrameOnTheScreen(w);
+    });
+    v->Hide();
+    Tick();
+}
 
 // A window placed at the screen's top left corner shows its whole frame
 // there, title bar included (its place is its frame's); shown again it comes

@@ -215,7 +215,7 @@ TEST_F(TableToolsScreen, TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable) {
     const bool whole =
         grid->rowViewportPosition(lastFilled) + grid->rowHeight(lastFilled) <= grid->viewport()->height();
     const int screenHeight = W(d)->screen()->availableGeometry().height();
-    EXPECT_TRUE(whole || W(d)->height() >= screenHeight)
+    EXPECT_TRUE(whole || W(d)->frameGeometry().height() >= screenHeight)
         << "rows shown " << grid->viewport()->height() / std::max(1, grid->rowHeight(0)) << " of " << lastFilled + 1
         << ", window " << W(d)->width() << " x " << W(d)->height() << " on a screen " << screenHeight << " high";
     NothingCutOff(W(d));
