@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +44,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dParaDial.h"
+#include "profileviewer/dUMWW.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "viewers/RatView.h"
@@ -944,6 +946,75 @@ TEST_F(Desktop, AWindowLargerThanTheScreenOpensWithItsWholeFrameOnIt) {
         ExpectFrameOnTheScreen(w);
     });
     v->Hide();
+    Tick();
+}
+
+// The two-group window on the 1280 x 1024 screen (issue 58): its frame
+// within the screen; Demo data > "Gaussian <=> Random", clicked as a user
+// clicks, shows its Kolmogorov-Smirnov report whole at the size the window
+// opened at: every heading and value in the results grid's sight, the page
+// not scrolled, the window not grown.
+TEST_F(Desktop, TheTwoGroupWindowShowsTheDemoReportWholeAtItsOpeningSize) {
+    MainFramed();
+    ShowTwoGroupWindow();
+    Tick();
+    TdUMannWhitneyWilcoxon& d = *dUMannWhitneyWilcoxon;
+    const XWin w = XOf(&d);
+    ASSERT_TRUE(w);
+    TXRect opened;
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
+        TXDesktop::WaitFor([] { return false; }, 300);
+        opened = x_.Client(w);
+        ExpectFrameOnTheScreen(w);
+        BringUp(w);
+        const QPoint demo = *OnGui([&] {
+            auto* b = static_cast<QWidget*>(ScreenWidget(&d.Button_Demo));
+            return b->mapToGlobal(b->rect().center());
+        });
+        x_.Click(demo.x(), demo.y());
+    });
+    AsUser([&] {
+        ClickPopup({"Gaussian <=> Random"});
+        ASSERT_TRUE(x_.WaitFor([&] { return OnGui([&] { return d.TwoUnpaired_SG1.RowCount() == 20; }) == true; }));
+        TXDesktop::WaitFor([] { return false; }, 300);
+        EXPECT_EQ(x_.Client(w).W, opened.W) << x_.Describe(w);
+        EXPECT_EQ(x_.Client(w).H, opened.H) << x_.Describe(w);
+    });
+    const std::vector<std::string> cut = *OnGui([&] {
+        std::vector<std::string> out;
+        auto* grid = static_cast<QTableView*>(ScreenWidget(&d.TwoUnpaired_SG1));
+        QAbstractItemModel* m = grid->model();
+        const QFontMetrics fm(grid->font());
+        int filled = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString t = m->data(m->index(r, c)).toString();
+                if (t.isEmpty()) continue;
+                ++filled;
+                const QRect cell(grid->columnViewportPosition(c), grid->rowViewportPosition(r), grid->columnWidth(c),
+                                 grid->rowHeight(r));
+                if (!grid->viewport()->rect().contains(cell) || fm.horizontalAdvance(t) > cell.width())
+                    out.push_back(t.toStdString() + " in row " + std::to_string(r) + ", column " + std::to_string(c));
+            }
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString t = m->headerData(r, Qt::Vertical).toString();
+            if (QFontMetrics(grid->verticalHeader()->font()).horizontalAdvance(t) > grid->verticalHeader()->width())
+                out.push_back("heading " + t.toStdString());
+        }
+        if (filled < 30) out.push_back("only " + std::to_string(filled) + " cells filled");
+        if (const int s = PageScrolls(static_cast<QWidget*>(ScreenWidget(&d.TabSheet_Unpaired))); s > 0)
+            out.push_back("the page scrolls by " + std::to_string(s));
+        return out;
+    });
+    for (const std::string& s : cut) ADD_FAILURE() << s << " is not in sight whole";
+    if (const char* pics = std::getenv("LW_DESKTOP_PICTURES")) {
+        std::filesystem::create_directories(pics);
+        const std::string cmd =
+            "DISPLAY=" + DesktopDisplay() + " import -window root '" + pics + "/two-group-demo-report.png' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    d.Hide();
     Tick();
 }
 

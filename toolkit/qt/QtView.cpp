@@ -245,6 +245,7 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
             }
             if (n.Width > 0) w->setFixedWidth(n.Width);
             if (n.Height > 0) w->setFixedHeight(n.Height);
+            if (auto* grid = dynamic_cast<TGridView*>(w); grid && n.LeastRows > 0) grid->SetLeastRows(n.LeastRows);
             if (n.Popup) arrangedPopups_[n.Ctl] = n.Popup;
             into->addWidget(w, stretch);
             break;
