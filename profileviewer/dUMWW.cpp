@@ -25,6 +25,8 @@ TdUMannWhitneyWilcoxon* dUMannWhitneyWilcoxon = nullptr;
 namespace {
 
 constexpr int DataColumns = 1000;
+// Rows of the Kolmogorov-Smirnov report, its heading row included.
+constexpr int ReportRows = 20;
 
 std::string Trim(const std::string& s) {
     std::size_t a = 0, b = s.size();
@@ -109,10 +111,11 @@ void ShowApproximation(TStringGrid& g, double pa, double mean, double sd, double
 
 TdUMannWhitneyWilcoxon::TdUMannWhitneyWilcoxon(TComponent* AOwner) : TForm(AOwner) {
     Caption = "U-, Mann-Whitney-, Wilcoxon-test";
+    // A start size: on a screen the window opens as tall as its page needs,
+    // the results showing every row of the Kolmogorov-Smirnov report that
+    // the demo data end with (see the arranger), within the screen's height.
     Width = 900;
-    // Tall enough for the 20 rows of the Kolmogorov-Smirnov report that the
-    // demo data end with, below the test statistic and the data sets.
-    Height = 930;
+    Height = 600;
     PageControl1.AddPage(TabSheet_Unpaired);
     PageControl1.AddPage(TabSheet_Log);
     TabSheet_Unpaired.Caption = "2-class unpaired";
@@ -460,15 +463,8 @@ std::vector<float> TdUMannWhitneyWilcoxon::GroupValues(int Row) const {
 
 bool TdUMannWhitneyWilcoxon::Evaluate_Kolmogorov_Smirnov() {
     TStringGrid& g = TwoUnpaired_SG1;
-    g.SetRowCount(20);
+    g.SetRowCount(ReportRows);
     SetDefaultColWidth(g, 100);
-    // The report's first showing makes the window tall enough to show its
-    // rows whole (a screen keeps the window on itself); a size chosen by the
-    // user afterwards is kept.
-    if (!ResultsAreKS_ && Visible() && ScreenActive() && g.Height > 0) {
-        const int need = g.RowCount() * g.DefaultRowHeight + 24;
-        if (need > g.Height) SetBounds(Left, Top, Width, Height + need - g.Height);
-    }
     ResultsAreKS_ = true;
     for (int c = 1; c < g.ColCount(); ++c) g.Cells(c, 0) = std::to_string(c);
     g.ColWidths(0) = 150;
@@ -668,7 +664,9 @@ void RegisterTwoGroupWindowArranger() {
                                               Row({Item(w->TwoUnpaired_BB_Evaluate2, 80), Item(w->Button_Demo, 90),
                                                    Item(w->Button_Paste1, 120), Item(w->Button_Paste2, 120), Stretch(),
                                                    Item(w->Button_Copy, 90), Item(w->Button_Clear, 90)})}),
-                 Group(w->GroupBox_Results, {Item(w->TwoUnpaired_SG1).Fill()}).Fill()}));
+                 // The report's rows in sight at the window's opening size,
+                 // the page scrolling on a screen too low for them.
+                 Group(w->GroupBox_Results, {Item(w->TwoUnpaired_SG1).KeepsRows(ReportRows - 1).Fill()}).Fill()}));
         Arrange(w->TabSheet_Log, Column({Item(w->Log_Memo).Fill()}));
     });
 }

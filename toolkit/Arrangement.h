@@ -60,6 +60,9 @@ struct TArrangeNode {
     bool FollowWidth = false;
     bool FollowMaxHeight = false;
     bool ReportHeight = false;
+    // Control, a grid: the rows below its headings it keeps in sight at its
+    // least size (0: four).
+    int LeastRows = 0;
 
     TArrangeNode& Fill() {
         Grow = true;
@@ -81,6 +84,10 @@ struct TArrangeNode {
     TArrangeNode& SizedByControl(bool width, bool maxHeight) {
         FollowWidth = width;
         FollowMaxHeight = maxHeight;
+        return *this;
+    }
+    TArrangeNode& KeepsRows(int rows) {
+        LeastRows = rows;
         return *this;
     }
     TArrangeNode& ReportsHeight() {

@@ -241,15 +241,15 @@ void tScatterPlotData::RescaleData() {
         const float f = i <= Data[0].Room() ? Data[0].Values[i] : 0.0f;
         return std::isfinite(X.Values[i]) && std::isfinite(Y.Values[i]) && !IsEmptySpot(f);
     };
-    // Data with negative values (log ratios) are drawn on linear axes over
-    // all spots, as a table load shows them; otherwise the extremes are those
-    // of the spots that a log axis can show (both channels positive).
-    bool negative = false;
-    for (int i = 1; i <= n && !negative; ++i) negative = drawn(i) && (X.Values[i] < 0 || Y.Values[i] < 0);
+    // The extremes of every spot drawn, values of 0 and below included, as a
+    // table load takes them: data with negative values (log ratios) keep
+    // their linear axes over all spots, and a spot with a channel of 0 stays
+    // within the scale of its log axes (on the axis) instead of falling out
+    // of the plot.
     for (int i = 1; i <= n; ++i) {
         const float x = X.Values[i];
         const float y = Y.Values[i];
-        if (!drawn(i) || (!negative && !(x > 0 && y > 0))) continue;
+        if (!drawn(i)) continue;
         X.Max = std::max(X.Max, x);
         X.Min = std::min(X.Min, x);
         Y.Max = std::max(Y.Max, y);

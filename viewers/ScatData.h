@@ -206,9 +206,9 @@ public:
     // Takes the grid record of an imaging host; nothing in this program
     // calls it.
     void GetGrid(const tGrids& Grid, int DP);
-    // X and Y extremes over the spots drawable on logarithmic axes, or, when
-    // a spot holds a value below 0, over every spot with finite values (the
-    // axes are then shown linear); empty spots never count. Range.
+    // X and Y extremes over every spot with finite values, as a table load
+    // takes them (values of 0 and below included; an axis with a value below
+    // 0 is then shown linear); empty spots never count. Range.
     void RescaleData();
     // Y := Y x Off (Off not 1), then Y := Y ^ SL (SL not 1; 1 for Y <= 0).
     void AdjustRegressionline(float Off, float SL, bool Repaint);

@@ -9,11 +9,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +46,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dParaDial.h"
+#include "profileviewer/dUMWW.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "viewers/RatView.h"
@@ -188,6 +191,23 @@ public:
         TXDesktop::WaitFor([] { return false; }, 50);
         ExpectOpenedOver(w, opener, keys, centred);
         return w;
+    }
+    // The main window shown, once the window manager has framed it (the
+    // frame it gives the program's windows is then known).
+    void MainFramed() {
+        const XWin m = XOf(&Main());
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(m) && x_.Client(m).Y > x_.Frame(m).Y; })) << x_.DescribeAll();
+        });
+    }
+    // The whole frame of w within the screen's available area.
+    void ExpectFrameOnTheScreen(XWin w) {
+        const QRect a = *OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+        const TXRect f = x_.Frame(w);
+        EXPECT_GE(f.X, a.left()) << x_.Describe(w);
+        EXPECT_GE(f.Y, a.top()) << x_.Describe(w);
+        EXPECT_LE(f.X + f.W, a.left() + a.width()) << x_.Describe(w) << " on a screen " << a.width() << " wide";
+        EXPECT_LE(f.Y + f.H, a.top() + a.height()) << x_.Describe(w) << " on a screen " << a.height() << " high";
     }
     void ExpectOwnedBy(XWin w, XWin opener) {
         EXPECT_EQ(x_.TransientFor(w), opener) << x_.Describe(w) << " is not owned by " << x_.Describe(opener);
@@ -1133,6 +1153,96 @@ TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
 
 namespace lwtest {
 namespace {
+
+// A window asked for larger than the screen (a size stored on a larger
+// one) opens with its whole frame within the screen's available area,
+// the window manager's title bar and borders included (issue 58).
+TEST_F(Desktop, AWindowLargerThanTheScreenOpensWithItsWholeFrameOnIt) {
+    MainFramed();
+    auto* v = Application.CreateForm<TForm>();
+    v->Caption = "Larger than the screen";
+    v->SetBounds(40, 30, 1500, 1200);
+    v->Show();
+    Tick();
+    const XWin w = XOf(v);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        TXDesktop::WaitFor([&] { return x_.Client(w).Y > x_.Frame(w).Y; }, 2000);
+        TXDesktop::WaitFor([] { return false; }, 300);
+        ExpectFrameOnTheScreen(w);
+    });
+    v->Hide();
+    Tick();
+}
+
+// The two-group window on the 1280 x 1024 screen (issue 58): its frame
+// within the screen; Demo data > "Gaussian <=> Random", clicked as a user
+// clicks, shows its Kolmogorov-Smirnov report whole at the size the window
+// opened at: every heading and value in the results grid's sight, the page
+// not scrolled, the window not grown.
+TEST_F(Desktop, TheTwoGroupWindowShowsTheDemoReportWholeAtItsOpeningSize) {
+    MainFramed();
+    ShowTwoGroupWindow();
+    Tick();
+    TdUMannWhitneyWilcoxon& d = *dUMannWhitneyWilcoxon;
+    const XWin w = XOf(&d);
+    ASSERT_TRUE(w);
+    TXRect opened;
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
+        TXDesktop::WaitFor([] { return false; }, 300);
+        opened = x_.Client(w);
+        ExpectFrameOnTheScreen(w);
+        BringUp(w);
+        const QPoint demo = *OnGui([&] {
+            auto* b = static_cast<QWidget*>(ScreenWidget(&d.Button_Demo));
+            return b->mapToGlobal(b->rect().center());
+        });
+        x_.Click(demo.x(), demo.y());
+    });
+    AsUser([&] {
+        ClickPopup({"Gaussian <=> Random"});
+        ASSERT_TRUE(x_.WaitFor([&] { return OnGui([&] { return d.TwoUnpaired_SG1.RowCount() == 20; }) == true; }));
+        TXDesktop::WaitFor([] { return false; }, 300);
+        EXPECT_EQ(x_.Client(w).W, opened.W) << x_.Describe(w);
+        EXPECT_EQ(x_.Client(w).H, opened.H) << x_.Describe(w);
+    });
+    const std::vector<std::string> cut = *OnGui([&] {
+        std::vector<std::string> out;
+        auto* grid = static_cast<QTableView*>(ScreenWidget(&d.TwoUnpaired_SG1));
+        QAbstractItemModel* m = grid->model();
+        const QFontMetrics fm(grid->font());
+        int filled = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString t = m->data(m->index(r, c)).toString();
+                if (t.isEmpty()) continue;
+                ++filled;
+                const QRect cell(grid->columnViewportPosition(c), grid->rowViewportPosition(r), grid->columnWidth(c),
+                                 grid->rowHeight(r));
+                if (!grid->viewport()->rect().contains(cell) || fm.horizontalAdvance(t) > cell.width())
+                    out.push_back(t.toStdString() + " in row " + std::to_string(r) + ", column " + std::to_string(c));
+            }
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString t = m->headerData(r, Qt::Vertical).toString();
+            if (QFontMetrics(grid->verticalHeader()->font()).horizontalAdvance(t) > grid->verticalHeader()->width())
+                out.push_back("heading " + t.toStdString());
+        }
+        if (filled < 30) out.push_back("only " + std::to_string(filled) + " cells filled");
+        if (const int s = PageScrolls(static_cast<QWidget*>(ScreenWidget(&d.TabSheet_Unpaired))); s > 0)
+            out.push_back("the page scrolls by " + std::to_string(s));
+        return out;
+    });
+    for (const std::string& s : cut) ADD_FAILURE() << s << " is not in sight whole";
+    if (const char* pics = std::getenv("LW_DESKTOP_PICTURES")) {
+        std::filesystem::create_directories(pics);
+        const std::string cmd =
+            "DISPLAY=" + DesktopDisplay() + " import -window root '" + pics + "/two-group-demo-report.png' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    d.Hide();
+    Tick();
+}
 
 // A window placed at the screen's top left corner shows its whole frame
 // there, title bar included (its place is its frame's); shown again it comes

@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -454,15 +455,31 @@ void Report(const std::string& window, const TProblems& problems) {
 }
 
 // The controls of the current page that the page's visible part cuts off
-// (reaching them would need the page's scroll bars).
+// (reaching them would need the page's scroll bars). Only on a screen too
+// low (or too narrow) for a page, where the window takes the screen's whole
+// height (width), does the page scroll in that direction to what it holds.
 std::vector<std::string> CutOff(TForm& form) {
     std::vector<std::string> out;
     auto* top = static_cast<QWidget*>(ScreenWidget(&form));
     if (!top) return {"the window is not on screen"};
+    const QRect screen = top->screen()->availableGeometry(), frame = top->frameGeometry();
+    const bool low = frame.height() >= screen.height(), narrow = frame.width() >= screen.width();
     for (QWidget* w : Shown(form, top)) {
         const QRect r = InTop(w, top);
         if (r.width() < 4 || r.height() < 4) continue;  // the "inside" check names those
-        if (!top->rect().contains(r) || Seen(w, top) != r) out.push_back(Describe(w) + " is cut off");
+        if (top->rect().contains(r) && Seen(w, top) == r) continue;
+        QScrollArea* area = nullptr;
+        for (QWidget* p = w->parentWidget(); p && p != top && !area; p = p->parentWidget())
+            if (auto* a = qobject_cast<QScrollArea*>(p); a && a->widget() && a->widget()->isAncestorOf(w)) area = a;
+        if (area && InTop(area->widget(), top).contains(r)) {
+            const QRect sight = InTop(area->viewport(), top) & top->rect();
+            const bool sideways = r.left() < sight.left() || r.right() > sight.right();
+            const bool upOrDown = r.top() < sight.top() || r.bottom() > sight.bottom();
+            if ((!sideways || narrow) && (!upOrDown || low)) continue;
+        }
+        out.push_back(Describe(w) + " is cut off (window " + std::to_string(frame.width()) + " x " +
+                      std::to_string(frame.height()) + " on a screen " + std::to_string(screen.width()) + " x " +
+                      std::to_string(screen.height()) + ")");
     }
     return out;
 }

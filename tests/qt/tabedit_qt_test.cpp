@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -20,6 +22,7 @@
 
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dUMWW.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
@@ -73,14 +76,32 @@ struct TableToolsScreen : lwtest::WindowsTest {
         }
         return found;
     }
-    // Every visible child widget lies inside its window.
+    // Every visible child widget lies inside its window; one on a page that
+    // scrolls (on a screen too low for the page) inside its page.
     static void NothingCutOff(QWidget* window) {
         ASSERT_TRUE(window);
-        const QRect inside = window->rect();
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(window) || qobject_cast<QMenu*>(w)) continue;
-            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-            EXPECT_TRUE(inside.contains(r)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+            QWidget* in = window;
+            for (QWidget* p = w->parentWidget(); p && p != window && in == window; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p);
+                    area && area->widget() && area->widget()->isAncestorOf(w))
+                    in = area->widget();
+            const QRect r(w->mapTo(in, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(in->rect().contains(r)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+    }
+    // The window with its frame within the screen; its page scrolls only on
+    // a screen too low for it, where the window takes the screen's whole
+    // height.
+    static void ScrollsOnlyOnALowScreen(QWidget* window, QWidget* page) {
+        ASSERT_TRUE(window && page);
+        const QRect screen = window->screen()->availableGeometry(), frame = window->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << " x " << frame.height() << " on a screen "
+            << screen.width() << " x " << screen.height();
+        if (lwtest::PageScrolls(page) > 0) {
+            EXPECT_EQ(frame.height(), screen.height());
         }
     }
 };
@@ -138,6 +159,7 @@ TEST_F(TableToolsScreen, TheTwoGroupWindowAndTheChartEditorShowTheirGroups) {
     for (QGroupBox* g : w->findChildren<QGroupBox*>()) titles << g->title();
     for (const char* t : {"Test statistic", "Data sets", "Results"}) EXPECT_TRUE(titles.contains(t)) << t;
     NothingCutOff(w);
+    ScrollsOnlyOnALowScreen(w, W(dUMannWhitneyWilcoxon->TabSheet_Unpaired));
     Picture(*dUMannWhitneyWilcoxon, "two-group-test");
 
     TChart chart;
@@ -160,6 +182,7 @@ TEST_F(TableToolsScreen, TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable) {
     ShowTwoGroupWindow();
     Tick();
     TdUMannWhitneyWilcoxon& d = *dUMannWhitneyWilcoxon;
+    const QSize opened = W(d)->size();
     QWidget* button = W(d.Button_Demo);
     ASSERT_TRUE(button);
     // A click near the button's right end: the menu comes up there.
@@ -204,20 +227,31 @@ TEST_F(TableToolsScreen, TheDemoMenuOpensAtTheMouseAndEveryResultIsReadable) {
         return cells;
     };
     EXPECT_GT(readable(), 30);
-    // The report shows whole: no row of it lies below the grid's visible
-    // part, or (on a screen too low for that) the window takes the screen's
-    // whole height.
-    int lastFilled = 0;
+    // The report is read at the size the window opened at (issue 58): the
+    // window has not grown; every row of the report is in the grid's sight,
+    // every column in it or reached with the grid's bar on a screen narrower
+    // than the report; on a screen lower than the window's page the page
+    // scrolls to the grid.
+    EXPECT_EQ(W(d)->size(), opened);
+    int filled = 0;
+    const int seenWidth = grid->viewport()->width() + grid->horizontalScrollBar()->maximum();
     for (int r = 0; r < grid->model()->rowCount(); ++r)
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (!grid->model()->data(grid->model()->index(r, c)).toString().isEmpty()) lastFilled = r;
-    EXPECT_GE(lastFilled, 15);
-    const bool whole =
-        grid->rowViewportPosition(lastFilled) + grid->rowHeight(lastFilled) <= grid->viewport()->height();
-    const int screenHeight = W(d)->screen()->availableGeometry().height();
-    EXPECT_TRUE(whole || W(d)->height() >= screenHeight)
-        << "rows shown " << grid->viewport()->height() / std::max(1, grid->rowHeight(0)) << " of " << lastFilled + 1
-        << ", window " << W(d)->width() << " x " << W(d)->height() << " on a screen " << screenHeight << " high";
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->model()->data(grid->model()->index(r, c)).toString().isEmpty()) continue;
+            ++filled;
+            EXPECT_LE(grid->rowViewportPosition(r) + grid->rowHeight(r), grid->viewport()->height())
+                << "row " << r << " of " << grid->model()->rowCount() << ", window " << W(d)->width() << " x "
+                << W(d)->height();
+            EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), seenWidth) << "column " << c;
+        }
+    EXPECT_GT(filled, 30);
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        // The labels of the rows, whole in their heading.
+        const QString t = grid->model()->headerData(r, Qt::Vertical).toString();
+        EXPECT_LE(QFontMetrics(grid->verticalHeader()->font()).horizontalAdvance(t), grid->verticalHeader()->width())
+            << t.toStdString();
+    }
+    ScrollsOnlyOnALowScreen(W(d), W(d.TabSheet_Unpaired));
     NothingCutOff(W(d));
     Picture(d, "two-group-ks-window");
     // The whole report: the results table at the size of all its cells.

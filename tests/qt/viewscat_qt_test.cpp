@@ -1177,6 +1177,122 @@ TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     }
 }
 
+// What a plot shows of its scale: the plot area and the tick labels beside
+// and below it (the titles and the normalisation line left out), and the
+// numbers painted there with their places.
+struct ShownScale {
+    QImage Area;
+    std::vector<std::pair<TRect, std::string>> Labels;
+    std::string LabelText() const {
+        std::string s;
+        for (const auto& [r, t] : Labels) s += t + "@" + std::to_string(r.Left) + "," + std::to_string(r.Top) + " ";
+        return s;
+    }
+};
+ShownScale ScaleShown(TBrindle_ScatterPlot& plot) {
+    QWidget* box = W(plot.PlotBox);
+    PaintedTexts rec;
+    plot.PlotBox.Canvas().Recorder = &rec;
+    plot.PlotBox.Invalidate();
+    QImage shot = box->grab().toImage();
+    plot.PlotBox.Canvas().Recorder = nullptr;
+    // The canvas's colours leave the alpha byte 0: the picture as shown.
+    shot.reinterpretAsFormat(QImage::Format_RGB32);
+    ShownScale s;
+    s.Area = shot.copy(0, plot.GraphY1, shot.width(), plot.GraphY2 + 30 - plot.GraphY1);
+    for (const auto& [r, t] : rec.Boxes)
+        if (t.find_first_not_of(" -0123456789[x.K]") == std::string::npos) s.Labels.push_back({r, t});
+    return s;
+}
+
+// A plot whose spots hold values of 0 or below, reloaded from its full
+// feature list or normalised (Normalisation > Compensate > Mean ratio
+// centering), is drawn on the scale a table load of the values it then
+// holds gives: the extremes of all its spots, a linear axis where a value
+// lies below 0, a logarithmic one where the smallest value is 0 (as the
+// Data view and File > Open data file draw such a table), every spot where
+// it lies (issue 58). Mean ratio centering (Normalisation, mean of X / Y over
+// the spots with Y > 0): a mean r >= 1 multiplies Y by r; in R:
+//   x <- c(0, 100, 300, 400, 50); y <- c(800, 50, 100, 0, 50)
+//   mean(x[y > 0] / y[y > 0])   -> 1.5      y * 1.5 -> 1200 75 150 0 75
+//   x <- c(-1.2, 0.8, 0.6, -0.5, 0.3, 1.4); y <- c(-0.8, 0.4, 0.6, -1, 0.5, 1)
+//   mean(x[y > 0] / y[y > 0])   -> 1.25     y * 1.25 -> -1 0.5 0.75 -1.25 0.625 1.25
+TEST_F(ViewScatScreenTest, APlotWithValuesOfZeroOrBelowKeepsTheScaleOfItsTableAfterAReloadAndANormalisation) {
+    using Spots = std::vector<std::pair<float, float>>;
+    struct Case {
+        const char* name;
+        bool normalise;  // else reloaded from its full feature list
+        Spots spots, shown;
+        bool log;  // both axes logarithmic
+    };
+    const Spots zeros = {{0, 800}, {100, 50}, {300, 100}, {400, 0}, {50, 50}};
+    const Spots zerosCentred = {{0, 1200}, {100, 75}, {300, 150}, {400, 0}, {50, 75}};
+    const Spots ratios = {{-1.2f, -0.8f}, {0.8f, 0.4f}, {0.6f, 0.6f}, {-0.5f, -1}, {0.3f, 0.5f}, {1.4f, 1}};
+    const Spots ratiosCentred = {{-1.2f, -1},     {0.8f, 0.5f},   {0.6f, 0.75f},
+                                 {-0.5f, -1.25f}, {0.3f, 0.625f}, {1.4f, 1.25f}};
+    const Case cases[] = {
+        {"zeros reloaded", false, zeros, zeros, true},
+        {"zeros normalised", true, zeros, zerosCentred, true},
+        {"log ratios normalised", true, ratios, ratiosCentred, false},
+    };
+    auto write = [](const std::string& path, const Spots& spots) {
+        std::ofstream out(path, std::ios::binary);
+        out << "Name\tX\tY\tRatio\tFlag\r\n";
+        int k = 0;
+        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
+        return path;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBrindle_ScatterPlot* plot = OpenFromDataView(write(dir.Path() + "/" + c.name + ".txt", c.spots));
+        ASSERT_TRUE(plot);
+        plot->SetBounds(40, 40, 792, 560);
+        Tick(3);
+        if (c.normalise) {
+            MenuAction(W(*plot), {"&Normalisation", "&Compensate", "Mean ratio centering"})->trigger();
+            Tick(2);
+        } else {
+            const std::string list = dir.Path() + "/" + c.name + " list.txt";
+            gFiles = {list};
+            MenuAction(W(*plot), {"&File", "&Save", "Full feature list"})->trigger();
+            Tick(2);
+            plot->Close();
+            plot = ShownPlot();
+            SetAnswerer([list](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+                if (r.Kind != TBoxKind::OpenDialog) return TBoxAnswer::Button(r.DefaultResult);
+                if (auto* d = dynamic_cast<TOpenDialog*>(r.Dialog)) d->FilterIndex = 2;  // the full feature list
+                return TBoxAnswer::File(list);
+            });
+            MenuAction(W(*plot), {"&File", "&Open data file"})->trigger();
+            Tick(3);
+            SetAnswerer(Answer);
+        }
+        ASSERT_EQ(plot->Data[1].DP, int(c.spots.size()));
+        // The table of the values the plot now holds, as the Data view draws it.
+        TBrindle_ScatterPlot* table = OpenFromDataView(write(dir.Path() + "/" + c.name + " shown.txt", c.shown));
+        ASSERT_TRUE(table);
+        table->SetBounds(40, 40, 792, 560);
+        Tick(3);
+        ASSERT_EQ(plot->GraphX1, table->GraphX1);
+        ASSERT_EQ(plot->GraphX2, table->GraphX2);
+        ASSERT_EQ(plot->GraphY1, table->GraphY1);
+        ASSERT_EQ(plot->GraphY2, table->GraphY2);
+        const ShownScale seen = ScaleShown(*plot), wanted = ScaleShown(*table);
+        EXPECT_EQ(plot->ShownLog[1], c.log);
+        EXPECT_EQ(plot->ShownLog[2], c.log);
+        EXPECT_EQ(table->ShownLog[1], c.log);
+        EXPECT_EQ(seen.LabelText(), wanted.LabelText());
+        EXPECT_TRUE(seen.Area == wanted.Area);
+        if (const char* shots = std::getenv("LW_SCREENSHOT_DIR")) {
+            seen.Area.save(QString(shots) + "/scale-" + c.name + ".png");
+            wanted.Area.save(QString(shots) + "/scale-" + c.name + "-table.png");
+        }
+        plot->Close();
+        table->Close();
+        Tick();
+    }
+}
+
 // Spots defined empty (a click selects spot 3, pop-up > Selected spots >
 // Define empty) are no spots: Ctrl+R streams the ratios of the other four,
 // X / Y = 2, 1/2, 1, 4 in log2 channels 10, -10, 0 and 20 (10 channels per

@@ -175,17 +175,19 @@ TEST(ScatData, AdjustRegressionlineMovesAndTurnsY) {
     EXPECT_EQ(p.repaints, 1);
 }
 
-TEST(ScatData, RescaleDataUsesSpotsDrawableOnLogAxes) {
+// The extremes of every spot drawn, a channel of 0 included, as a table load
+// takes them (issue 58); the empty spot (F0000000) does not count.
+TEST(ScatData, RescaleDataTakesEverySpotDrawnButTheEmptyOnes) {
     Plot p;
-    auto x = V({5, 50, 0, 3000}), y = V({7, 20, 9, 4000}), f = V({0, 0, 0, float(0xF0000000u)});
+    auto x = V({5, 50, 0, 3000}), y = V({7, 20, 90, 4000}), f = V({0, 0, 0, float(0xF0000000u)});
     pSingleArray a = x.data(), b = y.data(), c = f.data();
     p.GetData(a, 4, 1, "x");
     p.GetData(b, 4, 2, "y");
     p.GetData(c, 4, 0, "Flags");
     p.RescaleData();
     EXPECT_EQ(p.Data[1].Max, 50);
-    EXPECT_EQ(p.Data[1].Min, 5);
-    EXPECT_EQ(p.Data[2].Max, 20);
+    EXPECT_EQ(p.Data[1].Min, 0);
+    EXPECT_EQ(p.Data[2].Max, 90);
     EXPECT_EQ(p.Data[2].Min, 7);
     EXPECT_DOUBLE_EQ(double(p.Range), std::log(100.0));
     p.Data[2].Values[2] = 2000;

@@ -136,6 +136,10 @@ private:
     void SyncStyle();
     void SyncOwner();
     void Moved();
+    // The window manager's frame around the client area (title bar and
+    // borders), as far as it is known.
+    QSize Frame() const;
+    void KeepFrameOnScreen();
 
     struct TMenuLink {
         QPointer<QAction> Action;

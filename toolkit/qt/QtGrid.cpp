@@ -298,12 +298,16 @@ int TGridView::ShownTextWidth(int col, int row) const {
 }
 
 QSize TGridView::minimumSizeHint() const {
-    constexpr int kLeastRows = 4;
     const QSize least = QTableView::minimumSizeHint();
     const int heading = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
     const int bar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
-    const int rows = kLeastRows * std::max(12, verticalHeader()->defaultSectionSize());
+    const int rows = leastRows_ * std::max(12, verticalHeader()->defaultSectionSize());
     return {least.width(), std::max(least.height(), 2 * frameWidth() + heading + rows + bar)};
+}
+
+void TGridView::SetLeastRows(int rows) {
+    leastRows_ = std::max(rows, 1);
+    updateGeometry();
 }
 
 void TGridView::resizeEvent(QResizeEvent* e) {

@@ -58,8 +58,9 @@ public:
     bool Editing() const { return state() == EditingState; }
     // The pixels a cell's text takes as the view draws it.
     int ShownTextWidth(int col, int row) const;
-    // At least its headings and four rows in sight, with its bar.
+    // At least its headings and four rows (or those set) in sight, with its bar.
     QSize minimumSizeHint() const override;
+    void SetLeastRows(int rows);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -85,6 +86,7 @@ private:
     TStringGrid& grid_;
     TGridModel* model_;
     int defaultRowHeight_ = -1;
+    int leastRows_ = 4;
     int defaultColWidth_ = -1;
     int fixedWidth_ = -1;
     // The model's width of each view column when it was last applied (or

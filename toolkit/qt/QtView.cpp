@@ -245,6 +245,7 @@ void TView::AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent) {
             }
             if (n.Width > 0) w->setFixedWidth(n.Width);
             if (n.Height > 0) w->setFixedHeight(n.Height);
+            if (auto* grid = dynamic_cast<TGridView*>(w); grid && n.LeastRows > 0) grid->SetLeastRows(n.LeastRows);
             if (n.Popup) arrangedPopups_[n.Ctl] = n.Popup;
             into->addWidget(w, stretch);
             break;
@@ -1105,6 +1106,42 @@ void TView::ShowTop() {
     top_->show();
     ownerOf_ = ownerTold_ = 0;  // Qt's show rewrites the window's owner
     SyncOwner();
+    KeepFrameOnScreen();
+}
+
+QSize TView::Frame() const {
+    // This window's own frame once it was framed, else the one the window
+    // manager gave the main window (a window not shown yet has none known);
+    // none without a window manager.
+    QSize frame = top_->frameGeometry().size() - top_->size();
+    if (frame.isNull() && Application.MainForm && Application.MainForm != &form_ && Application.MainForm->Visible())
+        if (auto* m = static_cast<QWidget*>(ScreenWidget(Application.MainForm)); m && m->isVisible())
+            frame = m->frameGeometry().size() - m->size();
+    return frame.expandedTo(QSize(0, 0));
+}
+
+void TView::KeepFrameOnScreen() {
+    // A window placed before its frame was known may reach beyond the
+    // screen by its title bar and borders: once shown where it was placed,
+    // it is kept within the screen, frame and all.
+    if (form_.BorderStyle == bsNone || top_->windowState() != Qt::WindowNoState || top_->pos() != placedAt_) return;
+    const QSize frame = top_->frameGeometry().size() - top_->size();
+    if (frame.isNull() || frame.width() < 0 || frame.height() < 0) return;
+    const QRect avail = top_->screen() ? top_->screen()->availableGeometry() : QRect();
+    if (avail.isEmpty()) return;
+    const int w = std::min(top_->width(), std::max(1, avail.width() - frame.width()));
+    const int h = std::min(top_->height(), std::max(1, avail.height() - frame.height()));
+    const int x = std::clamp(top_->x(), avail.left(), std::max(avail.left(), avail.right() - w - frame.width() + 1));
+    const int y = std::clamp(top_->y(), avail.top(), std::max(avail.top(), avail.bottom() - h - frame.height() + 1));
+    if (QRect(x, y, w, h) == QRect(top_->pos(), top_->size())) return;
+    bool old = syncing_;
+    syncing_ = true;
+    top_->resize(w, h);
+    top_->move(x, y);
+    placedAt_ = QPoint(x, y);
+    syncing_ = false;
+    Moved();
+    syncing_ = old;
 }
 
 // A window opened from a stay-on-top window belongs to its opener on the
@@ -1158,37 +1195,6 @@ void TView::Place() {
             fw = std::max(hint.width(), 340);
             fh = std::max(hint.height(), 80);
         }
-        // Its place: where its position says, at the size it opens at; one
-        // that never chose its place is centred on its owner (on the screen
-        // without one); a window opened on the spot of another one shown
-        // is offset from it.
-        const bool unplaced = fx == 0 && fy == 0;
-        if (form_.Position != poDesigned || unplaced) {
-            const TPoint at = form_.PositionedAt(unplaced && form_.Position == poDesigned ? poOwnerFormCenter
-                                                                                          : form_.Position,
-                                                 fw, fh);
-            fx = at.X;
-            fy = at.Y;
-        }
-        if (!modal_ && form_.Position == poDesigned) {
-            auto taken = [&](int x, int y) {
-                for (auto& [h, v] : Screen()->views)
-                    if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() && &v->Form() != Application.MainForm &&
-                        (v->Top()->pos() == QPoint(x, y) || v->PlacedAt() == QPoint(x, y)))
-                        return true;
-                return false;
-            };
-            for (int k = 0; k < 40 && taken(std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - fw + 1)),
-                                               std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - fh + 1)));
-                 ++k) {
-                fx += 24;
-                fy += 24;
-                if (fx + fw > avail.right() || fy + fh > avail.bottom()) {
-                    fx = avail.left() + 24 * (k % 8);
-                    fy = avail.top();
-                }
-            }
-        }
     }
     if (usable) {
         // A window placed smaller than its contents' least size (a viewer's
@@ -1236,6 +1242,40 @@ void TView::Place() {
             fh = std::max(fh, need.height() + (need.width() > avail.width() ? bar : 0));
         }
     }
+    if (!main && placedWidth_ < 0) {
+        // Its place: where its position says, at the size it opens at; one
+        // that never chose its place is centred on its owner (on the screen
+        // without one); a window opened on the spot of another one shown
+        // is offset from it.
+        const bool unplaced = fx == 0 && fy == 0;
+        if (form_.Position != poDesigned || unplaced) {
+            const TPoint at = form_.PositionedAt(
+                unplaced && form_.Position == poDesigned ? poOwnerFormCenter : form_.Position, fw, fh);
+            fx = at.X;
+            fy = at.Y;
+        }
+        if (!modal_ && form_.Position == poDesigned) {
+            auto taken = [&](int x, int y) {
+                for (auto& [h, v] : Screen()->views)
+                    if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() &&
+                        &v->Form() != Application.MainForm &&
+                        (v->Top()->pos() == QPoint(x, y) || v->PlacedAt() == QPoint(x, y)))
+                        return true;
+                return false;
+            };
+            for (int k = 0;
+                 k < 40 && taken(std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - fw + 1)),
+                                 std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - fh + 1)));
+                 ++k) {
+                fx += 24;
+                fy += 24;
+                if (fx + fw > avail.right() || fy + fh > avail.bottom()) {
+                    fx = avail.left() + 24 * (k % 8);
+                    fy = avail.top();
+                }
+            }
+        }
+    }
     // A window with a frame keeps room for its title bar's buttons; a
     // borderless one (a hint) is as small as its model says: its canvas
     // fills it, without margins or a least size of its own.
@@ -1246,10 +1286,12 @@ void TView::Place() {
     }
     const int minW = bare ? 8 : 200;
     const int minH = bare ? 8 : 80;
-    const int w = std::clamp(fw, minW, std::max(minW, avail.width()));
-    const int h = std::clamp(fh, minH, std::max(minH, avail.height()));
-    const int x = std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - w + 1));
-    const int y = std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - h + 1));
+    // The whole frame stays on the screen, title bar and borders included.
+    const QSize frame = bare ? QSize(0, 0) : Frame();
+    const int w = std::clamp(fw, minW, std::max(minW, avail.width() - frame.width()));
+    const int h = std::clamp(fh, minH, std::max(minH, avail.height() - frame.height()));
+    const int x = std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - w - frame.width() + 1));
+    const int y = std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - h - frame.height() + 1));
     placedLeft_ = form_.Left;
     placedTop_ = form_.Top;
     placedWidth_ = form_.Width;
