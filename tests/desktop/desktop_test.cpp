@@ -209,6 +209,22 @@ public:
         EXPECT_LE(f.X + f.W, a.left() + a.width()) << x_.Describe(w) << " on a screen " << a.width() << " wide";
         EXPECT_LE(f.Y + f.H, a.top() + a.height()) << x_.Describe(w) << " on a screen " << a.height() << " high";
     }
+    // The key that closes a dialog, pressed again while the dialog is still
+    // there: a file dialog's completion list, opening late on a slow machine
+    // as the typed name matches a file, takes the first Return itself.
+    void CloseWithKey(XWin dialog, const std::string& key) {
+        const auto before = x_.Windows();
+        auto answered = [&] {
+            if (!x_.Mapped(dialog)) return true;
+            for (XWin n : x_.Stacking())
+                if (!before.count(n) && x_.Mapped(n)) return true;  // the dialog's next box
+            return false;
+        };
+        for (int i = 0; i < 3; ++i) {
+            x_.Key(key);
+            if (x_.WaitFor(answered, 3000)) return;
+        }
+    }
     void ExpectOwnedBy(XWin w, XWin opener) {
         EXPECT_EQ(x_.TransientFor(w), opener) << x_.Describe(w) << " is not owned by " << x_.Describe(opener);
     }
@@ -223,7 +239,7 @@ public:
         ExpectOwnedBy(dialog, p);
         x_.Key("ctrl+a");
         x_.Type(name);
-        const XWin box = Opens(p, [&] { x_.Key("Return"); });
+        const XWin box = Opens(p, [&] { CloseWithKey(dialog, "Return"); });
         ExpectOwnedBy(box, p);
         if (shown) shown();
         x_.Key("Return");
@@ -478,8 +494,9 @@ TEST_F(Desktop, TheProfileViewersBoxesAreTheViewersOwn) {
                     EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(w); })) << x_.DescribeAll();
                 } else {
                     const bool centred = c.Steps[i + 1].Centred;
+                    const XWin dialog = w;
                     w = Opens(
-                        p, [&] { x_.Key(s.Key); }, true, centred);
+                        p, [&] { CloseWithKey(dialog, s.Key); }, true, centred);
                     ExpectOwnedBy(w, p);
                 }
             }
