@@ -280,7 +280,9 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
         if (text.empty()) continue;
         if (!Script_IsComment(text)) ++ran;  // comments are not counted
         if (!ProcessScriptCommand(text, false, r)) failedLines_.push_back(r);
-        // An Esc during the line stopped its operation, and the script with it.
+        // A signal during the line, or an Esc, stopped its operation, and the
+        // script with it.
+        if (StopOnSignal()) break;
         if (TakeConfirmedStop() || lw::AbortRequested.load()) {
             lw::AbortRequested = false;
             Form.ReportStopped("Script: stopped by the user in row " + std::to_string(r) +
