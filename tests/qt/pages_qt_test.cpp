@@ -763,22 +763,30 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
 namespace lw {
 namespace {
 
-// While a script runs, its Run button is disabled on the screen: a click on
-// it starts no second run inside the first (issue 57).
-TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
-    TForm1& f = Main();
-    ShowPage(f, f.TabSheet9);
-    const std::string table = WorkFile("long.txt");
+// A script whose third line rearranges a table of 30,000 lines, long enough
+// for a user to act while it runs; the status panel says "Processing line"
+// meanwhile. The table (in the folder Work) and its set-up; the table's name.
+std::string LongScript(const std::string& Work, TScriptPage& sp) {
+    const std::string table = Work + "/long.txt";
     {
         std::ofstream out(table, std::ios::binary);
         out << "ID\tX\tY\r\n";
         for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
     }
-    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", WorkFile("columns.LW_SCF"));
-    TScriptPage& sp = *f.ScriptPage;
+    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", Work + "/columns.LW_SCF");
     sp.SG13.Cells(1, 1) = "file.add=" + table;
-    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + WorkFile("columns.LW_SCF");
+    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + Work + "/columns.LW_SCF";
     sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
+    return table;
+}
+
+// While a script runs, its Run button is disabled on the screen: a click on
+// it starts no second run inside the first (issue 57).
+TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    const std::string table = LongScript(Work(), sp);
     Tick();
     QWidget* run = W(sp.BitBtn_Script_Run);
     ASSERT_TRUE(run);
@@ -805,23 +813,6 @@ TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(std::filesystem::exists(table + "_new"));
     EXPECT_TRUE(run->isEnabled());
-}
-
-// A script whose third line rearranges a table of 30,000 lines, long enough
-// for a user to act while it runs; the status panel says "Processing line"
-// meanwhile. The table (in the folder Work) and its set-up; the table's name.
-std::string LongScript(const std::string& Work, TScriptPage& sp) {
-    const std::string table = Work + "/long.txt";
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "ID\tX\tY\r\n";
-        for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
-    }
-    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", Work + "/columns.LW_SCF");
-    sp.SG13.Cells(1, 1) = "file.add=" + table;
-    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + Work + "/columns.LW_SCF";
-    sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
-    return table;
 }
 
 int LogLinesStartingWith(TForm1& f, const std::string& Text) {
@@ -1017,17 +1008,8 @@ TEST_F(PagesScreen, AfterItsRunTheRunButtonHasTheKeysAgain) {
     ASSERT_TRUE(top);
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    const std::string table = WorkFile("long.txt");
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "ID\tX\tY\r\n";
-        for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
-    }
-    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", WorkFile("columns.LW_SCF"));
     TScriptPage& sp = *f.ScriptPage;
-    sp.SG13.Cells(1, 1) = "file.add=" + table;
-    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + WorkFile("columns.LW_SCF");
-    sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
+    LongScript(Work(), sp);
     Tick();
     QWidget* run = W(sp.BitBtn_Script_Run);
     ASSERT_TRUE(run);
