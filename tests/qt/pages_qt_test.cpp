@@ -780,6 +780,12 @@ std::string LongScript(const std::string& Work, TScriptPage& sp) {
     return table;
 }
 
+int LogLinesStartingWith(TForm1& f, const std::string& Text) {
+    int n = 0;
+    for (int i = 0; i < f.Memo1.Lines.Count(); ++i) n += f.Memo1.Lines[i].rfind(Text, 0) == 0;
+    return n;
+}
+
 // While a script runs, its Run button is disabled on the screen: a click on
 // it starts no second run inside the first (issue 57).
 TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
@@ -808,17 +814,9 @@ TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
     Tick();
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(enabledThen);
-    int runs = 0;
-    for (int i = 0; i < f.Memo1.Lines.Count(); ++i) runs += f.Memo1.Lines[i].rfind("Script: relative names", 0) == 0;
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(LogLinesStartingWith(f, "Script: relative names"), 1);
     EXPECT_TRUE(std::filesystem::exists(table + "_new"));
     EXPECT_TRUE(run->isEnabled());
-}
-
-int LogLinesStartingWith(TForm1& f, const std::string& Text) {
-    int n = 0;
-    for (int i = 0; i < f.Memo1.Lines.Count(); ++i) n += f.Memo1.Lines[i].rfind(Text, 0) == 0;
-    return n;
 }
 
 // While a script runs, every page's start button is disabled on the screen
