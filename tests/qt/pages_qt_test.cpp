@@ -138,6 +138,23 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         Tick();
     }
+    // The script run with its Run button, and the user's action while the
+    // run goes on: once, at the first round of the loop the run lets through
+    // (however fast the run is) after the status panel says "Processing
+    // line".
+    static void RunScriptWhileTheUserActs(TForm1& f, TScriptPage& sp, const std::function<void()>& action) {
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+            user.stop();
+            action();
+        });
+        user.start();
+        Click(sp.BitBtn_Script_Run);
+        user.stop();
+        Tick();
+    }
     std::vector<TBoxRequest> Boxes;
 };
 
@@ -797,21 +814,12 @@ TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
     QWidget* run = W(sp.BitBtn_Script_Run);
     ASSERT_TRUE(run);
     bool clicked = false, enabledThen = true;
-    QTimer user;
-    // At every round of the loop the run lets through, however fast it is.
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
+    RunScriptWhileTheUserActs(f, sp, [&] {
         // The user clicks Run again while the rearrangement goes on.
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
         enabledThen = run->isEnabled();
         QTest::mouseClick(run, Qt::LeftButton, {}, run->rect().center());
         clicked = true;
     });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(enabledThen);
     EXPECT_EQ(LogLinesStartingWith(f, "Script: relative names"), 1);
@@ -854,11 +862,7 @@ TEST_F(PagesScreen, EveryPagesStartIsDisabledAndRefusedWhileAScriptRuns) {
     };
     std::vector<std::string> enabledThen;
     bool acted = false;
-    QTimer user;
-    user.setInterval(0);  // at every round of the loop the run lets through
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
+    RunScriptWhileTheUserActs(f, sp, [&] {
         for (const tStart& s : starts) {
             ShowPage(f, *s.Page);
             QWidget* w = W(*s.Button);
@@ -878,10 +882,6 @@ TEST_F(PagesScreen, EveryPagesStartIsDisabledAndRefusedWhileAScriptRuns) {
         ShowPage(f, f.TabSheet9);
         acted = true;
     });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
     ASSERT_TRUE(acted);
     EXPECT_EQ(enabledThen, std::vector<std::string>{});
     for (const tStart& s : starts)
@@ -919,11 +919,7 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
         return TBoxAnswer::Button(r.DefaultResult);
     });
     bool escSet = false, viewerOpened = false, stillSet = false;
-    QTimer user;
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
+    RunScriptWhileTheUserActs(f, sp, [&] {
         QWidget* top = W(f)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
         escSet = AbortRequested.load();
@@ -944,10 +940,6 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
         stillSet = AbortRequested.load();
         ShowPage(f, f.TabSheet9);
     });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
     EXPECT_TRUE(escSet);
     EXPECT_TRUE(viewerOpened);
     EXPECT_TRUE(stillSet);
@@ -976,18 +968,10 @@ TEST_F(PagesScreen, AnEscDuringAScriptsLineStopsTheScript) {
         if (r.Text.find("abort") != std::string::npos) return TBoxAnswer::Button(IDYES);
         return TBoxAnswer::Button(r.DefaultResult);
     });
-    QTimer user;
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
+    RunScriptWhileTheUserActs(f, sp, [&] {
         QWidget* top = W(f)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
     });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
     EXPECT_EQ(LogLinesStartingWith(f, "Rearrange columns: aborted at " + table), 1);
     EXPECT_EQ(LogLinesStartingWith(f, "Script: stopped by the user in row 3; the remaining lines were not run"), 1);
     EXPECT_FALSE(std::filesystem::exists(table + "_new"));
