@@ -876,6 +876,28 @@ void ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(Desktop& t, TForm* f, XWin 
     expectAbove("moved by its title");
 }
 
+// What Ctrl+R pressed in a scatter plot that has the keys brings: its
+// ratio view, mapped, and the window of ours that came with it (the box of
+// the skipped points), 0 when none came within boxWait ms.
+struct TRatioViewShown {
+    TBrindle_RatioView* View = nullptr;
+    XWin Window = 0, Box = 0;
+};
+void OpenRatioView(Desktop& t, int boxWait, TRatioViewShown& shown) {
+    TXDesktop& x = t.x_;
+    const auto before = x.Windows();
+    x.Key("ctrl+r");
+    ASSERT_TRUE(TXDesktop::WaitFor([&] { return (shown.View = ShownForm<TBrindle_RatioView>()) != nullptr; }))
+        << x.DescribeAll();
+    ASSERT_TRUE(TXDesktop::WaitFor([&] { return (shown.Window = t.XOf(shown.View)) != 0 && x.Mapped(shown.Window); }))
+        << x.DescribeAll();
+    TXDesktop::WaitFor([&] {
+        for (XWin n : x.Stacking())
+            if (!before.count(n) && n != shown.Window && x.Mapped(n)) return (shown.Box = n) != 0;
+        return false;
+    }, boxWait);
+}
+
 // Ctrl+R in the scatter plot opens its ratio view (its "data points
 // skipped." box, if any, answered with Enter): the view is the plot's own
 // and stays above the plot when the plot is clicked.
@@ -887,20 +909,11 @@ TEST_F(Desktop, TheRatioViewOfTheScatterPlotStaysAboveThePlotWhenThePlotIsClicke
     const XWin p = XOf(plot);
     AsUser([&] {
         BringUp(p);
-        const auto before = x_.Windows();
-        x_.Key("ctrl+r");
-        TBrindle_RatioView* view = nullptr;
-        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (view = ShownForm<TBrindle_RatioView>()) != nullptr; }))
-            << x_.DescribeAll();
-        XWin r = 0;
-        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (r = XOf(view)) != 0 && x_.Mapped(r); })) << x_.DescribeAll();
+        TRatioViewShown shown;
         // The box of the skipped points (the plot's caption), when there is one.
-        XWin box = 0;
-        TXDesktop::WaitFor([&] {
-            for (XWin n : x_.Stacking())
-                if (!before.count(n) && n != r && x_.Mapped(n)) return (box = n) != 0;
-            return false;
-        }, 1000);
+        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, 1000, shown));
+        TBrindle_RatioView* view = shown.View;
+        const XWin r = shown.Window, box = shown.Box;
         if (box) {
             TXDesktop::WaitFor([&] { return x_.Focus() == box; }, 2000);
             x_.Key("Return");
@@ -934,19 +947,9 @@ TEST_F(Desktop, TheRatioViewComesUpOverTheScatterPlotAfterItsSkippedPointsBox) {
     const XWin p = XOf(plot);
     AsUser([&] {
         BringUp(p);
-        const auto before = x_.Windows();
-        x_.Key("ctrl+r");
-        TBrindle_RatioView* view = nullptr;
-        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (view = ShownForm<TBrindle_RatioView>()) != nullptr; }))
-            << x_.DescribeAll();
-        XWin r = 0;
-        ASSERT_TRUE(TXDesktop::WaitFor([&] { return (r = XOf(view)) != 0 && x_.Mapped(r); })) << x_.DescribeAll();
-        XWin box = 0;
-        TXDesktop::WaitFor([&] {
-            for (XWin n : x_.Stacking())
-                if (!before.count(n) && n != r && x_.Mapped(n)) return (box = n) != 0;
-            return false;
-        });
+        TRatioViewShown shown;
+        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, 5000, shown));
+        const XWin r = shown.Window, box = shown.Box;
         ExpectOpenedOver(box, p);
         ExpectOwnedBy(box, p);
         EXPECT_EQ(ModalText().rfind("2 data points skipped.", 0), 0u) << ModalText();

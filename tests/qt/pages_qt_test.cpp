@@ -138,6 +138,23 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         Tick();
     }
+    // The script run with its Run button, and the user's action while the
+    // run goes on: once, at the first round of the loop the run lets through
+    // (however fast the run is) after the status panel says "Processing
+    // line".
+    static void RunScriptWhileTheUserActs(TForm1& f, TScriptPage& sp, const std::function<void()>& action) {
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
+            user.stop();
+            action();
+        });
+        user.start();
+        Click(sp.BitBtn_Script_Run);
+        user.stop();
+        Tick();
+    }
     std::vector<TBoxRequest> Boxes;
 };
 
@@ -763,50 +780,6 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
 namespace lw {
 namespace {
 
-// While a script runs, its Run button is disabled on the screen: a click on
-// it starts no second run inside the first (issue 57).
-TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
-    TForm1& f = Main();
-    ShowPage(f, f.TabSheet9);
-    const std::string table = WorkFile("long.txt");
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "ID\tX\tY\r\n";
-        for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
-    }
-    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", WorkFile("columns.LW_SCF"));
-    TScriptPage& sp = *f.ScriptPage;
-    sp.SG13.Cells(1, 1) = "file.add=" + table;
-    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + WorkFile("columns.LW_SCF");
-    sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
-    Tick();
-    QWidget* run = W(sp.BitBtn_Script_Run);
-    ASSERT_TRUE(run);
-    bool clicked = false, enabledThen = true;
-    QTimer user;
-    // At every round of the loop the run lets through, however fast it is.
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        // The user clicks Run again while the rearrangement goes on.
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
-        enabledThen = run->isEnabled();
-        QTest::mouseClick(run, Qt::LeftButton, {}, run->rect().center());
-        clicked = true;
-    });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
-    EXPECT_TRUE(clicked);
-    EXPECT_FALSE(enabledThen);
-    int runs = 0;
-    for (int i = 0; i < f.Memo1.Lines.Count(); ++i) runs += f.Memo1.Lines[i].rfind("Script: relative names", 0) == 0;
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(std::filesystem::exists(table + "_new"));
-    EXPECT_TRUE(run->isEnabled());
-}
-
 // A script whose third line rearranges a table of 30,000 lines, long enough
 // for a user to act while it runs; the status panel says "Processing line"
 // meanwhile. The table (in the folder Work) and its set-up; the table's name.
@@ -828,6 +801,30 @@ int LogLinesStartingWith(TForm1& f, const std::string& Text) {
     int n = 0;
     for (int i = 0; i < f.Memo1.Lines.Count(); ++i) n += f.Memo1.Lines[i].rfind(Text, 0) == 0;
     return n;
+}
+
+// While a script runs, its Run button is disabled on the screen: a click on
+// it starts no second run inside the first (issue 57).
+TEST_F(PagesScreen, ASecondRunIsRefusedWhileAScriptRuns) {
+    TForm1& f = Main();
+    ShowPage(f, f.TabSheet9);
+    TScriptPage& sp = *f.ScriptPage;
+    const std::string table = LongScript(Work(), sp);
+    Tick();
+    QWidget* run = W(sp.BitBtn_Script_Run);
+    ASSERT_TRUE(run);
+    bool clicked = false, enabledThen = true;
+    RunScriptWhileTheUserActs(f, sp, [&] {
+        // The user clicks Run again while the rearrangement goes on.
+        enabledThen = run->isEnabled();
+        QTest::mouseClick(run, Qt::LeftButton, {}, run->rect().center());
+        clicked = true;
+    });
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(enabledThen);
+    EXPECT_EQ(LogLinesStartingWith(f, "Script: relative names"), 1);
+    EXPECT_TRUE(std::filesystem::exists(table + "_new"));
+    EXPECT_TRUE(run->isEnabled());
 }
 
 // While a script runs, every page's start button is disabled on the screen
@@ -865,11 +862,7 @@ TEST_F(PagesScreen, EveryPagesStartIsDisabledAndRefusedWhileAScriptRuns) {
     };
     std::vector<std::string> enabledThen;
     bool acted = false;
-    QTimer user;
-    user.setInterval(0);  // at every round of the loop the run lets through
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
+    RunScriptWhileTheUserActs(f, sp, [&] {
         for (const tStart& s : starts) {
             ShowPage(f, *s.Page);
             QWidget* w = W(*s.Button);
@@ -889,10 +882,6 @@ TEST_F(PagesScreen, EveryPagesStartIsDisabledAndRefusedWhileAScriptRuns) {
         ShowPage(f, f.TabSheet9);
         acted = true;
     });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
     ASSERT_TRUE(acted);
     EXPECT_EQ(enabledThen, std::vector<std::string>{});
     for (const tStart& s : starts)
@@ -930,11 +919,7 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
         return TBoxAnswer::Button(r.DefaultResult);
     });
     bool escSet = false, viewerOpened = false, stillSet = false;
-    QTimer user;
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
+    RunScriptWhileTheUserActs(f, sp, [&] {
         QWidget* top = W(f)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
         escSet = AbortRequested.load();
@@ -955,10 +940,6 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
         stillSet = AbortRequested.load();
         ShowPage(f, f.TabSheet9);
     });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
     EXPECT_TRUE(escSet);
     EXPECT_TRUE(viewerOpened);
     EXPECT_TRUE(stillSet);
@@ -987,18 +968,10 @@ TEST_F(PagesScreen, AnEscDuringAScriptsLineStopsTheScript) {
         if (r.Text.find("abort") != std::string::npos) return TBoxAnswer::Button(IDYES);
         return TBoxAnswer::Button(r.DefaultResult);
     });
-    QTimer user;
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (f.StatusBar1.Panels[4].Text.rfind("Processing line", 0) != 0) return;
-        user.stop();
+    RunScriptWhileTheUserActs(f, sp, [&] {
         QWidget* top = W(f)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
     });
-    user.start();
-    Click(sp.BitBtn_Script_Run);
-    user.stop();
-    Tick();
     EXPECT_EQ(LogLinesStartingWith(f, "Rearrange columns: aborted at " + table), 1);
     EXPECT_EQ(LogLinesStartingWith(f, "Script: stopped by the user in row 3; the remaining lines were not run"), 1);
     EXPECT_FALSE(std::filesystem::exists(table + "_new"));
@@ -1017,17 +990,8 @@ TEST_F(PagesScreen, AfterItsRunTheRunButtonHasTheKeysAgain) {
     ASSERT_TRUE(top);
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    const std::string table = WorkFile("long.txt");
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "ID\tX\tY\r\n";
-        for (int i = 1; i <= 30000; ++i) out << "g" << i << "\t" << i << "\t" << 2 * i << "\r\n";
-    }
-    std::filesystem::copy_file(std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF", WorkFile("columns.LW_SCF"));
     TScriptPage& sp = *f.ScriptPage;
-    sp.SG13.Cells(1, 1) = "file.add=" + table;
-    sp.SG13.Cells(1, 2) = "rearrangecolumns.load=" + WorkFile("columns.LW_SCF");
-    sp.SG13.Cells(1, 3) = "rearrangecolumns.execute";
+    LongScript(Work(), sp);
     Tick();
     QWidget* run = W(sp.BitBtn_Script_Run);
     ASSERT_TRUE(run);

@@ -652,6 +652,18 @@ void OpenTable(TBrindle_ScatterPlot& plot, const std::string& table) {
     SetModalDriver("TdSelCol", {});
 }
 
+// A full feature list (as File > Save > Full feature list writes it) opened
+// through File > Open data file, the list's type chosen in the file dialog.
+void OpenFullFeatureList(TBrindle_ScatterPlot& plot, const std::string& list) {
+    SetAnswerer([list](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        if (r.Kind != TBoxKind::OpenDialog) return TBoxAnswer::Button(r.DefaultResult);
+        if (auto* d = dynamic_cast<TOpenDialog*>(r.Dialog)) d->FilterIndex = 2;  // the full feature list
+        return TBoxAnswer::File(list);
+    });
+    MenuAction(W(plot), {"&File", "&Open data file"})->trigger();
+    for (int i = 0; i < 3; ++i) ScreenTick();
+}
+
 // While the timer runs, shown is set once a busy window is on screen.
 void WatchBusy(QTimer& watch, bool& shown) {
     watch.setInterval(0);
@@ -1144,13 +1156,7 @@ TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     ASSERT_TRUE(std::ifstream(list).good());
 
     auto* plot = ShownPlot();
-    SetAnswerer([list](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
-        if (r.Kind != TBoxKind::OpenDialog) return TBoxAnswer::Button(r.DefaultResult);
-        if (auto* d = dynamic_cast<TOpenDialog*>(r.Dialog)) d->FilterIndex = 2;  // the full feature list
-        return TBoxAnswer::File(list);
-    });
-    MenuAction(W(*plot), {"&File", "&Open data file"})->trigger();
-    Tick(3);
+    OpenFullFeatureList(*plot, list);
     ASSERT_EQ(plot->Data[1].DP, int(spots.size()));
     QWidget* box = W(plot->PlotBox);
     ASSERT_TRUE(box);
@@ -1258,13 +1264,7 @@ TEST_F(ViewScatScreenTest, APlotWithValuesOfZeroOrBelowKeepsTheScaleOfItsTableAf
             Tick(2);
             plot->Close();
             plot = ShownPlot();
-            SetAnswerer([list](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
-                if (r.Kind != TBoxKind::OpenDialog) return TBoxAnswer::Button(r.DefaultResult);
-                if (auto* d = dynamic_cast<TOpenDialog*>(r.Dialog)) d->FilterIndex = 2;  // the full feature list
-                return TBoxAnswer::File(list);
-            });
-            MenuAction(W(*plot), {"&File", "&Open data file"})->trigger();
-            Tick(3);
+            OpenFullFeatureList(*plot, list);
             SetAnswerer(Answer);
         }
         ASSERT_EQ(plot->Data[1].DP, int(c.spots.size()));
