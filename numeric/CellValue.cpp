@@ -1,6 +1,9 @@
 #include "numeric/CellValue.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace lw {
@@ -117,6 +120,214 @@ bool ReadCellValueFloat(std::string_view Text, float& Value, bool CommaIsPoint) 
 float CellValueFloatOrMissing(std::string_view Text, bool CommaIsPoint) {
     float f = 0;
     return ReadCellValueFloat(Text, f, CommaIsPoint) ? f : kMissingFloat;
+}
+
+namespace {
+
+// "-0.000" becomes "0.000".
+std::size_t DropNegativeZero(char* Buf, std::size_t Len) {
+    if (Len > 1 && Buf[0] == '-') {
+        bool Zero = true;
+        for (std::size_t I = 1; I < Len && Zero; ++I) Zero = Buf[I] == '0' || Buf[I] == '.';
+        if (Zero) {
+            for (std::size_t I = 1; I < Len; ++I) Buf[I - 1] = Buf[I];
+            --Len;
+        }
+    }
+    return Len;
+}
+
+// The common case: |Value| below 1e9 and up to 6 decimals. Value x
+// 10^Decimals is exact to far better than 2^-10 there, so unless its fraction
+// lies within 2^-10 of one half (where the exact decimal expansion must
+// decide), rounding it to the nearest integer gives the digits the exact
+// conversion gives. The text is written backward so that it ends at End (at
+// most 17 characters); its start, or nullptr when the case does not apply. A
+// text of zeros only has no minus sign.
+char* FastFixedText(char* End, double Value, int Decimals) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (Decimals < 0 || Decimals > 6 || !(std::fabs(Value) < 1e9)) return nullptr;
+    const double Scaled = std::fabs(Value) * kPow10[Decimals];
+    // Below 1e15: the truncation is the floor.
+    const std::int64_t Floor = static_cast<std::int64_t>(Scaled);
+    const double Fraction = Scaled - static_cast<double>(Floor);
+    if (std::fabs(Fraction - 0.5) < 1.0 / 1024) return nullptr;
+    std::uint64_t N = static_cast<std::uint64_t>(Floor) + (Fraction > 0.5 ? 1 : 0);
+    const bool Negative = Value < 0 && N != 0;
+    // The digits from the last one back, two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* P = End;
+    auto Pair = [&] {
+        const std::size_t At = static_cast<std::size_t>(N % 100) * 2;
+        N /= 100;
+        *--P = kPairs[At + 1];
+        *--P = kPairs[At];
+    };
+    auto One = [&] {
+        *--P = static_cast<char>('0' + N % 10);
+        N /= 10;
+    };
+    if (Decimals > 0) {
+        int D = Decimals;
+        for (; D >= 2; D -= 2) Pair();
+        if (D == 1) One();
+        *--P = '.';
+    }
+    while (N >= 100) Pair();
+    if (N >= 10)
+        Pair();
+    else
+        One();  // at least one digit before the point
+    if (Negative) *--P = '-';
+    return P;
+}
+
+// Writes Value in fixed notation into Buf; returns the length. A result made
+// of zeros only loses its minus sign.
+std::size_t FixedDigits(char* Buf, std::size_t Size, double Value, int Decimals) {
+    const auto R = std::to_chars(Buf, Buf + Size, Value, std::chars_format::fixed, Decimals);
+    std::size_t Len = R.ec == std::errc() ? static_cast<std::size_t>(R.ptr - Buf) : 0;
+    if (Len == 0) {
+        // Too long for the buffer (beyond about 1e300): printf's form.
+        Len = static_cast<std::size_t>(std::snprintf(Buf, Size, "%.*e", Decimals, Value));
+        if (Len >= Size) Len = Size - 1;
+    }
+    return DropNegativeZero(Buf, Len);
+}
+
+
+// "NA" right-aligned in Width (left-aligned when Left).
+void AppendMissing(std::string& Out, std::size_t Width, bool Left = false) {
+    const std::size_t Pad = Width > 2 ? Width - 2 : 0;
+    if (!Left) Out.append(Pad, ' ');
+    Out += "NA";
+    if (Left) Out.append(Pad, ' ');
+}
+
+void PadLeft(std::string& S, int Width) {
+    if (Width > 0 && S.size() < static_cast<std::size_t>(Width)) S.insert(0, static_cast<std::size_t>(Width) - S.size(), ' ');
+}
+
+}  // namespace
+
+void AppendCellFixed(std::string& Out, double Value, int Width, int Decimals) {
+    const std::size_t Wide = Width > 0 ? static_cast<std::size_t>(Width) : 0;
+    if (IsMissingValue(Value)) {
+        AppendMissing(Out, Wide);
+        return;
+    }
+    {
+        // The common case in one copy: the blanks go in front of the text.
+        char Short[64];
+        char* const End = Short + sizeof Short;
+        if (char* P = FastFixedText(End, Value, Decimals)) {
+            const std::size_t Len = static_cast<std::size_t>(End - P);
+            if (Len < Wide) Out.append(Wide - Len, ' ');
+            Out.append(P, Len);
+            return;
+        }
+    }
+    char Buf[400];
+    const std::size_t Len = FixedDigits(Buf, sizeof Buf, Value, Decimals);
+    if (Len < Wide) Out.append(Wide - Len, ' ');
+    Out.append(Buf, Len);
+}
+
+void AssignCellFixed(std::string& Out, double Value, int Width, int Decimals) {
+    Out.clear();
+    AppendCellFixed(Out, Value, Width, Decimals);
+}
+
+std::string FormatCellFixed(double Value, int Width, int Decimals) {
+    std::string S;
+    AppendCellFixed(S, Value, Width, Decimals);
+    return S;
+}
+
+std::string FormatCellInt(double Value) { return FormatCellFixed(Value, 0, 0); }
+
+std::string FormatCellGeneral(double Value, int Precision, int Width) {
+    std::string S;
+    if (IsMissingValue(Value)) {
+        AppendMissing(S, Width > 0 ? static_cast<std::size_t>(Width) : 0);
+        return S;
+    }
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "%.*g", Precision, Value);
+    S = Buf;
+    PadLeft(S, Width);
+    return S;
+}
+
+std::string FormatCellScientific(double Value, int Width, int Decimals) {
+    std::string S;
+    if (IsMissingValue(Value)) {
+        AppendMissing(S, Width > 0 ? static_cast<std::size_t>(Width) : 0);
+        return S;
+    }
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "%.*E", Decimals, Value);  // printf's rounding of the exact binary value
+    S = Buf;
+    const std::size_t E = S.find('E');
+    if (E != std::string::npos && E + 2 < S.size()) {
+        const std::size_t Digits = S.size() - (E + 2);
+        if (Digits < 3) S.insert(E + 2, 3 - Digits, '0');
+    }
+    PadLeft(S, Width);
+    return S;
+}
+
+void AppendCell(std::string& Out, const char* Format, double Value) {
+    if (!IsMissingValue(Value)) {
+        char Buf[512];
+        const int N = std::snprintf(Buf, sizeof Buf, Format, Value);
+        if (N < 0) return;
+        if (static_cast<std::size_t>(N) < sizeof Buf) {
+            Out.append(Buf, static_cast<std::size_t>(N));
+        } else {
+            std::string Long(static_cast<std::size_t>(N) + 1, '\0');
+            std::snprintf(Long.data(), Long.size(), Format, Value);
+            Long.resize(static_cast<std::size_t>(N));
+            Out += Long;
+        }
+        return;
+    }
+    // The text around the conversion as it stands; the conversion as "NA"
+    // in its width.
+    const char* P = Format;
+    for (; *P; ++P) {
+        if (*P != '%') {
+            Out += *P;
+            continue;
+        }
+        if (P[1] == '%') {
+            Out += '%';
+            ++P;
+            continue;
+        }
+        ++P;
+        bool Left = false;
+        for (; *P == '-' || *P == '+' || *P == ' ' || *P == '#' || *P == '0'; ++P)
+            if (*P == '-') Left = true;
+        std::size_t Width = 0;
+        while (*P >= '0' && *P <= '9') Width = Width * 10 + static_cast<std::size_t>(*P++ - '0');
+        if (*P == '.') {
+            ++P;
+            while (*P >= '0' && *P <= '9') ++P;
+        }
+        while (*P == 'l' || *P == 'L') ++P;
+        AppendMissing(Out, Width, Left);
+        if (!*P) break;  // a conversion without its letter: nothing more
+    }
+}
+
+std::string FormatCell(const char* Format, double Value) {
+    std::string S;
+    AppendCell(S, Format, Value);
+    return S;
 }
 
 }  // namespace lw

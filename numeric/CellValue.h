@@ -7,10 +7,16 @@
 // Where a file format or a table's text counts a non-number as 0, the page
 // keeps its own reader; every number that reaches a statistic or a picture
 // comes through here.
+//
+// Writing: every number written into a table cell goes through the Format...
+// functions below. A missing value is written "NA", right-aligned in the
+// cell's width, never "nan" or "inf"; "." is the decimal point whatever the
+// locale.
 #pragma once
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace lw {
@@ -43,5 +49,37 @@ float ToFloatOrMissing(double Value);
 // True for a value that a single-precision store holds as a number: finite
 // and within float's range.
 bool IsSingleValue(double Value);
+
+// ---- Writing a cell ----
+
+// Fixed notation with Decimals digits after the point, right-aligned in
+// Width characters and never cut when longer ("%*.*f"). A result made of
+// zeros only carries no minus sign. A missing value is "NA".
+std::string FormatCellFixed(double Value, int Width, int Decimals);
+// The same written into Out (its storage is reused) or appended to it.
+void AssignCellFixed(std::string& Out, double Value, int Width, int Decimals);
+void AppendCellFixed(std::string& Out, double Value, int Width, int Decimals);
+
+// A whole number in plain decimal notation (no blanks, no "-0"); "NA" for a
+// missing value.
+std::string FormatCellInt(double Value);
+
+// General notation ("%.*g") with up to Precision significant digits,
+// right-aligned in Width; "NA" for a missing value.
+std::string FormatCellGeneral(double Value, int Precision = 15, int Width = 0);
+
+// Scientific notation with Decimals digits after the point, "E", the
+// exponent's sign and at least three exponent digits (1.23E-002),
+// right-aligned in Width and never cut; rounding as printf's on the exact
+// binary value. "NA" for a missing value.
+std::string FormatCellScientific(double Value, int Width, int Decimals = 2);
+
+// One printf conversion of a double in Format ("%8.3f", "%-10.4g", "%.2e",
+// with text around it such as "\t%.3f"): printf's text, except that a
+// missing value is written "NA" in the conversion's width (right-aligned, or
+// left-aligned with the "-" flag). Format must hold exactly one conversion
+// of a double (f, F, e, E, g or G).
+std::string FormatCell(const char* Format, double Value);
+void AppendCell(std::string& Out, const char* Format, double Value);
 
 }  // namespace lw

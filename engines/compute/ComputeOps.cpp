@@ -412,131 +412,17 @@ int Compute_RoundToInt(double Value) {
     return static_cast<int>(R);
 }
 
-namespace {
-
-// "-0.000" becomes "0.000".
-std::size_t DropNegativeZero(char* Buf, std::size_t Len) {
-    if (Len > 1 && Buf[0] == '-') {
-        bool Zero = true;
-        for (std::size_t I = 1; I < Len && Zero; ++I) Zero = Buf[I] == '0' || Buf[I] == '.';
-        if (Zero) {
-            for (std::size_t I = 1; I < Len; ++I) Buf[I - 1] = Buf[I];
-            --Len;
-        }
-    }
-    return Len;
-}
-
-// The common case: |Value| below 1e9 and up to 6 decimals. Value x
-// 10^Decimals is exact to far better than 2^-10 there, so unless its fraction
-// lies within 2^-10 of one half (where the exact decimal expansion must
-// decide), rounding it to the nearest integer gives the digits the exact
-// conversion gives. The text is written backward so that it ends at End (at
-// most 17 characters); its start, or nullptr when the case does not apply. A
-// text of zeros only has no minus sign.
-char* FastFixedText(char* End, double Value, int Decimals) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    if (Decimals < 0 || Decimals > 6 || !(std::fabs(Value) < 1e9)) return nullptr;
-    const double Scaled = std::fabs(Value) * kPow10[Decimals];
-    // Below 1e15: the truncation is the floor.
-    const std::int64_t Floor = static_cast<std::int64_t>(Scaled);
-    const double Fraction = Scaled - static_cast<double>(Floor);
-    if (std::fabs(Fraction - 0.5) < 1.0 / 1024) return nullptr;
-    std::uint64_t N = static_cast<std::uint64_t>(Floor) + (Fraction > 0.5 ? 1 : 0);
-    const bool Negative = Value < 0 && N != 0;
-    // The digits from the last one back, two at a time.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char* P = End;
-    auto Pair = [&] {
-        const std::size_t At = static_cast<std::size_t>(N % 100) * 2;
-        N /= 100;
-        *--P = kPairs[At + 1];
-        *--P = kPairs[At];
-    };
-    auto One = [&] {
-        *--P = static_cast<char>('0' + N % 10);
-        N /= 10;
-    };
-    if (Decimals > 0) {
-        int D = Decimals;
-        for (; D >= 2; D -= 2) Pair();
-        if (D == 1) One();
-        *--P = '.';
-    }
-    while (N >= 100) Pair();
-    if (N >= 10)
-        Pair();
-    else
-        One();  // at least one digit before the point
-    if (Negative) *--P = '-';
-    return P;
-}
-
-// Writes Value in fixed notation into Buf; returns the length. A result made
-// of zeros only loses its minus sign.
-std::size_t FixedDigits(char* Buf, std::size_t Size, double Value, int Decimals) {
-    const auto R = std::to_chars(Buf, Buf + Size, Value, std::chars_format::fixed, Decimals);
-    std::size_t Len = R.ec == std::errc() ? static_cast<std::size_t>(R.ptr - Buf) : 0;
-    if (Len == 0) {
-        // Too long for the buffer (beyond about 1e300): printf's form.
-        Len = static_cast<std::size_t>(std::snprintf(Buf, Size, "%.*e", Decimals, Value));
-        if (Len >= Size) Len = Size - 1;
-    }
-    return DropNegativeZero(Buf, Len);
-}
-
-}  // namespace
-
 void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals) {
-    const std::size_t Wide = Width > 0 ? ix(Width) : 0;
-    if (IsMissingValue(Value)) {
-        // A result beyond the double range is no number: written as R
-        // writes a missing value, never as "inf" or "nan".
-        Out.assign(Wide > 2 ? Wide - 2 : 0, ' ');
-        Out += "NA";
-        return;
-    }
-    {
-        // The common case in one copy: the blanks go in front of the text.
-        char Short[64];
-        char* const End = Short + sizeof Short;
-        if (char* P = FastFixedText(End, Value, Decimals)) {
-            const std::size_t Len = static_cast<std::size_t>(End - P);
-            const std::size_t Pad = Len < Wide ? Wide - Len : 0;
-            if (Pad <= static_cast<std::size_t>(P - Short)) {
-                P -= Pad;
-                std::memset(P, ' ', Pad);
-                Out.assign(P, Len + Pad);
-            } else {
-                Out.assign(Pad, ' ');
-                Out.append(P, Len);
-            }
-            return;
-        }
-    }
-    char Buf[400];
-    const std::size_t Len = FixedDigits(Buf, sizeof Buf, Value, Decimals);
-    Out.clear();
-    if (Len < Wide) Out.append(Wide - Len, ' ');
-    Out.append(Buf, Len);
+    AssignCellFixed(Out, Value, Width, Decimals);
 }
 
 std::string Compute_FormatFixed(double Value, int Width, int Decimals) {
-    std::string S;
-    Compute_AssignFixed(S, Value, Width, Decimals);
-    return S;
+    return FormatCellFixed(Value, Width, Decimals);
 }
 
-std::string Compute_FormatInt(double Value) { return Compute_FormatFixed(Value, 0, 0); }
+std::string Compute_FormatInt(double Value) { return FormatCellInt(Value); }
 
-std::string Compute_FormatGeneral(double Value) {
-    char Buf[64];
-    std::snprintf(Buf, sizeof Buf, "%.15g", Value);
-    return Buf;
-}
+std::string Compute_FormatGeneral(double Value) { return FormatCellGeneral(Value); }
 
 std::string Compute_FormatScientific(double Value, int Width) {
     if (!std::isfinite(Value)) {
@@ -544,16 +430,7 @@ std::string Compute_FormatScientific(double Value, int Width) {
         if (isize(S) < Width) S.insert(0, ix(Width) - S.size(), ' ');
         return S;
     }
-    char Buf[64];
-    std::snprintf(Buf, sizeof Buf, "%.2E", Value);  // printf's rounding of the exact binary value
-    std::string S = Buf;
-    const std::size_t E = S.find('E');
-    if (E != std::string::npos && E + 2 < S.size()) {
-        const std::size_t Digits = S.size() - (E + 2);
-        if (Digits < 3) S.insert(E + 2, 3 - Digits, '0');
-    }
-    if (isize(S) < Width) S.insert(0, ix(Width) - S.size(), ' ');
-    return S;
+    return FormatCellScientific(Value, Width);
 }
 
 }  // namespace lw

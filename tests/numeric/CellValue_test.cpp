@@ -60,5 +60,30 @@ TEST(CellValue, ASinglePrecisionStoreTakesOnlyWhatFitsIt) {
     EXPECT_EQ(ToFloatOrMissing(2.5), 2.5f);
 }
 
+// What printf writes for a number (C's "%8.3f", "%g", "%-6.1f"), and "NA"
+// in the cell's width for a missing one, never "nan" or "inf".
+TEST(CellValue, AWrittenCellIsPrintfsTextOrNAInItsWidth) {
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"%8.3f", 2.5, "   2.500"},   {"%8.3f", nan, "      NA"}, {"%8.3f", -inf, "      NA"},
+        {"%-6.1f|", nan, "NA    |"}, {"\t%.2e", inf, "\tNA"},     {"%g", 1e-5, "1e-05"},
+        {"%g", nan, "NA"},             {"%5.1f%%", nan, "   NA%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatCell(c.format, c.value), c.text) << c.format;
+    EXPECT_EQ(FormatCellFixed(-0.0004, 6, 3), " 0.000");  // no "-0.000"
+    EXPECT_EQ(FormatCellFixed(nan, 6, 3), "    NA");
+    EXPECT_EQ(FormatCellInt(-inf), "NA");
+    EXPECT_EQ(FormatCellGeneral(0.1 + 0.2), "0.3");
+    EXPECT_EQ(FormatCellGeneral(nan, 15, 4), "  NA");
+    // sprintf("%.2E", 0.0123) in R gives "1.23E-02": the design's form has
+    // three exponent digits.
+    EXPECT_EQ(FormatCellScientific(0.0123, 10), " 1.23E-002");
+    EXPECT_EQ(FormatCellScientific(nan, 10), "        NA");
+}
+
 }  // namespace
 }  // namespace lw
