@@ -68,15 +68,6 @@ tAnovaRow Anova_Row(const double* Values, const int* Sizes, int Groups) {
 
 namespace {
 
-std::string Fixed(double V, int W, int D) {
-    if (std::isinf(V)) {
-        std::string S = V > 0 ? "INF" : "-INF";
-        if (isize(S) < W) S.insert(0, ix(W - isize(S)), ' ');
-        return S;
-    }
-    return Compute_FormatFixed(V, W, D);
-}
-
 std::string NowText() {
     const std::time_t T = std::time(nullptr);
     std::tm Tm{};
@@ -215,16 +206,16 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
             for (int j = 0; j < at(Sizes, g); ++j)
                 if (!std::isnan(V[j])) SS += (V[j] - m) * (V[j] - m);
             V += at(Sizes, g);
-            Out1 += (n > 0 ? Fixed(m, 10, 2) : std::string("--")) + "\t";
+            Out1 += (n > 0 ? FormatCellFixed(m, 10, 2) : std::string("--")) + "\t";
             if (n > 1) {
                 const double Var = SS / (n - 1);
-                Out1 += Fixed(std::sqrt(Var), 10, 3) + "\t" + Fixed(Var, 10, 3) + "\t";
+                Out1 += FormatCellFixed(std::sqrt(Var), 10, 3) + "\t" + FormatCellFixed(Var, 10, 3) + "\t";
             } else {
                 Out1 += "--\t--\t";
             }
         }
-        Out1 += Fixed(R.MSE, 10, 3) + "\t" + Fixed(R.MSB, 10, 3) + "\t" + Fixed(R.F, 8, 2) + "\t" +
-                std::to_string(R.DFn) + "\t" + std::to_string(R.DFd) + "\t" + Compute_FormatScientific(R.P, 9) + "\t";
+        Out1 += FormatCellFixed(R.MSE, 10, 3) + "\t" + FormatCellFixed(R.MSB, 10, 3) + "\t" + FormatCellFixed(R.F, 8, 2) + "\t" +
+                std::to_string(R.DFn) + "\t" + std::to_string(R.DFd) + "\t" + FormatCellScientific(R.P, 9) + "\t";
         double P = R.P;
         if (Permutations) {
             int Exceed = 0;
@@ -236,12 +227,12 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
                 if (Rb.F >= R.F * (1 - 1e-12)) ++Exceed;
             }
             P = (1.0 + Exceed) / (B + 1.0);
-            Out1 += Compute_FormatScientific(P, 9) + "\t";
+            Out1 += FormatCellScientific(P, 9) + "\t";
         } else {
             Out1 += "--\t";
         }
         const double Bonferroni = P * DataRows;
-        Out1 += Compute_FormatScientific(Bonferroni, 9);
+        Out1 += FormatCellScientific(Bonferroni, 9);
         Blocks[ix(i)] = std::move(Out1);
         Records.push_back({i, R.F, P, Bonferroni});
     }
@@ -256,7 +247,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
         const double Adj = k * Rec.P;
         std::string& L = Table.Lines()[ix(Rec.Line)];
         L = InsertField(L, "\t",
-                        Blocks[ix(Rec.Line)] + "\t" + std::to_string(k) + "\t" + Compute_FormatScientific(Adj, 10),
+                        Blocks[ix(Rec.Line)] + "\t" + std::to_string(k) + "\t" + FormatCellScientific(Adj, 10),
                         Insert);
         if (!Filter.Active) continue;
         int Pass = -1;

@@ -304,7 +304,7 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
     // 5. The elapsed time.
     const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
     const double Seconds = static_cast<double>(Ms.count()) / 1000.0;  // whole milliseconds
-    Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
+    Host_.LogLine(FormatCellFixed(Seconds, 0, 3) + "s elapsed time.");
     Host_.LogLine("");
     return tStatusCode::Ok;
 }
@@ -401,7 +401,7 @@ void TComputeInterpreter::StreamLineInto(std::string_view Line, int LineNumber, 
 void TComputeInterpreter::EndStream() {
     const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start_);
     const double Seconds = static_cast<double>(Ms.count()) / 1000.0;  // whole milliseconds
-    Host_.LogLine(Compute_FormatFixed(Seconds, 0, 3) + "s elapsed time.");
+    Host_.LogLine(FormatCellFixed(Seconds, 0, 3) + "s elapsed time.");
     Host_.LogLine("");
 }
 
@@ -616,9 +616,9 @@ void TComputeInterpreter::ApplyOperator(const tComputeOp& Op) {
 void TComputeInterpreter::Place(const tComputeOp& Op) {
     if (!NoOperand) {
         if (PlacesFixed(Op.Code))
-            Compute_AssignFixed(ResultText, ResultValue, 10, 3);
+            AssignCellFixed(ResultText, ResultValue, 10, 3);
         else if (PlacesInteger(Op.Code))
-            ResultText = Compute_FormatInt(ResultValue);
+            ResultText = FormatCellInt(ResultValue);
     }
     if (K == 1 && !ResultName.empty()) ResultText = ResultName;
     if (!Materialized_) {
@@ -653,6 +653,12 @@ double TComputeInterpreter::FieldValue(int Index) {
     return V;
 }
 
+bool TComputeInterpreter::OperandPresent(int Index) {
+    if (Index < 0 || Index > E - 1) return true;  // no such operand: it adds nothing
+    double V = 0;
+    return CellNumber(Index, V);
+}
+
 bool TComputeInterpreter::CellNumber(int Index, double& Value) {
     if (Materialized_ || Index >= E) return Compute_NumericValue(FieldText(Index), Value);
     // A cell of the line as read: its value is read once per line.
@@ -682,7 +688,7 @@ std::string_view TComputeInterpreter::FieldText(int Index) const {
 void TComputeInterpreter::SetNumber(double Value) {
     ResultValue = Value;
     // F(20, 3) trimmed of blanks is the number without padding.
-    Compute_AssignFixed(ResultText, Value, 0, 3);
+    AssignCellFixed(ResultText, Value, 0, 3);
 }
 
 // ---------------------------------------------------- per-column transforms
@@ -725,9 +731,22 @@ void TComputeInterpreter::PerColumn(const tComputeOp& Op) {
 void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
     ResultText.assign(FieldText(J - 1));
     double X = 0;
-    CellNumber(J - 1, X);
+    const bool Present = CellNumber(J - 1, X);
     ResultValue = X;
     const double P1 = Op.p[1];
+    if (Op.Code != 1 && Op.Code != 34 && K > std::max(H, 1)) {
+        // A numeric transform of a missing cell (or with a missing operand)
+        // is missing, as in R: NA + 1 is NA.
+        bool Missing = !Present;
+        if (Op.Code == 7) Missing = Missing || !OperandPresent(Op.c[2]);
+        if (Op.Code == 25 || Op.Code == 26)
+            for (int k = 2; k <= 12 && !Missing; ++k) Missing = !OperandPresent(at(Op.c, k));
+        if (Missing) {
+            ResultValue = kMissingValue;
+            ResultText = "NA";
+            return;
+        }
+    }
     switch (Op.Code) {
         case 1: ResultText = Op.Line->Par1; break;
         case 2: SetNumber(X + P1); break;
@@ -755,7 +774,7 @@ void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
         case 16: SetNumber(std::fabs(X)); break;
         case 20:
             ResultValue = X > 1e-7 ? 1.0 : (X < -1e-7 ? -1.0 : 0.0);
-            ResultText = Compute_FormatInt(ResultValue);
+            ResultText = FormatCellInt(ResultValue);
             break;
         case 25:
         case 26: {
@@ -770,15 +789,15 @@ void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
         }
         case 37:
             ResultValue = std::nearbyint(X);  // halves to the even neighbour
-            ResultText = Compute_FormatInt(ResultValue);
+            ResultText = FormatCellInt(ResultValue);
             break;
         case 38:
             ResultValue = std::ceil(X);
-            ResultText = Compute_FormatInt(ResultValue);
+            ResultText = FormatCellInt(ResultValue);
             break;
         case 39:
             ResultValue = std::floor(X);
-            ResultText = Compute_FormatInt(ResultValue);
+            ResultText = FormatCellInt(ResultValue);
             break;
         case 34: DateToNumber(Op, J); break;
         default: break;
@@ -804,7 +823,7 @@ void TComputeInterpreter::DateToNumber(const tComputeOp& Op, int J) {
     }
     if (!Op.PatternActive) at(Fields, J - 1) = DateText;
     ResultValue = static_cast<double>(Days);
-    ResultText = Compute_FormatInt(ResultValue);
+    ResultText = FormatCellInt(ResultValue);
 }
 
 // ------------------------------------------------------------ row statistics
@@ -920,7 +939,7 @@ void TComputeInterpreter::Centre(const tComputeOp& Op) {
     const bool Subtract = Op.Code == 28 || Op.Code == 29;
     auto Rewrite = [&](int J, double X) {
         const double V = Subtract ? X - Centre : (Centre > 0 ? X / Centre : X);
-        Compute_AssignFixed(CellToRewrite(J - 1), V, 0, 3);
+        AssignCellFixed(CellToRewrite(J - 1), V, 0, 3);
     };
     if (OneReading) {
         for (const auto& [J, X] : Numeric_) Rewrite(J, X);
@@ -975,7 +994,7 @@ void TComputeInterpreter::OutlierCleanedAverage(const tComputeOp& Op) {
                     Far = i;
                 }
             if (!(Dist > std::fabs(Mean + P1 * SD))) break;
-            Removed += std::to_string(Far) + "," + Compute_FormatGeneral(V[Far]) + ";";
+            Removed += std::to_string(Far) + "," + FormatCellGeneral(V[Far]) + ";";
             ++R;
             V.erase(V.begin() + static_cast<std::ptrdiff_t>(Far));
             const double OldSD = SD;
@@ -988,7 +1007,7 @@ void TComputeInterpreter::OutlierCleanedAverage(const tComputeOp& Op) {
         }
     }
     PutOutputs(Op, {"Average", "SDev", "# of removed Cols", "Removed Cols"},
-               {Compute_FormatFixed(Mean, 10, 2), Compute_FormatFixed(SD, 10, 2), std::to_string(R),
+               {FormatCellFixed(Mean, 10, 2), FormatCellFixed(SD, 10, 2), std::to_string(R),
                 Removed.empty() ? std::string("--") : Removed});
 }
 
@@ -1001,13 +1020,15 @@ void TComputeInterpreter::ZeroCleanedAverage(const tComputeOp& Op) {
     for (double X : Operands) V.push_back(X);  // zero values count like any other
     double Mean = 0, SD = 0;
     MeanAndSD(V, Mean, SD);
-    PutOutputs(Op, {"Average", "SDev"}, {Compute_FormatFixed(Mean, 10, 2), Compute_FormatFixed(SD, 10, 2)});
+    PutOutputs(Op, {"Average", "SDev"}, {FormatCellFixed(Mean, 10, 2), FormatCellFixed(SD, 10, 2)});
 }
 
 void TComputeInterpreter::RatioOfColumns(const tComputeOp& Op) {
     const double X = FieldValue(Op.c[1]);
     const double Y = FieldValue(Op.c[2]);
-    ResultValue = Y != 0 ? X / Y : 0.0;
+    // A missing operand makes the ratio missing; a zero divisor keeps its 0.
+    const bool Missing = !OperandPresent(Op.c[1]) || !OperandPresent(Op.c[2]);
+    ResultValue = Missing ? kMissingValue : (Y != 0 ? X / Y : 0.0);
     ResultName = "Ratio";
 }
 
@@ -1038,7 +1059,7 @@ void TComputeInterpreter::ImputeLine(const tComputeOp& Op) {
         double X = 0;
         if (Compute_NumericValue(F, X) && IsSingleValue(X)) continue;
         if (Op.Code == 304) Value = N > 0 ? at(Singles_, 1 + RandomInt(N)) : 0.0;
-        Compute_AssignFixed(F, Value, 0, 3);
+        AssignCellFixed(F, Value, 0, 3);
     }
 }
 

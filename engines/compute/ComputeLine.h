@@ -190,6 +190,9 @@ private:
     // The number of field Index (0-based, within the fields the line has
     // now): false when the cell is not numeric (Value 0).
     bool CellNumber(int Index, double& Value);
+    // True when the cell of column Index is a number or the line has no such
+    // column (an operand that adds nothing).
+    bool OperandPresent(int Index);
     // The fields the line has now.
     int FieldCount() const;
     // The text of cell Index (< E) to be rewritten in place.

@@ -374,16 +374,18 @@ bool Compute_NumericValue(std::string_view Text, double& Value) {
     Value = 0;
     if (SimpleDecimal(Text, Value)) return true;
     // Any other form: a number or missing (NA, NaN, +-Inf, text, the empty
-    // cell, a value beyond the double range), "," read as the point.
-    if (ReadCellValue(Text, Value, true)) return true;
+    // cell), "," read as the point. Every operator keeps its cells in one
+    // single-precision store, so a value beyond its range is missing for all
+    // alike.
+    if (ReadCellValue(Text, Value, true) && IsSingleValue(Value)) return true;
     Value = 0;
     return false;
 }
 
 double Compute_ReadValue(std::string_view Text) {
     double V = 0;
-    Compute_NumericValue(Text, V);
-    return V;
+    if (SimpleDecimal(Text, V)) return V;
+    return ReadCellValue(Text, V, true) ? V : 0.0;
 }
 
 int Compute_ReadWholeNumber(std::string_view Text) {
@@ -410,27 +412,6 @@ int Compute_RoundToInt(double Value) {
     if (R >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (R <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(R);
-}
-
-void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals) {
-    AssignCellFixed(Out, Value, Width, Decimals);
-}
-
-std::string Compute_FormatFixed(double Value, int Width, int Decimals) {
-    return FormatCellFixed(Value, Width, Decimals);
-}
-
-std::string Compute_FormatInt(double Value) { return FormatCellInt(Value); }
-
-std::string Compute_FormatGeneral(double Value) { return FormatCellGeneral(Value); }
-
-std::string Compute_FormatScientific(double Value, int Width) {
-    if (!std::isfinite(Value)) {
-        std::string S = std::isnan(Value) ? "NaN" : (Value > 0 ? "INF" : "-INF");
-        if (isize(S) < Width) S.insert(0, ix(Width) - S.size(), ' ');
-        return S;
-    }
-    return FormatCellScientific(Value, Width);
 }
 
 }  // namespace lw

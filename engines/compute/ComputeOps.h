@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/CellValue.h"
 #include "table/EngineHost.h"
 
 namespace lw {
@@ -77,11 +78,11 @@ tComputeColumnRef Compute_ColumnBeyond(const tFilter& Compute, int Widest);
 
 // A cell read as a number (ReadCellValue, "," read as the decimal point).
 // False (Value 0) for a missing cell: empty, NA, NaN, +-Inf, any text, a
-// value beyond the double range.
+// value beyond the single-precision range (the store every operator reads).
 bool Compute_NumericValue(std::string_view Text, double& Value);
 
-// A cell, column or parameter text read as a number: its value when it is a
-// number (as Compute_NumericValue), otherwise 0.
+// A column or parameter text read as a number: its value when it is a
+// number (ReadCellValue, "," read as the point), otherwise 0.
 double Compute_ReadValue(std::string_view Text);
 
 // A whole number (blanks around it, an optional sign, digits only); 0 for any
@@ -90,21 +91,5 @@ int Compute_ReadWholeNumber(std::string_view Text);
 
 // The nearest integer, halves to the even neighbour, clamped to the integer range.
 int Compute_RoundToInt(double Value);
-
-// F(w, d): fixed notation with Decimals decimals, right-aligned with leading
-// blanks in Width characters, never cut when longer; "." as the decimal point.
-// A result that rounds to zero carries no minus sign; one that is not finite
-// is written "NA".
-std::string Compute_FormatFixed(double Value, int Width, int Decimals);
-// The same written into Out (its storage is reused).
-void Compute_AssignFixed(std::string& Out, double Value, int Width, int Decimals);
-// I: an integral value in plain decimal notation (no blanks, no "-0").
-std::string Compute_FormatInt(double Value);
-// General notation with up to 15 significant digits.
-std::string Compute_FormatGeneral(double Value);
-// Scientific notation with three significant digits, "E", the exponent's
-// sign and at least three exponent digits (1.23E-002), right-aligned in
-// Width characters, never cut ("%10.3e" of the probabilities: Width 10).
-std::string Compute_FormatScientific(double Value, int Width);
 
 }  // namespace lw

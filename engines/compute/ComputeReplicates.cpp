@@ -108,7 +108,7 @@ public:
             for (std::size_t s = 0; s < Slots_.size(); ++s) {
                 if (Slots_[s] < 1) continue;
                 // A slot without a number has no mean: written empty.
-                if (R.Numbers[s] > 0) L += Compute_FormatFixed(R.Sum[s] / R.Numbers[s], 0, 3);
+                if (R.Numbers[s] > 0) L += FormatCellFixed(R.Sum[s] / R.Numbers[s], 0, 3);
                 L += '\t';
             }
             L += std::to_string(R.Lines);
@@ -224,8 +224,8 @@ void Compute_MultiColumnReplicates(TComputeInterpreter& I, const tComputeOp& Op)
     for (double V : Values) SS += (V - MeanD) * (V - MeanD);
     const float SD = N < 2 ? 0.0f : static_cast<float>(std::sqrt(SS / static_cast<double>(N - 1)));
     // Without a value the line has no mean and no SD: both are left empty.
-    I.Fields = {Key, N == 0 ? std::string() : Compute_FormatFixed(Mean, 20, 3),
-                N == 0 ? std::string() : Compute_FormatFixed(SD, 20, 3), std::to_string(N)};
+    I.Fields = {Key, N == 0 ? std::string() : FormatCellFixed(Mean, 20, 3),
+                N == 0 ? std::string() : FormatCellFixed(SD, 20, 3), std::to_string(N)};
     I.Host().LogLine(std::to_string(N));
 }
 

@@ -69,15 +69,15 @@ public:
         at(PByLine_, I.K) = P;
 
         std::vector<std::string> Texts(6);
-        if (N >= 1) Texts[0] = Compute_FormatFixed(Mean, 6, 2);
-        if (N >= 2) Texts[1] = Compute_FormatFixed(SD, 6, 2);
+        if (N >= 1) Texts[0] = FormatCellFixed(Mean, 6, 2);
+        if (N >= 2) Texts[1] = FormatCellFixed(SD, 6, 2);
         if (Testable) {
             char Buf[32];
             std::snprintf(Buf, sizeof Buf, "%6d", Compute_RoundToInt(DF));
             Texts[2] = Buf;
-            Texts[3] = Compute_FormatFixed(T, 6, 2);
-            Texts[4] = Compute_FormatScientific(P, 10);
-            Texts[5] = Compute_FormatScientific(P * D_, 10);  // Bonferroni, not capped at 1
+            Texts[3] = FormatCellFixed(T, 6, 2);
+            Texts[4] = FormatCellScientific(P, 10);
+            Texts[5] = FormatCellScientific(P * D_, 10);  // Bonferroni, not capped at 1
         }
         InsertFields(I, Texts);
     }
@@ -119,7 +119,7 @@ public:
             const double Adjusted = N * P;
             std::string& Line = at(Lines, S - 1);
             Line = InsertField(Line, "\t", std::to_string(N), M + 2);
-            Line = InsertField(Line, "\t", Testable ? Compute_FormatScientific(Adjusted, 10) : std::string(), M + 6);
+            Line = InsertField(Line, "\t", Testable ? FormatCellScientific(Adjusted, 10) : std::string(), M + 6);
             if (!Name) continue;
             bool Pass = false;
             if (Testable) {
@@ -140,10 +140,10 @@ public:
         if (!Out.Commit()) return Fail(I, OutName, Out.ErrorText());
         if (D_ > 0) {
             tEngineHost& Host = I.Host();
-            auto Share = [&](int Count) { return Compute_FormatFixed(100.0 * Count / D_, 6, 2); };
+            auto Share = [&](int Count) { return FormatCellFixed(100.0 * Count / D_, 6, 2); };
             Host.LogLine("");
             Host.LogLine("t-test for " + FN);
-            Host.LogLine(std::string("Critical ") + Name + " = " + Compute_FormatScientific(Threshold, 10));
+            Host.LogLine(std::string("Critical ") + Name + " = " + FormatCellScientific(Threshold, 10));
             Host.LogLine("Passed : " + std::to_string(Passed) + " lines (= " + Share(Passed) + " %)    => " + InName);
             Host.LogLine("Failed : " + std::to_string(Failed) + " lines (= " + Share(Failed) + " %)    => " + OutName);
         }

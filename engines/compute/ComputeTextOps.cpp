@@ -1,6 +1,5 @@
 #include "engines/compute/ComputeTextOps.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -32,34 +31,6 @@ std::string Trimmed(std::string_view S) {
     while (B < N && static_cast<unsigned char>(S[B]) <= ' ') ++B;
     while (N > B && static_cast<unsigned char>(S[N - 1]) <= ' ') --N;
     return std::string(S.substr(B, N - B));
-}
-
-// A text that reads completely as a number ("." the decimal point, blanks
-// around it allowed): sign, digits with an optional fraction, an optional
-// exponent.
-bool ReadsAsNumber(std::string_view Text, double& Value) {
-    std::string S = Trimmed(Text);
-    std::size_t I = 0;
-    if (I < S.size() && (S[I] == '+' || S[I] == '-')) ++I;
-    std::size_t Digits = 0;
-    while (I < S.size() && S[I] >= '0' && S[I] <= '9') ++I, ++Digits;
-    if (I < S.size() && S[I] == '.') {
-        ++I;
-        while (I < S.size() && S[I] >= '0' && S[I] <= '9') ++I, ++Digits;
-    }
-    if (Digits == 0) return false;
-    if (I < S.size() && (S[I] == 'e' || S[I] == 'E')) {
-        ++I;
-        if (I < S.size() && (S[I] == '+' || S[I] == '-')) ++I;
-        std::size_t Exp = 0;
-        while (I < S.size() && S[I] >= '0' && S[I] <= '9') ++I, ++Exp;
-        if (Exp == 0) return false;
-    }
-    if (I != S.size()) return false;
-    const char* B = S.data() + (S[0] == '+' ? 1 : 0);
-    const auto R = std::from_chars(B, S.data() + S.size(), Value);
-    if (R.ec == std::errc::result_out_of_range) Value = std::strtod(S.c_str(), nullptr);
-    return true;
 }
 
 // A column number of a parameter text: read as a number, rounded.
@@ -109,7 +80,7 @@ void SelectColumn(TComputeInterpreter& I, const tComputeOp& Op) {
     bool Holds = false;
     if (Word >= 1 && Word <= 6) {
         double X = 0, V = 0;
-        if (!ReadsAsNumber(S, X) || !ReadsAsNumber(Value, V)) return;
+        if (!ReadCellValue(S, X) || !ReadCellValue(Value, V)) return;
         switch (Word) {
             case 1: Holds = X > V; break;
             case 2: Holds = X >= V; break;
@@ -249,10 +220,11 @@ void PutCoordinates(TComputeInterpreter& I, const tComputeOp& Op, const std::vec
 
 double FieldNumber(const TComputeInterpreter& I, int Index) {
     const std::string* C = Cell(I, Index);
-    return C ? Compute_ReadValue(*C) : 0.0;
+    double V = 0;
+    return C && Compute_NumericValue(*C, V) ? V : 0.0;
 }
 
-std::string Whole(double V) { return Compute_FormatInt(std::nearbyint(V)); }
+std::string Whole(double V) { return FormatCellInt(std::nearbyint(V)); }
 
 // A coordinate that must be a number to place a spot: NaN for a missing cell
 // (no number, NA, +-Inf, beyond the double range), which places nothing.

@@ -16,13 +16,13 @@ namespace lw {
 namespace {
 
 std::string ImputedText(double V) {
-    if (V == std::floor(V) && std::fabs(V) < 1e15) return Compute_FormatInt(V);
-    std::string S = Compute_FormatFixed(V, 20, 3);
+    if (V == std::floor(V) && std::fabs(V) < 1e15) return FormatCellInt(V);
+    std::string S = FormatCellFixed(V, 20, 3);
     S.erase(0, S.find_first_not_of(' '));
     return S;
 }
 
-std::string Right6(long long N) { return Compute_FormatFixed(static_cast<double>(N), 6, 0); }
+std::string Right6(long long N) { return FormatCellFixed(static_cast<double>(N), 6, 0); }
 
 // The value that marks a missing cell in the value block. A cell that reads
 // as exactly this value (in the block's single precision) is missing in every

@@ -54,11 +54,11 @@ void Welch(const tSummary& A, const tSummary& B, float& T, double& P, float& DF)
 }
 
 // T in width 6 with 2 decimals; an infinite T (no spread, differing means)
-// as "INF", as the ANOVA writes an infinite F ratio.
-std::string Fixed(double V) {
-    if (std::isinf(V)) return V > 0 ? "   INF" : "  -INF";
-    return Compute_FormatFixed(V, 6, 2);
-}
+// has no value, as R's t.test refuses such data: "NA".
+std::string Fixed(double V) { return FormatCellFixed(V, 6, 2); }
+
+// A Welch test needs two values in each group, as R's t.test does.
+bool Testable(const tSummary& A, const tSummary& B) { return A.N >= 2 && B.N >= 2; }
 
 }  // namespace
 
@@ -143,45 +143,59 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
                 if (c < isize(Values)) Identity.push_back(c);
             at(S, g) = Summarise(Values, Identity, 0, isize(Identity));
             const tSummary& s = at(S, g);
-            Block += Compute_FormatFixed(s.Mean, 6, 2) + "\t" +
-                     (s.N > 1 ? Compute_FormatFixed(s.SD, 6, 2) : std::string("    --")) + "\t" + std::to_string(s.N) +
+            // mean(numeric(0)) is no number: an empty group's mean is NA.
+            Block += FormatCellFixed(s.N > 0 ? s.Mean : kMissingValue, 6, 2) + "\t" +
+                     (s.N > 1 ? FormatCellFixed(s.SD, 6, 2) : std::string("    --")) + "\t" + std::to_string(s.N) +
                      "\t";
         }
         double MaxP = 0;
+        bool AnyTest = false;
         for (int a = 0; a < G - 1; ++a)
             for (int b = a + 1; b < G; ++b) {
+                // A group with fewer than two values has no test: the pair's
+                // DF, T and P are left empty, as the per-line t-test leaves
+                // such a row.
+                if (!Testable(at(S, a), at(S, b))) {
+                    Block += "\t\t\t";
+                    continue;
+                }
                 float T = 0, DF = 0;
                 double P = 1;
                 Welch(at(S, a), at(S, b), T, P, DF);
-                // Without degrees of freedom (two empty groups, one value
-                // each) the pair has no test and no DF to show.
                 const std::string DFText = DF > 0 ? std::to_string(Compute_RoundToInt(DF)) : std::string();
                 double Pair = P;
                 if (Permutations) {
                     // The pool: group a's columns, then group b's; each
-                    // permutation draws |a| of them for the first group.
+                    // permutation draws |a| of them for the first group. A
+                    // draw that leaves a group fewer than two values has no
+                    // statistic and is left out of the count.
                     Pool.clear();
                     for (int c : at(Groups, a)) Pool.push_back(c < isize(Values) ? c : 0);
                     const int Ka = isize(Pool);
                     for (int c : at(Groups, b)) Pool.push_back(c < isize(Values) ? c : 0);
                     const double Observed = std::fabs(T);
-                    int Exceed = 0;
+                    int Exceed = 0, Drawn = 0;
                     Values[0] = std::nan("");  // columns beyond the line read as no number
                     for (int r = 0; r < B; ++r) {
                         for (int k = 0; k < Ka; ++k) std::swap(at(Pool, k), at(Pool, k + RandomInt(isize(Pool) - k)));
+                        const tSummary Sa = Summarise(Values, Pool, 0, Ka), Sb = Summarise(Values, Pool, Ka, isize(Pool));
+                        if (!Testable(Sa, Sb)) continue;
                         float Tb = 0, DFb = 0;
                         double Pb = 1;
-                        Welch(Summarise(Values, Pool, 0, Ka), Summarise(Values, Pool, Ka, isize(Pool)), Tb, Pb, DFb);
+                        Welch(Sa, Sb, Tb, Pb, DFb);
+                        ++Drawn;
                         if (std::fabs(Tb) >= Observed * (1 - 1e-6)) ++Exceed;
                     }
-                    Pair = (1.0 + Exceed) / (B + 1.0);
-                    Block += DFText + "\t" + Fixed(Observed) + "\t" + Compute_FormatScientific(Pair, 10) + "\t";
+                    Pair = (1.0 + Exceed) / (Drawn + 1.0);
+                    Block += DFText + "\t" + Fixed(Observed) + "\t" + FormatCellScientific(Pair, 10) + "\t";
                 } else {
-                    Block += DFText + "\t" + Fixed(T) + "\t" + Compute_FormatScientific(P, 10) + "\t";
+                    Block += DFText + "\t" + Fixed(T) + "\t" + FormatCellScientific(P, 10) + "\t";
                 }
                 MaxP = std::max(MaxP, Pair);
+                AnyTest = true;
             }
-        Block += Compute_FormatScientific(MaxP, 10);
+        // Without any test in the row its Min-P is left empty too.
+        if (AnyTest) Block += FormatCellScientific(MaxP, 10);
         L = InsertField(L, "\t", Block, Insert);
     }
     Host.SetProgress(1, 0);

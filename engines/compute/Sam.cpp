@@ -52,7 +52,7 @@ class tTimer {
 public:
     std::string Line() const {
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        return "   " + Compute_FormatFixed(s, 10, 3) + "s elapsed CPU time.";
+        return "   " + FormatCellFixed(s, 10, 3) + "s elapsed CPU time.";
     }
     void Restart() { Start = std::chrono::steady_clock::now(); }
 
@@ -139,7 +139,7 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     Host.LogLine("   Permutations:");
     Host.LogLine("   Org - " + ListText(G1) + " <-> " + ListText(G2));
     for (int b = 0; b < B; ++b)
-        Host.LogLine("   " + Compute_FormatFixed(b + 1, 3, 0) + " - " + ListText(at(Res.Permuted1, b)) + " <-> " +
+        Host.LogLine("   " + FormatCellFixed(b + 1, 3, 0) + " - " + ListText(at(Res.Permuted1, b)) + " <-> " +
                      ListText(at(Res.Permuted2, b)));
     Host.SetProgress(1, 3);
 
@@ -280,7 +280,7 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
             Host.LogLine("   No window of the permutation statistics qualifies for the fudge factor: S0 = 0.");
         }
     }
-    Host.LogLine("S0=" + Compute_FormatFixed(Res.S0, 10, 3));
+    Host.LogLine("S0=" + FormatCellFixed(Res.S0, 10, 3));
     for (int k = 0; k < n; ++k) {
         const double Den = at(Res.S, k) + Res.S0;
         Res.D.push_back(at(Res.R, k) / (Den == 0 ? 1 : Den));
@@ -363,15 +363,15 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
         L.MedianFDR = Compute_Median(TT);
         L.MedianFP = Compute_Median(FP);
         L.MedianFN = Compute_Median(FN);
-        Host.LogLine("Delta=" + Compute_FormatFixed(L.Delta, 6, 2) + ",CutUp=" + Compute_FormatFixed(L.CutUp, 8, 2) +
-                     ", CutLow=" + Compute_FormatFixed(L.CutLow, 8, 2) +
-                     ", # of Postive genes=" + Compute_FormatFixed(L.Positive, 5, 0) + ", # of Negative genes=" +
-                     Compute_FormatFixed(L.Negative, 5, 0) + ", Median FDR=" + Compute_FormatFixed(L.MedianFDR, 6, 1) +
-                     " (" + Compute_FormatFixed(Pct(L.MedianFDR, L.Positive + L.Negative), 6, 1) + "%)" +
-                     ", FDR pos.=" + Compute_FormatFixed(L.MedianFP, 6, 1) + " (" +
-                     Compute_FormatFixed(Pct(L.MedianFP, L.Positive), 6, 1) + "%)" +
-                     ", FDR neg.=" + Compute_FormatFixed(L.MedianFN, 6, 1) + " (" +
-                     Compute_FormatFixed(Pct(L.MedianFN, L.Negative), 6, 1) + "%)");
+        Host.LogLine("Delta=" + FormatCellFixed(L.Delta, 6, 2) + ",CutUp=" + FormatCellFixed(L.CutUp, 8, 2) +
+                     ", CutLow=" + FormatCellFixed(L.CutLow, 8, 2) +
+                     ", # of Postive genes=" + FormatCellFixed(L.Positive, 5, 0) + ", # of Negative genes=" +
+                     FormatCellFixed(L.Negative, 5, 0) + ", Median FDR=" + FormatCellFixed(L.MedianFDR, 6, 1) +
+                     " (" + FormatCellFixed(Pct(L.MedianFDR, L.Positive + L.Negative), 6, 1) + "%)" +
+                     ", FDR pos.=" + FormatCellFixed(L.MedianFP, 6, 1) + " (" +
+                     FormatCellFixed(Pct(L.MedianFP, L.Positive), 6, 1) + "%)" +
+                     ", FDR neg.=" + FormatCellFixed(L.MedianFN, 6, 1) + " (" +
+                     FormatCellFixed(Pct(L.MedianFN, L.Negative), 6, 1) + "%)");
         Res.Sweep.push_back(L);
         if (L.Positive == 0 && L.Negative == 0) break;
     }

@@ -86,11 +86,12 @@ TEST(Anova, UnequalGroupsMatchR) {
     EXPECT_EQ(Fields(L[1])[1], "      2.00");
     EXPECT_EQ(Fields(L[1])[2], "     1.000");
 
-    // Equal means: F 0 and p 1; no spread inside groups that differ: F infinite, p 0.
+    // Equal means: F 0 and p 1; no spread inside groups that differ: F has no
+    // finite value and is written NA (never "INF"), p 0.
     const auto Same = Fields(L[3]), Flat = Fields(L[4]);
     EXPECT_EQ(Same[12], "    0.00");
     EXPECT_EQ(Same[15], "1.00E+000");
-    EXPECT_EQ(Flat[12], "     INF");
+    EXPECT_EQ(Flat[12], "      NA");
     EXPECT_EQ(Flat[15], "0.00E+000");
     // Ranks ascend with F; the adjusted value is rank x p.
     EXPECT_EQ(Same[18], "1");

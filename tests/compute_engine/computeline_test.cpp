@@ -21,7 +21,12 @@ TEST(ComputeLine, PerColumnTransformsWithTargetZero) {
     };
     const Case cases[] = {
         {"Add constant (Col1 + P1", "1", "1.5", "Add const", "     2.500"},
-        {"Add constant (Col1 + P1", "1", "text", "Add const", "     1.000"},  // a text reads as 0
+        // A missing cell stays missing, as in R (NA + 1 is NA): a text, NA, Inf,
+        // a value beyond single precision.
+        {"Add constant (Col1 + P1", "1", "text", "Add const", "        NA"},
+        {"Add constant (Col1 + P1", "1", "NA", "Add const", "        NA"},
+        {"Add constant (Col1 + P1", "1", "-Inf", "Add const", "        NA"},
+        {"Add constant (Col1 + P1", "1", "1e39", "Add const", "        NA"},
         {"Add constant (Col1 + P1", "1", "1,5", "Add const", "     2.500"},   // "," as the decimal point
         {"Multiply constant (Col1 * P1", "3", "1.5", "Multiply_const", "     4.500"},
         {"Multiply constant (Col1 * P1", "0", "1.5", "Multiply_const", "     1.500"},  // nothing computed
@@ -74,7 +79,7 @@ TEST(ComputeLine, PatternRewritesTheSelectedCellsAndIgnoresTheTarget) {
     const tFilter F = MakeFilter({{"Add constant (Col1 + P1", 2, {"3-5"}, {"1"}}});
     const auto out = RunTable(F, {"a|b|c|d|e|f", "x|1|1.5|2|text|9", "y|1|7"});
     EXPECT_EQ(out[0], "a|b|c_Add const|d_Add const|e_Add const|f");
-    EXPECT_EQ(out[1], "x|1|2.500|3.000|1.000|9");
+    EXPECT_EQ(out[1], "x|1|2.500|3.000|NA|9");  // a text is missing: NA + 1 is NA
     EXPECT_EQ(out[2], "y|1|8.000");  // the pattern's columns the line has
     const tFilter G = MakeFilter({{"Log10 => Log2", 0, {"2,3"}}, {"Round", 0, {"3..3"}}});
     EXPECT_EQ(RunTable(G, {"n|a|b", "x|1|2.5"})[1], "x|3.322|8");  // R: 2.5 * log2(10) = 8.304820

@@ -124,20 +124,20 @@ TEST(ComputeNumbers, ReadingCellsAndParameters) {
 }
 
 TEST(ComputeNumbers, FixedWidthFormats) {
-    EXPECT_EQ(Compute_FormatFixed(2.5, 10, 3), "     2.500");
-    EXPECT_EQ(Compute_FormatFixed(-1234.5678, 10, 3), " -1234.568");
-    EXPECT_EQ(Compute_FormatFixed(9999999999.0, 10, 3), "9999999999.000");  // never cut
-    EXPECT_EQ(Compute_FormatFixed(26.5, 10, 2), "     26.50");
-    EXPECT_EQ(Compute_FormatFixed(1.0005, 0, 3), "1.000");  // the binary value lies below the half
-    EXPECT_EQ(Compute_FormatFixed(0.0625, 0, 3), "0.062");  // an exact half goes to the even digit
-    EXPECT_EQ(Compute_FormatFixed(-0.0004, 10, 3), "     0.000");
-    EXPECT_EQ(Compute_FormatFixed(-0.0, 0, 3), "0.000");
-    EXPECT_EQ(Compute_FormatInt(-3.0), "-3");
-    EXPECT_EQ(Compute_FormatInt(-0.0), "0");
-    EXPECT_EQ(Compute_FormatInt(1e20), "100000000000000000000");
-    EXPECT_EQ(Compute_FormatGeneral(100.0), "100");
-    EXPECT_EQ(Compute_FormatGeneral(0.1), "0.1");
-    const std::string huge = Compute_FormatFixed(1e305, 0, 3);  // no buffer cut-off
+    EXPECT_EQ(FormatCellFixed(2.5, 10, 3), "     2.500");
+    EXPECT_EQ(FormatCellFixed(-1234.5678, 10, 3), " -1234.568");
+    EXPECT_EQ(FormatCellFixed(9999999999.0, 10, 3), "9999999999.000");  // never cut
+    EXPECT_EQ(FormatCellFixed(26.5, 10, 2), "     26.50");
+    EXPECT_EQ(FormatCellFixed(1.0005, 0, 3), "1.000");  // the binary value lies below the half
+    EXPECT_EQ(FormatCellFixed(0.0625, 0, 3), "0.062");  // an exact half goes to the even digit
+    EXPECT_EQ(FormatCellFixed(-0.0004, 10, 3), "     0.000");
+    EXPECT_EQ(FormatCellFixed(-0.0, 0, 3), "0.000");
+    EXPECT_EQ(FormatCellInt(-3.0), "-3");
+    EXPECT_EQ(FormatCellInt(-0.0), "0");
+    EXPECT_EQ(FormatCellInt(1e20), "100000000000000000000");
+    EXPECT_EQ(FormatCellGeneral(100.0), "100");
+    EXPECT_EQ(FormatCellGeneral(0.1), "0.1");
+    const std::string huge = FormatCellFixed(1e305, 0, 3);  // no buffer cut-off
     EXPECT_GE(huge.size(), 309u);
     EXPECT_EQ(huge.substr(huge.size() - 4), ".000");
 }
@@ -156,7 +156,7 @@ TEST(ComputeNumbers, ScientificFormat) {
         {-2.5e-7, 10, "-2.50E-007"}, {1e-300, 9, "1.00E-300"},     {-1e-300, 9, "-1.00E-300"},  // never cut
         {0.0123, 9, "1.23E-002"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Compute_FormatScientific(c.value, c.width), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(FormatCellScientific(c.value, c.width), c.text) << c.value;
 }
 
 // The fast path of the fixed format against the exact conversion of the
@@ -178,7 +178,7 @@ TEST(ComputeNumbers, FixedFormatMatchesTheExactConversion) {
                                       std::round(unit(rng) * 1e4) / 8.0, std::round(unit(rng) * 1e7) / 100.0 + 0.005};
         for (double v : values)
             for (int d : {0, 2, 3, 6}) {
-                ASSERT_EQ(Compute_FormatFixed(v, 0, d), exact(v, d)) << std::hexfloat << v << " " << d;
+                ASSERT_EQ(FormatCellFixed(v, 0, d), exact(v, d)) << std::hexfloat << v << " " << d;
                 ++checked;
             }
     }

@@ -281,7 +281,7 @@ TEST(ComputeText, RowConsistencyCheckLogsDifferingLines) {
     RecordingHost Host;
     const tFilter F = MakeFilter({{"Add constant (Col1 + P1", 0, {"2"}, {"1"}}, {kCount, 0, {"2-4"}}});
     const auto out = RunTable(F, {"id|A|a|A", "k| A |a|A ", "m|A|B|A", "n|A|B"}, 1, &Host);
-    EXPECT_EQ(out[2], "m|A|B|A|     1.000");  // nothing written by the check
+    EXPECT_EQ(out[2], "m|A|B|A|        NA");  // nothing written by the check; "A" + 1 is missing
     // Line 3 once for each of its three columns, line 4 for each of two; the
     // line as it was before its first operation line.
     const std::vector<std::string> logged(Host.Log.begin(), Host.Log.end() - 2);  // before the elapsed time
