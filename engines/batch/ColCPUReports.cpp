@@ -18,11 +18,7 @@ namespace lw {
 
 namespace {
 
-std::string Fixed(double V, int Width, int Decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", Width, Decimals, V);
-    return buf;
-}
+std::string Fixed(double V, int Width, int Decimals) { return FormatCellFixed(V, Width, Decimals); }
 
 // A number of the dye-swap report: 3 decimals, no blanks.
 std::string Num3(double V) { return Fixed(V, 1, 3); }
@@ -30,12 +26,17 @@ std::string Num3(double V) { return Fixed(V, 1, 3); }
 std::string BaseName(const std::string& Path) { return ChangeFileExt(ExtractFileName(Path), ""); }
 
 // The cell in 1-based column Col of Fields read as a number of a
-// single-precision store; 0 when missing (NA, NaN, +-Inf, text, empty, a
-// value beyond that range, a line too short).
-double Cell(const std::vector<std::string>& Fields, int Col) {
-    float v = 0;
-    if (Col < 1 || Col > isize(Fields) || !ReadCellValueFloat(Fields[ix(Col - 1)], v)) return 0;
-    return v;
+// single-precision store; missing (NaN) for NA, NaN, +-Inf, text, empty, a
+// value beyond that range and a line too short.
+float Cell(const std::vector<std::string>& Fields, int Col) {
+    return Col >= 1 && Col <= isize(Fields) ? CellValueFloatOrMissing(Fields[ix(Col - 1)]) : kMissingFloat;
+}
+
+// Ascending with the missing values last.
+bool MissingLast(float A, float B) {
+    if (IsMissingValue(A)) return false;
+    if (IsMissingValue(B)) return true;
+    return A < B;
 }
 
 tStatus ReadTable(const std::string& File, TStringList& L) {
@@ -67,17 +68,28 @@ tStatus ReadDyeSwapFile(const tDyeSwapSetup& S, int Pos, tDyeSwapFile& D, tEngin
     std::vector<std::string> f;
     for (int k = std::max(S.HeaderLines, 0); k < L.Count(); ++k) {
         SplitLineAt(L[k], f, "\t");
-        const double r = std::max(Cell(f, S.RedCol), 1.0);
-        const double g = std::max(Cell(f, S.GreenCol), 1.0);
-        // A missing ratio stays missing: the pair's statistics leave the spot out.
-        D.Ratio.push_back(S.RatioCol >= 1 && S.RatioCol <= isize(f) ? CellValueFloatOrMissing(f[ix(S.RatioCol - 1)])
-                                                                    : kMissingFloat);
-        D.Intensity.push_back(static_cast<float>(std::sqrt(r * g)));
+        // A missing ratio or intensity stays missing: the threshold's mean and
+        // the pair's statistics leave the spot out. An intensity below 1
+        // counts as 1.
+        const float r = Cell(f, S.RedCol), g = Cell(f, S.GreenCol);
+        D.Ratio.push_back(Cell(f, S.RatioCol));
+        D.Intensity.push_back(IsMissingValue(r) || IsMissingValue(g)
+                                  ? kMissingFloat
+                                  : static_cast<float>(std::sqrt(std::max(double(r), 1.0) * std::max(double(g), 1.0))));
     }
     return tStatus::Done();
 }
 
 float MeanOf(std::vector<float>& A, int N) { return N > 0 ? Stat_Mean(A.data(), N) : 0.0f; }
+
+// The mean of A[1..N] with the missing values left out; 0 when none is left.
+float MeanPresent(const std::vector<float>& A, int N) {
+    double Sum = 0;
+    int Count = 0;
+    for (int k = 1; k <= N; ++k)
+        if (!IsMissingValue(A[ix(k)])) Sum += A[ix(k)], ++Count;
+    return Count > 0 ? static_cast<float>(Sum / Count) : 0.0f;
+}
 float SDevOf(std::vector<float>& A, int N, float Mean) {
     return N > 1 ? static_cast<float>(Stat_SDev(A.data(), N, Mean)) : 0.0f;
 }
@@ -111,10 +123,11 @@ tStatus Pairwise_DyeSwap_Stats(const tDyeSwapSetup& S, tEngineHost& Host) {
         const int P = std::min(A.Lines(), B.Lines());
         int F = 0;
         if (P > 0) {
-            const float tA = MeanOf(A.Intensity, P) * S.ThresholdPercent / 100;
-            const float tB = MeanOf(B.Intensity, P) * S.ThresholdPercent / 100;
+            const float tA = MeanPresent(A.Intensity, P) * S.ThresholdPercent / 100;
+            const float tB = MeanPresent(B.Intensity, P) * S.ThresholdPercent / 100;
             for (int k = 1; k <= P; ++k)
-                if (A.Intensity[ix(k)] >= tA && B.Intensity[ix(k)] >= tB && !IsMissingValue(A.Ratio[ix(k)]) &&
+                if (!IsMissingValue(A.Intensity[ix(k)]) && !IsMissingValue(B.Intensity[ix(k)]) &&
+                    A.Intensity[ix(k)] >= tA && B.Intensity[ix(k)] >= tB && !IsMissingValue(A.Ratio[ix(k)]) &&
                     !IsMissingValue(B.Ratio[ix(k)])) {
                     ++F;
                     A.Ratio[ix(F)] = A.Ratio[ix(k)];
@@ -181,7 +194,8 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
     Host.SetProgressMax(3, n);
     Host.SetProgress(3, 0);
     Banner(S.DateTime, Host);
-    // Block i (1..n) holds file i's values at 1..; flagged values carry +1000.
+    // Block i (1..n) holds file i's values at 1..; flagged values carry +1000;
+    // a missing cell (and a row beyond a short file's end) is missing.
     std::vector<std::vector<float>> block(ix(n + 1));
     int R = 0;
     std::vector<std::string> f;
@@ -200,39 +214,47 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
         Host.SetProgressMax(2, lines / 100);
         Host.SetProgress(2, 0);
         std::vector<float>& b = block[ix(i)];
-        b.assign(ix(lines + 1), 0.0f);
+        b.assign(ix(lines + 1), kMissingFloat);
         for (int k = 1; k <= lines; ++k) {
             if (k % 100 == 0) {
                 Host.SetProgress(2, k / 100);
                 Host.ProcessMessages();
             }
             SplitLineAt(L[std::max(S.HeaderLines, 0) + k - 1], f, "\t");
-            double v = std::clamp(Cell(f, S.ValueCol), -10.0, 10.0);
+            const float c = Cell(f, S.ValueCol);
+            if (IsMissingValue(c)) continue;
+            double v = std::clamp(double(c), -10.0, 10.0);
             if (S.FlagCol >= 1 && S.FlagCol <= isize(f) && f[ix(S.FlagCol - 1)] != "P") v += 1000;
             b[ix(k)] = static_cast<float>(v);
         }
     }
-    // The row means over every file; a file shorter than R adds 0.
-    std::vector<float> mean(ix(R + 1), 0.0f);
+    // The row means over the files that hold a value there (rowMeans with
+    // na.rm = TRUE); a row without any value has no mean.
+    std::vector<float> mean(ix(R + 1), kMissingFloat);
     for (int r = 1; r <= R; ++r) {
         double sum = 0;
+        int count = 0;
         for (int i = 1; i <= n; ++i) {
             const std::vector<float>& b = block[ix(i)];
-            if (r < isize(b)) sum += b[ix(r)] > 900 ? b[ix(r)] - 1000 : b[ix(r)];
+            if (r >= isize(b) || IsMissingValue(b[ix(r)])) continue;
+            sum += b[ix(r)] > 900 ? b[ix(r)] - 1000 : b[ix(r)];
+            ++count;
         }
-        mean[ix(r)] = static_cast<float>(sum / n);
+        if (count > 0) mean[ix(r)] = static_cast<float>(sum / count);
     }
-    std::sort(mean.begin() + 1, mean.end());
+    std::sort(mean.begin() + 1, mean.end(), MissingLast);
     for (int i = 1; i <= n; ++i) {
-        std::vector<float> v(ix(R + 1), 0.0f);
+        std::vector<float> v(ix(R + 1), kMissingFloat);
         const std::vector<float>& b = block[ix(i)];
         for (int r = 1; r <= R && r < isize(b); ++r) v[ix(r)] = b[ix(r)];
-        std::sort(v.begin() + 1, v.end());
+        std::sort(v.begin() + 1, v.end(), MissingLast);
         tHomogeneityPlot p;
         p.File = S.Files[ix(i - 1)];
         p.XTitle = "Mean of all files";
+        // The r-th smallest mean against the file's r-th smallest value; its
+        // flagged and missing values (sorted last) are left out.
         for (int r = 1; r <= R; ++r)
-            if (v[ix(r)] < 900) {
+            if (!IsMissingValue(v[ix(r)]) && v[ix(r)] < 900 && !IsMissingValue(mean[ix(r)])) {
                 p.X.push_back(mean[ix(r)]);
                 p.Y.push_back(v[ix(r)]);
             }

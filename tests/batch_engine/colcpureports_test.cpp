@@ -72,17 +72,37 @@ TEST(DyeSwap, FourFilesTwoPairsAndTheWarningRule) {
 }
 
 // Ratio mode 1 multiplies; a dye-swap ratio of 0 gives 1 (Python:
-// statistics.stdev([1, 6]) = 3.5355). Missing intensity cells count as 1, so
+// statistics.stdev([1, 6]) = 3.5355). Intensities below 1 count as 1, so
 // threshold 0 keeps every spot.
-TEST(DyeSwap, RatioModeOneAndMissingCells) {
+TEST(DyeSwap, RatioModeOneAndLowIntensities) {
     tDyeSwapRun r;
     r.Setup.RatioMode = 1;
     r.Setup.ThresholdPercent = 0;
-    r.File("x.txt", "\t\t2\n\t\t3\n");
-    r.File("y.txt", "\t\t0\n\t\t2\n");
+    r.File("x.txt", "0\t0.5\t2\n0\t0\t3\n");
+    r.File("y.txt", "0\t0\t0\n0.2\t0\t2\n");
     ASSERT_TRUE(Pairwise_DyeSwap_Stats(r.Setup, r.Host));
     EXPECT_EQ(ReadLines(r.Dir / "x_DSQM.txt").at(4),
               "x\t2\t2.500\t0.707\ty\t2\t1.000\t1.414\tExp+Swap\t2\t3.500\t3.536");
+}
+
+// A missing intensity (NA, NaN, Inf, empty) leaves its spot out of the
+// threshold's mean and out of the pair, as R does:
+//   rA <- c(100, NA, 400, 50, 300, 250, NA, 200); gA <- c(200, 300, 100, 60, NaN, 250, 500, 150)
+//   rB <- c(120, 200, 380, 40, 310, Inf, 450, 190); gB <- c(180, 250, 90, 70, 280, 240, 430, 160)
+//   rB[!is.finite(rB)] <- NA; gA[!is.finite(gA)] <- NA
+//   iA <- sqrt(pmax(rA, 1) * pmax(gA, 1)); iB <- sqrt(pmax(rB, 1) * pmax(gB, 1))
+//   keep <- !is.na(iA) & !is.na(iB) & iA >= mean(iA, na.rm = TRUE) / 2 & iB >= mean(iB, na.rm = TRUE) / 2
+//   which(keep) = 1 3 8; sprintf("%.3f", c(mean(qA[keep]), sd(qA[keep]))) = 0.367 0.611
+//   the same of qB[keep]: -0.333 0.503; of qA[keep] + qB[keep]: 0.033 0.115
+TEST(DyeSwap, MissingIntensitiesLeaveTheSpotOut) {
+    tDyeSwapRun r;
+    r.File("a.txt", "100\t200\t0.5\nNA\t300\t1.2\n400\t100\t-0.3\n50\t60\t0.8\n300\tNaN\t1.5\n"
+                    "250\t250\t0.1\n\t500\t2.0\n200\t150\t0.9\n");
+    r.File("b.txt", "120\t180\t-0.4\n200\t250\t-1.0\n380\t90\t0.2\n40\t70\t-0.7\n310\t280\t-1.2\n"
+                    "Inf\t240\t0.0\n450\t430\t-1.8\n190\t160\t-0.8\n");
+    ASSERT_TRUE(Pairwise_DyeSwap_Stats(r.Setup, r.Host));
+    EXPECT_EQ(ReadLines(r.Dir / "a_DSQM.txt").at(4),
+              "a\t3\t0.367\t0.611\tb\t3\t-0.333\t0.503\tExp+Swap\t3\t0.033\t0.115");
 }
 
 // An odd last file is left out with a Log line; one file refuses the run; a
@@ -128,7 +148,8 @@ TEST(DyeSwap, OddCountsEmptyPairsAndFailures) {
 // Means of rows 1..R (R: the second file's lines), flagged values counted
 // without their mark; each file plots its sorted values against the sorted
 // means, its flagged ranks left out; values limited to -10..10; only "P" is
-// good; a short file adds 0.
+// good; a short file is left out of the rows it does not have (a missing
+// value, not 0).
 TEST(Homogeneity, RowMeansAndPlotsPerFile) {
     lwtest::TempDir dir("lw-homog");
     tHomogeneitySetup s;
@@ -143,14 +164,14 @@ TEST(Homogeneity, RowMeansAndPlotsPerFile) {
     std::vector<tHomogeneityPlot> plots;
     ASSERT_TRUE(InterExperiment_Homogenity_Stats(s, plots, host));
     ASSERT_EQ(plots.size(), 3u);
-    // means: (1+2+4)/3, (3-10+0)/3, (10+5+0)/3, sorted
-    const float m1 = -7.0f / 3, m2 = 7.0f / 3, m3 = 5;
+    // means: (1+2+4)/3, (3-10+0)/3, (10+5)/2, sorted
+    const float m1 = -7.0f / 3, m2 = 7.0f / 3, m3 = 7.5f;
     EXPECT_EQ(plots[0].File, s.Files[0]);
     EXPECT_EQ(plots[0].X, (std::vector<float>{m1, m2}));
     EXPECT_EQ(plots[0].Y, (std::vector<float>{1, 3}));
     EXPECT_EQ(plots[1].X, (std::vector<float>{m1, m2, m3}));
     EXPECT_EQ(plots[1].Y, (std::vector<float>{-10, 2, 5}));
-    EXPECT_EQ(plots[2].Y, (std::vector<float>{0, 4}));
+    EXPECT_EQ(plots[2].Y, (std::vector<float>{4}));  // its flagged 0 left out, its missing third row too
     EXPECT_EQ(plots[0].XTitle.rfind("Mean ", 0), 0u);
 
     // One file: one plot without points (R stays 0).
@@ -158,6 +179,42 @@ TEST(Homogeneity, RowMeansAndPlotsPerFile) {
     ASSERT_TRUE(InterExperiment_Homogenity_Stats(s, plots, host));
     ASSERT_EQ(plots.size(), 1u);
     EXPECT_TRUE(plots[0].X.empty());
+}
+
+// Missing cells (NA, NaN, Inf, empty, 1e39) are left out of the row means
+// and of each file's plot, never drawn at 0:
+//   a <- c(5.1, NA, 4.8, 5.6, NaN, 4.2, 5.9, 5.0); b <- c(4.9, 5.3, Inf, 5.2, 4.4, NA, 6.1, 1e39)
+//   c <- c(5.5, 4.7, 5.0, NA, 4.6, 4.0, 5.8, 5.2)
+//   x <- cbind(a, b, c); x[!is.finite(x) | abs(x) > 3.4028234663852886e38] <- NA
+//   m <- sort(rowMeans(x, na.rm = TRUE)) = 4.1 4.5 4.9 5.0 5.1 5.166667 5.4 5.933333
+//   each file: sort(x[, i]) against m[seq_along(sort(x[, i]))]
+TEST(Homogeneity, MissingValuesLeftOutOfMeansAndPlots) {
+    lwtest::TempDir dir("lw-homog-na");
+    tHomogeneitySetup s;
+    s.ValueCol = 1;
+    const char* texts[] = {"v\n5.1\nNA\n4.8\n5.6\nNaN\n4.2\n5.9\n5.0\n",
+                           "v\n4.9\n5.3\nInf\n5.2\n4.4\n\n6.1\n1e39\n",
+                           "v\n5.5\n4.7\n5.0\nNA\n4.6\n4.0\n5.8\n5.2\n"};
+    for (int i = 0; i < 3; ++i) {
+        s.Files.push_back(dir / ("f" + std::to_string(i + 1) + ".txt"));
+        lwtest::TempDir::Write(s.Files.back(), texts[i]);
+    }
+    s.HeaderLines = 1;
+    lwtest::RecordingHost host;
+    std::vector<tHomogeneityPlot> plots;
+    ASSERT_TRUE(InterExperiment_Homogenity_Stats(s, plots, host));
+    ASSERT_EQ(plots.size(), 3u);
+    const std::vector<double> m = {4.1, 4.5, 4.9, 5.0, 5.1, 5.166667, 5.4, 5.933333};
+    const std::vector<std::vector<double>> y = {
+        {4.2, 4.8, 5.0, 5.1, 5.6, 5.9}, {4.4, 4.9, 5.2, 5.3, 6.1}, {4.0, 4.6, 4.7, 5.0, 5.2, 5.5, 5.8}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(plots[i].Y.size(), y[i].size()) << i;
+        ASSERT_EQ(plots[i].X.size(), y[i].size()) << i;
+        for (std::size_t k = 0; k < y[i].size(); ++k) {
+            EXPECT_NEAR(plots[i].Y[k], y[i][k], 1e-5) << i << " " << k;
+            EXPECT_NEAR(plots[i].X[k], m[k], 1e-5) << i << " " << k;
+        }
+    }
 }
 
 struct tCorrRun {
