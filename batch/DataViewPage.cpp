@@ -228,13 +228,15 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
         // Each column is named by the heading above its values, also in a
         // table written by R with row names.
         const int shift = DataView_HeadingShift(L);
-        SplitLine(L[0], "\t", f);
+        DataView_SplitLine(L[0], f);
         for (int k = F; k - shift <= isize(f) && isize(names) < 3000; ++k)
             names.push_back(k - shift >= 1 ? f[ix(k - shift - 1)] : std::string());
         std::vector<tDataViewRow> rows;
-        for (int i = R - 1; i < L.Count() && isize(rows) < 100000; ++i) {
+        // The heading is no data row: rows start below the header lines (and
+        // below R's short heading), whatever line was clicked.
+        for (int i = std::max({R - 1, S.HL, shift}); i < L.Count() && isize(rows) < 100000; ++i) {
             if (L[i].empty()) continue;
-            SplitLine(L[i], "\t", f);
+            DataView_SplitLine(L[i], f);
             tDataViewRow row;
             row.Name = f.empty() ? std::string() : f[0];
             for (int k = F; k <= isize(f); ++k) row.Values.push_back(DataView_Value(f[ix(k - 1)]));
@@ -245,7 +247,7 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
     }
     const int R = std::max(DataView_Row, 1);
     if (R > L.Count() || L[R - 1].empty()) return;
-    SplitLine(L[R - 1], "\t", f);
+    DataView_SplitLine(L[R - 1], f);
     std::vector<float> v{0.0f};
     // From the field of the double-clicked leftmost data cell (Col1) on.
     for (int k = std::max(S.c[1], 1); k <= isize(f); ++k)

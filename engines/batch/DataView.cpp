@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "engines/batch/Normalise.h"
@@ -31,13 +30,14 @@ int DataView_ModeOf(const std::string& Item) {
 }
 
 double DataView_Number(const std::string& Text) {
-    std::string t = Text;
-    if (t.find('.') == std::string::npos)
-        if (const auto p = t.find(','); p != std::string::npos) t[p] = '.';
-    const char* s = t.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(s, &end);
-    return end == s || !std::isfinite(v) ? 0.0 : v;
+    double v = 0;
+    return ReadCellValue(Text, v, Text.find('.') == std::string::npos) ? v : 0.0;
+}
+
+void DataView_SplitLine(std::string_view Line, std::vector<std::string>& Fields) {
+    SplitLine(Line, "\t", Fields);
+    for (std::string& f : Fields)
+        if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
 }
 
 float DataView_Value(const std::string& Text) {
@@ -54,9 +54,9 @@ int DataView_HeadingShift(const TStringList& L) {
     // R's write.table with row names writes a heading one field shorter
     // than the lines below it: its first name belongs to their second field.
     std::vector<std::string> f;
-    SplitLine(L[1], "\t", f);
+    DataView_SplitLine(L[1], f);
     const int below = isize(f);
-    SplitLine(L[0], "\t", f);
+    DataView_SplitLine(L[0], f);
     return below == isize(f) + 1 ? 1 : 0;
 }
 
@@ -76,7 +76,7 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
     std::vector<std::string> f;
     if (L.Count() > 0) {
         const int shift = DataView_HeadingShift(L);
-        SplitLine(L[0], "\t", f);
+        DataView_SplitLine(L[0], f);
         for (int i = 1; i <= 6; ++i) {
             const int c = S.c[ix(i)] - shift;
             if (S.c[ix(i)] >= 1 && c >= 1 && c <= isize(f))
@@ -91,7 +91,7 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
             Host.ProcessMessages();
         }
         if (L[i].empty()) continue;
-        SplitLine(L[i], "\t", f);
+        DataView_SplitLine(L[i], f);
         const std::string* x = field(S.c[1]);
         const std::string* y = field(S.c[2]);
         C.X.push_back(x ? DataView_Value(*x) : 0.0f);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/EngineHost.h"
@@ -17,8 +18,8 @@ namespace lw {
 // 0 none.
 int DataView_ModeOf(const std::string& Item);
 
-// A field or edit as a number: "." or "," as the decimal point; anything
-// else that is not a number reads 0.
+// An edit or parameter as a number: "." or "," as the decimal point;
+// anything that is no number (or is missing) reads 0.
 double DataView_Number(const std::string& Text);
 
 // A table cell as a value for a viewer: a number ("." or "," as the decimal
@@ -26,6 +27,10 @@ double DataView_Number(const std::string& Text);
 // cell and values beyond single precision; the viewers leave missing values
 // out.
 float DataView_Value(const std::string& Text);
+
+// The fields of a table line: split at TAB (double quotes protect), a field
+// that R's write.table quoted ("P", "1000_at") taken without its quotes.
+void DataView_SplitLine(std::string_view Line, std::vector<std::string>& Fields);
 
 struct tDataViewSetup {
     int Mode = 0;

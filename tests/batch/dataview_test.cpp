@@ -114,6 +114,50 @@ TEST_F(DataViewTest, AHeadingOneFieldShortNamesTheHeatMapsColumns) {
     EXPECT_EQ(rows[0].Values, (std::vector<float>{0, 7.597f, 7.479f}));
 }
 
+// A table as R's write.table writes it with its default quoting (row names,
+// a heading one field short, the strings quoted):
+//   d <- data.frame(ALL_01005 = c(7.597, 5.046, 3.9), ALL_01010 = c(7.479, NA, 4.208),
+//                   q = c("P", "P", "x"), row.names = c("1000_at", "1001_at", "1002_f_at"))
+//   write.table(d, "q.txt", sep = "\t")
+// The quoted flag "P" is good quality, names and headings come without
+// their quotes, and the heat map takes the heading for no data row, also
+// when its first line is line 1.
+const char* const kRQuoted =
+    "\"ALL_01005\"\t\"ALL_01010\"\t\"q\"\n"
+    "\"1000_at\"\t7.597\t7.479\t\"P\"\n"
+    "\"1001_at\"\t5.046\tNA\t\"P\"\n"
+    "\"1002_f_at\"\t3.9\t4.208\t\"x\"\n";
+
+TEST_F(DataViewTest, ReadsRsQuotedFieldsAndShortHeading) {
+    AddFile(*form_, "q.txt", kRQuoted);
+    View("Scatter plot", "2", "3", "4", "1");
+    ASSERT_TRUE(Page().LastRun) << Page().LastRun.Text;
+    ASSERT_EQ(Plots().size(), 1u);
+    TBrindle_ScatterPlot& p = *Plots()[0];
+    ASSERT_EQ(p.Data[1].DP, 3);
+    EXPECT_EQ(p.Data[0].Values[1], 0.0f);  // "P": good
+    EXPECT_EQ(p.Data[0].Values[2], 0.0f);
+    EXPECT_EQ(p.Data[0].Values[3], static_cast<float>(0x70000));  // "x": low quality
+    EXPECT_EQ(p.Comments[1].Str(), "1000_at");
+    EXPECT_NE(p.Data[1].Name.find("; Column 2; ALL_01005"), std::string::npos) << p.Data[1].Name;
+
+    std::vector<std::string> names;
+    std::vector<tDataViewRow> rows;
+    Page().Hooks.Heatmap = [&](const std::vector<std::string>& n, const std::vector<tDataViewRow>& r, bool) {
+        names = n;
+        rows = r;
+    };
+    Page().DataView_Row = 1;
+    Page().DataView_Column = 2;
+    View("Heatmap", "2", "0");
+    EXPECT_EQ(names, (std::vector<std::string>{"ALL_01005", "ALL_01010", "q"}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Name, "1000_at");
+    ASSERT_GE(rows[1].Values.size(), 3u);
+    EXPECT_EQ(rows[1].Values[1], 5.046f);
+    EXPECT_TRUE(std::isnan(rows[1].Values[2]));
+}
+
 // Mode 3: log2 ratios ranked by x; each name stays with its spot.
 TEST_F(DataViewTest, RankedPlotKeepsNamesWithTheirSpots) {
     AddFile(*form_, "t.txt", kTable);
