@@ -1,6 +1,7 @@
 #include "batch/SimChipPage.h"
 
 #include "app/Form1Shared.h"
+#include "numeric/CellValue.h"
 #include "table/NumberRead.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
@@ -12,15 +13,7 @@ namespace lw {
 namespace {
 
 // A number of an edit: "." or "," as the decimal point.
-bool ReadNumber(const std::string& Text, double& Value) {
-    std::string t = Text;
-    if (const auto p = t.find(','); p != std::string::npos) t[p] = '.';
-    char* end = nullptr;
-    const char* s = t.c_str();
-    Value = std::strtod(s, &end);
-    while (end && *end == ' ') ++end;
-    return end != s && end && *end == '\0';
-}
+bool ReadNumber(const std::string& Text, double& Value) { return ReadCellValue(Text, Value, true); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Speed of the table text routines on the sizes the pages meet: splitting
 // table lines, the numeric test, and sorting 200,000 value/line pairs that
 // are all equal, reversed, sorted or random.
+#include "numeric/CellValue.h"
 #include "table/TableText.h"
 
 #include <benchmark/benchmark.h>
@@ -51,15 +52,16 @@ void BM_SplitLineAt(benchmark::State& State) {
 }
 BENCHMARK(BM_SplitLineAt);
 
-void BM_IsNumericText(benchmark::State& State) {
+void BM_ReadCellValue(benchmark::State& State) {
     const std::vector<std::string> Cells = {"12.5", "-1.5e-3", "NA", "  1,25", "gene12", "100000"};
     for (auto _ : State) {
         int Numeric = 0;
-        for (const std::string& Cell : Cells) Numeric += lw::IsNumericText(Cell) ? 1 : 0;
+        double V = 0;
+        for (const std::string& Cell : Cells) Numeric += lw::ReadCellValue(Cell, V, true) ? 1 : 0;
         benchmark::DoNotOptimize(Numeric);
     }
 }
-BENCHMARK(BM_IsNumericText);
+BENCHMARK(BM_ReadCellValue);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numeric/CellValue.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/core/Shell.h"
 
@@ -122,22 +123,8 @@ bool HasNonNumericChar(const std::string& S) {
 
 bool TextToNumber(const std::string& Text, double& Value) {
     Value = 0;
-    std::size_t b = 0, e = Text.size();
-    while (b < e && (Text[b] == ' ' || Text[b] == '\t')) ++b;
-    while (e > b && (Text[e - 1] == ' ' || Text[e - 1] == '\t' || Text[e - 1] == '\r')) --e;
-    if (b == e) return false;
-    std::string t = Text.substr(b, e - b);
-    if (t.find('.') == std::string::npos)
-        for (char& c : t)
-            if (c == ',') c = '.';
-    // Only plain decimal numbers: digits, one point, an optional sign and exponent.
-    for (char c : t)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return false;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(v)) return false;
-    Value = v;
-    return true;
+    // "," is the decimal point of a text without ".".
+    return ReadCellValue(Text, Value, Text.find('.') == std::string::npos);
 }
 
 int RoundToInt(double Value) {

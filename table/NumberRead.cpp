@@ -1,6 +1,8 @@
 // The number readers: see NumberRead.h.
 #include "table/NumberRead.h"
 
+#include "numeric/CellValue.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -125,131 +127,8 @@ double NumberDotOrZero(std::string_view Text) {
 double ParameterNumberOrZero(std::string_view Text) {
     double v = 0;
     if (ReadNumberDot(Text, v)) return v;
-    // A decimal comma, as in the data cells; blanks after it are allowed too.
-    std::size_t e = Text.size();
-    while (e > 0 && Text[e - 1] == ' ') --e;
-    return ReadNumberCommaOrDot(Text.substr(0, e), v) ? v : 0.0;
-}
-
-bool IsNumericText(std::string_view Text) {
-    if (Text.empty()) return false;
-    for (char c : Text) {
-        const bool allowed =
-            c == ' ' || c == '+' || c == '-' || c == '.' || c == ',' || IsDigitChar(c) || c == 'E' || c == 'e';
-        if (!allowed) return false;
-    }
-    // The form of a decimal number, "," read as ".".
-    std::size_t i = 0;
-    const std::size_t n = Text.size();
-    auto isDigit = [&](std::size_t k) { return k < n && IsDigitChar(Text[k]); };
-    auto isPoint = [&](std::size_t k) { return k < n && (Text[k] == '.' || Text[k] == ','); };
-    while (i < n && Text[i] == ' ') ++i;
-    if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
-    if (i >= n) return false;  // blanks or a sign alone
-    while (isDigit(i)) ++i;
-    if (isPoint(i)) {
-        ++i;
-        while (isDigit(i)) ++i;
-    }
-    if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
-        ++i;
-        if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
-        if (!isDigit(i)) return false;
-        while (isDigit(i)) ++i;
-    }
-    return i == n;
-}
-
-double NumberCommaOrDotValue(std::string_view Text) {
-    // The text has the form IsNumericText accepts: blanks, a sign, digits with
-    // one optional "." or ",", an optional exponent.
-    char buf[128];
-    std::string longText;
-    char* p = buf;
-    if (Text.size() >= sizeof(buf)) {
-        longText.resize(Text.size());
-        p = longText.data();
-    }
-    std::size_t n = 0;
-    bool negative = false;
-    bool mantissa = false;  // a digit before the exponent
-    bool inExponent = false;
-    std::size_t i = 0;
-    while (i < Text.size() && Text[i] == ' ') ++i;
-    if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) {
-        negative = Text[i] == '-';
-        ++i;
-    }
-    for (; i < Text.size(); ++i) {
-        char c = Text[i];
-        if (c == ',') c = '.';
-        if (c == 'e' || c == 'E') inExponent = true;
-        if (!inExponent && IsDigitChar(c)) mantissa = true;
-        if (c == ' ') continue;
-        p[n++] = c;
-    }
-    if (!mantissa) return 0.0;
-    double v = 0;
-    if (!ParseChecked(std::string_view(p, n), v)) {
-        // Only a value beyond the double range gets here.
-        v = HUGE_VAL;
-    }
-    return negative ? -v : v;
-}
-
-bool ReadNumberCommaOrDot(std::string_view Text, double& Value) {
-    // The form IsNumericText accepts: leading blanks, an optional sign, digits
-    // with one optional "." or ",", an optional exponent with at least one
-    // digit, nothing after.
-    const std::size_t n = Text.size();
-    std::size_t i = 0;
-    while (i < n && Text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < n && (Text[i] == '+' || Text[i] == '-')) {
-        negative = Text[i] == '-';
-        ++i;
-    }
-    if (i >= n) return false;
-    tMantissa m;
-    bool anyDigit = false;
-    while (i < n && IsDigitChar(Text[i])) {
-        anyDigit = true;
-        m.Add(Text[i++]);
-    }
-    if (i < n && (Text[i] == '.' || Text[i] == ',')) {
-        ++i;
-        while (i < n && IsDigitChar(Text[i])) {
-            anyDigit = true;
-            m.AddDecimal(Text[i++]);
-        }
-    }
-    int exponent = 0;
-    if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (Text[i] == '+' || Text[i] == '-')) {
-            expNegative = Text[i] == '-';
-            ++i;
-        }
-        if (i >= n || !IsDigitChar(Text[i])) return false;
-        while (i < n && IsDigitChar(Text[i])) {
-            if (exponent < 100000) exponent = exponent * 10 + (Text[i] - '0');
-            ++i;
-        }
-        if (expNegative) exponent = -exponent;
-    }
-    if (i != n) return false;
-    if (!anyDigit) {
-        Value = 0.0;
-        return true;
-    }
-    double v = 0;
-    if (m.Value(exponent, v)) {
-        Value = negative ? -v : v;
-        return true;
-    }
-    Value = NumberCommaOrDotValue(Text);
-    return true;
+    // A decimal comma, as the cell codec reads it.
+    return ReadCellValue(Text, v, true) ? v : 0.0;
 }
 
 bool ReadWholeNumber(std::string_view Text, int& Value) {

@@ -2,7 +2,7 @@
 // and texts apart, inserting fields, the buffered byte reader and the
 // value/line-number pairs with their statistics and sort. (Splitting table
 // lines and squaring tables up are in FieldSplit.h, the number readers and
-// the numeric-cell test in NumberRead.h; both come with this header.)
+// the readers of parameters in NumberRead.h; both come with this header.)
 //
 // Texts are byte strings: table bytes pass through unchanged, so wide and 8-bit
 // texts are both std::string here.

@@ -38,17 +38,6 @@ std::string PrintfFixed(double v, int width, int decimals) {
     return s;
 }
 
-// The old way of reading a cell: the form checked, "," made ".", strtod.
-bool StrtodReader(std::string_view text, double& value) {
-    value = 0;
-    if (!IsNumericText(text)) return false;
-    std::string copy(text);
-    for (char& c : copy)
-        if (c == ',') c = '.';
-    value = std::strtod(copy.c_str(), nullptr);
-    return true;
-}
-
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
@@ -84,28 +73,29 @@ TEST(ComputeFixedFormat, EqualsSnprintfOnRandomValues) {
                 break;
             }
         }
-        Compute_AssignFixed(got, v, w, d);
+        AssignCellFixed(got, v, w, d);
         ASSERT_EQ(got, PrintfFixed(v, w, d)) << std::hexfloat << v << " width " << w << " decimals " << d;
     }
     for (double v : {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 0.0625, 0.125, -0.0625, 1e9, -1e9, 999999999.9995, 1e22, 1e308,
                      -1.7976931348623157e308, 5e-324})
         for (int d : decimals) {
-            Compute_AssignFixed(got, v, 10, d);
+            AssignCellFixed(got, v, 10, d);
             EXPECT_EQ(got, PrintfFixed(v, 10, d)) << v << " " << d;
         }
     // A result that is no number is written as R writes a missing value (issue 56).
     for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN()})
         for (int d : decimals) {
-            Compute_AssignFixed(got, v, 10, d);
+            AssignCellFixed(got, v, 10, d);
             EXPECT_EQ(got, "        NA") << v << " " << d;
         }
 }
 
-// The one-pass readers (with their fast path for short decimals) give what
-// the form check and strtod give, bit for bit, on the edge forms and on
-// random texts made of the characters a number may hold.
-TEST(ComputeCellReader, EqualsTheStrtodReader) {
+// The Compute page's cell reader (with its fast path for short decimals)
+// gives what the cell codec gives, bit for bit, on the edge forms and on
+// random texts made of the characters a number may hold; a value beyond
+// single precision is missing, as in the store every operator reads.
+TEST(ComputeCellReader, EqualsTheCellCodec) {
     const char* edges[] = {"",
                            " ",
                            "0",
@@ -162,19 +152,14 @@ TEST(ComputeCellReader, EqualsTheStrtodReader) {
                            "-123.456e-7",
                            "3,14159e2"};
     auto check = [](std::string_view text) {
-        double want = -7, got = -7, one = -7, cell = -7;
-        const bool numeric = StrtodReader(text, want);
+        double got = -7, cell = -7;
         // The cells of the Compute page are read as a number or missing,
         // with the fast path for short decimals giving the same bits.
-        const bool isCell = ReadCellValue(text, cell, true);
+        const bool isCell = ReadCellValue(text, cell, true) && IsSingleValue(cell);
         ASSERT_EQ(Compute_NumericValue(text, got), isCell) << '"' << text << '"';
         if (isCell) {
             EXPECT_TRUE(SameBits(got, cell)) << '"' << text << "\" " << got << " " << cell;
         }
-        ASSERT_EQ(ReadNumberCommaOrDot(text, one), numeric) << '"' << text << '"';
-        if (!numeric) return;
-        EXPECT_TRUE(SameBits(one, want)) << '"' << text << "\" " << one << " " << want;
-        EXPECT_TRUE(SameBits(NumberCommaOrDotValue(text), want)) << '"' << text << '"';
     };
     for (const char* text : edges) check(text);
     std::mt19937 rng(5);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "numeric/CellValue.h"
 #include "table/EngineHost.h"
 #include "table/FieldSplit.h"
 #include "table/Merge.h"
@@ -32,13 +33,8 @@ void Numbers(std::string_view text) {
     double v = 0;
     if (lw::ReadNumberDot(text, v)) LWFUZZ_CHECK(lw::NumberDotOrZero(text) == v || std::isnan(v));
     (void)lw::LeadingNumberDot(text);
-    const bool numeric = lw::IsNumericText(text);
     double c = 0;
-    LWFUZZ_CHECK(lw::ReadNumberCommaOrDot(text, c) == numeric);
-    if (numeric) {
-        const double slow = lw::NumberCommaOrDotValue(text);
-        LWFUZZ_CHECK(slow == c || (std::isnan(slow) && std::isnan(c)));
-    }
+    if (lw::ReadCellValue(text, c, true)) LWFUZZ_CHECK(std::isfinite(c) && lw::CellValueOrMissing(text, true) == c);
     int w = 0;
     (void)lw::ReadWholeNumber(text, w);
     (void)lw::WholeNumberOrZero(text);

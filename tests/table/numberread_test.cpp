@@ -1,5 +1,5 @@
-// Tests of the number readers: the plain reader with "." as the point, the
-// numeric-cell reader with "," or ".", and the whole-number reader.
+// Tests of the parameter readers: the plain reader with "." as the point,
+// the filters' parameters with "," or ".", and the whole-number reader.
 #include "table/NumberRead.h"
 
 #include <gtest/gtest.h>
@@ -36,62 +36,14 @@ TEST(NumberRead, PlainConversionAndNumericCells) {
         }
         EXPECT_DOUBLE_EQ(NumberDotOrZero(C.Text), C.IsNumber ? C.Value : 0.0) << C.Text;
     }
-    // Numeric cells: "," is the point; forms without digits are 0.
-    EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("1,5"), 1.5);
-    EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("  -2.25e1"), -22.5);
-    EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("."), 0.0);
-    EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("E5"), 0.0);
-    EXPECT_DOUBLE_EQ(NumberCommaOrDotValue("+7"), 7.0);
+    // A filter's parameter: a decimal comma too; anything else is 0.
+    const std::pair<const char*, double> parameters[] = {
+        {"-0.5", -0.5}, {"-0,5", -0.5}, {" 2,5 ", 2.5}, {"1e999", 0}, {"NA", 0}, {"", 0}};
+    for (const auto& [text, value] : parameters) EXPECT_DOUBLE_EQ(ParameterNumberOrZero(text), value) << text;
     // The leading number of a text: what comes after it does not count.
     const std::pair<const char*, double> leading[] = {
         {"12abc", 12}, {" +4.5;x", 4.5}, {"-2e1 ", -20}, {"1,5", 1}, {"abc", 0}, {"", 0}, {"  ", 0}};
     for (const auto& [text, value] : leading) EXPECT_DOUBLE_EQ(LeadingNumberDot(text), value) << text;
-}
-
-TEST(NumberRead, OnePassCellReaderAgreesWithIsNumericText) {
-    const Strings Fixed = {"0.1",
-                           "1,25",
-                           "-0.001",
-                           "  +3.5e2",
-                           "123456789012345",
-                           "1234567890123456789012",
-                           "0.30000000000000004",
-                           "1e22",
-                           "1e23",
-                           "1e-22",
-                           "9.999e-300",
-                           ".",
-                           "E5",
-                           "-.e3",
-                           "1.",
-                           ",5",
-                           "1e",
-                           "1e+",
-                           " ",
-                           "",
-                           "1 ",
-                           "1.2.3",
-                           "--1",
-                           "1e5.5",
-                           "00000000000000000000012.5"};
-    std::mt19937 Rng(7);
-    const char Alphabet[] = "0123456789.,eE+- ";
-    Strings Cases = Fixed;
-    for (int i = 0; i < 20000; ++i) {
-        std::string T;
-        const int Len = 1 + static_cast<int>(Rng() % 12);
-        for (int k = 0; k < Len; ++k) T += Alphabet[Rng() % (sizeof(Alphabet) - 1)];
-        Cases.push_back(T);
-    }
-    for (const std::string& T : Cases) {
-        double V = -1;
-        const bool Is = ReadNumberCommaOrDot(T, V);
-        ASSERT_EQ(Is, IsNumericText(T)) << "'" << T << "'";
-        if (Is) {
-            const double Ref = NumberCommaOrDotValue(T);
-            EXPECT_TRUE(V == Ref || (std::isnan(V) && std::isnan(Ref))) << "'" << T << "' " << V << " " << Ref;
-        }
-    }
 }
 
 // The plain reader's short path gives the correctly rounded value of a full
@@ -108,9 +60,6 @@ TEST(NumberRead, PlainReaderEqualsFullConversion) {
         ASSERT_TRUE(ReadNumberDot(T, V)) << T;
         const double Ref = std::strtod(T.c_str(), nullptr);
         ASSERT_EQ(std::memcmp(&V, &Ref, sizeof V), 0) << T;
-        double C = -1;
-        ASSERT_TRUE(ReadNumberCommaOrDot(T, C)) << T;
-        ASSERT_EQ(std::memcmp(&C, &Ref, sizeof C), 0) << T;
     }
 }
 

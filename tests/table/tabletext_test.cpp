@@ -136,17 +136,6 @@ TEST(TableTextSplit, SplitTextLines) {
     }
 }
 
-TEST(TableTextNumbers, IsNumericText) {
-    const std::vector<std::pair<std::string, bool>> Cases = {
-        {" 12", true},  {"12 ", false},  {"1,5", true},      {"-1.5e-3", true}, {".", true},
-        {"E5", true},   {"+", false},    {"-", false},       {"1e", false},     {"12a", false},
-        {"", false},    {"   ", false},  {"1,000.5", false}, {"1.5.", false},   {"+.5", true},
-        {"1.", true},   {"1e+05", true}, {"1E-", false},     {"--1", false},    {"1 2", false},
-        {"\t1", false}, {"0x10", false}, {"1e99999", true},  {"+-1", false},    {"  -0,25E+2", true},
-    };
-    for (const auto& [Text, Expected] : Cases) EXPECT_EQ(IsNumericText(Text), Expected) << "text [" << Text << "]";
-}
-
 TEST(TableTextFields, InsertField) {
     EXPECT_EQ(InsertField("a\tb", "\t", "X", 1), "a\tX\tb");
     EXPECT_EQ(InsertField("a\tb", "\t", "X", 0), "X\ta\tb");
