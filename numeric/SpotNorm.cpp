@@ -34,11 +34,7 @@ void Log(const tNormReport* R, const std::string& Line) {
     if (R && R->Log) R->Log(Line);
 }
 
-std::string Fixed(double V, int Width, int Decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", Width, Decimals, V);
-    return buf;
-}
+std::string Fixed(double V, int Width, int Decimals) { return FormatCellFixed(V, Width, Decimals); }
 
 // Rounds halves to the even neighbour.
 double RoundEven(double V) { return std::nearbyint(V); }

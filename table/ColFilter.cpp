@@ -130,9 +130,7 @@ void HitThreshold(int Code, double P1, const tmySingleArray& sData, int n, tHits
     const float mean = SData_Mean(sData, n);
     const float sd = SData_SDev(sData, n, mean);
     const float threshold = static_cast<float>(P1) * sd + mean;
-    char text[64];
-    std::snprintf(text, sizeof(text), "%10.2f", static_cast<double>(threshold));
-    Host.LogLine(std::string("Threshold=") + text);
+    Host.LogLine("Threshold=" + FormatCellFixed(threshold, 10, 2));
     for (int k = 1; k <= n; ++k) {
         const tmySingleEntry e = sData[ix(k)];
         if (Code == 1 ? e.Value >= threshold : e.Value <= threshold) Hits.Add(static_cast<int>(e.Line));

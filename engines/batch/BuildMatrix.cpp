@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engines/batch/BatchFiles.h"
+#include "numeric/CellValue.h"
 #include "table/FieldSplit.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
@@ -215,17 +216,6 @@ tStatus Matrix_Transpose(const std::vector<std::string>& Files, tEngineHost& Hos
     return tStatus::Done();
 }
 
-namespace {
-
-bool ReadDotNumber(std::string_view Text, float& Value) {
-    Text = TrimBlanksAndControls(Text);
-    if (Text.empty()) return false;
-    auto [p, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    return ec == std::errc() && p == Text.data() + Text.size();
-}
-
-}  // namespace
-
 tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int HeaderLines, tEngineHost& Host) {
     if (Files.size() < 2) return tStatus(tStatusCode::BadInput, "Subtract matrices needs two selected files");
     if (FirstCol < 1)
@@ -237,7 +227,6 @@ tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int
     if (tStatus s = ReadTextLines(Files[1], b); !s) return s;
     const std::size_t n = std::min(a.size(), b.size());
     std::vector<std::string_view> fa, fb;
-    char buf[64];
     for (std::size_t l = ix(std::max(HeaderLines, 0)); l < n; ++l) {
         if (l % 1000 == 0) Host.ProcessMessages();
         fa.clear();
@@ -249,11 +238,15 @@ tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int
         for (int p = 1; p <= isize(fa); ++p) {
             if (p > 1) line += '\t';
             float x = 0, y = 0;
-            // A cell that is not a number on either side is kept as it is.
-            if (p >= FirstCol && p <= m && ReadDotNumber(fa[ix(p - 1)], x) && ReadDotNumber(fb[ix(p - 1)], y)) {
-                const float d = x - y;
-                std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(d));
-                line += buf;
+            // Two numbers give their difference in single precision; a number
+            // minus a missing cell is missing (NA); any other cell of the
+            // first table is kept as it is.
+            const bool inRange = p >= FirstCol && p <= m;
+            const bool hasX = inRange && ReadCellValueFloat(fa[ix(p - 1)], x);
+            if (hasX && ReadCellValueFloat(fb[ix(p - 1)], y)) {
+                AppendCellFixed(line, static_cast<double>(x - y), 0, 3);
+            } else if (hasX) {
+                line += "NA";
             } else {
                 line += fa[ix(p - 1)];
             }

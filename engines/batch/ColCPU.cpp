@@ -23,11 +23,7 @@ std::string LowerAscii(std::string S) {
     return S;
 }
 
-std::string Printf(const char* Format, double V) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, Format, V);
-    return buf;
-}
+std::string Printf(const char* Format, double V) { return FormatCell(Format, V); }
 
 // A cell of a column statistic: a number within the single precision the
 // statistics use ("," read as the point); NA, NaN, Inf, text, the empty cell

@@ -29,19 +29,9 @@ void SetKeys(const std::vector<std::string>& Items, tFeatureKeys& Keys) {
 }
 
 // A result value: 3 decimals, no blanks.
-std::string ResultText(double V) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%20.3f", V);
-    std::string s = buf;
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
+std::string ResultText(double V) { return FormatCellFixed(V, 0, 3); }
 
-std::string Percent(int Count, int Of) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%4.1f", Of > 0 ? 100.0 * Count / Of : 0.0);
-    return buf;
-}
+std::string Percent(int Count, int Of) { return FormatCellFixed(Of > 0 ? 100.0 * Count / Of : 0.0, 4, 1); }
 
 double FieldValue(const std::vector<std::string>& F, int Col) {
     // A missing channel value (NA, NaN, +-Inf, text, empty, beyond single

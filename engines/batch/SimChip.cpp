@@ -17,11 +17,7 @@ namespace {
 
 constexpr int Stride = tSimChip::MaxLines + 1;
 
-std::string F10_4(double V) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%10.4f", V);
-    return buf;
-}
+std::string F10_4(double V) { return FormatCellFixed(V, 10, 4); }
 
 int RoundedAverage(long long Sum, int Cycles) {
     return static_cast<int>(std::nearbyint(static_cast<double>(Sum) / Cycles));

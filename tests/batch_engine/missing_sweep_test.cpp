@@ -1,27 +1,25 @@
-// The Column CPU operations and the chip simulator over a table that R's
-// write.table wrote with NA, NaN, +-Inf, +-1e39, empty cells, a word, an
-// unpaired quote and R's short heading (tests/data/na_sweep.txt, written by
-// make-na-sweep.R): nothing is written as "nan" or "inf", missing cells stay
-// as they are, and each statistic is R's with the missing values left out.
-//
-// R's view of the table, used for every value below (the column statistics
-// are kept in single precision, where 1e39 is missing too):
-//   x <- as.matrix(read.table("tests/data/na_sweep.txt", sep = "\t", header = TRUE, quote = "",
-//                  comment.char = "", na.strings = c("NA", "", "high", "\"7.5", "n/a")))
-//   x[!is.finite(x)] <- NA
-//   s <- x; s[abs(s) > 3.4028234663852886e38] <- NA
+// The Column CPU operations, Build Matrix and the chip simulator over a
+// table that R's write.table wrote with NA, NaN, +-Inf, +-1e39, empty cells,
+// a word, an unpaired quote and R's short heading (tests/support/MissingSweep.h,
+// where R's views x and s of it are given; the column statistics are kept in
+// single precision, s): nothing is written as "nan" or "inf", missing cells
+// stay as they are, and each statistic is R's with the missing values left
+// out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engines/batch/BuildMatrix.h"
 #include "engines/batch/ColCPU.h"
 #include "engines/batch/ColCPUReports.h"
 #include "engines/batch/DynStat.h"
 #include "engines/batch/SimChip.h"
 #include "tests/batch_engine/BoxHost.h"
+#include "tests/support/MissingSweep.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -30,7 +28,7 @@
 namespace lw {
 namespace {
 
-const std::string kSweep = std::string(LW_SOURCE_DIR) + "/tests/data/na_sweep.txt";
+const std::string kSweep = lwtest::SweepPath();
 
 std::vector<std::string> Lines(const std::string& File) {
     TStringList l;
@@ -38,34 +36,12 @@ std::vector<std::string> Lines(const std::string& File) {
     return {l.begin(), l.end()};
 }
 
-std::vector<std::string> Fields(const std::string& Line) {
-    std::vector<std::string> f;
-    std::size_t p = 0;
-    for (std::size_t q; (q = Line.find('\t', p)) != std::string::npos; p = q + 1) f.push_back(Line.substr(p, q - p));
-    f.push_back(Line.substr(p));
-    return f;
-}
+std::vector<std::string> Fields(const std::string& Line) { return lwtest::SweepFields(Line); }
 
-std::string Lower(std::string S) {
-    for (char& c : S)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return S;
-}
-
-// "nan" or "inf" in a cell that the source line did not hold there.
-bool WroteNonNumber(const std::vector<std::string>& Source, const std::vector<std::string>& Result) {
-    for (std::size_t i = 0; i < Result.size(); ++i) {
-        const std::vector<std::string> r = Fields(Result[i]);
-        const std::vector<std::string> s = i < Source.size() ? Fields(Source[i]) : std::vector<std::string>{};
-        for (std::size_t k = 0; k < r.size(); ++k) {
-            const std::string low = Lower(r[k]);
-            if (low.find("nan") == std::string::npos && low.find("inf") == std::string::npos) continue;
-            if (k < s.size() && s[k] == r[k]) continue;
-            ADD_FAILURE() << "line " << i + 1 << ": " << Result[i];
-            return true;
-        }
-    }
-    return false;
+std::string Joined(const std::vector<std::string>& L) {
+    std::string t;
+    for (const std::string& l : L) t += l + "\n";
+    return t;
 }
 
 struct tSweepRun {
@@ -136,21 +112,64 @@ TEST(MissingSweep, EveryColumnCPUOperationRunsAndWritesNumbersOnly) {
         if (op.Code <= 10) {
             const std::vector<std::string> out = r.Result();
             ASSERT_EQ(out.size(), source.size()) << op.Text;
-            EXPECT_FALSE(WroteNonNumber(source, out)) << op.Text;
+            EXPECT_EQ(lwtest::NonNumbersWritten(Joined(out)), std::vector<std::string>{}) << op.Text;
             // Missing cells are left as they are.
             EXPECT_EQ(Fields(out[6])[5], "1e+39") << op.Text;
             EXPECT_EQ(Fields(out[12])[3], "Inf") << op.Text;
             EXPECT_EQ(Fields(out[10])[4], "\"7.5") << op.Text;
         }
-        for (const std::string& l : r.Host.Log) EXPECT_EQ(Lower(l).find("nan"), std::string::npos) << op.Text << l;
+        EXPECT_EQ(lwtest::NonNumbersWritten(Joined(r.Host.Log)), std::vector<std::string>{}) << op.Text;
         for (const std::string& f : {r.Report.HtmlFile, r.Report.TextFile, r.Setup.Files[0] + "_DSQM.txt"})
             if (FileExists(f)) {
-                EXPECT_EQ(Lower(lwtest::TempDir::Read(f)).find("nan"), std::string::npos) << f;
+                EXPECT_EQ(lwtest::NonNumbersWritten(lwtest::TempDir::Read(f)), std::vector<std::string>{}) << f;
             }
         for (const tHomogeneityPlot& p : r.Plots)
             for (const std::vector<float>* v : {&p.X, &p.Y})
                 for (float y : *v) EXPECT_TRUE(std::isfinite(y)) << op.Text;
     }
+}
+
+// Build Matrix over the sweep table: the transposition and the subtraction
+// write no non-number, and the subtraction is R's in single precision, a
+// number minus a missing cell missing (NA); a missing cell of the first
+// table keeps its text. The second table is the first with its data lines
+// in reverse order:
+//   d <- s - s[16:1, ]; ifelse(is.na(d), "NA", sprintf("%.3f", d))[c(1, 2, 4, 6), ]
+TEST(MissingSweep, BuildMatrixWritesNumbersOrNA) {
+    lwtest::TempDir dir("lw-matrix-sweep");
+    const std::vector<std::string> source = lwtest::SweepLines();
+    std::string a, b = source[0] + "\n";
+    for (const std::string& l : source) a += l + "\n";
+    for (std::size_t i = source.size() - 1; i >= 1; --i) b += source[i] + "\n";
+    lwtest::TempDir::Write(dir / "a.txt", a);
+    lwtest::TempDir::Write(dir / "b.txt", b);
+    lwtest::RecordingHost host;
+    ASSERT_TRUE(Matrix_Subtract({dir / "a.txt", dir / "b.txt"}, 2, 1, host));
+    const std::vector<std::string> out = Lines(dir / "a.txt_msub");
+    ASSERT_EQ(out.size(), 17u);
+    EXPECT_EQ(out[1], "1000_at\t0.278\t-0.175\t-0.110\t0.413\t0.459\t-0.410");
+    EXPECT_EQ(out[2], "1001_at\tNA\tNA\t1.484\t1.449\t0.993\tNA");
+    EXPECT_EQ(out[4], "1003_s_at\tInf\tNA\tNA\tNA\tNA\tNA");
+    EXPECT_EQ(out[6], "1005_at\tNA\tNA\tNA\t2.110\t1e+39\t2.079");
+    EXPECT_EQ(lwtest::NonNumbersWritten(Joined(out)), std::vector<std::string>{});
+    ASSERT_TRUE(Matrix_Transpose({dir / "a.txt"}, host));
+    EXPECT_EQ(lwtest::NonNumbersWritten(lwtest::TempDir::Read(dir / "a.txt_tpm")), std::vector<std::string>{});
+    EXPECT_EQ(lwtest::NonNumbersWritten(Joined(host.Log)), std::vector<std::string>{});
+
+    // The chip simulator's permutator drawn from the sweep table's columns,
+    // its dump and its result text.
+    std::vector<std::vector<float>> cols;
+    int lines = 0;
+    ASSERT_TRUE(SimChip_ReadPermSource(kSweep, 4, cols, lines));
+    auto chip = std::make_unique<tSimChip>();
+    chip->Replicates = 2;
+    chip->Lines = 20;
+    chip->Cycles = 2;
+    chip->BaseName = dir / "sim";
+    ASSERT_TRUE(SimChip_Permutate(*chip, {cols[0], cols[3], cols[4]}, host));
+    ASSERT_TRUE(SimChip_WriteFile(*chip, 1, 1, ""));
+    EXPECT_EQ(lwtest::NonNumbersWritten(lwtest::TempDir::Read(dir / "sim.txt")), std::vector<std::string>{});
+    EXPECT_EQ(lwtest::NonNumbersWritten(SimChip_ResultText(*chip, lines)), std::vector<std::string>{});
 }
 
 // File column 6 (ALL_04007) holds 1e39, beyond single precision, and three
