@@ -119,13 +119,44 @@ TEST(MissingSweep, EveryColumnCPUOperationRunsAndWritesNumbersOnly) {
             EXPECT_EQ(Fields(out[10])[4], "\"7.5") << op.Text;
         }
         EXPECT_EQ(lwtest::NonNumbersWritten(Joined(r.Host.Log)), std::vector<std::string>{}) << op.Text;
-        for (const std::string& f : {r.Report.HtmlFile, r.Report.TextFile, r.Setup.Files[0] + "_DSQM.txt"})
+        for (const std::string& f : {r.Report.HtmlFile, r.Report.TextFile, DyeSwap_ReportName(r.Setup.Files[0])})
             if (FileExists(f)) {
                 EXPECT_EQ(lwtest::NonNumbersWritten(lwtest::TempDir::Read(f)), std::vector<std::string>{}) << f;
             }
         for (const tHomogeneityPlot& p : r.Plots)
             for (const std::vector<float>* v : {&p.X, &p.Y})
                 for (float y : *v) EXPECT_TRUE(std::isfinite(y)) << op.Text;
+    }
+}
+
+// The dye-swap and homogeneity reports over two copies of the sweep table:
+// a missing intensity, ratio or value is left out, never read as 0 or 1.
+//   i <- sqrt(pmax(s[, 1], 1) * pmax(s[, 2], 1))
+//   keep <- !is.na(i) & i >= mean(i, na.rm = TRUE) * 50 / 100 & !is.na(s[, 3]); sum(keep) = 7
+//   q <- s[keep, 3]; sprintf("%.3f", c(mean(q), sd(q), mean(q + q), sd(q + q))) = 6.765 2.458 13.531 4.916
+//   homogeneity of column 2: sort(s[, 1]) against sort(rowMeans(cbind(s[, 1], s[, 1]), na.rm = TRUE))
+TEST(MissingSweep, DyeSwapAndHomogeneityLeaveMissingValuesOut) {
+    auto text = [](int Code) -> std::string {
+        for (const tColCPUOperator& op : ColCPU_OperatorList())
+            if (op.Code == Code) return op.Text;
+        return std::string();
+    };
+    {
+        tSweepRun r(2);
+        r.Line(text(100), {"2", "3", "4"}, {"50", "0"});
+        ASSERT_TRUE(r.Run());
+        EXPECT_EQ(Lines(DyeSwap_ReportName(r.Setup.Files[0])).at(4),
+                  "sweep1\t7\t6.765\t2.458\tsweep2\t7\t6.765\t2.458\tExp+Swap\t7\t13.531\t4.916");
+    }
+    {
+        tSweepRun r(2);
+        r.Line(text(110), {"2", "0", "0"}, {"0", "0"});
+        ASSERT_TRUE(r.Run());
+        ASSERT_EQ(r.Plots.size(), 2u);
+        const std::vector<float> y = {3.433f, 3.656f, 3.9f,  5.046f, 5.925f, 7.319f,
+                                      7.597f, 7.624f, 8.571f, 8.904f, 9.372f};
+        EXPECT_EQ(r.Plots[0].Y, y);
+        EXPECT_EQ(r.Plots[0].X, y);
     }
 }
 

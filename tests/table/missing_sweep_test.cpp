@@ -3,10 +3,8 @@
 // (tests/data/na_sweep.txt, written by make-na-sweep.R): every operator runs
 // over it, and the all-column statistics are R's with missing values left out.
 //
-// R's view of the table (the filter reads doubles, so 1e39 is a number):
-//   x <- as.matrix(read.table("tests/data/na_sweep.txt", sep = "\t", header = TRUE, quote = "",
-//                  comment.char = "", na.strings = c("NA", "", "high", "\"7.5", "n/a")))
-//   x[!is.finite(x)] <- NA
+// R's view of the table is x of tests/support/MissingSweep.h (the filter
+// reads doubles, so 1e39 is a number).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +14,7 @@
 #include "RowFilterSetup.h"
 #include "table/ColFilter.h"
 #include "table/RowFilter.h"
+#include "tests/support/MissingSweep.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/StringList.h"
@@ -23,7 +22,7 @@
 namespace lw {
 namespace {
 
-const std::string kSweep = std::string(LW_SOURCE_DIR) + "/tests/data/na_sweep.txt";
+const std::string kSweep = lwtest::SweepPath();
 
 // The data lines (1-based, as R's row numbers) that the filter line passes.
 std::vector<int> Passed(const std::string& Condition, int Column, const std::vector<std::string>& Pars,
@@ -37,6 +36,9 @@ std::vector<int> Passed(const std::string& Condition, int Column, const std::vec
     const std::string out = dir / "out.txt";
     const tRowFilterFileResult R = RowFilter_StreamFile(E, kSweep, out, 1, Remove, 16, Host);
     EXPECT_TRUE(R.Status) << Condition << ": " << R.Status.Text;
+    // The lines it keeps are the source's as they are: no number rewritten.
+    EXPECT_EQ(lwtest::NonNumbersWritten(lwtest::TempDir::Read(out)), std::vector<std::string>{}) << Condition;
+    for (const std::string& l : Host.Log) EXPECT_EQ(lwtest::NonNumbersWritten(l), std::vector<std::string>{});
     TStringList source, result;
     source.LoadFromFile(kSweep);
     result.LoadFromFile(out);
