@@ -87,7 +87,7 @@ TEST(DyeSwap, RatioModeOneAndLowIntensities) {
 
 // A missing intensity (NA, NaN, Inf, empty) leaves its spot out of the
 // threshold's mean and out of the pair, as R does:
-//   rA <- c(100, NA, 400, 50, 300, 250, NA, 200); gA <- c(200, 300, 100, 60, NaN, 250, 500, 150)
+//   rA <- c(100, NA, 400, 50, 300, 250, NA, 200); gA <- c(200, 300, 100, 60, NaN, 250, 90000, 150)
 //   rB <- c(120, 200, 380, 40, 310, Inf, 450, 190); gB <- c(180, 250, 90, 70, 280, 240, 430, 160)
 //   rB[!is.finite(rB)] <- NA; gA[!is.finite(gA)] <- NA
 //   iA <- sqrt(pmax(rA, 1) * pmax(gA, 1)); iB <- sqrt(pmax(rB, 1) * pmax(gB, 1))
@@ -97,7 +97,7 @@ TEST(DyeSwap, RatioModeOneAndLowIntensities) {
 TEST(DyeSwap, MissingIntensitiesLeaveTheSpotOut) {
     tDyeSwapRun r;
     r.File("a.txt", "100\t200\t0.5\nNA\t300\t1.2\n400\t100\t-0.3\n50\t60\t0.8\n300\tNaN\t1.5\n"
-                    "250\t250\t0.1\n\t500\t2.0\n200\t150\t0.9\n");
+                    "250\t250\t0.1\n\t90000\t2.0\n200\t150\t0.9\n");
     r.File("b.txt", "120\t180\t-0.4\n200\t250\t-1.0\n380\t90\t0.2\n40\t70\t-0.7\n310\t280\t-1.2\n"
                     "Inf\t240\t0.0\n450\t430\t-1.8\n190\t160\t-0.8\n");
     ASSERT_TRUE(Pairwise_DyeSwap_Stats(r.Setup, r.Host));
