@@ -421,6 +421,8 @@ void TForm1::FormPaint(TObject* /*Sender*/) {
 }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
+    // Closing while watching ends the watching first.
+    if (ServerPage && ServerPage->Watching()) ServerPage->BB_Server_StopClick(this);
     // The Edit page's view data go here.
     DynStat_FreeAll(ColCPUPage->DynStatBuf);
     WriteRegistry();
@@ -440,11 +442,12 @@ void TForm1::WriteRegistry() {
         reg.CloseKey();
     }
     if (reg.OpenKey(kKeyOptions, true)) {
-        // A page is stored as it was left: "view" when it is shown (the
-        // optional pages are shown at a first start though their View items
-        // are not checked).
+        // A page is stored as its View menu item shows it: "view" when
+        // checked. The optional pages, shown at a first start though their
+        // items are not checked, are hidden at the next; a page that watching
+        // or "/hidetabs=" hid keeps its stored state.
         for (const tPageInfo& page : pageTable_)
-            if (page.ViewItem) put(reg.WriteString(page.RegistryValue, page.Sheet->TabVisible ? "view" : "hide"));
+            if (page.ViewItem) put(reg.WriteString(page.RegistryValue, page.ViewItem->Checked ? "view" : "hide"));
         put(reg.WriteString("Font name", FontName));
         put(reg.WriteInteger("Font size", FontSize));
         put(reg.WriteString("Font bold", FontBold ? "yes" : "no"));
