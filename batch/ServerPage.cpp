@@ -231,6 +231,8 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     }
     // A matrix target file set by the job holds for the job only.
     Form.Matrix_TargetFile.clear();
+    // The program closing during the job stopped it as Esc does.
+    whole = whole && !RunsClosing();
 
     // A job that did not finish (stopped, a line failed, the program closing)
     // keeps its name: it is not taken again in this session and runs at the

@@ -18,6 +18,7 @@
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "tests/app/MainWindowFixture.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/AbortFlag.h"
@@ -387,10 +388,11 @@ TEST_F(ServerTest, AJobRunsOnItsOwnFileListWhateverTheWindowSelects) {
     EXPECT_EQ(Form().List_Files.Items[0], Work() + "/array_01.txt");
 }
 
-// A watched merge stopped while its workers join (by Esc, or by closing the
-// window): nothing under the result's name or a temporary name, the earlier
-// result stays, and the job keeps its name, is not taken again in this
-// session and runs at the next start.
+// A watched merge stopped while its workers join (by Esc, or by a click on
+// Close, which frees the window's buffers once the run has stopped):
+// nothing under the result's name or a temporary name, the earlier result
+// stays, and the job keeps its name, is not taken again in this session and
+// runs at the next start.
 TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
     // Several chunks of the streamed join, so that workers are busy when the
     // run lets the stop through.
@@ -400,32 +402,59 @@ TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
     std::string ann = "ID\tName\r\n";
     for (int i = 0; i < 1000; ++i) ann += "P" + std::to_string(i) + "\tname " + std::to_string(i) + "\r\n";
     WriteText(Work() + "/ann.txt", ann);
-    WriteText(Work() + "/big.txt_mrg", "earlier result\r\n");
     const std::string job = Watch() + "/job.txt";
-    WriteText(job, Script({"file.add=" + Work() + "/big.txt", "merge.fixfile=" + Work() + "/ann.txt",
-                           "merge.fixlink=1", "merge.varlink=1", "merge.execute"}));
-    // The screening question comes just before the files are joined: its
-    // answer queues the stop for the first events the join lets through.
-    SetAnswerer([](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
-        if (r.Text.find("multiple keywords") == std::string::npos) return std::nullopt;
-        PostCallback([] { lw::AbortRequested = true; });
-        return TBoxAnswer::Button(IDNO);
-    });
-    Start();
-    Tick();
-    Tick();
-    EXPECT_EQ(Count("Processing " + job), 1);
-    EXPECT_EQ(ReadText(Work() + "/big.txt_mrg"), "earlier result\r\n");
-    for (const auto& e : std::filesystem::directory_iterator(Work()))
-        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
-    EXPECT_TRUE(FileExists(job));
-    EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_job.txt"));
-    EXPECT_EQ(Count(job + " did not finish; it keeps its name"), 1);
-    Tick();
-    EXPECT_EQ(Count("Processing " + job), 1);  // not again in this session
+    const std::string script = Script({"file.add=" + Work() + "/big.txt", "merge.fixfile=" + Work() + "/ann.txt",
+                                       "merge.fixlink=1", "merge.varlink=1", "merge.execute"});
+    // As the program has it: the user's close raises the abort.
+    SetAbortHandler([] { lw::AbortRequested = true; });
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "Close" : "Esc");
+        Application.MainForm = nullptr;
+        form_.reset();
+        Application.ResetForTest();
+        form_ = std::make_unique<TForm1>(nullptr);
+        Application.MainForm = form_.get();
+        Form().Show();
+        WriteText(Work() + "/big.txt_mrg", "earlier result\r\n");
+        std::filesystem::remove(Watch() + "/lw-srv-done_job.txt");
+        WriteText(job, script);
+        // The screening question comes just before the files are joined: its
+        // answer queues the stop for the first events the join lets through.
+        SetAnswerer([this, close](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            if (r.Text.find("multiple keywords") == std::string::npos) return std::nullopt;
+            PostCallback([this, close] {
+                if (close)
+                    Form().Button_Close.Click();
+                else
+                    lw::AbortRequested = true;
+            });
+            return TBoxAnswer::Button(IDNO);
+        });
+        Start();
+        Tick();
+        Tick();
+        EXPECT_EQ(Count("Processing " + job), 1);
+        EXPECT_EQ(ReadText(Work() + "/big.txt_mrg"), "earlier result\r\n");
+        for (const auto& e : std::filesystem::directory_iterator(Work()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+        EXPECT_TRUE(FileExists(job));
+        EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+        EXPECT_EQ(Count(job + " did not finish; it keeps its name"), 1);
+        // Closed once the run had stopped, watching ended first; else the job
+        // is not taken again in this session.
+        ProcessMessages();
+        EXPECT_EQ(Page().Watching(), !close);
+        Tick();
+        EXPECT_EQ(Count("Processing " + job), 1);
+        ClearAnswers();
+    }
+
+    SetAbortHandler(nullptr);
 
     // The next start runs it whole.
-    ClearAnswers();
+    Application.MainForm = nullptr;
+    form_.reset();
+    Application.ResetForTest();
     form_ = std::make_unique<TForm1>(nullptr);
     Start();
     Tick();
@@ -476,6 +505,7 @@ TEST_F(ServerTest, ClosingWhileWatchingStoresThePagesAsTheViewMenuShowsThem) {
         if (byJob) {
             Tick();
             Tick();
+            ProcessMessages();  // the close waited for the job's run to end
             EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
             std::filesystem::remove(Watch() + "/lw-srv-done_job.txt");
         } else {
