@@ -276,6 +276,8 @@ void TMergePage::LinewiseJoin() {
     }
     if (MessageBox(LinewiseQuestion, "Fenn Marker", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     const TStringList files = Form.List_Files.Items;
+    // The run's own tables (see tMergeRun).
+    TStringList fixed, variable;
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;
     Form.ProgressBar3.Max = files.Count() + 1;
@@ -284,22 +286,22 @@ void TMergePage::LinewiseJoin() {
     std::string error;
     reference_.Clear();
     reference_.Note(Edit_SourceFile.Text, &Form);
-    if (!LoadTable(Edit_SourceFile.Text, Form.Fixed, error)) {
+    if (!LoadTable(Edit_SourceFile.Text, fixed, error)) {
         ReportFile(error);
         return;
     }
-    ReportUnpairedQuotes(Edit_SourceFile.Text, CountUnpairedQuoteLines(Form.Fixed.Lines()), Form);
+    ReportUnpairedQuotes(Edit_SourceFile.Text, CountUnpairedQuoteLines(fixed.Lines()), Form);
     for (int i = 0; i < files.Count(); ++i) {
         Form.ProgressBar3.Position = i + 1;
         source_.Clear();
         source_.Add(reference_);
         source_.Note(files[i], &Form);
-        if (!LoadTable(files[i], Form.Variable, error)) {
+        if (!LoadTable(files[i], variable, error)) {
             ReportFile(error);
             return;
         }
         const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
-        if (!CopyFile(out, Form.Fixed, Form.Variable, RadioGroup1.ItemIndex) && Form.AbortRequested()) return;
+        if (!CopyFile(out, fixed, variable, RadioGroup1.ItemIndex) && Form.AbortRequested()) return;
     }
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;
@@ -372,8 +374,9 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         Form.SetStatusText("2. Merging data");
         tMergeStreamOptions options;
         options.Reference = &reference_;
-        const tMergeFileResult r = MergeFile_Streamed(Name, out, Form.Fixed.Lines(), Run.FixedKeys, VarLink,
-                                                      Run.FixedFields, settings, Form, options);
+        const tSharedLines fixed(Run.Fixed, &Run.Fixed->Lines());
+        const tMergeFileResult r =
+            MergeFile_Streamed(Name, out, fixed, Run.FixedKeys, VarLink, Run.FixedFields, settings, Form, options);
         ReportUnpairedQuotes(Name, r.UnpairedQuotes, Form);
         if (r.Status == tStatusCode::ReadError || r.Status == tStatusCode::Aborted) {
             ReportFile(r.Status.Text);
@@ -391,26 +394,26 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
     source_.Clear();
     source_.Add(reference_);
     source_.Note(Name, &Form);
-    if (!LoadTable(Name, Form.Variable, error)) {
+    if (!LoadTable(Name, Run.Variable, error)) {
         ReportFile(error);
         return tFileStep::Stop;
     }
-    ReportUnpairedQuotes(Name, CountUnpairedQuoteLines(Form.Variable.Lines()), Form);
+    ReportUnpairedQuotes(Name, CountUnpairedQuoteLines(Run.Variable.Lines()), Form);
     int widest = 0;
-    for (const std::string& line : Form.Variable) widest = std::max(widest, CountFields(line, '\t'));
+    for (const std::string& line : Run.Variable) widest = std::max(widest, CountFields(line, '\t'));
     SayLinkBeyond(VarLink, widest, Name);
-    SquareUpTable(Form.Variable, 0);
+    SquareUpTable(Run.Variable, 0);
     int fields = Run.FixedFields;
     TMergeKeyTable variableKeys;
     if (Run.Reverse) {
         Form.ProgressBar2.Max = 1000;
         Form.SetStatusText("1. Sorting Data file");
-        variableKeys = TMergeKeyTable(SortedKeys(Form.Variable, VarLink, fields));
+        variableKeys = TMergeKeyTable(SortedKeys(Run.Variable, VarLink, fields));
         Form.ProgressBar2.Position = 0;
     }
     Form.SetStatusText("2. Merging data");
-    TStringList& lookup = Run.Reverse ? Form.Variable : Form.Fixed;
-    TStringList& walked = Run.Reverse ? Form.Fixed : Form.Variable;
+    TStringList& lookup = Run.Reverse ? Run.Variable : *Run.Fixed;
+    TStringList& walked = Run.Reverse ? *Run.Fixed : Run.Variable;
     TMergeKeyTable& keys = Run.Reverse ? variableKeys : Run.FixedKeys;
     const int walkedLink = Run.Reverse ? FixLink : VarLink;
     const int lookupLink = Run.Reverse ? VarLink : FixLink;
@@ -448,14 +451,15 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     std::string error;
     reference_.Clear();
     reference_.Note(fixedName, &Form);
-    if (!LoadTable(fixedName, Form.Fixed, error) || Form.Fixed.Count() == 0) {
+    tMergeRun run;
+    TStringList& fixed = *run.Fixed;
+    if (!LoadTable(fixedName, fixed, error) || fixed.Count() == 0) {
         Warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
         return;
     }
-    ReportUnpairedQuotes(fixedName, CountUnpairedQuoteLines(Form.Fixed.Lines()), Form);
-    SquareUpTable(Form.Fixed, 0);
+    ReportUnpairedQuotes(fixedName, CountUnpairedQuoteLines(fixed.Lines()), Form);
+    SquareUpTable(fixed, 0);
 
-    tMergeRun run;
     run.Reverse = Merge_CB_Reverse.Checked;
     run.AllInOne = Merge_CB_AllInOne.Checked;
     run.Settings = Settings();
@@ -463,9 +467,9 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     // 6. The key table of the fixed file (with "Reverse mapping" it is only
     //    screened; each variable file gets its own key table).
     Form.SetStatusText("1. Sorting Reference File");
-    Form.SetProgressMax(2, Form.Fixed.Count() / 100);
+    Form.SetProgressMax(2, fixed.Count() / 100);
     Form.SetProgress(2, 0);
-    run.FixedKeys = TMergeKeyTable(SortedKeys(Form.Fixed, FixLink, run.FixedFields));
+    run.FixedKeys = TMergeKeyTable(SortedKeys(fixed, FixLink, run.FixedFields));
     SayLinkBeyond(FixLink, run.FixedFields, fixedName);
     Form.ProgressBar2.Position = 0;
 
@@ -476,7 +480,7 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     Form.Lines = 0;
     int total = 0;
     const std::int64_t start = GetTickCount();
-    if (run.AllInOne) run.AIO = Form.Fixed;
+    if (run.AllInOne) run.AIO = fixed;
 
     // 9.
     if (!ScreenFixedKeys(run.FixedKeys, run.Settings.Partial)) return;

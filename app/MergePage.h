@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "table/Merge.h"
@@ -90,6 +91,11 @@ private:
         TMergeKeyTable FixedKeys;
         int FixedFields = 0;
         TStringList AIO;  // the combined table of "All In One"
+        // The run's own tables, not the window's buffers: the events the run
+        // lets through may free those, while the streamed join's workers
+        // share the ownership of the fixed lines until they have ended.
+        std::shared_ptr<TStringList> Fixed = std::make_shared<TStringList>();
+        TStringList Variable;
     };
     enum class tFileStep { Merged, Skipped, Stop };
 

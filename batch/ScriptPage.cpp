@@ -279,16 +279,12 @@ void TScriptPage::BitBtn_Script_RunClick(TObject* /*Sender*/) {
         std::string text = SG13.Cells(1, r);
         if (text.empty()) continue;
         if (!Script_IsComment(text)) ++ran;  // comments are not counted
-        if (!ProcessScriptCommand(text, false, r)) failedLines_.push_back(r);
-        // A signal during the line, or an Esc, stopped its operation, and the
-        // script with it.
-        if (StopOnSignal()) break;
-        if (TakeConfirmedStop() || lw::AbortRequested.load()) {
-            lw::AbortRequested = false;
-            Form.ReportStopped("Script: stopped by the user in row " + std::to_string(r) +
-                               "; the remaining lines were not run");
-            break;
-        }
+        bool failed = false;
+        const bool goOn = RunLine(
+            text, false, r,
+            "Script: stopped by the user in row " + std::to_string(r) + "; the remaining lines were not run", failed);
+        if (failed) failedLines_.push_back(r);
+        if (!goOn) break;
     }
     if (!failedLines_.empty()) {
         std::string rows;
@@ -370,6 +366,41 @@ void TScriptPage::BeginStoppableRun() {
     // program that is closing keeps it, and then runs no line.
     PollAbortSignals();
     if (!Application.Terminated) ClearStopRequest();
+}
+
+bool TScriptPage::RunLine(const std::string& Text, bool Debug, int LineNo, const std::string& StopText,
+                          bool& Failed) {
+    Failed = false;
+    if (StopOnSignal()) return false;
+    Failed = !ProcessScriptCommand(Text, Debug, LineNo);
+    // A signal during the line, or an Esc, stopped its operation, and the
+    // run with it.
+    if (StopOnSignal()) return false;
+    if (TakeConfirmedStop() || lw::AbortRequested.load()) {
+        lw::AbortRequested = false;
+        Form.ReportStopped(StopText);
+        return false;
+    }
+    return true;
+}
+
+TScriptPage::tOwnFileList::tOwnFileList(TScriptPage& Page)
+    : page_(Page), window_(std::move(Page.Form.List_Files.Items)), itemIndex_(Page.Form.List_Files.ItemIndex) {
+    TListBox& list = page_.Form.List_Files;
+    for (int i = 0; i < window_.Count(); ++i)
+        if (list.Selected(i)) selected_.push_back(i);
+    list.Clear();
+    page_.ownFileList_ = true;
+}
+
+TScriptPage::tOwnFileList::~tOwnFileList() {
+    page_.ownFileList_ = false;
+    TListBox& list = page_.Form.List_Files;
+    list.Clear();
+    list.Items = std::move(window_);
+    list.ItemIndex = itemIndex_;
+    for (int i : selected_) list.SetSelected(i, true);
+    if (page_.Form.FilesPage) page_.Form.FilesPage->Update_FileCount();
 }
 
 bool TScriptPage::StopOnSignal() {
@@ -470,9 +501,9 @@ bool TScriptPage::RunSubCommand(const tScriptLine& Line, bool Debug, std::span<c
     for (const tSubCommand& c : Commands) {
         if (!Script_Matches(c.Match, key, c.Word)) continue;
         matched = true;
-        if (Debug && c.Logging == tInLogging::Echo) {
+        if (Debug && c.Logging != tInLogging::Acts) {
             Echo(Line.Raw);
-            break;
+            if (!(c.Logging == tInLogging::EchoJob && ownFileList_)) break;
         }
         c.Run(*this, Line, Debug);
         if (!c.ValueAsKey) break;
@@ -509,11 +540,11 @@ void TScriptPage::Group_Interactive(const tScriptLine& /*Line*/, bool /*Debug*/)
 
 void TScriptPage::Group_File(const tScriptLine& Line, bool Debug) {
     static constexpr tSubCommand kCommands[] = {
-        {tScriptMatch::BeginsWith, "addall", tInLogging::Echo,
+        {tScriptMatch::BeginsWith, "addall", tInLogging::EchoJob,
          [](TScriptPage& p, const tScriptLine& l, bool) { p.FileAddAll(l.Value); }},
-        {tScriptMatch::BeginsWith, "add", tInLogging::Echo,
+        {tScriptMatch::BeginsWith, "add", tInLogging::EchoJob,
          [](TScriptPage& p, const tScriptLine& l, bool) { p.FileAdd(l.Value); }},
-        {tScriptMatch::Contains, "clear", tInLogging::Echo,
+        {tScriptMatch::Contains, "clear", tInLogging::EchoJob,
          [](TScriptPage& p, const tScriptLine&, bool) { p.FileClear(); }},
         {tScriptMatch::Contains, "select", tInLogging::Acts,
          [](TScriptPage& p, const tScriptLine&, bool) { p.FileSelect(); }},

@@ -116,6 +116,30 @@ public:
     void BeginStoppableRun();
     // A new run starts without the failed set-up lines of an earlier one.
     void ForgetFailedSettings() { failedSettings_.clear(); }
+    // One line of a run of lines (the Run button, a watched job), carried
+    // out; false when the run stops here: a signal or an Esc stopped the
+    // line's operation (an Esc's stop is said as StopText), or a signal came
+    // before it. Failed is set when the line failed.
+    bool RunLine(const std::string& Text, bool Debug, int LineNo, const std::string& StopText, bool& Failed);
+
+    // While a watched job runs: the window's selected-file list is kept
+    // aside and the job's own list, empty at its start, takes its place, so
+    // that the job's "file.clear", "file.add" and "file.addall" lines still
+    // written into the Server log, also build the list its runs use. The
+    // window's list is back when the scope ends.
+    class tOwnFileList {
+    public:
+        explicit tOwnFileList(TScriptPage& Page);
+        ~tOwnFileList();
+        tOwnFileList(const tOwnFileList&) = delete;
+        tOwnFileList& operator=(const tOwnFileList&) = delete;
+
+    private:
+        TScriptPage& page_;
+        TStringList window_;
+        int itemIndex_;
+        std::vector<int> selected_;
+    };
     // A run of script lines (the Run button, a watch-folder job): an "exit"
     // inside it closes the window when the run has ended, so that the lines
     // after it, and the boxes they open, run in a program that is still there.
@@ -133,10 +157,12 @@ public:
 private:
     int runDepth_ = 0;
     bool exitAfterRun_ = false;
+    bool ownFileList_ = false;  // a tOwnFileList lives
     // ---- The command tables (ScriptPage.cpp) ----
     // What a command does in logging mode: echo the raw line into the Server
     // log instead of carrying it out, or act as without logging mode.
-    enum class tInLogging { Echo, Acts };
+    // EchoJob: echo, and act on a watched job's own file list (tOwnFileList).
+    enum class tInLogging { Echo, EchoJob, Acts };
     using tAction = void (*)(TScriptPage& Page, const tScriptLine& Line, bool Debug);
     // One sub-command of a group, in the order in which they are tested.
     struct tSubCommand {

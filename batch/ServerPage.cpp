@@ -80,12 +80,24 @@ void TServerPage::Lock(bool Watching) {
     SE_Server_Interval.Enabled = !Watching;
     BB_Server_Start.Visible = !Watching;
     BB_Server_Stop.Visible = Watching;
-    for (TTabSheet* page : {&Form.TabSheet1, &Form.TabSheet2, &Form.TabSheet3, &Form.TabSheet4, &Form.TabSheet5,
-                            &Form.TabSheet6, &Form.TabSheet7, &Form.TabSheet8, &Form.TabSheet9}) {
-        page->Enabled = !Watching;
-        page->TabVisible = !Watching;
+    // The pages come back as they were (as the View menu shows them), not
+    // all of them shown.
+    if (!Watching) {
+        for (const auto& [page, visible] : hidden_) {
+            if (page != &Form.SimChip) page->Enabled = true;
+            page->TabVisible = visible;
+        }
+        hidden_.clear();
+        return;
     }
-    Form.SimChip.TabVisible = !Watching;
+    if (!hidden_.empty()) return;  // already watching
+    for (TTabSheet* page : {&Form.TabSheet1, &Form.TabSheet2, &Form.TabSheet3, &Form.TabSheet4, &Form.TabSheet5,
+                            &Form.TabSheet6, &Form.TabSheet7, &Form.TabSheet8, &Form.TabSheet9, &Form.SimChip}) {
+        hidden_.emplace_back(page, page->TabVisible);
+        // The SimChip page stays enabled; only its tab is hidden.
+        if (page != &Form.SimChip) page->Enabled = false;
+        page->TabVisible = false;
+    }
 }
 
 void TServerPage::BB_Server_StartClick(TObject* /*Sender*/) {
@@ -98,6 +110,7 @@ void TServerPage::BB_Server_StartClick(TObject* /*Sender*/) {
     Server.Interval = std::clamp(SE_Server_Interval.Value, 1, 10000) * 1000;
     Timer_Server.SetInterval(Server.Interval);
     Timer_Server.SetEnabled(true);
+    seen_.clear();
     watching_ = true;
     Lock(true);
     Log(DateTimeText() + " : Server started.");
@@ -133,20 +146,24 @@ void TServerPage::Scan() {
     const std::vector<std::string> found = Server_SelectJobs(Server, stuck_, &notScripts_, &skipped);
     for (const std::string& line : skipped) Log(std::string(kIndent) + "Skipped: " + line);
     // A job still being written is taken only once it has been left alone
-    // for a full interval (at least two seconds).
+    // for a full interval (at least two seconds): its size and time are the
+    // same as at the previous scan, and its last change lies that far back.
     const std::int64_t wait = std::max(Server.Interval, 2000);
     std::vector<std::pair<std::string, FileIdentity>> jobs;
+    std::map<std::string, FileIdentity> seen;
     for (const std::string& job : found) {
         FileIdentity id;
+        if (!GetFileIdentity(job, id)) continue;
+        seen[job] = id;
         // A job found incomplete is read again only once it has changed.
-        if (const auto known = incomplete_.find(job); known != incomplete_.end() && GetFileIdentity(job, id) &&
-                                                      known->second == id)
-            continue;
-        if (Server_JobSettled(job, wait, id))
+        if (const auto known = incomplete_.find(job); known != incomplete_.end() && known->second == id) continue;
+        const auto before = seen_.find(job);
+        if (before != seen_.end() && before->second == id && Server_JobSettled(job, wait, id))
             jobs.emplace_back(job, id);
         else
             Log(std::string(kIndent) + "Waiting for " + job + " (changed within the last interval)");
     }
+    seen_ = std::move(seen);
     if (jobs.empty()) return;
     Log(std::string(kIndent) + "Processing " + std::to_string(jobs.size()) + " Ledger wick scripts.");
     for (const auto& [job, id] : jobs) ProcessJob(job, id);
@@ -156,6 +173,8 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     Log(std::string(kIndent) + "Processing " + Job);
     if (!Form.ScriptPage) return;
     tSCript& script = Form.ScriptPage->Script;
+    // Looked at before the read, so that a change after it is caught below.
+    const bool lineEnd = Server_EndsWithLineEnd(Job);
     tStatus s = Script_LoadFromFile(script, Job);
     // Read once; a job that changed meanwhile is left for a later scan.
     FileIdentity now;
@@ -167,7 +186,12 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     // A script cut short (its count, or lines it counts, not there yet) is a
     // job whose writer has paused longer than the settle wait: nothing of it
     // is run, and it stays where it is until it is whole.
-    if (s == tStatusCode::BadInput && script.Count == 0) {
+    // So is one whose last line has no line end yet: its writer paused
+    // inside that line.
+    const bool noLineEnd = s && !lineEnd;
+    if (noLineEnd) s = tStatus(tStatusCode::BadInput, Job + ": its last line has no line end yet");
+    if (s == tStatusCode::BadInput && (script.Count == 0 || noLineEnd)) {
+        script.Count = 0;
         incomplete_[Job] = Taken;
         Log(std::string(kIndent) + s.Text);
         Log(std::string(kIndent) + Job + " is not complete; it stays and is run once it is whole");
@@ -183,16 +207,44 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     }
     const tRunStart runStart("Watch folder job " + Job);
     if (!runStart) return;  // the job stays for a later scan
-    Form.ScriptPage->ForgetFailedSettings();
-    Form.ScriptPage->BeginStoppableRun();
-    TScriptPage::tRunScope run(*Form.ScriptPage);
-    for (int i = 1; i <= script.Count; ++i) {
-        if (Form.ScriptPage->StopOnSignal()) break;
-        Form.ScriptPage->ProcessScriptCommand(at(script.Line, i), true, i);
+    TScriptPage& page = *Form.ScriptPage;
+    page.ForgetFailedSettings();
+    page.BeginStoppableRun();
+    TScriptPage::tRunScope run(page);
+    // Whether every line ran and none failed.
+    bool whole = true;
+    {
+        // The job works on the files its own lines name.
+        const TScriptPage::tOwnFileList files(page);
+        for (int i = 1; i <= script.Count; ++i) {
+            bool failed = false;
+            const bool goOn = page.RunLine(at(script.Line, i), true, i,
+                                           "Watch folder job " + Job + ": stopped by the user in line " +
+                                               std::to_string(i) + "; the remaining lines were not run",
+                                           failed);
+            whole = whole && !failed;
+            if (!goOn) {
+                whole = false;
+                break;
+            }
+        }
     }
     // A matrix target file set by the job holds for the job only.
     Form.Matrix_TargetFile.clear();
+    // The program closing during the job stopped it as Esc does.
+    whole = whole && !RunsClosing();
 
+    // A job that did not finish (stopped, a line failed, the program closing)
+    // keeps its name: it is not taken again in this session and runs at the
+    // next start.
+    if (!whole) {
+        stuck_.insert(Job);
+        const std::string text = "Watch folder job " + Job +
+                                 " did not finish; it keeps its name and is run again at the next start";
+        Log(std::string(kIndent) + text);
+        Form.LogLine(text);
+        return;
+    }
     // A job that cannot be put out of the way is not taken again in this session.
     if (tStatus s = Server_FinishJob(Job, Server.EraseScript); !s) {
         stuck_.insert(Job);

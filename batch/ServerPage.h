@@ -8,6 +8,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engines/batch/WatchFolder.h"
 #include "toolkit/Controls.h"
@@ -58,6 +60,9 @@ private:
     void ProcessJob(const std::string& Job, const FileIdentity& Taken);
 
     bool watching_ = false;
+    // The tabs of the pages that watching hides, as they were when it began:
+    // they come back so when it ends.
+    std::vector<std::pair<TTabSheet*, bool>> hidden_;
     // Jobs whose rename or erase failed: not taken again in this session.
     std::set<std::string> stuck_;
     // Files found not to be scripts, as they were then: not read again.
@@ -65,6 +70,9 @@ private:
     // Jobs found incomplete (a writer that paused), as they were then: they
     // stay where they are and are read again once they have changed.
     std::map<std::string, FileIdentity> incomplete_;
+    // The jobs of the previous scan as they were then: a job is taken only
+    // when it is still that file, unchanged over a full interval.
+    std::map<std::string, FileIdentity> seen_;
 };
 
 }  // namespace lw

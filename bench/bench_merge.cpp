@@ -156,7 +156,7 @@ void BM_MergeTable(benchmark::State& State) {
         lw::MergeKeys_Sort(keys, 0, static_cast<int>(keys.size()) - 1, counter, host);
         lw::TMergeKeyTable table(std::move(keys));
         const lw::tMergeFileResult r =
-            lw::MergeFile_Streamed(f.Table, target, fixed.Lines(), table, 1, fields, settings, host);
+            lw::MergeFile_Streamed(f.Table, target, std::make_shared<const std::vector<std::string>>(std::move(fixed.Lines())), table, 1, fields, settings, host);
         if (!r.Status) State.SkipWithError(r.Status.Text.c_str());
         matches = r.Matches;
     }

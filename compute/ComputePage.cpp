@@ -433,7 +433,12 @@ void TComputePage::Compute_Run(bool Replace) {
     Options.SkipEmptyLines = Compute_CB_Empty.Checked;
     Options.Interactive = Form.Interactive;
     const std::vector<std::string> Files(Form.List_Files.Items.begin(), Form.List_Files.Items.end());
-    LastRun = Compute_RunFiles(Files, Compute, Options, Form.Variable, State, Form, *Engines);
+    // The run works on its own copy of the set-up: its worker threads and
+    // interpreters read it while the events the run lets through may load or
+    // rebuild the page's record (a default filter's button, a load).
+    tFilter Setup = Compute;
+    LastRun = Compute_RunFiles(Files, Setup, Options, Form.Variable, State, Form, *Engines);
+    Compute_SetOperatorCodes(Compute);  // the record as the run leaves its own
     Form.Lines = State.Lines;
 }
 

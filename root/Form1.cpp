@@ -85,6 +85,8 @@ TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params) : TForm1Shar
     };
     OnPaint = [this](TObject* s) { FormPaint(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    // A close while a run goes on waits for it to stop: the status bar says so.
+    OnCloseDeferred = [this](TObject*) { SetStatusText("Stopping ..."); };
     OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& f) { WMDROPFILES(f); };
     FormCreate(this);
@@ -417,10 +419,14 @@ void TForm1::FormPaint(TObject* /*Sender*/) {
         AutoRun = false;  // cleared first: a paint during the run does not run it again
         ScriptPage->BitBtn_Script_RunClick(this);
     }
-    if (AutoClose) Close();
+    // A paint during the start-up script leaves the close to the paint that
+    // ran it, once it has ended.
+    if (AutoClose && !RunGoing()) Close();
 }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
+    // Closing while watching ends the watching first.
+    if (ServerPage && ServerPage->Watching()) ServerPage->BB_Server_StopClick(this);
     // The Edit page's view data go here.
     DynStat_FreeAll(ColCPUPage->DynStatBuf);
     WriteRegistry();
@@ -440,11 +446,12 @@ void TForm1::WriteRegistry() {
         reg.CloseKey();
     }
     if (reg.OpenKey(kKeyOptions, true)) {
-        // A page is stored as it was left: "view" when it is shown (the
-        // optional pages are shown at a first start though their View items
-        // are not checked).
+        // A page is stored as its View menu item shows it: "view" when
+        // checked. The optional pages, shown at a first start though their
+        // items are not checked, are hidden at the next; a page that watching
+        // or "/hidetabs=" hid keeps its stored state.
         for (const tPageInfo& page : pageTable_)
-            if (page.ViewItem) put(reg.WriteString(page.RegistryValue, page.Sheet->TabVisible ? "view" : "hide"));
+            if (page.ViewItem) put(reg.WriteString(page.RegistryValue, page.ViewItem->Checked ? "view" : "hide"));
         put(reg.WriteString("Font name", FontName));
         put(reg.WriteInteger("Font size", FontSize));
         put(reg.WriteString("Font bold", FontBold ? "yes" : "no"));
@@ -478,6 +485,8 @@ void TForm1::WriteRegistry() {
 void TForm1::File_ExitClick(TObject* /*Sender*/) { Close(); }
 
 void TForm1::Button_CloseClick(TObject* /*Sender*/) {
+    // While a run goes on it reads the buffers: they go once it has stopped.
+    if (DeferCloseWhileRunning([this] { Button_CloseClick(this); })) return;
     Fixed.Clear();
     Variable.Clear();
     Close();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -216,10 +217,14 @@ struct tMergeFileResult {
 // first chunk until the count is known); the bar, the stop request (checked
 // whenever a tenth line has been passed), the writing and the taking out of
 // "Empty matching lines" stay on the calling thread, and the result is the
-// same byte for byte as that of a join line by line.
-tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
-                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
-                                    const tMergeSettings& Settings, tEngineHost& Host);
+// same byte for byte as that of a join line by line. The host lets window
+// events through while the workers read L1, so the join shares the ownership
+// of the lookup lines: whatever those events free, the lines stay until the
+// workers have ended.
+using tSharedLines = std::shared_ptr<const std::vector<std::string>>;
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target, tSharedLines L1,
+                                    TMergeKeyTable& Keys, int Link2, int Fields, const tMergeSettings& Settings,
+                                    tEngineHost& Host);
 
 // How a streamed join spreads its work (the defaults are the program's).
 struct tMergeStreamOptions {
@@ -230,10 +235,9 @@ struct tMergeStreamOptions {
     // put in place only while they too are the files that were read.
     const TSourceGuard* Reference = nullptr;
 };
-tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
-                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
-                                    const tMergeSettings& Settings, tEngineHost& Host,
-                                    const tMergeStreamOptions& Options);
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target, tSharedLines L1,
+                                    TMergeKeyTable& Keys, int Link2, int Fields, const tMergeSettings& Settings,
+                                    tEngineHost& Host, const tMergeStreamOptions& Options);
 
 // All In One: appends the lines of one table to the rows of the combined
 // table AIO (the fixed table squared up, one row per fixed line). Normally

@@ -88,9 +88,10 @@ tWidthCount ChunkCount(const tLineChunkResult& Out) {
 // table (which reads it only) and the lines are joined here, in order.
 class TChunkedJoin {
 public:
-    TChunkedJoin(const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
-                 const tMergeSettings& Settings, tEngineHost& Host, AtomicFileWriter& Writer)
-        : l1_(L1),
+    TChunkedJoin(tSharedLines L1, TMergeKeyTable& Keys, int Link2, int Fields, const tMergeSettings& Settings,
+                 tEngineHost& Host, AtomicFileWriter& Writer)
+        : owner_(std::move(L1)),
+          l1_(*owner_),
           keys_(Keys),
           link2_(Link2),
           fields_(Fields),
@@ -100,8 +101,8 @@ public:
           sink_(Writer) {
         // The most a walked line can gain: the longest lookup line, or the
         // TABs that stand for one where there is no match.
-        for (const std::string& line : L1) gain_ = std::max(gain_, line.size());
-        gain_ += L1.empty() ? 0 : static_cast<std::size_t>(CountFields(L1[0], '\t')) + 2;
+        for (const std::string& line : l1_) gain_ = std::max(gain_, line.size());
+        gain_ += l1_.empty() ? 0 : static_cast<std::size_t>(CountFields(l1_[0], '\t')) + 2;
     }
 
     std::int64_t Unpaired = 0;  // lines with an unpaired quote
@@ -129,6 +130,9 @@ public:
     }
 
 private:
+    // The lookup lines the workers read, owned with the caller for as long as
+    // the join lives (its pipeline's workers have ended by then).
+    const tSharedLines owner_;
     const std::vector<std::string>& l1_;
     TMergeKeyTable& keys_;
     const int link2_, fields_;
@@ -311,16 +315,17 @@ private:
 
 }  // namespace
 
-tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
-                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
-                                    const tMergeSettings& Settings, tEngineHost& Host) {
-    return MergeFile_Streamed(Source, Target, L1, Keys, Link2, Fields, Settings, Host, tMergeStreamOptions{});
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target, tSharedLines L1,
+                                    TMergeKeyTable& Keys, int Link2, int Fields, const tMergeSettings& Settings,
+                                    tEngineHost& Host) {
+    return MergeFile_Streamed(Source, Target, std::move(L1), Keys, Link2, Fields, Settings, Host,
+                              tMergeStreamOptions{});
 }
 
-tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target,
-                                    const std::vector<std::string>& L1, TMergeKeyTable& Keys, int Link2, int Fields,
-                                    const tMergeSettings& Settings, tEngineHost& Host,
-                                    const tMergeStreamOptions& Options) {
+tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string& Target, tSharedLines L1,
+                                    TMergeKeyTable& Keys, int Link2, int Fields, const tMergeSettings& Settings,
+                                    tEngineHost& Host, const tMergeStreamOptions& Options) {
+    if (!L1) L1 = std::make_shared<const std::vector<std::string>>();
     tMergeFileResult result;
     auto failure = [&](tStatusCode code, std::string text) {
         result.Status = tStatus(code, std::move(text));
@@ -421,7 +426,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         std::vector<std::string_view> batch;
         TFileSink sink(writer);
         result.Matches = JoinLines(
-            L1,
+            *L1,
             [&](std::string_view* out, int max, const TMergeKeyTable::tPeek*&) {
                 if (!reader.NextLines(batch, ix(max))) return 0;
                 for (int b = 0; b < isize(batch); ++b) {

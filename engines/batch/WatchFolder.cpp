@@ -103,6 +103,12 @@ bool Server_JobSettled(const std::string& Job, std::int64_t WaitMs, FileIdentity
     return nowNs - Id.ModifiedNs >= static_cast<long long>(WaitMs) * 1000000LL;
 }
 
+bool Server_EndsWithLineEnd(const std::string& Job) {
+    TRegularFileStream in(Job);
+    if (!in || !in.seekg(-1, std::ios::end)) return false;
+    return in.get() == '\n';
+}
+
 std::string Server_LogText(const std::string& Text) {
     std::string out;
     out.reserve(Text.size());

@@ -58,6 +58,10 @@ std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::strin
 // now, so that the run can tell whether it changed while it was read.
 bool Server_JobSettled(const std::string& Job, std::int64_t WaitMs, FileIdentity& Id);
 
+// Whether the text of Job ends with a line end. A writer that paused inside
+// the last line has not written it yet, so a job without one is not whole.
+bool Server_EndsWithLineEnd(const std::string& Job);
+
 // Line for the server log with its control characters written as \xNN, so
 // that a file name cannot start log lines of its own.
 std::string Server_LogText(const std::string& Text);

@@ -98,26 +98,33 @@ TEST_F(Form1Settings, FirstStartThenSecondStartReadsTheStoredState) {
     EXPECT_EQ(Value(kOptions, "Font bold"), "no");
     EXPECT_EQ(Value(kOptions, "TS_Mergetables"), "view");
     EXPECT_EQ(Value(kOptions, "TS_Rearrangecolumns"), "hide");
-    EXPECT_EQ(Value(kOptions, "TS_Script"), "view");  // shown when the window closed
-    EXPECT_EQ(Value(kOptions, "TS_Dataview"), "view");
+    // Stored as the View menu shows them: the optional items are unchecked.
+    EXPECT_EQ(Value(kOptions, "TS_Script"), "hide");
+    EXPECT_EQ(Value(kOptions, "TS_Dataview"), "hide");
     EXPECT_EQ(Value(kFiles, "Select file action"), "Single click");
 
     TForm1 g(nullptr);
     g.Show();
     EXPECT_FALSE(g.TabSheet3.TabVisible);
     for (TTabSheet* p : CheckedPages(g)) EXPECT_TRUE(p->TabVisible) << p->Caption;
-    // Every page comes back as it was left: the optional pages were shown.
-    for (TTabSheet* p : OptionalPages(g)) EXPECT_TRUE(p->TabVisible) << p->Caption;
-    EXPECT_TRUE(g.View_TS_Dataview.Checked);
-    // Hidden through the View menu, a page stays hidden at the next start.
+    // A second start after closing without changes: the eight optional pages
+    // are hidden, their items were unchecked at close.
+    for (TTabSheet* p : OptionalPages(g)) EXPECT_FALSE(p->TabVisible) << p->Caption;
+    EXPECT_FALSE(g.View_TS_Dataview.Checked);
+    // Shown through the View menu, a page is shown at the next start; hidden
+    // through it, it stays hidden.
     g.View_TS_DataviewClick(&g);
-    EXPECT_FALSE(g.DataView_TS.TabVisible);
+    EXPECT_TRUE(g.DataView_TS.TabVisible);
+    g.View_TS_ComputeClick(&g);
+    EXPECT_FALSE(g.TabSheet7.TabVisible);
     g.Close();
-    EXPECT_EQ(Value(kOptions, "TS_Dataview"), "hide");
+    EXPECT_EQ(Value(kOptions, "TS_Dataview"), "view");
+    EXPECT_EQ(Value(kOptions, "TS_Compute"), "hide");
     TForm1 h(nullptr);
     h.Show();
-    EXPECT_FALSE(h.DataView_TS.TabVisible);
-    EXPECT_TRUE(h.TabSheet9.TabVisible);
+    EXPECT_TRUE(h.DataView_TS.TabVisible);
+    EXPECT_FALSE(h.TabSheet7.TabVisible);
+    EXPECT_FALSE(h.TabSheet9.TabVisible);
     EXPECT_TRUE(g.TabSheet1.TabVisible);
     EXPECT_TRUE(g.TabSheet5.TabVisible);
     EXPECT_EQ(g.Files_Select_Click, 1);

@@ -363,10 +363,12 @@ TEST_F(MergePageTest, ReverseReplaceLeavesASourceAnotherWriterReplaced) {
     TMergePage& m = Page(f, fixed, {a}, 1, 1, MergeAppendAtEnd);
     m.Merge_CB_Reverse.Checked = true;
     m.Merge_CB_ReplaceFiles.Checked = true;
-    // The other writer acts once the run holds the variable table.
+    // The other writer acts once the run holds the variable table (it sorts
+    // its keys or joins).
     std::function<void()> other;
     other = [&] {
-        if (f.Variable.Count() == 3001 && f.Variable[0].find('K') == 0) {
+        const std::string& status = f.StatusBar1.Panels[4].Text;
+        if (status == "1. Sorting Data file" || status == "2. Merging data") {
             WriteText(a + ".other", "other writer\r\n");
             std::filesystem::rename(a + ".other", a);
         } else {

@@ -18,10 +18,12 @@
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
 #include "tests/app/MainWindowFixture.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Registry.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ protected:
     }
     // Lets the timer run one scan; the watched files have been left alone
     // for long (their times are set to a fixed past one) unless Settle is false.
+    // A job is taken at the scan after the one that first finds it so.
     void Tick(bool Settle = true) {
         if (Settle) {
             std::error_code ec;
@@ -85,9 +88,12 @@ TEST_F(ServerTest, AScanRunsTheJobInLoggingModeAndRenamesIt) {
     ProcessMessages();
     EXPECT_EQ(Count("Scanning watchlist"), 0);  // not before the interval
 
+    Tick();  // found: it must stay so over a full interval
+    EXPECT_EQ(Count("          Waiting for " + Watch() + "/job.txt"), 1);
+    EXPECT_EQ(Count("Ledger wick scripts."), 0);
     Tick();
-    EXPECT_EQ(Count("Scanning watchlist"), 1);
-    EXPECT_EQ(Count("          Screening 2 found files."), 1);
+    EXPECT_EQ(Count("Scanning watchlist"), 2);
+    EXPECT_EQ(Count("          Screening 2 found files."), 2);
     EXPECT_EQ(Count("          Processing 1 Ledger wick scripts."), 1);
     EXPECT_EQ(Count("          Processing " + Watch() + "/job.txt"), 1);
     // The file command only echoes, the merge command and the message act.
@@ -104,8 +110,8 @@ TEST_F(ServerTest, AScanRunsTheJobInLoggingModeAndRenamesIt) {
 
     // The next scan finds both files again and runs nothing.
     Tick();
-    EXPECT_EQ(Count("Scanning watchlist"), 2);
-    EXPECT_EQ(Count("          Screening 2 found files."), 2);
+    EXPECT_EQ(Count("Scanning watchlist"), 3);
+    EXPECT_EQ(Count("          Screening 2 found files."), 3);
     EXPECT_EQ(Count("Ledger wick scripts."), 1);
     EXPECT_EQ(ShownBoxes().size(), 1u);
     EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
@@ -118,6 +124,7 @@ TEST_F(ServerTest, AJobsMatrixTargetHoldsForTheJobOnly) {
     WriteText(Watch() + "/job.txt", Script({"expressionmatrix.targetfile=" + Work() + "/m.txt"}));
     Start();
     Tick();
+    Tick();
     EXPECT_EQ(Count("          Processing " + Watch() + "/job.txt"), 1);
     EXPECT_TRUE(Form().Matrix_TargetFile.empty());
 }
@@ -127,6 +134,7 @@ TEST_F(ServerTest, ATakenDoneNameGetsANumberAndErasingRemovesTheJob) {
     WriteText(Watch() + "/lw-srv-done_job_1.lw_bat", "earlier too");
     WriteText(Watch() + "/job.lw_bat", Script({"silent"}));
     Start();
+    Tick();
     Tick();
     EXPECT_TRUE(Form().Silent);
     EXPECT_EQ(ReadText(Watch() + "/lw-srv-done_job.lw_bat"), "earlier");
@@ -138,6 +146,7 @@ TEST_F(ServerTest, ATakenDoneNameGetsANumberAndErasingRemovesTheJob) {
     // With "Erase processed scripts" the job is gone after the scan.
     WriteText(Watch() + "/second.lw_bat", Script({"interactive"}));
     Start(true);
+    Tick();
     Tick();
     EXPECT_FALSE(Form().Silent);
     EXPECT_FALSE(FileExists(Watch() + "/second.lw_bat"));
@@ -232,7 +241,8 @@ TEST_F(ServerTest, AJobStillBeingWrittenIsTakenWholeOnceItIsLeftAlone) {
     Tick(false);  // the second part changed it again: still waits
     EXPECT_EQ(Count("Waiting for " + job), 2);
     EXPECT_EQ(Count("Ledger wick scripts."), 0);
-    Tick();  // left alone: taken, with both its lines
+    Tick();  // left alone from now on
+    Tick();  // and found so again: taken, with both its lines
     EXPECT_TRUE(Form().Silent);
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].Text, "Ready\n");
@@ -255,10 +265,12 @@ TEST_F(ServerTest, AFileThatIsNoScriptIsNotReadAgainAndNamesCannotForgeLogLines)
     // Once it changes it is looked at again.
     std::filesystem::last_write_time(data, time + std::chrono::seconds(1));
     Tick();
+    Tick();
     EXPECT_TRUE(Form().Silent);
 
     // A name with a line break is logged on one line, the break escaped.
     WriteText(Watch() + "/a\nFAKE LINE.lw_bat", Script({"interactive"}));
+    Tick();
     Tick();
     EXPECT_EQ(Count("          Processing " + Watch() + "/a\\x0AFAKE LINE.lw_bat"), 1);
     for (const std::string& l : ServerLog()) EXPECT_NE(l.rfind("FAKE LINE", 0), 0u) << l;
@@ -266,8 +278,9 @@ TEST_F(ServerTest, AFileThatIsNoScriptIsNotReadAgainAndNamesCannotForgeLogLines)
 
 // A job whose section follows lines of notes is run; a file that is no
 // script is said once with the reason; echoed job lines have their control
-// characters escaped; a count beyond the numbered lines names those missing,
-// nothing of that job is run and it stays where it is (issue 57: it may be a
+// characters escaped (the file the line adds does not exist: the job failed
+// and keeps its name); a count beyond the numbered lines names those
+// missing, nothing of that job is run and it stays where it is (it may be a
 // job whose writer has paused).
 TEST_F(ServerTest, NotesBeforeTheSectionSkippedFilesEchoesAndMissingLines) {
     WriteText(Watch() + "/job.txt",
@@ -277,6 +290,7 @@ TEST_F(ServerTest, NotesBeforeTheSectionSkippedFilesEchoesAndMissingLines) {
     WriteText(Watch() + "/data.txt", "ID\tV\r\nx\t1\r\n");
     Start();
     Tick();
+    Tick();
     EXPECT_EQ(Count("Processing 2 Ledger wick scripts."), 1);
     EXPECT_TRUE(Form().Silent);
     EXPECT_EQ(Count("Skipped: " + Watch() + "/data.txt is not a script: it has no section [Ledgerwick_Script_V1.00]"),
@@ -285,7 +299,8 @@ TEST_F(ServerTest, NotesBeforeTheSectionSkippedFilesEchoesAndMissingLines) {
     EXPECT_EQ(Count("file.add=never.txt"), 0);
     EXPECT_EQ(Count("file.add=a\\x1B[2Jb.txt"), 1);
     for (const std::string& l : ServerLog()) EXPECT_EQ(l.find('\x1b'), std::string::npos) << l;
-    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+    EXPECT_TRUE(FileExists(Watch() + "/job.txt"));
+    EXPECT_EQ(Count(Watch() + "/job.txt did not finish; it keeps its name"), 1);
     EXPECT_TRUE(FileExists(Watch() + "/short.txt"));
     EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_short.txt"));
     Tick();
@@ -315,6 +330,7 @@ TEST_F(ServerTest, AJobWhoseWriterPausedRunsOnceWhole) {
         EXPECT_FALSE(FileExists(done));
         std::ofstream(job, std::ios::binary | std::ios::app) << whole.substr(head.size());
         Tick();
+        Tick();
         EXPECT_EQ(Form().MergePage->FixLink, 2);
         ASSERT_EQ(ShownBoxes().size(), 1u);
         EXPECT_EQ(ShownBoxes()[0].Text, "Ready\n");
@@ -337,8 +353,178 @@ TEST_F(ServerTest, NoJobStartsInsideARunThatIsGoing) {
         EXPECT_TRUE(FileExists(Watch() + "/job.txt"));
     }
     Tick();
+    Tick();
     EXPECT_EQ(Form().MergePage->FixLink, 2);
     EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+}
+
+// A watched job works on exactly the files its own lines name: with another
+// file selected in the window, its "file.clear" and "file.add=" lines are
+// written into the Server log and make the list its merge runs on; the
+// window's selection is as it was after the job.
+TEST_F(ServerTest, AJobRunsOnItsOwnFileListWhateverTheWindowSelects) {
+    WriteText(Work() + "/array_01.txt", "ID\tV\r\nP1\t1\r\n");
+    WriteText(Work() + "/small.txt", "ID\tV\r\nP2\t2\r\nP1\t3\r\n");
+    WriteText(Work() + "/ann.txt", "ID\tName\r\nP1\tone\r\nP2\ttwo\r\n");
+    Form().List_Files.Items.Add(Work() + "/array_01.txt");
+    const std::vector<std::string> lines = {"silent",
+                                            "file.clear",
+                                            "file.add=" + Work() + "/small.txt",
+                                            "merge.fixfile=" + Work() + "/ann.txt",
+                                            "merge.fixlink=1",
+                                            "merge.varlink=1",
+                                            "merge.execute"};
+    WriteText(Watch() + "/job.txt", Script(lines));
+    Start();
+    Tick();
+    Tick();
+    EXPECT_EQ(Count("file.clear"), 1);
+    EXPECT_EQ(Count("file.add=" + Work() + "/small.txt"), 1);
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+    EXPECT_FALSE(FileExists(Work() + "/array_01.txt_mrg"));
+    // Replace Link (the default layout): the link column becomes the line of ann.txt.
+    EXPECT_EQ(ReadText(Work() + "/small.txt_mrg"), "ID\tName\tV\r\nP2\ttwo\t2\r\nP1\tone\t3\r\n");
+    ASSERT_EQ(Form().List_Files.Items.Count(), 1);
+    EXPECT_EQ(Form().List_Files.Items[0], Work() + "/array_01.txt");
+}
+
+// A watched merge stopped while its workers join (by Esc, or by a click on
+// Close, which frees the window's buffers once the run has stopped):
+// nothing under the result's name or a temporary name, the earlier result
+// stays, and the job keeps its name, is not taken again in this session and
+// runs at the next start.
+TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
+    // Several chunks of the streamed join, so that workers are busy when the
+    // run lets the stop through.
+    std::string table = "ID\tV\r\n";
+    for (int i = 0; i < 200000; ++i) table += "P" + std::to_string(i % 1000) + "\t" + std::to_string(i) + "\r\n";
+    WriteText(Work() + "/big.txt", table);
+    std::string ann = "ID\tName\r\n";
+    for (int i = 0; i < 1000; ++i) ann += "P" + std::to_string(i) + "\tname " + std::to_string(i) + "\r\n";
+    WriteText(Work() + "/ann.txt", ann);
+    const std::string job = Watch() + "/job.txt";
+    const std::string script = Script({"file.add=" + Work() + "/big.txt", "merge.fixfile=" + Work() + "/ann.txt",
+                                       "merge.fixlink=1", "merge.varlink=1", "merge.execute"});
+    // As the program has it: the user's close raises the abort.
+    SetAbortHandler([] { lw::AbortRequested = true; });
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "Close" : "Esc");
+        Application.MainForm = nullptr;
+        form_.reset();
+        Application.ResetForTest();
+        form_ = std::make_unique<TForm1>(nullptr);
+        Application.MainForm = form_.get();
+        Form().Show();
+        WriteText(Work() + "/big.txt_mrg", "earlier result\r\n");
+        std::filesystem::remove(Watch() + "/lw-srv-done_job.txt");
+        WriteText(job, script);
+        // The screening question comes just before the files are joined: its
+        // answer queues the stop for the first events the join lets through.
+        SetAnswerer([this, close](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            if (r.Text.find("multiple keywords") == std::string::npos) return std::nullopt;
+            PostCallback([this, close] {
+                if (close)
+                    Form().Button_Close.Click();
+                else
+                    lw::AbortRequested = true;
+            });
+            return TBoxAnswer::Button(IDNO);
+        });
+        Start();
+        Tick();
+        Tick();
+        EXPECT_EQ(Count("Processing " + job), 1);
+        EXPECT_EQ(ReadText(Work() + "/big.txt_mrg"), "earlier result\r\n");
+        for (const auto& e : std::filesystem::directory_iterator(Work()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+        EXPECT_TRUE(FileExists(job));
+        EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+        EXPECT_EQ(Count(job + " did not finish; it keeps its name"), 1);
+        // Closed once the run had stopped, watching ended first; else the job
+        // is not taken again in this session.
+        ProcessMessages();
+        EXPECT_EQ(Page().Watching(), !close);
+        Tick();
+        EXPECT_EQ(Count("Processing " + job), 1);
+        ClearAnswers();
+    }
+
+    SetAbortHandler(nullptr);
+
+    // The next start runs it whole.
+    Application.MainForm = nullptr;
+    form_.reset();
+    Application.ResetForTest();
+    form_ = std::make_unique<TForm1>(nullptr);
+    Start();
+    Tick();
+    Tick();
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+    EXPECT_EQ(ReadText(Work() + "/big.txt_mrg").rfind("ID\tName\tV\r\nP0\tname 0\t0\r\n", 0), 0u);
+}
+
+// A writer that pauses inside the job's last line: the job is not run
+// half-written, however long the pause (scans find it unchanged), and runs
+// once the line is complete.
+TEST_F(ServerTest, AJobWhoseWriterPausesInsideItsLastLineWaits) {
+    const std::string job = Watch() + "/job.txt";
+    WriteText(job, "[Ledgerwick_Script_V1.00]\r\nLines=2\r\n1=silent\r\n2=message=Rea");
+    Start();
+    Tick();
+    Tick();  // unchanged over a full interval, but its last line has no end
+    Tick();
+    EXPECT_EQ(Count(job + ": its last line has no line end yet"), 1);
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_FALSE(Form().Silent);
+    EXPECT_TRUE(FileExists(job));
+    std::ofstream(job, std::ios::binary | std::ios::app) << "dy whole\r\n";
+    Tick();
+    Tick();
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "Ready whole\n");
+    EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+}
+
+// Closing while watching (the Close button, or a job's "exit") ends the
+// watching first: the pages are stored as the View menu shows them, and the
+// next start shows them so.
+TEST_F(ServerTest, ClosingWhileWatchingStoresThePagesAsTheViewMenuShowsThem) {
+    for (const bool byJob : {false, true}) {
+        SCOPED_TRACE(byJob ? "exit in a job" : "Close button");
+        form_.reset();
+        std::filesystem::remove(Home() + "/registry.ini");
+        ReloadRegistry();
+        Application.ResetForTest();
+        form_ = std::make_unique<TForm1>(nullptr);
+        Form().Show();
+        Form().View_TS_ScriptClick(&Form());  // an optional page the user chose
+        Form().View_TS_ComputeClick(&Form());  // and a page hidden
+        if (byJob) WriteText(Watch() + "/job.txt", Script({"exit"}));
+        Start();
+        EXPECT_FALSE(Form().TabSheet2.TabVisible);
+        if (byJob) {
+            Tick();
+            Tick();
+            ProcessMessages();  // the close waited for the job's run to end
+            EXPECT_TRUE(FileExists(Watch() + "/lw-srv-done_job.txt"));
+            std::filesystem::remove(Watch() + "/lw-srv-done_job.txt");
+        } else {
+            Form().Button_Close.Click();
+        }
+        EXPECT_FALSE(Page().Watching());
+        EXPECT_FALSE(Page().Timer_Server.Enabled());
+        EXPECT_NE(ServerLog().back().find(" : Server stopped."), std::string::npos);
+        form_ = std::make_unique<TForm1>(nullptr);
+        Form().Show();
+        for (TTabSheet* p : {&Form().TabSheet1, &Form().TabSheet2, &Form().TabSheet4, &Form().TabSheet5,
+                             &Form().TabSheet8, &Form().TabSheet9, &Form().SliceFiles, &Form().View_TS})
+            EXPECT_TRUE(p->TabVisible) << p->Caption;
+        // Rearrange columns (unchecked at a first start), Compute (hidden by
+        // the user) and the optional pages left unchecked are hidden.
+        for (TTabSheet* p : {&Form().TabSheet3, &Form().TabSheet7, &Form().TabSheet6, &Form().Tabsheet10,
+                             &Form().SimChip, &Form().DataView_TS})
+            EXPECT_FALSE(p->TabVisible) << p->Caption;
+    }
 }
 
 TEST_F(ServerTest, StartLocksTheSettingsAndHidesThePagesStopGivesThemBack) {

@@ -64,7 +64,7 @@ TEST_F(ProgramTest, FirstStartWritesTheSettingsAndASecondStartReadsThem) {
     ASSERT_EQ(Run({"/close"}), 0) << Stderr();
     std::string reg = Registry();
     for (const char* line : {"Left=10", "Top=10", "Width=620", "Height=460", "Font size=8", "TS_Mergetables=\"view\"",
-                             "TS_Rearrangecolumns=\"hide\"", "TS_Edit=\"view\"", "TS_Script=\"view\"",
+                             "TS_Rearrangecolumns=\"hide\"", "TS_Edit=\"view\"", "TS_Script=\"hide\"",
                              "Select file action=\"Single click\""})
         EXPECT_TRUE(Has(reg, line)) << line << "\n" << reg;
     EXPECT_TRUE(Has(reg, "[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\System]"));
@@ -72,20 +72,21 @@ TEST_F(ProgramTest, FirstStartWritesTheSettingsAndASecondStartReadsThem) {
     // Changed values survive a second start (read, then written back).
     std::string changed = reg;
     changed.replace(changed.find("Width=620"), 9, "Width=700");
-    changed.replace(changed.find("TS_Script=\"view\""), 16, "TS_Script=\"hide\"");
+    changed.replace(changed.find("TS_Script=\"hide\""), 16, "TS_Script=\"view\"");
     std::ofstream(root_ + "/home/registry.ini", std::ios::binary) << changed;
     ASSERT_EQ(Run({"/close"}), 0) << Stderr();
     reg = Registry();
     EXPECT_TRUE(Has(reg, "Width=700")) << reg;
-    EXPECT_TRUE(Has(reg, "TS_Script=\"hide\"")) << reg;
+    EXPECT_TRUE(Has(reg, "TS_Script=\"view\"")) << reg;
     EXPECT_TRUE(Has(reg, "Height=460"));
 }
 
 TEST_F(ProgramTest, HideTabsOnFirstStart) {
     ASSERT_EQ(Run({"/hidetabs=scriptsrv", "/close"}), 0) << Stderr();
-    // The pages are stored as they were left.
+    // The pages are stored as the View menu shows them: the optional items
+    // are unchecked, whether "/hidetabs=" hid their pages or not.
     EXPECT_TRUE(Has(Registry(), "TS_Script=\"hide\""));
-    EXPECT_TRUE(Has(Registry(), "TS_Dataview=\"view\""));
+    EXPECT_TRUE(Has(Registry(), "TS_Dataview=\"hide\""));
     EXPECT_TRUE(Has(Registry(), "TS_Mergetables=\"view\""));
 }
 

@@ -160,7 +160,7 @@ void Merge(const std::string& path, const std::vector<std::string>& lines, std::
         o.Workers = how % 8 == 5 ? 2 : 1;
         o.ChunkBytes = 64;
         const std::string target = lwfuzz::Path("merged.txt");
-        const lw::tMergeFileResult r = lw::MergeFile_Streamed(path, target, lookup, table, link2, fields, s, host, o);
+        const lw::tMergeFileResult r = lw::MergeFile_Streamed(path, target, std::make_shared<const std::vector<std::string>>(lookup), table, link2, fields, s, host, o);
         LWFUZZ_CHECK(r.Status.Ok());
         results[run] = lwfuzz::ReadBytes(target);
     }

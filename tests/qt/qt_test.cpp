@@ -332,7 +332,8 @@ TEST_F(ScreenTest, TheWatchFolderStartedWithItsButtonRunsAJob) {
     const std::string watch = Work() + "/watch";
     std::filesystem::create_directories(watch);
     WriteText(watch + "/job.txt", "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=merge.fixlink=2\r\n");
-    // A job is taken once it has not changed for a scan interval: this one is old.
+    // A job is taken once it has not changed for a scan interval (the next
+    // scan finds it as the first did): this one is old.
     std::filesystem::last_write_time(watch + "/job.txt",
                                      std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
     UseTestClock();
@@ -354,8 +355,10 @@ TEST_F(ScreenTest, TheWatchFolderStartedWithItsButtonRunsAJob) {
     ASSERT_TRUE(s.Watching());
     EXPECT_FALSE(W(s.BB_Server_Start)->isVisible());
     EXPECT_TRUE(W(s.BB_Server_Stop)->isVisible());
-    AdvanceTestClock(1000);
-    Tick();
+    for (int scan = 0; scan < 2; ++scan) {
+        AdvanceTestClock(1000);
+        Tick();
+    }
     EXPECT_EQ(f.MergePage->FixLink, 2);
     EXPECT_TRUE(FileExists(watch + "/lw-srv-done_job.txt"));
     Click(W(s.BB_Server_Stop));

@@ -91,7 +91,7 @@ tRun Merge(const std::string& Source, const std::string& Target, const std::vect
     int fields = 0;
     TMergeKeyTable table = KeyTable(L1, fields);
     lwtest::RecordingHost host;
-    const tMergeFileResult r = MergeFile_Streamed(Source, Target, L1, table, Link2, fields, Settings, host, Options);
+    const tMergeFileResult r = MergeFile_Streamed(Source, Target, std::make_shared<const std::vector<std::string>>(L1), table, Link2, fields, Settings, host, Options);
     return {lwtest::TempDir::Read(Target), r.Matches, r.Status.Code, host.Max[1], host.Position[1]};
 }
 
@@ -208,13 +208,14 @@ TEST(MergeStreamed, StopAndWriteFailureLeaveTheEarlierResult) {
     s.HeaderLines = 1;
     int fields = 0;
     TMergeKeyTable table = KeyTable(lookup, fields);
+    const tSharedLines shared = std::make_shared<const std::vector<std::string>>(lookup);
     tMergeStreamOptions options;
     options.Workers = 3;
     options.ChunkBytes = 4096;
 
     lwtest::RecordingHost host;
     host.AbortAnswer = [&] { return host.AbortQueries >= 3; };  // the third check says stop
-    tMergeFileResult r = MergeFile_Streamed(source, target, lookup, table, 1, fields, s, host, options);
+    tMergeFileResult r = MergeFile_Streamed(source, target, shared, table, 1, fields, s, host, options);
     EXPECT_EQ(r.Status.Code, tStatusCode::Aborted) << r.Status.Text;
     EXPECT_LT(host.Position[1], 2000);  // stopped early, not at the end
     EXPECT_EQ(lwtest::TempDir::Read(target), "earlier result\r\n");
@@ -228,7 +229,7 @@ TEST(MergeStreamed, StopAndWriteFailureLeaveTheEarlierResult) {
     small.rlim_cur = 1 << 16;
     ::setrlimit(RLIMIT_FSIZE, &small);
     lwtest::RecordingHost quiet;
-    r = MergeFile_Streamed(source, target, lookup, table, 1, fields, s, quiet, options);
+    r = MergeFile_Streamed(source, target, shared, table, 1, fields, s, quiet, options);
     ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(r.Status.Code, tStatusCode::WriteError) << r.Status.Text;
     EXPECT_NE(r.Status.Text.find("Cannot write file"), std::string::npos) << r.Status.Text;
@@ -236,7 +237,7 @@ TEST(MergeStreamed, StopAndWriteFailureLeaveTheEarlierResult) {
     EXPECT_EQ(dir.EntryCount(), 2u);
 
     // A file that cannot be read: a read failure, nothing written.
-    r = MergeFile_Streamed(dir / "missing.txt", target, lookup, table, 1, fields, s, quiet, options);
+    r = MergeFile_Streamed(dir / "missing.txt", target, shared, table, 1, fields, s, quiet, options);
     EXPECT_EQ(r.Status.Code, tStatusCode::ReadError) << r.Status.Text;
     EXPECT_EQ(lwtest::TempDir::Read(target), "earlier result\r\n");
     EXPECT_EQ(dir.EntryCount(), 2u);

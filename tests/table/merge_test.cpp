@@ -101,6 +101,8 @@ std::string Show(const std::vector<std::string>& lines) {
     return out;
 }
 
+tSharedLines Shared(const std::vector<std::string>& Lines) { return std::make_shared<const std::vector<std::string>>(Lines); }
+
 TMergeKeyTable Keys(const std::vector<std::string>& lookup, int link) {
     tMergeLT keys;
     MergeKeys_Build(lookup, link, keys);
@@ -160,7 +162,7 @@ TEST(MergeJoin, TheAbortFlagStopsTheJoinAndItsStreamedFile) {
     stop.Abort = true;
     TMergeKeyTable keys2 = Keys(lookup, 1);
     const tMergeFileResult r =
-        MergeFile_Streamed(folder + "v.txt", folder + "v.txt_mrg", lookup, keys2, 1, 2, tMergeSettings{}, stop);
+        MergeFile_Streamed(folder + "v.txt", folder + "v.txt_mrg", Shared(lookup), keys2, 1, 2, tMergeSettings{}, stop);
     EXPECT_EQ(r.Status.Code, tStatusCode::Aborted) << r.Status.Text;
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file() ? 1 : 0;
@@ -183,7 +185,7 @@ TEST(MergeJoin, AStreamedFileThatChangesWhileItIsReadIsNotWritten) {
     };
     TMergeKeyTable keys = Keys(lookup, 1);
     const tMergeFileResult r =
-        MergeFile_Streamed(folder + "v.txt", folder + "v.txt_mrg", lookup, keys, 1, 2, tMergeSettings{}, host);
+        MergeFile_Streamed(folder + "v.txt", folder + "v.txt_mrg", Shared(lookup), keys, 1, 2, tMergeSettings{}, host);
     EXPECT_EQ(r.Status.Code, tStatusCode::ReadError) << r.Status.Text;
     EXPECT_NE(r.Status.Text.find("changed while it was read"), std::string::npos) << r.Status.Text;
     EXPECT_FALSE(std::filesystem::exists(folder + "v.txt_mrg"));
