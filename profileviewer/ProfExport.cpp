@@ -4,16 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "profileviewer/ngstools.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
 
-std::string Fixed5(double V) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.5f", V);
-    return buf;
-}
+std::string Fixed5(double V) { return FormatCellFixed(V, 0, 5); }
 
 std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vector<std::string>& Names) {
     std::string out = "X-Labels\tX-data";
