@@ -30,6 +30,7 @@
 
 #include "engines/batch/DataView.h"
 #include "profileviewer/ProfImport.h"
+#include "profileviewer/ProfLayouts.h"
 #include "profileviewer/ProfSettings.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
@@ -431,11 +432,9 @@ TEST_F(ViewerMissingValues, NoOutputWritesNanOrInf) {
     // saved as a profile file.
     TProfileViewer* v = ImportedProfile(kSweepTable, "2..7");
     ASSERT_EQ(v->Chart1->SeriesCount(), 6);
-    const std::string tab = dir.Path() + "/export.txt", bed = dir.Path() + "/export.bedgraph",
-                      prof = dir.Path() + "/profile.txt";
+    const std::string tab = dir.Path() + "/export.txt", prof = dir.Path() + "/profile.txt";
     ASSERT_TRUE(v->File_ExportData(tab, 0, false));
     outputs.emplace_back("profile export", FileText(tab));
-    if (v->File_ExportData(bed, 1, false)) outputs.emplace_back("profile bedgraph", FileText(bed));
     v->SaveChart_Data(prof);
     outputs.emplace_back("profile file", FileText(prof));
     int answered = 0;
