@@ -31,11 +31,17 @@ bool StartsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && LowerCaseAscii(s.substr(0, prefix.size())) == LowerCaseAscii(prefix);
 }
 
-// A setting's number (a pen width, a colour, a scale): read by the cell
-// codec; 0 for one that is no number.
+// A setting's number (a pen width, a colour, a scale; not a point's value):
+// leading blanks skipped, "." as decimal point; 0 for a malformed number.
 double Num(const std::string& s, bool* Ok = nullptr) {
+    const std::size_t b = s.find_first_not_of(" \t");
     double v = 0;
-    const bool ok = ReadCellValue(s, v);
+    bool ok = false;
+    if (b != std::string::npos) {
+        const char* f = s.data() + b;
+        if (*f == '+') ++f;
+        ok = std::from_chars(f, s.data() + s.size(), v).ec == std::errc();
+    }
     if (Ok) *Ok = ok;
     return ok ? v : 0;
 }

@@ -160,7 +160,7 @@ TEST(ScatFiles, DataTables) {
     Sample(p);
     const std::string head = "Brindlecore V1.0\r\nScatterplot\r\nChannel 1 = cy5\r\nChannel 2 = cy3\r\n";
     EXPECT_EQ(DataTableText(p, false, false, true), head +
-                                                         "geneA\t        2.50\r\nnn\t        0.00\r\n"
+                                                         "geneA\t        2.50\r\nnn\t        0.01\r\n"
                                                          "geneC\t      100.00\r\ngeneD\t        0.01\r\n");
     const std::string all = DataTableText(p, true, true, true);
     EXPECT_NE(all.find("geneD\t        0.00\t        7.00\t        0.01\r\n"), std::string::npos);
@@ -187,8 +187,9 @@ TEST(ScatFiles, GeneLists) {
 TEST(ScatFiles, CopyDataModes) {
     Plot p;
         Sample(p);
-    // 3 / 600 = 0.005 is written 0.00; X = 0 gives ratio 0.01.
-    EXPECT_EQ(CopyDataText(p, 2), "        2.50\r\n        0.00\r\n      100.00\r\n        0.01\r\n");
+    // 3 / 600 = 0.005 in double precision, as R writes it:
+    // sprintf("%12.2f", 3 / 600) is "        0.01". X = 0 gives ratio 0.01.
+    EXPECT_EQ(CopyDataText(p, 2), "        2.50\r\n        0.01\r\n      100.00\r\n        0.01\r\n");
     EXPECT_EQ(CopyDataText(p, 3), "        1.32\r\n       -7.64\r\n        6.64\r\n       -6.64\r\n");
     EXPECT_EQ(CopyDataText(p, 4), "       10.00\r\n        3.00\r\n        5.00\r\n        0.00\r\n");
     EXPECT_EQ(CopyDataText(p, 5), "        4.00\r\n      600.00\r\n        0.00\r\n        7.00\r\n");
@@ -196,7 +197,7 @@ TEST(ScatFiles, CopyDataModes) {
     // Full table: name, X, Y, ratio, fold value (-1/ratio below 1), log2 ratio.
     EXPECT_EQ(CopyDataText(p, 1).substr(0, 80),
               "geneA\t       10.00\t        4.00\t        2.50\t        2.50\t        1.32\r\nnn\t     ");
-    EXPECT_NE(CopyDataText(p, 1).find("nn\t        3.00\t      600.00\t        0.00\t     -200.00\t"),
+    EXPECT_NE(CopyDataText(p, 1).find("nn\t        3.00\t      600.00\t        0.01\t     -200.00\t"),
               std::string::npos);
     // Sets of different lengths: the shorter length.
     p.Data[2].DP = 1;
