@@ -37,6 +37,7 @@
 #include "profileviewer/dUMWW.h"
 #include "root/ViewerHooks.h"
 #include "table/EngineHost.h"
+#include "tests/qt/ModalAnswer.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
@@ -78,40 +79,6 @@ void Choose(const TComponent& Window, const std::vector<std::string>& Path) {
     }
     a->trigger();
     Ticks();
-}
-
-// Types Texts into the text boxes of the next modal window from the top and
-// clicks its OK button.
-void TypeIntoNextModal(std::vector<QString> Texts, int* Answered) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, Texts, Answered] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        std::vector<QWidget*> boxes;
-        for (QComboBox* c : m->findChildren<QComboBox*>())
-            if (c->isVisible() && c->isEditable()) boxes.push_back(c);
-        for (QLineEdit* e : m->findChildren<QLineEdit*>())
-            if (e->isVisible() && !qobject_cast<QComboBox*>(e->parentWidget())) boxes.push_back(e);
-        std::sort(boxes.begin(), boxes.end(),
-                  [&](QWidget* a, QWidget* b) { return a->mapTo(m, QPoint()).y() < b->mapTo(m, QPoint()).y(); });
-        for (std::size_t i = 0; i < Texts.size() && i < boxes.size(); ++i) {
-            boxes[i]->setFocus();
-            QTest::keyClick(boxes[i], Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(boxes[i], Qt::Key_Delete);
-            QTest::keyClicks(boxes[i], Texts[i]);
-        }
-        for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text().remove('&') == "OK") {
-                ++*Answered;
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "no OK button on " << m->windowTitle().toStdString();
-    });
-    timer->start();
 }
 
 // Input dialogs come up on the screen; a file dialog picks the next name of
@@ -254,7 +221,7 @@ TEST_F(ViewerMissingValues, ProfileSmoothingLeavesMissingPointsOutOfEachWindow) 
         ASSERT_EQ(before.size(), 300u);
         ASSERT_EQ(MissingCount(before), 28);  // sum(is.na(y))
         int answered = 0;
-        TypeIntoNextModal({"all", c.Parameter}, &answered);
+        lwtest::AnswerNextModal({"all", c.Parameter}, &answered);
         Choose(*v, {"Edit", "Transform data", c.Entry});
         ASSERT_EQ(answered, 1);
         const std::vector<double> after = YValues(v->Chart1->Series(0));
@@ -281,7 +248,7 @@ TEST_F(ViewerMissingValues, BinTakesTheMeanOfTheValuesPresent) {
     v->Get_Line(0, 6, y, "bins");
     Ticks();
     int answered = 0;
-    TypeIntoNextModal({"all", "3"}, &answered);
+    lwtest::AnswerNextModal({"all", "3"}, &answered);
     Choose(*v, {"Edit", "Transform data", "Bin"});
     ASSERT_EQ(answered, 1);
     const TChartSeries& s = v->Chart1->Series(0);
@@ -438,12 +405,12 @@ TEST_F(ViewerMissingValues, NoOutputWritesNanOrInf) {
     v->SaveChart_Data(prof);
     outputs.emplace_back("profile file", FileText(prof));
     int answered = 0;
-    TypeIntoNextModal({"all"}, &answered);
+    lwtest::AnswerNextModal({"all"}, &answered);
     Choose(*v, {"Edit", "Copy data"});
     EXPECT_EQ(answered, 1);
     outputs.emplace_back("profile copy", Clipboard().AsText());
     for (const std::string& entry : {std::string("Smooth (average)"), std::string("Smooth (Gauss)")}) {
-        TypeIntoNextModal({"all", entry == "Smooth (Gauss)" ? "5,1" : "3"}, &answered);
+        lwtest::AnswerNextModal({"all", entry == "Smooth (Gauss)" ? "5,1" : "3"}, &answered);
         Choose(*v, {"Edit", "Transform data", entry});
     }
     ASSERT_TRUE(v->File_ExportData(tab, 0, false));
