@@ -183,6 +183,56 @@ TEST(ProfImport, NaNaNAndEmptyFieldsAreMissingValues) {
     EXPECT_NEAR(steps[141], 0.02119878, 5e-7);
 }
 
+// An x cell is read as the y cells are: NA, a name, an infinity or a value
+// beyond single precision is a missing place, never x = 0 (the point is then
+// not drawn); only a line too short to have the cell gives 0. A VCF value
+// that is no number ("DP=.") is missing; of a list ("AC=3,1") the first.
+TEST(ProfImport, XCellsAndVcfValuesThatAreNoNumberAreMissing) {
+    TempDir dir;
+    TempDir::Write(dir / "x.txt", "x\ty\tINFO\nNA\t1\tDP=.\n1000_at\t2\tAC=3,1;DP=4\nInf\t3\tDP=NA\n"
+                                  "1e39\t4\tdp=2e1\n12.5\t5\tAF=1\n");
+    tImportSetup s;
+    s.XColumn = 1;
+    s.Y = ParseYColumns("2");
+    tRecordingHost host;
+    tImportResult r;
+    ASSERT_TRUE(ImportTableFile(dir / "x.txt", s, host, r).Ok());
+    ASSERT_EQ(r.Series.size(), 1u);
+    const std::vector<float>& x = r.Series[0].X;
+    ASSERT_EQ(x.size(), 5u);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isnan(x[std::size_t(k)])) << k;
+    EXPECT_EQ(x[4], 12.5f);
+    for (const auto& [key, want] : std::vector<std::pair<std::string, std::vector<float>>>{
+             {"3:vcf:info:dp", {NAN, 4, NAN, 20, 0}}, {"3:vcf:info:ac", {0, 3, 0, 0, 0}}}) {
+        s.Y = ParseYColumns(key);
+        tImportResult v;
+        ASSERT_TRUE(ImportTableFile(dir / "x.txt", s, host, v).Ok());
+        ASSERT_EQ(v.Series.size(), 1u);
+        ASSERT_EQ(v.Series[0].Y.size(), want.size()) << key;
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            if (std::isnan(want[k]))
+                EXPECT_TRUE(std::isnan(v.Series[0].Y[k])) << key << " " << k;
+            else
+                EXPECT_EQ(v.Series[0].Y[k], want[k]) << key << " " << k;
+        }
+    }
+
+    // Rows: the x line's cells alike.
+    TempDir::Write(dir / "r.txt", "pos\t100\tNA\tpos3\nS1\t1\t2\t3\n");
+    tImportSetup t;
+    t.Rows = true;
+    t.HeaderLines = 1;
+    t.XColumn = 1;
+    t.Y = ParseYColumns("2");
+    tImportResult w;
+    ASSERT_TRUE(ImportTableFile(dir / "r.txt", t, host, w).Ok());
+    ASSERT_EQ(w.Series.size(), 1u);
+    ASSERT_EQ(w.Series[0].X.size(), 3u);
+    EXPECT_EQ(w.Series[0].X[0], 100.0f);
+    EXPECT_TRUE(std::isnan(w.Series[0].X[1]));
+    EXPECT_TRUE(std::isnan(w.Series[0].X[2]));
+}
+
 TEST(ProfImport, CompressedFilesAreRecognisedByTheirHeader) {
     TempDir dir;
     const std::string table = "x\tcov\n1\t5\n2\t7\n3\t9\n";

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engines/batch/DataView.h"
+#include "profileviewer/ProfExport.h"
 #include "profileviewer/ProfImport.h"
 #include "profileviewer/ProfLayouts.h"
 #include "profileviewer/ProfSettings.h"
@@ -131,9 +132,11 @@ protected:
         Ticks();
     }
     // A profile viewer on screen with the table's columns imported.
-    TProfileViewer* ImportedProfile(const std::string& Table, const std::string& YColumns) {
+    TProfileViewer* ImportedProfile(const std::string& Table, const std::string& YColumns,
+                                    const std::string& XColumn = "1") {
         tImportTexts t = DefaultImportTexts();
         t[0] = Table;
+        t[2] = XColumn;
         t[3] = YColumns;
         t[8] = "yes";  // no dialog
         EXPECT_TRUE(WriteImportTexts(ProfileViewerRegKey, t, false));
@@ -402,6 +405,25 @@ TEST_F(ViewerMissingValues, NoOutputWritesNanOrInf) {
     const std::string tab = dir.Path() + "/export.txt", prof = dir.Path() + "/profile.txt";
     ASSERT_TRUE(v->File_ExportData(tab, 0, false));
     outputs.emplace_back("profile export", FileText(tab));
+    // The BED-graph export, x the line's number: one file per series, the
+    // header and one line per value present, none for a missing one.
+    //   d <- as.matrix(read.delim("na_sweep.txt", colClasses = "character", quote = ""))
+    //   x <- suppressWarnings(matrix(as.numeric(d), nrow(d)))
+    //   colSums(is.finite(x) & abs(x) < 3.4e38)   # 11 11 11 12 12 13
+    {
+        TProfileViewer* b = ImportedProfile(kSweepTable, "2..7", "0");
+        ASSERT_EQ(b->Chart1->SeriesCount(), 6);
+        const std::string bed = dir.Path() + "/bed";
+        ASSERT_TRUE(b->File_ExportData(bed, 1, false));
+        const int present[] = {11, 11, 11, 12, 12, 13};
+        for (int k = 0; k < 6; ++k) {
+            const std::string text = FileText(BedGraphFileName(bed, b->Chart1->Series(k).Title));
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), present[k]) << text;
+            EXPECT_EQ(text.find("\n\n"), std::string::npos) << text;
+            outputs.emplace_back("bedgraph " + std::to_string(k + 1), text);
+        }
+        b->Close();
+    }
     v->SaveChart_Data(prof);
     outputs.emplace_back("profile file", FileText(prof));
     int answered = 0;
