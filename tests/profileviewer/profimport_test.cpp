@@ -183,6 +183,21 @@ TEST(ProfImport, NaNaNAndEmptyFieldsAreMissingValues) {
     EXPECT_NEAR(steps[141], 0.02119878, 5e-7);
 }
 
+// The series of a file imported with S (the import succeeds).
+tImportResult Imported(const std::string& FN, const tImportSetup& S) {
+    tRecordingHost host;
+    tImportResult r;
+    EXPECT_TRUE(ImportTableFile(FN, S, host, r).Ok()) << FN;
+    return r;
+}
+
+bool SameValues(const std::vector<float>& Got, const std::vector<float>& Want) {
+    if (Got.size() != Want.size()) return false;
+    for (std::size_t k = 0; k < Want.size(); ++k)
+        if (std::isnan(Want[k]) ? !std::isnan(Got[k]) : Got[k] != Want[k]) return false;
+    return true;
+}
+
 // An x cell is read as the y cells are: NA, a name, an infinity or a value
 // beyond single precision is a missing place, never x = 0 (the point is then
 // not drawn); only a line too short to have the cell gives 0. A VCF value
@@ -193,28 +208,13 @@ TEST(ProfImport, XCellsAndVcfValuesThatAreNoNumberAreMissing) {
                                   "1e39\t4\tdp=2e1\n12.5\t5\tAF=1\n");
     tImportSetup s;
     s.XColumn = 1;
-    s.Y = ParseYColumns("2");
-    tRecordingHost host;
-    tImportResult r;
-    ASSERT_TRUE(ImportTableFile(dir / "x.txt", s, host, r).Ok());
-    ASSERT_EQ(r.Series.size(), 1u);
-    const std::vector<float>& x = r.Series[0].X;
-    ASSERT_EQ(x.size(), 5u);
-    for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isnan(x[std::size_t(k)])) << k;
-    EXPECT_EQ(x[4], 12.5f);
-    for (const auto& [key, want] : std::vector<std::pair<std::string, std::vector<float>>>{
-             {"3:vcf:info:dp", {NAN, 4, NAN, 20, 0}}, {"3:vcf:info:ac", {0, 3, 0, 0, 0}}}) {
-        s.Y = ParseYColumns(key);
-        tImportResult v;
-        ASSERT_TRUE(ImportTableFile(dir / "x.txt", s, host, v).Ok());
-        ASSERT_EQ(v.Series.size(), 1u);
-        ASSERT_EQ(v.Series[0].Y.size(), want.size()) << key;
-        for (std::size_t k = 0; k < want.size(); ++k) {
-            if (std::isnan(want[k]))
-                EXPECT_TRUE(std::isnan(v.Series[0].Y[k])) << key << " " << k;
-            else
-                EXPECT_EQ(v.Series[0].Y[k], want[k]) << key << " " << k;
-        }
+    for (const auto& [y, wantY] : std::vector<std::pair<std::string, std::vector<float>>>{
+             {"2", {1, 2, 3, 4, 5}}, {"3:vcf:info:dp", {NAN, 4, NAN, 20, 0}}, {"3:vcf:info:ac", {0, 3, 0, 0, 0}}}) {
+        s.Y = ParseYColumns(y);
+        const tImportResult r = Imported(dir / "x.txt", s);
+        ASSERT_EQ(r.Series.size(), 1u) << y;
+        EXPECT_TRUE(SameValues(r.Series[0].X, {NAN, NAN, NAN, NAN, 12.5f})) << y;
+        EXPECT_TRUE(SameValues(r.Series[0].Y, wantY)) << y;
     }
 
     // Rows: the x line's cells alike.
@@ -224,13 +224,9 @@ TEST(ProfImport, XCellsAndVcfValuesThatAreNoNumberAreMissing) {
     t.HeaderLines = 1;
     t.XColumn = 1;
     t.Y = ParseYColumns("2");
-    tImportResult w;
-    ASSERT_TRUE(ImportTableFile(dir / "r.txt", t, host, w).Ok());
+    const tImportResult w = Imported(dir / "r.txt", t);
     ASSERT_EQ(w.Series.size(), 1u);
-    ASSERT_EQ(w.Series[0].X.size(), 3u);
-    EXPECT_EQ(w.Series[0].X[0], 100.0f);
-    EXPECT_TRUE(std::isnan(w.Series[0].X[1]));
-    EXPECT_TRUE(std::isnan(w.Series[0].X[2]));
+    EXPECT_TRUE(SameValues(w.Series[0].X, {100, NAN, NAN}));
 }
 
 TEST(ProfImport, CompressedFilesAreRecognisedByTheirHeader) {
