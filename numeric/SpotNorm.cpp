@@ -432,7 +432,9 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
         const int to = w == c ? N : o.Place[ix(o.Sel[ix(w)])];
         for (int p = from; p <= to; ++p) {
             const int s = o.Full[ix(p)];
-            if (done[ix(s)]) continue;
+            // A spot without both values has no intensity and no place among
+            // the windows: it keeps its values.
+            if (done[ix(s)] || !Spot_HasValues(Ch1[s], Ch2[s])) continue;
             const double v = Ch1[s] / f;
             nv[ix(s)] = static_cast<float>(rounded ? RoundEven(v) : v);
             done[ix(s)] = 1;

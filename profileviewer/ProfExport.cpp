@@ -4,16 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "profileviewer/ngstools.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
 
-std::string Fixed5(double V) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.5f", V);
-    return buf;
-}
+std::string Fixed5(double V) { return FormatCellFixed(V, 0, 5); }
 
 std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vector<std::string>& Names) {
     std::string out = "X-Labels\tX-data";
@@ -33,10 +30,11 @@ std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vect
                 break;
             }
         }
-        // A missing value (NaN) or an infinity is an empty field.
+        // A missing value is "NA"; a series without the point leaves its
+        // field empty.
         for (TChartSeries* s : Series) {
             out += "\t";
-            if (i < s->Count() && std::isfinite(s->YValue(i))) out += Fixed5(s->YValue(i));
+            if (i < s->Count()) out += Fixed5(s->YValue(i));
         }
     }
     return out;
@@ -44,11 +42,18 @@ std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vect
 
 std::string ExportBedGraph(const TChartSeries& Series, std::int64_t BinSize) {
     std::string out = "#Chr\tStart\tStop\tCoverage/Score\t1\r\n";
+    // A bin this far out lies beyond every chromosome whatever its exact
+    // place; the limit keeps Start and Stop within 64 bits.
+    const double farthest = 1e15 / static_cast<double>(BinSize);
     for (int i = 0; i < Series.Count(); ++i) {
-        if (!std::isfinite(Series.YValue(i))) continue;  // a missing or infinite value has no interval
-        const auto bin = static_cast<std::int64_t>(std::nearbyint(Series.XValue(i) - 1));
+        // A point without a place or a value (missing, or beyond the
+        // single-precision score) has no interval.
+        const double x = Series.XValue(i);
+        const float y = ToFloatOrMissing(Series.YValue(i));
+        if (IsMissingValue(x) || IsMissingValue(y)) continue;
+        const auto bin = static_cast<std::int64_t>(std::clamp(std::nearbyint(x - 1), -farthest, farthest));
         const std::int64_t start = bin * BinSize + 1;
-        out += GenomeIntervalToBed(start, start + BinSize - 1, static_cast<float>(Series.YValue(i)));
+        out += GenomeIntervalToBed(start, start + BinSize - 1, y);
     }
     if (!out.empty() && out.back() == '\n' && Series.Count() > 0) out.pop_back();
     return out;

@@ -19,13 +19,13 @@ namespace lw {
 // point's name from Names ("-" beyond its end), the x value and every
 // series' y value, fixed-point with five decimals. There are as many lines
 // as the longest series has points; x comes from the first series that has
-// the point; a series shorter than that, or a missing value (NaN), leaves its
-// field empty. CR LF between lines, none after the last.
+// the point; a series shorter than that leaves its field empty, a missing
+// value is "NA". CR LF between lines, none after the last.
 std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vector<std::string>& Names);
 
 // The BED-graph file of one series: the header line, then per point the
 // genome intervals of Start = round(x - 1) * BinSize + 1 to
-// Start + BinSize - 1; a missing value (NaN) gives no line. No line end
+// Start + BinSize - 1; a point whose x or y is missing gives no line. No line end
 // after the last line. BinSize must be 1 or more.
 std::string ExportBedGraph(const TChartSeries& Series, std::int64_t BinSize);
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "numeric/CellValue.h"
 #include "profileviewer/ProfLimits.h"
 #include "profileviewer/ProfSeries.h"
 #include "profileviewer/dParaDial.h"
@@ -30,7 +31,8 @@ bool StartsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && LowerCaseAscii(s.substr(0, prefix.size())) == LowerCaseAscii(prefix);
 }
 
-// Leading blanks skipped, "." as decimal point; 0 for a malformed number.
+// A setting's number (a pen width, a colour, a scale; not a point's value):
+// leading blanks skipped, "." as decimal point; 0 for a malformed number.
 double Num(const std::string& s, bool* Ok = nullptr) {
     const std::size_t b = s.find_first_not_of(" \t");
     double v = 0;
@@ -168,29 +170,24 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
 }  // namespace
 
 std::string FixedText(double V, int MinDecimals) {
-    char buf[512];
-    if (!std::isfinite(V)) V = 0;
+    if (IsMissingValue(V)) return FormatCellFixed(V, 0, MinDecimals);  // "NA"
+    std::string text;
     for (int d = MinDecimals; d <= 60; ++d) {
-        std::snprintf(buf, sizeof buf, "%.*f", d, V);
-        double back = 0;
-        std::from_chars(buf, buf + std::strlen(buf), back);
-        if (float(back) == float(V)) break;
+        AssignCellFixed(text, V, 0, d);
+        if (float(CellValueOrMissing(text)) == float(V)) break;
     }
-    return buf;
+    return text;
 }
 
 namespace {
 
 // A y value as the copies and the profile file write it: a missing value
-// or an infinity is an empty field.
-std::string YText(double V, int MinDecimals = 5) {
-    return std::isfinite(V) ? FixedText(V, MinDecimals) : std::string();
-}
+// or an infinity is "NA".
+std::string YText(double V, int MinDecimals = 5) { return FixedText(V, MinDecimals); }
 
-// An empty y field is a missing value; other text reads as a number.
-double YNum(const std::string& s) {
-    return s.find_first_not_of(" \t\r") == std::string::npos ? std::numeric_limits<double>::quiet_NaN() : Num(s);
-}
+// A point's value: a number, or missing (an empty field, "NA", any text that
+// is no number).
+double YNum(const std::string& s) { return CellValueOrMissing(s); }
 
 }  // namespace
 
@@ -277,7 +274,7 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
             // x;y;label; where the label runs to the line's last ";".
             const std::size_t s1 = line.find(';');
             const std::size_t s2 = s1 == std::string::npos ? s1 : line.find(';', s1 + 1);
-            const double x = Num(line.substr(0, s1));
+            const double x = YNum(line.substr(0, s1));
             const double y =
                 s1 == std::string::npos ? 0 : YNum(line.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
             std::string label;
@@ -584,8 +581,8 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                             titles = false;
                             continue;
                         }
-                        const double x = Num(Field(t, 1));
-                        for (int k = 0; k < seriesCount; ++k) Chart.Series(k).AddXY(x, Num(Field(t, ix(k + 2))));
+                        const double x = YNum(Field(t, 1));
+                        for (int k = 0; k < seriesCount; ++k) Chart.Series(k).AddXY(x, YNum(Field(t, ix(k + 2))));
                         ++points;
                     }
                     Chart.Invalidate();
@@ -636,7 +633,7 @@ int PasteProfileText(TChart& Chart, const std::string& Text, const std::function
         s.BeginUpdate();
         const std::size_t points = std::min(xs.size(), ys.size());
         for (std::size_t k = 1; k < points; ++k) {
-            s.AddXY(Num(xs[k]), YNum(ys[k]));
+            s.AddXY(YNum(xs[k]), YNum(ys[k]));
             if (Status && k % 10000 == 0) {
                 char pct[32];
                 std::snprintf(pct, sizeof pct, "%.1f", 100.0 * double(k) / double(points - 1));

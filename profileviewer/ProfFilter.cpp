@@ -82,6 +82,22 @@ tKernel KernelFromText(std::string Text) {
     return k;
 }
 
+// The mean of the values added that are present (R's mean(x, na.rm = TRUE));
+// missing without one.
+class tPresentMean {
+public:
+    void Add(float V) {
+        if (IsMissingValue(V)) return;
+        sum_ += V;
+        ++n_;
+    }
+    float Mean() const { return n_ > 0 ? static_cast<float>(sum_ / n_) : kMissingFloat; }
+
+private:
+    double sum_ = 0;
+    int n_ = 0;
+};
+
 const char* StepWord(int Mode) {
     switch (Mode) {
         case 1: return "Inverting";
@@ -126,11 +142,12 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
         TChartSeries* series = at(Series, s - 1);
         if (!at(lut, s) || !series) continue;
         const int n = series->Count();
-        // 1-based copies of the values before the change.
+        // 1-based single-precision copies of the values before the change;
+        // one beyond float's range is missing.
         std::vector<float> X(ix(n + 1)), Y(ix(n + 1));
         for (int j = 1; j <= n; ++j) {
-            at(X, j) = static_cast<float>(series->XValue(j - 1));
-            at(Y, j) = static_cast<float>(series->YValue(j - 1));
+            at(X, j) = ToFloatOrMissing(series->XValue(j - 1));
+            at(Y, j) = ToFloatOrMissing(series->YValue(j - 1));
         }
         auto tick = [&](int j) {
             if (Progress && j % 100000 == 0) Progress(StepWord(Mode), s, j);
@@ -148,25 +165,30 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                 break;
             }
             case 2: {
+                // The mean of each bin over the values present (na.rm); a bin
+                // without one is a missing point.
                 series->Clear();
                 for (int b = 1; b <= n / N; ++b) {
-                    double sx = 0, sy = 0;
+                    tPresentMean mx, my;
                     for (int j = (b - 1) * N + 1; j <= b * N; ++j) {
-                        sx += at(X, j);
-                        sy += at(Y, j);
+                        mx.Add(at(X, j));
+                        my.Add(at(Y, j));
                     }
-                    series->AddXY(static_cast<float>(sx / N), static_cast<float>(sy / N));
+                    series->AddXY(mx.Mean(), my.Mean());
                     tick(b * N);
                 }
                 break;
             }
             case 3: {
+                // The mean of the window's values present; a missing point
+                // stays missing.
                 for (int j = 1; j <= n; ++j) {
-                    const int first = j - N / 2;
-                    double sum = 0;
-                    for (int k = 0; k < N; ++k) sum += at(Y, clampIndex(first + k));
-                    series->Points[ix(j - 1)].Y = static_cast<float>(sum / N);
                     tick(j);
+                    if (IsMissingValue(at(Y, j))) continue;
+                    const int first = j - N / 2;
+                    tPresentMean m;
+                    for (int k = 0; k < N; ++k) m.Add(at(Y, clampIndex(first + k)));
+                    series->Points[ix(j - 1)].Y = m.Mean();
                 }
                 break;
             }
@@ -190,12 +212,28 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                 break;
             }
             default: {
+                // The weighted sum over the values present, its weights
+                // scaled up to the kernel's whole weight (R's weighted.mean
+                // with na.rm times the kernel's sum); a missing point stays
+                // missing. A window without a missing value is the plain sum.
+                double whole = 0;
+                for (const float w : kernel.W) whole += w;
                 for (int j = 1; j <= n; ++j) {
-                    double sum = 0;
-                    for (int k = 0; k < isize(kernel.W); ++k)
-                        sum += static_cast<double>(at(Y, clampIndex(j + kernel.First + k))) * at(kernel.W, k);
-                    series->Points[ix(j - 1)].Y = static_cast<float>(sum);
                     tick(j);
+                    if (IsMissingValue(at(Y, j))) continue;
+                    double sum = 0, weight = 0;
+                    bool gap = false;
+                    for (int k = 0; k < isize(kernel.W); ++k) {
+                        const float y = at(Y, clampIndex(j + kernel.First + k));
+                        if (IsMissingValue(y)) {
+                            gap = true;
+                            continue;
+                        }
+                        sum += static_cast<double>(y) * at(kernel.W, k);
+                        weight += at(kernel.W, k);
+                    }
+                    if (gap) sum = weight > 0 ? sum / weight * whole : kMissingValue;
+                    series->Points[ix(j - 1)].Y = static_cast<float>(sum);
                 }
                 break;
             }

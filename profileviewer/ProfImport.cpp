@@ -19,7 +19,8 @@ namespace {
 
 constexpr int MaxColumn = 10000;
 
-// A number read up to its first bad character; 0 when there is none.
+// A setting's number (a column, a histogram limit) read up to its first bad
+// character; 0 when there is none. Cells go through the cell codec.
 double LeadingNumber(const std::string& s) {
     std::size_t b = 0;
     while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -50,7 +51,9 @@ bool HasGzipHeader(const std::string& FN) {
 }
 
 // The value of a VCF INFO key: the text after "key=" up to the next ";",
-// the key standing whole (at the start or after a ";"). 0 without the key.
+// the key standing whole (at the start or after a ";"), read by the cell
+// codec; of a list ("AC=1,2") the first value. Missing for a value that is
+// no number ("DP=."), 0 without the key.
 float VcfValue(const std::string& field, const std::string& key) {
     const std::string f = LowerCaseAscii(field);
     const std::string k = key + "=";
@@ -58,8 +61,8 @@ float VcfValue(const std::string& field, const std::string& key) {
     while ((at = f.find(k, at)) != std::string::npos) {
         if (at == 0 || f[at - 1] == ';') {
             const std::size_t b = at + k.size();
-            const std::size_t e = f.find(';', b);
-            return static_cast<float>(LeadingNumber(f.substr(b, e == std::string::npos ? std::string::npos : e - b)));
+            const std::size_t e = std::min(f.find(';', b), f.find(',', b));
+            return CellValueFloatOrMissing(std::string_view(f).substr(b, e == std::string::npos ? e : e - b));
         }
         at += 1;
     }
@@ -80,7 +83,7 @@ bool MissingField(const std::string& field) {
 // field gives the number after its key (0 without the key).
 float FieldValue(const std::string& field, const std::string& key) {
     if (key.empty()) return CellValueFloatOrMissing(field);
-    return MissingField(field) ? kMissingFloat : ToFloatOrMissing(VcfValue(field, key));
+    return MissingField(field) ? kMissingFloat : VcfValue(field, key);
 }
 
 // Histogram channels from the minimum: channel c holds the values nearest
@@ -149,8 +152,10 @@ tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup
         const auto f = SplitAt(line, '\t');
         ++R.Lines;
         if (!S.Histogram) {
+            // x: the cell read by the codec (missing for NA or a name), 0 on
+            // a line too short to have it.
             x.push_back(S.XColumn > 0
-                            ? (S.XColumn <= isize(f) ? static_cast<float>(LeadingNumber(f[ix(S.XColumn - 1)])) : 0.0f)
+                            ? (S.XColumn <= isize(f) ? CellValueFloatOrMissing(f[ix(S.XColumn - 1)]) : 0.0f)
                             : static_cast<float>(R.Lines));
         }
         if (S.LabelColumn > 0) R.Labels.push_back(S.LabelColumn <= isize(f) ? f[ix(S.LabelColumn - 1)] : std::string());
@@ -210,7 +215,7 @@ tStatus ReadRows(tBinayTextFile& F, const tImportSetup& S, tEngineHost& Host, tI
             for (int i = h; i < isize(f); ++i) R.Labels.push_back(f[ix(i)]);
         if (lineNo == S.XColumn) {
             haveX = true;
-            for (int i = h; i < isize(f); ++i) xLine.push_back(static_cast<float>(LeadingNumber(f[ix(i)])));
+            for (int i = h; i < isize(f); ++i) xLine.push_back(CellValueFloatOrMissing(f[ix(i)]));
         }
         if (wanted) {
             tImportedSeries s;

@@ -15,11 +15,7 @@ namespace lw {
 
 namespace {
 
-std::string General(double X) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", X);
-    return buf;
-}
+std::string General(double X) { return FormatCellGeneral(X, 15); }
 
 // An integer read up to its first bad character (0 when none).
 int ReadInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }

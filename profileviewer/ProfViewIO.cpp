@@ -257,6 +257,14 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
         }
         case 2: ok = SaveChart_Data(name); break;
         case 3: {
+            // One file per series: without a series there is nothing written,
+            // which is no success.
+            if (series.empty()) {
+                const std::string msg = "No series to export: no BED-Graph file written.";
+                LogLines.push_back(msg);
+                MessageBox(msg, "Export data", MB_ICONERROR);
+                return false;
+            }
             std::int64_t bin = BinSize;
             if (bin < 1) {
                 // Without a bin size every point would be an empty interval.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "numeric/CellValue.h"
 #include "profileviewer/ProfCommands.h"
 #include "profileviewer/ProfFile.h"
 #include "profileviewer/ProfPaste.h"
@@ -66,9 +67,7 @@ int IntOrZero(const std::string& s) {
 
 // 1.2346E-003: five significant digits, an exponent of at least three digits.
 std::string ExpText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4E", v);
-    std::string s = buf;
+    std::string s = FormatCell("%.4E", v);
     const std::size_t e = s.find('E');
     if (e == std::string::npos || e + 2 > s.size()) return s;
     std::string digits = s.substr(e + 2);

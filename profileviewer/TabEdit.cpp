@@ -7,6 +7,7 @@
 #include <locale>
 #include <numeric>
 
+#include "numeric/CellValue.h"
 #include "services/TextHelpers.h"
 #include "table/BinTextFile.h"
 #include "table/FieldSplit.h"
@@ -198,13 +199,18 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
         const TStringList& l = all[ix(row)];
         return col < l.Count() ? l[col] : none;
     };
-    // Text in the user's locale's collation order, case-sensitive; numbers as read.
+    // Text in the user's locale's collation order, case-sensitive; numbers as
+    // the cell codec reads them, a missing cell (empty, NA, text) after every
+    // number in either order, as R's order() with na.last = TRUE.
     const std::collate<char>& collate = std::use_facet<std::collate<char>>(UserLocale());
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int k : Keys) {
             int c = 0;
             if (Kind == 2) {
-                const double x = LeadingNumberDot(cell(a, k)), y = LeadingNumberDot(cell(b, k));
+                const double x = CellValueOrMissing(cell(a, k)), y = CellValueOrMissing(cell(b, k));
+                const bool xm = IsMissingValue(x), ym = IsMissingValue(y);
+                if (xm != ym) return ym;
+                if (xm) continue;
                 c = x < y ? -1 : x > y ? 1 : 0;
             } else {
                 const std::string &x = cell(a, k), &y = cell(b, k);
@@ -640,10 +646,12 @@ TColor TfTableEditor::CellColor(int ACol, int ARow) const {
         green = 208;
         blue = 200;
     } else {
-        const double v = LeadingNumberDot(SG.Cells(ACol, ARow));
+        // A missing cell (empty, NA, text) is neither below, equal to nor
+        // above a threshold: no rule colours it.
+        const double v = CellValueOrMissing(SG.Cells(ACol, ARow));
         for (int i = 1; i <= std::min(FilterNumber, 10); ++i) {
             const tTableFilter& f = Filter[i];
-            if (f.Column != ACol) continue;
+            if (f.Column != ACol || IsMissingValue(v)) continue;
             const int c = v < f.Threshold ? -1 : v > f.Threshold ? 1 : 0;
             if (c == f.Compare) {
                 red = f.Red;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
 #include "toolkit/core/Index.h"
@@ -17,11 +18,7 @@ namespace {
 // The count of values a 1-based array can hold, at most N.
 int Count(std::span<const float> A, int N) { return std::clamp(N, 0, std::max(0, isize(A) - 1)); }
 
-std::string General(double X) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", X);
-    return buf;
-}
+std::string General(double X) { return FormatCellGeneral(X, 15); }
 
 }  // namespace
 

@@ -65,25 +65,18 @@ std::string NumbersOnly(const std::string& Text) {
 
 // A rank sum: whole, or with the half that tied ranks give.
 std::string RankSumText(double R) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, R == std::floor(R) ? "%.0f" : "%.1f", R);
-    return buf;
+    return FormatCellFixed(R, 0, R == std::floor(R) ? 0 : 1);
 }
 
 std::string Fixed(double X, int Decimals) {
-    if (std::isnan(X)) return "NAN";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", Decimals, X);
-    return Trim(buf);
+    return Trim(FormatCellFixed(X, 0, Decimals));
 }
 
 // Exponent form: Digits significant digits, a signed exponent of at least
 // ExpDigits digits ("3.968E-002").
 std::string Exponent(double X, int Digits, int ExpDigits) {
-    if (std::isnan(X)) return "NAN";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", Digits - 1, X);
-    std::string s = buf;
+    const std::string format = "%." + std::to_string(std::max(Digits - 1, 0)) + "E";
+    std::string s = FormatCell(format.c_str(), X);
     const std::size_t e = s.find('E');
     if (e == std::string::npos || e + 2 > s.size()) return s;
     std::string digits = s.substr(e + 2);

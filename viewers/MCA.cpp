@@ -1,6 +1,7 @@
 #include "viewers/MCA.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,20 +37,21 @@ const tMCASingle_Data& Slot(const tMCA_Data& d, int i) { return d.Sets[static_ca
 // (v then is not finite: the caller counts it apart). False for a piece that
 // holds no number: the empty piece, NA, text, "12abc".
 bool ReadValue(const std::string& text, float& v) {
-    if (ReadCellValueFloat(text, v, true)) return true;
-    const std::string s = CommaToDot(text);
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    const bool numeric = end != s.c_str() && std::string_view(end).find_first_not_of(" \t") == std::string_view::npos;
+    double d = 0;
     v = kMissingFloat;
-    return numeric;
+    if (ReadCellValue(text, d, true)) {
+        v = ToFloatOrMissing(d);
+        return true;
+    }
+    // The words of a value that is no finite number.
+    std::string w;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.erase(0, 1);
+    return w == "nan" || w == "inf" || w == "infinity";
 }
 
-std::string Fixed2(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
+std::string Fixed2(double v) { return FormatCellFixed(v, 0, 2); }
 
 TColor SetColour(int set, TColor previous) {
     if (set > 10) return previous;

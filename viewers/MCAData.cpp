@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "services/fLogwin.h"
 #include "toolkit/Dialogs.h"
@@ -26,11 +27,7 @@ void tMCASingle_Data::Release() {
     std::vector<std::uint32_t>().swap(Histo);
 }
 
-std::string MCA_Fixed(double Value, int Width, int Decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", Width, Decimals, Value);
-    return buf;
-}
+std::string MCA_Fixed(double Value, int Width, int Decimals) { return FormatCellFixed(Value, Width, Decimals); }
 
 void MCA_Init(tMCA_Data& Buffer) {
     for (tMCASingle_Data& s : Buffer.Sets) {

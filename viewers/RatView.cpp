@@ -26,11 +26,7 @@ constexpr WORD kNumPadPlus = 107, kNumPadMinus = 109;
 constexpr int kCommentChars = 100;
 constexpr int kStreamSlack = 250;  // room beyond the announced count
 
-std::string Fixed1(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
+std::string Fixed1(double v) { return FormatCellFixed(v, 0, 1); }
 
 // A piece of pasted text read as a real number ("," as the point too).
 // Anything that is no number within single precision (the empty piece, NA,

@@ -11,32 +11,19 @@
 #include <sstream>
 
 #include "numeric/CellValue.h"
+#include "numeric/SpotNorm.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {
 
 namespace {
 
-// Reads a whole field as a decimal number (the shared cell reading); false
-// (and 0) when it is not one: these files count a non-number as 0.
-bool ReadNumber(const std::string& s, double& v) {
-    v = 0;
-    std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return false;
-    std::size_t b = s.find_last_not_of(" \t\r");
-    double d = 0;
-    if (!ReadCellValue(std::string_view(s).substr(a, b - a + 1), d)) return false;
-    v = d;
-    return true;
-}
-
-// The number at the start of a pasted line, as the viewers read typed
-// numbers: blanks, an optional sign, digits with "." as the point and an
-// optional exponent; reading stops at the first other character and the value
-// read so far counts ("3,5" is 3). False (and 0) when the line does not begin
-// with a number.
-bool ReadLeadingNumber(const std::string& s, double& v) {
-    v = 0;
+// The number at the start of a pasted line: blanks, an optional sign, digits
+// with "." as the point and an optional exponent; the number ends at the
+// first other character ("3,5" is 3), and is read by the cell codec. Missing
+// (false) when the line does not begin with a number.
+bool ReadLeadingNumber(const std::string& s, float& v) {
+    v = kMissingFloat;
     std::size_t i = s.find_first_not_of(" \t");
     if (i == std::string::npos) return false;
     const std::size_t start = i;
@@ -57,34 +44,17 @@ bool ReadLeadingNumber(const std::string& s, double& v) {
             i = k;
         }
     }
-    const std::string t = s.substr(start, i - start);
-    const double d = std::strtod(t.c_str(), nullptr);
-    // A number beyond the double range is infinite, as the plot then holds it.
-    v = d;
+    // A number beyond the single-precision range is missing.
+    v = CellValueFloatOrMissing(std::string_view(s).substr(start, i - start));
     return true;
 }
 
-// A value as the plot holds it, in single precision: one beyond its range is
-// infinite (the conversion of such a double is not defined).
-float Single(double v) {
-    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
+// The log2 ratio: -100 for a ratio that is not positive, missing for a spot
+// without a ratio.
+double Log2Ratio(double r) {
+    if (IsMissingValue(r)) return kMissingValue;
+    return r > 0 ? std::log2(r) : -100.0;
 }
-
-// A value of the feature list: a number as ReadNumber reads it, or the
-// infinite value the list's writer writes as "inf" ("-inf").
-bool ReadListValue(const std::string& s, double& v) {
-    if (ReadNumber(s, v)) return true;
-    const std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return false;
-    const std::string t = s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-    if (t != "inf" && t != "-inf") return false;
-    v = t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    return true;
-}
-
-long double Log2Ratio(long double r) { return r > 0 ? std::log2(r) : -100.0L; }
 
 std::string IntText(long long v) { return std::to_string(v); }
 
@@ -124,16 +94,13 @@ tScatFileResult WriteText(const std::string& FN, const std::string& text) {
 
 }  // namespace
 
-std::string Fmt122(long double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%12.2Lf", v);
-    return b;
-}
+std::string Fmt122(double v) { return FormatCellFixed(v, 12, 2); }
 
-long double SpotRatio(float X, float Y) {
+double SpotRatio(float X, float Y) {
+    if (!Spot_HasValues(X, Y)) return kMissingValue;  // a spot without both values has no ratio
     if (Y == 0) return 100;
-    if (X == 0) return 0.01L;
-    return static_cast<long double>(X) / Y;
+    if (X == 0) return 0.01;
+    return static_cast<double>(X) / Y;
 }
 
 std::string SpotNameOut(const tScatterPlotData& P, int i) {
@@ -192,14 +159,15 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, 
         ++n;
         double v = 0;
         P.Comments[n].Assign(f[0]);
-        if (f.size() > 1 && ReadListValue(f[1], v)) P.Data[1].Values[n] = Single(v);
-        if (f.size() > 2 && ReadListValue(f[2], v)) P.Data[2].Values[n] = Single(v);
-        if (f.size() > 4 && ReadNumber(f[4], v)) {
+        // X and Y: a number or missing ("NA"; also "inf", which older lists hold).
+        P.Data[1].Values[n] = f.size() > 1 ? CellValueFloatOrMissing(f[1]) : kMissingFloat;
+        P.Data[2].Values[n] = f.size() > 2 ? CellValueFloatOrMissing(f[2]) : kMissingFloat;
+        if (f.size() > 4 && ReadCellValue(f[4], v)) {
             // The group is a signed 32-bit flag word; keep its bits.
             const auto w = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v)));
             P.Data[0].Values[n] = float(w);
         }
-        if (f.size() > 5 && ReadNumber(f[5], v)) P.CommentLocation[n] = static_cast<std::int32_t>(std::llround(v));
+        if (f.size() > 5 && ReadCellValue(f[5], v)) P.CommentLocation[n] = static_cast<std::int32_t>(std::llround(v));
     }
     for (int s = 0; s <= 2; ++s) P.Data[ix(s)].DP = n;
     P.RescaleData();
@@ -254,11 +222,11 @@ std::string CopyDataText(const tScatterPlotData& P, int Mode) {
     const int n = WrittenSpots(P);
     for (int i = 1; i <= n; ++i) {
         const float X = P.Data[1].Values[i], Y = P.Data[2].Values[i];
-        const long double r = SpotRatio(X, Y);
+        const double r = SpotRatio(X, Y);
         switch (Mode) {
             case 1: {
                 // Fold value: the ratio when it is 1 or more, else -1 / ratio.
-                const long double fold = r >= 1 ? r : -1 / r;
+                const double fold = IsMissingValue(r) ? kMissingValue : r >= 1 ? r : -1 / r;
                 t += SpotNameOut(P, i) + "\t" + Fmt122(X) + "\t" + Fmt122(Y) + "\t" + Fmt122(r) + "\t" + Fmt122(fold) +
                      "\t" + Fmt122(Log2Ratio(r));
                 break;
@@ -297,9 +265,7 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
     float mx = 0;
     int skipped = 0;
     for (int i = 1; i <= n; ++i) {
-        double v = 0;
-        if (!ReadLeadingNumber(L[ix(i - 1)], v) && Rejected) Rejected->push_back(i);
-        D.Values[i] = Single(v);
+        if (!ReadLeadingNumber(L[ix(i - 1)], D.Values[i]) && Rejected) Rejected->push_back(i);
         if (std::isfinite(D.Values[i]))
             mx = std::max(mx, D.Values[i]);
         else
@@ -362,12 +328,10 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         SplitByChar(line, '\t', f);
         if (!f.empty() && f[0].find_first_not_of("0123456789. ") != std::string::npos) P.Comments[k].Assign(f[0]);
         auto value = [&](int col) {
-            if (col < 1 || col > isize(f)) return 0.0f;
-            std::string s = f[ix(col - 1)];
-            std::replace(s.begin(), s.end(), ',', '.');
-            double v = 0;
-            ReadNumber(s, v);
-            return Single(v);
+            if (col < 1 || col > isize(f)) return kMissingFloat;
+            // "," is read as the decimal point; a cell that is no number
+            // is missing.
+            return CellValueFloatOrMissing(f[ix(col - 1)], true);
         };
         P.Data[1].Values[k] = value(Col1);
         P.Data[2].Values[k] = value(Col2);
@@ -408,7 +372,7 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
     std::vector<std::string> L = TextLines(bytes);
     if (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r') && !L.empty() && L.back().empty())
         L.pop_back();
-    auto cell = [](long double v) {
+    auto cell = [](double v) {
         std::string s = Fmt122(v);
         s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
         return s;
@@ -447,13 +411,11 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
         SplitByChar(text, '\t', f);
         const float X = P.Data[1].Values[i], Y = P.Data[2].Values[i];
         // Without both channels a spot has no ratio.
-        const long double r = !std::isfinite(X) || !std::isfinite(Y) ? std::numeric_limits<long double>::quiet_NaN()
-                              : Y > 0                                 ? static_cast<long double>(X) / Y
-                                                                      : 100.0L;
-        const long double fold = r >= 1 ? r : (r == 0 ? -100.0L : -1 / r);
-        const long double lg = r > 0 ? std::log2(r) : r;
+        const double r = !Spot_HasValues(X, Y) ? kMissingValue : Y > 0 ? static_cast<double>(X) / Y : 100.0;
+        const double fold = r >= 1 ? r : (r == 0 ? -100.0 : -1 / r);
+        const double lg = r > 0 ? std::log2(r) : r;
         const int cols[5] = {P.TargetColumn1, P.TargetColumn2, P.TargetColumn3, P.TargetColumn4, P.TargetColumn5};
-        const long double vals[5] = {X, Y, r, fold, lg};
+        const double vals[5] = {X, Y, r, fold, lg};
         // A missing spot has no value to write: its cells keep their text.
         for (int c = 0; c < 5; ++c)
             if (cols[c] > 0 && cols[c] <= isize(f) && std::isfinite(vals[c])) f[ix(cols[c] - 1)] = cell(vals[c]);

@@ -12,10 +12,12 @@
 
 namespace lw {
 
-// Fixed point, two decimals, right-aligned in 12 characters.
-std::string Fmt122(long double v);
-// 100 when Y is 0, else 0.01 when X is 0, else X / Y.
-long double SpotRatio(float X, float Y);
+// Fixed point, two decimals, right-aligned in 12 characters; "NA" for a
+// missing value.
+std::string Fmt122(double v);
+// Missing when X or Y is missing, else 100 when Y is 0, else 0.01 when X is
+// 0, else X / Y.
+double SpotRatio(float X, float Y);
 // Name of spot i as written: its name, or "nn" when empty.
 std::string SpotNameOut(const tScatterPlotData& P, int i);
 // Spots written by the files and copies: the smaller count of sets 1 and 2.

@@ -15,11 +15,7 @@ const char* const RegressionSlopeMessage =
 
 namespace {
 
-std::string Fixed(double v, int width, int decimals) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%*.*f", width, decimals, v);
-    return b;
-}
+std::string Fixed(double v, int width, int decimals) { return FormatCellFixed(v, width, decimals); }
 
 void LogLine(const tNormReport* R, const std::string& s) {
     if (R && R->Log) R->Log(s);

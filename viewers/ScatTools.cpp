@@ -124,7 +124,13 @@ void ScatterRatioTransform(tScatterPlotData& P, bool Rip) {
 
 void ScatterQuantilePlot(tScatterPlotData& P) {
     const int n = Spots(P);
-    for (int set = 1; set <= 2; ++set) std::sort(P.Data[ix(set)].Values + 1, P.Data[ix(set)].Values + 1 + n);
+    // Each channel ascending over its values present (R's sort()); the
+    // missing values follow them, out of the order.
+    for (int set = 1; set <= 2; ++set) {
+        float* const first = P.Data[ix(set)].Values + 1;
+        float* const present = std::stable_partition(first, first + n, [](float v) { return !IsMissingValue(v); });
+        std::sort(first, present);
+    }
     P.NeedRepaint();
 }
 

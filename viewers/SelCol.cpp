@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "numeric/CellValue.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/PaintBox.h"
@@ -62,13 +63,8 @@ long SelCol_LeadingNumber(const std::string& Text) {
 }
 
 bool SelCol_IsNumber(const std::string& Text) {
-    std::size_t i = 0;
-    while (i < Text.size() && Text[i] == ' ') ++i;
-    if (i == Text.size()) return false;
-    const char* begin = Text.c_str() + i;
-    char* end = nullptr;
-    std::strtod(begin, &end);
-    return end != begin && *end == '\0' && Text.find(',') == std::string::npos;
+    double v = 0;
+    return ReadCellValue(Text, v);
 }
 
 TdSelCol::TdSelCol(TComponent* AOwner) : TForm(AOwner) {

@@ -2,17 +2,14 @@
 
 #include <cstdio>
 
+#include "numeric/CellValue.h"
 #include "services/TextHelpers.h"
 
 namespace lw {
 
 namespace {
 
-std::string Whole15(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%15.0f", double(v));
-    return buf;
-}
+std::string Whole15(float v) { return FormatCellFixed(v, 15, 0); }
 
 }  // namespace
 

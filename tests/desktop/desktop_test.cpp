@@ -624,14 +624,14 @@ TEST_F(Desktop, TheTableEditorsSortMenuOpensAtItsButton) {
     auto* e = dynamic_cast<TfTableEditor*>(OpenCase("TfTableEditor"));
     ASSERT_TRUE(e);
     const XWin w = XOf(e);
-    const QRect button = *OnGui([e] {
-        auto* b = static_cast<QWidget*>(ScreenWidget(&e->TB_Sort));
-        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
-    });
-    ASSERT_FALSE(button.isNull());
     AsUser([&] {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
-        x_.Activate(w);
+        // The button's place once the window manager has placed the window.
+        BringUp(w);
+        const QRect button = *OnGui([e] {
+            auto* b = static_cast<QWidget*>(ScreenWidget(&e->TB_Sort));
+            return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+        });
+        ASSERT_FALSE(button.isNull());
         x_.Click(button.center().x(), button.center().y());
         QRect menu;
         TXDesktop::WaitFor([&] {
@@ -763,12 +763,6 @@ TEST_F(Desktop, TheTableEditorsPinShowsWhetherItIsPressed) {
     auto* ed = dynamic_cast<TfTableEditor*>(OpenCase("TfTableEditor"));
     ASSERT_TRUE(ed);
     const XWin w = XOf(ed);
-    const QRect pin = *OnGui([ed] {
-        auto* b = static_cast<QWidget*>(ScreenWidget(&ed->TB_Pin));
-        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
-    });
-    ASSERT_FALSE(pin.isEmpty());
-    const TXRect face{pin.x(), pin.y(), pin.width(), pin.height()};
     const std::string title = ed->Caption;
     // Its window is made anew as it changes its kind.
     auto above = [&] {
@@ -777,7 +771,14 @@ TEST_F(Desktop, TheTableEditorsPinShowsWhetherItIsPressed) {
         return false;
     };
     AsUser([&] {
+        // The pin's place once the window manager has placed the window.
         BringUp(w);
+        const QRect pin = *OnGui([ed] {
+            auto* b = static_cast<QWidget*>(ScreenWidget(&ed->TB_Pin));
+            return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+        });
+        ASSERT_FALSE(pin.isEmpty());
+        const TXRect face{pin.x(), pin.y(), pin.width(), pin.height()};
         x_.Click(pin.center().x(), pin.center().y());
         EXPECT_TRUE(TXDesktop::WaitFor(above)) << x_.DescribeAll();
         TXDesktop::WaitFor([] { return false; }, 200);

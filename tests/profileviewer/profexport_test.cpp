@@ -3,6 +3,8 @@
 // files that cannot be written.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "profileviewer/ProfExport.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
@@ -57,6 +59,27 @@ TEST(ProfExport, BedGraphLinesInGenomeCoordinates) {
     EXPECT_EQ(BedGraphFileName("/out/run", "dir/cov.txt.gzCoverage"), "/out/run_cov.txt.gzCoverage_bed_bedgraph");
 }
 
+// A point without a place or a value has no interval and no line, where a
+// place outside the genome gives its empty line; in the tab text a missing
+// value is "NA". 1e39 lies beyond the single-precision score.
+TEST(ProfExport, PointsWithoutPlaceOrValueGiveNoLine) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    TChartSeries s;
+    const double points[][2] = {{1, 5}, {nan, 3}, {inf, 3}, {2, nan}, {3, -inf}, {4, 1e39}, {1e30, 2}, {5, 7}};
+    for (const auto& p : points) s.AddXY(p[0], p[1]);
+    EXPECT_EQ(ExportBedGraph(s, 10),
+              "#Chr\tStart\tStop\tCoverage/Score\t1\r\n"
+              "1\t1\t10\tbin0\t5\t+\n"
+              "\n"  // 1e30 lies outside the genome
+              "1\t41\t50\tbin4\t7\t+");
+    std::vector<TChartSeries*> one = {&s};
+    const std::string tab = ExportTabText(one, {});
+    EXPECT_NE(tab.find("-\tNA\t3.00000\r\n"), std::string::npos) << tab;
+    EXPECT_NE(tab.find("-\t2.00000\tNA\r\n"), std::string::npos) << tab;
+    EXPECT_EQ(tab.find("nan"), std::string::npos) << tab;
+    EXPECT_EQ(tab.find("inf"), std::string::npos) << tab;
+}
+
 class ViewerExport : public lwtest::WindowsTest {
 protected:
     void SetUp() override {
@@ -91,6 +114,15 @@ TEST_F(ViewerExport, FilesThatCannotBeWrittenAreReported) {
     // ".txt" is added to a name without extension.
     ASSERT_TRUE(v->File_ExportData(dir / "plain", 0, false));
     EXPECT_EQ(TempDir::Read(dir / "plain.txt").substr(0, 19), "X-Labels\tX-data\tp\r\n");
+}
+
+// Without a series there is no BED-Graph file to write: that is said, not
+// reported as done.
+TEST_F(ViewerExport, ABedGraphExportWithoutASeriesIsNoSuccess) {
+    v->Chart1->FreeAllSeries();
+    EXPECT_FALSE(v->File_ExportData(dir / "none", 1, true));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "No series to export: no BED-Graph file written.");
 }
 
 TEST_F(ViewerExport, StackedChartsAreSavedAsThePanelShowsThem) {

@@ -183,6 +183,52 @@ TEST(ProfImport, NaNaNAndEmptyFieldsAreMissingValues) {
     EXPECT_NEAR(steps[141], 0.02119878, 5e-7);
 }
 
+// The series of a file imported with S (the import succeeds).
+tImportResult Imported(const std::string& FN, const tImportSetup& S) {
+    tRecordingHost host;
+    tImportResult r;
+    EXPECT_TRUE(ImportTableFile(FN, S, host, r).Ok()) << FN;
+    return r;
+}
+
+bool SameValues(const std::vector<float>& Got, const std::vector<float>& Want) {
+    if (Got.size() != Want.size()) return false;
+    for (std::size_t k = 0; k < Want.size(); ++k)
+        if (std::isnan(Want[k]) ? !std::isnan(Got[k]) : Got[k] != Want[k]) return false;
+    return true;
+}
+
+// An x cell is read as the y cells are: NA, a name, an infinity or a value
+// beyond single precision is a missing place, never x = 0 (the point is then
+// not drawn); only a line too short to have the cell gives 0. A VCF value
+// that is no number ("DP=.") is missing; of a list ("AC=3,1") the first.
+TEST(ProfImport, XCellsAndVcfValuesThatAreNoNumberAreMissing) {
+    TempDir dir;
+    TempDir::Write(dir / "x.txt", "x\ty\tINFO\nNA\t1\tDP=.\n1000_at\t2\tAC=3,1;DP=4\nInf\t3\tDP=NA\n"
+                                  "1e39\t4\tdp=2e1\n12.5\t5\tAF=1\n");
+    tImportSetup s;
+    s.XColumn = 1;
+    for (const auto& [y, wantY] : std::vector<std::pair<std::string, std::vector<float>>>{
+             {"2", {1, 2, 3, 4, 5}}, {"3:vcf:info:dp", {NAN, 4, NAN, 20, 0}}, {"3:vcf:info:ac", {0, 3, 0, 0, 0}}}) {
+        s.Y = ParseYColumns(y);
+        const tImportResult r = Imported(dir / "x.txt", s);
+        ASSERT_EQ(r.Series.size(), 1u) << y;
+        EXPECT_TRUE(SameValues(r.Series[0].X, {NAN, NAN, NAN, NAN, 12.5f})) << y;
+        EXPECT_TRUE(SameValues(r.Series[0].Y, wantY)) << y;
+    }
+
+    // Rows: the x line's cells alike.
+    TempDir::Write(dir / "r.txt", "pos\t100\tNA\tpos3\nS1\t1\t2\t3\n");
+    tImportSetup t;
+    t.Rows = true;
+    t.HeaderLines = 1;
+    t.XColumn = 1;
+    t.Y = ParseYColumns("2");
+    const tImportResult w = Imported(dir / "r.txt", t);
+    ASSERT_EQ(w.Series.size(), 1u);
+    EXPECT_TRUE(SameValues(w.Series[0].X, {100, NAN, NAN}));
+}
+
 TEST(ProfImport, CompressedFilesAreRecognisedByTheirHeader) {
     TempDir dir;
     const std::string table = "x\tcov\n1\t5\n2\t7\n3\t9\n";

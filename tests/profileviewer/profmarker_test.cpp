@@ -465,7 +465,7 @@ TEST(ProfLists, ClipboardTextRoundTrip) {
     EXPECT_EQ(CopyYValuesText(c, 0, 1, true), "0.1234567\t6.0000000\r\n-3.0000000\t\r\n");
     EXPECT_EQ(CopyYValuesText(c, 0, 1, false), "0.1234567\t-3.0000000\r\n6.0000000\r\n");
 
-    // A missing value or an infinity is copied as an empty field, and an
+    // A missing value or an infinity is copied as "NA", and "NA" or an
     // empty field pastes (and loads from a profile file) as missing.
     TChart m;
     TChartSeries& g = m.AddSeries(TSeriesKind::Line);
@@ -474,15 +474,15 @@ TEST(ProfLists, ClipboardTextRoundTrip) {
     g.AddXY(2, HUGE_VAL);
     g.AddXY(3, 4);
     const std::string gt = CopyDataText(m, {}, 0, 0);
-    EXPECT_NE(gt.find("\ngaps\t\t\t4.0000000\n"), std::string::npos) << gt;
-    EXPECT_EQ(CopyYValuesText(m, 0, 0, false), "\t\t4.0000000\r\n");
+    EXPECT_NE(gt.find("\ngaps\tNA\tNA\t4.0000000\n"), std::string::npos) << gt;
+    EXPECT_EQ(CopyYValuesText(m, 0, 0, false), "NA\tNA\t4.0000000\r\n");
     TChart back;
     ASSERT_EQ(PasteProfileText(back, gt), 1);
     EXPECT_TRUE(std::isnan(back.Series(0).YValue(0)));
     EXPECT_TRUE(std::isnan(back.Series(0).YValue(1)));
     EXPECT_EQ(back.Series(0).YValue(2), 4);
     const std::string file = ProfileToText(m, {});
-    EXPECT_NE(file.find("\r\n1.00000;;;\r\n2.00000;;;\r\n3.00000;4.00000;;"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\n1.00000;NA;;\r\n2.00000;NA;;\r\n3.00000;4.00000;;"), std::string::npos) << file;
     TChart loaded;
     tProfileOverlays none;
     ASSERT_TRUE(ProfileFromText(loaded, none, file, true, 1));

@@ -231,12 +231,14 @@ TEST_F(Viewer, MissingAndInfiniteValuesStayOutOfTransformsReportAndExport) {
     v->Macro_Step("edit.transform.cumulative=1");
     EXPECT_TRUE(std::isnan(v->Chart1->Series(0).YValue(1)));
     EXPECT_FLOAT_EQ(float(v->Chart1->Series(0).YValue(2)), 0.0f);  // -1 + 1
-    // The export writes both as the missing value, an empty field.
+    // The export writes both as the missing value "NA" (it was an empty
+    // field; a missing value is written NA wherever the program writes a
+    // number, as the profile file and the copies do).
     const std::string text = ExportTabText(v->ShownSeries(), {});
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
     EXPECT_EQ(text.find("inf"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\n-\t2.00000\t\r\n"), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with("\r\n-\t4.00000\t")) << text;
+    EXPECT_NE(text.find("\r\n-\t2.00000\tNA\r\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\r\n-\t4.00000\tNA")) << text;
 }
 
 TEST_F(Viewer, ZoomToAnEmptyRangeIsRefused) {

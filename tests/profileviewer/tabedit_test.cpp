@@ -332,6 +332,34 @@ TEST_F(TableEditorTest, SortIsStableAndTakesAnySize) {
     for (int r = 1; r <= n; ++r) ASSERT_EQ(big.Cells(1, r), std::to_string(r - 1));
 }
 
+// A numeric sort reads the cells through the cell codec: the missing ones
+// ("NA", "", "NaN", "12abc", "-Inf"; 1e39 is a number in a double) go after
+// every number in either order, keeping their order, as R's order() does:
+//   x <- c(3, NA, -1, NA, 1e39, NA, 2, NA, NA)
+//   order(x)                        # 3 7 1 5 2 4 6 8 9
+//   order(x, decreasing = TRUE)     # 5 1 7 3 2 4 6 8 9
+TEST_F(TableEditorTest, NumericSortPutsMissingCellsLast) {
+    TfTableEditor& e = Editor();
+    e.SG.SetColCount(3);
+    e.SG.SetRowCount(10);
+    Fill(e.SG, {{"r1", "3"}, {"r2", "NA"}, {"r3", "-1"}, {"r4", ""}, {"r5", "1e39"}, {"r6", "NaN"}, {"r7", "2"},
+                {"r8", "12abc"}, {"r9", "-Inf"}});
+    e.TheColumn = 2;
+    e.Edit_SortClick(11);
+    const char* up[] = {"r3", "r7", "r1", "r5", "r2", "r4", "r6", "r8", "r9"};
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(e.SG.Cells(1, r), up[r - 1]) << r;
+    e.Edit_SortClick(12);
+    const char* down[] = {"r5", "r1", "r7", "r3", "r2", "r4", "r6", "r8", "r9"};
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(e.SG.Cells(1, r), down[r - 1]) << r;
+
+    // No colouring rule takes a missing cell: it is neither below nor above.
+    e.FilterNumber = 1;
+    e.Filter[1] = {2, -1, 4.0f, 10, 20, 30};
+    EXPECT_EQ(e.CellColor(2, 3), RGB(10, 20, 30));     // "2"
+    EXPECT_EQ(e.CellColor(2, 5), RGB(255, 255, 255));  // "NA"
+    EXPECT_EQ(e.CellColor(2, 6), RGB(255, 255, 255));  // ""
+}
+
 TEST_F(TableEditorTest, DimensionsBelowOneAreRefused) {
     TfTableEditor& e = Editor();
     e.SG.SetColCount(6);

@@ -53,6 +53,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/qt/QtScreen.h"
+#include "tests/qt/ModalAnswer.h"
 #include "tests/qt/ScreenSupport.h"
 
 namespace lw {
@@ -220,42 +221,6 @@ TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransform
     EXPECT_TRUE(bar->styleSheet().isEmpty());
 }
 
-// Answers the next modal window on the screen as a user would: each text is
-// typed into its text boxes from the top (line edits and editable drop-down
-// lists), then its OK button is clicked. Answered counts the windows answered.
-void AnswerNextModal(std::vector<QString> Texts, int* Answered) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, Texts, Answered] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        std::vector<QWidget*> boxes;
-        for (QComboBox* c : m->findChildren<QComboBox*>())
-            if (c->isVisible() && c->isEditable()) boxes.push_back(c);
-        for (QLineEdit* e : m->findChildren<QLineEdit*>())
-            if (e->isVisible() && !qobject_cast<QComboBox*>(e->parentWidget())) boxes.push_back(e);
-        std::sort(boxes.begin(), boxes.end(),
-                  [&](QWidget* a, QWidget* b) { return a->mapTo(m, QPoint()).y() < b->mapTo(m, QPoint()).y(); });
-        for (std::size_t i = 0; i < Texts.size() && i < boxes.size(); ++i) {
-            QWidget* box = boxes[i];
-            box->setFocus();
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(box, Qt::Key_Delete);
-            QTest::keyClicks(box, Texts[i]);
-        }
-        for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text().remove('&') == "OK") {
-                ++*Answered;
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "no OK button on " << m->windowTitle().toStdString();
-    });
-    timer->start();
-}
-
 // Message boxes are answered at once; input dialogs come up on the screen.
 std::optional<TBoxAnswer> BoxesOnly(const TBoxRequest& r) {
     if (r.Kind == TBoxKind::InputQuery || r.Kind == TBoxKind::InputBox) return std::nullopt;
@@ -271,7 +236,7 @@ TEST_F(ProfViewerScreen, MissingValuesOfARatioGoIntoNoHistogramChannelAndNoTest)
     Tick();
     const int before = v->Chart1->SeriesCount();
     int answered = 0;
-    AnswerNextModal({"1,2"}, &answered);
+    lwtest::AnswerNextModal({"1,2"}, &answered);
     Trigger("Profile ratio");
     ASSERT_EQ(answered, 1);
     ASSERT_EQ(v->Chart1->SeriesCount(), before + 1);
@@ -293,7 +258,7 @@ TEST_F(ProfViewerScreen, MissingValuesOfARatioGoIntoNoHistogramChannelAndNoTest)
 
     // Build histogram of the ratio series, through its dialog.
     // The ratio is 0.5 wherever it is a number: bounds 0 and 1.
-    AnswerNextModal({QString::number(before + 1), "0", "1", "20"}, &answered);
+    lwtest::AnswerNextModal({QString::number(before + 1), "0", "1", "20"}, &answered);
     Trigger("Build histogram");
     ASSERT_EQ(answered, 2);
     const TChartSeries& h = v->Chart1->Series(before);

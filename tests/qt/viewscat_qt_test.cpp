@@ -902,8 +902,8 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
 }
 
 // A table with a header line opened through File > Open data file: the header
-// is a spot of zeros, which is no reference spot (both channels must be
-// non-zero), so the log-log regression of Statistics and of Compensate >
+// is a spot of missing values, which is no reference spot (both channels must be
+// numbers and non-zero), so the log-log regression of Statistics and of Compensate >
 // Regression is that of the ten real spots. Values from R:
 //   x <- c(120,340,560,800,1500,2300,4100,6000,950,2750)
 //   y <- c(95,310,600,720,1380,2150,4300,5100,1020,2500)
@@ -938,7 +938,7 @@ TEST_F(ViewScatScreenTest, TheLogLogRegressionLeavesTheHeaderLineOut) {
 
     MenuAction(top, {"&Normalisation", "&Compensate", "&Regression"})->trigger();
     Tick(3);
-    EXPECT_FLOAT_EQ(plot->Data[1].Values[1], 0);
+    EXPECT_TRUE(std::isnan(plot->Data[1].Values[1]));  // the header's fields are no numbers: missing
     for (int i = 0; i < 10; ++i) {
         EXPECT_NEAR(plot->Data[1].Values[i + 2], mapped[i], 1e-4 * mapped[i]) << i + 1;
         EXPECT_NEAR(plot->Data[2].Values[i + 2], y[ix(i)] / 95.0, 1e-5 * y[ix(i)]) << i + 1;

@@ -2,11 +2,13 @@
 // tables, gene lists, copied and pasted columns, loading and write-back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "toolkit/core/Files.h"
 #include "viewers/ScatFiles.h"
 
 namespace lw {
@@ -43,7 +45,8 @@ void Sample(Plot& p) {
 
 TEST(ScatFiles, Format122) {
     EXPECT_EQ(Fmt122(1.5), "        1.50");
-    EXPECT_EQ(Fmt122(-0.004), "       -0.00");
+    EXPECT_EQ(Fmt122(-0.004), "        0.00");  // zeros carry no sign
+    EXPECT_EQ(Fmt122(std::nan("")), "          NA");
     EXPECT_EQ(Fmt122(123456789012.0), "123456789012.00");
 }
 
@@ -101,26 +104,29 @@ TEST(ScatFiles, FullFeatureListRoundTrip) {
     EXPECT_FLOAT_EQ(l.Data[2].Max, 1.3f);
 }
 
-// A pasted value beyond single precision is held as infinite; the feature
-// list writes it as "inf" and reads it back, so that the spots (values and
+// A pasted value beyond single precision is missing; the feature list writes
+// it as "NA" and reads it back as missing, so that the spots (values and
 // ratios) after a save and a reload are those before.
 TEST(ScatFiles, AValueBeyondSinglePrecisionSurvivesSaveAndReload) {
     lwtest::TempDir dir;
     Plot p;
     PasteData(p, "2\n1e39\n-3", 1);
     PasteData(p, "1e39\n4\n-1e39", 2);
-    const float inf = std::numeric_limits<float>::infinity();
-    ASSERT_EQ(p.Data[2].Values[1], inf);
-    ASSERT_EQ(p.Data[2].Values[3], -inf);
+    ASSERT_TRUE(std::isnan(p.Data[2].Values[1]));
+    ASSERT_TRUE(std::isnan(p.Data[2].Values[3]));
     ASSERT_TRUE(SaveFullFeatureList(p, dir / "ffl.txt").Ok);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(dir / "ffl.txt", bytes));
+    EXPECT_NE(bytes.find("\r\nnn\t        2.00\t          NA\t          NA\t"), std::string::npos) << bytes;
     Plot q;
     ASSERT_TRUE(LoadFullFeatureList(q, dir / "ffl.txt").Ok);
     ASSERT_EQ(q.Data[1].DP, 3);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(q.Data[1].Values[i], p.Data[1].Values[i]) << i;
-        EXPECT_EQ(q.Data[2].Values[i], p.Data[2].Values[i]) << i;
-        EXPECT_EQ(SpotRatio(q.Data[1].Values[i], q.Data[2].Values[i]),
-                  SpotRatio(p.Data[1].Values[i], p.Data[2].Values[i]))
+        auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        EXPECT_TRUE(same(q.Data[1].Values[i], p.Data[1].Values[i])) << i;
+        EXPECT_TRUE(same(q.Data[2].Values[i], p.Data[2].Values[i])) << i;
+        EXPECT_TRUE(same(SpotRatio(q.Data[1].Values[i], q.Data[2].Values[i]),
+                         SpotRatio(p.Data[1].Values[i], p.Data[2].Values[i])))
             << i;
     }
     EXPECT_EQ(FullFeatureListText(q).substr(FullFeatureListText(q).find("\r\nnn")),
@@ -154,7 +160,7 @@ TEST(ScatFiles, DataTables) {
     Sample(p);
     const std::string head = "Brindlecore V1.0\r\nScatterplot\r\nChannel 1 = cy5\r\nChannel 2 = cy3\r\n";
     EXPECT_EQ(DataTableText(p, false, false, true), head +
-                                                         "geneA\t        2.50\r\nnn\t        0.00\r\n"
+                                                         "geneA\t        2.50\r\nnn\t        0.01\r\n"
                                                          "geneC\t      100.00\r\ngeneD\t        0.01\r\n");
     const std::string all = DataTableText(p, true, true, true);
     EXPECT_NE(all.find("geneD\t        0.00\t        7.00\t        0.01\r\n"), std::string::npos);
@@ -181,8 +187,9 @@ TEST(ScatFiles, GeneLists) {
 TEST(ScatFiles, CopyDataModes) {
     Plot p;
         Sample(p);
-    // 3 / 600 = 0.005 is written 0.00; X = 0 gives ratio 0.01.
-    EXPECT_EQ(CopyDataText(p, 2), "        2.50\r\n        0.00\r\n      100.00\r\n        0.01\r\n");
+    // 3 / 600 = 0.005 in double precision, as R writes it:
+    // sprintf("%12.2f", 3 / 600) is "        0.01". X = 0 gives ratio 0.01.
+    EXPECT_EQ(CopyDataText(p, 2), "        2.50\r\n        0.01\r\n      100.00\r\n        0.01\r\n");
     EXPECT_EQ(CopyDataText(p, 3), "        1.32\r\n       -7.64\r\n        6.64\r\n       -6.64\r\n");
     EXPECT_EQ(CopyDataText(p, 4), "       10.00\r\n        3.00\r\n        5.00\r\n        0.00\r\n");
     EXPECT_EQ(CopyDataText(p, 5), "        4.00\r\n      600.00\r\n        0.00\r\n        7.00\r\n");
@@ -190,7 +197,7 @@ TEST(ScatFiles, CopyDataModes) {
     // Full table: name, X, Y, ratio, fold value (-1/ratio below 1), log2 ratio.
     EXPECT_EQ(CopyDataText(p, 1).substr(0, 80),
               "geneA\t       10.00\t        4.00\t        2.50\t        2.50\t        1.32\r\nnn\t     ");
-    EXPECT_NE(CopyDataText(p, 1).find("nn\t        3.00\t      600.00\t        0.00\t     -200.00\t"),
+    EXPECT_NE(CopyDataText(p, 1).find("nn\t        3.00\t      600.00\t        0.01\t     -200.00\t"),
               std::string::npos);
     // Sets of different lengths: the shorter length.
     p.Data[2].DP = 1;
@@ -199,7 +206,7 @@ TEST(ScatFiles, CopyDataModes) {
 
 // Pasting X (or Y) values clears every flag word; a line is read up to the
 // first character that is not part of a number ("2,5" is 2, " 8 kg" is 8), a
-// line without a number is 0 and reported.
+// line without a number is missing and reported.
 TEST(ScatFiles, PastingGrowsClearsFlagsAndReportsLines) {
     Plot p;
     Sample(p);
@@ -208,8 +215,14 @@ TEST(ScatFiles, PastingGrowsClearsFlagsAndReportsLines) {
     EXPECT_EQ(rejected, (std::vector<int>{2}));
     EXPECT_EQ(p.Data[1].DP, 8);
     EXPECT_GE(p.Data[1].Room(), 8);
-    const float expected[9] = {0, 1.5f, 0, 3, 4, 2, 8, -15, 7};
-    for (int i = 1; i <= 8; ++i) EXPECT_FLOAT_EQ(p.Data[1].Values[i], expected[i]) << i;
+    const float expected[9] = {0, 1.5f, std::nanf(""), 3, 4, 2, 8, -15, 7};
+    for (int i = 1; i <= 8; ++i) {
+        if (i == 2) {
+            EXPECT_TRUE(std::isnan(p.Data[1].Values[i]));
+        } else {
+            EXPECT_FLOAT_EQ(p.Data[1].Values[i], expected[i]) << i;
+        }
+    }
     EXPECT_FLOAT_EQ(p.Data[1].Max, 8);
     EXPECT_EQ(p.Data[1].Name, "X-pasted");
     EXPECT_EQ(p.DP2Process, 4);
@@ -224,7 +237,7 @@ TEST(ScatFiles, PastingGrowsClearsFlagsAndReportsLines) {
     EXPECT_EQ(p.Comments[300].Str(), "g300");
     EXPECT_EQ(p.Data[1].Name, "X-pasted");
     EXPECT_EQ(p.Data[2].Name, "cy3");
-    // An empty clipboard gives one value 0.
+    // An empty clipboard gives one missing value.
     PasteData(p, "", 2, &rejected);
     EXPECT_EQ(p.Data[2].DP, 1);
     EXPECT_EQ(rejected, (std::vector<int>{1}));
@@ -236,9 +249,10 @@ TEST(ScatFiles, LoadingAndAppending) {
     Plot p;
     ASSERT_TRUE(LoadData(p, dir / "t.txt", 1, 2, 3, 0, 1));
     ASSERT_EQ(p.Data[1].DP, 3);
-    // The header loads as a spot named after its first field, with values 0.
+    // The header loads as a spot named after its first field, its fields no
+    // numbers: missing values.
     EXPECT_EQ(p.Comments[1].Str(), "ID");
-    EXPECT_FLOAT_EQ(p.Data[1].Values[1], 0);
+    EXPECT_TRUE(std::isnan(p.Data[1].Values[1]));
     EXPECT_FLOAT_EQ(p.Data[1].Values[2], 1.5f);
     EXPECT_FLOAT_EQ(p.Data[2].Values[2], -3);  // the sign is kept
     EXPECT_EQ(p.Comments[2].Str(), "");        // "17" holds only digits
