@@ -216,6 +216,8 @@ TEST_F(ViewerMissingValues, ProfileSmoothingLeavesMissingPointsOutOfEachWindow) 
           {150, -0.00232364035},
           {300, -0.00274377722}}},
     };
+    // A main window first, so that closing a viewer closes only the viewer.
+    Application.CreateForm<TForm>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Entry);
         TProfileViewer* v = ImportedProfile(kCoriell, "2");
