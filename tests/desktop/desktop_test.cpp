@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -616,6 +617,39 @@ TEST_F(Desktop, TheConsolesBusyWindowsOpenApartAndCloseByTheirCloseBoxAltF4AndEs
     Tick();
     EXPECT_TRUE(shown().empty());
     for (TfBusyCalc* b : busy) EXPECT_FALSE(b->Timer1.Enabled());
+}
+
+// With a busy window of the console still open, closing the main window
+// ends the screen's loop (Qt's own quit would wait for the busy window to
+// close, and the loop ran on at full speed).
+TEST_F(Desktop, ClosingTheMainWindowEndsTheLoopWhileAConsoleBusyWindowIsOpen) {
+    MainFramed();
+    Main().Memo1.Lines.Add("Log");
+    Main().Memo1.Lines.Add("bcalc");
+    Main().Memo1.KeyDown(13);
+    auto busyShown = [] {
+        for (TForm* f : AllWindows())
+            if (dynamic_cast<TfBusyCalc*>(f) && f->Visible()) return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && (!busyShown() || tMyThread::Running() > 0); ++i) {
+        SleepMs(10);
+        Tick();
+    }
+    ASSERT_TRUE(busyShown());
+    ASSERT_EQ(Application.MainForm, &Main());
+    bool timedOut = false;
+    QTimer::singleShot(20000, [&] {
+        timedOut = true;
+        QCoreApplication::exit(0);
+    });
+    // The window's close, as the window manager's close box asks it, once the loop runs.
+    auto* top = static_cast<QWidget*>(ScreenWidget(&Main()));
+    ASSERT_TRUE(top);
+    QTimer::singleShot(100, top, [top] { top->close(); });
+    RunScreen();
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(Application.Terminated);
 }
 
 // Where windows open, as the window manager shows them: viewers opened one

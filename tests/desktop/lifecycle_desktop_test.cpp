@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,51 @@ TEST_F(ProgramOnDesktop, AClosingOfTheMainWindowDuringARunStopsItAndEndsTheProgr
         ASSERT_NE(main, 0u);
         c.close(x_, main, pid_);
         ExpectEndedAndNothingLost(20);
+        WriteAll(root_ / "stderr.txt", "");
+    }
+}
+
+// The display goes away (its X server ends) while the program shows its
+// window, idle or during the run: the program ends as a close ends it,
+// without touching a window after the toolkit's own state is gone; idle,
+// it writes its settings; during the run, the run's result is not written
+// and the earlier one stays.
+TEST_F(ProgramOnDesktop, WhenTheDisplayGoesAwayTheProgramEndsAsACloseEndsIt) {
+    for (const bool duringTheRun : {false, true}) {
+        SCOPED_TRACE(duringTheRun ? "during the run" : "idle");
+        const fs::path desk = root_ / "desk";
+        const std::string script = std::string(LW_SOURCE_DIR) + "/scripts/desktop.sh";
+        ASSERT_EQ(std::system((script + " start " + desk.string() + " >/dev/null").c_str()), 0);
+        const std::string own = ReadAll(desk / "display").substr(0, ReadAll(desk / "display").find('\n'));
+        fs::remove(root_ / "home" / "registry.ini");
+        {
+            TXDesktop x;
+            ASSERT_TRUE(x.Open(own));
+            std::vector<std::string> args;
+            if (duringTheRun) args = {"/macro.load=job.lw_bat", "/macro.run"};
+            pid_ = StartProgram(args, run_.string(), (root_ / "home").string(), (root_ / "stderr.txt").string(),
+                                {"DISPLAY=" + own, "QT_QPA_PLATFORM=xcb"});
+            ASSERT_GT(pid_, 0);
+            x.FollowProcess(static_cast<unsigned long>(pid_));
+            ASSERT_NE(x.WaitTitled("Brindlecore - Ledgerwick", 30000), 0u) << Stderr();
+            if (duringTheRun) {
+                ASSERT_TRUE(TXDesktop::WaitFor(
+                    [&] { return Stderr().find("Statistic = Permutations:1000") != std::string::npos; }, 60000))
+                    << Stderr();
+            }
+        }  // this test's own connection goes first
+        ASSERT_EQ(std::system((script + " stop " + desk.string() + " >/dev/null").c_str()), 0);
+        const int status = WaitProgram(pid_, 20);
+        pid_ = -1;
+        const std::string err = Stderr();
+        EXPECT_EQ(status, 1) << err;  // Qt's end of the process says 1
+        EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
+        EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+        EXPECT_NE(err.find("the display went away"), std::string::npos) << err;
+        EXPECT_EQ(FilesOf(run_), before_);
+        if (!duringTheRun) {
+            EXPECT_NE(ReadAll(root_ / "home" / "registry.ini").find("Width="), std::string::npos) << "settings";
+        }
         WriteAll(root_ / "stderr.txt", "");
     }
 }

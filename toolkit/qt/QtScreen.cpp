@@ -196,10 +196,11 @@ void Round() {
     EndAnsweredModals();
     ScheduleTimers();
     if (MessagesPending()) RequestSync();
-    // exit, not quit: Qt's quit first asks every window to close, and one
-    // that cannot (a busy window) would keep the loop running.
+    // The program's loop ends, not Qt's application: Qt's quit first asks
+    // every window to close, and one that cannot (a busy window) kept the
+    // loop running.
     if (Application.Terminated || !Application.MainForm || !Application.MainForm->Visible())
-        if (s.modalLoops.empty()) QCoreApplication::exit(0);
+        if (s.modalLoops.empty() && s.mainLoop) s.mainLoop->exit(0);
 }
 
 // The pump: the start of every ProcessMessages. Inside long runs it lets
@@ -509,7 +510,12 @@ void RunScreen() {
     if (Application.MainForm && Application.ShowMainForm && !Application.MainForm->Visible() && !Application.Terminated)
         Application.MainForm->Show();
     Round();
-    if (!Application.Terminated && Application.MainForm && Application.MainForm->Visible()) s.app->exec();
+    if (!Application.Terminated && Application.MainForm && Application.MainForm->Visible()) {
+        QEventLoop loop;
+        s.mainLoop = &loop;
+        loop.exec();
+        s.mainLoop = nullptr;
+    }
     for (auto& [h, v] : s.views) v->Top()->hide();
 }
 
