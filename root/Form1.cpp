@@ -595,6 +595,11 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
         "MUST have:\n\n          file-delete and -write prvilegies\n\non the folder where VEXO executable is located "
         "!!!!\n\nDo you want to continue ?";
     static const char* const kFailed = "Download of new VEXO version failed !\n\nTry again later.";
+    // Not while a run goes on (the menu reached through the events it lets
+    // through) nor while the program closes: this run would end under it,
+    // and the new version would start before this one has written its
+    // settings.
+    if (const tRunStart check("Update Ledgerwick"); !check) return;
     if (MessageBox(kQuestion, "VEXO", MB_YESNO | MB_ICONQUESTION) != IDYES) {
         MessageBeep();  // No: nothing is downloaded
         return;
