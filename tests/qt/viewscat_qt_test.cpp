@@ -901,6 +901,59 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
     }
 }
 
+// One negative X value among 30 spots, "Symmetric" ticked again in the View
+// menu: both axes are linear over the same range about 0 (the largest value
+// either way, 3,000) and every spot is drawn at its place.
+TEST_F(ViewScatScreenTest, SymmetricWithANegativeXValueDrawsEverySpotOnLinearAxes) {
+    std::vector<std::pair<float, float>> spots;
+    for (int i = 1; i <= 30; ++i) spots.emplace_back(i == 7 ? -50.0f : 100.0f * i, 90.0f * i);
+    const std::string table = dir.Path() + "/negative.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tX\tY\tRatio\tFlag\r\n";
+        int k = 0;
+        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
+    }
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    plot->SetBounds(40, 40, 792, 560);
+    Tick(3);
+    QWidget* top = W(*plot)->window();
+    QAction* symmetric = MenuAction(top, {"&View", "Scaling", "Symmetric"});
+    ASSERT_TRUE(symmetric);
+    for (bool ticked : {false, true}) {
+        symmetric->trigger();
+        Tick();
+        ASSERT_EQ(plot->SymmetricScaling, ticked);
+    }
+    QWidget* box = W(plot->PlotBox);
+    ASSERT_TRUE(box);
+    plot->PlotBox.Invalidate();
+    const QImage shot = box->grab().toImage();
+    EXPECT_FALSE(plot->ShownLog[1]);
+    EXPECT_FALSE(plot->ShownLog[2]);
+    const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
+    const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
+    auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+    const int a = Preferences.MarkerSize[1];
+    const TColor c = TColor(Preferences.Colour[1]);
+    const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+    int drawn = 0;
+    for (auto [x, y] : spots) {
+        // The largest value lies on the plot's edge and is drawn at the
+        // last drawable position.
+        const int px = std::min(int(std::nearbyint((x + 3000.0) * Wd / 6000.0)), Wd - 2);
+        const int py = int(std::nearbyint((y + 3000.0) * Ht / 6000.0));
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
+        drawn += colour(X1 + px - a, Y2 - py) == marker;
+    }
+    EXPECT_EQ(drawn, 30);
+    // The zero lines cross in the middle.
+    EXPECT_EQ(colour(X1 + Wd / 2, plot->GraphY1 + 5), 0u);
+    EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), 0u);
+}
+
 // A table with a header line opened through File > Open data file: the header
 // is a spot of zeros, which is no reference spot (both channels must be
 // non-zero), so the log-log regression of Statistics and of Compensate >
