@@ -24,7 +24,9 @@ int MosaicStackRows(const tCVView& V) {
 double MosaicCellWidth(const tCVView& V, int n) {
     if (n <= 0) return 0.0;
     const double room = double(V.CV.Right - V.CV.Left - 2) - double(V.XTilde) * MosaicStackRows(V);
-    return std::max(1.0, room / n);
+    // Real-valued: more columns than pixels share the pixels, so that every
+    // column lies inside the frame.
+    return std::max(0.0, room / n);
 }
 
 TColor MosaicColor(int c, int PaintToPoint, int Palette) {
