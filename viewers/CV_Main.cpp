@@ -665,6 +665,7 @@ std::vector<TCV_Form*> TCV_Form::KMC() {
 }
 
 tFirstCell TCV_Form::SelectFirstCell(const std::string& FileName) {
+    if (!SelCol_FileReadable(FileName, "VEXO")) return tFirstCell{};
     TdSelCol sel(this);
     sel.FIleName = FileName;
     sel.SelNum = 1;
