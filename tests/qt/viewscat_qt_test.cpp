@@ -124,6 +124,30 @@ TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
     return plot;
 }
 
+// The colour of a normal spot's marker as a screen grab gives it (0xRRGGBB).
+unsigned NormalSpotRgb() {
+    const TColor c = TColor(Preferences.Colour[1]);
+    return unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// The plot box as the screen shows it, repainted, with the plot area's
+// left edge X1, bottom Y2, width Wd and height Ht.
+struct TPlotPicture {
+    QImage Shot;
+    int X1 = 0, Y2 = 0, Wd = 0, Ht = 0;
+    unsigned Colour(int x, int y) const { return Shot.pixel(x, y) & 0xFFFFFFu; }
+};
+TPlotPicture PlotPicture(TBrindle_ScatterPlot& plot) {
+    plot.PlotBox.Invalidate();
+    TPlotPicture p;
+    p.Shot = W(plot.PlotBox)->grab().toImage();
+    p.X1 = plot.GraphX1;
+    p.Y2 = plot.GraphY2;
+    p.Wd = plot.GraphX2 - plot.GraphX1;
+    p.Ht = plot.GraphY2 - plot.GraphY1;
+    return p;
+}
+
 using lwtest::PaintedTexts;
 
 // A table of log ratios (X and Y between -1.5 and 1.3): names, the two
@@ -864,8 +888,7 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
         EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), black);
         // Every spot's marker (an open square of the normal class) at its place.
         const int a = Preferences.MarkerSize[1];
-        const TColor c = TColor(Preferences.Colour[1]);
-        const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+        const unsigned marker = NormalSpotRgb();
         for (auto [x, y] : spots) {
             const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
             const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
@@ -926,18 +949,14 @@ TEST_F(ViewScatScreenTest, SymmetricWithANegativeXValueDrawsEverySpotOnLinearAxe
         Tick();
         ASSERT_EQ(plot->SymmetricScaling, ticked);
     }
-    QWidget* box = W(plot->PlotBox);
-    ASSERT_TRUE(box);
-    plot->PlotBox.Invalidate();
-    const QImage shot = box->grab().toImage();
+    ASSERT_TRUE(W(plot->PlotBox));
+    const TPlotPicture pic = PlotPicture(*plot);
     EXPECT_FALSE(plot->ShownLog[1]);
     EXPECT_FALSE(plot->ShownLog[2]);
-    const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
-    const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
-    auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+    const int X1 = pic.X1, Y2 = pic.Y2, Wd = pic.Wd, Ht = pic.Ht;
+    auto colour = [&](int x, int y) { return pic.Colour(x, y); };
     const int a = Preferences.MarkerSize[1];
-    const TColor c = TColor(Preferences.Colour[1]);
-    const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+    const unsigned marker = NormalSpotRgb();
     int drawn = 0;
     for (auto [x, y] : spots) {
         // The largest value lies on the plot's edge and is drawn at the
@@ -1211,20 +1230,16 @@ TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     auto* plot = ShownPlot();
     OpenFullFeatureList(*plot, list);
     ASSERT_EQ(plot->Data[1].DP, int(spots.size()));
-    QWidget* box = W(plot->PlotBox);
-    ASSERT_TRUE(box);
-    plot->PlotBox.Invalidate();
-    const QImage shot = box->grab().toImage();
+    ASSERT_TRUE(W(plot->PlotBox));
+    const TPlotPicture pic = PlotPicture(*plot);
     if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"))
         W(*plot)->grab().save(QString(shots) + "/reloaded-log-ratio.png");
     EXPECT_FALSE(plot->ShownLog[1]);
     EXPECT_FALSE(plot->ShownLog[2]);
-    const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
-    const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
-    auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+    const int X1 = pic.X1, Y2 = pic.Y2, Wd = pic.Wd, Ht = pic.Ht;
+    auto colour = [&](int x, int y) { return pic.Colour(x, y); };
     const int a = Preferences.MarkerSize[1];
-    const TColor c = TColor(Preferences.Colour[1]);
-    const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+    const unsigned marker = NormalSpotRgb();
     for (auto [x0, y0] : spots) {
         SCOPED_TRACE(std::to_string(x0) + ", " + std::to_string(y0));
         // As the list holds them: two decimals.

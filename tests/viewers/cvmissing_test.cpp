@@ -61,6 +61,15 @@ protected:
             for (int x = in.Left; x < in.Right; ++x) n += b.Canvas().Pixels(x, y) == c;
         return n;
     }
+    // The mosaic painted without borders or slant, rows 20 pixels high.
+    void PaintFlat(TBitmap& b) {
+        w->View_Mosaic_BorderCell.Checked = false;
+        w->View_Mosaic_BorderRow.Checked = false;
+        w->XTilde = 0;
+        w->YTilde = 20;
+        w->Repaint();
+        w->PBox1.GetImage(b);
+    }
     lwtest::TempDir dir;
     lwtest::HomeGuard home{dir.Path()};
     TCV_Form* w = nullptr;
@@ -132,13 +141,8 @@ TEST_F(MissingSweep, MosaicReadsNumbersOrMissingAndSavesNA) {
 // colour; the scale bar writes no "inf".
 TEST_F(MissingSweep, HeatMapScalesOverTheNumbersAndLeavesMissingCellsBlank) {
     w->Load_Data(2, kSweep);
-    w->View_Mosaic_BorderCell.Checked = false;
-    w->View_Mosaic_BorderRow.Checked = false;
-    w->XTilde = 0;
-    w->YTilde = 20;
-    w->Repaint();
     TBitmap b;
-    w->PBox1.GetImage(b);
+    PaintFlat(b);
     EXPECT_FLOAT_EQ(MosaicScale(w->FD, 0), 255.0f / 10.428f);
     const int L = w->CV.Left, B = w->CV.Bottom;
     const double cw = double(w->CV.Right - L - 2) / 6;
@@ -172,13 +176,8 @@ TEST_F(MissingSweep, AMosaicWiderThanItsFrameDrawsEveryColumnInside) {
     }
     lwtest::TempDir::Write(dir / "wide.txt", t);
     w->Load_Data(2, dir / "wide.txt");
-    w->View_Mosaic_BorderCell.Checked = false;
-    w->View_Mosaic_BorderRow.Checked = false;
-    w->XTilde = 0;
-    w->YTilde = 20;
-    w->Repaint();
     TBitmap b;
-    w->PBox1.GetImage(b);
+    PaintFlat(b);
     const int L = w->CV.Left, R = w->CV.Right, B = w->CV.Bottom;
     const int y = B - 1 - 10;
     const double cw = double(R - L - 2) / n;
