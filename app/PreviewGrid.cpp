@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
-#include "table/TableText.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {
@@ -29,34 +29,38 @@ bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid) {
     ::close(File);
     Bytes.resize(Got);
 
+    // The rows of the file shown before go first, so that a wide earlier
+    // preview costs nothing here: each new row holds only its own cells.
+    const int OldRow = Grid.Row;
+    Grid.SetRowCount(1);
     int LineNo = 0;
     int MaxPieces = 0;
-    const int OldCols = Grid.ColCount();
-    auto ShowLine = [&](std::string Line) {
+    auto ShowLine = [&](std::string_view Line) {
         ++LineNo;
-        for (int C = 0; C < OldCols; ++C) Grid.Cells(C, LineNo).clear();
         int Piece = 0;
-        do {
-            Grid.Cells(++Piece, LineNo) = CutToken(Line, "\t");
-        } while (!Line.empty());
+        std::size_t From = 0;
+        for (;;) {
+            const std::size_t Tab = Line.find('\t', From);
+            Grid.Cells(++Piece, LineNo) = std::string(Line.substr(From, Tab - From));
+            if (Tab == std::string_view::npos || Tab + 1 == Line.size()) break;
+            From = Tab + 1;
+        }
         Grid.Cells(0, LineNo) = std::to_string(LineNo);
         MaxPieces = std::max(MaxPieces, Piece);
     };
-    std::string Line;
-    for (char C : Bytes) {
-        if (C == '\r') continue;
-        if (C != '\n') {
-            Line += C;
-            continue;
-        }
-        ShowLine(std::move(Line));
-        Line.clear();
-        if (LineNo > MaxLine) break;
+    // Lines end at LF, CR LF or a lone CR.
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I < Bytes.size() && LineNo <= MaxLine; ++I) {
+        if (Bytes[I] != '\n' && Bytes[I] != '\r') continue;
+        ShowLine(std::string_view(Bytes).substr(Start, I - Start));
+        if (Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
+        Start = I + 1;
     }
-    if (!Line.empty()) ShowLine(std::move(Line));
+    if (LineNo <= MaxLine && Start < Bytes.size()) ShowLine(std::string_view(Bytes).substr(Start));
 
     Grid.SetColCount(MaxPieces + 1);
     Grid.SetRowCount(LineNo + 1);
+    Grid.Row = std::min(OldRow, std::max(0, LineNo));
     for (int C = 1; C <= MaxPieces; ++C) Grid.Cells(C, 0) = std::to_string(C);
     Grid.FixedRows = 1;
     Grid.FixedCols = 1;

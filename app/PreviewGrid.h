@@ -8,9 +8,10 @@
 namespace lw {
 
 // Shows the head of a file in Grid: at most its first 512,000 bytes and 1,001
-// lines, one line per row from row 1 (line number in column 0), cut at each
-// TAB without quote handling into columns 1, 2, ...; row 0 gets the column
-// numbers; one fixed row and column. A file that cannot be opened, that is
+// lines (ended by LF, CR LF or CR alone), one line per row from row 1 (line
+// number in column 0), cut at each TAB without quote handling into columns
+// 1, 2, ...; row 0 gets the column numbers; one fixed row and column; the
+// rows of an earlier preview are dropped. A file that cannot be opened, that is
 // not a regular file (a named pipe is never waited on), or an empty name
 // leaves the grid as it was and gives false.
 bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid);

@@ -355,7 +355,7 @@ void TEditOldPage::POM_Rows_PasteClick(TObject* /*Sender*/) {
     TStringGrid& g = Edit_SG;
     std::vector<std::string> pieces;
     if (TheColumn == 0 && TheRow > 0) {
-        SplitTokens(Clipboard().AsText(), pieces, "\t");
+        SplitPastedRow(Clipboard().AsText(), pieces);
         // The grid grows to take every piece.
         if (isize(pieces) >= g.ColCount()) g.SetColCount(isize(pieces) + 1);
         for (int i = 0; i < isize(pieces); ++i) g.Cells(i + 1, TheRow) = at(pieces, i);

@@ -288,7 +288,7 @@ void TEditPage::RowsPaste(int TheColumn, int TheRow) {
     if (TheColumn == 0 && TheRow > 0) {
         const int line = LineOf(TheRow);
         if (line < 1 || line > L) return;
-        SplitTokens(Clipboard().AsText(), pieces, "\t");
+        SplitPastedRow(Clipboard().AsText(), pieces);
         auto& row = at(View_Data, line);
         for (int i = 0; i < std::min(isize(pieces), C); ++i) at(row, i + 1) = at(pieces, i);
     } else if (TheRow == 0 && TheColumn > 0) {

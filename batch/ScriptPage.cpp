@@ -773,7 +773,9 @@ void TScriptPage::FileAddAll(const std::string& Value) {
 }
 
 void TScriptPage::FileAdd(const std::string& Value) {
-    if (!FileExists(Value)) return Form.ReportFailure("File not found: " + Value + "; it was not added");
+    if (const int err = RegularFileError(Value); err != 0)
+        return Form.ReportFailure(err == ENOENT ? "File not found: " + Value + "; it was not added"
+                                                : "Cannot add " + Value + ": " + FileErrorText(err) + "; it was not added");
     Form.List_Files.Items.Add(Value);
     if (Form.FilesPage) Form.FilesPage->Update_FileCount();
 }
@@ -842,7 +844,10 @@ void TScriptPage::MergeFixFile(const std::string& FileName) {
     // The name is taken even when the file is missing, so that a later run
     // fails on it instead of joining the reference table of an earlier line.
     Form.MergePage->Edit_SourceFile.Text = FileName;
-    if (!FileExists(FileName)) Form.ReportFailure("Reference file not found: " + FileName + " (merge.fixfile)");
+    if (const int err = RegularFileError(FileName); err == ENOENT)
+        Form.ReportFailure("Reference file not found: " + FileName + " (merge.fixfile)");
+    else if (err != 0)
+        Form.ReportFailure("Cannot read the reference file " + FileName + ": " + FileErrorText(err) + " (merge.fixfile)");
 }
 
 void TScriptPage::MergeLinkCommand(const tScriptLine& Line, bool Fixed) {

@@ -119,8 +119,10 @@ bool ApplyAxisScaling(TChartAxis& Axis, const std::string& Answer) {
 void SetIndividualDPColors(TChart& Chart, int SID, const std::vector<bool>& Flags, TColor Color) {
     if (SID < 1 || SID > Chart.SeriesCount()) return;
     TChartSeries& s = Chart.Series(SID - 1);
-    for (int k = 1; k <= s.Count() && k < isize(Flags); ++k) {
-        if (Flags[ix(k)]) s.Points[ix(k - 1)].Color = Color;
+    // Point k counts from the last point: 1 is the last, n the first.
+    const int n = s.Count();
+    for (int k = 1; k <= n && k < isize(Flags); ++k) {
+        if (Flags[ix(k)]) s.Points[ix(n - k)].Color = Color;
     }
     Chart.Invalidate();
 }

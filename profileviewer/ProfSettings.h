@@ -38,8 +38,9 @@ bool SaveProfViewSettings(const std::string& RegKey, const tProfViewSettings& S)
 // answer without two numbers or with an empty range (min not below max).
 bool ApplyAxisScaling(TChartAxis& Axis, const std::string& Answer);
 
-// Gives the points numbered in Flags (1-based: Flags[k] for point k, the
-// first point being 1) the colour Color; series SID is 1-based.
+// Gives the points numbered in Flags (1-based: Flags[k] for point k,
+// counted from the last point, which is 1) the colour Color; series SID is
+// 1-based.
 void SetIndividualDPColors(TChart& Chart, int SID, const std::vector<bool>& Flags, TColor Color);
 
 // The "Gradient" colours: series i of n gets L + (M - L) / n * i per byte.

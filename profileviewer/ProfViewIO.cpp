@@ -163,8 +163,9 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     ImportSeries_AutoSettings = LowerCaseAscii(t[8]).find('y') != std::string::npos;
     const std::vector<std::string> files = SplitList(t[0], ';');
     if (files.empty()) return false;
-    // "Clear chart" removes the series once a file has been read: an import
-    // that reads nothing leaves the chart as it was.
+    // "Clear chart" removes the series once a file has been read whole: an
+    // import that reads nothing, or a file that fails part-way, leaves the
+    // chart as it was.
     bool clear = LowerCaseAscii(t[6]).find('y') != std::string::npos;
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
@@ -181,7 +182,7 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
             LogLines.push_back(st.Text);
             MessageBox(st.Text, BoxTitle, MB_ICONERROR);
             ok = false;
-            if (r.Series.empty()) continue;
+            continue;  // what was read before the failure is not kept
         }
         if (clear) {
             Chart1->FreeAllSeries();

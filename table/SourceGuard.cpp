@@ -32,17 +32,22 @@ bool HasCROnlyLineEnds(const std::string& Path) {
     return cr != nullptr && !(cr == block + size - 1 && size < sizeof block);
 }
 
-void TSourceGuard::Note(const std::string& Source, tEngineHost* Host) {
+void TSourceGuard::Note(const std::string& Source, tEngineHost* /*Host*/) {
     tNoted n;
     n.Path = Source;
     n.Known = GetFileIdentity(Source, n.Id);
-    if (Host && n.Known && HasCROnlyLineEnds(Source))
-        Host->LogLine("File \"" + Source + "\" has CR line ends (no LF); it was read as one line");
+    n.CROnly = n.Known && HasCROnlyLineEnds(Source);
     sources_.push_back(std::move(n));
 }
 
 std::string TSourceGuard::ChangedText(const std::string& Source) {
     return "File \"" + Source + "\" changed while it was read; nothing written";
+}
+
+std::string TSourceGuard::CROnlyText(const std::string& Source) {
+    return "File \"" + Source +
+           "\" has CR line ends only (no LF), which would be read as one line; save it with LF or CR LF line "
+           "ends. Nothing written";
 }
 
 const FileIdentity* TSourceGuard::IdentityOf(const std::string& Path) const {
@@ -53,6 +58,7 @@ const FileIdentity* TSourceGuard::IdentityOf(const std::string& Path) const {
 
 tStatus TSourceGuard::Check() const {
     for (const tNoted& n : sources_) {
+        if (n.CROnly) return tStatus(tStatusCode::ReadError, CROnlyText(n.Path));
         // A source that could not be examined before it was read is judged by
         // its read, which failed or met a file that appeared meanwhile.
         FileIdentity now;
@@ -65,6 +71,10 @@ tStatus TSourceGuard::Check() const {
 tStatus TSourceGuard::Commit(AtomicFileWriter& Writer, const std::string& WriteFailure) const {
     const tNoted* replaced = nullptr;
     for (const tNoted& n : sources_) {
+        if (n.CROnly) {
+            Writer.Abandon();
+            return tStatus(tStatusCode::ReadError, CROnlyText(n.Path));
+        }
         if (n.Known && n.Path == Writer.Path()) {
             replaced = &n;
             continue;  // the writer's own check at the rename

@@ -31,9 +31,9 @@ public:
     TSourceGuard() = default;
     explicit TSourceGuard(const std::string& Source, tEngineHost* Host = nullptr) { Note(Source, Host); }
 
-    // Notes Source as it is now; call it before Source is read. With a Host,
-    // a file whose lines end in CR alone is said once on its Log (it is read
-    // as one line).
+    // Notes Source as it is now; call it before Source is read. A file whose
+    // lines end in CR alone (which the line rules would read as one line)
+    // fails Check and Commit with CROnlyText: no one-line result is written.
     void Note(const std::string& Source, tEngineHost* Host = nullptr);
     // Forgets every source noted.
     void Clear() { sources_.clear(); }
@@ -60,12 +60,15 @@ public:
 
     // The text of a source that changed while it was read.
     static std::string ChangedText(const std::string& Source);
+    // The text of a source whose lines end in CR alone.
+    static std::string CROnlyText(const std::string& Source);
 
 private:
     struct tNoted {
         std::string Path;
         FileIdentity Id;
         bool Known = false;
+        bool CROnly = false;
     };
     std::vector<tNoted> sources_;
 };

@@ -113,6 +113,14 @@ void SplitTextLines(std::string_view Text, std::vector<std::string>& List) {
     if (start < Text.size()) List.emplace_back(Text.substr(start));
 }
 
+void SplitPastedRow(std::string_view Text, std::vector<std::string>& List) {
+    std::vector<std::string> Lines;
+    SplitTextLines(Text, Lines);
+    List.clear();
+    for (std::string& Line : Lines)
+        while (!Line.empty()) List.push_back(CutToken(Line, "\t"));
+}
+
 // ------------------------------------------------------- buffered byte reader
 
 tBFile::~tBFile() {

@@ -54,6 +54,11 @@ void SplitTokens(std::string Text, TStringList& List, std::string_view Delim);
 // gives no empty last line, an empty line between two line ends is kept.
 void SplitTextLines(std::string_view Text, std::vector<std::string>& List);
 
+// Clears List and adds the pieces of a text pasted into one row: each line of
+// Text (SplitTextLines) cut at TAB by SplitTokens, the pieces of all lines in
+// order, so that no piece keeps a line end.
+void SplitPastedRow(std::string_view Text, std::vector<std::string>& List);
+
 // ------------------------------------------------------- buffered byte reader
 
 // One open file read byte by byte through a buffer of fixed size.

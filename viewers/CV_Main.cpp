@@ -385,11 +385,22 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
     tLine_Data& target = Mode_ == 1 ? LD : Mode_ == 2 ? FD : scratch;
     tLoadResult res;
     std::string error;
-    if (!LineData_LoadTable(target, Mode_ == 2 ? &ColNames : nullptr, FN, cell, res, error)) {
+    // The column names are taken only from a file that gave rows.
+    tColNames names = ColNames;
+    if (!LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res, error)) {
         LogPage_Add(error);
         MessageDlg(error, mtError, mbOK);
         return;
     }
+    // A file without data lines (an empty file) adds nothing: the picture
+    // shown stays as it was.
+    if (res.Rows == 0) {
+        const std::string text = "No data lines in " + FN + "; nothing was loaded.";
+        LogPage_Add(text);
+        MessageDlg(text, mtInformation, mbOK);
+        return;
+    }
+    if (Mode_ == 2) ColNames = std::move(names);
     if (Mode_ == 1) {
         XTilde = 2;
         YTilde = 2;
@@ -654,6 +665,7 @@ std::vector<TCV_Form*> TCV_Form::KMC() {
 }
 
 tFirstCell TCV_Form::SelectFirstCell(const std::string& FileName) {
+    if (!SelCol_FileReadable(FileName, "VEXO")) return tFirstCell{};
     TdSelCol sel(this);
     sel.FIleName = FileName;
     sel.SelNum = 1;

@@ -24,7 +24,10 @@ int MosaicStackRows(const tCVView& V) {
 double MosaicCellWidth(const tCVView& V, int n) {
     if (n <= 0) return 0.0;
     const double room = double(V.CV.Right - V.CV.Left - 2) - double(V.XTilde) * MosaicStackRows(V);
-    return std::max(1.0, room / n);
+    // Real-valued: more columns than pixels share the pixels, so that every
+    // column lies inside the frame. Without any room (a slant wider than the
+    // frame) each cell keeps a pixel, so the mouse still finds one.
+    return room > 0 ? room / n : 1.0;
 }
 
 TColor MosaicColor(int c, int PaintToPoint, int Palette) {

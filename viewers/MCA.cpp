@@ -595,6 +595,7 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
 }
 
 int TBrindle_MCA::SelectColumn(const std::string& FileName) {
+    if (!SelCol_FileReadable(FileName, "VEXO")) return 0;
     TdSelCol sel(this);
     sel.FIleName = FileName;
     sel.SelNum = 1;

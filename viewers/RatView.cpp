@@ -196,7 +196,10 @@ std::string Ratio_CopyDataText(const tRatioViewData& d) {
     // Every channel of the histograms: -C..C for streamed and handed-over
     // sets, 1..C for pasted single columns. Each line holds the channel, the
     // value the channel stands for (log2 units for -C..C, the pasted value's
-    // channel offset for 1..C) and the counts of sets 1 and 2.
+    // channel offset for 1..C) and the counts of sets 1 and 2. (Forty lines
+    // of channels 1..40 labelled i - 20 would leave out the negative half of
+    // a -C..C histogram and label each channel with another's value, so
+    // every channel is written instead.)
     const int C = d.Channels;
     bool streamed = false, any = false;
     for (int k = 1; k <= 2; ++k)

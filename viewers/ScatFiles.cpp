@@ -354,6 +354,9 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         LogNonFinite(s == 1 ? "Channel-1" : "Channel-2", skipped);
     }
     P.Data[0].DP = k;
+    // Spots appended to a table's spots have no line in that table (0), so
+    // that the table's own keep theirs when the spots are reordered.
+    if (Mode != 1 && !P.SourceLine.empty() && isize(P.SourceLine) < k + 1) P.SourceLine.resize(ix(k + 1), 0);
     P.Data[0].Name = "Flags";
     P.Data[1].Name = "Channel-1";
     P.Data[2].Name = "Channel-2";
@@ -400,8 +403,14 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
                                " fields; the file was not changed."};
     }
     std::vector<int> missing;
+    int appended = 0;
     for (int i = 1; i <= n; ++i) {
         const int line = P.SourceLine[ix(i)];
+        // A spot appended from another file (line 0) is not the table's.
+        if (line == 0) {
+            ++appended;
+            continue;
+        }
         // The header (line 1) is never a spot's line.
         if (line < 2 || line > isize(L)) {
             missing.push_back(i);
@@ -436,6 +445,9 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
     if (!missing.empty())
         return {false, "Save original target file - " + std::to_string(missing.size()) +
                            " spot(s) without a source line were not written."};
+    if (appended > 0)
+        return {true, "Save original target file - Done.\n" + std::to_string(appended) +
+                          " appended spot(s) have no line in the table and were not written."};
     return {true, "Save original target file - Done."};
 }
 

@@ -177,6 +177,9 @@ void Painter::Scale() {
         long double lo = std::min(xMin, yMin);
         long double hi = yMax;
         if (lo < 0) {
+            // Both axes span the same range about 0: both are shown linear,
+            // as a logarithmic axis cannot hold the negative half.
+            logX = logY = false;
             if (hi > std::fabs(lo)) {
                 lo = -hi;
             } else {

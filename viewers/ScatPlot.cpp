@@ -1380,6 +1380,7 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
         Repaint();
         return ok;
     }
+    if (!SelCol_FileReadable(od.FileName, "Brindlecore - Scatterplot")) return false;
     TdSelCol sel(this);
     const int preset[3] = {2, 3, 4};
     const char* names[3] = {"X", "Y", "Name"};

@@ -144,6 +144,13 @@ void TdSelCol::ApplyMode() {
     }
 }
 
+bool SelCol_FileReadable(const std::string& FileName, const std::string& Title) {
+    const int err = RegularFileError(FileName);
+    if (err == 0) return true;
+    MessageBox("Could not open file " + FileName + ": " + FileErrorText(err), Title, MB_OK | MB_ICONERROR);
+    return false;
+}
+
 void TdSelCol::FillRows(const std::vector<std::vector<std::string>>& Rows) {
     int j = 0;
     for (const auto& fields : Rows) {

@@ -23,6 +23,11 @@ constexpr int SelColRoleBoxes = 9;  // label and edit pairs of the dialog
 // The complete lines of a buffer (ended by CR or LF; empty ones skipped;
 // bytes after the last line end left out), each cut into fields at Div.
 std::vector<std::vector<std::string>> SelCol_SplitBuffer(const std::string& Bytes, char Div);
+
+// Whether FileName can be read for the selector's preview; when not (missing,
+// a named pipe, a folder, ...), a box titled Title names the file and the
+// reason, and the caller opens no selector.
+bool SelCol_FileReadable(const std::string& FileName, const std::string& Title);
 // The fields of one line: a separator at the very end makes no further field.
 std::vector<std::string> SelCol_SplitLine(const std::string& Line, char Div);
 // The whole number a text begins with (leading blanks skipped), 0 for none.

@@ -51,8 +51,10 @@ tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName) {
     if (FileName.empty()) return {tStatusCode::BadInput, "No target file specified"};
     tStatus status;
     std::string bytes;
-    if (!FileExists(FileName))
+    if (const int err = RegularFileError(FileName); err == ENOENT)
         status = {tStatusCode::ReadError, "Script file not found: " + FileName};
+    else if (err != 0)
+        status = {tStatusCode::ReadError, "Cannot read the script file " + FileName + ": " + FileErrorText(err)};
     else if (!ReadFileBytes(FileName, bytes))
         status = {tStatusCode::ReadError, "Cannot read the script file " + FileName};
     TIniFile ini(FileName);

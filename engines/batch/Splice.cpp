@@ -187,12 +187,9 @@ tStatus Splice_SplitRows(const std::vector<std::string>& Lines, const std::strin
 tStatus Splice_RemoveReplicated(const std::vector<std::string>& Lines, const std::string& FN, int HeaderLines,
                                 tEngineHost& Host) {
     const int h = std::clamp(HeaderLines, 0, isize(Lines));
-    // Sorted without regard to case; identical means identical characters, so
-    // lines that differ in case only are both kept (the one in byte order first).
-    auto less = [](const std::string& a, const std::string& b) {
-        const int c = CompareText(a, b);
-        return c != 0 ? c < 0 : a < b;
-    };
+    // Sorted without regard to case, and lines that differ in case only count
+    // as one: the first of them is kept.
+    auto less = [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; };
     std::set<std::string, decltype(less)> unique(less);
     for (int i = h; i < isize(Lines); ++i) unique.insert(Lines[ix(i)]);
     std::vector<std::string> out(Lines.begin(), Lines.begin() + h);

@@ -59,5 +59,25 @@ TEST_F(PreviewGridTest, HeadOfAFileInAGrid) {
     EXPECT_EQ(Grid.Cells(1, 2), "s");
 }
 
+// Lines that end in CR alone are lines too; a wide file shown before leaves
+// nothing in the rows of the next one.
+TEST_F(PreviewGridTest, CROnlyLinesAndAWideFileBefore) {
+    TStringGrid Grid;
+    std::string Wide;
+    for (int L = 0; L < 3; ++L) {
+        for (int C = 0; C < 5000; ++C) Wide += (C ? "\t" : "") + std::to_string(C);
+        Wide += "\n";
+    }
+    ASSERT_TRUE(PreviewFileInGrid(Write("wide.txt", Wide), Grid));
+    EXPECT_EQ(Grid.ColCount(), 5001);
+    ASSERT_TRUE(PreviewFileInGrid(Write("cr.txt", "a\tb\rc\td\r\ne\r"), Grid));
+    EXPECT_EQ(Grid.RowCount(), 4);
+    EXPECT_EQ(Grid.ColCount(), 3);
+    EXPECT_EQ(Grid.Cells(1, 1), "a");
+    EXPECT_EQ(Grid.Cells(2, 2), "d");
+    EXPECT_EQ(Grid.Cells(1, 3), "e");
+    EXPECT_EQ(Grid.Cells(3, 1), "");
+}
+
 }  // namespace
 }  // namespace lw

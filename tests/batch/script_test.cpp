@@ -3,6 +3,9 @@
 // Script page's Run and Step, templates and row editing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include <stdexcept>
@@ -17,6 +20,7 @@
 #include "batch/ColCPUPage.h"
 #include "batch/ScriptPage.h"
 #include "batch/ServerPage.h"
+#include "engines/batch/ScriptLanguage.h"
 #include "compute/ComputePage.h"
 #include "table/SettingsFiles.h"
 #include "tests/app/MainWindowFixture.h"
@@ -152,6 +156,51 @@ TEST_F(ScriptTest, SubCommandsAreReadBeforeTheValueAndValuesKeepTheirCase) {
     EXPECT_FALSE(Run("file.add=" + Work() + "/none.txt"));
     EXPECT_FALSE(Run("file.addall=" + Work() + "/NoFolder/*.txt"));
     EXPECT_EQ(Files(), std::vector<std::string>{"./b.TXT"});
+}
+
+// A name that is no readable file fails file.add, merge.fixfile and a script
+// given on the command line, and the message names the reason: a named
+// pipe, a folder and a link to a device are no regular files, a link loop
+// and a name too long are said as such, a process's memory is not readable.
+TEST_F(ScriptTest, AFileThatCannotBeReadIsRefusedWithItsReason) {
+    const std::string pipe = WorkFile("pipe.txt"), loop = WorkFile("loop.txt"), zero = WorkFile("zero.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string longName = Work() + "/" + std::string(5000, 'n') + ".txt";
+    const struct {
+        std::string Name, Reason;
+    } cases[] = {
+        {pipe, "not a regular file"},
+        {Work(), "not a regular file"},
+        {zero, "not a regular file"},
+        {loop, "a symlink loop"},
+        {longName, "the name is too long"},
+        {"/proc/self/mem", "not readable as a table"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.substr(0, 80));
+        form_->Memo1.Lines.Clear();
+        EXPECT_FALSE(Run("file.add=" + c.Name));
+        EXPECT_TRUE(Files().empty());
+        ASSERT_FALSE(Log().empty());
+        EXPECT_EQ(Log()[0], "Cannot add " + c.Name + ": " + FileErrorText(RegularFileError(c.Name)) + "; it was not added");
+        EXPECT_NE(Log()[0].find(c.Reason), std::string::npos) << Log()[0].substr(0, 200);
+        form_->Memo1.Lines.Clear();
+        EXPECT_FALSE(Run("merge.fixfile=" + c.Name));
+        ASSERT_FALSE(Log().empty());
+        EXPECT_NE(Log()[0].find("Cannot read the reference file " + c.Name + ": " + c.Reason), std::string::npos)
+            << Log()[0].substr(0, 200);
+        tSCript script;
+        const tStatus st = Script_LoadFromFile(script, c.Name);
+        EXPECT_EQ(st.Code, tStatusCode::ReadError);
+        EXPECT_EQ(st.Text, "Cannot read the script file " + c.Name + ": " + FileErrorText(RegularFileError(c.Name)));
+        EXPECT_NE(st.Text.find(c.Reason), std::string::npos);
+    }
+    form_->Memo1.Lines.Clear();
+    EXPECT_FALSE(Run("file.add=" + Work() + "/none.txt"));
+    ASSERT_FALSE(Log().empty());
+    EXPECT_NE(Log()[0].find("File not found: " + Work() + "/none.txt; it was not added"), std::string::npos) << Log()[0];
 }
 
 TEST_F(ScriptTest, MergeCommandsSetThePageAndCheckTheirColumns) {

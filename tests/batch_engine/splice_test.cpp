@@ -170,12 +170,17 @@ TEST_F(SpliceTest, SplitColumnsTakesEveryFieldOfATableWithRowNames) {
               "Split columns: " + f + ": 6 lines are wider than line 1 (65 fields); the parts take all 66 columns");
 }
 
-TEST_F(SpliceTest, RemoveReplicatedLinesKeepsLinesThatDifferInCase) {
-    const std::string f = File("d.txt", {"head", "b", "a", "A", "b", "a"});
+// Lines that differ in case only count as one, the first of them kept; the
+// header line stays first whatever its case.
+TEST_F(SpliceTest, RemoveReplicatedLinesCountsLinesThatDifferInCaseAsOne) {
     Op("Remove replicated lines", {});
+    const std::string f = File("d.txt", {"header", "b", "a", "A", "b"});
     ASSERT_TRUE(Run({f}));
-    EXPECT_EQ(lwtest::TempDir::Read(f + "_sliced"), Lines({"head", "A", "a", "b"}));
-    EXPECT_EQ(Host.Log.back(), "\t" + f + "\tLines analysed:\t6\tLines filtered:\t4");
+    EXPECT_EQ(lwtest::TempDir::Read(f + "_sliced"), Lines({"header", "a", "b"}));
+    EXPECT_EQ(Host.Log.back(), "\t" + f + "\tLines analysed:\t5\tLines filtered:\t3");
+    const std::string g = File("g.txt", {"Zeta", "B", "b", "zeta", "A x", "a X", "a"});
+    ASSERT_TRUE(Run({g}));
+    EXPECT_EQ(lwtest::TempDir::Read(g + "_sliced"), Lines({"Zeta", "a", "A x", "B", "zeta"}));
     lwtest::TempDir::Write(Dir / "e.txt_sliced/x", "");
     const std::string e = File("e.txt", {"head", "b"});
     EXPECT_EQ(Run({e}).Code, tStatusCode::WriteError);

@@ -206,3 +206,22 @@ TEST(Anova, OneColumnGroupIsReportedAndFewerThanTwoGroupsComputeNothing) {
     ASSERT_TRUE(Compute_ANOVA(M, "/tmp/t.txt", GroupLine({"2"}), 1, Host).Ok());
     EXPECT_EQ(M[1], T("r|1|2|3"));
 }
+
+// The median of an even count is the mean of the two middle values (SAM's
+// centre of the s0 candidates and its median FDR counts):
+//   median(c(1, 2, 3, 4))                -> 2.5
+//   median(c(0.5, -2, 7, 1.25, 3, 10))   -> 2.125
+//   median(c(3, 1, 2))                   -> 2
+//   median(5)                            -> 5
+TEST(GroupStats, MedianMatchesR) {
+    const struct {
+        std::vector<double> V;
+        double Median;
+    } cases[] = {
+        {{1, 2, 3, 4}, 2.5}, {{0.5, -2, 7, 1.25, 3, 10}, 2.125}, {{3, 1, 2}, 2}, {{5}, 5}, {{4, 4, 0, 9}, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> v = c.V;
+        EXPECT_DOUBLE_EQ(Compute_Median(v), c.Median) << ::testing::PrintToString(c.V);
+    }
+}

@@ -258,7 +258,7 @@ TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
 
 // The merge's reference table is a source like the merged file: cut by
 // another writer while the merge runs, no result is put in place and the run
-// fails; one with CR-only line ends is said as a source's is. A run that
+// fails; one with CR-only line ends is refused as a source is. A run that
 // ended before the other writer came tests nothing and is repeated.
 TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
     const std::string ref = "ID\tName\r\np1\tone\r\np7\tseven\r\n";
@@ -280,13 +280,20 @@ TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
     EXPECT_FALSE(fs::exists(run_ / "big.txt_mrg"));
     EXPECT_EQ(FilesOf(run_).size(), 3u);  // no temporary file is left
 
+    // A reference table or a source whose lines end in CR alone is refused:
+    // no one-line result, the run fails.
     WriteAll(run_ / "d.txt", kTable);
-    WriteAll(run_ / "ref.txt", "ID\tName\rx\tone\ry\ttwo\r");
-    EXPECT_EQ(
-        RunScript({"file.add=d.txt", "merge.fixfile=ref.txt", "merge.fixlink=1", "merge.varlink=1", "merge.execute"}),
-        0)
-        << Stderr();
-    EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" has CR line ends (no LF); it was read as one line")) << Stderr();
+    WriteAll(run_ / "cr.txt", "ID\tName\rx\tone\ry\ttwo\r");
+    WriteAll(run_ / "ref.txt", ref);
+    for (auto [source, reference] : {std::pair{"d.txt", "cr.txt"}, {"cr.txt", "ref.txt"}}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(RunScript({std::string("file.add=") + source, std::string("merge.fixfile=") + reference,
+                             "merge.fixlink=1", "merge.varlink=1", "merge.execute"}),
+                  1)
+            << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "File \"cr.txt\" has CR line ends only (no LF)")) << Stderr();
+        EXPECT_FALSE(fs::exists(run_ / (std::string(source) + "_mrg")));
+    }
 }
 
 // A damaged Compute set-up (cut short, also inside its last section, an

@@ -155,6 +155,27 @@ TEST_F(TwoGroupWindow, TheSmallerRankSumAndAGroupOfOneValue) {
     EXPECT_EQ(R(7, 2), "1.797E-001");  // exact = FALSE, correct = FALSE: 0.1797125
 }
 
+// Many ties: the SD of U and z of the approximation carry the tie term
+// sum(t^3 - t) / (N (N - 1)):
+//   x <- c(1, 1, 2, 2, 2, 3); y <- c(2, 3, 3, 3, 4, 4, 4)
+//   wilcox.test(x, y, exact = FALSE, correct = FALSE)    # W = 4, p = 0.01185175661
+//   t <- table(c(x, y)); ties <- sum(t^3 - t)            # 150
+//   sqrt(6 * 7 / 12 * ((13 + 1) - ties / (13 * 12)))     # SD of U 6.755339768
+//   (4 - 6 * 7 / 2) / 6.755339768                         # z -2.516527752
+TEST_F(TwoGroupWindow, TiedValuesGiveRsSDAndZ) {
+    ShowIn(0);
+    SetRow(1, {"1", "1", "2", "2", "2", "3"});
+    SetRow(2, {"2", "3", "3", "3", "4", "4", "4"});
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(R(3, 1), "25");
+    EXPECT_EQ(R(4, 1), "66");
+    EXPECT_EQ(w->U1, 4);
+    EXPECT_EQ(R(7, 2), "1.185E-002");
+    EXPECT_EQ(R(9, 2), "21.00");
+    EXPECT_EQ(R(10, 2), "6.76");
+    EXPECT_EQ(R(11, 2), "-2.52");
+}
+
 TEST_F(TwoGroupWindow, ProbabilitiesStayAtMostOne) {
     ShowIn(0);
     SetRow(1, {"1", "5"});  // rank sum 6 of 2 + 3 values: the centre, tail 0.6

@@ -14,6 +14,7 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
+#include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
@@ -33,20 +34,6 @@ public:
     void LogLine(const std::string& Line) override { Log.push_back(Line); }
     bool AbortRequested() override { return AbortAfter >= 0 && ++Calls > AbortAfter; }
 };
-
-std::string Gzip(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::string out(text.size() + 1024, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // One BGZF block holding Text, then the end-of-file block.
 std::string Bgzf(const std::string& text) {
@@ -232,8 +219,8 @@ TEST(ProfImport, XCellsAndVcfValuesThatAreNoNumberAreMissing) {
 TEST(ProfImport, CompressedFilesAreRecognisedByTheirHeader) {
     TempDir dir;
     const std::string table = "x\tcov\n1\t5\n2\t7\n3\t9\n";
-    TempDir::Write(dir / "a.gz", Gzip(table));
-    TempDir::Write(dir / "b.txt", Gzip(table));  // gzip without the ".gz" name
+    TempDir::Write(dir / "a.gz", lwtest::GzipMembers({table}));
+    TempDir::Write(dir / "b.txt", lwtest::GzipMembers({table}));  // gzip without the ".gz" name
     TempDir::Write(dir / "c.gz", Bgzf(table));
     TempDir::Write(dir / "d.bgz", Bgzf(table));
     TempDir::Write(dir / "e.gz", table);  // plain text named ".gz"
@@ -252,7 +239,7 @@ TEST(ProfImport, CompressedFilesAreRecognisedByTheirHeader) {
     tImportResult r;
     EXPECT_EQ(ImportTableFile(dir / "missing.gz", s, host, r).Code, tStatusCode::ReadError);
     // Damaged compressed data is a read error, not a short table.
-    std::string bad = Gzip(table);
+    std::string bad = lwtest::GzipMembers({table});
     bad.resize(bad.size() - 12);
     TempDir::Write(dir / "bad.gz", bad);
     EXPECT_EQ(ImportTableFile(dir / "bad.gz", s, host, r).Code, tStatusCode::ReadError);

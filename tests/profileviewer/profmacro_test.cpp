@@ -179,10 +179,13 @@ TEST_F(Macro, SeriesChartAndMarkerCommands) {
     EXPECT_EQ(v->Chart1->Series(1).SeriesColor, clRed);
     v->Macro_Step("series.color=4;red");  // no series 4: nothing
     v->Macro_Step("format.individualdatapoint.setcolor=1;2,3..4;rgb(255,0,128)");
+    // Points count from the last of the four: 2, 3 and 4 are the first three.
     const TChartSeries& s1 = v->Chart1->Series(0);
-    EXPECT_NE(s1.PointColor(0), TColor(0x8000ff));
+    ASSERT_EQ(s1.Count(), 4);
+    EXPECT_EQ(s1.PointColor(0), TColor(0x8000ff));
     EXPECT_EQ(s1.PointColor(1), TColor(0x8000ff));
-    EXPECT_EQ(s1.PointColor(3), TColor(0x8000ff));
+    EXPECT_EQ(s1.PointColor(2), TColor(0x8000ff));
+    EXPECT_NE(s1.PointColor(3), TColor(0x8000ff));
     v->Macro_Step("format.changecharttype=area");
     EXPECT_EQ(v->Chart1->Series(0).Kind, TSeriesKind::FastLine);
     v->Macro_Step("format.changecharttype=stackedbar100");

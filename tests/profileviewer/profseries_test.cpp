@@ -353,8 +353,8 @@ TEST(ProfSettings, AxisRangeAndPointColours) {
     std::vector<bool> flags(11, false);
     flags[1] = true;
     SetIndividualDPColors(c, 1, flags, clRed);
-    EXPECT_EQ(c.Series(0).Points[0].Color, clRed);  // point 1 is the first point
-    EXPECT_EQ(c.Series(0).Points[9].Color, clTeeColor);
+    EXPECT_EQ(c.Series(0).Points[9].Color, clRed);  // "1" on 10 points colours the tenth
+    EXPECT_EQ(c.Series(0).Points[0].Color, clTeeColor);
     EXPECT_EQ(GradientColor(0, 0x0000FF, 1, 2), TColor(0x000080));  // 255/2 = 127.5 rounds to even 128
 }
 

@@ -512,9 +512,11 @@ TEST_F(ProfWindowTest, IndividualBarColoursAndTheirInformationBoxes) {
     answer("1", "1,3..4");
     PushAnswer(TBoxAnswer::Input("0x123456"));
     w.Menu("F&ormat > Set individual bar colors")->Click();
-    // Point numbers count from the first point.
+    // Point numbers count from the last point: 1, 3 and 4 of 11 are the
+    // 11th, 9th and 8th.
     const TChartSeries& s = v.Chart1->Series(0);
-    for (int k = 0; k < s.Count(); ++k) EXPECT_EQ(s.PointColor(k) == 0x123456u, k == 0 || k == 2 || k == 3) << k;
+    ASSERT_EQ(s.Count(), 11);
+    for (int k = 0; k < s.Count(); ++k) EXPECT_EQ(s.PointColor(k) == 0x123456u, k == 10 || k == 8 || k == 7) << k;
     const struct {
         const char* sid;
         const char* bar;

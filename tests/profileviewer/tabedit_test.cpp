@@ -8,6 +8,7 @@
 
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
+#include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
@@ -85,26 +86,6 @@ TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
     EXPECT_FALSE(e.SaveTable(Dir / "no/such/dir/out.txt"));
 }
 
-// Text as a gzip file (one member) or as two members one after the other,
-// as blocked gzip (BGZF) files are made.
-std::string Gzipped(const std::vector<std::string>& Members) {
-    std::string out;
-    for (const std::string& text : Members) {
-        z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-        std::string buf(text.size() + 1024, '\0');
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        z.avail_in = static_cast<uInt>(text.size());
-        z.next_out = reinterpret_cast<Bytef*>(buf.data());
-        z.avail_out = static_cast<uInt>(buf.size());
-        deflate(&z, Z_FINISH);
-        buf.resize(z.total_out);
-        deflateEnd(&z);
-        out += buf;
-    }
-    return out;
-}
-
 TEST_F(TableEditorTest, OpenReadsCompressedTablesRefusesOtherBytesAndKeepsTheNumbers) {
     TfTableEditor& e = Editor();
     e.SG.SetRowCount(5);
@@ -115,7 +96,7 @@ TEST_F(TableEditorTest, OpenReadsCompressedTablesRefusesOtherBytesAndKeepsTheNum
     const struct {
         const char* name;
         std::string bytes;
-    } files[] = {{"t.txt.gz", Gzipped({text})}, {"t.bgz", Gzipped({text.substr(0, 20), text.substr(20)})}};
+    } files[] = {{"t.txt.gz", lwtest::GzipMembers({text})}, {"t.bgz", lwtest::GzipMembers({text.substr(0, 20), text.substr(20)})}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         lwtest::TempDir::Write(Dir / f.name, f.bytes);
@@ -147,7 +128,7 @@ TEST_F(TableEditorTest, PreviewReadsWhatOpenReads) {
     const struct {
         const char* name;
         std::string bytes;
-    } files[] = {{"t.txt", text}, {"t.txt.gz", Gzipped({text})}, {"t.bgz", Gzipped({text.substr(0, 20), text.substr(20)})}};
+    } files[] = {{"t.txt", text}, {"t.txt.gz", lwtest::GzipMembers({text})}, {"t.bgz", lwtest::GzipMembers({text.substr(0, 20), text.substr(20)})}};
     auto* d = Application.CreateForm<TfParameterDialog>();
     d->ParamNum = 1;
     d->IsFileText = "1";

@@ -47,6 +47,7 @@
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dSel_HM_Col.h"
 #include "profileviewer/TabEdit.h"
+#include "tests/support/Gzip.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/LateFifoWriter.h"
 #include "tests/support/TempDir.h"
@@ -108,6 +109,40 @@ protected:
             }
         }
         FAIL() << "no menu entry " << caption;
+    }
+    // File > Import with name typed into "Data file(s)" by keys and OK
+    // clicked, the other rows as they stand; the text the row showed.
+    std::string ImportTyped(const std::string& name) {
+        std::string typedName;
+        QTimer user;
+        user.setInterval(20);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible() || !dialog->windowTitle().contains("Import")) return;
+            user.stop();
+            QWindow* dw = dialog->windowHandle();
+            auto* d = dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
+            auto* box = d ? qobject_cast<QComboBox*>(Widget(*d->Edits[1])) : nullptr;
+            if (!box || !box->lineEdit()) {
+                dialog->close();
+                return;
+            }
+            QTest::mouseClick(dw, Qt::LeftButton, {}, box->lineEdit()->mapTo(dialog, box->lineEdit()->rect().center()));
+            QTest::keyClick(dw, Qt::Key_A, Qt::ControlModifier);
+            for (char c : name) QTest::keyClick(dw, c);
+            ScreenTick();
+            typedName = box->currentText().toStdString();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().remove('&') == "OK") {
+                    QTest::mouseClick(dw, Qt::LeftButton, {}, b->mapTo(dialog, b->rect().center()));
+                    return;
+                }
+            d->ModalResult = mrCancel;
+        });
+        user.start();
+        Trigger("Import");
+        user.stop();
+        return typedName;
     }
     void Shot(const std::string& name) {
         if (const char* dir = std::getenv("LW_SCREENSHOT_DIR"))
@@ -761,35 +796,7 @@ TEST_F(ProfViewerScreen, ANamedPipeTypedIntoTheImportDialogIsNotWaitedOn) {
         boxes.push_back(r.Text);
         return Answer(r);
     });
-    std::string typedName;
-    QTimer user;
-    user.setInterval(20);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible() || !dialog->windowTitle().contains("Import")) return;
-        user.stop();
-        QWindow* dw = dialog->windowHandle();
-        auto* d = dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
-        auto* box = d ? qobject_cast<QComboBox*>(Widget(*d->Edits[1])) : nullptr;
-        if (!box || !box->lineEdit()) {
-            dialog->close();
-            return;
-        }
-        QTest::mouseClick(dw, Qt::LeftButton, {}, box->lineEdit()->mapTo(dialog, box->lineEdit()->rect().center()));
-        QTest::keyClick(dw, Qt::Key_A, Qt::ControlModifier);
-        for (char c : pipeName) QTest::keyClick(dw, c);
-        ScreenTick();
-        typedName = box->currentText().toStdString();
-        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text().remove('&') == "OK") {
-                QTest::mouseClick(dw, Qt::LeftButton, {}, b->mapTo(dialog, b->rect().center()));
-                return;
-            }
-        d->ModalResult = mrCancel;
-    });
-    user.start();
-    Trigger("Import");
-    user.stop();
+    const std::string typedName = ImportTyped(pipeName);
     EXPECT_EQ(typedName, pipeName);
     EXPECT_FALSE(pipe.Waited());
     ASSERT_EQ(boxes.size(), 1u);
@@ -805,6 +812,34 @@ TEST_F(ProfViewerScreen, ANamedPipeTypedIntoTheImportDialogIsNotWaitedOn) {
 }
 
 // With two file rows, a file dropped on a row's box goes to that row.
+// File > Import of a gzip table cut short, "Clear chart" yes as it stands:
+// the failure is said and the chart keeps its three profiles; what was read
+// before the failure is not shown in their place.
+TEST_F(ProfViewerScreen, AClearingImportThatFailsPartWayKeepsTheChart) {
+    std::string table = "pos\ta\tb\tc\td\te\n";
+    for (int i = 1; i <= 20000; ++i) {
+        table += std::to_string(i);
+        for (int c = 1; c <= 5; ++c) table += "\t" + std::to_string((i * 7919 + c * 104729) % 1000);
+        table += "\n";
+    }
+    const std::string whole = lwtest::GzipMembers({table});
+    const std::string name = dir / "cut.txt.gz";
+    lwtest::TempDir::Write(name, whole.substr(0, whole.size() / 2));
+    std::vector<std::string> boxes;
+    SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        boxes.push_back(r.Text);
+        return Answer(r);
+    });
+    EXPECT_EQ(ImportTyped(name), name);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"" + name + "\""), std::string::npos) << boxes[0];
+    ASSERT_EQ(v->Chart1->SeriesCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(v->Chart1->Series(k).Title, "Profile " + std::to_string(k + 1));
+        EXPECT_EQ(v->Chart1->Series(k).Count(), 200);
+    }
+}
+
 TEST_F(ProfViewerScreen, TheParameterDialogsFileDroppedOnARowGoesToThatRow) {
     const std::string other = dir / "other.txt";
     lwtest::TempDir::Write(other, "c\r\n");

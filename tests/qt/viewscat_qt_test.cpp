@@ -124,6 +124,30 @@ TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
     return plot;
 }
 
+// The colour of a normal spot's marker as a screen grab gives it (0xRRGGBB).
+unsigned NormalSpotRgb() {
+    const TColor c = TColor(Preferences.Colour[1]);
+    return unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// The plot box as the screen shows it, repainted, with the plot area's
+// left edge X1, bottom Y2, width Wd and height Ht.
+struct TPlotPicture {
+    QImage Shot;
+    int X1 = 0, Y2 = 0, Wd = 0, Ht = 0;
+    unsigned Colour(int x, int y) const { return Shot.pixel(x, y) & 0xFFFFFFu; }
+};
+TPlotPicture PlotPicture(TBrindle_ScatterPlot& plot) {
+    plot.PlotBox.Invalidate();
+    TPlotPicture p;
+    p.Shot = W(plot.PlotBox)->grab().toImage();
+    p.X1 = plot.GraphX1;
+    p.Y2 = plot.GraphY2;
+    p.Wd = plot.GraphX2 - plot.GraphX1;
+    p.Ht = plot.GraphY2 - plot.GraphY1;
+    return p;
+}
+
 using lwtest::PaintedTexts;
 
 // A table of log ratios (X and Y between -1.5 and 1.3): names, the two
@@ -864,8 +888,7 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
         EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), black);
         // Every spot's marker (an open square of the normal class) at its place.
         const int a = Preferences.MarkerSize[1];
-        const TColor c = TColor(Preferences.Colour[1]);
-        const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+        const unsigned marker = NormalSpotRgb();
         for (auto [x, y] : spots) {
             const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
             const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
@@ -899,6 +922,55 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
         EXPECT_NE(ys.find("|-20|"), std::string::npos) << ys;
         for (const TRect& r : below) EXPECT_LE(r.Bottom, box->height()) << under;
     }
+}
+
+// One negative X value among 30 spots, "Symmetric" ticked again in the View
+// menu: both axes are linear over the same range about 0 (the largest value
+// either way, 3,000) and every spot is drawn at its place.
+TEST_F(ViewScatScreenTest, SymmetricWithANegativeXValueDrawsEverySpotOnLinearAxes) {
+    std::vector<std::pair<float, float>> spots;
+    for (int i = 1; i <= 30; ++i) spots.emplace_back(i == 7 ? -50.0f : 100.0f * i, 90.0f * i);
+    const std::string table = dir.Path() + "/negative.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tX\tY\tRatio\tFlag\r\n";
+        int k = 0;
+        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
+    }
+    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    ASSERT_TRUE(plot);
+    plot->SetBounds(40, 40, 792, 560);
+    Tick(3);
+    QWidget* top = W(*plot)->window();
+    QAction* symmetric = MenuAction(top, {"&View", "Scaling", "Symmetric"});
+    ASSERT_TRUE(symmetric);
+    for (bool ticked : {false, true}) {
+        symmetric->trigger();
+        Tick();
+        ASSERT_EQ(plot->SymmetricScaling, ticked);
+    }
+    ASSERT_TRUE(W(plot->PlotBox));
+    const TPlotPicture pic = PlotPicture(*plot);
+    EXPECT_FALSE(plot->ShownLog[1]);
+    EXPECT_FALSE(plot->ShownLog[2]);
+    const int X1 = pic.X1, Y2 = pic.Y2, Wd = pic.Wd, Ht = pic.Ht;
+    auto colour = [&](int x, int y) { return pic.Colour(x, y); };
+    const int a = Preferences.MarkerSize[1];
+    const unsigned marker = NormalSpotRgb();
+    int drawn = 0;
+    for (auto [x, y] : spots) {
+        // The largest value lies on the plot's edge and is drawn at the
+        // last drawable position.
+        const int px = std::min(int(std::nearbyint((x + 3000.0) * Wd / 6000.0)), Wd - 2);
+        const int py = int(std::nearbyint((y + 3000.0) * Ht / 6000.0));
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
+        drawn += colour(X1 + px - a, Y2 - py) == marker;
+    }
+    EXPECT_EQ(drawn, 30);
+    // The zero lines cross in the middle.
+    EXPECT_EQ(colour(X1 + Wd / 2, plot->GraphY1 + 5), 0u);
+    EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), 0u);
 }
 
 // A table with a header line opened through File > Open data file: the header
@@ -1158,20 +1230,16 @@ TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     auto* plot = ShownPlot();
     OpenFullFeatureList(*plot, list);
     ASSERT_EQ(plot->Data[1].DP, int(spots.size()));
-    QWidget* box = W(plot->PlotBox);
-    ASSERT_TRUE(box);
-    plot->PlotBox.Invalidate();
-    const QImage shot = box->grab().toImage();
+    ASSERT_TRUE(W(plot->PlotBox));
+    const TPlotPicture pic = PlotPicture(*plot);
     if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"))
         W(*plot)->grab().save(QString(shots) + "/reloaded-log-ratio.png");
     EXPECT_FALSE(plot->ShownLog[1]);
     EXPECT_FALSE(plot->ShownLog[2]);
-    const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
-    const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
-    auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+    const int X1 = pic.X1, Y2 = pic.Y2, Wd = pic.Wd, Ht = pic.Ht;
+    auto colour = [&](int x, int y) { return pic.Colour(x, y); };
     const int a = Preferences.MarkerSize[1];
-    const TColor c = TColor(Preferences.Colour[1]);
-    const unsigned marker = unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+    const unsigned marker = NormalSpotRgb();
     for (auto [x0, y0] : spots) {
         SCOPED_TRACE(std::to_string(x0) + ", " + std::to_string(y0));
         // As the list holds them: two decimals.

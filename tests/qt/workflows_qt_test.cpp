@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -261,24 +262,52 @@ TEST_F(WorkflowScreen, FindAgainOnTheEditPageVisitsEveryMatch) {
     EXPECT_EQ(f.EditOldPage->Edit_FindCol, 5);
 }
 
+// The two Edit pages: the sheet, its grid and its "Save as" button.
+struct TEditPageCase {
+    const char* Page;
+    TTabSheet& (*Sheet)(TForm1&);
+    TStringGrid& (*Grid)(TForm1&);
+    TControl& (*SaveAs)(TForm1&);
+};
+const TEditPageCase EditPageCases[] = {
+    {"Edit_Old", [](TForm1& f) -> TTabSheet& { return f.Edit_TS; },
+     [](TForm1& f) -> TStringGrid& { return f.EditOldPage->Edit_SG; },
+     [](TForm1& f) -> TControl& { return f.EditOldPage->Edit_Button_SaveAs; }},
+    {"Edit", [](TForm1& f) -> TTabSheet& { return f.View_TS; },
+     [](TForm1& f) -> TStringGrid& { return f.EditPage->View_SG; },
+     [](TForm1& f) -> TControl& { return f.EditPage->View_Button_SaveAs; }},
+};
+
+// The clipboard pasted by the heading's menu (section 1 of o), then the table saved by the "Save as" button's
+// drop-down entry into saved.
+void PasteAtHeadingAndSave(TForm1& f, const TEditPageCase& c, Qt::Orientation o, const std::string& saved) {
+    auto* view = W<QTableView>(c.Grid(f));
+    ASSERT_TRUE(view);
+    QHeaderView* head = o == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
+    const int mid = head->sectionViewportPosition(1) + head->sectionSize(1) / 2;
+    const QPoint at = o == Qt::Horizontal ? QPoint(mid, head->height() / 2) : QPoint(head->width() / 2, mid);
+    Click(head->viewport(), at);
+    RightClick(head->viewport(), at);
+    Choose("Paste");
+    Tick();
+    PushAnswer(TBoxAnswer::File(saved));
+    // The button's drop-down entry (its menu runs modally on a click).
+    auto* button = W<QToolButton>(c.SaveAs(f));
+    ASSERT_TRUE(button && button->menu());
+    emit button->menu()->aboutToShow();
+    QAction* save = nullptr;
+    for (QAction* a : button->menu()->actions())
+        if (Caption(*a) == "Save as") save = a;
+    ASSERT_TRUE(save);
+    OnDialog("Ledgerwick", [](QWidget& d) { Press(d, "OK"); });  // "Done"
+    save->trigger();
+    Tick();
+}
+
 // Text that another program copied ends its lines with LF only: a column
 // heading's Paste puts one line into each cell on both Edit pages, and the
 // table saved afterwards holds CR LF lines only.
 TEST_F(WorkflowScreen, ALineFeedPasteFromTheDesktopFillsOneCellPerLine) {
-    struct TCase {
-        const char* Page;
-        TTabSheet& (*Sheet)(TForm1&);
-        TStringGrid& (*Grid)(TForm1&);
-        TControl& (*SaveAs)(TForm1&);
-    };
-    const TCase cases[] = {
-        {"Edit_Old", [](TForm1& f) -> TTabSheet& { return f.Edit_TS; },
-         [](TForm1& f) -> TStringGrid& { return f.EditOldPage->Edit_SG; },
-         [](TForm1& f) -> TControl& { return f.EditOldPage->Edit_Button_SaveAs; }},
-        {"Edit", [](TForm1& f) -> TTabSheet& { return f.View_TS; },
-         [](TForm1& f) -> TStringGrid& { return f.EditPage->View_SG; },
-         [](TForm1& f) -> TControl& { return f.EditPage->View_Button_SaveAs; }},
-    };
     TForm1& f = Main();
     std::string wanted = Table();
     for (auto [from, to] : {std::pair{"ID\tx\t", "ID\tx1\t"}, {"P1\t137\t", "P1\tx2\t"}, {"P2\t174\t", "P2\tx3\t"}}) {
@@ -286,33 +315,45 @@ TEST_F(WorkflowScreen, ALineFeedPasteFromTheDesktopFillsOneCellPerLine) {
         ASSERT_NE(at, std::string::npos) << from;
         wanted.replace(at, std::string(from).size(), to);
     }
-    for (const TCase& c : cases) {
+    for (const TEditPageCase& c : EditPageCases) {
         SCOPED_TRACE(c.Page);
         ShowPage(c.Sheet(f));
         QGuiApplication::clipboard()->setText("x1\nx2\nx3\n");
         Tick();
-        auto* view = W<QTableView>(c.Grid(f));
-        ASSERT_TRUE(view);
-        QHeaderView* head = view->horizontalHeader();
-        const QPoint x(head->sectionViewportPosition(1) + head->sectionSize(1) / 2, head->height() / 2);  // column 2
-        Click(head->viewport(), x);
-        RightClick(head->viewport(), x);
-        Choose("Paste");
-        Tick();
         const std::string saved = WorkFile(std::string("pasted_") + c.Page + ".txt");
-        PushAnswer(TBoxAnswer::File(saved));
-        // The button's drop-down entry (its menu runs modally on a click).
-        auto* button = W<QToolButton>(c.SaveAs(f));
-        ASSERT_TRUE(button && button->menu());
-        emit button->menu()->aboutToShow();
-        QAction* save = nullptr;
-        for (QAction* a : button->menu()->actions())
-            if (Caption(*a) == "Save as") save = a;
-        ASSERT_TRUE(save);
-        OnDialog("Ledgerwick", [](QWidget& d) { Press(d, "OK"); });  // "Done"
-        save->trigger();
-        Tick();
+        PasteAtHeadingAndSave(f, c, Qt::Horizontal, saved);
         EXPECT_EQ(ReadText(saved), wanted);
+    }
+}
+
+// A row copied from another program ends with its line end (LF, CR LF or
+// CR): a row heading's Paste puts its fields into the line's cells without
+// it on both Edit pages, and the table saved afterwards has whole lines.
+TEST_F(WorkflowScreen, ARowPastedWithItsLineEndFillsTheLineWithoutIt) {
+    TForm1& f = Main();
+    for (const TEditPageCase& c : EditPageCases) {
+        ShowPage(c.Sheet(f));
+        for (const char* end : {"\n", "\r\n", "\r"}) {
+            SCOPED_TRACE(std::string(c.Page) + (end[0] == '\n' ? " LF" : end[1] ? " CR LF" : " CR"));
+            // The table as the file holds it again.
+            if (&c == &EditPageCases[0])
+                ASSERT_TRUE(f.EditOldPage->Edit_LoadFile(WorkFile("table.txt")));
+            else
+                ASSERT_TRUE(f.EditPage->View_LoadFile(WorkFile("table.txt")));
+            QGuiApplication::clipboard()->setText(QString("Q1\tq2\tq3\tq4\tq5") + end);
+            Tick();
+            const std::string saved = WorkFile(std::string("row_") + c.Page + "_" + std::to_string(std::strlen(end)) +
+                                               (end[0] == '\r' ? "cr" : "lf") + ".txt");
+            PasteAtHeadingAndSave(f, c, Qt::Vertical, saved);
+            // Row heading 1 shows the table's second line on the old page's
+            // grid, the first on the view's.
+            std::string wanted = Table();
+            const std::string line = &c == &EditPageCases[0] ? "P1\t137\t173\tP\tgene1\r\n" : "ID\tx\ty\tflag\tName\r\n";
+            const std::size_t at = wanted.find(line);
+            ASSERT_NE(at, std::string::npos);
+            wanted.replace(at, line.size(), "Q1\tq2\tq3\tq4\tq5\r\n");
+            EXPECT_EQ(ReadText(saved), wanted);
+        }
     }
 }
 

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "services/LogSocket.h"
 #include "toolkit/Dialogs.h"
@@ -189,6 +191,57 @@ TEST_F(DesktopLogTest, TheLinesOfASecondProgramReachTheFirstsLogWindow) {
     struct stat st {};
     ASSERT_EQ(::stat((runtime_ + "/ledgerwick").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The server takes LogSocketMaxPeers programs at once: the next one is
+// closed at once and its line never arrives.
+TEST_F(DesktopLogTest, APeerBeyondTheLimitIsRefused) {
+    const std::string path = LogSocketPath();
+    ASSERT_FALSE(path.empty());
+    tLogSocketServer server;
+    std::vector<std::string> lines;
+    server.OnLine = [&](const std::string& Line) { lines.push_back(Line); };
+    ASSERT_TRUE(server.Start(path));
+    std::vector<int> peers;
+    auto connectPeer = [&](int k) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.c_str(), path.size());
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+        const std::string record = "Lpeer " + std::to_string(k) + "\n";
+        EXPECT_EQ(::send(fd, record.data(), record.size(), MSG_NOSIGNAL), ssize_t(record.size()));
+        peers.push_back(fd);
+        return fd;
+    };
+    for (int k = 1; k <= LogSocketMaxPeers; ++k) {
+        connectPeer(k);
+        for (int i = 0; i < 500 && lines.size() < std::size_t(k); ++i) {
+            ProcessMessages();
+            if (lines.size() < std::size_t(k)) ::usleep(10000);
+        }
+        ASSERT_EQ(lines.size(), std::size_t(k));
+    }
+    const int last = connectPeer(LogSocketMaxPeers + 1);
+    // Closed by the server: the peer reads the end of the stream.
+    bool closed = false;
+    for (int i = 0; i < 500 && !closed; ++i) {
+        ProcessMessages();
+        char c = 0;
+        const ssize_t n = ::recv(last, &c, 1, MSG_DONTWAIT);
+        closed = n == 0 || (n < 0 && errno == ECONNRESET);
+        if (!closed) ::usleep(10000);
+    }
+    EXPECT_TRUE(closed);
+    ProcessMessages();
+    EXPECT_EQ(lines.size(), std::size_t(LogSocketMaxPeers));
+    EXPECT_EQ(lines.back(), "peer " + std::to_string(LogSocketMaxPeers));
+    // The peers taken are still served.
+    char c = 0;
+    EXPECT_EQ(::recv(peers[0], &c, 1, MSG_DONTWAIT), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    for (int fd : peers) ::close(fd);
+    server.Stop();
 }
 
 // A record beyond the limit is cut there and the next one arrives whole; a

@@ -1,6 +1,6 @@
 // The change-while-read check that the engines share: a result is put in
 // place only while its sources are the files that were read; and the note of
-// a table whose lines end in CR alone.
+// a table whose lines end in CR alone refused.
 #include "table/SourceGuard.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(SourceGuard, AResultOverAReplacedSourceIsKeptBesideIt) {
     EXPECT_FALSE(IsTemporaryFileName(ExtractFileName(w.KeptPath()))) << w.KeptPath();
 }
 
-TEST(SourceGuard, LinesEndedByCRAloneAreSaidOnce) {
+TEST(SourceGuard, ATableWhoseLinesEndInCRAloneIsRefused) {
     TempDir d;
     struct Case {
         const char* Bytes;
@@ -92,17 +92,17 @@ TEST(SourceGuard, LinesEndedByCRAloneAreSaidOnce) {
         ASSERT_TRUE(WriteFileAtomic(f, c.Bytes));
         EXPECT_EQ(HasCROnlyLineEnds(f), c.CROnly) << c.Bytes;
     }
-    // An engine reading such a table says so once on its Log, and still reads it as one line.
+    // An engine reading such a table fails with the reason and writes nothing,
+    // where it would otherwise write a one-line result.
     const std::string f = d / "cr.txt";
     ASSERT_TRUE(WriteFileAtomic(f, "id\tv\rx\t1\ry\t2\r"));
     lwtest::RecordingHost host;
     int lines = 0;
-    ASSERT_TRUE(Rearrange_File(f, f + "_new", {2}, lines, host));
-    EXPECT_EQ(std::count(host.Log.begin(), host.Log.end(),
-                         "File \"" + f + "\" has CR line ends (no LF); it was read as one line"),
-              1)
-        << ::testing::PrintToString(host.Log);
-    EXPECT_EQ(lines, 1);
+    const tStatus s = Rearrange_File(f, f + "_new", {2}, lines, host);
+    EXPECT_EQ(s.Code, tStatusCode::ReadError);
+    EXPECT_EQ(s.Text, TSourceGuard::CROnlyText(f));
+    EXPECT_NE(s.Text.find("CR line ends only"), std::string::npos);
+    EXPECT_FALSE(FileExists(f + "_new"));
 }
 
 }  // namespace

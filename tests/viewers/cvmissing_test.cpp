@@ -61,6 +61,15 @@ protected:
             for (int x = in.Left; x < in.Right; ++x) n += b.Canvas().Pixels(x, y) == c;
         return n;
     }
+    // The mosaic painted without borders or slant, rows 20 pixels high.
+    void PaintFlat(TBitmap& b) {
+        w->View_Mosaic_BorderCell.Checked = false;
+        w->View_Mosaic_BorderRow.Checked = false;
+        w->XTilde = 0;
+        w->YTilde = 20;
+        w->Repaint();
+        w->PBox1.GetImage(b);
+    }
     lwtest::TempDir dir;
     lwtest::HomeGuard home{dir.Path()};
     TCV_Form* w = nullptr;
@@ -132,13 +141,8 @@ TEST_F(MissingSweep, MosaicReadsNumbersOrMissingAndSavesNA) {
 // colour; the scale bar writes no "inf".
 TEST_F(MissingSweep, HeatMapScalesOverTheNumbersAndLeavesMissingCellsBlank) {
     w->Load_Data(2, kSweep);
-    w->View_Mosaic_BorderCell.Checked = false;
-    w->View_Mosaic_BorderRow.Checked = false;
-    w->XTilde = 0;
-    w->YTilde = 20;
-    w->Repaint();
     TBitmap b;
-    w->PBox1.GetImage(b);
+    PaintFlat(b);
     EXPECT_FLOAT_EQ(MosaicScale(w->FD, 0), 255.0f / 10.428f);
     const int L = w->CV.Left, B = w->CV.Bottom;
     const double cw = double(w->CV.Right - L - 2) / 6;
@@ -155,6 +159,56 @@ TEST_F(MissingSweep, HeatMapScalesOverTheNumbersAndLeavesMissingCellsBlank) {
                 EXPECT_LT(GetGValue(at), 200) << "row " << r << ", column " << c;
             }
         }
+}
+
+// More columns than the frame has pixels: the cells keep a real-valued
+// width, so that the last column is drawn at the frame's right end and no
+// cell lies beyond it.
+TEST_F(MissingSweep, AMosaicWiderThanItsFrameDrawsEveryColumnInside) {
+    const int n = 3000;
+    std::string t = "id";
+    for (int c = 1; c <= n; ++c) t += "\tc" + std::to_string(c);
+    t += "\r\n";
+    for (int r = 1; r <= 2; ++r) {
+        t += "r" + std::to_string(r);
+        for (int c = 1; c <= n; ++c) t += c > n - 30 ? "\t-10" : "\t10";
+        t += "\r\n";
+    }
+    lwtest::TempDir::Write(dir / "wide.txt", t);
+    w->Load_Data(2, dir / "wide.txt");
+    TBitmap b;
+    PaintFlat(b);
+    const int L = w->CV.Left, R = w->CV.Right, B = w->CV.Bottom;
+    const int y = B - 1 - 10;
+    const double cw = double(R - L - 2) / n;
+    ASSERT_LT(cw, 1.0);
+    // Red up to the last 30 columns, blue in them, nothing drawn beyond.
+    EXPECT_EQ(GetRValue(b.Canvas().Pixels(L + 2, y)), 255);
+    EXPECT_EQ(GetBValue(b.Canvas().Pixels(int(L + 1 + (n - 0.5) * cw), y)), 255);
+    EXPECT_LT(GetRValue(b.Canvas().Pixels(int(L + 1 + (n - 0.5) * cw), y)), 255);
+    const TColor red = b.Canvas().Pixels(L + 2, y), blue = b.Canvas().Pixels(int(L + 1 + (n - 0.5) * cw), y);
+    for (int x = R; x < R + 25; ++x) {
+        EXPECT_NE(b.Canvas().Pixels(x, y), red) << x;
+        EXPECT_NE(b.Canvas().Pixels(x, y), blue) << x;
+    }
+}
+
+// An empty file loaded over a mosaic adds nothing and says so; the mosaic,
+// its column names and its cell sizes stay as they were.
+TEST_F(MissingSweep, AnEmptyFileKeepsTheMosaicShown) {
+    w->Load_Data(2, kSweep);
+    const int rows = w->FD.LineCount, xt = w->XTilde, yt = w->YTilde;
+    const std::string name = w->ColNames.Get(1);
+    ASSERT_EQ(rows, 16);
+    lwtest::TempDir::Write(dir / "empty.txt", "");
+    ClearShownBoxes();
+    w->Load_Data(2, dir / "empty.txt");
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "No data lines in " + dir / "empty.txt" + "; nothing was loaded.");
+    EXPECT_EQ(w->FD.LineCount, rows);
+    EXPECT_EQ(w->XTilde, xt);
+    EXPECT_EQ(w->YTilde, yt);
+    EXPECT_EQ(w->ColNames.Get(1), name);
 }
 
 // The line graph of the sweep and the row profiles of its rows (one with a

@@ -318,5 +318,27 @@ TEST(ScatFiles, WriteBackGoesToEachSpotsOwnLine) {
     EXPECT_FALSE(WriteBackTarget(p).Ok);
 }
 
+// Spots appended from another file have no line in the target table: the
+// table's own spots are written back, also after a reordering, and the
+// appended ones are said.
+TEST(ScatFiles, WriteBackAfterAnAppendWritesTheTablesSpots) {
+    lwtest::TempDir dir;
+    lwtest::TempDir::Write(dir / "t.txt", "ID\tX\tY\tR\r\na\t1\t1\tr\r\nb\t1\t1\tr\r\n");
+    lwtest::TempDir::Write(dir / "more.txt", "n1\t8\t2\r\nn2\t9\t3\r\n");
+    Plot p;
+    p.Load({"a", "b"}, {10, 3}, {4, 1}, {0, 0});
+    p.TargetFileName = dir / "t.txt";
+    p.TargetColumn3 = 4;
+    p.SetSourceLines({2, 3});
+    ASSERT_TRUE(LoadData(p, dir / "more.txt", 1, 2, 3, 1, 2));
+    ASSERT_EQ(p.Data[1].DP, 4);
+    p.RipIT(1, 1);  // the appended spots now lie between the table's
+    const tScatFileResult r = WriteBackTarget(p);
+    ASSERT_TRUE(r.Ok) << r.Text;
+    EXPECT_EQ(r.Text, "Save original target file - Done.\n2 appended spot(s) have no line in the table and were not written.");
+    // The ratios 10 / 4 and 3 / 1 on the lines of a and b.
+    EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"), "ID\tX\tY\tR\r\na\t1\t1\t2.50\r\nb\t1\t1\t3.00\r\n");
+}
+
 }  // namespace
 }  // namespace lw

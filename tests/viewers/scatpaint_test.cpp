@@ -153,11 +153,20 @@ TEST_F(PaintTest, NegativeValuesShowALinearAxisButKeepTheChoice) {
     Paint(p);
     EXPECT_TRUE(p.LinLog[1]);
     EXPECT_FALSE(p.ShownLog[1]);
-    EXPECT_TRUE(p.ShownLog[2]);
+    // Symmetric scaling gives Y the same range about 0: linear too.
+    EXPECT_FALSE(p.ShownLog[2]);
+    EXPECT_TRUE(p.LinLog[2]);
     EXPECT_EQ(double(p.Scales.xMin), -200.0);
     EXPECT_EQ(double(p.Scales.xMax), 200.0);
+    EXPECT_EQ(double(p.Scales.yMin), -200.0);
     // Zero line in the middle of the symmetric X axis.
     EXPECT_EQ(At(60 + 260, 300), clBlack);
+    // Without symmetric scaling only the X axis with the negative value is linear.
+    p.SymmetricScaling = false;
+    Paint(p);
+    EXPECT_FALSE(p.ShownLog[1]);
+    EXPECT_TRUE(p.ShownLog[2]);
+    p.SymmetricScaling = true;
     p.Set(1, {100, 50, 200}, "x");
     Paint(p);
     EXPECT_TRUE(p.ShownLog[1]);

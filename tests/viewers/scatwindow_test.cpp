@@ -2,6 +2,8 @@
 // the plain operations to boxes, menus and other windows.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "tests/support/WindowsFixture.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
@@ -202,6 +205,32 @@ TEST_F(ScatWindowTest, OpenDataTakesTheColumnsChosenInTheSelector) {
     AnswerOpen(ffl, 2);
     EXPECT_TRUE(plot->OpenData(1));
     EXPECT_EQ(plot->Data[1].DP, 6);
+    SetAnswerer({});
+}
+
+// A named pipe or a folder chosen in the open dialog: one box names the file
+// and the reason, no column selector opens and the data stay.
+TEST_F(ScatWindowTest, OpenDataOfANamedPipeOpensNoSelector) {
+    const std::string pipe = dir.Path() + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int selectors = 0;
+    SetModalDriver("TdSelCol", [&](TForm&) {
+        ++selectors;
+        return mrCancel;
+    });
+    const int before = plot->Data[1].DP;
+    for (const std::string& name : {pipe, dir.Path()}) {
+        ClearShownBoxes();
+        AnswerOpen(name, 1);
+        EXPECT_FALSE(plot->OpenData(1));
+        std::vector<std::string> said;  // the boxes after the open dialog
+        for (const auto& b : ShownBoxes())
+            if (b.Kind != TBoxKind::OpenDialog) said.push_back(b.Text);
+        EXPECT_EQ(said, std::vector<std::string>{"Could not open file " + name + ": " + FileErrorText(ENOTREGULAR)});
+    }
+    EXPECT_EQ(selectors, 0);
+    EXPECT_EQ(plot->Data[1].DP, before);
+    SetModalDriver("TdSelCol", {});
     SetAnswerer({});
 }
 

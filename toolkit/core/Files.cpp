@@ -224,12 +224,37 @@ int OpenRegularFile(const std::string& path) {
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // A file that says it is regular but cannot be read from its start (a
+    // process's memory under /proc) is no table either.
+    char first = 0;
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, &first, 1, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
     return fd;
 }
 
+int RegularFileError(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
 std::string FileErrorText(int Err) {
-    if (Err == ENOTREGULAR) return "not a regular file (a named pipe, a device or a folder)";
-    return std::strerror(Err);
+    switch (Err) {
+        case ENOTREGULAR: return "not a regular file (a named pipe, a device or a folder)";
+        case ELOOP: return "a symlink loop (too many levels of symbolic links)";
+        case ENAMETOOLONG: return "the name is too long";
+        case EIO: return "not readable as a table (input/output error)";
+        default: return std::strerror(Err);
+    }
 }
 
 TRegularFileStream::TRegularFileStream(const std::string& Path) : std::istream(nullptr) {

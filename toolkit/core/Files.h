@@ -84,10 +84,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view data);
 bool ReadFileBytes(const std::string& path, std::string& out);
 // Opens path for reading when it is a regular file (or a link to one), never
 // waiting: a named pipe, a device or a folder gives -1 with errno
-// ENOTREGULAR, other failures -1 with open's errno. Every table source and
-// preview is opened through it.
+// ENOTREGULAR, a regular file whose first byte cannot be read (a process's
+// memory under /proc) -1 with the read's errno, other failures -1 with
+// open's errno. Every table source and preview is opened through it.
 inline constexpr int ENOTREGULAR = EINVAL;
 int OpenRegularFile(const std::string& path);
+// 0 when path opens through OpenRegularFile, else the errno it gave: the
+// check of a name a script or the command line gives before it is taken.
+int RegularFileError(const std::string& path);
 // The reason for a failed open or read (errno Err) for a message.
 std::string FileErrorText(int Err);
 
