@@ -119,16 +119,17 @@ TEST_F(MergePageTest, CloseDuringARunStopsItAndReleasesTheTablesOnceItHasEnded) 
     TForm1 f(nullptr);
     f.Show();
     TMergePage& m = Page(f, fixed, {table}, 1, 1, MergeAppendAtEnd);
-    int fixedDuringTheRun = -1;
+    // The merge run owns its tables; the click only asks it to stop.
+    bool deferredDuringTheRun = false;
     PostCallback([&] {
         f.Button_CloseClick(&f.Button_Close);
-        fixedDuringTheRun = f.Fixed.Count();
+        deferredDuringTheRun = f.CloseDeferred() && f.Visible();
     });
     {
         const THandlerScope clicked(&f);
         m.Button_RebuildClick(nullptr);
     }
-    EXPECT_GT(fixedDuringTheRun, 0);  // not released under the run
+    EXPECT_TRUE(deferredDuringTheRun);  // the close waits for the run
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(ReadText(table + "_mrg"), "the earlier result\r\n");
     for (const auto& e : std::filesystem::directory_iterator(Work()))
