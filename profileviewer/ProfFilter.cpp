@@ -1,6 +1,7 @@
 #include "profileviewer/ProfFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -95,7 +96,8 @@ const char* StepWord(int Mode) {
 }  // namespace
 
 bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
-             const std::string& ParameterList, std::string* Refusal, const tProcessProgress& Progress) {
+             const std::string& ParameterList, std::string* Refusal, const tProcessProgress& Progress,
+             tAbortPoll* Poll) {
     const tSeriesLUT lut = SelToLut(SeriesList, Series);
     int N = 0;
     tKernel kernel;
@@ -122,7 +124,17 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
         return true;  // no filter of this code
     }
 
-    for (int s = 1; s <= isize(Series); ++s) {
+    tAbortPoll ownPoll;
+    tAbortPoll& stop = Poll ? *Poll : ownPoll;
+    // The new points of every series, put in once all are done, so that a
+    // stopped run leaves each series as it was.
+    struct tNew {
+        TChartSeries* Series;
+        bool Refill;                 // cleared and refilled (mirror, bin)
+        std::vector<float> X, Y;     // the refill's points, or the new y values
+    };
+    std::vector<tNew> done;
+    for (int s = 1; s <= isize(Series) && !stop.Stopped(); ++s) {
         TChartSeries* series = at(Series, s - 1);
         if (!at(lut, s) || !series) continue;
         const int n = series->Count();
@@ -136,36 +148,41 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
             if (Progress && j % 100000 == 0) Progress(StepWord(Mode), s, j);
         };
         auto clampIndex = [n](int i) { return std::clamp(i, 1, n); };
+        tNew out{series, Mode == 1 || Mode == 2, {}, {}};
+        if (!out.Refill) out.Y.resize(ix(n));
         switch (Mode) {
             case 1: {
                 float M = -std::numeric_limits<float>::infinity();
                 for (int j = 1; j <= n; ++j) M = std::max(M, at(X, j));
-                series->Clear();
                 for (int j = n; j >= 1; --j) {
-                    series->AddXY(M - at(X, j), at(Y, j));
+                    if (stop()) break;
+                    out.X.push_back(M - at(X, j));
+                    out.Y.push_back(at(Y, j));
                     tick(n - j + 1);
                 }
                 break;
             }
             case 2: {
-                series->Clear();
                 for (int b = 1; b <= n / N; ++b) {
+                    if (stop(ix(N))) break;
                     double sx = 0, sy = 0;
                     for (int j = (b - 1) * N + 1; j <= b * N; ++j) {
                         sx += at(X, j);
                         sy += at(Y, j);
                     }
-                    series->AddXY(static_cast<float>(sx / N), static_cast<float>(sy / N));
+                    out.X.push_back(static_cast<float>(sx / N));
+                    out.Y.push_back(static_cast<float>(sy / N));
                     tick(b * N);
                 }
                 break;
             }
             case 3: {
                 for (int j = 1; j <= n; ++j) {
+                    if (stop(ix(N))) break;
                     const int first = j - N / 2;
                     double sum = 0;
                     for (int k = 0; k < N; ++k) sum += at(Y, clampIndex(first + k));
-                    series->Points[ix(j - 1)].Y = static_cast<float>(sum / N);
+                    at(out.Y, j - 1) = static_cast<float>(sum / N);
                     tick(j);
                 }
                 break;
@@ -176,8 +193,12 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                 std::vector<double> y(ix(n + 1));
                 for (int j = 1; j <= n; ++j) at(y, j) = series->YValue(j - 1);
                 std::vector<float> win(ix(N + 1));
+                // A median of N values costs about N log N.
+                const std::uint64_t work = ix(N) * static_cast<std::uint64_t>(std::bit_width(ix(N)) + 1);
                 for (int j = 1; j <= n; ++j) {
+                    if (stop(work)) break;
                     tick(j);
+                    at(out.Y, j - 1) = static_cast<float>(at(y, j));
                     if (IsMissingValue(at(y, j))) continue;
                     const int first = j - N / 2;
                     int present = 0;
@@ -185,22 +206,33 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                         const double v = at(y, clampIndex(first + k));
                         if (!IsMissingValue(v)) at(win, ++present) = static_cast<float>(v);
                     }
-                    series->Points[ix(j - 1)].Y = Stat_MedianOf(win, present);
+                    at(out.Y, j - 1) = Stat_MedianOf(win, present);
                 }
                 break;
             }
             default: {
                 for (int j = 1; j <= n; ++j) {
+                    if (stop(kernel.W.size())) break;
                     double sum = 0;
                     for (int k = 0; k < isize(kernel.W); ++k)
                         sum += static_cast<double>(at(Y, clampIndex(j + kernel.First + k))) * at(kernel.W, k);
-                    series->Points[ix(j - 1)].Y = static_cast<float>(sum);
+                    at(out.Y, j - 1) = static_cast<float>(sum);
                     tick(j);
                 }
                 break;
             }
         }
-        if (TChart* chart = series->ParentChart()) chart->SeriesChanged();
+        if (!stop.Stopped()) done.push_back(std::move(out));
+    }
+    if (stop.Stopped()) return true;
+    for (tNew& d : done) {
+        if (d.Refill) {
+            d.Series->Clear();  // point labels are not kept
+            for (int j = 0; j < isize(d.X); ++j) d.Series->AddXY(at(d.X, j), at(d.Y, j));
+        } else {
+            for (int j = 0; j < isize(d.Y); ++j) d.Series->Points[ix(j)].Y = at(d.Y, j);
+        }
+        if (TChart* chart = d.Series->ParentChart()) chart->SeriesChanged();
     }
     return true;
 }

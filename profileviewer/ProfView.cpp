@@ -144,6 +144,10 @@ void TProfileViewer::aChangeSeriesType(int ID, int SType) {
 
 void TProfileViewer::Progress(const std::string& ns, int i, int j) { SetStatusText(ProgressText(ns, i, j)); }
 
+tAbortPoll TProfileViewer::RunPoll() {
+    return tAbortPoll([] { lw::ProcessMessages(); });
+}
+
 void TProfileViewer::SetStatusText(const std::string& Text) {
     StatusText = Text;
     TStatusBar& bar = Win->StatusBar1;
@@ -377,8 +381,13 @@ void TProfileViewer::DoSegmentation() {
     std::vector<std::string> log;
     bool done = false;
     {
+        const tRunStart run("Segmentation");
+        if (!run) return;
         tBusy busy(*this);
-        OnShownCharts([&](TChart& chart) { done = lw::DoSegmentation(chart, SegmentationParams, log); });
+        tAbortPoll poll = RunPoll();
+        OnShownCharts([&](TChart& chart) {
+            if (!poll.Stopped()) done = lw::DoSegmentation(chart, SegmentationParams, log, &poll) || done;
+        });
     }
     LogLines.Append(log);
     if (done) Repaint1();

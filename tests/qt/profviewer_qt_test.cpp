@@ -256,6 +256,53 @@ void AnswerNextModal(std::vector<QString> Texts, int* Answered) {
     timer->start();
 }
 
+// Esc in the viewer while Smooth (Median) of width 2001 goes over 1,000,000
+// points stops it within the time the screen takes to pass the key on: the
+// series are as before (none half smoothed), the Info page says so and the
+// status bar is back to its colour.
+TEST_F(ProfViewerScreen, EscDuringASmoothMedianStopsItAndLeavesTheSeriesAsBefore) {
+    std::vector<float> y(1000001);
+    for (int i = 1; i <= 1000000; ++i) y[std::size_t(i)] = float((i * 7919) % 1000);
+    v->Get_Line(1, 1000000, y, "long");
+    Tick();
+    auto values = [this] {
+        std::vector<std::vector<double>> all;
+        for (int s = 0; s < v->Chart1->SeriesCount(); ++s) {
+            all.emplace_back();
+            for (int j = 0; j < v->Chart1->Series(s).Count(); ++j) all.back().push_back(v->Chart1->Series(s).YValue(j));
+        }
+        return all;
+    };
+    const auto before = values();
+    auto* bar = qobject_cast<QStatusBar*>(Widget(v->Win->StatusBar1));
+    ASSERT_TRUE(bar);
+    int answered = 0;
+    AnswerNextModal({"all", "2001"}, &answered);
+    // Esc once the screen shows the run going (the busy colour).
+    bool sent = false;
+    QTimer esc;
+    esc.setInterval(0);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (answered == 0 || !bar->styleSheet().contains("rgb(255, 192, 192)")) return;
+        esc.stop();
+        QWidget* top = Widget(*v)->window();
+        QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+        sent = true;
+    });
+    esc.start();
+    Trigger("Smooth (Median)");
+    esc.stop();
+    Tick();
+    ASSERT_EQ(answered, 1);
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(values() == before) << "a series was changed";
+    const std::vector<std::string> log = v->LogLines.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l == "Stopped by the user; the series are as before.";
+    }));
+    EXPECT_TRUE(bar->styleSheet().isEmpty());
+}
+
 // Message boxes are answered at once; input dialogs come up on the screen.
 std::optional<TBoxAnswer> BoxesOnly(const TBoxRequest& r) {
     if (r.Kind == TBoxKind::InputQuery || r.Kind == TBoxKind::InputBox) return std::nullopt;
@@ -608,8 +655,10 @@ TEST_F(ProfViewerScreen, AnEscBeforeAnImportLeavesItWholeAndOneDuringItIsSaid) {
     DropOn(*v, big);
     during.stop();
     Tick();
+    // The chart is as before the stopped import: the whole table of the
+    // first one (the design built series of the lines read so far).
     ASSERT_EQ(v->Chart1->SeriesCount(), 1);
-    EXPECT_LT(v->Chart1->Series(0).Count(), 1000000);
+    EXPECT_EQ(v->Chart1->Series(0).Count(), 1000000);
     const std::string said = "Import of \"" + big + "\" stopped by the user after ";
     EXPECT_EQ(v->StatusText.rfind(said, 0), 0u) << v->StatusText;
     const std::vector<std::string> after = v->LogLines.Lines();
