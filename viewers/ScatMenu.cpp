@@ -253,7 +253,10 @@ void TBrindle_ScatterPlot::Transform_QuantileplotClick(TObject*) {
 }
 
 void TBrindle_ScatterPlot::Transform_DynamicdataThresholdingClick(TObject*) {
-    DynamicDataThresholding(*this);
+    {
+        const tPlotRun run(*this, "Dynamic data thresholding");
+        if (!run || !DynamicDataThresholding(*this)) return;
+    }
     NotifyMarked();
     Invalidate();
 }

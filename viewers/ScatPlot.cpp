@@ -473,7 +473,23 @@ bool TBrindle_ScatterPlot::WriteSettings() {
     return false;
 }
 
+TBrindle_ScatterPlot::tPlotRun::~tPlotRun() {
+    if (!run_ || --plot_.PlotRuns_ > 0 || !plot_.CloseAfterRun_) return;
+    plot_.CloseAfterRun_ = false;
+    // Carried out from the message queue, once the run's caller is done with
+    // the plot.
+    PostMessage(plot_.Handle(), WM_CLOSE, 0, 0);
+}
+
 void TBrindle_ScatterPlot::FormCloseQuery(TObject*, bool& CanClose) {
+    if (PlotRuns_ > 0) {
+        // The run stops as on Esc; the plot closes when it has ended.
+        AbortRequested = true;
+        CloseAfterRun_ = true;
+        CanClose = false;
+        if (StatusBar1.Panels.Count() > 1) StatusBar1.Panels[1].Text = "Stopping ...";
+        return;
+    }
     for (int s = 1; s <= 48; ++s) {
         Data[ix(s)].Release();
         NormLines[ix(s)].Release();
@@ -1096,7 +1112,10 @@ void TBrindle_ScatterPlot::Compute_RatiothresholdingClick(TObject*) {
     if (d.Result != 0) return;
     RatioThresholding_WindowSize = d.LongintParam[3];
     RatioThresholding_Threshold = float(d.RealPAram[4]);
-    Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold);
+    {
+        const tPlotRun run(*this, "Ratio thresholding");
+        if (!run || !Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold)) return;
+    }
     NotifyMarked();
     Invalidate();
 }
@@ -1240,8 +1259,17 @@ tNormReport LogReport() {
 long double TBrindle_ScatterPlot::Calc_Stats() { return ScatCalcStats(*this); }
 
 bool TBrindle_ScatterPlot::Compensate_Run() {
-    const tNormProgressWindow progress([](const std::string& s) { Log_Line(s); });  // "Normalizing"
-    const tScatNormResult r = ScatCompensateRun(*this, progress.Report());
+    tScatNormResult r;
+    {
+        const tPlotRun run(*this, "Normalisation");
+        if (!run) return false;
+        const tNormProgressWindow progress([](const std::string& s) { Log_Line(s); });  // "Normalizing"
+        r = ScatCompensateRun(*this, progress.Report());
+    }
+    if (r.Stopped) {
+        Log_Line(r.Text);
+        return false;
+    }
     if (r.SlopeRefused) {
         MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
         return false;
