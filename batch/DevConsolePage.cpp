@@ -102,6 +102,9 @@ void tMyThread::Start(TForm& Owner, int Operation) {
             h.Hand([] {
                 auto* busy = Application.CreateForm<TfBusyCalc>();
                 busy->Show();
+                // Placed now (centred); one opened later on the same spot
+                // is set apart from it by the screen, as viewers are.
+                busy->Position = poDesigned;
             });
         }
         // The end notice, as the thread's destruction posts it.
@@ -112,6 +115,18 @@ void tMyThread::Start(TForm& Owner, int Operation) {
 }
 
 int tMyThread::Running() { return static_cast<int>(Hub().Threads.size()); }
+
+void tMyThread::EndAll() {
+    tThreadHub& hub = Hub();
+    for (auto& t : hub.Threads)
+        if (t.Thread.joinable()) t.Thread.join();
+    hub.Threads.clear();
+    {
+        const std::lock_guard<std::mutex> guard(hub.Lock);
+        hub.Calls.clear();
+    }
+    hub.Timer.reset();
+}
 
 namespace {
 

@@ -36,6 +36,9 @@ public:
     static void Start(TForm& Owner, int Operation);
     // Threads started whose end the message loop has not taken up yet.
     static int Running();
+    // The program ends: every thread is joined, what they handed over and
+    // was not taken up yet is dropped, and the loop's timer goes.
+    static void EndAll();
 };
 
 }  // namespace lw

@@ -91,17 +91,18 @@ void CloseProgramScreen() {
     StopScreen();
 }
 
-void RunMainLoop(int argc, char** argv, bool Headless) {
+bool RunMainLoop(int argc, char** argv, bool Headless) {
     if (WantsScreen(Headless) && Form1) {
         if (OpenProgramScreen(argc, argv)) {
             ArrangeMainWindow(*Form1);
             RunScreen();
             CloseProgramScreen();
-            return;
+            return true;
         }
         std::fprintf(stderr, "ledgerwick: cannot open the display; running without windows\n");
     }
     RunHeadless();
+    return false;
 }
 
 }  // namespace lw

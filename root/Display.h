@@ -30,7 +30,8 @@ bool OpenProgramScreen(int argc, char** argv);
 // Headless again, the print dialogs and the display closed.
 void CloseProgramScreen();
 // The program's message loop until the main window closes: on the screen
-// when one is wanted and can be opened, else headless.
-void RunMainLoop(int argc, char** argv, bool Headless);
+// when one is wanted and can be opened, else headless. True when it ran on
+// the screen.
+bool RunMainLoop(int argc, char** argv, bool Headless);
 
 }  // namespace lw

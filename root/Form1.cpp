@@ -85,6 +85,8 @@ TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params) : TForm1Shar
     };
     OnPaint = [this](TObject* s) { FormPaint(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    // A close while a run goes on waits for it to stop: the status bar says so.
+    OnCloseDeferred = [this](TObject*) { SetStatusText("Stopping ..."); };
     OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& f) { WMDROPFILES(f); };
     FormCreate(this);
@@ -417,7 +419,9 @@ void TForm1::FormPaint(TObject* /*Sender*/) {
         AutoRun = false;  // cleared first: a paint during the run does not run it again
         ScriptPage->BitBtn_Script_RunClick(this);
     }
-    if (AutoClose) Close();
+    // A paint during the start-up script leaves the close to the paint that
+    // ran it, once it has ended.
+    if (AutoClose && !RunGoing()) Close();
 }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
@@ -478,6 +482,8 @@ void TForm1::WriteRegistry() {
 void TForm1::File_ExitClick(TObject* /*Sender*/) { Close(); }
 
 void TForm1::Button_CloseClick(TObject* /*Sender*/) {
+    // While a run goes on it reads the buffers: they go once it has stopped.
+    if (DeferCloseWhileRunning([this] { Button_CloseClick(this); })) return;
     Fixed.Clear();
     Variable.Clear();
     Close();
@@ -586,6 +592,11 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
         "MUST have:\n\n          file-delete and -write prvilegies\n\non the folder where VEXO executable is located "
         "!!!!\n\nDo you want to continue ?";
     static const char* const kFailed = "Download of new VEXO version failed !\n\nTry again later.";
+    // Not while a run goes on (the menu reached through the events it lets
+    // through) nor while the program closes: this run would end under it,
+    // and the new version would start before this one has written its
+    // settings.
+    if (const tRunStart check("Update Ledgerwick"); !check) return;
     if (MessageBox(kQuestion, "VEXO", MB_YESNO | MB_ICONQUESTION) != IDYES) {
         MessageBeep();  // No: nothing is downloaded
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GLMatch.h"
+#include "batch/DevConsolePage.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dUMWW.h"
@@ -53,10 +54,11 @@ int main(int argc, char** argv) {
     }
 
     // 1. Unit initialisations: the genome-coordinate unit has selected "hg38"
-    //    (this reads its table, so the unit is part of the program); Esc,
-    //    every Ctrl+C and SIGTERM set the shared abort flag (and stop a
-    //    script run), a second Ctrl+C or SIGTERM closes the main window
-    //    normally; SIGXFSZ is ignored so that an oversized write fails.
+    //    (this reads its table, so the unit is part of the program); Esc
+    //    sets the shared abort flag; Ctrl+C and SIGTERM set it too (and stop
+    //    a script run) and close the main window normally once the run has
+    //    stopped, a second one ends the program at once; SIGXFSZ is ignored
+    //    so that an oversized write fails.
     (void)GenomeTable();
     SetAbortHandler([] { AbortRequested = true; });
     InstallSignalHandlers();
@@ -73,8 +75,10 @@ int main(int argc, char** argv) {
 
     // 5. The message loop (with the windows on a display, root/Display.h);
     //    then every window is destroyed with the program.
-    RunMainLoop(argc, argv, headless);
-    int status = Form1 && Form1->CommandFailed ? 1 : 0;
+    const bool onScreen = RunMainLoop(argc, argv, headless);
+    // Headless, a signal's end is a failed run (the work it stopped is not done).
+    int status = (Form1 && Form1->CommandFailed) || (!onScreen && EndedBySignal()) ? 1 : 0;
+    tMyThread::EndAll();
     Application.DestroyForms();
     dGL_Match = nullptr;
     Brindle_MCA = nullptr;

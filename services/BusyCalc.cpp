@@ -12,7 +12,8 @@ TfBusyCalc::TfBusyCalc(TComponent* AOwner) : TForm(AOwner), Panel1(this), PaintB
     Caption = "Working ....";
     Position = poOwnerFormCenter;
     BorderStyle = bsToolWindow;
-    BorderIcons = 0;
+    BorderIcons = biSystemMenu;  // the close box: the user closes it
+    KeyPreview = true;
     Width = 300;
     Height = 200;
     Panel1.SetBounds(8, 8, 284, 150);
@@ -22,6 +23,12 @@ TfBusyCalc::TfBusyCalc(TComponent* AOwner) : TForm(AOwner), Panel1(this), PaintB
     Timer1.SetInterval(250);
     PaintBox1.OnPaint = [this](TObject* s) { PaintBox1Paint(s); };
     Timer1.OnTimer = [this](TObject* s) { Timer1Timer(s); };
+    // Esc closes it; closed, it is hidden and its timer stops.
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+        if (Key == VK_ESCAPE) Close();
+    };
+    OnShow = [this](TObject*) { Timer1.SetEnabled(true); };
+    OnHide = [this](TObject*) { Timer1.SetEnabled(false); };
 }
 
 void TfBusyCalc::PaintBox1Paint(TObject*) {

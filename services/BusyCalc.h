@@ -1,5 +1,6 @@
 // TfBusyCalc: "Working ...." with a grid of cells that change colour at
-// random every 250 milliseconds until the window is closed.
+// random every 250 milliseconds until the user closes it (its close box,
+// Alt+F4 or Esc); it is then hidden, and animates no more.
 #pragma once
 
 #include "toolkit/Controls.h"

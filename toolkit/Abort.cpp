@@ -1,5 +1,7 @@
 #include "toolkit/Abort.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include "toolkit/Forms.h"
@@ -8,9 +10,8 @@ namespace lw {
 
 namespace {
 
-volatile std::sig_atomic_t gSigInt = 0;   // SIGINTs received
-volatile std::sig_atomic_t gSigTerm = 0;  // SIGTERM received
-int gSigIntSeen = 0;
+volatile std::sig_atomic_t gSignals = 0;  // SIGINTs and SIGTERMs received
+int gSignalsSeen = 0;
 bool gCloseAsked = false;
 bool gStop = false;
 int gAbortCount = 0;
@@ -20,11 +21,11 @@ std::function<void()>& Handler() {
     return *h;
 }
 
-extern "C" void LwSignalHandler(int sig) {
-    if (sig == SIGINT)
-        gSigInt = gSigInt + 1;
-    else
-        gSigTerm = 1;
+extern "C" void LwSignalHandler(int /*sig*/) {
+    // The first asks for the close; a second one comes when that takes too
+    // long for the user, or the program no longer answers: it ends now.
+    if (gSignals > 0) ::_exit(1);
+    gSignals = 1;
 }
 
 }  // namespace
@@ -57,28 +58,34 @@ void ClearStopRequest() { gStop = false; }
 
 bool CloseRequested() { return gCloseAsked; }
 
-void SimulateSignal(int sig) { LwSignalHandler(sig); }
+bool EndedBySignal() { return gSignals != 0; }
+
+void SimulateSignal(int /*sig*/) {
+    if (gSignals == 0) gSignals = 1;
+}
+
+void ResetSignalsForTest() {
+    gSignals = 0;
+    gSignalsSeen = 0;
+    gCloseAsked = false;
+    gStop = false;
+}
 
 void PollAbortSignals() {
-    int ints = gSigInt;
-    bool close = gSigTerm != 0;
-    if (ints > gSigIntSeen) {
-        RaiseAbort();
-        gStop = true;
-        if (ints >= 2) close = true;
-        gSigIntSeen = ints;
-    }
-    if (close && !gCloseAsked) {
-        if (gSigTerm != 0) {
-            RaiseAbort();
-            gStop = true;
-        }
-        gCloseAsked = true;
-        if (Application.MainForm)
-            Application.MainForm->Close();
-        else
-            Application.Terminate();
-    }
+    const int signals = gSignals;
+    if (signals <= gSignalsSeen) return;
+    gSignalsSeen = signals;
+    RaiseAbort();
+    gStop = true;
+    gCloseAsked = true;
+    // The close waits for the run under way, which the abort stops. A
+    // program whose close was carried out before and that still runs its
+    // loop is stuck in it: it ends now.
+    if (Application.Terminated) ::_exit(1);
+    if (Application.MainForm)
+        Application.MainForm->Close();
+    else
+        Application.Terminate();
 }
 
 }  // namespace lw

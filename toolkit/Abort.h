@@ -3,12 +3,15 @@
 //   SetAbortHandler([] { AbortRequested = true; });
 //   InstallSignalHandlers();   // once, at program start
 //
-// Signal handlers only set flags; ProcessMessages polls them on the UI thread:
-// every SIGINT and a SIGTERM call the abort handler (the operation under way stops
-// as with Esc) and make a stop request (a script runs no further line); a
-// second SIGINT or a SIGTERM also asks the application to close its main
-// window normally (settings are written as usual). SIGXFSZ is ignored, so a
-// write beyond a file-size limit fails and is reported like any other.
+// SIGINT and SIGTERM end the program through the close lifecycle
+// (toolkit/Forms.h, TForm::DeferCloseWhileRunning): the signal handler only
+// sets a flag, which ProcessMessages (and the screen, four times a second)
+// polls on the UI thread: the abort handler is called (the operation under
+// way stops as with Esc), a stop request is made (a script runs no further
+// line) and the main window is closed normally (settings are written as
+// usual) once the run has stopped. A second signal ends the program at once
+// (exit status 1), whatever it is doing. SIGXFSZ is ignored, so a write
+// beyond a file-size limit fails and is reported like any other.
 #pragma once
 
 #include <functional>
@@ -25,12 +28,17 @@ void InstallSignalHandlers();
 bool StopRequested();
 // Ends a stop request once the run it stopped has ended.
 void ClearStopRequest();
-// Whether a signal asked the application to close (a SIGTERM, a second
-// SIGINT): the screen then ends its modal dialogs and shows no new ones.
+// Whether a signal asked the application to close: the screen then ends its
+// modal dialogs and shows no new ones.
 bool CloseRequested();
+// Whether a signal ended (or is ending) the program.
+bool EndedBySignal();
 // Runs what arrived signals asked for; ProcessMessages calls it.
 void PollAbortSignals();
-// What a signal handler does, for tests without real signals.
+// What a first signal's handler does, for tests without real signals (a
+// second one would end the test).
 void SimulateSignal(int sig);
+// Forgets the signals received (tests).
+void ResetSignalsForTest();
 
 }  // namespace lw

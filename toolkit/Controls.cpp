@@ -517,7 +517,9 @@ void TTimer::SetInterval(int ms) {
 }
 
 std::int64_t TTimer::NextDue() const {
-    if (!enabled_ || interval_ <= 0 || !OnTimer) return -1;
+    // A timer whose handler runs (and lets messages through) is not due
+    // again before it has returned: the loop would wake for it at once.
+    if (!enabled_ || interval_ <= 0 || !OnTimer || running_) return -1;
     return due_ < 0 ? GetTickCount() + interval_ : due_;
 }
 

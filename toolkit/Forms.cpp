@@ -187,6 +187,7 @@ void TForm::Close() {
         if (ModalResult == mrNone) ModalResult = mrCancel;
         return;
     }
+    if (DeferCloseWhileRunning()) return;
     bool canClose = true;
     if (OnCloseQuery) OnCloseQuery(this, canClose);
     if (!canClose) return;
@@ -194,6 +195,8 @@ void TForm::Close() {
     if (OnClose) OnClose(this, action);
     if (action == caNone) return;
     if (Application.MainForm == this) {
+        // The program ends: no run starts any more.
+        SetRunsClosing(true);
         Hide();
         Application.Terminate();
         return;
@@ -207,6 +210,69 @@ void TForm::Close() {
         default: Hide(); break;
     }
 }
+
+// ---------------- closing while a run goes on ----------------
+
+bool TForm::RunsHere() const { return RunGoingFrom(handle_); }
+
+bool TForm::DeferCloseWhileRunning(std::function<void()> Then) {
+    const bool main = Application.MainForm == this;
+    if (!RunGoing() || !(main || RunsHere())) return false;
+    // The user's close stops the run as Esc does; the run's own waits for it.
+    if (InsideRunEvents()) RaiseAbort();
+    if (Then) deferredClose_ = std::move(Then);
+    if (main) SetRunsClosing(true);
+    if (!closeDeferred_) {
+        closeDeferred_ = true;
+        captionBeforeStop_ = Caption;
+        Caption += " - Stopping ...";
+        Invalidate();
+        if (OnCloseDeferred) OnCloseDeferred(this);
+    }
+    return true;
+}
+
+void CarryOutDeferredCloses() {
+    std::vector<HWND> waiting;
+    for (auto& [h, f] : S().windows)
+        if (f->closeDeferred_) waiting.push_back(h);
+    for (HWND h : waiting) {
+        TForm* f = FindWindowByHandle(h);
+        if (!f || !f->closeDeferred_) continue;
+        const bool main = Application.MainForm == f;
+        if (RunGoing() && (main || f->RunsHere())) continue;  // another run began: its end carries it out
+        f->closeDeferred_ = false;
+        f->Caption = f->captionBeforeStop_;
+        std::function<void()> then = std::move(f->deferredClose_);
+        f->deferredClose_ = nullptr;
+        if (main) SetRunsClosing(false);
+        if (then)
+            then();
+        else
+            f->Close();
+    }
+}
+
+bool ProgramClosing() {
+    if (Application.Terminated) return true;
+    return Application.MainForm && Application.MainForm->CloseDeferred();
+}
+
+namespace {
+// The close lifecycle learns each run's window and the end of the last run.
+[[maybe_unused]] const bool kRunHooks = [] {
+    SetRunOwnerSource([] {
+        const TForm* f = HandlerWindow();
+        return static_cast<std::uintptr_t>(f ? f->Handle() : 0);
+    });
+    SetRunsEndedHook([] {
+        bool any = false;
+        for (auto& [h, f] : S().windows) any = any || f->CloseDeferred();
+        if (any) PostCallback([] { CarryOutDeferredCloses(); });
+    });
+    return true;
+}();
+}  // namespace
 
 namespace {
 std::function<void()>& ScreenPump() {
@@ -634,6 +700,7 @@ void TApplication::ResetForTest() {
     S().dropped.clear();
     S().drivers.clear();
     S().modalRecords.clear();
+    SetRunsClosing(false);
     UseTestClock(false);
 }
 

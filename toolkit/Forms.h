@@ -185,6 +185,32 @@ public:
     // caFree hides it and frees it later (Release). Closing the main form ends the
     // application. Inside ShowModal it only sets ModalResult to mrCancel.
     virtual void Close();
+    // ---- Closing while a run goes on ----
+    // A close of the main window while any run goes on, or of a window whose
+    // handler started a run that goes on (RunsHere), is deferred: a close by
+    // the user (it came through the events the run lets through: the window
+    // manager's close, a click on a Close button) or by a signal asks the run
+    // to stop as Esc does (RaiseAbort); the run's own close (a script's
+    // "exit") lets it end. The window stays on screen with " - Stopping ..."
+    // after its caption (OnCloseDeferred tells it, e.g. to say so in its
+    // status bar as well), and the close is carried out from the message loop
+    // once the last run has ended: nothing the run reads is freed before.
+    // While the main window's close waits, no new run starts (tRunStart is
+    // refused) and the abort flag stays raised.
+    //
+    //   void TMyForm::Button_CloseClick(TObject*) {
+    //       if (DeferCloseWhileRunning([this] { Button_CloseClick(this); })) return;
+    //       ReleaseBuffers();   // no run reads them any more
+    //       Close();
+    //   }
+    bool RunsHere() const;
+    bool CloseDeferred() const { return closeDeferred_; }
+    // Defers the close as above when a run goes on and this window must wait
+    // for it; Then (empty: Close()) is what is carried out once the runs have
+    // ended. True when deferred (the caller does nothing more now).
+    bool DeferCloseWhileRunning(std::function<void()> Then = {});
+    TNotifyEvent OnCloseDeferred;
+
     // Shows the window modally. Headless, the window's modal driver answers: the
     // form's own ModalHandler, else the driver installed for its class name, else
     // the general driver (SetModalDriver("")); without any, mrCancel.
@@ -286,6 +312,10 @@ private:
     bool needsPaint_ = false;
     bool freeRequested_ = false;
     HWND opener_ = 0;
+    bool closeDeferred_ = false;
+    std::function<void()> deferredClose_;
+    std::string captionBeforeStop_;
+    friend void CarryOutDeferredCloses();
     int paintCount_ = 0;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
@@ -301,6 +331,13 @@ private:
         TColor color = clBtnFace;
     } pendingClear_;
 };
+
+// Carries out the closes that waited for the runs to end (the message loop
+// does it once the last run has ended; see TForm::DeferCloseWhileRunning).
+void CarryOutDeferredCloses();
+// Whether the program is closing: the main window's close waits for a run
+// or has been carried out.
+bool ProgramClosing();
 
 // Makes a T with the given owner (T's constructor takes the owner first), lets
 // the owner adopt it and runs its OnCreate. A null owner means the Application.

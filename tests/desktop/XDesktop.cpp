@@ -67,7 +67,7 @@ std::vector<unsigned long> TXDesktop::Longs(XWin w, const char* prop) {
 std::vector<XWin> TXDesktop::Stacking() {
     XSync(D(x_), False);
     std::vector<XWin> ours;
-    const unsigned long me = static_cast<unsigned long>(getpid());
+    const unsigned long me = pid_ ? pid_ : static_cast<unsigned long>(getpid());
     for (unsigned long w : Longs(root_, "_NET_CLIENT_LIST_STACKING")) {
         const auto pid = Longs(w, "_NET_WM_PID");
         if (!pid.empty() && pid[0] == me) ours.push_back(w);

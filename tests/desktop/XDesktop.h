@@ -46,7 +46,10 @@ public:
     TXDesktop(const TXDesktop&) = delete;
     TXDesktop& operator=(const TXDesktop&) = delete;
     bool Open(const std::string& display);
-    
+    // The windows looked at are another process's (a program the test
+    // started), not this one's.
+    void FollowProcess(unsigned long pid) { pid_ = pid; }
+
     // ---- what the server says
     // This process's top-level windows that the window manager manages,
     // bottom first.
@@ -103,6 +106,7 @@ private:
     XWin ManagedAncestor(XWin w);
     void* x_ = nullptr;  // the Display
     XWin root_ = 0;
+    unsigned long pid_ = 0;  // 0: this process
     
 };
 

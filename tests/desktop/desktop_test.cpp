@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,8 @@
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dUMWW.h"
+#include "batch/DevConsolePage.h"
+#include "services/BusyCalc.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "viewers/RatView.h"
@@ -549,10 +552,10 @@ TEST_F(Desktop, TheLogWindowOpensOverTheScatterPlotWithoutTakingItsKeys) {
     EXPECT_EQ(text.find('x'), std::string::npos) << "a key reached the log: " << text;
 }
 
-// The busy and progress windows have no border icons: the window manager's
-// close button (its close request) leaves them open.
+// The busy and progress windows of a run have no border icons: the window
+// manager's close button (its close request) leaves them open.
 TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
-    for (const char* cls : {"TBusyBar", "TfProgBar", "TfBusyCalc"}) {
+    for (const char* cls : {"TBusyBar", "TfProgBar"}) {
         SCOPED_TRACE(cls);
         TForm* f = OpenCase(cls);
         ASSERT_TRUE(f);
@@ -569,6 +572,84 @@ TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
         f->Hide();
         Tick();
     }
+}
+
+// The console's busy windows ("bcalc" typed three times) open apart, each
+// stays until the user closes it, by its close box, Alt+F4 or Esc, and is
+// then hidden and animates no more.
+TEST_F(Desktop, TheConsolesBusyWindowsOpenApartAndCloseByTheirCloseBoxAltF4AndEsc) {
+    MainFramed();
+    auto shown = [] {
+        std::vector<TfBusyCalc*> v;
+        for (TForm* f : AllWindows())
+            if (auto* b = dynamic_cast<TfBusyCalc*>(f); b && b->Visible()) v.push_back(b);
+        return v;
+    };
+    Main().Memo1.Lines.Add("Log");  // a command is never the memo's only line
+    for (int i = 0; i < 3; ++i) {
+        Main().Memo1.Lines.Add("bcalc");
+        Main().Memo1.KeyDown(13);
+    }
+    for (int i = 0; i < 500 && (shown().size() < 3 || tMyThread::Running() > 0); ++i) {
+        SleepMs(10);
+        Tick();
+    }
+    const std::vector<TfBusyCalc*> busy = shown();
+    ASSERT_EQ(busy.size(), 3u);
+    std::vector<XWin> xs;
+    for (TForm* f : busy) xs.push_back(XOf(f));
+    AsUser([&] {
+        for (XWin w : xs) ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
+        std::set<std::pair<int, int>> places;
+        for (XWin w : xs) places.insert({x_.Frame(w).X, x_.Frame(w).Y});
+        EXPECT_EQ(places.size(), 3u) << x_.DescribeAll();
+        x_.AskClose(xs[0]);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(xs[0]); })) << x_.DescribeAll();
+        x_.Activate(xs[1]);
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Focus() == xs[1]; })) << x_.DescribeAll();
+        x_.Key("alt+F4");
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(xs[1]); })) << x_.DescribeAll();
+        x_.Activate(xs[2]);
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Focus() == xs[2]; })) << x_.DescribeAll();
+        x_.Key("Escape");
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(xs[2]); })) << x_.DescribeAll();
+    });
+    Tick();
+    EXPECT_TRUE(shown().empty());
+    for (TfBusyCalc* b : busy) EXPECT_FALSE(b->Timer1.Enabled());
+}
+
+// With a busy window of the console still open, closing the main window
+// ends the screen's loop (Qt's own quit would wait for the busy window to
+// close, and the loop ran on at full speed).
+TEST_F(Desktop, ClosingTheMainWindowEndsTheLoopWhileAConsoleBusyWindowIsOpen) {
+    MainFramed();
+    Main().Memo1.Lines.Add("Log");
+    Main().Memo1.Lines.Add("bcalc");
+    Main().Memo1.KeyDown(13);
+    auto busyShown = [] {
+        for (TForm* f : AllWindows())
+            if (dynamic_cast<TfBusyCalc*>(f) && f->Visible()) return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && (!busyShown() || tMyThread::Running() > 0); ++i) {
+        SleepMs(10);
+        Tick();
+    }
+    ASSERT_TRUE(busyShown());
+    ASSERT_EQ(Application.MainForm, &Main());
+    bool timedOut = false;
+    QTimer::singleShot(20000, [&] {
+        timedOut = true;
+        QCoreApplication::exit(0);
+    });
+    // The window's close, as the window manager's close box asks it, once the loop runs.
+    auto* top = static_cast<QWidget*>(ScreenWidget(&Main()));
+    ASSERT_TRUE(top);
+    QTimer::singleShot(100, top, [top] { top->close(); });
+    RunScreen();
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(Application.Terminated);
 }
 
 // Where windows open, as the window manager shows them: viewers opened one

@@ -326,3 +326,61 @@ TEST_F(FormsTest, AWindowShownByAHandlerIsOpenedFromThatHandlersWindow) {
     EXPECT_EQ(dialog.Opener(), &viewer);
     EXPECT_EQ((TPoint{dialog.Left, dialog.Top}), (TPoint{550, 425}));
 }
+
+// A close while a run goes on: the main window, and the window whose handler
+// started the run, wait for the run to end; the user's close (through the
+// events the run lets through) stops it as Esc does, the run's own close does
+// not; any other window closes at once.
+TEST_F(FormsTest, AClosingWindowThatRunsWorkWaitsForTheRunToEnd) {
+    int aborts = 0;
+    SetAbortHandler([&] {
+        ++aborts;
+        AbortRequested = true;
+    });
+    auto* main = Application.CreateForm<TForm>();
+    auto* viewer = CreateForm<TForm>(main);
+    auto* other = CreateForm<TForm>(main);
+    main->Caption = "Main";
+    viewer->Caption = "Plot";
+    std::vector<std::string> closed;
+    for (TForm* f : {main, viewer, other}) {
+        f->Show();
+        f->OnClose = [&closed, f](TObject*, TCloseAction&) { closed.push_back(f->Caption); };
+    }
+    int deferred = 0;
+    viewer->OnCloseDeferred = [&](TObject*) { ++deferred; };
+    {
+        const THandlerScope inViewer(viewer);
+        const tRunStart run("Import");
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(viewer->RunsHere());
+        EXPECT_FALSE(main->RunsHere());
+        {
+            const tEventsLetThrough events;  // the user acts while the run goes on
+            viewer->Close();
+            other->Close();
+        }
+        EXPECT_EQ(aborts, 1);
+        EXPECT_TRUE(viewer->Visible());
+        EXPECT_TRUE(viewer->CloseDeferred());
+        EXPECT_EQ(viewer->Caption, "Plot - Stopping ...");
+        EXPECT_EQ(deferred, 1);
+        EXPECT_FALSE(other->Visible());
+        EXPECT_EQ(closed, std::vector<std::string>{""});  // "other" has no caption
+        // The run's own close of the main window: deferred, the run not stopped.
+        AbortRequested = false;
+        main->Close();
+        EXPECT_TRUE(main->CloseDeferred());
+        EXPECT_FALSE(AbortRequested.load());
+        EXPECT_EQ(aborts, 1);
+        ProcessMessages();  // nothing is carried out while the run goes on
+        EXPECT_TRUE(viewer->Visible());
+    }
+    ProcessMessages();
+    EXPECT_EQ(closed, (std::vector<std::string>{"", "Main", "Plot"}));
+    EXPECT_FALSE(viewer->Visible());
+    EXPECT_FALSE(viewer->CloseDeferred());
+    EXPECT_TRUE(Application.Terminated);
+    SetAbortHandler(nullptr);
+    AbortRequested = false;
+}

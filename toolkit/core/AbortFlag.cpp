@@ -1,6 +1,8 @@
 #include "toolkit/core/AbortFlag.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace lw {
 
@@ -11,6 +13,23 @@ namespace {
 int gRunDepth = 0;        // runs under way, the inner ones of a script included
 int gInsideRunDepth = 0;  // event deliveries that a running run let through
 std::atomic<bool> gConfirmedStop{false};
+bool gClosing = false;
+
+// The window of each run under way, outermost first.
+std::vector<std::uintptr_t>& Owners() {
+    static auto* o = new std::vector<std::uintptr_t>;
+    return *o;
+}
+
+std::function<std::uintptr_t()>& OwnerSource() {
+    static auto* s = new std::function<std::uintptr_t()>;
+    return *s;
+}
+
+std::function<void()>& EndedHook() {
+    static auto* h = new std::function<void()>;
+    return *h;
+}
 
 std::function<void(bool)>& GoingHandler() {
     static auto* h = new std::function<void(bool)>;
@@ -29,14 +48,20 @@ tRunStart::tRunStart(std::string What) {
         if (RefusedHandler()) RefusedHandler()(What);
         return;
     }
+    if (gClosing && gRunDepth == 0) return;  // the program is closing
     started_ = true;
-    AbortRequested = false;
+    if (!gClosing) AbortRequested = false;
     if (gRunDepth == 0) gConfirmedStop = false;
+    Owners().push_back(OwnerSource() ? OwnerSource()() : 0);
     if (gRunDepth++ == 0 && GoingHandler()) GoingHandler()(true);
 }
 
 tRunStart::~tRunStart() {
-    if (started_ && --gRunDepth == 0 && GoingHandler()) GoingHandler()(false);
+    if (!started_) return;
+    Owners().pop_back();
+    if (--gRunDepth > 0) return;
+    if (GoingHandler()) GoingHandler()(false);
+    if (EndedHook()) EndedHook()();
 }
 
 bool RunGoing() { return gRunDepth > 0; }
@@ -49,6 +74,20 @@ void SetRunGoingHandler(std::function<void(bool Going)> Handler) { GoingHandler(
 void SetRunRefusedHandler(std::function<void(const std::string& What)> Handler) {
     RefusedHandler() = std::move(Handler);
 }
+
+void SetRunOwnerSource(std::function<std::uintptr_t()> Source) { OwnerSource() = std::move(Source); }
+
+bool RunGoingFrom(std::uintptr_t Owner) {
+    const auto& o = Owners();
+    return Owner != 0 && std::find(o.begin(), o.end(), Owner) != o.end();
+}
+
+bool InsideRunEvents() { return gRunDepth > 0 && gInsideRunDepth > 0; }
+
+void SetRunsEndedHook(std::function<void()> Hook) { EndedHook() = std::move(Hook); }
+
+void SetRunsClosing(bool Closing) { gClosing = Closing; }
+bool RunsClosing() { return gClosing; }
 
 tEventsLetThrough::tEventsLetThrough() : insideRun_(gRunDepth > 0) {
     if (insideRun_) ++gInsideRunDepth;

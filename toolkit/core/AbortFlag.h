@@ -58,6 +58,27 @@ void SetRunGoingHandler(std::function<void(bool Going)> Handler);
 // Called with the run's name when a start is refused.
 void SetRunRefusedHandler(std::function<void(const std::string& What)> Handler);
 
+// ---- The window layer's part: ending while a run goes on ----
+// toolkit/Forms.h builds the close lifecycle on these (see TForm::Close);
+// pages and viewers use that, not these.
+//
+// Names the window whose handler starts a run (its handle, 0 for none); the
+// window layer installs it. Each tRunStart asks it once, as it starts.
+void SetRunOwnerSource(std::function<std::uintptr_t()> Source);
+// Whether a run is going that the handler of window Owner started (an inner
+// run of another one included).
+bool RunGoingFrom(std::uintptr_t Owner);
+// Whether the caller runs inside events that a running run let through (a
+// user's click or close during the run), not in the run's own code.
+bool InsideRunEvents();
+// Called once the last run has ended, after the going handler.
+void SetRunsEndedHook(std::function<void()> Hook);
+// While set (the program is closing): a run that would start outside every
+// other is refused without a word, and one that starts inside a run leaves
+// the abort flag as it is, so that a stop asked for holds to the end.
+void SetRunsClosing(bool Closing);
+bool RunsClosing();
+
 // Made where events are let through (ProcessMessages, a modal form's loop on
 // the screen): when a run is going as it is made, a run started by the
 // events it lets through is refused while it lives.

@@ -197,6 +197,7 @@ struct TScreen {
     // Modal forms shown now, innermost last: their loops end when a round
     // finds the form answered.
     std::vector<std::pair<TForm*, QEventLoop*>> modalLoops;
+    QEventLoop* mainLoop = nullptr;  // RunScreen's, while it runs
     // Windows whose view went while an event was being handled: deleted
     // by the first round that runs with no event under way.
     std::vector<QPointer<QWidget>> retired;

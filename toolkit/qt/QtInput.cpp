@@ -41,9 +41,10 @@ struct TBinding {
     std::function<void()> BeforeKey, AfterKey;
 };
 
+// Never destroyed: a window removed at the program's end still unbinds.
 QHash<const QWidget*, TBinding>& Bindings() {
-    static QHash<const QWidget*, TBinding> b;
-    return b;
+    static auto* b = new QHash<const QWidget*, TBinding>;
+    return *b;
 }
 
 // The window's control that has the focus, as the models last heard it.

@@ -3,7 +3,15 @@
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "toolkit/Abort.h"
+#include "toolkit/core/AbortFlag.h"
 
 #include "toolkit/qt/QtBinding.h"
 
@@ -188,8 +196,11 @@ void Round() {
     EndAnsweredModals();
     ScheduleTimers();
     if (MessagesPending()) RequestSync();
+    // The program's loop ends, not Qt's application: Qt's quit first asks
+    // every window to close, and one that cannot (a busy window) kept the
+    // loop running.
     if (Application.Terminated || !Application.MainForm || !Application.MainForm->Visible())
-        if (s.modalLoops.empty()) QCoreApplication::quit();
+        if (s.modalLoops.empty() && s.mainLoop) s.mainLoop->exit(0);
 }
 
 // The pump: the start of every ProcessMessages. Inside long runs it lets
@@ -230,6 +241,65 @@ bool DisplayReachable() {
     if (colon > 0 && x.left(colon) != "unix") return true;
     const QString number = x.mid(colon + 1).section('.', 0, 0);
     return QFileInfo::exists("/tmp/.X11-unix/X" + number);
+}
+
+// The screen's hooks removed: the models are headless again (boxes and
+// dialogs answer as without a screen, a destroyed form touches no view).
+void RemoveScreenHooks() {
+    SetScreenPump({});
+    SetScreenModal({});
+    SetScreenForget({});
+    SetDesktopArea(0, 0);
+    SetScreenAnswerer({});
+    SetScreenPopup({}, {});
+    SetScreenMapper({});
+    SetScreenGridTextWidth({});
+    SetScreenFdWatcher({});
+    SetScreenBeep({});
+}
+
+// The display went away: Qt ends the process with exit() from inside its
+// event handling, which would run the static destructors with the windows
+// still built and a run perhaps still on the stack below. This runs first
+// (registered when Qt says so, after every static of the session): the
+// screen is left alone from now on (its objects are never deleted), and
+// the program ends as a close does: the run under way is stopped (a run
+// cannot finish from here, so its result is not written and the process
+// ends at once), else the main window is closed normally (the settings are
+// written) and every window is destroyed before the static destructors run.
+void EndWithoutDisplay() {
+    TScreen& s = *Screen();
+    if (!s.app) return;
+    RemoveScreenHooks();
+    for (auto& [h, v] : s.views) (void)v.release();
+    s.views.clear();
+    (void)s.modelTimers.release();
+    (void)s.signalWatch.release();
+    for (auto& [fd, n] : s.fdWatches) (void)n.release();
+    s.fdWatches.clear();
+    (void)s.app.release();
+    RaiseAbort();
+    if (RunGoing()) {
+        std::fputs("ledgerwick: the display went away during a run; the run was stopped, nothing of it is kept\n",
+                   stderr);
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    std::fputs("ledgerwick: the display went away; closing\n", stderr);
+    if (Application.MainForm && !Application.Terminated) Application.MainForm->Close();
+    Application.DestroyForms();
+}
+
+QtMessageHandler gQtMessages = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static std::atomic<bool> registered{false};
+    if (text.startsWith(QLatin1String("The X11 connection broke")) && !registered.exchange(true))
+        std::atexit(EndWithoutDisplay);
+    if (gQtMessages)
+        gQtMessages(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -299,6 +369,11 @@ bool StartScreen(int argc, char** argv) {
     s.argc = 1;
     if (!DisplayReachable()) return false;
     s.app = std::make_unique<TScreenApp>(s.argc, s.argv.data());
+    static const bool messagesHeard = [] {
+        gQtMessages = qInstallMessageHandler(OnQtMessage);
+        return true;
+    }();
+    (void)messagesHeard;
     QApplication::setStyle(new TBarStyle);
     // Numbers in files, on the clipboard and in the log are written and read
     // with "." whatever the desktop's locale: Qt set the C library's from it.
@@ -401,14 +476,7 @@ bool ScreenStarted() { return static_cast<bool>(Screen()->app); }
 
 void StopScreen() {
     TScreen& s = *Screen();
-    SetScreenPump({});
-    SetScreenModal({});
-    SetScreenForget({});
-    SetDesktopArea(0, 0);
-    SetScreenAnswerer({});
-    SetScreenPopup({}, {});
-    SetScreenMapper({});
-    SetScreenGridTextWidth({});
+    RemoveScreenHooks();
     for (auto& [m, menu] : s.popups)
         if (menu) delete menu.data();
     s.popups.clear();
@@ -417,8 +485,6 @@ void StopScreen() {
     DeleteRetired(true);
     s.modelTimers.reset();
     s.signalWatch.reset();
-    SetScreenFdWatcher({});
-    SetScreenBeep({});
     for (auto& [fd, n] : s.fdWatches) n->setEnabled(false);
     s.fdWatches.clear();
     s.syncPending = false;
@@ -444,7 +510,12 @@ void RunScreen() {
     if (Application.MainForm && Application.ShowMainForm && !Application.MainForm->Visible() && !Application.Terminated)
         Application.MainForm->Show();
     Round();
-    if (!Application.Terminated && Application.MainForm && Application.MainForm->Visible()) s.app->exec();
+    if (!Application.Terminated && Application.MainForm && Application.MainForm->Visible()) {
+        QEventLoop loop;
+        s.mainLoop = &loop;
+        loop.exec();
+        s.mainLoop = nullptr;
+    }
     for (auto& [h, v] : s.views) v->Top()->hide();
 }
 
