@@ -14,6 +14,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
 #include "viewers/MacEdit.h"
@@ -473,23 +474,7 @@ bool TBrindle_ScatterPlot::WriteSettings() {
     return false;
 }
 
-TBrindle_ScatterPlot::tPlotRun::~tPlotRun() {
-    if (!run_ || --plot_.PlotRuns_ > 0 || !plot_.CloseAfterRun_) return;
-    plot_.CloseAfterRun_ = false;
-    // Carried out from the message queue, once the run's caller is done with
-    // the plot.
-    PostMessage(plot_.Handle(), WM_CLOSE, 0, 0);
-}
-
 void TBrindle_ScatterPlot::FormCloseQuery(TObject*, bool& CanClose) {
-    if (PlotRuns_ > 0) {
-        // The run stops as on Esc; the plot closes when it has ended.
-        AbortRequested = true;
-        CloseAfterRun_ = true;
-        CanClose = false;
-        if (StatusBar1.Panels.Count() > 1) StatusBar1.Panels[1].Text = "Stopping ...";
-        return;
-    }
     for (int s = 1; s <= 48; ++s) {
         Data[ix(s)].Release();
         NormLines[ix(s)].Release();
@@ -1113,7 +1098,8 @@ void TBrindle_ScatterPlot::Compute_RatiothresholdingClick(TObject*) {
     RatioThresholding_WindowSize = d.LongintParam[3];
     RatioThresholding_Threshold = float(d.RealPAram[4]);
     {
-        const tPlotRun run(*this, "Ratio thresholding");
+        // A close meanwhile waits for it (TForm::DeferCloseWhileRunning).
+        const tRunStart run("Ratio thresholding");
         if (!run || !Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold)) return;
     }
     NotifyMarked();
@@ -1258,18 +1244,27 @@ tNormReport LogReport() {
 
 long double TBrindle_ScatterPlot::Calc_Stats() { return ScatCalcStats(*this); }
 
+tScatNormResult TBrindle_ScatterPlot::NormalisationRun(const std::function<tScatNormResult(const tNormReport&)>& Run) {
+    // An Esc pressed before is forgotten; a close of the plot meanwhile
+    // waits for the run (TForm::DeferCloseWhileRunning).
+    const tRunStart run("Normalisation");
+    if (!run) {
+        tScatNormResult refused;
+        refused.Stopped = true;
+        return refused;
+    }
+    const tNormReport rep = LogReport();
+    tScatNormResult r = Run(rep);
+    if (r.Stopped && !r.Text.empty()) Log_Line(r.Text);
+    return r;
+}
+
 bool TBrindle_ScatterPlot::Compensate_Run() {
-    tScatNormResult r;
-    {
-        const tPlotRun run(*this, "Normalisation");
-        if (!run) return false;
+    const tScatNormResult r = NormalisationRun([&](const tNormReport&) {
         const tNormProgressWindow progress([](const std::string& s) { Log_Line(s); });  // "Normalizing"
-        r = ScatCompensateRun(*this, progress.Report());
-    }
-    if (r.Stopped) {
-        Log_Line(r.Text);
-        return false;
-    }
+        return ScatCompensateRun(*this, progress.Report());
+    });
+    if (r.Stopped) return false;
     if (r.SlopeRefused) {
         MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
         return false;
@@ -1316,30 +1311,33 @@ bool TBrindle_ScatterPlot::CompensateVolumeClick(TObject*) {
     d.V1N = d.V2N = float(std::max(Vol1, Vol2));
     d.ShowModal();
     if (d.aResult == -1) return false;
-    const tNormReport rep = LogReport();
-    const tScatNormResult r = ScatCompensateVolume(*this, d.V1N, d.V2N, &rep);
+    const tScatNormResult r =
+        NormalisationRun([&](const tNormReport& rep) { return ScatCompensateVolume(*this, d.V1N, d.V2N, &rep); });
+    if (r.Stopped) return false;
     if (!r.Text.empty()) Log_Line(r.Text);
     if (r.Changed) UpdatetableClick(this);
     return r.Changed;
 }
 
 bool TBrindle_ScatterPlot::CompensateMeanRatioCenteringClick(TObject*) {
-    const tNormReport rep = LogReport();
-    const bool ok = ScatRatioCentering(*this, 2, &rep).Changed;
+    const tScatNormResult r =
+        NormalisationRun([&](const tNormReport& rep) { return ScatRatioCentering(*this, 2, &rep); });
+    if (r.Stopped) return false;
     UpdatetableClick(this);
-    return ok;
+    return r.Changed;
 }
 
 bool TBrindle_ScatterPlot::CompensateMedianRatioCenteringClick(TObject*) {
-    const tNormReport rep = LogReport();
-    const bool ok = ScatRatioCentering(*this, 3, &rep).Changed;
+    const tScatNormResult r =
+        NormalisationRun([&](const tNormReport& rep) { return ScatRatioCentering(*this, 3, &rep); });
+    if (r.Stopped) return false;
     UpdatetableClick(this);
-    return ok;
+    return r.Changed;
 }
 
 bool TBrindle_ScatterPlot::CompensateRegressionClick(TObject*) {
-    const tNormReport rep = LogReport();
-    const tScatNormResult r = ScatRegression(*this, &rep);
+    const tScatNormResult r = NormalisationRun([&](const tNormReport& rep) { return ScatRegression(*this, &rep); });
+    if (r.Stopped) return false;
     if (r.SlopeRefused) {
         MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
         return false;
@@ -1375,15 +1373,15 @@ bool TBrindle_ScatterPlot::Compensate_ControlIntensityClick(TObject*) {
         Log_Line("Control intensity: the fix control intensity must be a positive number; nothing changed.");
         return false;
     }
-    ScatControlIntensity(*this, d.StringParam[1], float(d.RealPAram[3]));
+    NormalisationRun(
+        [&](const tNormReport&) { return ScatControlIntensity(*this, d.StringParam[1], float(d.RealPAram[3])); });
     UpdatetableClick(this);
     Invalidate();
     return true;
 }
 
 bool TBrindle_ScatterPlot::Globalvariancenormalisation1Click(TObject*) {
-    const tNormReport rep = LogReport();
-    return ScatGlobalVariance(*this, &rep).Changed;
+    return NormalisationRun([&](const tNormReport& rep) { return ScatGlobalVariance(*this, &rep); }).Changed;
 }
 
 void TBrindle_ScatterPlot::Compute_StatisticsClick(TObject*) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,13 +17,14 @@
 #include "toolkit/Forms.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/Printers.h"
-#include "toolkit/core/AbortFlag.h"
 #include "viewers/ScatData.h"
 #include "viewers/ScatPaint.h"
 
 namespace lw {
 
 class TdSelectControls;
+struct tNormReport;
+struct tScatNormResult;
 
 class TBrindle_ScatterPlot : public TForm, public tScatterPlotData {
 public:
@@ -152,6 +154,9 @@ public:
     // false when nothing was normalised (refused, cancelled or reported).
     long double Calc_Stats();
     bool Compensate_Run();
+    // A normalisation as a run of its own (toolkit/core/AbortFlag.h), given
+    // the plot's log; a refused or stopped one changes nothing and says so.
+    tScatNormResult NormalisationRun(const std::function<tScatNormResult(const tNormReport&)>& Run);
     bool Compute_CompensateClick(TObject* Sender);
     bool CompensateVolumeClick(TObject* Sender);
     bool CompensateMeanRatioCenteringClick(TObject* Sender);
@@ -287,26 +292,6 @@ protected:
     bool SurfaceOnScreen() const { return SurfaceOnScreen_; }
 
 private:
-    // A normalisation or threshold run of this plot: it starts as a run
-    // (toolkit/core/AbortFlag.h) and, while it lives, a close of the plot
-    // asks the run to stop as Esc does and is carried out once it has ended,
-    // so that the channels the run reads are never released under it.
-    class tPlotRun {
-    public:
-        tPlotRun(TBrindle_ScatterPlot& Plot, const std::string& What) : plot_(Plot), run_(What) {
-            if (run_) ++plot_.PlotRuns_;
-        }
-        ~tPlotRun();
-        tPlotRun(const tPlotRun&) = delete;
-        tPlotRun& operator=(const tPlotRun&) = delete;
-        explicit operator bool() const { return static_cast<bool>(run_); }
-
-    private:
-        TBrindle_ScatterPlot& plot_;
-        tRunStart run_;
-    };
-    int PlotRuns_ = 0;
-    bool CloseAfterRun_ = false;
     bool SurfaceOnScreen_ = false;
     bool SizingSurface_ = false;
     // Squaring the surface: asked for at the next round of messages; the

@@ -1137,7 +1137,7 @@ TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAn
     });
     // The close once the progress window is up.
     const int opened = tNormProgressWindow::OpenedInAll();
-    bool closed = false;
+    bool closed = false, stopping = false;
     QTimer closer;
     closer.setInterval(0);
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -1145,6 +1145,8 @@ TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAn
         closer.stop();
         W(*plot)->window()->close();
         closed = true;
+        // The plot stays on screen and says that it is stopping.
+        stopping = plot->Visible() && plot->Caption.ends_with(" - Stopping ...");
     });
     closer.start();
     QAction* item = MenuAction(W(*plot)->window(), {"&Normalisation", "Ratio &thresholding"});
@@ -1156,6 +1158,7 @@ TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAn
     }
     closer.stop();
     EXPECT_TRUE(closed);
+    EXPECT_TRUE(stopping);
     EXPECT_FALSE(plot->Visible());
     EXPECT_FALSE(W(*plot)->window()->isVisible());
     ASSERT_GE(plot->Data[0].Room(), int(marks.size()));
