@@ -665,6 +665,92 @@ TEST_F(ProfViewerScreen, AnEscBeforeAnImportLeavesItWholeAndOneDuringItIsSaid) {
     EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; }));
 }
 
+// A second viewer closed as the window manager closes it while its run goes
+// on (an import of a dropped table of 1,000,000 lines; Smooth (Median) of
+// width 2001 over 1,000,000 points): the run stops as on Esc, the viewer
+// stays on screen saying that it is stopping, and the close is carried out
+// once the run has ended, with the series as before the run (none freed or
+// half changed while the run read them).
+TEST_F(ProfViewerScreen, ClosingAViewerDuringItsImportOrTransformStopsTheRunAndThenClosesIt) {
+    const std::string big = dir / "big.txt";
+    {
+        std::FILE* f = std::fopen(big.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("pos\tvalue\r\n", f);
+        for (int i = 1; i <= 1000000; ++i) std::fprintf(f, "%d\t%d\r\n", i, i % 100);
+        std::fclose(f);
+    }
+    for (const bool import : {true, false}) {
+        SCOPED_TRACE(import ? "import" : "transform");
+        auto* w = Application.CreateForm<TProfileViewer>();  // not the main window
+        std::vector<float> y(1000001);
+        for (int i = 1; i <= 1000000; ++i) y[std::size_t(i)] = float((i * 7919) % 1000);
+        w->Get_Line(1, 1000000, y, "long");
+        w->Show();
+        w->SetBounds(60, 60, 900, 600);
+        Tick();
+        auto values = [w] {
+            std::vector<std::vector<double>> all;
+            for (int s = 0; s < w->Chart1->SeriesCount(); ++s) {
+                all.emplace_back();
+                for (int j = 0; j < w->Chart1->Series(s).Count(); ++j)
+                    all.back().push_back(w->Chart1->Series(s).YValue(j));
+            }
+            return all;
+        };
+        const auto before = values();
+        const std::string caption = w->Caption;
+        // What the chart holds when the close is carried out.
+        bool closedDuringRun = true;
+        std::vector<std::vector<double>> atClose;
+        const TCloseEvent onClose = w->OnClose;
+        w->OnClose = [&, w, onClose](TObject* s, TCloseAction& a) {
+            closedDuringRun = RunGoing();
+            atClose = values();
+            onClose(s, a);
+        };
+        int answered = 0;
+        if (!import) AnswerNextModal({"all", "2001"}, &answered);
+        bool closed = false, stopping = false;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!RunGoing() || !w->RunsHere() || (!import && answered == 0)) return;
+            closer.stop();
+            Widget(*w)->window()->close();
+            closed = true;
+            stopping = w->Visible() && Widget(*w)->window()->isVisible() && w->Caption == caption + " - Stopping ...";
+        });
+        closer.start();
+        if (import) {
+            w->ImportSeries_AutoSettings = true;
+            DropOn(*w, big);
+        } else {
+            auto* top = qobject_cast<QMainWindow*>(Widget(*w)->window());
+            ASSERT_TRUE(top);
+            for (QAction* a : top->menuBar()->findChildren<QAction*>())
+                if (a->text() == "Smooth (Median)" && !a->menu()) a->trigger();
+        }
+        for (int i = 0; i < 2000 && (w->Visible() || !closed); ++i) {
+            Tick(1);
+            QTest::qWait(5);
+        }
+        closer.stop();
+        w->OnClose = onClose;
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(stopping);
+        EXPECT_FALSE(w->Visible());
+        EXPECT_FALSE(Widget(*w)->window()->isVisible());
+        EXPECT_FALSE(closedDuringRun);
+        EXPECT_TRUE(atClose == before) << "the series were changed";
+        EXPECT_EQ(w->Caption, caption);
+        const std::vector<std::string> log = w->LogLines.Lines();
+        const std::string said = import ? "Import of \"" + big + "\" stopped by the user after "
+                                        : "Stopped by the user; the series are as before.";
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; }));
+    }
+}
+
 TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesAndPreviews) {
     const std::string table = dir / "table.txt", other = dir / "other.txt";
     lwtest::TempDir::Write(table, "a\tb\r\n1\t2\r\n");
