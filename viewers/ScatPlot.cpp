@@ -1178,40 +1178,57 @@ void TBrindle_ScatterPlot::CommandLine() {
     }
 }
 
-// The busy window over the middle of the plot while a file loads; Step moves
-// its thumb and lets the screen show it.
+// A file load as a run (toolkit/core/AbortFlag.h) with the busy window over
+// the middle of the plot; Stop moves its thumb, lets the window's events
+// through (Esc, a close, which waits for the load) and tells whether the
+// load is to stop.
 class TBrindle_ScatterPlot::tLoadBusy {
 public:
-    explicit tLoadBusy(TBrindle_ScatterPlot& Plot) : bar_(CreateForm<TBusyBar>(&Plot)) {
+    explicit tLoadBusy(TBrindle_ScatterPlot& Plot)
+        : run_("Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr), poll_([bar = bar_] {
+              bar->DoBusy();
+              bar->Repaint();
+              ProcessMessages();
+          }) {
+        if (!bar_) return;
         bar_->SetBounds(Plot.Left + Plot.Width / 2 - 150, Plot.Top + Plot.Height / 2 - 50, bar_->Width, bar_->Height);
         bar_->Show();
         ProcessMessages();
     }
     ~tLoadBusy() {
+        if (!bar_) return;
         bar_->Hide();
         bar_->Release();
     }
     tLoadBusy(const tLoadBusy&) = delete;
     tLoadBusy& operator=(const tLoadBusy&) = delete;
-    std::function<void()> Step() {
-        return [bar = bar_] {
-            bar->DoBusy();
-            bar->Repaint();
-            ProcessMessages();
-        };
+    // False when the load was refused (a run is going).
+    explicit operator bool() const { return bar_ != nullptr; }
+    // A line read costs about a microsecond.
+    std::function<bool()> Stop() {
+        return [this] { return poll_(1000); };
     }
+    bool Stopped() const { return poll_.Stopped(); }
 
 private:
+    const tRunStart run_;
     TBusyBar* bar_;
+    tAbortPoll poll_;
 };
 
 bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {
     tScatFileResult r;
+    bool stopped = false;
     {
         tLoadBusy busy(*this);
-        r = LoadFullFeatureList(*this, FN, busy.Step());
+        if (!busy) return false;
+        r = LoadFullFeatureList(*this, FN, busy.Stop());
+        stopped = busy.Stopped();
     }
-    if (!r.Ok) MessageBox(r.Text, "Brindlecore", MB_OK);
+    if (stopped)
+        Log_Line(r.Text);
+    else if (!r.Ok)
+        MessageBox(r.Text, "Brindlecore", MB_OK);
     Invalidate();
     return r.Ok;
 }
@@ -1417,17 +1434,23 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
     sel.FIleName = od.FileName;
     sel.ShowModal();
     if (sel.aResult != 0 || sel.Selection[1] == 0 || sel.Selection[2] == 0) return false;
-    Caption = "Scatterplot - " + od.FileName;
-    bool loaded = false;
+    bool loaded = false, stopped = false;
     {
         tLoadBusy busy(*this);
+        if (!busy) return false;
         loaded =
-            LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, busy.Step());
+            LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, busy.Stop());
+        stopped = busy.Stopped();
+    }
+    if (stopped) {
+        Log_Line("Stopped by the user; the plot is as before.");
+        return false;
     }
     if (!loaded) {
         MessageBox("Could not read " + od.FileName, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
         return false;
     }
+    Caption = "Scatterplot - " + od.FileName;
     Repaint();
     return true;
 }
