@@ -8,6 +8,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
@@ -385,10 +386,22 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
     tLine_Data& target = Mode_ == 1 ? LD : Mode_ == 2 ? FD : scratch;
     tLoadResult res;
     std::string error;
-    if (!LineData_LoadTable(target, Mode_ == 2 ? &ColNames : nullptr, FN, cell, res, error)) {
-        LogPage_Add(error);
-        MessageDlg(error, mtError, mbOK);
-        return;
+    {
+        // A run: Esc stops it, a close of the window waits for it.
+        const tRunStart run("Line graph load");
+        if (!run) return;
+        tAbortPoll poll([] { ProcessMessages(); });
+        const bool loaded = LineData_LoadTable(target, Mode_ == 2 ? &ColNames : nullptr, FN, cell, res, error,
+                                               [&poll] { return poll(1000); });
+        if (res.Stopped) {
+            LogPage_Add(error);
+            return;
+        }
+        if (!loaded) {
+            LogPage_Add(error);
+            MessageDlg(error, mtError, mbOK);
+            return;
+        }
     }
     if (Mode_ == 1) {
         XTilde = 2;
