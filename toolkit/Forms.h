@@ -196,7 +196,10 @@ public:
     // status bar as well), and the close is carried out from the message loop
     // once the last run has ended: nothing the run reads is freed before.
     // While the main window's close waits, no new run starts (tRunStart is
-    // refused) and the abort flag stays raised.
+    // refused) and the abort flag stays raised. A run's window is the one
+    // whose handler runs as its tRunStart is made (HandlerWindow); a run
+    // made for another window (a viewer's import started from the main
+    // window) names that one with a THandlerScope around its tRunStart.
     //
     //   void TMyForm::Button_CloseClick(TObject*) {
     //       if (DeferCloseWhileRunning([this] { Button_CloseClick(this); })) return;

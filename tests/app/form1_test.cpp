@@ -6,6 +6,8 @@
 #include "app/FilesPage.h"
 #include "app/PreviewPage.h"
 #include "services/TiffDec.h"
+#include "toolkit/Abort.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Registry.h"
 
 using namespace lw;
@@ -244,6 +246,48 @@ TEST_F(Form1Settings, MacroOptionsReachTheScriptPageAndCloseTheWindow) {
     EXPECT_FALSE(f.Visible());
     EXPECT_FALSE(f.CommandFailed);              // an empty script runs and succeeds
     EXPECT_EQ(Value(kSystem, "Width"), "620");  // closed normally: settings written
+}
+
+// Close and File > Exit while a run of the window goes on (clicked through
+// the events the run lets through): the run is asked to stop as Esc asks
+// it, the buffers it reads stay until it has ended, the window says it is
+// stopping; then the close is carried out (buffers released, settings
+// written). A paint during the run leaves "/close" to the end of the run.
+TEST_F(Form1Settings, CloseDuringARunStopsItAndClosesOnceItHasEnded) {
+    SetAbortHandler([] { AbortRequested = true; });
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "Close" : "File > Exit");
+        TForm1 f(nullptr, {"/close"});
+        f.Show();
+        f.Fixed.Add("reference line");
+        f.Variable.Add("table line");
+        AbortRequested = false;
+        {
+            const THandlerScope clickedIn(&f);
+            const tRunStart run("Merge tables");
+            ASSERT_TRUE(run);
+            f.Repaint();  // "/close": not while the run goes on
+            EXPECT_TRUE(f.Visible());
+            {
+                const tEventsLetThrough events;
+                button ? f.Button_CloseClick(&f.Button_Close) : f.File_ExitClick(&f.File_Exit);
+            }
+            EXPECT_TRUE(AbortRequested.load());
+            EXPECT_TRUE(f.Visible());
+            EXPECT_EQ(f.Fixed.Count(), 1);
+            EXPECT_EQ(f.Variable.Count(), 1);
+            EXPECT_NE(f.Caption.find("Stopping ..."), std::string::npos);
+            EXPECT_EQ(f.StatusBar1.Panels[4].Text, "Stopping ...");
+        }
+        ProcessMessages();
+        EXPECT_FALSE(f.Visible());
+        EXPECT_EQ(f.Caption, "Brindlecore - Ledgerwick");
+        EXPECT_EQ(f.Fixed.Count(), button ? 0 : 1);
+        EXPECT_EQ(f.Variable.Count(), button ? 0 : 1);
+        EXPECT_EQ(Value(kSystem, "Width"), "620");
+    }
+    SetAbortHandler(nullptr);
+    AbortRequested = false;
 }
 
 TEST_F(Form1Settings, EscSetsTheAbortFlagAndDropsReachOnlyTheFilesPage) {

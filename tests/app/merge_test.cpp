@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MainWindowFixture.h"
 #include "root/Form1.h"
 #include "tests/support/BarTables.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/TempFileNames.h"
 
 namespace lw {
 namespace {
@@ -97,6 +101,44 @@ TEST_F(MergePageTest, HeaderLinesOfTheFilesPage) {
         Page(f, fixed, {var}, 1, 1, MergeAppendAtEnd, headers).Button_RebuildClick(nullptr);
         EXPECT_EQ(Result(var + "_mrg"), expected) << headers;
     }
+}
+
+// The Close button clicked while a merge runs (through the events the run
+// lets through): the run stops as Esc stops it, the tables it reads stay
+// until it has ended, no result and no temporary file is left, the earlier
+// result stays; then the window closes and releases them.
+TEST_F(MergePageTest, CloseDuringARunStopsItAndReleasesTheTablesOnceItHasEnded) {
+    std::string fix = "ID|", var = "ID|";
+    for (int i = 0; i < 300000; ++i) {
+        fix += "k" + std::to_string(i) + ",note " + std::to_string(i) + "|";
+        var += "k" + std::to_string(299999 - i) + "," + std::to_string(i) + "|";
+    }
+    const std::string fixed = Put("fix.txt", fix), table = Put("big.txt", var);
+    WriteText(table + "_mrg", "the earlier result\r\n");
+    SetAbortHandler([] { AbortRequested = true; });
+    TForm1 f(nullptr);
+    f.Show();
+    TMergePage& m = Page(f, fixed, {table}, 1, 1, MergeAppendAtEnd);
+    int fixedDuringTheRun = -1;
+    PostCallback([&] {
+        f.Button_CloseClick(&f.Button_Close);
+        fixedDuringTheRun = f.Fixed.Count();
+    });
+    {
+        const THandlerScope clicked(&f);
+        m.Button_RebuildClick(nullptr);
+    }
+    EXPECT_GT(fixedDuringTheRun, 0);  // not released under the run
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(ReadText(table + "_mrg"), "the earlier result\r\n");
+    for (const auto& e : std::filesystem::directory_iterator(Work()))
+        EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+    ProcessMessages();
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(f.Fixed.Count(), 0);
+    EXPECT_EQ(f.Variable.Count(), 0);
+    SetAbortHandler(nullptr);
+    AbortRequested = false;
 }
 
 TEST_F(MergePageTest, ScreeningLogsMultipleKeysAndCanStopTheRun) {

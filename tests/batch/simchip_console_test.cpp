@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@
 #include "services/BusyCalc.h"
 #include "table/FieldSplit.h"
 #include "tests/app/MainWindowFixture.h"
+#include "toolkit/Abort.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/TempFileNames.h"
 
 namespace {
 
@@ -194,6 +198,49 @@ TEST_F(SimChipConsoleTest, ConsoleAnovaAndSam) {
     EXPECT_NEAR(res.D0[3], -2.405850, 1e-4);
     EXPECT_NEAR(res.D0[4], 0.0, 1e-4);
     EXPECT_NEAR(res.D0[11], 0.179461, 1e-4);
+}
+
+// A close of the main window during the console's "anova" (arriving through
+// the events the run lets through) stops it as Esc does: nothing is
+// written, no temporary is left, and the window closes once the run has
+// ended.
+TEST_F(SimChipConsoleTest, AClosingDuringTheConsolesAnovaStopsItAndClosesOnceItHasEnded) {
+    const std::string folder = DevConsole_TestFolder();
+    const tDevConsoleFiles files = DevConsole_Files(folder);
+    for (const std::string& f : {files.Output, files.Table + "_ANOVA_In", files.Table + "_ANOVA_Out"}) DeleteFile(f);
+    SetAbortHandler([] { AbortRequested = true; });  // as the program's start sets it
+    form_->Show();
+    bool closed = false;
+    const TCloseEvent formClose = form_->OnClose;
+    form_->OnClose = [&](TObject* s, TCloseAction& a) {
+        closed = true;
+        formClose(s, a);
+    };
+    TMemo& m = form_->Memo1;
+    m.Clear();
+    m.Lines.Add("Log");
+    m.Lines.Add("anova");
+    PostCallback([&] {
+        form_->Close();
+        EXPECT_TRUE(form_->CloseDeferred());
+        EXPECT_FALSE(closed);
+    });
+    {
+        const THandlerScope typed(form_.get());  // the key typed in the main window
+        m.KeyDown(13);
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(form_->Visible());
+    EXPECT_NE(m.Lines.Text().find("ANOVA aborted."), std::string::npos) << m.Lines.Text();
+    for (const std::string& f : {files.Output, files.Table + "_ANOVA_In", files.Table + "_ANOVA_Out"})
+        EXPECT_FALSE(FileExists(f)) << f;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+    ProcessMessages();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(form_->Visible());
+    SetAbortHandler(nullptr);
+    AbortRequested = false;
 }
 
 }  // namespace

@@ -24,25 +24,12 @@
 #include "tests/desktop/XDesktop.h"
 #include "tests/e2e/ProgramRunner.h"
 #include "tests/support/DesktopDisplay.h"
+#include "tests/support/FolderFiles.h"
 
 namespace lwtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file()) files[e.path().filename().string()] = ReadAll(e.path());
-    return files;
-}
 
 class ProgramOnDesktop : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 // another writer during a run is kept, and so is the new result.
 #include <gtest/gtest.h>
 #include "ProgramRunner.h"
+#include "tests/support/FolderFiles.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -29,20 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Every file of a folder, hidden ones included, with its bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file()) files[e.path().filename().string()] = ReadAll(e.path());
-    return files;
-}
+using lwtest::FilesOf;
+using lwtest::ReadAll;
+using lwtest::WriteAll;
 
 std::string Script(const std::vector<std::string>& lines) {
     std::string t = "[Ledgerwick_Script_V1.00]\r\nLines=" + std::to_string(lines.size()) + "\r\n";

@@ -5,6 +5,7 @@
 // leaves the tables as they were.
 #include <gtest/gtest.h>
 #include "ProgramRunner.h"
+#include "tests/support/FolderFiles.h"
 #include "tests/support/Locales.h"
 
 #include <fcntl.h>
@@ -29,18 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The plain files of a folder (not its subfolders) by name, with their bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file()) files[e.path().filename().string()] = ReadAll(e.path());
-    return files;
-}
+using lwtest::FilesOf;
+using lwtest::ReadAll;
 
 class JobTest : public ::testing::Test {
 protected:

@@ -860,7 +860,7 @@ TEST_F(ScreenTest, WindowStylesComeFromTheModel) {
     EXPECT_TRUE(flags(*hint) & Qt::FramelessWindowHint);
     EXPECT_TRUE(flags(*hint) & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(flags(*busy) & Qt::WindowType_Mask, Qt::Tool);
-    EXPECT_FALSE(flags(*busy) & Qt::WindowCloseButtonHint);  // no border icons
+    EXPECT_TRUE(flags(*busy) & Qt::WindowCloseButtonHint);  // its close box: the user closes it
     EXPECT_TRUE(flags(*view) & Qt::WindowStaysOnTopHint);
     // The ratio view's pin takes it off the top while it is shown.
     view->FormStyle = fsNormal;

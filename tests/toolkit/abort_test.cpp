@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include "toolkit/Abort.h"
@@ -93,4 +96,21 @@ TEST_F(SignalTest, ASignalDuringARunClosesOnceTheRunHasEnded) {
     EXPECT_EQ(main->Caption, "Main");
     EXPECT_FALSE(main->Visible());
     EXPECT_TRUE(Application.Terminated);
+}
+
+// A second signal ends the process at once, with status 1, whatever it is
+// doing (here: nothing polls the first).
+TEST(SignalEnd, ASecondSignalEndsTheProcessAtOnce) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstallSignalHandlers();
+        std::raise(SIGTERM);  // the first only asks for the close
+        std::raise(SIGINT);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }

@@ -17,6 +17,12 @@
 // refused: the flag stays as it is, nothing of the new run may happen, and
 // the refusal is reported. The runs a running run starts itself (the lines
 // of a script, the imports of a macro) are its own and start.
+//
+// A close while a run goes on (the main window's, or that of the window
+// whose handler started the run) waits for the run to end and asks it to
+// stop as Esc does: TForm::Close and TForm::DeferCloseWhileRunning
+// (toolkit/Forms.h). A run therefore ends before anything it reads is
+// freed; it keeps what its workers read alive until they have ended.
 #pragma once
 
 #include <atomic>
