@@ -9,6 +9,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
 
@@ -134,7 +135,7 @@ void TransformData(TProfileViewer& V, int Mode, const std::string& SeriesList, c
     }
     std::string info;
     {
-        const tRunStart run("Transform data");
+        const tWindowRun run(V, "Transform data");
         if (!run) return;
         TProfileViewer::tBusy busy(V);
         tAbortPoll poll = V.RunPoll();
@@ -201,7 +202,7 @@ bool ProcessSeries(TProfileViewer& V, int Mode, const std::string& SeriesList, c
     bool done = false;
     bool stopped = false;
     {
-        const tRunStart run("Process series");
+        const tWindowRun run(V, "Process series");
         if (!run) return false;
         TProfileViewer::tBusy busy(V);
         tAbortPoll poll = V.RunPoll();

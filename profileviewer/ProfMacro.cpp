@@ -12,6 +12,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -510,7 +511,7 @@ const std::vector<std::vector<std::string>>& MacroHelpBlocks() {
 void TProfileViewer::Macro_Step(const std::string& hs) { tMacroRunner(*this).Step(hs); }
 
 bool TProfileViewer::Macro_Run(const std::string& fn) {
-    const tRunStart runStart("Profile viewer macro " + fn);
+    const tWindowRun runStart(*this, "Profile viewer macro " + fn);
     if (!runStart) return false;
     std::string text;
     if (!ReadFileBytes(fn, text)) {

@@ -8,6 +8,7 @@
 #include "profileviewer/dParaDial.h"
 #include "services/dIn2Param.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -275,7 +276,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty()) {
             // Esc stops the reading; what was read is dropped.
-            const tRunStart runStart("Profile viewer reading " + FN);
+            const tWindowRun runStart(*this, "Profile viewer reading " + FN);
             if (!runStart) return false;
             std::string line;
             long count = 0;
@@ -381,7 +382,7 @@ void TProfileViewer::DoSegmentation() {
     std::vector<std::string> log;
     bool done = false;
     {
-        const tRunStart run("Segmentation");
+        const tWindowRun run(*this, "Segmentation");
         if (!run) return;
         tBusy busy(*this);
         tAbortPoll poll = RunPoll();

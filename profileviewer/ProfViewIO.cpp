@@ -11,6 +11,7 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/ImageFiles.h"
 #include "profileviewer/ProfState.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -168,7 +169,7 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     bool clear = LowerCaseAscii(t[6]).find('y') != std::string::npos;
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
-    const tRunStart runStart("Profile viewer import");
+    const tWindowRun runStart(*this, "Profile viewer import");
     if (!runStart) return false;
     tViewerHost host(*this);
     bool ok = true;

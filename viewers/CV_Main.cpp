@@ -8,6 +8,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
@@ -388,7 +389,7 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
     std::string error;
     {
         // A run: Esc stops it, a close of the window waits for it.
-        const tRunStart run("Line graph load");
+        const tWindowRun run(*this, "Line graph load");
         if (!run) return;
         tAbortPoll poll([] { ProcessMessages(); });
         const bool loaded = LineData_LoadTable(target, Mode_ == 2 ? &ColNames : nullptr, FN, cell, res, error,

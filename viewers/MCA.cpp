@@ -13,6 +13,7 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -576,7 +577,7 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
     }
     // A run: Esc stops it, a close of the window waits for it; a stopped
     // load keeps the sets as they were.
-    const tRunStart run("MCA load");
+    const tWindowRun run(*this, "MCA load");
     if (!run) return;
     tAbortPoll poll([] { ProcessMessages(); });
     std::vector<float> values;

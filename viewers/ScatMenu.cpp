@@ -9,6 +9,7 @@
 #include "services/uDocu.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Printers.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "viewers/RatView.h"
@@ -255,7 +256,7 @@ void TBrindle_ScatterPlot::Transform_QuantileplotClick(TObject*) {
 
 void TBrindle_ScatterPlot::Transform_DynamicdataThresholdingClick(TObject*) {
     {
-        const tRunStart run("Dynamic data thresholding");
+        const tWindowRun run(*this, "Dynamic data thresholding");
         if (!run || !DynamicDataThresholding(*this)) return;
     }
     NotifyMarked();

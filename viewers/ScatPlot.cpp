@@ -14,6 +14,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
@@ -1098,8 +1099,7 @@ void TBrindle_ScatterPlot::Compute_RatiothresholdingClick(TObject*) {
     RatioThresholding_WindowSize = d.LongintParam[3];
     RatioThresholding_Threshold = float(d.RealPAram[4]);
     {
-        // A close meanwhile waits for it (TForm::DeferCloseWhileRunning).
-        const tRunStart run("Ratio thresholding");
+        const tWindowRun run(*this, "Ratio thresholding");
         if (!run || !Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold)) return;
     }
     NotifyMarked();
@@ -1185,7 +1185,7 @@ void TBrindle_ScatterPlot::CommandLine() {
 class TBrindle_ScatterPlot::tLoadBusy {
 public:
     explicit tLoadBusy(TBrindle_ScatterPlot& Plot)
-        : run_("Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr), poll_([bar = bar_] {
+        : run_(Plot, "Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr), poll_([bar = bar_] {
               bar->DoBusy();
               bar->Repaint();
               ProcessMessages();
@@ -1211,7 +1211,7 @@ public:
     bool Stopped() const { return poll_.Stopped(); }
 
 private:
-    const tRunStart run_;
+    const tWindowRun run_;
     TBusyBar* bar_;
     tAbortPoll poll_;
 };
@@ -1263,8 +1263,8 @@ long double TBrindle_ScatterPlot::Calc_Stats() { return ScatCalcStats(*this); }
 
 tScatNormResult TBrindle_ScatterPlot::NormalisationRun(const std::function<tScatNormResult(const tNormReport&)>& Run) {
     // An Esc pressed before is forgotten; a close of the plot meanwhile
-    // waits for the run (TForm::DeferCloseWhileRunning).
-    const tRunStart run("Normalisation");
+    // waits for the run, whichever window started it (a script's command).
+    const tWindowRun run(*this, "Normalisation");
     if (!run) {
         tScatNormResult refused;
         refused.Stopped = true;

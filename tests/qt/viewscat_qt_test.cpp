@@ -1193,7 +1193,8 @@ TEST_F(ViewScatScreenTest, OkInTheNormalisationDialogRunsTheMethodClicked) {
 // The close of the plot (as the window manager's close delivers it) while
 // its Ratio thresholding shows "Normalizing": the run stops as on Esc, the
 // plot closes once it has ended, and the marks are as before; nothing reads
-// the channels the close released.
+// the channels the close released. The same when another window's handler
+// started the run.
 TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAndThenClosesIt) {
     const std::string table = dir.Path() + "/big.txt";
     {
@@ -1202,45 +1203,59 @@ TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAn
         for (int i = 1; i <= 60000; ++i)
             out << "g" << i << "\t" << 100 + (i * 7919) % 5000 << "\t" << 100 + (i * 104729) % 4000 << "\t0\tP\r\n";
     }
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
-    ASSERT_TRUE(plot);
-    plot->RatioThresholding_WindowSize = 6000;
-    plot->RatioThresholding_Threshold = 1;
-    Tick(3);
-    const std::vector<float> marks(plot->Data[0].Values + 1, plot->Data[0].Values + 1 + plot->Data[1].DP);
-    OnModal("Ratio Thresholding", [](QWidget& d) {
-        for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text().remove('&') == "OK") return ClickOnScreen(b);
-        d.close();
-    });
-    // The close once the progress window is up.
-    const int opened = tNormProgressWindow::OpenedInAll();
-    bool closed = false, stopping = false;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (tNormProgressWindow::OpenedInAll() == opened) return;
+    auto* other = CreateForm<TForm>(nullptr);
+    other->Show();
+    for (const bool fromOther : {false, true}) {
+        SCOPED_TRACE(fromOther ? "started by another window" : "from the plot's menu");
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        plot->RatioThresholding_WindowSize = 6000;
+        plot->RatioThresholding_Threshold = 1;
+        Tick(3);
+        const std::vector<float> marks(plot->Data[0].Values + 1, plot->Data[0].Values + 1 + plot->Data[1].DP);
+        OnModal("Ratio Thresholding", [](QWidget& d) {
+            for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().remove('&') == "OK") return ClickOnScreen(b);
+            d.close();
+        });
+        // The close once the progress window is up.
+        const int opened = tNormProgressWindow::OpenedInAll();
+        bool closed = false, stopping = false;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (tNormProgressWindow::OpenedInAll() == opened) return;
+            closer.stop();
+            W(*plot)->window()->close();
+            closed = true;
+            // The plot stays on screen and says that it is stopping.
+            stopping = plot->Visible() && plot->Caption.ends_with(" - Stopping ...");
+        });
+        closer.start();
+        if (fromOther) {
+            // Started by another window's handler (a script's command): the run
+            // is still the plot's.
+            QTimer::singleShot(0, [plot, other] {
+                const THandlerScope handler(other);
+                plot->Compute_RatiothresholdingClick(nullptr);
+            });
+        } else {
+            QAction* item = MenuAction(W(*plot)->window(), {"&Normalisation", "Ratio &thresholding"});
+            ASSERT_TRUE(item);
+            item->trigger();
+        }
+        for (int i = 0; i < 2000 && (plot->Visible() || !closed); ++i) {
+            Tick(1);
+            QTest::qWait(5);
+        }
         closer.stop();
-        W(*plot)->window()->close();
-        closed = true;
-        // The plot stays on screen and says that it is stopping.
-        stopping = plot->Visible() && plot->Caption.ends_with(" - Stopping ...");
-    });
-    closer.start();
-    QAction* item = MenuAction(W(*plot)->window(), {"&Normalisation", "Ratio &thresholding"});
-    ASSERT_TRUE(item);
-    item->trigger();
-    for (int i = 0; i < 2000 && (plot->Visible() || !closed); ++i) {
-        Tick(1);
-        QTest::qWait(5);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(stopping);
+        EXPECT_FALSE(plot->Visible());
+        EXPECT_FALSE(W(*plot)->window()->isVisible());
+        ASSERT_GE(plot->Data[0].Room(), int(marks.size()));
+        EXPECT_TRUE(std::equal(marks.begin(), marks.end(), plot->Data[0].Values + 1)) << "marks were changed";
     }
-    closer.stop();
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(stopping);
-    EXPECT_FALSE(plot->Visible());
-    EXPECT_FALSE(W(*plot)->window()->isVisible());
-    ASSERT_GE(plot->Data[0].Room(), int(marks.size()));
-    EXPECT_TRUE(std::equal(marks.begin(), marks.end(), plot->Data[0].Values + 1)) << "marks were changed";
 }
 
 // Closed and opened again, the plot opens at the size it was closed at
