@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -616,18 +617,19 @@ TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
     EXPECT_EQ(v->LogLines.back(), "");  // the caret's line for the next console command
 }
 
+// A table of a heading and 1,000,000 lines of position and value at Path.
+std::string MillionLines(const std::string& Path) {
+    std::ofstream out(Path, std::ios::binary);
+    out << "pos\tvalue\r\n";
+    for (int i = 1; i <= 1000000; ++i) out << i << '\t' << i % 100 << "\r\n";
+    return Path;
+}
+
 // An Esc pressed before an import does not shorten it: a dropped table of
 // 1,000,000 lines is read whole. An Esc while one is read stops it, and the
 // Info page and the status bar say so (issue 57).
 TEST_F(ProfViewerScreen, AnEscBeforeAnImportLeavesItWholeAndOneDuringItIsSaid) {
-    const std::string big = dir / "big.txt";
-    {
-        std::FILE* f = std::fopen(big.c_str(), "wb");
-        ASSERT_TRUE(f);
-        std::fputs("pos\tvalue\r\n", f);
-        for (int i = 1; i <= 1000000; ++i) std::fprintf(f, "%d\t%d\r\n", i, i % 100);
-        std::fclose(f);
-    }
+    const std::string big = MillionLines(dir / "big.txt");
     auto esc = [this] {
         QWidget* top = Widget(*v)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
@@ -672,14 +674,7 @@ TEST_F(ProfViewerScreen, AnEscBeforeAnImportLeavesItWholeAndOneDuringItIsSaid) {
 // once the run has ended, with the series as before the run (none freed or
 // half changed while the run read them).
 TEST_F(ProfViewerScreen, ClosingAViewerDuringItsImportOrTransformStopsTheRunAndThenClosesIt) {
-    const std::string big = dir / "big.txt";
-    {
-        std::FILE* f = std::fopen(big.c_str(), "wb");
-        ASSERT_TRUE(f);
-        std::fputs("pos\tvalue\r\n", f);
-        for (int i = 1; i <= 1000000; ++i) std::fprintf(f, "%d\t%d\r\n", i, i % 100);
-        std::fclose(f);
-    }
+    const std::string big = MillionLines(dir / "big.txt");
     for (const bool import : {true, false}) {
         SCOPED_TRACE(import ? "import" : "transform");
         auto* w = Application.CreateForm<TProfileViewer>();  // not the main window

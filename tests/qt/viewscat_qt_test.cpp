@@ -677,17 +677,20 @@ void WatchBusy(QTimer& watch, bool& shown) {
     });
 }
 
+// A full feature list of n spots s1..sn written to Path.
+std::string FeatureList(const std::string& Path, int n) {
+    std::ofstream o(Path, std::ios::binary);
+    o << "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = red\r\nChannel 2 = green\r\n"
+      << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
+    for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
+    return Path;
+}
+
 // A full feature list opened: the busy window is on screen while the spots
 // load, gone afterwards, and the plot holds the list's spots.
 TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
     const int n = 200000;
-    const std::string list = dir.Path() + "/spots.txt";
-    {
-        std::ofstream o(list, std::ios::binary);
-        o << "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = red\r\nChannel 2 = green\r\n"
-          << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
-        for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
-    }
+    const std::string list = FeatureList(dir.Path() + "/spots.txt", n);
     auto* plot = ShownPlot();
     ASSERT_TRUE(plot && W(*plot));
     bool busyShown = false;
@@ -712,13 +715,7 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
 // load has ended.
 TEST_F(ViewScatScreenTest, AnEscOrACloseDuringAFeatureListLoadStopsItAndKeepsThePlot) {
     const int n = 1000000;
-    const std::string list = dir.Path() + "/spots.txt";
-    {
-        std::ofstream o(list, std::ios::binary);
-        o << "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = red\r\nChannel 2 = green\r\n"
-          << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
-        for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
-    }
+    const std::string list = FeatureList(dir.Path() + "/spots.txt", n);
     for (const bool close : {false, true}) {
         SCOPED_TRACE(close ? "close" : "Esc");
         auto* plot = ShownPlot();
