@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "numeric/CellValue.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -38,6 +39,10 @@ std::string Fixed(double V, int Width, int Decimals) { return FormatCellFixed(V,
 
 // Rounds halves to the even neighbour.
 double RoundEven(double V) { return std::nearbyint(V); }
+
+// The abort check of a run, letting the window's events through as the
+// report asks.
+tAbortPoll RunPoll(const tNormReport* R) { return tAbortPoll(R && R->Events ? R->Events : std::function<void()>()); }
 
 // The progress window of one run.
 class tProgress {
@@ -180,9 +185,10 @@ void Norm_ChannelRatio(const pSingleArray& Ch1, const pSingleArray& Ch2, const p
 
 // ---------------------------------------------------------------- framed
 
-void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+bool Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
                  std::int32_t Mask, int& ScaleToMin, int& Frames, float& OverlapPercent, float& Target1, float& Target2,
                  float& Correlation, const tNormReport* Report) {
+    tAbortPoll stop = RunPoll(Report);
     if (N < 0) N = 0;
     if (Method == 10) Frames = 0;
     int F = Frames;
@@ -215,6 +221,9 @@ void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
     tSingleArray res1(Ch1, Ch1 + N + 1), res2(Ch2, Ch2 + N + 1);
     const int c = o.C();
     for (int k = 1; k <= K; ++k) {
+        // Checked before a frame changes anything (method 10 has one frame
+        // and changes channel 1 in place).
+        if (stop(static_cast<std::uint64_t>(N) + 1)) return false;
         int p1 = 1, p2 = N;
         if (framed) {
             int a, b;
@@ -305,6 +314,7 @@ void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
             }
         }
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- global variance
@@ -339,19 +349,27 @@ void Norm_GlobalVariance(const pSingleArray& Ch1, const pSingleArray& Ch2, const
 
 // ---------------------------------------------------------------- sliding window
 
-void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags,
+bool Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags,
                         tSingleArray* Positions, tSingleArray* Factors, int N, int Method, std::int32_t Mask,
                         int& Window, const tNormReport* Report) {
     EffectiveWindow(Window);
     const bool known = Method == 103 || Method == 104 || Method == 105 || Method == 106 || Method == 108;
-    if (!known || N <= 0) return;  // 1103, 1105, 1106 and other codes change nothing
+    if (!known || N <= 0) return true;  // 1103, 1105, 1106 and other codes change nothing
+    tAbortPoll stop = RunPoll(Report);
     const tSpotOrders o =
         BuildOrders(Ch1, Ch2, N, true, [&](int i) { return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask); });
     const int c = o.C();
-    if (Positions) Positions->assign(ix(c + 1), 0.0f);
-    if (Factors) Factors->assign(ix(c + 1), 0.0f);
-    if (Positions) (*Positions)[0] = static_cast<float>(c);
-    if (c == 0) return;
+    // The curve is made apart and handed over when the run is whole.
+    tSingleArray curvePos(ix(c + 1), 0.0f), curveFac(ix(c + 1), 0.0f);
+    curvePos[0] = static_cast<float>(c);
+    auto handOver = [&] {
+        if (Positions) *Positions = std::move(curvePos);
+        if (Factors) *Factors = std::move(curveFac);
+    };
+    if (c == 0) {
+        handOver();
+        return true;
+    }
 
     // A window of at least c spots holds all of them: the work arrays are
     // sized by the spots selected, however large the setting.
@@ -363,6 +381,7 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
     tProgress progress(Report, c);
     for (int w = 1; w <= c; ++w) {
         if (w % 100 == 0) progress.Step(w);
+        if (stop(static_cast<std::uint64_t>(W) * 4 + 1)) return false;
         int lo, hi;
         WindowBounds(w, c, W, lo, hi);
         const int m = WindowCount(lo, hi, W);
@@ -441,27 +460,30 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
         }
         if (Method != 104) {
             const int s = o.Sel[ix(w)];
-            if (Positions) (*Positions)[ix(w)] = Ch1[s] * Ch2[s];  // the intensity of reference rank w
-            if (Factors) (*Factors)[ix(w)] = static_cast<float>(f);
+            curvePos[ix(w)] = Ch1[s] * Ch2[s];  // the intensity of reference rank w
+            curveFac[ix(w)] = static_cast<float>(f);
         }
     }
     for (int i = 1; i <= N; ++i)
         if (done[ix(i)]) Ch1[i] = nv[ix(i)];
+    handOver();
+    return true;
 }
 
 // ---------------------------------------------------------------- thresholds
 
-void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+bool Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
                            std::int32_t Mask, int& ValueMode, int& SortFlag, int& Window, float& Factor,
                            const tNormReport* Report) {
     EffectiveWindow(Window);
-    if ((Method != 1 && Method != 3 && Method != 4) || (ValueMode != 1 && ValueMode != 2) || N <= 0) return;
+    if ((Method != 1 && Method != 3 && Method != 4) || (ValueMode != 1 && ValueMode != 2) || N <= 0) return true;
+    tAbortPoll stop = RunPoll(Report);
     const tSpotOrders o = BuildOrders(Ch1, Ch2, N, SortFlag == 1, [&](int i) {
         if (Mask == 0) return !Spot_IsNoSpot(Flags[i]) && Ch1[i] != 0 && Ch2[i] != 0 && Spot_HasValues(Ch1[i], Ch2[i]);
         return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask);
     });
     const int c = o.C();
-    if (c == 0) return;
+    if (c == 0) return true;
     auto value = [&](int s) -> float {
         if (ValueMode == 1) return Ch2[s];
         const float x = Ch1[s], y = Ch2[s];
@@ -472,9 +494,12 @@ void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
     };
     const int W = std::min(Window, c);  // a window of at least c spots holds all of them
     tSingleArray v(ix(W + 2)), cp(ix(W + 2)), x1(ix(W + 2)), x2(ix(W + 2));
+    // The words are marked in a copy, written back when the run is whole.
+    std::vector<std::int32_t> words(Flags, Flags + N + 1);
     tProgress progress(Report, c);
     for (int w = 1; w <= c; ++w) {
         if (w % 10 == 0) progress.Step(w);
+        if (stop(static_cast<std::uint64_t>(W) * 4 + 1)) return false;
         int lo, hi;
         WindowBounds(w, c, W, lo, hi);
         const int m = WindowCount(lo, hi, W);
@@ -504,17 +529,19 @@ void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
             if (Spot_IsNoSpot(Flags[s])) continue;  // a position without a spot keeps its word
             // A spot with a missing value lies nowhere: it is never marked.
             if (!Spot_HasValues(Ch1[s], Ch2[s]) || Factor * sd >= std::fabs(value(s) - z))
-                Flags[s] &= ~SpotSelectedBit;
+                words[ix(s)] &= ~SpotSelectedBit;
             else
-                Flags[s] |= SpotSelectedBit;
+                words[ix(s)] |= SpotSelectedBit;
         }
     }
+    std::copy(words.begin() + 1, words.end(), Flags + 1);
+    return true;
 }
 
-void Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+bool Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
                          std::int32_t Mask, int& Window, float& Factor, const tNormReport* Report) {
     int mode = 2, sorted = 1;
-    Norm_DynamicThreshold(Ch1, Ch2, Flags, N, Method, Mask, mode, sorted, Window, Factor, Report);
+    return Norm_DynamicThreshold(Ch1, Ch2, Flags, N, Method, Mask, mode, sorted, Window, Factor, Report);
 }
 
 // ---------------------------------------------------------------- control compensation

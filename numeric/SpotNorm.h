@@ -50,12 +50,19 @@ bool Spot_HasValues(float Ch1, float Ch2);
 bool Spot_StandardSelected(float Ch1, float Ch2, std::int32_t Word, std::int32_t Mask);
 
 // What a long run reports: log lines, and the progress window ("Normalizing")
-// opened with its maximum, advanced and closed. Every member may be empty.
+// opened with its maximum, advanced and closed. Events lets the window's
+// events through (Esc, a close) about ten times a second while a long run
+// goes on. Every member may be empty.
+//
+// The long runs (Norm_Framed, Norm_SlidingWindow, the thresholds) poll the
+// abort flag as they go: stopped, they return false and leave the channels,
+// the flags and the curve as they were.
 struct tNormReport {
     std::function<void(const std::string& Line)> Log;
     std::function<void(const std::string& Title, int Max)> ProgressOpen;
     std::function<void(int Position)> Progress;
     std::function<void()> ProgressClose;
+    std::function<void()> Events;
 };
 
 // Title of the progress window of the sliding-window and threshold runs.
@@ -93,7 +100,7 @@ void Norm_ChannelRatio(const pSingleArray& Ch1, const pSingleArray& Ch2, const p
 // ScaleToMin = 1 divides both channels by the smallest positive value of
 // either among the spots with both channels positive. The flag words come out
 // unchanged.
-void Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+bool Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
                  std::int32_t Mask, int& ScaleToMin, int& Frames, float& OverlapPercent, float& Target1, float& Target2,
                  float& Correlation, const tNormReport* Report = nullptr);
 
@@ -113,7 +120,7 @@ void Norm_GlobalVariance(const pSingleArray& Ch1, const pSingleArray& Ch2, const
 // (Ch1 x Ch2 before the run) and its window factor (methods 103, 105, 106,
 // 108): the normalisation curve; Positions[0] = c. They are resized to c + 1
 // entries. Channel 2 and the flags are not changed.
-void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags,
+bool Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags,
                         tSingleArray* Positions, tSingleArray* Factors, int N, int Method, std::int32_t Mask,
                         int& Window, const tNormReport* Report = nullptr);
 
@@ -124,12 +131,12 @@ void Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
 // intensity, else along index order. Method 1 mean, 3 median, 4 volume ratio
 // as the centre; other methods mark nothing. Mask 0 selects every spot with
 // both channels non-zero.
-void Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+bool Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
                            std::int32_t Mask, int& ValueMode, int& SortFlag, int& Window, float& Factor,
                            const tNormReport* Report = nullptr);
 
 // Norm_DynamicThreshold with the log ratio as value and intensity order.
-void Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
+bool Norm_RatioThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFlags& Flags, int N, int Method,
                          std::int32_t Mask, int& Window, float& Factor, const tNormReport* Report = nullptr);
 
 // Rescales both channels so that the means of the control spots (groups of

@@ -9,6 +9,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
 
@@ -134,9 +135,12 @@ void TransformData(TProfileViewer& V, int Mode, const std::string& SeriesList, c
     }
     std::string info;
     {
+        const tWindowRun run(V, "Transform data");
+        if (!run) return;
         TProfileViewer::tBusy busy(V);
+        tAbortPoll poll = V.RunPoll();
         Arithmetic_TransformData(shown, Mode, sel, params, info,
-                                 [&V](const std::string& step, int s, int j) { V.Progress(step, s, j); });
+                                 [&V](const std::string& step, int s, int j) { V.Progress(step, s, j); }, &poll);
     }
     AddLog(V, info);
     V.Chart1->Invalidate();
@@ -196,12 +200,21 @@ bool ProcessSeries(TProfileViewer& V, int Mode, const std::string& SeriesList, c
     std::vector<TChartSeries*> shown = V.ShownSeries();
     std::string why;
     bool done = false;
+    bool stopped = false;
     {
+        const tWindowRun run(V, "Process series");
+        if (!run) return false;
         TProfileViewer::tBusy busy(V);
+        tAbortPoll poll = V.RunPoll();
         done = Process(shown, Mode, SeriesList, ParameterList, &why,
-                       [&V](const std::string& step, int s, int j) { V.Progress(step, s, j); });
+                       [&V](const std::string& step, int s, int j) { V.Progress(step, s, j); }, &poll);
+        stopped = poll.Stopped();
     }
     V.Win->StackPanel.Invalidate();
+    if (stopped) {
+        V.LogLines.push_back("Stopped by the user; the series are as before.");
+        return false;
+    }
     if (!done) {
         V.LogLines.push_back(why);
         MessageBox(why + " !!", Caption, MB_OK | MB_ICONERROR);

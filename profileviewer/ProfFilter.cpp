@@ -1,6 +1,7 @@
 #include "profileviewer/ProfFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -111,7 +112,8 @@ const char* StepWord(int Mode) {
 }  // namespace
 
 bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
-             const std::string& ParameterList, std::string* Refusal, const tProcessProgress& Progress) {
+             const std::string& ParameterList, std::string* Refusal, const tProcessProgress& Progress,
+             tAbortPoll* Poll) {
     const tSeriesLUT lut = SelToLut(SeriesList, Series);
     int N = 0;
     tKernel kernel;
@@ -138,7 +140,17 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
         return true;  // no filter of this code
     }
 
-    for (int s = 1; s <= isize(Series); ++s) {
+    tAbortPoll ownPoll;
+    tAbortPoll& stop = Poll ? *Poll : ownPoll;
+    // The new points of every series, put in once all are done, so that a
+    // stopped run leaves each series as it was.
+    struct tNew {
+        TChartSeries* Series;
+        bool Refill;                 // cleared and refilled (mirror, bin)
+        std::vector<float> X, Y;     // the refill's points, or the new y values
+    };
+    std::vector<tNew> done;
+    for (int s = 1; s <= isize(Series) && !stop.Stopped(); ++s) {
         TChartSeries* series = at(Series, s - 1);
         if (!at(lut, s) || !series) continue;
         const int n = series->Count();
@@ -153,13 +165,16 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
             if (Progress && j % 100000 == 0) Progress(StepWord(Mode), s, j);
         };
         auto clampIndex = [n](int i) { return std::clamp(i, 1, n); };
+        tNew out{series, Mode == 1 || Mode == 2, {}, {}};
+        if (!out.Refill) out.Y.resize(ix(n));
         switch (Mode) {
             case 1: {
                 float M = -std::numeric_limits<float>::infinity();
                 for (int j = 1; j <= n; ++j) M = std::max(M, at(X, j));
-                series->Clear();
                 for (int j = n; j >= 1; --j) {
-                    series->AddXY(M - at(X, j), at(Y, j));
+                    if (stop()) break;
+                    out.X.push_back(M - at(X, j));
+                    out.Y.push_back(at(Y, j));
                     tick(n - j + 1);
                 }
                 break;
@@ -167,14 +182,15 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
             case 2: {
                 // The mean of each bin over the values present (na.rm); a bin
                 // without one is a missing point.
-                series->Clear();
                 for (int b = 1; b <= n / N; ++b) {
+                    if (stop(ix(N))) break;
                     tPresentMean mx, my;
                     for (int j = (b - 1) * N + 1; j <= b * N; ++j) {
                         mx.Add(at(X, j));
                         my.Add(at(Y, j));
                     }
-                    series->AddXY(mx.Mean(), my.Mean());
+                    out.X.push_back(ToFloatOrMissing(mx.Mean()));
+                    out.Y.push_back(ToFloatOrMissing(my.Mean()));
                     tick(b * N);
                 }
                 break;
@@ -183,12 +199,14 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                 // The mean of the window's values present; a missing point
                 // stays missing.
                 for (int j = 1; j <= n; ++j) {
+                    if (stop(ix(N))) break;
                     tick(j);
+                    at(out.Y, j - 1) = at(Y, j);
                     if (IsMissingValue(at(Y, j))) continue;
                     const int first = j - N / 2;
                     tPresentMean m;
                     for (int k = 0; k < N; ++k) m.Add(at(Y, clampIndex(first + k)));
-                    series->Points[ix(j - 1)].Y = m.Mean();
+                    at(out.Y, j - 1) = ToFloatOrMissing(m.Mean());
                 }
                 break;
             }
@@ -198,8 +216,12 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                 std::vector<double> y(ix(n + 1));
                 for (int j = 1; j <= n; ++j) at(y, j) = series->YValue(j - 1);
                 std::vector<float> win(ix(N + 1));
+                // A median of N values costs about N log N.
+                const std::uint64_t work = ix(N) * static_cast<std::uint64_t>(std::bit_width(ix(N)) + 1);
                 for (int j = 1; j <= n; ++j) {
+                    if (stop(work)) break;
                     tick(j);
+                    at(out.Y, j - 1) = static_cast<float>(at(y, j));
                     if (IsMissingValue(at(y, j))) continue;
                     const int first = j - N / 2;
                     int present = 0;
@@ -207,7 +229,7 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                         const double v = at(y, clampIndex(first + k));
                         if (!IsMissingValue(v)) at(win, ++present) = static_cast<float>(v);
                     }
-                    series->Points[ix(j - 1)].Y = Stat_MedianOf(win, present);
+                    at(out.Y, j - 1) = Stat_MedianOf(win, present);
                 }
                 break;
             }
@@ -219,7 +241,9 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                 double whole = 0;
                 for (const float w : kernel.W) whole += w;
                 for (int j = 1; j <= n; ++j) {
+                    if (stop(kernel.W.size())) break;
                     tick(j);
+                    at(out.Y, j - 1) = at(Y, j);
                     if (IsMissingValue(at(Y, j))) continue;
                     double sum = 0, weight = 0;
                     bool gap = false;
@@ -233,12 +257,22 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
                         weight += at(kernel.W, k);
                     }
                     if (gap) sum = weight > 0 ? sum / weight * whole : kMissingValue;
-                    series->Points[ix(j - 1)].Y = static_cast<float>(sum);
+                    at(out.Y, j - 1) = ToFloatOrMissing(sum);
                 }
                 break;
             }
         }
-        if (TChart* chart = series->ParentChart()) chart->SeriesChanged();
+        if (!stop.Stopped()) done.push_back(std::move(out));
+    }
+    if (stop.Stopped()) return true;
+    for (tNew& d : done) {
+        if (d.Refill) {
+            d.Series->Clear();  // point labels are not kept
+            for (int j = 0; j < isize(d.X); ++j) d.Series->AddXY(at(d.X, j), at(d.Y, j));
+        } else {
+            for (int j = 0; j < isize(d.Y); ++j) d.Series->Points[ix(j)].Y = at(d.Y, j);
+        }
+        if (TChart* chart = d.Series->ParentChart()) chart->SeriesChanged();
     }
     return true;
 }

@@ -31,8 +31,13 @@ constexpr int MaxKernelHalfWidth = 100;
 // Refused, with nothing changed and the reason in *Refusal: a size that does
 // not read as an integer, a bin size or filter width below 1, a kernel
 // half-width above MaxKernelHalfWidth, a sigma of 0 or less.
+//
+// The run polls the abort flag through Poll (its own one, letting no events
+// through, when none is given): stopped, it puts nothing in, so every series
+// is as it was, and Poll->Stopped() is true (the result is true).
 bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
-             const std::string& ParameterList, std::string* Refusal = nullptr, const tProcessProgress& Progress = {});
+             const std::string& ParameterList, std::string* Refusal = nullptr, const tProcessProgress& Progress = {},
+             tAbortPoll* Poll = nullptr);
 
 // Replaces every selected series by its histogram of C + 1 channels (C =
 // CHNum clamped to 3..1,000,000), from lo (sMin, or the smallest value of the

@@ -12,6 +12,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -510,7 +511,7 @@ const std::vector<std::vector<std::string>>& MacroHelpBlocks() {
 void TProfileViewer::Macro_Step(const std::string& hs) { tMacroRunner(*this).Step(hs); }
 
 bool TProfileViewer::Macro_Run(const std::string& fn) {
-    const tRunStart runStart("Profile viewer macro " + fn);
+    const tWindowRun runStart(*this, "Profile viewer macro " + fn);
     if (!runStart) return false;
     std::string text;
     if (!ReadFileBytes(fn, text)) {
@@ -528,7 +529,13 @@ bool TProfileViewer::Macro_Run(const std::string& fn) {
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#') continue;
         if (StartsWith(LowerCaseAscii(l), "exit")) break;
+        // Esc (or a close) stops the macro with the line it interrupted.
+        if (AbortRequested) break;
         Macro_Step(l);
+    }
+    if (AbortRequested) {
+        LogLines.push_back("Macro \"" + fn + "\" stopped by the user.");
+        return false;
     }
     return true;
 }

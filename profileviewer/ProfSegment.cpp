@@ -367,6 +367,7 @@ double EdgeProbability(const double* x, int N1, int N2, const tCBSOptions& o) {
     std::vector<double> px(x, x + n);
     int reached = 0;
     for (int p = 0; p < perms; ++p) {
+        if (o.Poll && (*o.Poll)(ix(small))) return 1.0;
         double s = 0;
         for (int k = n - 1; k >= n - small; --k) {
             std::swap(at(px, k), at(px, RandomInt(k + 1)));
@@ -416,6 +417,7 @@ std::vector<int> FindChange(std::vector<double> x, const tCBSOptions& o) {
         const int allowed = int(std::floor(o.Alpha * perms));
         int reached = 0;
         for (int p = 0; p < perms; ++p) {
+            if (o.Poll && (*o.Poll)(ix(m) * 4)) return {};
             for (int k = m - 1; k > 0; --k) std::swap(at(x, k), at(x, RandomInt(k + 1)));
             scan.Load(x);
             if (scan.Reaches(bssLevel) && ++reached > allowed) return {};
@@ -444,6 +446,7 @@ std::vector<int> CircularBinarySegmentation(std::span<const float> Values, const
     std::vector<std::pair<int, int>> todo{{0, isize(y)}};
     std::vector<int> cuts;
     while (!todo.empty()) {
+        if (Options.Poll && Options.Poll->Stopped()) return {};
         const auto [lo, hi] = todo.back();
         todo.pop_back();
         const std::vector<int> found = FindChange(std::vector<double>(y.begin() + lo, y.begin() + hi), Options);
@@ -461,11 +464,13 @@ std::vector<int> CircularBinarySegmentation(std::span<const float> Values, const
 }
 
 std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmentationParams& Params,
-                                  std::vector<int>* Boundaries) {
+                                  std::vector<int>* Boundaries, tAbortPoll* Poll) {
     const int n = isize(Values);
     if (Boundaries) Boundaries->clear();
     if (Whole(Params.Method) == 4) {
-        const std::vector<int> cuts = CircularBinarySegmentation(Values);
+        tCBSOptions options;
+        options.Poll = Poll;
+        const std::vector<int> cuts = CircularBinarySegmentation(Values, options);
         if (Boundaries)
             for (int c : cuts) Boundaries->push_back(c + 1);
         std::vector<int> starts{0};
@@ -546,7 +551,10 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
     return result;
 }
 
-bool DoSegmentation(TChart& Chart, const tSegmentationParams& Params, std::vector<std::string>& Log) {
+bool DoSegmentation(TChart& Chart, const tSegmentationParams& Params, std::vector<std::string>& Log,
+                    tAbortPoll* Poll) {
+    tAbortPoll ownPoll;
+    tAbortPoll& stop = Poll ? *Poll : ownPoll;
     if (Chart.SeriesCount() < 1) return false;
     const TChartSeries& first = Chart.Series(0);
     const int n = first.Count();
@@ -557,7 +565,11 @@ bool DoSegmentation(TChart& Chart, const tSegmentationParams& Params, std::vecto
         at(x, j) = first.XValue(j);
     }
     std::vector<int> boundaries;
-    const std::vector<float> steps = SegmentProfile(values, Params, &boundaries);
+    const std::vector<float> steps = SegmentProfile(values, Params, &boundaries, &stop);
+    if (stop.Stopped()) {
+        Log.push_back("Segmentation of \"" + first.Title + "\" stopped by the user; nothing added.");
+        return false;
+    }
     Log.push_back("Segmentation of \"" + first.Title + "\": " + std::to_string(boundaries.size() + (n > 0 ? 1 : 0)) +
                   " segments.");
     TChartSeries& out = Chart.AddSeries(TSeriesKind::Line);

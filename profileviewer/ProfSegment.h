@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -88,9 +89,10 @@ std::vector<int> SegmentationMarks(std::span<const float> Values, bool AtZero = 
 // Method 4 cuts by circular binary segmentation on the values as they are;
 // a value that is not a number stays so.
 // Boundaries, when given, gets the first position of every segment after the
-// first (1-based).
+// first (1-based). Method 4 polls the abort flag through Poll (may be null);
+// stopped, the result is not to be used (Poll->Stopped()).
 std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmentationParams& Params,
-                                  std::vector<int>* Boundaries = nullptr);
+                                  std::vector<int>* Boundaries = nullptr, tAbortPoll* Poll = nullptr);
 
 // Circular binary segmentation (Olshen, Venkatraman et al. 2004): a segment
 // is searched for the arc (i, j] whose mean differs most from the rest of
@@ -107,6 +109,8 @@ struct tCBSOptions {
     double Alpha = 0.01;       // significance level of a cut
     int Permutations = 10000;  // permutations per test
     int MinWidth = 2;          // smallest piece a cut leaves, in points
+    // Polled as the tests go (may be null); stopped, the result is empty.
+    tAbortPoll* Poll = nullptr;
 };
 // The 0-based starts of the segments after the first, in order, as indices
 // into Values (a start is a value that is a number).
@@ -115,6 +119,9 @@ std::vector<int> CircularBinarySegmentation(std::span<const float> Values, const
 // Segments the chart's first series and adds the step profile as a new line
 // series (x values of the first series). False, and nothing added, without a
 // series. Log gets the notes of the run.
-bool DoSegmentation(TChart& Chart, const tSegmentationParams& Params, std::vector<std::string>& Log);
+// The run polls the abort flag through Poll (its own one when none is given):
+// stopped, nothing is added, Log says so and the result is false.
+bool DoSegmentation(TChart& Chart, const tSegmentationParams& Params, std::vector<std::string>& Log,
+                    tAbortPoll* Poll = nullptr);
 
 }  // namespace lw

@@ -8,6 +8,7 @@
 
 #include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
 
@@ -149,7 +150,10 @@ std::string StepWord(int Mode) {
 }  // namespace
 
 bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
-                              const std::string& ParameterList, std::string& Info, const tTransformProgress& Progress) {
+                              const std::string& ParameterList, std::string& Info, const tTransformProgress& Progress,
+                              tAbortPoll* Poll) {
+    tAbortPoll ownPoll;
+    tAbortPoll& stop = Poll ? *Poll : ownPoll;
     const std::string sel = LowerCaseAscii(SeriesList);
     // "query" as parameters means no parameter fields, except for the
     // constants of 20 and 21, which the caller asks for.
@@ -162,6 +166,9 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
     const tSeriesLUT lut = SelToLut(sel, Series);
     const tTransformParams p = ReadTransformParams(queryParams ? std::string() : ParameterList);
     const float p1 = p[0], p2 = p[1], p3 = p[2], p4 = p[3];
+    // The new values of every series, written back once all are done, so
+    // that a stopped run leaves each series as it was.
+    std::vector<std::pair<TChartSeries*, std::vector<float>>> done;
     for (int s = 1; s <= isize(Series); ++s) {
         TChartSeries* series = at(Series, s - 1);
         if (!at(lut, s) || !series) continue;
@@ -187,6 +194,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
         auto tick = [&](int j) {
             if (Progress && (j + 1) % 100000 == 0) Progress(step, s, j + 1);
         };
+        if (stop(ix(n))) break;  // the centre's pass
         switch (Mode) {
             case 10002: {
                 // A window below 1 or longer than the series leaves no full
@@ -196,6 +204,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
                 std::vector<float> a(ix(n), 0.0f);
                 if (w >= 1 && w < n)
                     for (int j = 0; j < n - w; ++j) {
+                        if (stop(ix(w))) break;
                         int c = 0;
                         for (int k = j; k < j + w; ++k) c += at(y, k) >= p2 ? 1 : 0;
                         at(a, j) = static_cast<float>(c);
@@ -208,6 +217,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
                 // A missing value stays missing and adds nothing.
                 double acc = 0;
                 for (int j = 0; j < n; ++j) {
+                    if (stop()) break;
                     float& v = at(y, j);
                     if (!std::isnan(v)) v = static_cast<float>(acc += v);
                     tick(j);
@@ -219,6 +229,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
                 const std::vector<float> before = y;
                 int last = -1;
                 for (int j = 0; j < n; ++j) {
+                    if (stop()) break;
                     if (std::isnan(at(before, j))) continue;
                     if (last >= 0) at(y, j) = at(before, j) - at(before, last);
                     last = j;
@@ -232,6 +243,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
                     if (!std::isnan(v)) sum += v;
                 if (sum == 0) sum = 1;
                 for (int j = 0; j < n; ++j) {
+                    if (stop()) break;
                     at(y, j) = static_cast<float>(at(y, j) / sum);
                     tick(j);
                 }
@@ -239,6 +251,7 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
             }
             default:
                 for (int j = 0; j < n; ++j) {
+                    if (stop()) break;
                     float& v = at(y, j);
                     tick(j);
                     if (std::isnan(v)) continue;  // missing stays missing
@@ -263,7 +276,15 @@ bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, c
                     }
                 }
         }
-        for (int j = 0; j < n; ++j) series->Points[ix(j)].Y = at(y, j);
+        if (stop.Stopped()) break;
+        done.emplace_back(series, std::move(y));
+    }
+    if (stop.Stopped()) {
+        Info += "Stopped by the user; the series are as before.\r\n";
+        return true;
+    }
+    for (auto& [series, y] : done) {
+        for (int j = 0; j < isize(y); ++j) series->Points[ix(j)].Y = at(y, j);
         if (TChart* chart = series->ParentChart()) chart->SeriesChanged();
     }
     return true;

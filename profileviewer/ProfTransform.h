@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -53,9 +54,13 @@ tTransformParams ReadTransformParams(const std::string& ParameterList);
 //
 // Progress, when given, is called every 100,000 points with the step word
 // ("Transforming", "Integrating", ...), the series number and the point count.
+//
+// The run polls the abort flag through Poll (its own one, letting no events
+// through, when none is given): stopped, it writes nothing back, so every
+// series is as it was, Info says so and Poll->Stopped() is true.
 using tTransformProgress = std::function<void(const std::string& Step, int Series, int Points)>;
 bool Arithmetic_TransformData(std::span<TChartSeries* const> Series, int Mode, const std::string& SeriesList,
                               const std::string& ParameterList, std::string& Info,
-                              const tTransformProgress& Progress = {});
+                              const tTransformProgress& Progress = {}, tAbortPoll* Poll = nullptr);
 
 }  // namespace lw

@@ -8,6 +8,7 @@
 #include "profileviewer/dParaDial.h"
 #include "services/dIn2Param.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -144,6 +145,10 @@ void TProfileViewer::aChangeSeriesType(int ID, int SType) {
 
 void TProfileViewer::Progress(const std::string& ns, int i, int j) { SetStatusText(ProgressText(ns, i, j)); }
 
+tAbortPoll TProfileViewer::RunPoll() {
+    return tAbortPoll([] { lw::ProcessMessages(); });
+}
+
 void TProfileViewer::SetStatusText(const std::string& Text) {
     StatusText = Text;
     TStatusBar& bar = Win->StatusBar1;
@@ -271,7 +276,7 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
     if (IsSectionedHead(head)) {
         if (!FN.empty()) {
             // Esc stops the reading; what was read is dropped.
-            const tRunStart runStart("Profile viewer reading " + FN);
+            const tWindowRun runStart(*this, "Profile viewer reading " + FN);
             if (!runStart) return false;
             std::string line;
             long count = 0;
@@ -377,8 +382,13 @@ void TProfileViewer::DoSegmentation() {
     std::vector<std::string> log;
     bool done = false;
     {
+        const tWindowRun run(*this, "Segmentation");
+        if (!run) return;
         tBusy busy(*this);
-        OnShownCharts([&](TChart& chart) { done = lw::DoSegmentation(chart, SegmentationParams, log); });
+        tAbortPoll poll = RunPoll();
+        OnShownCharts([&](TChart& chart) {
+            if (!poll.Stopped()) done = lw::DoSegmentation(chart, SegmentationParams, log, &poll) || done;
+        });
     }
     LogLines.Append(log);
     if (done) Repaint1();

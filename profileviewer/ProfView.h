@@ -39,6 +39,7 @@
 #include "profileviewer/ProfStack.h"
 #include "toolkit/Forms.h"
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -159,6 +160,10 @@ public:
     // The series shown: the stacked charts' series while stacked, else Chart1's.
     std::vector<TChartSeries*> ShownSeries() { return Stack.Shown(*Chart1); }
     void Progress(const std::string& ns, int i, int j);
+    // The stop check of a long run on the series: it lets the window's
+    // events through about ten times a second, so that Esc (or a close)
+    // stops the run within that time.
+    tAbortPoll RunPoll();
 
     // ---- overlays ----
     void CommandInterpreter(const std::string& hs);

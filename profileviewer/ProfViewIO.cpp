@@ -11,6 +11,7 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/ImageFiles.h"
 #include "profileviewer/ProfState.h"
+#include "toolkit/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -169,21 +170,34 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     bool clear = LowerCaseAscii(t[6]).find('y') != std::string::npos;
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
-    const tRunStart runStart("Profile viewer import");
+    const tWindowRun runStart(*this, "Profile viewer import");
     if (!runStart) return false;
     tViewerHost host(*this);
     bool ok = true;
     std::string stopped;  // what an Esc stopped
-    int before = Chart1->SeriesCount();
+    // Every file is read before the chart changes: an import that an Esc
+    // stops keeps the chart as it was.
+    std::vector<std::pair<std::string, tImportResult>> read;
     for (const std::string& file : files) {
         tImportResult r;
         const tStatus st = ImportTableFile(file, setup, host, r);
+        if (r.Aborted) {
+            stopped = "Import of \"" + file + "\" stopped by the user after " + std::to_string(r.Lines) +
+                      " lines; the chart is as before.";
+            ok = false;
+            break;
+        }
         if (!st) {
             LogLines.push_back(st.Text);
             MessageBox(st.Text, BoxTitle, MB_ICONERROR);
             ok = false;
             continue;  // what was read before the failure is not kept
         }
+        read.emplace_back(file, std::move(r));
+    }
+    if (!stopped.empty()) read.clear();
+    int before = Chart1->SeriesCount();
+    for (const auto& [file, r] : read) {
         if (clear) {
             Chart1->FreeAllSeries();
             ForgetDataView();
@@ -212,16 +226,13 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
             Get_LineXY(0, dim, tSingles(y.data() + off, y.size() - ix(off)),
                        tSingles(x.data() + off, x.size() - ix(off)), title, file, clBlue, psSolid, labels);
         }
-        if (r.Aborted) {
-            stopped = "Import of \"" + file + "\" stopped by the user after " + std::to_string(r.Lines) +
-                      " lines; the series hold those lines only.";
-            ok = false;
-            break;
-        }
     }
     if (histogram && Chart1->SeriesCount() > before) aChangeSeriesType(0, 1);
     SetStatusText("");
-    if (!stopped.empty()) host.ReportStopped(stopped);
+    if (!stopped.empty()) {
+        host.ReportStopped(stopped);
+        return false;  // nor are its scripts run
+    }
     for (const std::string& script : SplitList(t[7], ';')) File_OpenText(script);
     Repaint1();
     return ok;

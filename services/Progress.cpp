@@ -73,6 +73,7 @@ tNormProgressWindow::tNormProgressWindow(std::function<void(const std::string&)>
         bar_->Progress(Position);
         ProcessMessages();
     };
+    report_.Events = [] { ProcessMessages(); };
     report_.ProgressClose = [this] {
         if (!bar_) return;
         bar_->Close();

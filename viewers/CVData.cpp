@@ -49,7 +49,6 @@ std::uint32_t InitColor(int line) {
 
 void ZeroStats(tLine& l) { l.Min = l.Max = l.Mean = l.Median = l.SDev = l.MeanGeo = 0; }
 
-
 }  // namespace
 
 void LineData_Init(tLine_Data& D) {
@@ -180,19 +179,12 @@ std::string& tColNames::operator[](int i) {
     return at(Names, i);
 }
 
-bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
-                        tLoadResult& Result, std::string& Error) {
-    Result = {};
-    TRegularFileStream in(FileName);  // a named pipe is never waited on
-    if (!in) {
-        Error = "Could not read the file " + FileName + ".";
-        return false;
-    }
-    std::vector<std::string> lines;
-    for (std::string s; std::getline(in, s);) {
-        if (!s.empty() && s.back() == '\r') s.pop_back();
-        lines.push_back(std::move(s));
-    }
+namespace {
+
+// The table's lines from the first data cell on into D and Names; false
+// when Stop stopped it.
+bool FillFromLines(tLine_Data& D, tColNames* Names, const std::vector<std::string>& lines, const std::string& FileName,
+                   const tFirstCell& Cell, tLoadResult& Result, const std::function<bool()>& Stop) {
     // A final line break ends the last line; it starts no line of its own.
     const int N = isize(lines);
     const int c = std::max(1, Cell.Column), r = std::max(1, Cell.Row);
@@ -202,6 +194,7 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
     // widest line.
     int widest = 0, narrowest = INT_MAX;
     for (int k = r; k <= N; ++k) {
+        if (Stop && Stop()) return false;
         SplitToList(at(lines, k - 1), pieces, '\t');
         widest = std::max(widest, isize(pieces));
         if (!pieces.empty()) narrowest = std::min(narrowest, isize(pieces));
@@ -220,6 +213,7 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
             if (j >= isize(Names->Names)) (*Names)[j] = "-";
     tSingleArray values(ix(count) + 1, 0.0f);
     for (int k = N; k >= r; --k) {
+        if (Stop && Stop()) return false;
         SplitToList(at(lines, k - 1), pieces, '\t');
         const std::string name = pieces.empty() ? std::string("empty") : pieces.front();
         std::fill(values.begin(), values.end(), 0.0f);
@@ -232,6 +226,39 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
         ++Result.Rows;
     }
     Result.Fields = count;
+    return true;
+}
+
+}  // namespace
+
+bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
+                        tLoadResult& Result, std::string& Error, const std::function<bool()>& Stop) {
+    Result = {};
+    TRegularFileStream in(FileName);  // a named pipe is never waited on
+    if (!in) {
+        Error = "Could not read the file " + FileName + ".";
+        return false;
+    }
+    auto stopped = [&] {
+        Result = {};
+        Result.Stopped = true;
+        Error = "Load of " + FileName + " stopped by the user; the data are as before.";
+        return false;
+    };
+    std::vector<std::string> lines;
+    for (std::string s; std::getline(in, s);) {
+        if (Stop && Stop()) return stopped();
+        if (!s.empty() && s.back() == '\r') s.pop_back();
+        lines.push_back(std::move(s));
+    }
+    if (!Stop) return FillFromLines(D, Names, lines, FileName, Cell, Result, Stop);
+    // A load that may stop fills copies, which replace D and Names once the
+    // whole table is in: the window shows the data as before meanwhile.
+    tLine_Data lineData = D;
+    tColNames names = Names ? *Names : tColNames{};
+    if (!FillFromLines(lineData, Names ? &names : nullptr, lines, FileName, Cell, Result, Stop)) return stopped();
+    D = std::move(lineData);
+    if (Names) *Names = std::move(names);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/WindowRun.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
@@ -387,10 +389,22 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
     std::string error;
     // The column names are taken only from a file that gave rows.
     tColNames names = ColNames;
-    if (!LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res, error)) {
-        LogPage_Add(error);
-        MessageDlg(error, mtError, mbOK);
-        return;
+    {
+        // A run: Esc stops it, a close of the window waits for it.
+        const tWindowRun run(*this, "Line graph load");
+        if (!run) return;
+        tAbortPoll poll([] { ProcessMessages(); });
+        const bool loaded = LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res, error,
+                                               [&poll] { return poll(1000); });
+        if (res.Stopped) {
+            LogPage_Add(error);
+            return;
+        }
+        if (!loaded) {
+            LogPage_Add(error);
+            MessageDlg(error, mtError, mbOK);
+            return;
+        }
     }
     // A file without data lines (an empty file) adds nothing: the picture
     // shown stays as it was.

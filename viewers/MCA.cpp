@@ -14,6 +14,8 @@
 #include "services/fLogwin.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/WindowRun.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "viewers/SelCol.h"
@@ -575,10 +577,19 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
         MessageBox("Cannot read " + dlg.FileName, "Brindlecore - Multi Channel Analyzer", MB_OK | MB_ICONERROR);
         return;
     }
+    // A run: Esc stops it, a close of the window waits for it; a stopped
+    // load keeps the sets as they were.
+    const tWindowRun run(*this, "MCA load");
+    if (!run) return;
+    tAbortPoll poll([] { ProcessMessages(); });
     std::vector<float> values;
     int notNumbers = 0;
     std::string line;
     while (std::getline(in, line)) {
+        if (poll(1000)) {
+            Log_Line("Load of " + dlg.FileName + " stopped by the user; the sets are as before.");
+            return;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string rest = line, field;
         for (int c = 1; c <= column; ++c) {

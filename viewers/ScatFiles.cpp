@@ -136,13 +136,38 @@ tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string
     return WriteText(FN, FullFeatureListText(P));
 }
 
-tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<void()>& Step) {
+tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<bool()>& Stop) {
     std::string bytes;
     if (!ReadFileBytes(FN, bytes)) return {false, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
     std::vector<std::string> L = TextLines(bytes);
     if (L.size() < 2) return {false, "No data found !!"};
     if (L[0] != "Brindlecore V1.0") return {false, "Unsupported file type"};
     if (L[1] != "Scatterplot, FFL") return {false, "Unsupported file format."};
+    // Every line is read before the plot changes: a stopped load keeps it.
+    struct tSpot {
+        std::string Name;
+        float X = 0, Y = 0, Flags = 0;
+        std::int32_t Location = 0;
+    };
+    std::vector<tSpot> spots;
+    std::vector<std::string> f;
+    for (std::size_t k = 5; k < L.size(); ++k) {
+        if (Stop && Stop()) return {false, "Stopped by the user; the plot is as before."};
+        if (L[k].empty()) continue;
+        SplitByChar(L[k], '\t', f);
+        tSpot& t = spots.emplace_back();
+        double v = 0;
+        t.Name = f[0];
+        // X and Y: a number or missing ("NA"; also "inf", which older lists hold).
+        t.X = f.size() > 1 ? CellValueFloatOrMissing(f[1]) : kMissingFloat;
+        t.Y = f.size() > 2 ? CellValueFloatOrMissing(f[2]) : kMissingFloat;
+        if (f.size() > 4 && ReadCellValue(f[4], v)) {
+            // The group is a signed 32-bit flag word; keep its bits.
+            const auto w = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v)));
+            t.Flags = float(w);
+        }
+        if (f.size() > 5 && ReadCellValue(f[5], v)) t.Location = static_cast<std::int32_t>(std::llround(v));
+    }
     const int room = isize(L) + 1000;
     P.AllocData(room);
     P.AllocComments(room);
@@ -150,24 +175,14 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, 
     P.Data[1].Name = L.size() > 2 ? L[2] : "";
     P.Data[2].Name = L.size() > 3 ? L[3] : "";
     P.Data[0].Name = "Flags";
-    int n = 0;
-    std::vector<std::string> f;
-    for (std::size_t k = 5; k < L.size(); ++k) {
-        if (Step && k % 500 == 0) Step();
-        if (L[k].empty()) continue;
-        SplitByChar(L[k], '\t', f);
-        ++n;
-        double v = 0;
-        P.Comments[n].Assign(f[0]);
-        // X and Y: a number or missing ("NA"; also "inf", which older lists hold).
-        P.Data[1].Values[n] = f.size() > 1 ? CellValueFloatOrMissing(f[1]) : kMissingFloat;
-        P.Data[2].Values[n] = f.size() > 2 ? CellValueFloatOrMissing(f[2]) : kMissingFloat;
-        if (f.size() > 4 && ReadCellValue(f[4], v)) {
-            // The group is a signed 32-bit flag word; keep its bits.
-            const auto w = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v)));
-            P.Data[0].Values[n] = float(w);
-        }
-        if (f.size() > 5 && ReadCellValue(f[5], v)) P.CommentLocation[n] = static_cast<std::int32_t>(std::llround(v));
+    const int n = isize(spots);
+    for (int i = 1; i <= n; ++i) {
+        const tSpot& t = spots[ix(i - 1)];
+        P.Comments[i].Assign(t.Name);
+        P.Data[1].Values[i] = t.X;
+        P.Data[2].Values[i] = t.Y;
+        P.Data[0].Values[i] = t.Flags;
+        P.CommentLocation[i] = t.Location;
     }
     for (int s = 0; s <= 2; ++s) P.Data[ix(s)].DP = n;
     P.RescaleData();
@@ -297,12 +312,35 @@ void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out)
 }
 
 bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
-              const std::function<void()>& Step) {
+              const std::function<bool()>& Stop) {
     if (FType != 1) return false;
     std::string bytes;
     if (!ReadFileBytes(Fn, bytes)) return false;
     std::vector<std::string> L = TextLines(bytes);
     if (!bytes.empty() && L.size() == 1 && L[0].empty()) L.clear();
+    // Every line is read before the plot changes: a stopped load keeps it.
+    struct tSpot {
+        std::string Name;
+        float X = 0, Y = 0;
+    };
+    std::vector<tSpot> spots;
+    spots.reserve(L.size());
+    std::vector<std::string> f;
+    for (const std::string& line : L) {
+        if (Stop && Stop()) return false;
+        tSpot& t = spots.emplace_back();
+        SplitByChar(line, '\t', f);
+        if (!f.empty() && f[0].find_first_not_of("0123456789. ") != std::string::npos) t.Name = f[0];
+        auto value = [&](int col) {
+            if (col < 1 || col > isize(f)) return kMissingFloat;
+            // "," is read as the decimal point; a cell that is no number
+            // is missing.
+            return CellValueFloatOrMissing(f[ix(col - 1)], true);
+        };
+        t.X = value(Col1);
+        t.Y = value(Col2);
+        if (Col3 >= 1 && Col3 <= isize(f)) t.Name = f[ix(Col3 - 1)];
+    }
     int k = 0;
     if (Mode == 1) {
         P.AllocData(isize(L));
@@ -316,26 +354,12 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
         k = P.Data[1].DP;
         P.EnsureRoom(k + isize(L));
     }
-    std::vector<std::string> f;
-    int read = 0;
-    for (const std::string& line : L) {
-        if (Step && ++read % 500 == 0) Step();
+    for (const tSpot& t : spots) {
         ++k;
-        P.Comments[k].Assign("");
+        P.Comments[k].Assign(t.Name);
         P.Data[0].Values[k] = 0;
-        P.Data[1].Values[k] = 0;
-        P.Data[2].Values[k] = 0;
-        SplitByChar(line, '\t', f);
-        if (!f.empty() && f[0].find_first_not_of("0123456789. ") != std::string::npos) P.Comments[k].Assign(f[0]);
-        auto value = [&](int col) {
-            if (col < 1 || col > isize(f)) return kMissingFloat;
-            // "," is read as the decimal point; a cell that is no number
-            // is missing.
-            return CellValueFloatOrMissing(f[ix(col - 1)], true);
-        };
-        P.Data[1].Values[k] = value(Col1);
-        P.Data[2].Values[k] = value(Col2);
-        if (Col3 >= 1 && Col3 <= isize(f)) P.Comments[k].Assign(f[ix(Col3 - 1)]);
+        P.Data[1].Values[k] = t.X;
+        P.Data[2].Values[k] = t.Y;
     }
     for (int s = 1; s <= 2; ++s) {
         tScatterDataSet& D = P.Data[ix(s)];

@@ -32,8 +32,10 @@ struct tScatFileResult {
 std::string FullFeatureListText(const tScatterPlotData& P);
 tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string& FN);
 // Reads a full feature list; on failure the plot's data stay as they were.
-// Step, when given, is called after every 500 lines read (a busy window).
-tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<void()>& Step = {});
+// Stop, when given, is asked at every line (a tAbortPoll: it lets the
+// window's events through and tells the abort flag); true stops the load,
+// which then changes nothing.
+tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<bool()>& Stop = {});
 
 std::string DataTableText(const tScatterPlotData& P, bool F1, bool F2, bool F3);
 tScatFileResult SaveData(const tScatterPlotData& P, const std::string& FN, bool F1, bool F2, bool F3);
@@ -54,10 +56,10 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
 
 // Loads columns Col1 (X), Col2 (Y), Col3 (name) of a tab-delimited table;
 // Mode 1 replaces the data, any other appends. Values keep their sign.
-// False when the file cannot be read. Step, when given, is called after every
-// 500 lines (a busy window).
+// False when the file cannot be read, or Stop (as for LoadFullFeatureList)
+// stopped the load, which then changes nothing.
 bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
-              const std::function<void()>& Step = {});
+              const std::function<bool()>& Stop = {});
 
 // Pieces of Text between occurrences of C, an empty last piece included.
 void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out);

@@ -9,6 +9,8 @@
 #include "services/uDocu.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Printers.h"
+#include "toolkit/WindowRun.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatMouse.h"
@@ -253,7 +255,10 @@ void TBrindle_ScatterPlot::Transform_QuantileplotClick(TObject*) {
 }
 
 void TBrindle_ScatterPlot::Transform_DynamicdataThresholdingClick(TObject*) {
-    DynamicDataThresholding(*this);
+    {
+        const tWindowRun run(*this, "Dynamic data thresholding");
+        if (!run || !DynamicDataThresholding(*this)) return;
+    }
     NotifyMarked();
     Invalidate();
 }

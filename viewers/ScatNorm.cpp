@@ -28,17 +28,28 @@ int RunCount(const tScatterPlotData& P) {
 }
 
 // Norm_Framed over all spots with the given frames and targets; the flag
-// words go in as a copy, so set 0 is never written.
-float Framed(tScatterPlotData& P, int Method, int Frames, float Overlap, float T1, float T2,
-             const tNormReport* Report) {
+// words go in as a copy, so set 0 is never written. False when the abort
+// flag stopped it (the channels as before).
+bool Framed(tScatterPlotData& P, int Method, int Frames, float Overlap, float T1, float T2,
+            const tNormReport* Report, float* Corr = nullptr) {
     const int n = RunCount(P);
     std::vector<std::int32_t> flags = ScatFlagWords(P);
     pSpotFlags fp = flags.data();
     int scale = 0;
     float corr = 0;
-    Norm_Framed(P.Data[1].Values, P.Data[2].Values, fp, n, Method, P.CalcFilter(), scale, Frames, Overlap, T1, T2,
-                corr, Report);
-    return corr;
+    const bool whole = Norm_Framed(P.Data[1].Values, P.Data[2].Values, fp, n, Method, P.CalcFilter(), scale, Frames,
+                                   Overlap, T1, T2, corr, Report);
+    if (Corr) *Corr = corr;
+    return whole;
+}
+
+// The result of a run the abort flag stopped: nothing changed, nothing
+// recorded.
+tScatNormResult Stopped() {
+    tScatNormResult r;
+    r.Stopped = true;
+    r.Text = "Normalisation stopped by the user; the data are as before.";
+    return r;
 }
 
 bool SlopeOutside(long double s) {
@@ -84,6 +95,8 @@ tScatNormResult SequentialIterative(tScatterPlotData& P, const tNormReport* Repo
             return r;
         }
         tSingleArray pos, fac;
+        // Each sub-grid's result is kept apart and written when all are done.
+        std::vector<std::vector<float>> outX, outY;
         for (int g = 1; g <= P.SubGridNumber; ++g) {
             const int first = (g - 1) * len + 1;
             // The last sub-grid also takes the spots that do not fill a whole one.
@@ -98,8 +111,16 @@ tScatNormResult SequentialIterative(tScatterPlotData& P, const tNormReport* Repo
             }
             pSingleArray xp = x.data(), yp = y.data();
             pSpotFlags fp = f.data();
-            Norm_SlidingWindow(xp, yp, fp, &pos, &fac, m, P.NormMethod, mask, P.NormSEQITWindow, Report);
-            for (int i = 0; i < m; ++i) {
+            if (!Norm_SlidingWindow(xp, yp, fp, &pos, &fac, m, P.NormMethod, mask, P.NormSEQITWindow, Report))
+                return Stopped();
+            outX.push_back(std::move(x));
+            outY.push_back(std::move(y));
+        }
+        for (int g = 1; g <= P.SubGridNumber; ++g) {
+            const int first = (g - 1) * len + 1;
+            const std::vector<float>& x = outX[ix(g - 1)];
+            const std::vector<float>& y = outY[ix(g - 1)];
+            for (int i = 0; i + 1 < isize(x); ++i) {
                 P.Data[1].Values[first + i] = x[ix(i + 1)];
                 P.Data[2].Values[first + i] = y[ix(i + 1)];
             }
@@ -107,8 +128,9 @@ tScatNormResult SequentialIterative(tScatterPlotData& P, const tNormReport* Repo
     } else {
         tSingleArray pos, fac;
         pSpotFlags fp = flags.data();
-        Norm_SlidingWindow(P.Data[1].Values, P.Data[2].Values, fp, &pos, &fac, n, P.NormMethod, mask,
-                           P.NormSEQITWindow, Report);
+        if (!Norm_SlidingWindow(P.Data[1].Values, P.Data[2].Values, fp, &pos, &fac, n, P.NormMethod, mask,
+                                P.NormSEQITWindow, Report))
+            return Stopped();
         P.NormLines[1].Alloc(P.Data[1].DP);
         P.NormLines[2].Alloc(P.Data[2].DP);
         // The curve in the plot's own units: at the intensity I (X x Y) of
@@ -173,19 +195,19 @@ tScatNormResult ScatCompensateRun(tScatterPlotData& P, const tNormReport* Report
     const float overlap = float(P.NormFrameOverlap);
     switch (P.NormMethod) {
         case 1:
+            if (!Framed(P, 1, P.NormFrameNumber, overlap, 0, 0, Report)) return Stopped();
             P.ProcessHistory_Add("Global volume normalisation using selected spots" + frames + ";Volume normalised");
-            Framed(P, 1, P.NormFrameNumber, overlap, 0, 0, Report);
             r.Ran = r.Changed = true;
             break;
         case 2:
+            if (!Framed(P, 2, P.NormFrameNumber, overlap, 0, 0, Report)) return Stopped();
             P.ProcessHistory_Add("Global mean ratio centering using selected spots" + frames + ";Mean ratio centered");
-            Framed(P, 2, P.NormFrameNumber, overlap, 0, 0, Report);
             r.Ran = r.Changed = true;
             break;
         case 3:
+            if (!Framed(P, 3, P.NormFrameNumber, overlap, 0, 0, Report)) return Stopped();
             P.ProcessHistory_Add("Global median ratio centering using selected spots" + frames +
                                  ";Median ratio centered");
-            Framed(P, 3, P.NormFrameNumber, overlap, 0, 0, Report);
             r.Ran = r.Changed = true;
             break;
         case 10: {
@@ -196,8 +218,9 @@ tScatNormResult ScatCompensateRun(tScatterPlotData& P, const tNormReport* Report
                 return r;
             }
             P.NormFrameNumber = 0;
+            float corr = 0;
+            if (!Framed(P, 10, 1, overlap, 0, 0, Report, &corr)) return Stopped();
             P.ProcessHistory_Add("Linear regression normalisation using selected spots;Linear regression");
-            const float corr = Framed(P, 10, 1, overlap, 0, 0, Report);
             LogLine(Report, "");
             LogLine(Report, "Correlation coefficient = " + Fixed(corr, 7, 3));
             LogLine(Report, "");
@@ -227,10 +250,10 @@ tScatNormResult ScatCompensateVolume(tScatterPlotData& P, float V1N, float V2N, 
         r.Text = "Volume compensation: a channel volume is zero; nothing changed.";
         return r;
     }
-    P.ProcessHistory_Add("Global volume compensation using selected spots;Volume compensated");
     // Frames 0 is one frame too, and the only count for which the routine
     // applies target volumes.
-    Framed(P, 1, 0, 0, V1N, V2N, Report);
+    if (!Framed(P, 1, 0, 0, V1N, V2N, Report)) return Stopped();
+    P.ProcessHistory_Add("Global volume compensation using selected spots;Volume compensated");
     ScatNormFinish(P);
     r.Ran = r.Changed = true;
     return r;
@@ -239,9 +262,9 @@ tScatNormResult ScatCompensateVolume(tScatterPlotData& P, float V1N, float V2N, 
 tScatNormResult ScatRatioCentering(tScatterPlotData& P, int Method, const tNormReport* Report) {
     tScatNormResult r;
     if (Method != 2 && Method != 3) return r;
+    if (!Framed(P, Method, 1, 0, 0, 0, Report)) return Stopped();
     P.ProcessHistory_Add(Method == 2 ? "Mean ratio centering using selected spots;Mean ratio centered"
                                      : "Median ratio centering using selected spots;Median ratio centered");
-    Framed(P, Method, 1, 0, 0, 0, Report);
     ScatNormFinish(P);
     r.Ran = r.Changed = true;
     return r;
@@ -255,8 +278,9 @@ tScatNormResult ScatRegression(tScatterPlotData& P, const tNormReport* Report) {
         r.Text = RegressionSlopeMessage;
         return r;
     }
+    float corr = 0;
+    if (!Framed(P, 10, 1, 0, 0, 0, Report, &corr)) return Stopped();
     P.ProcessHistory_Add("Linear regression using selected spots;Linear regression");
-    const float corr = Framed(P, 10, 1, 0, 0, 0, Report);
     LogLine(Report, "");
     LogLine(Report, "Correlation coefficient = " + Fixed(corr, 7, 3));
     LogLine(Report, "");

@@ -16,6 +16,7 @@ struct tScatNormResult {
     bool Ran = false;
     bool Changed = false;
     bool SlopeRefused = false;
+    bool Stopped = false;  // the abort flag stopped it: data and history as before
     std::string Text;
 };
 

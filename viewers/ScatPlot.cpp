@@ -14,6 +14,8 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImageFiles.h"
+#include "toolkit/WindowRun.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Strings.h"
 #include "viewers/MacEdit.h"
@@ -1096,7 +1098,10 @@ void TBrindle_ScatterPlot::Compute_RatiothresholdingClick(TObject*) {
     if (d.Result != 0) return;
     RatioThresholding_WindowSize = d.LongintParam[3];
     RatioThresholding_Threshold = float(d.RealPAram[4]);
-    Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold);
+    {
+        const tWindowRun run(*this, "Ratio thresholding");
+        if (!run || !Ratio_Thresholding(*this, RatioThresholding_WindowSize, RatioThresholding_Threshold)) return;
+    }
     NotifyMarked();
     Invalidate();
 }
@@ -1173,40 +1178,57 @@ void TBrindle_ScatterPlot::CommandLine() {
     }
 }
 
-// The busy window over the middle of the plot while a file loads; Step moves
-// its thumb and lets the screen show it.
+// A file load as a run (toolkit/core/AbortFlag.h) with the busy window over
+// the middle of the plot; Stop moves its thumb, lets the window's events
+// through (Esc, a close, which waits for the load) and tells whether the
+// load is to stop.
 class TBrindle_ScatterPlot::tLoadBusy {
 public:
-    explicit tLoadBusy(TBrindle_ScatterPlot& Plot) : bar_(CreateForm<TBusyBar>(&Plot)) {
+    explicit tLoadBusy(TBrindle_ScatterPlot& Plot)
+        : run_(Plot, "Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr), poll_([bar = bar_] {
+              bar->DoBusy();
+              bar->Repaint();
+              ProcessMessages();
+          }) {
+        if (!bar_) return;
         bar_->SetBounds(Plot.Left + Plot.Width / 2 - 150, Plot.Top + Plot.Height / 2 - 50, bar_->Width, bar_->Height);
         bar_->Show();
         ProcessMessages();
     }
     ~tLoadBusy() {
+        if (!bar_) return;
         bar_->Hide();
         bar_->Release();
     }
     tLoadBusy(const tLoadBusy&) = delete;
     tLoadBusy& operator=(const tLoadBusy&) = delete;
-    std::function<void()> Step() {
-        return [bar = bar_] {
-            bar->DoBusy();
-            bar->Repaint();
-            ProcessMessages();
-        };
+    // False when the load was refused (a run is going).
+    explicit operator bool() const { return bar_ != nullptr; }
+    // A line read costs about a microsecond.
+    std::function<bool()> Stop() {
+        return [this] { return poll_(1000); };
     }
+    bool Stopped() const { return poll_.Stopped(); }
 
 private:
+    const tWindowRun run_;
     TBusyBar* bar_;
+    tAbortPoll poll_;
 };
 
 bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {
     tScatFileResult r;
+    bool stopped = false;
     {
         tLoadBusy busy(*this);
-        r = LoadFullFeatureList(*this, FN, busy.Step());
+        if (!busy) return false;
+        r = LoadFullFeatureList(*this, FN, busy.Stop());
+        stopped = busy.Stopped();
     }
-    if (!r.Ok) MessageBox(r.Text, "Brindlecore", MB_OK);
+    if (stopped)
+        Log_Line(r.Text);
+    else if (!r.Ok)
+        MessageBox(r.Text, "Brindlecore", MB_OK);
     Invalidate();
     return r.Ok;
 }
@@ -1239,9 +1261,27 @@ tNormReport LogReport() {
 
 long double TBrindle_ScatterPlot::Calc_Stats() { return ScatCalcStats(*this); }
 
+tScatNormResult TBrindle_ScatterPlot::NormalisationRun(const std::function<tScatNormResult(const tNormReport&)>& Run) {
+    // An Esc pressed before is forgotten; a close of the plot meanwhile
+    // waits for the run, whichever window started it (a script's command).
+    const tWindowRun run(*this, "Normalisation");
+    if (!run) {
+        tScatNormResult refused;
+        refused.Stopped = true;
+        return refused;
+    }
+    const tNormReport rep = LogReport();
+    tScatNormResult r = Run(rep);
+    if (r.Stopped && !r.Text.empty()) Log_Line(r.Text);
+    return r;
+}
+
 bool TBrindle_ScatterPlot::Compensate_Run() {
-    const tNormProgressWindow progress([](const std::string& s) { Log_Line(s); });  // "Normalizing"
-    const tScatNormResult r = ScatCompensateRun(*this, progress.Report());
+    const tScatNormResult r = NormalisationRun([&](const tNormReport&) {
+        const tNormProgressWindow progress([](const std::string& s) { Log_Line(s); });  // "Normalizing"
+        return ScatCompensateRun(*this, progress.Report());
+    });
+    if (r.Stopped) return false;
     if (r.SlopeRefused) {
         MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
         return false;
@@ -1288,30 +1328,33 @@ bool TBrindle_ScatterPlot::CompensateVolumeClick(TObject*) {
     d.V1N = d.V2N = float(std::max(Vol1, Vol2));
     d.ShowModal();
     if (d.aResult == -1) return false;
-    const tNormReport rep = LogReport();
-    const tScatNormResult r = ScatCompensateVolume(*this, d.V1N, d.V2N, &rep);
+    const tScatNormResult r =
+        NormalisationRun([&](const tNormReport& rep) { return ScatCompensateVolume(*this, d.V1N, d.V2N, &rep); });
+    if (r.Stopped) return false;
     if (!r.Text.empty()) Log_Line(r.Text);
     if (r.Changed) UpdatetableClick(this);
     return r.Changed;
 }
 
 bool TBrindle_ScatterPlot::CompensateMeanRatioCenteringClick(TObject*) {
-    const tNormReport rep = LogReport();
-    const bool ok = ScatRatioCentering(*this, 2, &rep).Changed;
+    const tScatNormResult r =
+        NormalisationRun([&](const tNormReport& rep) { return ScatRatioCentering(*this, 2, &rep); });
+    if (r.Stopped) return false;
     UpdatetableClick(this);
-    return ok;
+    return r.Changed;
 }
 
 bool TBrindle_ScatterPlot::CompensateMedianRatioCenteringClick(TObject*) {
-    const tNormReport rep = LogReport();
-    const bool ok = ScatRatioCentering(*this, 3, &rep).Changed;
+    const tScatNormResult r =
+        NormalisationRun([&](const tNormReport& rep) { return ScatRatioCentering(*this, 3, &rep); });
+    if (r.Stopped) return false;
     UpdatetableClick(this);
-    return ok;
+    return r.Changed;
 }
 
 bool TBrindle_ScatterPlot::CompensateRegressionClick(TObject*) {
-    const tNormReport rep = LogReport();
-    const tScatNormResult r = ScatRegression(*this, &rep);
+    const tScatNormResult r = NormalisationRun([&](const tNormReport& rep) { return ScatRegression(*this, &rep); });
+    if (r.Stopped) return false;
     if (r.SlopeRefused) {
         MessageBox(r.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONINFORMATION);
         return false;
@@ -1347,15 +1390,15 @@ bool TBrindle_ScatterPlot::Compensate_ControlIntensityClick(TObject*) {
         Log_Line("Control intensity: the fix control intensity must be a positive number; nothing changed.");
         return false;
     }
-    ScatControlIntensity(*this, d.StringParam[1], float(d.RealPAram[3]));
+    NormalisationRun(
+        [&](const tNormReport&) { return ScatControlIntensity(*this, d.StringParam[1], float(d.RealPAram[3])); });
     UpdatetableClick(this);
     Invalidate();
     return true;
 }
 
 bool TBrindle_ScatterPlot::Globalvariancenormalisation1Click(TObject*) {
-    const tNormReport rep = LogReport();
-    return ScatGlobalVariance(*this, &rep).Changed;
+    return NormalisationRun([&](const tNormReport& rep) { return ScatGlobalVariance(*this, &rep); }).Changed;
 }
 
 void TBrindle_ScatterPlot::Compute_StatisticsClick(TObject*) {
@@ -1392,17 +1435,23 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
     sel.FIleName = od.FileName;
     sel.ShowModal();
     if (sel.aResult != 0 || sel.Selection[1] == 0 || sel.Selection[2] == 0) return false;
-    Caption = "Scatterplot - " + od.FileName;
-    bool loaded = false;
+    bool loaded = false, stopped = false;
     {
         tLoadBusy busy(*this);
+        if (!busy) return false;
         loaded =
-            LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, busy.Step());
+            LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, busy.Stop());
+        stopped = busy.Stopped();
+    }
+    if (stopped) {
+        Log_Line("Stopped by the user; the plot is as before.");
+        return false;
     }
     if (!loaded) {
         MessageBox("Could not read " + od.FileName, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
         return false;
     }
+    Caption = "Scatterplot - " + od.FileName;
     Repaint();
     return true;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 namespace lw {
 
 class TdSelectControls;
+struct tNormReport;
+struct tScatNormResult;
 
 class TBrindle_ScatterPlot : public TForm, public tScatterPlotData {
 public:
@@ -151,6 +154,9 @@ public:
     // false when nothing was normalised (refused, cancelled or reported).
     long double Calc_Stats();
     bool Compensate_Run();
+    // A normalisation as a run of its own (toolkit/core/AbortFlag.h), given
+    // the plot's log; a refused or stopped one changes nothing and says so.
+    tScatNormResult NormalisationRun(const std::function<tScatNormResult(const tNormReport&)>& Run);
     bool Compute_CompensateClick(TObject* Sender);
     bool CompensateVolumeClick(TObject* Sender);
     bool CompensateMeanRatioCenteringClick(TObject* Sender);

@@ -151,7 +151,7 @@ void Flag_Spots(tScatterPlotData& P, int Mode) {
     P.NeedRepaint();
 }
 
-void Ratio_Thresholding(tScatterPlotData& P, int Window, float T) {
+bool Ratio_Thresholding(tScatterPlotData& P, int Window, float T) {
     const int n = Spots(P);
     P.EnsureRoom(n);
     std::vector<std::int32_t> f = FlagsOut(P, n);
@@ -160,12 +160,15 @@ void Ratio_Thresholding(tScatterPlotData& P, int Window, float T) {
     float t = T;
     pSpotFlags pf = f.data();
     const tNormProgressWindow progress;  // "Normalizing"
-    Norm_RatioThreshold(P.Data[1].Values, P.Data[2].Values, pf, n, 1, P.CalcFilter(), window, t, progress.Report());
+    if (!Norm_RatioThreshold(P.Data[1].Values, P.Data[2].Values, pf, n, 1, P.CalcFilter(), window, t,
+                             progress.Report()))
+        return false;
     FlagsIn(P, f);
     P.NeedRepaint();
+    return true;
 }
 
-void DynamicDataThresholding(tScatterPlotData& P) {
+bool DynamicDataThresholding(tScatterPlotData& P) {
     const int n = Spots(P);
     P.EnsureRoom(n);
     std::vector<std::int32_t> f = FlagsOut(P, n);
@@ -174,10 +177,12 @@ void DynamicDataThresholding(tScatterPlotData& P) {
     float factor = 1.5f;
     pSpotFlags pf = f.data();
     const tNormProgressWindow progress;  // "Normalizing"
-    Norm_DynamicThreshold(P.Data[1].Values, P.Data[2].Values, pf, n, 1, P.CalcFilter(), valueMode, sortFlag, window,
-                          factor, progress.Report());
+    if (!Norm_DynamicThreshold(P.Data[1].Values, P.Data[2].Values, pf, n, 1, P.CalcFilter(), valueMode, sortFlag,
+                               window, factor, progress.Report()))
+        return false;
     FlagsIn(P, f);
     P.NeedRepaint();
+    return true;
 }
 
 std::vector<float> ShownRatios(const tScatterPlotData& P, int& Skipped) {

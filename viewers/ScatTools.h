@@ -29,9 +29,11 @@ void ScatterQuantilePlot(tScatterPlotData& P);
 void Flag_Spots(tScatterPlotData& P, int Mode);
 // Marks (bit 0) the spots whose log ratio lies more than T local standard
 // deviations from the mean of a window of Window spots along intensity.
-void Ratio_Thresholding(tScatterPlotData& P, int Window, float T);
-// Marks the spots whose Y lies more than 1.5 local SDev from the local mean.
-void DynamicDataThresholding(tScatterPlotData& P);
+// False when the abort flag stopped it: the marks are as before.
+bool Ratio_Thresholding(tScatterPlotData& P, int Window, float T);
+// Marks the spots whose Y lies more than 1.5 local SDev from the local mean
+// (false as Ratio_Thresholding).
+bool DynamicDataThresholding(tScatterPlotData& P);
 
 // The ratios the ratio view gets: X / Y of every shown spot with both
 // channels non-zero; Skipped counts shown spots with a zero channel. Spots

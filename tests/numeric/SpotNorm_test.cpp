@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {
@@ -598,6 +600,83 @@ TEST(SpotNorm, GlobalVarianceAtRoundingLevelIsZero) {
     EXPECT_EQ(s.Ch2, before.Ch2);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "Global variance =  0.000 (selected spots only)");
+}
+
+// Esc while a long run goes on (the flag set from its own progress, as the
+// progress window's events set it): the run ends early, says so, and leaves
+// the channels, the flags and the curve as they were. Each kind of long run.
+TEST(SpotNorm, ARunStoppedByEscLeavesEverythingAsItWas) {
+    const int n = 3000;
+    tSpots s(n);
+    for (int i = 1; i <= n; ++i) {
+        s.Ch1[ix(i)] = float(100 + (i * 37) % 500);
+        s.Ch2[ix(i)] = float(120 + (i * 53) % 450);
+        s.Flags[ix(i)] = (i % 7 == 0) ? 1 : 0;  // some marked before
+    }
+    struct tCase {
+        const char* Name;
+        std::function<bool(tSpots&, const tNormReport*)> Run;
+    };
+    const std::vector<tCase> cases = {
+        {"ratio threshold",
+         [](tSpots& t, const tNormReport* r) {
+             int w = 200;
+             float f = 1;
+             pSingleArray c1 = t.C1(), c2 = t.C2();
+             pSpotFlags fl = t.F();
+             return Norm_RatioThreshold(c1, c2, fl, t.N(), 1, 1, w, f, r);
+         }},
+        {"dynamic threshold",
+         [](tSpots& t, const tNormReport* r) {
+             int vm = 1, sort = 0, w = 200;
+             float f = 1.5f;
+             pSingleArray c1 = t.C1(), c2 = t.C2();
+             pSpotFlags fl = t.F();
+             return Norm_DynamicThreshold(c1, c2, fl, t.N(), 3, 1, vm, sort, w, f, r);
+         }},
+        {"sliding window",
+         [](tSpots& t, const tNormReport* r) {
+             int w = 250;
+             tSingleArray pos{7.0f}, fac{7.0f};
+             pSingleArray c1 = t.C1(), c2 = t.C2();
+             pSpotFlags fl = t.F();
+             const bool whole = Norm_SlidingWindow(c1, c2, fl, &pos, &fac, t.N(), 105, 1, w, r);
+             if (!whole) {
+                 EXPECT_EQ(pos, tSingleArray{7.0f});  // the curve as before
+                 EXPECT_EQ(fac, tSingleArray{7.0f});
+             }
+             return whole;
+         }},
+        {"framed",
+         [](tSpots& t, const tNormReport* r) {
+             int scale = 0, frames = 50;
+             float overlap = 0, t1 = 0, t2 = 0, corr = 0;
+             pSingleArray c1 = t.C1(), c2 = t.C2();
+             pSpotFlags fl = t.F();
+             return Norm_Framed(c1, c2, fl, t.N(), 2, 1, scale, frames, overlap, t1, t2, corr, r);
+         }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tSpots t = s;
+        int steps = 0;
+        tNormReport rep;
+        // Esc at the first step the run shows (the framed run logs each frame).
+        rep.Progress = [&](int) { AbortRequested = ++steps >= 1; };
+        rep.Log = [&](const std::string&) { AbortRequested = ++steps >= 1; };
+        AbortRequested = false;
+        EXPECT_FALSE(c.Run(t, &rep));
+        EXPECT_GE(steps, 1);
+        EXPECT_EQ(t.Ch1, s.Ch1);
+        EXPECT_EQ(t.Ch2, s.Ch2);
+        EXPECT_EQ(t.Flags, s.Flags);
+        // Without the Esc the same run goes through and changes something.
+        AbortRequested = false;
+        tSpots u = s;
+        EXPECT_TRUE(c.Run(u, nullptr));
+        EXPECT_TRUE(u.Ch1 != s.Ch1 || u.Ch2 != s.Ch2 || u.Flags != s.Flags);
+    }
+    AbortRequested = false;
 }
 
 }  // namespace

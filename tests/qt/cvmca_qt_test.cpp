@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -45,6 +46,7 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/CV_Main.h"
 #include "viewers/CV_Tool1.h"
@@ -608,6 +610,71 @@ TEST_F(ViewerScreenTest, AnalyzerOpenedZoomedCopiedAndSaved) {
     Choose(*w, {"&Edit", "Save as &Jpeg"});
     EXPECT_TRUE(std::filesystem::exists(jpeg));
     EXPECT_GT(std::filesystem::file_size(jpeg), 1000u);
+}
+
+// Esc while the analyzer or the mosaic loads a table of 1,000,000 lines
+// (File > Open; File > Load Mosaic data) stops the load within the time the
+// screen takes to pass the key on, and the window keeps what it showed.
+TEST_F(ViewerScreenTest, AnEscDuringALoadOfTheAnalyzerOrTheMosaicKeepsWhatItShowed) {
+    const std::string small = dir / "small.txt", big = dir / "big.txt";
+    std::ofstream(small) << "ID\tA\tB\r\na\t2\t5\r\nb\t3\t6\r\nc\t4\t7\r\n";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "ID\tA\tB\r\n";
+        for (int i = 1; i <= 1000000; ++i) out << "g" << i << '\t' << i % 100 << '\t' << i % 70 << "\r\n";
+    }
+    for (const bool mosaic : {false, true}) {
+        SCOPED_TRACE(mosaic ? "mosaic" : "analyzer");
+        TForm* w = nullptr;
+        std::function<void(const std::string&)> load;
+        std::function<std::vector<float>()> shown;
+        if (mosaic) {
+            TCV_Form* cv = ShownWindow();
+            w = cv;
+            load = [cv](const std::string& t) { LoadThroughTheMenu(*cv, t, "Load &Mosaic data"); };
+            shown = [cv] {
+                std::vector<float> v;
+                for (int r = 1; r <= cv->FD.LineCount; ++r)
+                    for (int c = 1; c <= cv->FD[r].DP; ++c) v.push_back(cv->FD[r].Value(c));
+                return v;
+            };
+        } else {
+            auto* mca = CreateForm<TBrindle_MCA>(nullptr);
+            mca->SetBounds(30, 30, 700, 520);
+            mca->Show();
+            Tick(3);
+            w = mca;
+            load = [mca](const std::string& t) { OpenColumn2(*mca, t); };
+            shown = [mca] {
+                std::vector<float> v;
+                for (int s = 1; s <= MCA_Slots; ++s) {
+                    const auto& set = mca->MCA_Data.Sets[std::size_t(s)];
+                    for (int i = 1; i <= set.DP; ++i) v.push_back(set.Data[std::size_t(i)]);
+                }
+                return v;
+            };
+        }
+        load(small);
+        const std::vector<float> before = shown();
+        ASSERT_FALSE(before.empty());
+        bool sent = false;
+        QTimer esc;
+        esc.setInterval(0);
+        QObject::connect(&esc, &QTimer::timeout, [&] {
+            if (!RunGoing()) return;
+            esc.stop();
+            QWidget* top = W(*w);
+            QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+            sent = true;
+        });
+        esc.start();
+        load(big);
+        esc.stop();
+        Tick();
+        EXPECT_TRUE(sent);
+        EXPECT_FALSE(RunGoing());
+        EXPECT_TRUE(shown() == before) << "the window's data were changed";
+    }
 }
 
 // The analyzer's File > Open of a file holding "NaN" and "inf", and Edit >

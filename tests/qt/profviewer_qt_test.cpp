@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -253,6 +254,53 @@ TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransform
                                         s.find("Transforming 1, DP ") != std::string::npos);
     EXPECT_TRUE(busyProgress);
     Tick();
+    EXPECT_TRUE(bar->styleSheet().isEmpty());
+}
+
+// Esc in the viewer while Smooth (Median) of width 2001 goes over 1,000,000
+// points stops it within the time the screen takes to pass the key on: the
+// series are as before (none half smoothed), the Info page says so and the
+// status bar is back to its colour.
+TEST_F(ProfViewerScreen, EscDuringASmoothMedianStopsItAndLeavesTheSeriesAsBefore) {
+    std::vector<float> y(1000001);
+    for (int i = 1; i <= 1000000; ++i) y[std::size_t(i)] = float((i * 7919) % 1000);
+    v->Get_Line(1, 1000000, y, "long");
+    Tick();
+    auto values = [this] {
+        std::vector<std::vector<double>> all;
+        for (int s = 0; s < v->Chart1->SeriesCount(); ++s) {
+            all.emplace_back();
+            for (int j = 0; j < v->Chart1->Series(s).Count(); ++j) all.back().push_back(v->Chart1->Series(s).YValue(j));
+        }
+        return all;
+    };
+    const auto before = values();
+    auto* bar = qobject_cast<QStatusBar*>(Widget(v->Win->StatusBar1));
+    ASSERT_TRUE(bar);
+    int answered = 0;
+    lwtest::AnswerNextModal({"all", "2001"}, &answered);
+    // Esc once the screen shows the run going (the busy colour).
+    bool sent = false;
+    QTimer esc;
+    esc.setInterval(0);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (answered == 0 || !bar->styleSheet().contains("rgb(255, 192, 192)")) return;
+        esc.stop();
+        QWidget* top = Widget(*v)->window();
+        QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+        sent = true;
+    });
+    esc.start();
+    Trigger("Smooth (Median)");
+    esc.stop();
+    Tick();
+    ASSERT_EQ(answered, 1);
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(values() == before) << "a series was changed";
+    const std::vector<std::string> log = v->LogLines.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l == "Stopped by the user; the series are as before.";
+    }));
     EXPECT_TRUE(bar->styleSheet().isEmpty());
 }
 
@@ -569,18 +617,19 @@ TEST_F(ProfViewerScreen, SectionedTextsShowNavigationAndEscStopsALargeOne) {
     EXPECT_EQ(v->LogLines.back(), "");  // the caret's line for the next console command
 }
 
+// A table of a heading and 1,000,000 lines of position and value at Path.
+std::string MillionLines(const std::string& Path) {
+    std::ofstream out(Path, std::ios::binary);
+    out << "pos\tvalue\r\n";
+    for (int i = 1; i <= 1000000; ++i) out << i << '\t' << i % 100 << "\r\n";
+    return Path;
+}
+
 // An Esc pressed before an import does not shorten it: a dropped table of
 // 1,000,000 lines is read whole. An Esc while one is read stops it, and the
 // Info page and the status bar say so (issue 57).
 TEST_F(ProfViewerScreen, AnEscBeforeAnImportLeavesItWholeAndOneDuringItIsSaid) {
-    const std::string big = dir / "big.txt";
-    {
-        std::FILE* f = std::fopen(big.c_str(), "wb");
-        ASSERT_TRUE(f);
-        std::fputs("pos\tvalue\r\n", f);
-        for (int i = 1; i <= 1000000; ++i) std::fprintf(f, "%d\t%d\r\n", i, i % 100);
-        std::fclose(f);
-    }
+    const std::string big = MillionLines(dir / "big.txt");
     auto esc = [this] {
         QWidget* top = Widget(*v)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
@@ -608,12 +657,93 @@ TEST_F(ProfViewerScreen, AnEscBeforeAnImportLeavesItWholeAndOneDuringItIsSaid) {
     DropOn(*v, big);
     during.stop();
     Tick();
+    // The chart is as before the stopped import: the whole table of the
+    // first one (the design built series of the lines read so far).
     ASSERT_EQ(v->Chart1->SeriesCount(), 1);
-    EXPECT_LT(v->Chart1->Series(0).Count(), 1000000);
+    EXPECT_EQ(v->Chart1->Series(0).Count(), 1000000);
     const std::string said = "Import of \"" + big + "\" stopped by the user after ";
     EXPECT_EQ(v->StatusText.rfind(said, 0), 0u) << v->StatusText;
     const std::vector<std::string> after = v->LogLines.Lines();
     EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; }));
+}
+
+// A second viewer closed as the window manager closes it while its run goes
+// on (an import of a dropped table of 1,000,000 lines; Smooth (Median) of
+// width 2001 over 1,000,000 points): the run stops as on Esc, the viewer
+// stays on screen saying that it is stopping, and the close is carried out
+// once the run has ended, with the series as before the run (none freed or
+// half changed while the run read them).
+TEST_F(ProfViewerScreen, ClosingAViewerDuringItsImportOrTransformStopsTheRunAndThenClosesIt) {
+    const std::string big = MillionLines(dir / "big.txt");
+    for (const bool import : {true, false}) {
+        SCOPED_TRACE(import ? "import" : "transform");
+        auto* w = Application.CreateForm<TProfileViewer>();  // not the main window
+        std::vector<float> y(1000001);
+        for (int i = 1; i <= 1000000; ++i) y[std::size_t(i)] = float((i * 7919) % 1000);
+        w->Get_Line(1, 1000000, y, "long");
+        w->Show();
+        w->SetBounds(60, 60, 900, 600);
+        Tick();
+        auto values = [w] {
+            std::vector<std::vector<double>> all;
+            for (int s = 0; s < w->Chart1->SeriesCount(); ++s) {
+                all.emplace_back();
+                for (int j = 0; j < w->Chart1->Series(s).Count(); ++j)
+                    all.back().push_back(w->Chart1->Series(s).YValue(j));
+            }
+            return all;
+        };
+        const auto before = values();
+        const std::string caption = w->Caption;
+        // What the chart holds when the close is carried out.
+        bool closedDuringRun = true;
+        std::vector<std::vector<double>> atClose;
+        const TCloseEvent onClose = w->OnClose;
+        w->OnClose = [&, w, onClose](TObject* s, TCloseAction& a) {
+            closedDuringRun = RunGoing();
+            atClose = values();
+            onClose(s, a);
+        };
+        int answered = 0;
+        if (!import) lwtest::AnswerNextModal({"all", "2001"}, &answered);
+        bool closed = false, stopping = false;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!RunGoing() || !w->RunsHere() || (!import && answered == 0)) return;
+            closer.stop();
+            Widget(*w)->window()->close();
+            closed = true;
+            stopping = w->Visible() && Widget(*w)->window()->isVisible() && w->Caption == caption + " - Stopping ...";
+        });
+        closer.start();
+        if (import) {
+            w->ImportSeries_AutoSettings = true;
+            DropOn(*w, big);
+        } else {
+            auto* top = qobject_cast<QMainWindow*>(Widget(*w)->window());
+            ASSERT_TRUE(top);
+            for (QAction* a : top->menuBar()->findChildren<QAction*>())
+                if (a->text() == "Smooth (Median)" && !a->menu()) a->trigger();
+        }
+        for (int i = 0; i < 2000 && (w->Visible() || !closed); ++i) {
+            Tick(1);
+            QTest::qWait(5);
+        }
+        closer.stop();
+        w->OnClose = onClose;
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(stopping);
+        EXPECT_FALSE(w->Visible());
+        EXPECT_FALSE(Widget(*w)->window()->isVisible());
+        EXPECT_FALSE(closedDuringRun);
+        EXPECT_TRUE(atClose == before) << "the series were changed";
+        EXPECT_EQ(w->Caption, caption);
+        const std::vector<std::string> log = w->LogLines.Lines();
+        const std::string said = import ? "Import of \"" + big + "\" stopped by the user after "
+                                        : "Stopped by the user; the series are as before.";
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; }));
+    }
 }
 
 TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesAndPreviews) {

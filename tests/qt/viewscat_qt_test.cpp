@@ -30,6 +30,7 @@
 #include "batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
+#include "services/Progress.h"
 #include "services/TiffDec.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
@@ -352,12 +353,14 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
     }
 }
 
+// The bar steps as the load lets the window's events through, about ten
+// times a second: the table takes longer than that to read.
 TEST_F(ViewScatScreenTest, LoadingATableShowsTheBusyBarStepping) {
     const std::string table = dir.Path() + "/big.txt";
     {
         std::ofstream o(table, std::ios::binary);
         o << "Name\tX\tY\r\n";
-        for (int i = 1; i <= 60000; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
+        for (int i = 1; i <= 200000; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
     }
     auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
     plot->SetBounds(40, 40, 700, 760);
@@ -396,7 +399,7 @@ TEST_F(ViewScatScreenTest, LoadingATableShowsTheBusyBarStepping) {
     Tick(3);
     SetModalDriver("TdSelCol", {});
     watch.stop();
-    EXPECT_EQ(plot->Data[1].DP, 60001);
+    EXPECT_EQ(plot->Data[1].DP, 200001);
     EXPECT_TRUE(shown);
     EXPECT_GT(thumb, 5);  // it stepped
     // Closed with the load.
@@ -698,17 +701,20 @@ void WatchBusy(QTimer& watch, bool& shown) {
     });
 }
 
+// A full feature list of n spots s1..sn written to Path.
+std::string FeatureList(const std::string& Path, int n) {
+    std::ofstream o(Path, std::ios::binary);
+    o << "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = red\r\nChannel 2 = green\r\n"
+      << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
+    for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
+    return Path;
+}
+
 // A full feature list opened: the busy window is on screen while the spots
 // load, gone afterwards, and the plot holds the list's spots.
 TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
     const int n = 200000;
-    const std::string list = dir.Path() + "/spots.txt";
-    {
-        std::ofstream o(list, std::ios::binary);
-        o << "Brindlecore V1.0\r\nScatterplot, FFL\r\nChannel 1 = red\r\nChannel 2 = green\r\n"
-          << "Name\tx-value\ty-value\tlog2-ratio\tgroup\tname_location\r\n";
-        for (int i = 1; i <= n; ++i) o << "s" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\t0\t0\t0\r\n";
-    }
+    const std::string list = FeatureList(dir.Path() + "/spots.txt", n);
     auto* plot = ShownPlot();
     ASSERT_TRUE(plot && W(*plot));
     bool busyShown = false;
@@ -725,6 +731,76 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
     EXPECT_EQ(plot->Comments[n].Str(), "s" + std::to_string(n));
     EXPECT_FLOAT_EQ(plot->Data[2].Values[n], float(200 + n % 700));
     for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
+}
+
+// Esc, or the plot's close as the window manager delivers it, while a full
+// feature list of 1,000,000 spots loads (its busy window up): the load stops
+// and the plot keeps the spots it showed; the close is carried out once the
+// load has ended.
+TEST_F(ViewScatScreenTest, AnEscOrACloseDuringAFeatureListLoadStopsItAndKeepsThePlot) {
+    const int n = 1000000;
+    const std::string list = FeatureList(dir.Path() + "/spots.txt", n);
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "Esc");
+        auto* plot = ShownPlot();
+        ASSERT_TRUE(plot && W(*plot));
+        std::vector<float> xs = {0, 100, 2000, 300}, ys = {0, 50, 400, 3000};
+        plot->GetData(xs.data(), 3, 1, "X");
+        plot->GetData(ys.data(), 3, 2, "Y");
+        const std::string caption = plot->Caption;
+        auto spots = [plot] {
+            std::vector<float> v;
+            for (int i = 1; i <= plot->Data[1].DP; ++i)
+                v.insert(v.end(), {plot->Data[1].Values[i], plot->Data[2].Values[i]});
+            return v;
+        };
+        const std::vector<float> before = spots();
+        bool closedDuringRun = true;
+        std::vector<float> atClose;
+        const TCloseQueryEvent onCloseQuery = plot->OnCloseQuery;
+        plot->OnCloseQuery = [&, plot, onCloseQuery](TObject* s, bool& can) {
+            closedDuringRun = RunGoing();
+            atClose = spots();
+            onCloseQuery(s, can);
+        };
+        bool sent = false, stopping = false;
+        QTimer during;
+        during.setInterval(0);
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            bool busy = false;
+            for (TForm* f : AllWindows()) busy = busy || (dynamic_cast<TBusyBar*>(f) && f->Visible());
+            if (!busy) return;
+            during.stop();
+            QWidget* top = W(*plot)->window();
+            if (close) {
+                top->close();
+                stopping = plot->Visible() && plot->Caption == caption + " - Stopping ...";
+            } else {
+                QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+            }
+            sent = true;
+        });
+        during.start();
+        OpenFullFeatureList(*plot, list);
+        for (int i = 0; i < 2000 && RunGoing(); ++i) Tick(1);
+        Tick(3);
+        during.stop();
+        plot->OnCloseQuery = onCloseQuery;
+        SetAnswerer(Answer);
+        EXPECT_TRUE(sent);
+        for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
+        if (close) {
+            EXPECT_TRUE(stopping);
+            EXPECT_FALSE(plot->Visible());
+            EXPECT_FALSE(closedDuringRun);
+            EXPECT_TRUE(atClose == before) << "the plot's spots were changed";
+        } else {
+            EXPECT_TRUE(plot->Visible());
+            EXPECT_TRUE(spots() == before) << "the plot's spots were changed";
+            EXPECT_EQ(plot->Caption, caption);
+            plot->Close();
+        }
+    }
 }
 
 // The same for a table opened with its columns chosen in the column selector.
@@ -1180,6 +1256,74 @@ TEST_F(ViewScatScreenTest, OkInTheNormalisationDialogRunsTheMethodClicked) {
             EXPECT_NE(plot->LastNormMethod.find(c.seq), std::string::npos) << plot->LastNormMethod;
         plot->Close();
         Tick();
+    }
+}
+
+// The close of the plot (as the window manager's close delivers it) while
+// its Ratio thresholding shows "Normalizing": the run stops as on Esc, the
+// plot closes once it has ended, and the marks are as before; nothing reads
+// the channels the close released. The same when another window's handler
+// started the run.
+TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAndThenClosesIt) {
+    const std::string table = dir.Path() + "/big.txt";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Name\tX\tY\tRatio\tFlag\r\n";
+        for (int i = 1; i <= 60000; ++i)
+            out << "g" << i << "\t" << 100 + (i * 7919) % 5000 << "\t" << 100 + (i * 104729) % 4000 << "\t0\tP\r\n";
+    }
+    auto* other = CreateForm<TForm>(nullptr);
+    other->Show();
+    for (const bool fromOther : {false, true}) {
+        SCOPED_TRACE(fromOther ? "started by another window" : "from the plot's menu");
+        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        ASSERT_TRUE(plot);
+        plot->RatioThresholding_WindowSize = 6000;
+        plot->RatioThresholding_Threshold = 1;
+        Tick(3);
+        const std::vector<float> marks(plot->Data[0].Values + 1, plot->Data[0].Values + 1 + plot->Data[1].DP);
+        OnModal("Ratio Thresholding", [](QWidget& d) {
+            for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().remove('&') == "OK") return ClickOnScreen(b);
+            d.close();
+        });
+        // The close once the progress window is up.
+        const int opened = tNormProgressWindow::OpenedInAll();
+        bool closed = false, stopping = false;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (tNormProgressWindow::OpenedInAll() == opened) return;
+            closer.stop();
+            W(*plot)->window()->close();
+            closed = true;
+            // The plot stays on screen and says that it is stopping.
+            stopping = plot->Visible() && plot->Caption.ends_with(" - Stopping ...");
+        });
+        closer.start();
+        if (fromOther) {
+            // Started by another window's handler (a script's command): the run
+            // is still the plot's.
+            QTimer::singleShot(0, [plot, other] {
+                const THandlerScope handler(other);
+                plot->Compute_RatiothresholdingClick(nullptr);
+            });
+        } else {
+            QAction* item = MenuAction(W(*plot)->window(), {"&Normalisation", "Ratio &thresholding"});
+            ASSERT_TRUE(item);
+            item->trigger();
+        }
+        for (int i = 0; i < 2000 && (plot->Visible() || !closed); ++i) {
+            Tick(1);
+            QTest::qWait(5);
+        }
+        closer.stop();
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(stopping);
+        EXPECT_FALSE(plot->Visible());
+        EXPECT_FALSE(W(*plot)->window()->isVisible());
+        ASSERT_GE(plot->Data[0].Room(), int(marks.size()));
+        EXPECT_TRUE(std::equal(marks.begin(), marks.end(), plot->Data[0].Values + 1)) << "marks were changed";
     }
 }
 

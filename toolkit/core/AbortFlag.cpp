@@ -97,4 +97,26 @@ tEventsLetThrough::~tEventsLetThrough() {
     if (insideRun_) --gInsideRunDepth;
 }
 
+tAbortPoll::tAbortPoll(std::function<void()> Events)
+    : events_(std::move(Events)), next_(1u << 16), lastRead_(std::chrono::steady_clock::now()), lastEvents_(lastRead_) {}
+
+void tAbortPoll::Due() {
+    // The clock is read every stride_ units of work; the stride follows the
+    // work's speed so that it is read about every 10 ms.
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    const auto step = now - lastRead_;
+    if (step < milliseconds(5) && stride_ < (std::uint64_t{1} << 40)) stride_ *= 2;
+    if (step > milliseconds(20) && stride_ > 1) stride_ /= 2;
+    next_ = done_ + stride_;
+    lastRead_ = now;
+    if (now - lastEvents_ < milliseconds(100)) return;
+    if (events_) {
+        events_();
+        now = steady_clock::now();
+    }
+    // The time the events took is not the loop's.
+    lastRead_ = lastEvents_ = now;
+}
+
 }  // namespace lw

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -96,6 +97,35 @@ public:
 
 private:
     bool insideRun_;
+};
+
+// The stop check of a long loop. A call adds the work done since the last
+// one (points, comparisons: any unit of about a nanosecond); about every
+// 100 ms of that work it calls Events, the caller's way of letting the
+// window's events through (Esc, a close, an arrived signal), and it tells
+// whether the abort flag is set. Once set it stays stopped.
+//
+//   tAbortPoll poll([&] { ShowProgress(); });
+//   for (int j = 0; j < n; ++j) {
+//       if (poll(W)) return false;          // stopped: nothing written back
+//       ...
+//   }
+class tAbortPoll {
+public:
+    explicit tAbortPoll(std::function<void()> Events = {});
+    bool operator()(std::uint64_t Work = 1) {
+        if (stopped_) return true;
+        if ((done_ += Work) >= next_) Due();
+        return stopped_ = stopped_ || AbortRequested.load(std::memory_order_relaxed);
+    }
+    bool Stopped() const { return stopped_; }
+
+private:
+    void Due();
+    std::function<void()> events_;
+    std::uint64_t done_ = 0, next_ = 0, stride_ = 1u << 16;
+    std::chrono::steady_clock::time_point lastRead_, lastEvents_;
+    bool stopped_ = false;
 };
 
 }  // namespace lw
