@@ -36,6 +36,19 @@ QWidget* OpenerOnScreen(const TForm& form) {
 // owner's owners too); windows opened from it are not blocked. Its loop
 // waits for events, and ends at the first round that finds the form
 // answered.
+// The window a box opens over: the window whose handler opened it (or the
+// nearest window that opened that one, when it is gone from the screen),
+// else the modal form that waits, else the active window. Never a guess:
+// without any of them the box is a window of its own.
+QWidget* ActiveParent() {
+    for (TForm* f = HandlerWindow(); f; f = f->Opener())
+        if (QWidget* w = ShownWidget(f)) return w;
+    auto& loops = Screen()->modalLoops;
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+        if (QWidget* w = ShownWidget(it->first)) return w;
+    return QApplication::activeWindow();
+}
+
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
     if (CloseRequested()) return mrCancel;  // the program is closing on a signal
@@ -142,19 +155,6 @@ std::vector<TBoxButton> FlagButtons(int flags) {
             return {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
         default: return {{"OK", QMessageBox::AcceptRole, IDOK}};
     }
-}
-
-// The window a box opens over: the window whose handler opened it (or the
-// nearest window that opened that one, when it is gone from the screen),
-// else the modal form that waits, else the active window. Never a guess:
-// without any of them the box is a window of its own.
-QWidget* ActiveParent() {
-    for (TForm* f = HandlerWindow(); f; f = f->Opener())
-        if (QWidget* w = ShownWidget(f)) return w;
-    auto& loops = Screen()->modalLoops;
-    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
-        if (QWidget* w = ShownWidget(it->first)) return w;
-    return QApplication::activeWindow();
 }
 
 // What a window manager's title bar takes beside the caption: its buttons,

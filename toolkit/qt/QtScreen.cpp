@@ -83,9 +83,7 @@ void SyncClipboard() {
     if (text) {
         cb->setText(Q(Clipboard().AsText()));
     } else {
-        QImage img(reinterpret_cast<const uchar*>(b.Data().data()), b.Width(), b.Height(), b.Width() * 4,
-                   QImage::Format_RGBX8888);
-        cb->setImage(img.copy());
+        cb->setImage(OpaqueImage(b));
     }
     s.clipGiving = false;
 }
@@ -233,6 +231,16 @@ bool DisplayReachable() {
 }
 
 }  // namespace
+
+QImage OpaqueImage(const TBitmap& b) {
+    QImage image(b.Width(), b.Height(), QImage::Format_RGBX8888);
+    for (int y = 0; y < b.Height(); ++y) {
+        const TColor* from = b.ScanLine(y);
+        auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < b.Width(); ++x) to[x] = std::uint32_t(from[x]) | 0xFF000000u;  // R, G, B, 255 in memory
+    }
+    return image;
+}
 
 TScreen* Screen() {
     static TScreen* s = nullptr;
