@@ -16,6 +16,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -851,6 +855,11 @@ F* ShownForm() {
 void ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(Desktop& t, TForm* f, XWin w, XWin opener) {
     TXDesktop& x = t.x_;
     t.ExpectOwnedBy(w, opener);
+    // Stay-on-top itself (the window manager's "above" state), not only the
+    // opener's own: above the program's other windows too.
+    const auto state = x.NetState(w);
+    EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end())
+        << x.Describe(w) << " is not stay-on-top";
     const TXRect o = x.Frame(opener);
     OnGui([f, o] {
         f->SetBounds(o.CX(), o.CY(), 420, 320);
@@ -1300,6 +1309,139 @@ TEST_F(Desktop, AWindowAtTheScreensCornerShowsItsTitleBarAndKeepsItsPlace) {
     EXPECT_EQ(v->Top, 2) << "the stored place moved by the title bar";
     v->Hide();
     Tick();
+}
+
+}  // namespace
+}  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// Whether w is in the window manager's "above" state.
+bool Above(TXDesktop& x, XWin w) {
+    const auto s = x.NetState(w);
+    return std::find(s.begin(), s.end(), "_NET_WM_STATE_ABOVE") != s.end();
+}
+
+// The position of w in the stacking order (bottom first; -1: not there).
+long StackIndex(TXDesktop& x, XWin w) {
+    const auto s = x.Stacking();
+    const auto it = std::find(s.begin(), s.end(), w);
+    return it == s.end() ? -1 : long(it - s.begin());
+}
+
+// The Data view's load writes to the log window before its scatter plot
+// opens over it: the log, which only shows output, lies above the
+// stay-on-top plot without the keyboard; the window manager asked to make
+// it active gives it no keys; a second plot of the same place lies apart
+// from the first.
+TEST_F(Desktop, TheLogWindowLiesAboveTheScatterPlotThatWritesIntoItWithoutTakingTheKeys) {
+    TForm1& main = Main();
+    const XWin m = XOf(&main);
+    AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }); });
+    TForm* a = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(a);
+    a->SetBounds(487, 21, 600, 500);
+    Tick();
+    // The plot's later line, as its handler writes it.
+    OnGui([a] {
+        THandlerScope h(a);
+        Log_Line("Global variance = 0.242");
+        return true;
+    });
+    Tick();
+    ASSERT_TRUE(LogWindow && LogWindow->Visible());
+    TForm* b = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(b && b != a);
+    b->SetBounds(487, 21, 600, 500);
+    Tick();
+    const XWin pa = XOf(a), pb = XOf(b), log = XOf(LogWindow);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(pa) && x_.Mapped(pb) && x_.Mapped(log); })) << x_.DescribeAll();
+        BringUp(pa);
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return Above(x_, log); })) << x_.Describe(log) << " is not stay-on-top";
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return StackIndex(x_, log) > StackIndex(x_, pa); }))
+            << x_.Describe(log) << " lies under " << x_.Describe(pa) << "\n" << x_.DescribeAll();
+        x_.Activate(log);
+        TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's answer
+        EXPECT_NE(x_.Focus(), log) << "the log took the keyboard\n" << x_.DescribeAll();
+        const TXRect fa = x_.Frame(pa), fb = x_.Frame(pb);
+        EXPECT_FALSE(fa.X == fb.X && fa.Y == fb.Y) << "two plots on one spot: " << x_.Describe(pa) << ", "
+                                                   << x_.Describe(pb);
+    });
+}
+
+// Ctrl+V and Shift+Insert into the program's text widgets (a memo, a line
+// edit, a combo box's edit) while no program owns the clipboard: nothing is
+// pasted and the program goes on; with another program's text on the
+// clipboard, Ctrl+V pastes it.
+TEST_F(Desktop, APasteFromTheKeyboardWithoutAClipboardOwnerDoesNotCrash) {
+    TForm* ed = OpenCase("TMacroEditor");
+    ASSERT_TRUE(ed);
+    TForm* in = &Main();
+    struct TTarget {
+        const char* Kind;
+        TForm* Form;
+        QPoint At;
+        std::function<std::string()> Text;
+    };
+    std::vector<TTarget> targets;
+    auto find = [&](const char* kind, TForm* f, auto pick) {
+        OnGui([&] {
+            auto* top = static_cast<QWidget*>(ScreenWidget(f));
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->isVisible() && w->isEnabled() && pick(w)) {
+                    QPointer<QWidget> p(w);
+                    targets.push_back({kind, f, w->mapToGlobal(w->rect().center()), [p] {
+                                           return *OnGui([p] {
+                                               if (auto* l = qobject_cast<QLineEdit*>(p.data()))
+                                                   return l->text().toStdString();
+                                               if (auto* t = qobject_cast<QPlainTextEdit*>(p.data()))
+                                                   return t->toPlainText().toStdString();
+                                               return std::string();
+                                           });
+                                       }});
+                    return true;
+                }
+            return false;
+        });
+    };
+    find("memo", ed, [](QWidget* w) {
+        auto* t = qobject_cast<QPlainTextEdit*>(w);
+        return t && !t->isReadOnly();
+    });
+    find("line edit", in, [](QWidget* w) {
+        auto* l = qobject_cast<QLineEdit*>(w);
+        return l && !l->isReadOnly() && !qobject_cast<QComboBox*>(l->parentWidget());
+    });
+    find("combo box", in, [](QWidget* w) {
+        auto* l = qobject_cast<QLineEdit*>(w);
+        return l && !l->isReadOnly() && qobject_cast<QComboBox*>(l->parentWidget());
+    });
+    ASSERT_GE(targets.size(), 2u);
+    AsUser([&] {
+        x_.DropSelections();
+        ASSERT_FALSE(x_.SelectionOwned("CLIPBOARD"));
+        for (const TTarget& t : targets) {
+            SCOPED_TRACE(t.Kind);
+            BringUp(XOf(t.Form));
+            x_.Click(t.At.x(), t.At.y());
+            x_.Key("ctrl+v");
+            x_.Key("shift+Insert");
+            // The program answers: it is still there.
+            EXPECT_TRUE(OnGui([] { return true; }, 5000).value_or(false));
+        }
+        const std::string other = "DISPLAY=" + DesktopDisplay() +
+                                  " sh -c 'printf pasted | xclip -selection clipboard -i' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(other.c_str()), 0);
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return x_.SelectionOwned("CLIPBOARD"); }));
+        const TTarget& t = targets[1];  // a line edit
+        BringUp(XOf(t.Form));
+        x_.Click(t.At.x(), t.At.y());
+        x_.Key("ctrl+v");
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return t.Text().find("pasted") != std::string::npos; })) << t.Text();
+        x_.DropSelections();
+    });
 }
 
 }  // namespace

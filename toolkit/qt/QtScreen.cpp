@@ -129,7 +129,15 @@ void Reconcile() {
             it = s.views.erase(it);
             continue;
         }
-        if (!f->Visible() && it->second->Top()->isVisible()) it->second->Top()->hide();
+        if (!f->Visible() && it->second->Top()->isVisible()) {
+            // A window that closes with the keys gives them to its opener
+            // (the window manager might pick any window, one that only
+            // shows output too).
+            QWidget* top = it->second->Top();
+            QWidget* opener = top->isActiveWindow() ? OpenerOnScreen(*f) : nullptr;
+            top->hide();
+            if (opener && opener != top && opener->isVisible()) opener->activateWindow();
+        }
         ++it;
     }
     for (TForm* f : AllWindows()) {
