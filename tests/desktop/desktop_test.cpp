@@ -1333,8 +1333,7 @@ long StackIndex(TXDesktop& x, XWin w) {
 // The Data view's load writes to the log window before its scatter plot
 // opens over it: the log, which only shows output, lies above the
 // stay-on-top plot without the keyboard; the window manager asked to make
-// it active gives it no keys; a second plot of the same place lies apart
-// from the first.
+// it active gives it no keys.
 TEST_F(Desktop, TheLogWindowLiesAboveTheScatterPlotThatWritesIntoItWithoutTakingTheKeys) {
     TForm1& main = Main();
     const XWin m = XOf(&main);
@@ -1365,9 +1364,6 @@ TEST_F(Desktop, TheLogWindowLiesAboveTheScatterPlotThatWritesIntoItWithoutTaking
         x_.Activate(log);
         TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's answer
         EXPECT_NE(x_.Focus(), log) << "the log took the keyboard\n" << x_.DescribeAll();
-        const TXRect fa = x_.Frame(pa), fb = x_.Frame(pb);
-        EXPECT_FALSE(fa.X == fb.X && fa.Y == fb.Y) << "two plots on one spot: " << x_.Describe(pa) << ", "
-                                                   << x_.Describe(pb);
     });
 }
 

@@ -44,21 +44,6 @@ namespace {
 
 using namespace lw;
 
-// A window's menu entry, as its menu bar holds it.
-QAction* MenuEntry(TForm& f, const std::vector<QString>& path) {
-    auto* win = qobject_cast<QMainWindow*>(W(f));
-    if (!win) return nullptr;
-    QList<QAction*> level = win->menuBar()->actions();
-    QAction* a = nullptr;
-    for (const QString& p : path) {
-        a = nullptr;
-        for (QAction* c : level)
-            if (c->text().section('\t', 0, 0) == p) a = c;
-        if (!a) return nullptr;
-        if (a->menu()) level = a->menu()->actions();
-    }
-    return a;
-}
 
 // A page of a PDF file as pdftoppm draws it (null when it cannot).
 QImage PageOf(const std::string& pdf, const std::string& stem, int dpi) {

@@ -1256,9 +1256,6 @@ void TView::Place() {
             fh = std::max(fh, need.height() + (need.width() > avail.width() ? bar : 0));
         }
     }
-    // The model placed it anew (not the user's move, which the model
-    // follows): a spot another viewer shows is taken.
-    const bool placedByModel = placedWidth_ < 0 || fx != placedLeft_ || fy != placedTop_;
     if (!main && placedWidth_ < 0) {
         // Its place: where its position says, at the size it opens at; one
         // that never chose its place is centred on its owner (on the screen
@@ -1271,8 +1268,6 @@ void TView::Place() {
             fx = at.X;
             fy = at.Y;
         }
-    }
-    if (!main && placedByModel) {
         if (!modal_ && form_.Position == poDesigned) {
             auto taken = [&](int x, int y) {
                 for (auto& [h, v] : Screen()->views)
