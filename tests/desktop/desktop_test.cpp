@@ -250,6 +250,25 @@ public:
         x_.WaitFor([&] { return !x_.Mapped(box); });
         ExpectBackOnTop(p);
     }
+    // Where a control of the window w lies on the screen, as the program
+    // knows it once it has heard where the window manager put w (the
+    // window's origin is the server's): read before, a click misses the
+    // control by the frame's title bar. On the driver thread.
+    QRect OnScreenOf(const TComponent* control, XWin w) {
+        QRect r;
+        const bool settled = TXDesktop::WaitFor([&] {
+            const TXRect client = x_.Client(w);
+            const auto got = *OnGui([control] {
+                auto* b = static_cast<QWidget*>(ScreenWidget(control));
+                if (!b) return std::pair{QRect(), QPoint(-1, -1)};
+                return std::pair{QRect(b->mapToGlobal(QPoint(0, 0)), b->size()), b->window()->mapToGlobal(QPoint(0, 0))};
+            });
+            r = got.first;
+            return !r.isEmpty() && got.second == QPoint(client.X, client.Y);
+        });
+        EXPECT_TRUE(settled) << "the program does not know where " << x_.Describe(w) << " is";
+        return r;
+    }
     // A point of a form's client area (its canvas) on the screen.
     static QPoint OnScreen(const TForm* f, int x, int y) {
         return *OnGui([f, x, y] {
@@ -628,14 +647,11 @@ TEST_F(Desktop, TheTableEditorsSortMenuOpensAtItsButton) {
     auto* e = dynamic_cast<TfTableEditor*>(OpenCase("TfTableEditor"));
     ASSERT_TRUE(e);
     const XWin w = XOf(e);
-    const QRect button = *OnGui([e] {
-        auto* b = static_cast<QWidget*>(ScreenWidget(&e->TB_Sort));
-        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
-    });
-    ASSERT_FALSE(button.isNull());
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
         x_.Activate(w);
+        const QRect button = OnScreenOf(&e->TB_Sort, w);
+        ASSERT_FALSE(button.isNull());
         x_.Click(button.center().x(), button.center().y());
         QRect menu;
         TXDesktop::WaitFor([&] {
@@ -767,12 +783,6 @@ TEST_F(Desktop, TheTableEditorsPinShowsWhetherItIsPressed) {
     auto* ed = dynamic_cast<TfTableEditor*>(OpenCase("TfTableEditor"));
     ASSERT_TRUE(ed);
     const XWin w = XOf(ed);
-    const QRect pin = *OnGui([ed] {
-        auto* b = static_cast<QWidget*>(ScreenWidget(&ed->TB_Pin));
-        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
-    });
-    ASSERT_FALSE(pin.isEmpty());
-    const TXRect face{pin.x(), pin.y(), pin.width(), pin.height()};
     const std::string title = ed->Caption;
     // Its window is made anew as it changes its kind.
     auto above = [&] {
@@ -782,14 +792,26 @@ TEST_F(Desktop, TheTableEditorsPinShowsWhetherItIsPressed) {
     };
     AsUser([&] {
         BringUp(w);
-        x_.Click(pin.center().x(), pin.center().y());
+        // The pin's face where the window now shown has it.
+        auto face = [&] {
+            XWin now = 0;
+            x_.WaitFor([&] { return (now = x_.Titled(title)) != 0 && x_.Mapped(now); });
+            const QRect pin = OnScreenOf(&ed->TB_Pin, now);
+            return TXRect{pin.x(), pin.y(), pin.width(), pin.height()};
+        };
+        const TXRect first = face();
+        ASSERT_GT(first.W, 0);
+        const auto up = x_.Picture(first);
+        x_.Click(first.CX(), first.CY());
         EXPECT_TRUE(TXDesktop::WaitFor(above)) << x_.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 200);
-        const auto down = x_.Picture(face);
-        x_.Click(pin.center().x(), pin.center().y());
+        const TXRect pressed = face();
+        std::vector<unsigned> down;
+        TXDesktop::WaitFor([&] { return (down = x_.Picture(pressed)) != up; });
+        x_.Click(pressed.CX(), pressed.CY());
         EXPECT_TRUE(TXDesktop::WaitFor([&] { return !above(); })) << x_.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 200);
-        EXPECT_NE(x_.Picture(face), down) << "the pin looks the same pressed and up";
+        const TXRect again = face();
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Picture(again) != down; }))
+            << "the pin looks the same pressed and up";
     });
     EXPECT_EQ(ed->FormStyle, fsNormal);
 }
@@ -1223,10 +1245,7 @@ TEST_F(Desktop, TheTwoGroupWindowShowsTheDemoReportWholeAtItsOpeningSize) {
         opened = x_.Client(w);
         ExpectFrameOnTheScreen(w);
         BringUp(w);
-        const QPoint demo = *OnGui([&] {
-            auto* b = static_cast<QWidget*>(ScreenWidget(&d.Button_Demo));
-            return b->mapToGlobal(b->rect().center());
-        });
+        const QPoint demo = OnScreenOf(&d.Button_Demo, w).center();
         x_.Click(demo.x(), demo.y());
     });
     AsUser([&] {
