@@ -1461,3 +1461,86 @@ TEST_F(Desktop, APasteFromTheKeyboardWithoutAClipboardOwnerDoesNotCrash) {
 
 }  // namespace
 }  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// A box or dialog opened from a window that is not stay-on-top (the main
+// window's handler) while a stay-on-top plot lies over the main window (the
+// "Done." box of a run whose plots are up): the box is the main window's
+// own, lies above every window of the program, the plot too, while it is
+// shown, and has the keyboard.
+TEST_F(Desktop, ABoxFromANormalWindowLiesAboveTheStayOnTopWindows) {
+    TForm1& main = Main();
+    const XWin m = XOf(&main);
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    ASSERT_EQ(plot->FormStyle, fsStayOnTop);
+    const XWin p = XOf(plot);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Open;  // on the program's thread, in the main window's handler
+        const char* Close;           // the key that answers it
+    };
+    const std::string folder = WorkFile("");
+    const std::vector<TCase> cases = {
+        {"a message", [] { ShowMessage("Done."); }, "Return"},
+        {"a question", [] { MessageDlg("Go on?", mtConfirmation, mbYes | mbNo); }, "Escape"},
+        {"an input box", [] { InputBox("Name", "Name of the run", "run"); }, "Escape"},
+        {"a file dialog",
+         [folder] {
+             TSaveDialog d;
+             d.InitialDir = folder;
+             d.Execute();
+         },
+         "Escape"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The plot over the main window's middle, where a box opens.
+        OnGui([&] {
+            plot->SetBounds(main.Left + main.Width / 2 - 300, main.Top + main.Height / 2 - 250, 600, 500);
+            return true;
+        });
+        Tick();
+        AsUser([&] {
+            BringUp(m);
+            BringUp(p);
+            const auto before = x_.Windows();
+            std::atomic<bool> answered{false};
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] {
+                    THandlerScope h(&main);
+                    c.Open();
+                    answered = true;
+                },
+                Qt::QueuedConnection);
+            const XWin box = x_.WaitNew(before);
+            ASSERT_TRUE(box) << "no box\n" << x_.DescribeAll();
+            ExpectOwnedBy(box, m);
+            auto topmost = [&] {
+                XWin top = 0;
+                for (XWin w : x_.Stacking())
+                    if (x_.Mapped(w)) top = w;
+                return top;
+            };
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return topmost() == box && x_.CoveredBy(box) == 0; }))
+                << x_.Describe(box) << " is not above every window\n" << x_.DescribeAll();
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == box; }))
+                << x_.Describe(box) << " has not the keyboard\n" << x_.DescribeAll();
+            // A click on the plot's title bar leaves the box above it.
+            const TXRect fp = x_.Frame(p), cp = x_.Client(p);
+            x_.Click(fp.X + 20, (fp.Y + cp.Y) / 2);
+            TXDesktop::WaitFor([&] { return topmost() != box; }, 500);
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return topmost() == box && x_.Focus() == box; }))
+                << "the plot came up over " << x_.Describe(box) << "\n" << x_.DescribeAll();
+            x_.Key(c.Close);
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return answered.load(); })) << x_.DescribeAll();
+        });
+        Tick();
+    }
+}
+
+}  // namespace
+}  // namespace lwtest

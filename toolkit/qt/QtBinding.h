@@ -289,6 +289,9 @@ QWidget* OpenerOnScreen(const TForm& form);
 // The window a box or dialog opens over (see QtDialogs.cpp).
 QWidget* ActiveParent();
 int ShowFormModal(TForm& form);
+// A modal window mapped or hidden (every event passes here): shown, it lies
+// above every window of the program.
+void ModalWindowEvent(QObject* receiver, QEvent* e);
 // Ends the loops of modal forms that were answered (a button set the
 // result, the form closed or hid).
 void EndAnsweredModals();

@@ -31,7 +31,10 @@ class TScreenApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
-        if (!IsInput(e->type())) return QApplication::notify(receiver, e);
+        if (!IsInput(e->type())) {
+            if (e->type() == QEvent::Expose || e->type() == QEvent::Hide) ModalWindowEvent(receiver, e);
+            return QApplication::notify(receiver, e);
+        }
         RequestSync();
         // What the event's handlers open is opened from the window it is for.
         THandlerScope handler(FormAt(receiver));
