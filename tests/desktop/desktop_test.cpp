@@ -1352,7 +1352,8 @@ long StackIndex(TXDesktop& x, XWin w) {
 // The Data view's load writes to the log window before its scatter plot
 // opens over it: the log, which only shows output, lies above the
 // stay-on-top plot without the keyboard; the window manager asked to make
-// it active gives it no keys.
+// it active gives it no keys; a second plot placed on the first one's spot
+// lies apart from it.
 TEST_F(Desktop, TheLogWindowLiesAboveTheScatterPlotThatWritesIntoItWithoutTakingTheKeys) {
     TForm1& main = Main();
     const XWin m = XOf(&main);
@@ -1383,6 +1384,11 @@ TEST_F(Desktop, TheLogWindowLiesAboveTheScatterPlotThatWritesIntoItWithoutTaking
         x_.Activate(log);
         TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's answer
         EXPECT_NE(x_.Focus(), log) << "the log took the keyboard\n" << x_.DescribeAll();
+        // Apart: the second frame offset from the first by more than the
+        // pixel or two the window manager's frame may round by.
+        const TXRect fa = x_.Frame(pa), fb = x_.Frame(pb);
+        EXPECT_GE(std::abs(fa.X - fb.X) + std::abs(fa.Y - fb.Y), 10)
+            << "two plots on one spot: " << x_.Describe(pa) << ", " << x_.Describe(pb);
     });
 }
 

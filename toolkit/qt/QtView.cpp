@@ -1256,6 +1256,9 @@ void TView::Place() {
             fh = std::max(fh, need.height() + (need.width() > avail.width() ? bar : 0));
         }
     }
+    // The model placed it anew (not the user's move, which the model
+    // follows): a spot another viewer shows is taken.
+    const bool placedByModel = placedWidth_ < 0 || fx != placedLeft_ || fy != placedTop_;
     if (!main && placedWidth_ < 0) {
         // Its place: where its position says, at the size it opens at; one
         // that never chose its place is centred on its owner (on the screen
@@ -1268,12 +1271,16 @@ void TView::Place() {
             fx = at.X;
             fy = at.Y;
         }
+    }
+    if (!main && placedByModel) {
         if (!modal_ && form_.Position == poDesigned) {
+            // On one spot: within a few pixels (the window manager's frame
+            // may put a window a pixel or two from where it was placed).
+            auto near = [](QPoint a, int x, int y) { return std::abs(a.x() - x) + std::abs(a.y() - y) <= 6; };
             auto taken = [&](int x, int y) {
                 for (auto& [h, v] : Screen()->views)
                     if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() &&
-                        &v->Form() != Application.MainForm &&
-                        (v->Top()->pos() == QPoint(x, y) || v->PlacedAt() == QPoint(x, y)))
+                        &v->Form() != Application.MainForm && (near(v->Top()->pos(), x, y) || near(v->PlacedAt(), x, y)))
                         return true;
                 return false;
             };
