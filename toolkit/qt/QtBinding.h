@@ -292,6 +292,9 @@ int ShowFormModal(TForm& form);
 // A modal window mapped or hidden (every event passes here): shown, it lies
 // above every window of the program.
 void ModalWindowEvent(QObject* receiver, QEvent* e);
+// A window that takes no keyboard made on the X server: the window manager
+// never offers it the keys.
+void NoInputWindowEvent(QObject* receiver, QEvent* e);
 // Ends the loops of modal forms that were answered (a button set the
 // result, the form closed or hid).
 void EndAnsweredModals();

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QAbstractNativeEventFilter>
 #include <QMimeDatabase>
+#include <QPlatformSurfaceEvent>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -183,6 +184,35 @@ void ModalWindowEvent(QObject* receiver, QEvent* e) {
     if (!watch) qApp->installNativeEventFilter(watch = new TStackingWatch);
     win->setProperty(told, true);
     AskManager(c, win, "_NET_WM_STATE", 1 /* add */, Atom(c, "_NET_WM_STATE_ABOVE"), 0, 1 /* an application */);
+}
+
+// A window that takes no keyboard (one that only shows output) is, to the
+// window manager, one that takes no input at all: Qt offers every window
+// the window manager's WM_TAKE_FOCUS and then ignores it for such a window,
+// so a window manager that hands it the keys as another window closes
+// leaves the keys with no window. Done as its X window is made, before it
+// is mapped.
+void NoInputWindowEvent(QObject* receiver, QEvent* e) {
+    if (e->type() != QEvent::PlatformSurface ||
+        static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() != QPlatformSurfaceEvent::SurfaceCreated)
+        return;
+    auto* win = qobject_cast<QWindow*>(receiver);
+    if (!win || !win->isTopLevel() || !(win->flags() & Qt::WindowDoesNotAcceptFocus)) return;
+    xcb_connection_t* c = XConnection();
+    if (!c) return;
+    const auto id = xcb_window_t(win->winId());
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS"), takeFocus = Atom(c, "WM_TAKE_FOCUS");
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!r) return;
+    const auto* had = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0, n = xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t)); i < n; ++i)
+        if (had[i] != takeFocus) kept.push_back(had[i]);
+    std::free(r);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32, std::uint32_t(kept.size()),
+                        kept.data());
+    xcb_flush(c);
 }
 
 int ShowFormModal(TForm& form) {
