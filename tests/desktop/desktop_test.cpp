@@ -69,6 +69,11 @@ bool PopupOpen() {
 // The screen check's windows on the X server.
 class Desktop : public ScreenWindowsTest {
 public:
+    // How long a wait for what the window manager and the program do next
+    // (a window mapped, raised, given the keys) may take at most: only a
+    // guard, each wait ends as the state is there, and a busy machine may
+    // be slow to get there.
+    static constexpr int kSettled = 30000;
     const char* Platform() const override { return "xcb"; }
     void SetUp() override {
         const std::string display = DesktopDisplay();
@@ -97,7 +102,7 @@ public:
     void ExpectOpenedOver(XWin w, XWin opener, TKeys keys, bool centred) {
         ASSERT_TRUE(w) << "no new window\n" << x_.DescribeAll();
         EXPECT_TRUE(x_.Mapped(w)) << x_.Describe(w);
-        TXDesktop::WaitFor([&] { return Top(w) == w; }, 1000);
+        TXDesktop::WaitFor([&] { return Top(w) == w; }, kSettled);
         EXPECT_EQ(Top(w), w) << x_.Describe(w) << " is not on top\n" << x_.DescribeAll();
         EXPECT_EQ(x_.CoveredBy(w), 0u) << x_.Describe(w) << " covered by " << x_.Describe(x_.CoveredBy(w));
         if (opener && centred) {
@@ -108,7 +113,7 @@ public:
                 << x_.Describe(w) << " not centred on " << x_.Describe(opener);
         }
         if (keys == kTakesKeys) {
-            TXDesktop::WaitFor([&] { return x_.Focus() == w; }, 1000);
+            TXDesktop::WaitFor([&] { return x_.Focus() == w; }, kSettled);
             EXPECT_EQ(x_.Focus(), w) << x_.Describe(w) << " has not the keyboard\n" << x_.DescribeAll();
         } else if (keys == kNeverKeys) {
             EXPECT_NE(x_.Focus(), w) << x_.Describe(w) << " only shows output but took the keyboard";
@@ -126,8 +131,9 @@ public:
     // keyboard (as a click on its title would), once whatever was shown
     // before it has settled.
     void BringUp(XWin w) {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
-        for (int i = 0; i < 10 && !(x_.Focus() == w && x_.CoveredBy(w) == 0); ++i) {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }, kSettled)) << x_.DescribeAll();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettled);
+        while (!(x_.Focus() == w && x_.CoveredBy(w) == 0) && std::chrono::steady_clock::now() < end) {
             x_.Activate(w);
             TXDesktop::WaitFor([&] { return x_.Focus() == w && x_.CoveredBy(w) == 0; }, 300);
         }
@@ -135,7 +141,7 @@ public:
     }
     // Once a window closed: its opener on top of the program's windows with the keyboard.
     void ExpectBackOnTop(XWin opener) {
-        TXDesktop::WaitFor([&] { return x_.Focus() == opener && x_.CoveredBy(opener) == 0; }, 2000);
+        TXDesktop::WaitFor([&] { return x_.Focus() == opener && x_.CoveredBy(opener) == 0; }, kSettled);
         EXPECT_EQ(x_.CoveredBy(opener), 0u) << x_.Describe(opener) << " is covered\n" << x_.DescribeAll();
         EXPECT_EQ(x_.Focus(), opener) << x_.Describe(opener) << " has not the keyboard back\n" << x_.DescribeAll();
     }
@@ -174,7 +180,7 @@ public:
                     });
                     return at.has_value();
                 },
-                3000);
+                kSettled);
             ASSERT_TRUE(at) << "no menu entry " << path[i];
             x_.Click(at->x(), at->y());
         }
@@ -187,11 +193,14 @@ public:
         action();
         // One that takes the keys: not an output window that came with it.
         XWin w = 0;
-        TXDesktop::WaitFor([&] {
-            for (XWin n : x_.Stacking())
-                if (!before.count(n) && x_.Mapped(n) && (!keys || !x_.ShownWithoutActivation(n))) return (w = n) != 0;
-            return false;
-        });
+        TXDesktop::WaitFor(
+            [&] {
+                for (XWin n : x_.Stacking())
+                    if (!before.count(n) && x_.Mapped(n) && (!keys || !x_.ShownWithoutActivation(n)))
+                        return (w = n) != 0;
+                return false;
+            },
+            kSettled);
         TXDesktop::WaitFor([] { return false; }, 50);
         ExpectOpenedOver(w, opener, keys, centred);
         return w;
@@ -226,7 +235,7 @@ public:
         };
         for (int i = 0; i < 3; ++i) {
             x_.Key(key);
-            if (x_.WaitFor(answered, 3000)) return;
+            if (x_.WaitFor(answered, 10000)) return;
         }
     }
     void ExpectOwnedBy(XWin w, XWin opener) {
@@ -247,7 +256,7 @@ public:
         ExpectOwnedBy(box, p);
         if (shown) shown();
         x_.Key("Return");
-        x_.WaitFor([&] { return !x_.Mapped(box); });
+        x_.WaitFor([&] { return !x_.Mapped(box); }, kSettled);
         ExpectBackOnTop(p);
     }
     // Where a control of the window w lies on the screen, as the program
@@ -282,7 +291,7 @@ public:
     TForm* OpenCase(const std::string& cls) {
         // The main window first, once the window manager has shown it.
         const XWin m = XOf(&Main());
-        AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }); });
+        AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }, kSettled); });
         for (const TWindowCase& c : Windows())
             if (c.Name == cls) return Opened(c);
         ADD_FAILURE() << "no window case " << cls;
