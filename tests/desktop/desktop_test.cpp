@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1471,6 +1474,64 @@ TEST_F(Desktop, APasteFromTheKeyboardWithoutAClipboardOwnerDoesNotCrash) {
         x_.Key("ctrl+v");
         EXPECT_TRUE(TXDesktop::WaitFor([&] { return t.Text().find("pasted") != std::string::npos; })) << t.Text();
         x_.DropSelections();
+    });
+}
+
+// The Log page's text, reached as a user reaches it on a desktop where no
+// program owns the clipboard: one table on the file list, View > Show all,
+// a click on the Log tab (the tab bar scrolled to it), a click into the
+// text, Ctrl+V. Nothing is pasted and the program goes on.
+TEST_F(Desktop, CtrlVInTheLogPageWithoutAClipboardOwnerDoesNotCrash) {
+    TForm1& main = Main();
+    ASSERT_EQ(main.List_Files.Items.Count(), 1);
+    const XWin m = XOf(&main);
+    AsUser([&] {
+        x_.DropSelections();
+        ASSERT_FALSE(x_.SelectionOwned("CLIPBOARD"));
+        BringUp(m);
+        ClickMenu(&main, {"&View", "Show all"});
+        ASSERT_TRUE(TXDesktop::WaitFor([] { return !PopupOpen(); }, kSettled));
+        // Where the Log tab lies on the screen, once it is in the bar's view
+        // (a click on the bar's right scroll button brings the next tab in).
+        auto logTab = [&]() -> std::optional<QPoint> {
+            return *OnGui([&]() -> std::optional<QPoint> {
+                auto* tabs = qobject_cast<QTabWidget*>(static_cast<QWidget*>(ScreenWidget(&main.PageControl1)));
+                auto* page = static_cast<QWidget*>(ScreenWidget(&main.TabSheet5));
+                if (!tabs || !page || tabs->indexOf(page) < 0) return std::nullopt;
+                QTabBar* bar = tabs->tabBar();
+                const QRect r = bar->tabRect(tabs->indexOf(page));
+                QRect view = bar->rect();
+                for (QToolButton* b : bar->findChildren<QToolButton*>())
+                    if (b->isVisible()) view = view.intersected(QRect(0, 0, b->x(), bar->height()));
+                if (!view.contains(r)) return std::nullopt;
+                return bar->mapToGlobal(r.center());
+            });
+        };
+        std::optional<QPoint> at;
+        for (int i = 0; i < 40 && !(at = logTab()); ++i) {
+            const QPoint right = *OnGui([&] {
+                auto* tabs = qobject_cast<QTabWidget*>(static_cast<QWidget*>(ScreenWidget(&main.PageControl1)));
+                QPoint p(-1, -1);
+                for (QToolButton* b : tabs->tabBar()->findChildren<QToolButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->arrowType() == Qt::RightArrow)
+                        p = b->mapToGlobal(b->rect().center());
+                return p;
+            });
+            ASSERT_GE(right.x(), 0) << "the Log tab is not in the bar's view and it does not scroll";
+            x_.Click(right.x(), right.y());
+            TXDesktop::WaitFor([&] { return logTab().has_value(); }, 300);
+        }
+        ASSERT_TRUE(at) << "no Log tab";
+        x_.Click(at->x(), at->y());
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return *OnGui([&] { return main.PageControl1.ActivePage() == &main.TabSheet5; }); },
+                                       kSettled));
+        const QPoint text = OnScreenOf(&main.Memo1, m).center();
+        const std::string before = *OnGui([&] { return main.Memo1.Lines.Text(); });
+        x_.Click(text.x(), text.y());
+        x_.Key("ctrl+v");
+        // The program answers: it is still there, the text as it was.
+        EXPECT_TRUE(OnGui([] { return true; }, kSettled).value_or(false));
+        EXPECT_EQ(*OnGui([&] { return main.Memo1.Lines.Text(); }), before);
     });
 }
 
