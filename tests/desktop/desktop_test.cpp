@@ -9,17 +9,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -1489,13 +1489,15 @@ TEST_F(Desktop, CtrlVInTheLogPageWithoutAClipboardOwnerDoesNotCrash) {
         x_.DropSelections();
         ASSERT_FALSE(x_.SelectionOwned("CLIPBOARD"));
         BringUp(m);
+        OnScreenOf(&main.List_Files, m);  // the menu bar clicked where the window manager put it
         ClickMenu(&main, {"&View", "Show all"});
         ASSERT_TRUE(TXDesktop::WaitFor([] { return !PopupOpen(); }, kSettled));
         // Where the Log tab lies on the screen, once it is in the bar's view
         // (a click on the bar's right scroll button brings the next tab in).
+        auto pages = [&] { return qobject_cast<QTabWidget*>(static_cast<QWidget*>(ScreenWidget(&main.PageControl1))); };
         auto logTab = [&]() -> std::optional<QPoint> {
             return *OnGui([&]() -> std::optional<QPoint> {
-                auto* tabs = qobject_cast<QTabWidget*>(static_cast<QWidget*>(ScreenWidget(&main.PageControl1)));
+                QTabWidget* tabs = pages();
                 auto* page = static_cast<QWidget*>(ScreenWidget(&main.TabSheet5));
                 if (!tabs || !page || tabs->indexOf(page) < 0) return std::nullopt;
                 QTabBar* bar = tabs->tabBar();
@@ -1510,9 +1512,8 @@ TEST_F(Desktop, CtrlVInTheLogPageWithoutAClipboardOwnerDoesNotCrash) {
         std::optional<QPoint> at;
         for (int i = 0; i < 40 && !(at = logTab()); ++i) {
             const QPoint right = *OnGui([&] {
-                auto* tabs = qobject_cast<QTabWidget*>(static_cast<QWidget*>(ScreenWidget(&main.PageControl1)));
                 QPoint p(-1, -1);
-                for (QToolButton* b : tabs->tabBar()->findChildren<QToolButton*>())
+                for (QToolButton* b : pages()->tabBar()->findChildren<QToolButton*>())
                     if (b->isVisible() && b->isEnabled() && b->arrowType() == Qt::RightArrow)
                         p = b->mapToGlobal(b->rect().center());
                 return p;
@@ -1523,8 +1524,8 @@ TEST_F(Desktop, CtrlVInTheLogPageWithoutAClipboardOwnerDoesNotCrash) {
         }
         ASSERT_TRUE(at) << "no Log tab";
         x_.Click(at->x(), at->y());
-        ASSERT_TRUE(TXDesktop::WaitFor([&] { return *OnGui([&] { return main.PageControl1.ActivePage() == &main.TabSheet5; }); },
-                                       kSettled));
+        ASSERT_TRUE(TXDesktop::WaitFor(
+            [&] { return *OnGui([&] { return main.PageControl1.ActivePage() == &main.TabSheet5; }); }, kSettled));
         const QPoint text = OnScreenOf(&main.Memo1, m).center();
         const std::string before = *OnGui([&] { return main.Memo1.Lines.Text(); });
         x_.Click(text.x(), text.y());

@@ -33,7 +33,7 @@ public:
     bool notify(QObject* receiver, QEvent* e) override {
         if (!IsInput(e->type())) {
             if (e->type() == QEvent::Expose || e->type() == QEvent::Hide) ModalWindowEvent(receiver, e);
-            else if (e->type() == QEvent::PlatformSurface) NoInputWindowEvent(receiver, e);
+            if (e->type() == QEvent::PlatformSurface) NoInputWindowEvent(receiver, e);
             return QApplication::notify(receiver, e);
         }
         RequestSync();
