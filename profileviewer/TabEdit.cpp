@@ -967,8 +967,11 @@ void TfTableEditor::File_PrintClick() {
         TPrintDialog dlg(this);
         if (!dlg.Execute()) return;
     }
-    if (!TableEditor_PrintGrid(SG, "VEXO", 0))
+    if (!TableEditor_PrintGrid(SG, "VEXO", 0)) {
         MessageBox("Printing failed: " + Printer().LastError(), kTitle, MB_OK | MB_ICONERROR);
+        return;
+    }
+    TellPrintFile("The table was printed into ", kTitle);
 }
 
 void TfTableEditor::Info_Button_CopyClick() { Clipboard().SetAsText(Info_Memo.Lines.Text()); }

@@ -181,6 +181,7 @@ bool TPrinter::BeginDoc() {
     if (printing_) Abort();
     error_.clear();
     target_.clear();
+    intoFile_ = false;
     failed_ = aborted_ = false;
     page_ = 0;
     if (Resolution < 30 || Resolution > 1200) Resolution = 150;
@@ -197,6 +198,7 @@ bool TPrinter::BeginDoc() {
         return false;
     }
     target_ = output_->Target;
+    intoFile_ = output_->IntoFile;
     printing_ = true;
     page_ = 1;
     page_picture_.SetSize(0, 0);
@@ -259,6 +261,11 @@ std::unique_ptr<tPrintOutput> MakePdfOutput(const std::string& file) { return st
 
 void SetScreenPrintOutput(tScreenPrintOutput output) { ScreenOutput() = std::move(output); }
 
+void TellPrintFile(const std::string& text, const std::string& caption) {
+    const TPrinter& p = Printer();
+    if (p.LastIntoFile() && !p.LastTarget().empty()) MessageBox(text + p.LastTarget(), caption, MB_OK | MB_ICONINFORMATION);
+}
+
 bool TPrintDialog::Execute() {
     TBoxRequest r{TBoxKind::PrintDialog, "Print", Printer().Title, -1, mbOKCancel, mrCancel, {}, this};
     TBoxAnswer a = AskBox(r, TBoxAnswer::Cancel());
@@ -285,8 +292,12 @@ bool PrintPicture(const TBitmap& picture, const std::string& title, TPrintScale 
     double f = 1.0;
     if (scale == poProportional) {
         f = p.Resolution / 96.0;
-    } else if (scale == poPrintToFit && !picture.Empty()) {
-        f = std::min(double(areaW) / picture.Width(), double(areaH) / picture.Height());
+    }
+    // To fit (and never larger than the printable page, where the size it
+    // asked for would cut it at the page's edge), its proportions kept.
+    if (!picture.Empty()) {
+        const double fit = std::min(double(areaW) / picture.Width(), double(areaH) / picture.Height());
+        if (scale == poPrintToFit || fit < f) f = fit;
     }
     if (!picture.Empty()) {
         const int w = std::max(1, int(std::lround(picture.Width() * f)));

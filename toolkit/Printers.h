@@ -47,6 +47,7 @@ public:
     virtual void Cancel() = 0;
     std::string Error;
     std::string Target;  // the file or printer the pages went to, for the log
+    bool IntoFile = true;  // Target is a file (not a printer of the system)
 };
 
 class TPrinter {
@@ -98,6 +99,8 @@ public:
     const std::string& LastError() const { return error_; }
     // Where the last document went (a file name or a printer's name).
     const std::string& LastTarget() const { return target_; }
+    // Whether the last document went into a file (LastTarget names it).
+    bool LastIntoFile() const { return intoFile_; }
     int LastPageCount() const { return lastPages_; }
 
 private:
@@ -111,6 +114,7 @@ private:
     int lastPages_ = 0;
     std::string error_;
     std::string target_;
+    bool intoFile_ = false;
 };
 
 // The program's one printer.
@@ -128,6 +132,11 @@ std::unique_ptr<tPrintOutput> MakePdfOutput(const std::string& File);
 // for; null answers fall back to the default PDF file.
 using tScreenPrintOutput = std::function<std::unique_ptr<tPrintOutput>(const TPrinter&)>;
 void SetScreenPrintOutput(tScreenPrintOutput Output);
+
+// After a document was printed: when it went into a file, a message box
+// titled Caption says Text followed by the file's name (a user who printed
+// without choosing a printer learns where the pages are).
+void TellPrintFile(const std::string& Text, const std::string& Caption);
 
 // ---- Dialogs (answered by the answerer of toolkit/Dialogs.h; the headless
 // default is Cancel, as for the other dialogs). On a display they are the
@@ -151,7 +160,8 @@ public:
 // poNone at its pixel size, poProportional at the size it has on the screen
 // (96 pixels an inch), poPrintToFit as large as the printable page allows,
 // its proportions kept. Either way it starts at the printable page's top
-// left corner (10 mm margins) and is cut at the page's edge.
+// left corner (10 mm margins); one larger than the printable page is made
+// as small as fits, its proportions kept, never cut at the page's edge.
 enum TPrintScale { poNone, poProportional, poPrintToFit };
 
 // Prints a picture on a page of its own as one document. False with the

@@ -581,7 +581,7 @@ void TBrindle_RatioView::Edit_CopyCanvasClick(TObject*) {
 
 void TBrindle_RatioView::File_PrintClick(TObject*) {
     // On a display the print dialog chooses the printer first; headless the
-    // picture goes into a PDF file, and the message says which.
+    // picture goes into a PDF file. A print into a file says which.
     if (!IsHeadless()) {
         TPrintDialog dlg(this);
         if (!dlg.Execute()) return;
@@ -592,9 +592,7 @@ void TBrindle_RatioView::File_PrintClick(TObject*) {
         MessageBox("Could not print: " + Printer().LastError(), "Brindlecore - Ratio view", MB_OK | MB_ICONERROR);
         return;
     }
-    if (IsHeadless())
-        MessageBox("The view was printed into " + Printer().LastTarget(), "Brindlecore - Ratio view",
-                   MB_OK | MB_ICONINFORMATION);
+    TellPrintFile("The view was printed into ", "Brindlecore - Ratio view");
 }
 
 void TBrindle_RatioView::Edit_CopyDataClick(TObject*) { Clipboard().SetAsText(Ratio_CopyDataText(D)); }

@@ -287,8 +287,11 @@ namespace lw {
 void TBrindle_ScatterPlot::File_PrintClick(TObject*) {
     TBitmap image;
     ViewImage(image);
-    if (!PrintPicture(image, "Brindlecore - Scatterplot", PrintScale))
+    if (!PrintPicture(image, "Brindlecore - Scatterplot", PrintScale)) {
         MessageBox("Could not print: " + Printer().LastError(), "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+        return;
+    }
+    TellPrintFile("The view was printed into ", "Brindlecore - Scatterplot");
 }
 
 void TBrindle_ScatterPlot::File_PrinterSetupClick(TObject* Sender) {

@@ -203,6 +203,15 @@ bool TXDesktop::ShownWithoutActivation(XWin w) {
     return !t.empty() && t[0] == 0;
 }
 
+bool TXDesktop::SelectionOwned(const char* selection) {
+    return XGetSelectionOwner(D(x_), A(selection)) != None;
+}
+
+void TXDesktop::DropSelections() {
+    for (const char* s : {"CLIPBOARD", "PRIMARY"}) XSetSelectionOwner(D(x_), A(s), None, CurrentTime);
+    XSync(D(x_), False);
+}
+
 std::vector<unsigned> TXDesktop::Picture(const TXRect& r) {
     std::vector<unsigned> out;
     XSync(D(x_), False);

@@ -70,6 +70,10 @@ public:
     // only shows output: _NET_WM_USER_TIME 0) do not count.
     XWin CoveredBy(XWin w);
     bool ShownWithoutActivation(XWin w);
+    // Whether any client owns the selection ("CLIPBOARD", "PRIMARY").
+    bool SelectionOwned(const char* selection);
+    // No client owns the clipboard or the primary selection any more.
+    void DropSelections();
     // The screen's pixels in r (0x00RRGGBB, row by row).
     std::vector<unsigned> Picture(const TXRect& r);
     std::string Describe(XWin w);  // title, id, geometry: for messages

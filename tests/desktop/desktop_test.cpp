@@ -9,14 +9,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +75,11 @@ bool PopupOpen() {
 // The screen check's windows on the X server.
 class Desktop : public ScreenWindowsTest {
 public:
+    // How long a wait for what the window manager and the program do next
+    // (a window mapped, raised, given the keys) may take at most: only a
+    // guard, each wait ends as the state is there, and a busy machine may
+    // be slow to get there.
+    static constexpr int kSettled = 30000;
     const char* Platform() const override { return "xcb"; }
     void SetUp() override {
         const std::string display = DesktopDisplay();
@@ -96,7 +108,7 @@ public:
     void ExpectOpenedOver(XWin w, XWin opener, TKeys keys, bool centred) {
         ASSERT_TRUE(w) << "no new window\n" << x_.DescribeAll();
         EXPECT_TRUE(x_.Mapped(w)) << x_.Describe(w);
-        TXDesktop::WaitFor([&] { return Top(w) == w; }, 1000);
+        TXDesktop::WaitFor([&] { return Top(w) == w; }, kSettled);
         EXPECT_EQ(Top(w), w) << x_.Describe(w) << " is not on top\n" << x_.DescribeAll();
         EXPECT_EQ(x_.CoveredBy(w), 0u) << x_.Describe(w) << " covered by " << x_.Describe(x_.CoveredBy(w));
         if (opener && centred) {
@@ -107,7 +119,7 @@ public:
                 << x_.Describe(w) << " not centred on " << x_.Describe(opener);
         }
         if (keys == kTakesKeys) {
-            TXDesktop::WaitFor([&] { return x_.Focus() == w; }, 1000);
+            TXDesktop::WaitFor([&] { return x_.Focus() == w; }, kSettled);
             EXPECT_EQ(x_.Focus(), w) << x_.Describe(w) << " has not the keyboard\n" << x_.DescribeAll();
         } else if (keys == kNeverKeys) {
             EXPECT_NE(x_.Focus(), w) << x_.Describe(w) << " only shows output but took the keyboard";
@@ -125,8 +137,9 @@ public:
     // keyboard (as a click on its title would), once whatever was shown
     // before it has settled.
     void BringUp(XWin w) {
-        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
-        for (int i = 0; i < 10 && !(x_.Focus() == w && x_.CoveredBy(w) == 0); ++i) {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }, kSettled)) << x_.DescribeAll();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettled);
+        while (!(x_.Focus() == w && x_.CoveredBy(w) == 0) && std::chrono::steady_clock::now() < end) {
             x_.Activate(w);
             TXDesktop::WaitFor([&] { return x_.Focus() == w && x_.CoveredBy(w) == 0; }, 300);
         }
@@ -134,7 +147,7 @@ public:
     }
     // Once a window closed: its opener on top of the program's windows with the keyboard.
     void ExpectBackOnTop(XWin opener) {
-        TXDesktop::WaitFor([&] { return x_.Focus() == opener && x_.CoveredBy(opener) == 0; }, 2000);
+        TXDesktop::WaitFor([&] { return x_.Focus() == opener && x_.CoveredBy(opener) == 0; }, kSettled);
         EXPECT_EQ(x_.CoveredBy(opener), 0u) << x_.Describe(opener) << " is covered\n" << x_.DescribeAll();
         EXPECT_EQ(x_.Focus(), opener) << x_.Describe(opener) << " has not the keyboard back\n" << x_.DescribeAll();
     }
@@ -173,7 +186,7 @@ public:
                     });
                     return at.has_value();
                 },
-                3000);
+                kSettled);
             ASSERT_TRUE(at) << "no menu entry " << path[i];
             x_.Click(at->x(), at->y());
         }
@@ -186,11 +199,14 @@ public:
         action();
         // One that takes the keys: not an output window that came with it.
         XWin w = 0;
-        TXDesktop::WaitFor([&] {
-            for (XWin n : x_.Stacking())
-                if (!before.count(n) && x_.Mapped(n) && (!keys || !x_.ShownWithoutActivation(n))) return (w = n) != 0;
-            return false;
-        });
+        TXDesktop::WaitFor(
+            [&] {
+                for (XWin n : x_.Stacking())
+                    if (!before.count(n) && x_.Mapped(n) && (!keys || !x_.ShownWithoutActivation(n)))
+                        return (w = n) != 0;
+                return false;
+            },
+            kSettled);
         TXDesktop::WaitFor([] { return false; }, 50);
         ExpectOpenedOver(w, opener, keys, centred);
         return w;
@@ -225,7 +241,7 @@ public:
         };
         for (int i = 0; i < 3; ++i) {
             x_.Key(key);
-            if (x_.WaitFor(answered, 3000)) return;
+            if (x_.WaitFor(answered, 10000)) return;
         }
     }
     void ExpectOwnedBy(XWin w, XWin opener) {
@@ -246,8 +262,27 @@ public:
         ExpectOwnedBy(box, p);
         if (shown) shown();
         x_.Key("Return");
-        x_.WaitFor([&] { return !x_.Mapped(box); });
+        x_.WaitFor([&] { return !x_.Mapped(box); }, kSettled);
         ExpectBackOnTop(p);
+    }
+    // Where a control of the window w lies on the screen, as the program
+    // knows it once it has heard where the window manager put w (the
+    // window's origin is the server's): read before, a click misses the
+    // control by the frame's title bar. On the driver thread.
+    QRect OnScreenOf(const TComponent* control, XWin w) {
+        QRect r;
+        const bool settled = TXDesktop::WaitFor([&] {
+            const TXRect client = x_.Client(w);
+            const auto got = *OnGui([control] {
+                auto* b = static_cast<QWidget*>(ScreenWidget(control));
+                if (!b) return std::pair{QRect(), QPoint(-1, -1)};
+                return std::pair{QRect(b->mapToGlobal(QPoint(0, 0)), b->size()), b->window()->mapToGlobal(QPoint(0, 0))};
+            });
+            r = got.first;
+            return !r.isEmpty() && got.second == QPoint(client.X, client.Y);
+        });
+        EXPECT_TRUE(settled) << "the program does not know where " << x_.Describe(w) << " is";
+        return r;
     }
     // A point of a form's client area (its canvas) on the screen.
     static QPoint OnScreen(const TForm* f, int x, int y) {
@@ -262,7 +297,7 @@ public:
     TForm* OpenCase(const std::string& cls) {
         // The main window first, once the window manager has shown it.
         const XWin m = XOf(&Main());
-        AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }); });
+        AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }, kSettled); });
         for (const TWindowCase& c : Windows())
             if (c.Name == cls) return Opened(c);
         ADD_FAILURE() << "no window case " << cls;
@@ -706,12 +741,9 @@ TEST_F(Desktop, TheTableEditorsSortMenuOpensAtItsButton) {
     ASSERT_TRUE(e);
     const XWin w = XOf(e);
     AsUser([&] {
-        // The button's place once the window manager has placed the window.
-        BringUp(w);
-        const QRect button = *OnGui([e] {
-            auto* b = static_cast<QWidget*>(ScreenWidget(&e->TB_Sort));
-            return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
-        });
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        x_.Activate(w);
+        const QRect button = OnScreenOf(&e->TB_Sort, w);
         ASSERT_FALSE(button.isNull());
         x_.Click(button.center().x(), button.center().y());
         QRect menu;
@@ -854,20 +886,26 @@ TEST_F(Desktop, TheTableEditorsPinShowsWhetherItIsPressed) {
     AsUser([&] {
         // The pin's place once the window manager has placed the window.
         BringUp(w);
-        const QRect pin = *OnGui([ed] {
-            auto* b = static_cast<QWidget*>(ScreenWidget(&ed->TB_Pin));
-            return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
-        });
-        ASSERT_FALSE(pin.isEmpty());
-        const TXRect face{pin.x(), pin.y(), pin.width(), pin.height()};
-        x_.Click(pin.center().x(), pin.center().y());
+        // The pin's face where the window now shown has it.
+        auto face = [&] {
+            XWin now = 0;
+            x_.WaitFor([&] { return (now = x_.Titled(title)) != 0 && x_.Mapped(now); });
+            const QRect pin = OnScreenOf(&ed->TB_Pin, now);
+            return TXRect{pin.x(), pin.y(), pin.width(), pin.height()};
+        };
+        const TXRect first = face();
+        ASSERT_GT(first.W, 0);
+        const auto up = x_.Picture(first);
+        x_.Click(first.CX(), first.CY());
         EXPECT_TRUE(TXDesktop::WaitFor(above)) << x_.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 200);
-        const auto down = x_.Picture(face);
-        x_.Click(pin.center().x(), pin.center().y());
+        const TXRect pressed = face();
+        std::vector<unsigned> down;
+        TXDesktop::WaitFor([&] { return (down = x_.Picture(pressed)) != up; });
+        x_.Click(pressed.CX(), pressed.CY());
         EXPECT_TRUE(TXDesktop::WaitFor([&] { return !above(); })) << x_.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 200);
-        EXPECT_NE(x_.Picture(face), down) << "the pin looks the same pressed and up";
+        const TXRect again = face();
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Picture(again) != down; }))
+            << "the pin looks the same pressed and up";
     });
     EXPECT_EQ(ed->FormStyle, fsNormal);
 }
@@ -933,6 +971,11 @@ F* ShownForm() {
 void ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(Desktop& t, TForm* f, XWin w, XWin opener) {
     TXDesktop& x = t.x_;
     t.ExpectOwnedBy(w, opener);
+    // Stay-on-top itself (the window manager's "above" state), not only the
+    // opener's own: above the program's other windows too.
+    const auto state = x.NetState(w);
+    EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end())
+        << x.Describe(w) << " is not stay-on-top";
     const TXRect o = x.Frame(opener);
     OnGui([f, o] {
         f->SetBounds(o.CX(), o.CY(), 420, 320);
@@ -1296,10 +1339,7 @@ TEST_F(Desktop, TheTwoGroupWindowShowsTheDemoReportWholeAtItsOpeningSize) {
         opened = x_.Client(w);
         ExpectFrameOnTheScreen(w);
         BringUp(w);
-        const QPoint demo = *OnGui([&] {
-            auto* b = static_cast<QWidget*>(ScreenWidget(&d.Button_Demo));
-            return b->mapToGlobal(b->rect().center());
-        });
+        const QPoint demo = OnScreenOf(&d.Button_Demo, w).center();
         x_.Click(demo.x(), demo.y());
     });
     AsUser([&] {
@@ -1382,6 +1422,283 @@ TEST_F(Desktop, AWindowAtTheScreensCornerShowsItsTitleBarAndKeepsItsPlace) {
     EXPECT_EQ(v->Top, 2) << "the stored place moved by the title bar";
     v->Hide();
     Tick();
+}
+
+}  // namespace
+}  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// Whether w is in the window manager's "above" state.
+bool Above(TXDesktop& x, XWin w) {
+    const auto s = x.NetState(w);
+    return std::find(s.begin(), s.end(), "_NET_WM_STATE_ABOVE") != s.end();
+}
+
+// The position of w in the stacking order (bottom first; -1: not there).
+long StackIndex(TXDesktop& x, XWin w) {
+    const auto s = x.Stacking();
+    const auto it = std::find(s.begin(), s.end(), w);
+    return it == s.end() ? -1 : long(it - s.begin());
+}
+
+// The Data view's load writes to the log window before its scatter plot
+// opens over it: the log, which only shows output, lies above the
+// stay-on-top plot without the keyboard; the window manager asked to make
+// it active gives it no keys; a second plot placed on the first one's spot
+// lies apart from it.
+TEST_F(Desktop, TheLogWindowLiesAboveTheScatterPlotThatWritesIntoItWithoutTakingTheKeys) {
+    TForm1& main = Main();
+    const XWin m = XOf(&main);
+    AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }); });
+    TForm* a = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(a);
+    a->SetBounds(487, 21, 600, 500);
+    Tick();
+    // The plot's later line, as its handler writes it.
+    OnGui([a] {
+        THandlerScope h(a);
+        Log_Line("Global variance = 0.242");
+        return true;
+    });
+    Tick();
+    ASSERT_TRUE(LogWindow && LogWindow->Visible());
+    TForm* b = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(b && b != a);
+    b->SetBounds(487, 21, 600, 500);
+    Tick();
+    const XWin pa = XOf(a), pb = XOf(b), log = XOf(LogWindow);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(pa) && x_.Mapped(pb) && x_.Mapped(log); })) << x_.DescribeAll();
+        BringUp(pa);
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return Above(x_, log); })) << x_.Describe(log) << " is not stay-on-top";
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return StackIndex(x_, log) > StackIndex(x_, pa); }))
+            << x_.Describe(log) << " lies under " << x_.Describe(pa) << "\n" << x_.DescribeAll();
+        x_.Activate(log);
+        TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's answer
+        EXPECT_NE(x_.Focus(), log) << "the log took the keyboard\n" << x_.DescribeAll();
+        // Apart: the second frame offset from the first by more than the
+        // pixel or two the window manager's frame may round by.
+        const TXRect fa = x_.Frame(pa), fb = x_.Frame(pb);
+        EXPECT_GE(std::abs(fa.X - fb.X) + std::abs(fa.Y - fb.Y), 10)
+            << "two plots on one spot: " << x_.Describe(pa) << ", " << x_.Describe(pb);
+    });
+}
+
+// Ctrl+V and Shift+Insert into the program's text widgets (a memo, a line
+// edit, a combo box's edit) while no program owns the clipboard: nothing is
+// pasted and the program goes on; with another program's text on the
+// clipboard, Ctrl+V pastes it.
+TEST_F(Desktop, APasteFromTheKeyboardWithoutAClipboardOwnerDoesNotCrash) {
+    TForm* ed = OpenCase("TMacroEditor");
+    ASSERT_TRUE(ed);
+    TForm* in = &Main();
+    struct TTarget {
+        const char* Kind;
+        TForm* Form;
+        QPoint At;
+        std::function<std::string()> Text;
+    };
+    std::vector<TTarget> targets;
+    auto find = [&](const char* kind, TForm* f, auto pick) {
+        OnGui([&] {
+            auto* top = static_cast<QWidget*>(ScreenWidget(f));
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->isVisible() && w->isEnabled() && pick(w)) {
+                    QPointer<QWidget> p(w);
+                    targets.push_back({kind, f, w->mapToGlobal(w->rect().center()), [p] {
+                                           return *OnGui([p] {
+                                               if (auto* l = qobject_cast<QLineEdit*>(p.data()))
+                                                   return l->text().toStdString();
+                                               if (auto* t = qobject_cast<QPlainTextEdit*>(p.data()))
+                                                   return t->toPlainText().toStdString();
+                                               return std::string();
+                                           });
+                                       }});
+                    return true;
+                }
+            return false;
+        });
+    };
+    find("memo", ed, [](QWidget* w) {
+        auto* t = qobject_cast<QPlainTextEdit*>(w);
+        return t && !t->isReadOnly();
+    });
+    find("line edit", in, [](QWidget* w) {
+        auto* l = qobject_cast<QLineEdit*>(w);
+        return l && !l->isReadOnly() && !qobject_cast<QComboBox*>(l->parentWidget());
+    });
+    find("combo box", in, [](QWidget* w) {
+        auto* l = qobject_cast<QLineEdit*>(w);
+        return l && !l->isReadOnly() && qobject_cast<QComboBox*>(l->parentWidget());
+    });
+    ASSERT_GE(targets.size(), 2u);
+    AsUser([&] {
+        x_.DropSelections();
+        ASSERT_FALSE(x_.SelectionOwned("CLIPBOARD"));
+        for (const TTarget& t : targets) {
+            SCOPED_TRACE(t.Kind);
+            BringUp(XOf(t.Form));
+            x_.Click(t.At.x(), t.At.y());
+            x_.Key("ctrl+v");
+            x_.Key("shift+Insert");
+            // The program answers: it is still there.
+            EXPECT_TRUE(OnGui([] { return true; }, 5000).value_or(false));
+        }
+        const std::string other = "DISPLAY=" + DesktopDisplay() +
+                                  " sh -c 'printf pasted | xclip -selection clipboard -i' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(other.c_str()), 0);
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return x_.SelectionOwned("CLIPBOARD"); }));
+        const TTarget& t = targets[1];  // a line edit
+        BringUp(XOf(t.Form));
+        x_.Click(t.At.x(), t.At.y());
+        x_.Key("ctrl+v");
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return t.Text().find("pasted") != std::string::npos; })) << t.Text();
+        x_.DropSelections();
+    });
+}
+
+// The Log page's text, reached as a user reaches it on a desktop where no
+// program owns the clipboard: one table on the file list, View > Show all,
+// a click on the Log tab (the tab bar scrolled to it), a click into the
+// text, Ctrl+V. Nothing is pasted and the program goes on.
+TEST_F(Desktop, CtrlVInTheLogPageWithoutAClipboardOwnerDoesNotCrash) {
+    TForm1& main = Main();
+    ASSERT_EQ(main.List_Files.Items.Count(), 1);
+    const XWin m = XOf(&main);
+    AsUser([&] {
+        x_.DropSelections();
+        ASSERT_FALSE(x_.SelectionOwned("CLIPBOARD"));
+        BringUp(m);
+        OnScreenOf(&main.List_Files, m);  // the menu bar clicked where the window manager put it
+        ClickMenu(&main, {"&View", "Show all"});
+        ASSERT_TRUE(TXDesktop::WaitFor([] { return !PopupOpen(); }, kSettled));
+        // Where the Log tab lies on the screen, once it is in the bar's view
+        // (a click on the bar's right scroll button brings the next tab in).
+        auto pages = [&] { return qobject_cast<QTabWidget*>(static_cast<QWidget*>(ScreenWidget(&main.PageControl1))); };
+        auto logTab = [&]() -> std::optional<QPoint> {
+            return *OnGui([&]() -> std::optional<QPoint> {
+                QTabWidget* tabs = pages();
+                auto* page = static_cast<QWidget*>(ScreenWidget(&main.TabSheet5));
+                if (!tabs || !page || tabs->indexOf(page) < 0) return std::nullopt;
+                QTabBar* bar = tabs->tabBar();
+                const QRect r = bar->tabRect(tabs->indexOf(page));
+                QRect view = bar->rect();
+                for (QToolButton* b : bar->findChildren<QToolButton*>())
+                    if (b->isVisible()) view = view.intersected(QRect(0, 0, b->x(), bar->height()));
+                if (!view.contains(r)) return std::nullopt;
+                return bar->mapToGlobal(r.center());
+            });
+        };
+        std::optional<QPoint> at;
+        for (int i = 0; i < 40 && !(at = logTab()); ++i) {
+            const QPoint right = *OnGui([&] {
+                QPoint p(-1, -1);
+                for (QToolButton* b : pages()->tabBar()->findChildren<QToolButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->arrowType() == Qt::RightArrow)
+                        p = b->mapToGlobal(b->rect().center());
+                return p;
+            });
+            ASSERT_GE(right.x(), 0) << "the Log tab is not in the bar's view and it does not scroll";
+            x_.Click(right.x(), right.y());
+            TXDesktop::WaitFor([&] { return logTab().has_value(); }, 300);
+        }
+        ASSERT_TRUE(at) << "no Log tab";
+        x_.Click(at->x(), at->y());
+        ASSERT_TRUE(TXDesktop::WaitFor(
+            [&] { return *OnGui([&] { return main.PageControl1.ActivePage() == &main.TabSheet5; }); }, kSettled));
+        const QPoint text = OnScreenOf(&main.Memo1, m).center();
+        const std::string before = *OnGui([&] { return main.Memo1.Lines.Text(); });
+        x_.Click(text.x(), text.y());
+        x_.Key("ctrl+v");
+        // The program answers: it is still there, the text as it was.
+        EXPECT_TRUE(OnGui([] { return true; }, kSettled).value_or(false));
+        EXPECT_EQ(*OnGui([&] { return main.Memo1.Lines.Text(); }), before);
+    });
+}
+
+}  // namespace
+}  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// A box or dialog opened from a window that is not stay-on-top (the main
+// window's handler) while a stay-on-top plot lies over the main window (the
+// "Done." box of a run whose plots are up): the box is the main window's
+// own, lies above every window of the program, the plot too, while it is
+// shown, and has the keyboard.
+TEST_F(Desktop, ABoxFromANormalWindowLiesAboveTheStayOnTopWindows) {
+    TForm1& main = Main();
+    const XWin m = XOf(&main);
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    ASSERT_EQ(plot->FormStyle, fsStayOnTop);
+    const XWin p = XOf(plot);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Open;  // on the program's thread, in the main window's handler
+        const char* Close;           // the key that answers it
+    };
+    const std::string folder = WorkFile("");
+    const std::vector<TCase> cases = {
+        {"a message", [] { ShowMessage("Done."); }, "Return"},
+        {"a question", [] { MessageDlg("Go on?", mtConfirmation, mbYes | mbNo); }, "Escape"},
+        {"an input box", [] { InputBox("Name", "Name of the run", "run"); }, "Escape"},
+        {"a file dialog",
+         [folder] {
+             TSaveDialog d;
+             d.InitialDir = folder;
+             d.Execute();
+         },
+         "Escape"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The plot over the main window's middle, where a box opens.
+        OnGui([&] {
+            plot->SetBounds(main.Left + main.Width / 2 - 300, main.Top + main.Height / 2 - 250, 600, 500);
+            return true;
+        });
+        Tick();
+        AsUser([&] {
+            BringUp(m);
+            BringUp(p);
+            const auto before = x_.Windows();
+            std::atomic<bool> answered{false};
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] {
+                    THandlerScope h(&main);
+                    c.Open();
+                    answered = true;
+                },
+                Qt::QueuedConnection);
+            const XWin box = x_.WaitNew(before);
+            ASSERT_TRUE(box) << "no box\n" << x_.DescribeAll();
+            ExpectOwnedBy(box, m);
+            auto topmost = [&] {
+                XWin top = 0;
+                for (XWin w : x_.Stacking())
+                    if (x_.Mapped(w)) top = w;
+                return top;
+            };
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return topmost() == box && x_.CoveredBy(box) == 0; }))
+                << x_.Describe(box) << " is not above every window\n" << x_.DescribeAll();
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == box; }))
+                << x_.Describe(box) << " has not the keyboard\n" << x_.DescribeAll();
+            // A click on the plot's title bar leaves the box above it.
+            const TXRect fp = x_.Frame(p), cp = x_.Client(p);
+            x_.Click(fp.X + 20, (fp.Y + cp.Y) / 2);
+            TXDesktop::WaitFor([&] { return topmost() != box; }, 500);
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return topmost() == box && x_.Focus() == box; }))
+                << "the plot came up over " << x_.Describe(box) << "\n" << x_.DescribeAll();
+            x_.Key(c.Close);
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return answered.load(); })) << x_.DescribeAll();
+        });
+        Tick();
+    }
 }
 
 }  // namespace

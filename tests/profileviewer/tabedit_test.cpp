@@ -453,6 +453,7 @@ TEST_F(TableEditorTest, PrintedPagesAndMenuEntries) {
     EXPECT_EQ(e.SG.Cells(1, 1), "c");
     EXPECT_EQ(e.SG.Cells(1, 3), "a");
     // File > Print: 100 rows on A4 portrait, into a PDF file.
+    ClearShownBoxes();
     e.SG.SetRowCount(100);
     for (int r = 1; r < 100; ++r) e.SG.Cells(1, r) = std::to_string(r);
     Printer().OutputFileName = Dir / "print.pdf";
@@ -460,7 +461,9 @@ TEST_F(TableEditorTest, PrintedPagesAndMenuEntries) {
     Printer().OutputFileName.clear();
     EXPECT_EQ(Printer().LastPageCount(), 2);
     EXPECT_EQ(Printer().LastTarget(), Dir / "print.pdf");
-    EXPECT_TRUE(ShownBoxes().empty());
+    // A print into a file says which file.
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, "The table was printed into " + Dir / "print.pdf");
     e.TB_Pin.Click();
     EXPECT_EQ(e.FormStyle, fsStayOnTop);
     e.TB_Pin.Click();

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QHeaderView>
 #include <QListView>
 #include <QScrollArea>
@@ -38,6 +42,23 @@ inline QWidget* W(const lw::TComponent& c) { return static_cast<QWidget*>(lw::Sc
 template <class T>
 T* W(const lw::TComponent& c) {
     return qobject_cast<T*>(W(c));
+}
+
+// A window's menu entry by its path of captions, as its menu bar holds it
+// (null when there is none).
+inline QAction* MenuEntry(lw::TForm& f, const std::vector<QString>& path) {
+    auto* win = qobject_cast<QMainWindow*>(W(f));
+    if (!win) return nullptr;
+    QList<QAction*> level = win->menuBar()->actions();
+    QAction* a = nullptr;
+    for (const QString& p : path) {
+        a = nullptr;
+        for (QAction* c : level)
+            if (c->text().section('\t', 0, 0) == p) a = c;
+        if (!a) return nullptr;
+        if (a->menu()) level = a->menu()->actions();
+    }
+    return a;
 }
 
 inline std::optional<lw::TBoxAnswer> HeadlessAnswer(const lw::TBoxRequest& r) {

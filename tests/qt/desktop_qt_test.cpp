@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,9 +73,10 @@ QAction* Find(const QList<QAction*>& actions, const QString& text) {
     return nullptr;
 }
 
-// The popup menu that is open, once it is (a sub-menu opens after a short delay).
+// The popup menu that is open, once it is (a sub-menu opens after a short
+// delay; a minute at most, on a busy machine).
 QMenu* OpenPopup(QMenu* other = nullptr) {
-    for (int i = 0; i < 200; ++i) {
+    for (QDeadlineTimer end(60000); !end.hasExpired();) {
         if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget()); m && m != other) return m;
         QTest::qWait(5);
     }
@@ -128,10 +130,11 @@ protected:
         MainWindowTest::TearDown();
     }
     std::string Opened() const { return WorkFile("opened.txt"); }
-    // What the opener wrote once it has written Lines lines (at most 10 s).
+    // What the opener wrote once it has written Lines lines (a minute at
+    // most: a busy machine may be slow to start it).
     std::string WaitOpened(int Lines) const {
         std::string t;
-        for (int i = 0; i < 1000; ++i) {
+        for (QDeadlineTimer end(60000); !end.hasExpired();) {
             ReapChildren();
             t = ReadText(Opened());
             if (std::count(t.begin(), t.end(), '\n') >= Lines) break;

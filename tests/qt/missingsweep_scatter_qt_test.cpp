@@ -82,20 +82,7 @@ struct tHandOver {
     }
 };
 
-QAction* MenuAction(TForm& f, const std::vector<QString>& path) {
-    auto* win = qobject_cast<QMainWindow*>(W(f));
-    if (!win) return nullptr;
-    QList<QAction*> level = win->menuBar()->actions();
-    QAction* a = nullptr;
-    for (const QString& p : path) {
-        a = nullptr;
-        for (QAction* c : level)
-            if (c->text().section('\t', 0, 0) == p) a = c;
-        if (!a) return nullptr;
-        if (a->menu()) level = a->menu()->actions();
-    }
-    return a;
-}
+using lwtest::MenuEntry;
 
 class MissingSweep : public ::testing::Test {
 protected:
@@ -136,7 +123,7 @@ protected:
         return plot;
     }
     static void Run(TBrindle_ScatterPlot& p, const std::vector<QString>& path) {
-        QAction* a = MenuAction(p, path);
+        QAction* a = MenuEntry(p, path);
         ASSERT_TRUE(a) << path.back().toStdString();
         a->trigger();
         Tick();
@@ -282,7 +269,7 @@ TEST_F(MissingSweep, AnalyzerTakesTheFiniteValuesOnly) {
     for (int k = 0; k <= s.Channels; ++k) counted += int(s.Histo[ix(k)]);
     EXPECT_EQ(counted, 11);
     Log_Clear();
-    QAction* a = MenuAction(*Brindle_MCA, {"&Compute", "&Median nomalisation"});
+    QAction* a = MenuEntry(*Brindle_MCA, {"&Compute", "&Median nomalisation"});
     ASSERT_TRUE(a);
     a->trigger();
     Tick();

@@ -83,6 +83,10 @@ inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 inline std::string S(const QString& s) { return s.toStdString(); }
 inline QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 QFont QtFont(const TFont& f);
+// A copy of a picture for what leaves the screen (a printer, the clipboard):
+// opaque whatever the canvas holds in its fourth byte (a PDF page or another
+// program would read a 0 there as transparent).
+QImage OpaqueImage(const TBitmap& b);
 
 class TPaintBoxWidget;
 class TFormCanvasWidget;
@@ -283,7 +287,15 @@ void ShowCutTexts(QAbstractItemView* view);
 // The window of the form's opener on the screen: the window that opened it,
 // else the nearest window that opened that one (null if none is shown).
 QWidget* OpenerOnScreen(const TForm& form);
+// The window a box or dialog opens over (see QtDialogs.cpp).
+QWidget* ActiveParent();
 int ShowFormModal(TForm& form);
+// A modal window mapped or hidden (every event passes here): shown, it lies
+// above every window of the program.
+void ModalWindowEvent(QObject* receiver, QEvent* e);
+// A window that takes no keyboard made on the X server: the window manager
+// never offers it the keys.
+void NoInputWindowEvent(QObject* receiver, QEvent* e);
 // Ends the loops of modal forms that were answered (a button set the
 // result, the form closed or hid).
 void EndAnsweredModals();

@@ -3,7 +3,11 @@
 // (toolkit/Dialogs.h) still come first; these answer what is left.
 #include <QAbstractFileIconProvider>
 #include <QFontDatabase>
+#include <QAbstractNativeEventFilter>
 #include <QMimeDatabase>
+#include <QPlatformSurfaceEvent>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include "toolkit/qt/QtBinding.h"
 
@@ -36,6 +40,181 @@ QWidget* OpenerOnScreen(const TForm& form) {
 // owner's owners too); windows opened from it are not blocked. Its loop
 // waits for events, and ends at the first round that finds the form
 // answered.
+// The window a box opens over: the window whose handler opened it (or the
+// nearest window that opened that one, when it is gone from the screen),
+// else the modal form that waits, else the active window. Never a guess:
+// without any of them the box is a window of its own.
+QWidget* ActiveParent() {
+    for (TForm* f = HandlerWindow(); f; f = f->Opener())
+        if (QWidget* w = ShownWidget(f)) return w;
+    auto& loops = Screen()->modalLoops;
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+        if (QWidget* w = ShownWidget(it->first)) return w;
+    return QApplication::activeWindow();
+}
+
+namespace {
+
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+xcb_window_t RootOf(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : 0;
+}
+
+// A request about window w to the window manager (an EWMH client message to
+// the root window).
+void AskManager(xcb_connection_t* c, QWindow* w, const char* type, std::uint32_t d0, std::uint32_t d1,
+                std::uint32_t d2, std::uint32_t d3) {
+    const xcb_window_t root = RootOf(c);
+    if (!root) return;
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = xcb_window_t(w->winId());
+    m.type = Atom(c, type);
+    m.data.data32[0] = d0;
+    m.data.data32[1] = d1;
+    m.data.data32[2] = d2;
+    m.data.data32[3] = d3;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(c);
+}
+
+// Whether the modal window blocks w (as Qt tells it: not a window it owns;
+// an application-modal one blocks every other, a window-modal one its
+// owners).
+bool Blocks(QWindow* modal, QWindow* w) {
+    if (w == modal || modal->isAncestorOf(w, QWindow::IncludeTransients)) return false;
+    if (modal->modality() == Qt::ApplicationModal) return true;
+    for (QWindow* o = modal->transientParent(); o; o = o->transientParent())
+        if (o == w) return true;
+    return false;
+}
+
+// The modal window shown now raised above the windows of the program it
+// blocks, when one of them lies above it (a click on a stay-on-top plot's
+// title bar raises the plot; the window manager keeps both "above").
+void KeepModalOnTop() {
+    xcb_connection_t* c = XConnection();
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!c || !modal || !modal->isExposed()) return;
+    const xcb_window_t root = RootOf(c);
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!r) return;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+    const int n = xcb_get_property_value_length(r) / int(sizeof(xcb_window_t));
+    const auto modalId = xcb_window_t(modal->winId());
+    // The windows it blocks that lie above it go just below it, as a pager
+    // asks (the window manager honours that whatever the focus; raising the
+    // modal window itself would raise its owner instead).
+    bool seen = false;
+    std::vector<QWindow*> over;
+    for (int i = 0; i < n; ++i) {
+        if (ids[i] == modalId) {
+            seen = true;
+            continue;
+        }
+        if (!seen) continue;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && w->handle() && xcb_window_t(w->winId()) == ids[i] && Blocks(modal, w))
+                over.push_back(w);
+    }
+    std::free(r);
+    // Top first, each below the modal window: their order stays.
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
+        AskManager(c, *it, "_NET_RESTACK_WINDOW", 2, modalId, 1 /* below */, 0);
+}
+
+// Hears the window manager's stacking changes (Qt listens to the root
+// window's properties) while a modal window is shown.
+class TStackingWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !QGuiApplication::modalWindow()) return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        xcb_connection_t* c = XConnection();
+        if (!c || p->window != RootOf(c)) return false;
+        if (!stacking_) stacking_ = Atom(c, "_NET_CLIENT_LIST_STACKING");
+        if (p->atom == stacking_) QMetaObject::invokeMethod(qApp, &KeepModalOnTop, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    xcb_atom_t stacking_ = 0;
+};
+
+}  // namespace
+
+// Every modal window of the program (a box, a dialog, Qt's own ones, a form
+// shown modally) lies above every other window of the program while it is
+// shown, stay-on-top ones included, whoever its owner is: once it is mapped,
+// the window manager is asked for the "above" state (a hint set before the
+// map is overruled for a window owned by one that is not stay-on-top), and
+// it is raised again over the windows it blocks when one of them comes up.
+void ModalWindowEvent(QObject* receiver, QEvent* e) {
+    auto* win = qobject_cast<QWindow*>(receiver);
+    if (!win || !win->isTopLevel()) return;
+    static const char* const told = "lwAboveTold";
+    if (e->type() == QEvent::Hide) {
+        win->setProperty(told, false);
+        return;
+    }
+    if (e->type() != QEvent::Expose || !win->isExposed() || win->modality() == Qt::NonModal ||
+        win->property(told).toBool())
+        return;
+    xcb_connection_t* c = XConnection();
+    if (!c) return;
+    static TStackingWatch* watch = nullptr;
+    if (!watch) qApp->installNativeEventFilter(watch = new TStackingWatch);
+    win->setProperty(told, true);
+    AskManager(c, win, "_NET_WM_STATE", 1 /* add */, Atom(c, "_NET_WM_STATE_ABOVE"), 0, 1 /* an application */);
+}
+
+// A window that takes no keyboard (one that only shows output) is, to the
+// window manager, one that takes no input at all: Qt offers every window
+// the window manager's WM_TAKE_FOCUS and then ignores it for such a window,
+// so a window manager that hands it the keys as another window closes
+// leaves the keys with no window. Done as its X window is made, before it
+// is mapped.
+void NoInputWindowEvent(QObject* receiver, QEvent* e) {
+    if (e->type() != QEvent::PlatformSurface ||
+        static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() != QPlatformSurfaceEvent::SurfaceCreated)
+        return;
+    auto* win = qobject_cast<QWindow*>(receiver);
+    if (!win || !win->isTopLevel() || !(win->flags() & Qt::WindowDoesNotAcceptFocus)) return;
+    xcb_connection_t* c = XConnection();
+    if (!c) return;
+    const auto id = xcb_window_t(win->winId());
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS"), takeFocus = Atom(c, "WM_TAKE_FOCUS");
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!r) return;
+    const auto* had = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0, n = xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t)); i < n; ++i)
+        if (had[i] != takeFocus) kept.push_back(had[i]);
+    std::free(r);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32, std::uint32_t(kept.size()),
+                        kept.data());
+    xcb_flush(c);
+}
+
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
     if (CloseRequested()) return mrCancel;  // the program is closing on a signal
@@ -142,19 +321,6 @@ std::vector<TBoxButton> FlagButtons(int flags) {
             return {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
         default: return {{"OK", QMessageBox::AcceptRole, IDOK}};
     }
-}
-
-// The window a box opens over: the window whose handler opened it (or the
-// nearest window that opened that one, when it is gone from the screen),
-// else the modal form that waits, else the active window. Never a guess:
-// without any of them the box is a window of its own.
-QWidget* ActiveParent() {
-    for (TForm* f = HandlerWindow(); f; f = f->Opener())
-        if (QWidget* w = ShownWidget(f)) return w;
-    auto& loops = Screen()->modalLoops;
-    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
-        if (QWidget* w = ShownWidget(it->first)) return w;
-    return QApplication::activeWindow();
 }
 
 // What a window manager's title bar takes beside the caption: its buttons,

@@ -18,8 +18,9 @@
 //            the wheel (a handler that takes it keeps it from the widget);
 //   drops    files dropped anywhere on a window whose form takes them;
 //   context  a right click opens the control's pop-up menu;
-//   middle   a middle click into a text widget pastes the primary
-//            selection's text through our own path, never Qt's.
+//   paste    a middle click into a text widget pastes the primary
+//            selection's text, Ctrl+V and Shift+Insert the clipboard's,
+//            through our own path, never Qt's.
 // Every event reaches the models once: an event Qt hands on while it is
 // being delivered (the key that opens a grid's cell editor) reaches only the
 // widget. The grid (QtGrid.cpp) maps its press and double click to cells
@@ -29,6 +30,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHash>
+#include <QKeySequence>
+#include <QTextEdit>
 
 #include "toolkit/qt/QtBinding.h"
 
@@ -270,34 +273,70 @@ void MouseAfter(QWidget* receiver, QMouseEvent* e) {
     }
 }
 
-// A middle click into a text widget pastes X's primary selection there.
-// Qt's own paste of it (QWidgetTextControl::insertFromMimeData) can crash
-// when no program owns the selection, so the widget never sees the middle
-// button: the selection's text, if it has any, is inserted here as typed
-// text would be, at the click; the models hear the press and the release.
+// The clipboard's text pasted into a text widget through our own path: Qt's
+// (QWidgetTextControl::insertFromMimeData) can crash when no program owns
+// the clipboard or selection. Nothing is pasted without text, or into a
+// widget that is read-only.
+void PasteText(QWidget* w, QClipboard::Mode mode, const QPoint* at = nullptr) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb || (mode == QClipboard::Selection && !cb->supportsSelection())) return;
+    const QMimeData* md = cb->mimeData(mode);
+    const QString text = md && md->hasText() ? md->text() : QString();
+    if (text.isEmpty()) return;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        if (line->isReadOnly()) return;
+        if (at) line->setCursorPosition(line->cursorPositionAt(*at));
+        line->insert(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        if (plain->isReadOnly()) return;
+        QTextCursor c = at ? plain->cursorForPosition(*at) : plain->textCursor();
+        c.insertText(text);
+        plain->setTextCursor(c);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        if (rich->isReadOnly()) return;
+        QTextCursor c = at ? rich->cursorForPosition(*at) : rich->textCursor();
+        c.insertText(text);
+        rich->setTextCursor(c);
+    }
+}
+
+// The text widget a key or click at receiver edits (a line edit, also a
+// combo box's or a grid's cell editor; a plain or rich text edit, by its
+// viewport too), or null.
+QWidget* TextWidgetAt(QWidget* receiver) {
+    if (qobject_cast<QLineEdit*>(receiver) || qobject_cast<QPlainTextEdit*>(receiver) ||
+        qobject_cast<QTextEdit*>(receiver))
+        return receiver;
+    auto* area = qobject_cast<QAbstractScrollArea*>(receiver->parentWidget());
+    if (area && area->viewport() == receiver && (qobject_cast<QPlainTextEdit*>(area) || qobject_cast<QTextEdit*>(area)))
+        return area;
+    return nullptr;
+}
+
+// The keyboard's paste (Ctrl+V, Shift+Insert) into a text widget, once the
+// models have heard the key and left it: pasted through PasteText, never by
+// Qt. Every text widget of the program, ours and Qt's dialogs' alike.
+bool PasteKeyBefore(QWidget* receiver, QKeyEvent* e) {
+    if (!e->matches(QKeySequence::Paste)) return false;
+    QWidget* text = TextWidgetAt(receiver);
+    if (!text) return false;
+    PasteText(text, QClipboard::Clipboard);
+    return true;
+}
+
+// A middle click into a text widget pastes X's primary selection there,
+// through PasteText: the widget never sees the middle button. The
+// selection's text, if it has any, is inserted at the click; the models
+// hear the press and the release.
 bool MiddleClickBefore(QWidget* receiver, QMouseEvent* e) {
     if (e->button() != Qt::MiddleButton) return false;
-    auto* plain = qobject_cast<QPlainTextEdit*>(receiver->parentWidget());
-    if (plain && plain->viewport() != receiver) plain = nullptr;
-    auto* line = qobject_cast<QLineEdit*>(receiver);
-    if (!plain && !line) return false;
+    QWidget* text = TextWidgetAt(receiver);
+    if (!text) return false;
     QPointer<QWidget> alive(receiver);
     MouseAfter(receiver, e);
     if (!alive || e->type() != QEvent::MouseButtonRelease) return true;
-    QClipboard* cb = QGuiApplication::clipboard();
-    if (!cb || !cb->supportsSelection()) return true;
-    const QMimeData* md = cb->mimeData(QClipboard::Selection);
-    const QString text = md && md->hasText() ? md->text() : QString();
-    if (text.isEmpty()) return true;
-    const QPoint at = e->position().toPoint();
-    if (line && !line->isReadOnly()) {
-        line->setCursorPosition(line->cursorPositionAt(at));
-        line->insert(text);
-    } else if (plain && !plain->isReadOnly()) {
-        QTextCursor c = plain->cursorForPosition(at);
-        c.insertText(text);
-        plain->setTextCursor(c);
-    }
+    const QPoint at = e->position().toPoint();  // the line edit's, or the text view's viewport's
+    PasteText(text, QClipboard::Selection, &at);
     return true;
 }
 
@@ -448,7 +487,11 @@ bool InputBefore(QObject* receiver, QEvent* e) {
     int& depth = InDelivery()[e];
     if (++depth > 1) return false;
     switch (e->type()) {
-        case QEvent::KeyPress: return KeyPressBefore(w, static_cast<QKeyEvent*>(e));
+        case QEvent::KeyPress: {
+            // What the models leave of a paste key is pasted here, not by Qt.
+            auto* k = static_cast<QKeyEvent*>(e);
+            return KeyPressBefore(w, k) || PasteKeyBefore(w, k);
+        }
         case QEvent::KeyRelease: return KeyReleaseBefore(w, static_cast<QKeyEvent*>(e));
         case QEvent::Wheel: return WheelBefore(w, static_cast<QWheelEvent*>(e));
         case QEvent::MouseButtonPress:

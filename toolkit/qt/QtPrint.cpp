@@ -12,6 +12,7 @@
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/Printers.h"
+#include "toolkit/qt/QtBinding.h"
 
 namespace lw {
 
@@ -52,7 +53,7 @@ std::optional<TBoxAnswer> AnswerPrintDialog(const TBoxRequest& r) {
     GiveLayout(Printer(), q);
     auto* model = dynamic_cast<TPrintDialog*>(r.Dialog);
     if (model) q.setCopyCount(model->Copies < 1 ? 1 : model->Copies);
-    QPrintDialog dlg(&q, QApplication::activeWindow());
+    QPrintDialog dlg(&q, screen::ActiveParent());
     dlg.setWindowTitle(QString::fromStdString(r.Caption));
     if (dlg.exec() != QDialog::Accepted) return TBoxAnswer::Cancel();
     TakeLayout(Printer(), q);
@@ -67,7 +68,7 @@ std::optional<TBoxAnswer> AnswerPrintDialog(const TBoxRequest& r) {
 std::optional<TBoxAnswer> AnswerSetupDialog(const TBoxRequest& r) {
     QPrinter& q = ScreenPrinter();
     GiveLayout(Printer(), q);
-    QPageSetupDialog dlg(&q, QApplication::activeWindow());
+    QPageSetupDialog dlg(&q, screen::ActiveParent());
     dlg.setWindowTitle(QString::fromStdString(r.Caption));
     if (dlg.exec() != QDialog::Accepted) return TBoxAnswer::Cancel();
     TakeLayout(Printer(), q);
@@ -84,8 +85,8 @@ public:
         q.setDocName(QString::fromStdString(p.Title));
         q.setCopyCount(p.Copies < 1 ? 1 : p.Copies);
         q.setFullPage(true);  // the page picture holds the margins itself
-        Target = q.outputFormat() == QPrinter::NativeFormat ? q.printerName().toStdString()
-                                                            : q.outputFileName().toStdString();
+        IntoFile = q.outputFormat() != QPrinter::NativeFormat;
+        Target = IntoFile ? q.outputFileName().toStdString() : q.printerName().toStdString();
         if (!painter_.begin(&q)) {
             Error = "The printer " + Target + " cannot print";
             return false;
@@ -98,8 +99,7 @@ public:
             Error = "The printer " + Target + " refused a new page";
             return false;
         }
-        QImage image(reinterpret_cast<const uchar*>(picture.Data().data()), picture.Width(), picture.Height(),
-                     picture.Width() * 4, QImage::Format_RGBX8888);
+        const QImage image = screen::OpaqueImage(picture);
         const QRect page = q.pageLayout().fullRectPixels(q.resolution());
         painter_.drawImage(QRect(0, 0, page.width(), page.height()), image);
         return true;

@@ -50,7 +50,11 @@ class TScreenApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
-        if (!IsInput(e->type())) return QApplication::notify(receiver, e);
+        if (!IsInput(e->type())) {
+            if (e->type() == QEvent::Expose || e->type() == QEvent::Hide) ModalWindowEvent(receiver, e);
+            if (e->type() == QEvent::PlatformSurface) NoInputWindowEvent(receiver, e);
+            return QApplication::notify(receiver, e);
+        }
         RequestSync();
         // What the event's handlers open is opened from the window it is for.
         THandlerScope handler(FormAt(receiver));
@@ -102,9 +106,7 @@ void SyncClipboard() {
     if (text) {
         cb->setText(Q(Clipboard().AsText()));
     } else {
-        QImage img(reinterpret_cast<const uchar*>(b.Data().data()), b.Width(), b.Height(), b.Width() * 4,
-                   QImage::Format_RGBX8888);
-        cb->setImage(img.copy());
+        cb->setImage(OpaqueImage(b));
     }
     s.clipGiving = false;
 }
@@ -150,7 +152,15 @@ void Reconcile() {
             it = s.views.erase(it);
             continue;
         }
-        if (!f->Visible() && it->second->Top()->isVisible()) it->second->Top()->hide();
+        if (!f->Visible() && it->second->Top()->isVisible()) {
+            // A window that closes with the keys gives them to its opener
+            // (the window manager might pick any window, one that only
+            // shows output too).
+            QWidget* top = it->second->Top();
+            QWidget* opener = top->isActiveWindow() ? OpenerOnScreen(*f) : nullptr;
+            top->hide();
+            if (opener && opener != top && opener->isVisible()) opener->activateWindow();
+        }
         ++it;
     }
     for (TForm* f : AllWindows()) {
@@ -314,6 +324,16 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }
 
 }  // namespace
+
+QImage OpaqueImage(const TBitmap& b) {
+    QImage image(b.Width(), b.Height(), QImage::Format_RGBX8888);
+    for (int y = 0; y < b.Height(); ++y) {
+        const TColor* from = b.ScanLine(y);
+        auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < b.Width(); ++x) to[x] = std::uint32_t(from[x]) | 0xFF000000u;  // R, G, B, 255 in memory
+    }
+    return image;
+}
 
 TScreen* Screen() {
     static TScreen* s = nullptr;

@@ -113,6 +113,13 @@ static bool OpenedFromStayOnTop(const TForm& f) {
     return false;
 }
 
+// Whether a stay-on-top window of the program other than f is shown.
+static bool StayOnTopShown(const TForm& f) {
+    for (const TForm* o : AllWindows())
+        if (o != &f && o->FormStyle == fsStayOnTop && o->Visible()) return true;
+    return false;
+}
+
 // The window's kind and frame from the model: stay-on-top, tool and
 // borderless windows, a dialog's frame, the title bar's buttons.
 Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
@@ -125,6 +132,13 @@ Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
         default: break;
     }
     if (f.FormStyle == fsStayOnTop || OpenedFromStayOnTop(f)) fl |= Qt::WindowStaysOnTopHint;
+    // A window that only shows output never takes the keyboard (the window
+    // manager gives it none, also when the window over it closes), and lies
+    // above the stay-on-top windows that write into it.
+    if (f.ShowsOutputOnly) {
+        fl |= Qt::WindowDoesNotAcceptFocus;
+        if (StayOnTopShown(f)) fl |= Qt::WindowStaysOnTopHint;
+    }
     const TBorderIcons all = biSystemMenu | biMinimize | biMaximize;
     if (f.BorderStyle != bsNone && (f.BorderIcons & all) != all) {
         fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -1242,6 +1256,9 @@ void TView::Place() {
             fh = std::max(fh, need.height() + (need.width() > avail.width() ? bar : 0));
         }
     }
+    // The model placed it anew (not the user's move, which the model
+    // follows): a spot another viewer shows is taken.
+    const bool placedByModel = placedWidth_ < 0 || fx != placedLeft_ || fy != placedTop_;
     if (!main && placedWidth_ < 0) {
         // Its place: where its position says, at the size it opens at; one
         // that never chose its place is centred on its owner (on the screen
@@ -1254,12 +1271,16 @@ void TView::Place() {
             fx = at.X;
             fy = at.Y;
         }
+    }
+    if (!main && placedByModel) {
         if (!modal_ && form_.Position == poDesigned) {
+            // On one spot: within a few pixels (the window manager's frame
+            // may put a window a pixel or two from where it was placed).
+            auto near = [](QPoint a, int x, int y) { return std::abs(a.x() - x) + std::abs(a.y() - y) <= 6; };
             auto taken = [&](int x, int y) {
                 for (auto& [h, v] : Screen()->views)
                     if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() &&
-                        &v->Form() != Application.MainForm &&
-                        (v->Top()->pos() == QPoint(x, y) || v->PlacedAt() == QPoint(x, y)))
+                        &v->Form() != Application.MainForm && (near(v->Top()->pos(), x, y) || near(v->PlacedAt(), x, y)))
                         return true;
                 return false;
             };
