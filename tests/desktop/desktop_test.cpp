@@ -1663,7 +1663,10 @@ TEST_F(Desktop, ABoxFromANormalWindowLiesAboveTheStayOnTopWindows) {
         });
         Tick();
         AsUser([&] {
-            BringUp(m);
+            // The main window with the keys (the stay-on-top plot covers it,
+            // so it cannot be uncovered), then the plot over it.
+            x_.Activate(m);
+            ASSERT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == m; }, kSettled)) << x_.DescribeAll();
             BringUp(p);
             const auto before = x_.Windows();
             std::atomic<bool> answered{false};
