@@ -40,6 +40,8 @@
 
 #include "compute/dttest.h"
 #include "profileviewer/ProfLayouts.h"
+#include "profileviewer/dSel_HM_Col.h"
+#include "services/dIn2Param.h"
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dUMWW.h"
 #include "root/Form1.h"
@@ -276,6 +278,30 @@ TEST_F(ScreenDialogs, AnInputBoxShowsItsCaptionWhole) {
         EXPECT_EQ(value, "7");
         EXPECT_GE(width, needs) << "a box " << width << " pixels wide for \"" << caption << "\"";
     }
+}
+
+// A dialog form is as wide as its caption needs beside the title bar's
+// buttons, as a box is: "VEXO - Select Heatmap colors" was cut at 260 pixels.
+TEST_F(ScreenDialogs, ADialogFormShowsItsCaptionWhole) {
+    auto check = [](TForm& form) {
+        int width = 0, needs = 0;
+        std::string title;
+        WhenShown<QWidget>([&](QWidget& w) {
+            width = w.width();
+            title = w.windowTitle().toStdString();
+            needs = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(w.windowTitle()) + 100;
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        form.ShowModal();
+        EXPECT_FALSE(title.empty());
+        EXPECT_GE(width, needs) << "a dialog " << width << " pixels wide for \"" << title << "\"";
+    };
+    check(*Application.CreateForm<TSel_HM_Col>());
+    auto* range = Application.CreateForm<TdInput_2Parameter>();
+    range->aCaption = "VEXO - Profile-viewer - Set common y-scale";
+    range->aLabel1 = "Min";
+    range->aLabel2 = "Max";
+    check(*range);
 }
 
 // Every form of the screen check's list that has an OK and a Cancel button

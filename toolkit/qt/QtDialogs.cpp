@@ -215,6 +215,10 @@ void NoInputWindowEvent(QObject* receiver, QEvent* e) {
     xcb_flush(c);
 }
 
+namespace {
+int CaptionWidth(const QString& caption);
+}  // namespace
+
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
     if (CloseRequested()) return mrCancel;  // the program is closing on a signal
@@ -227,6 +231,9 @@ int ShowFormModal(TForm& form) {
     for (TComponent* o = form.Owner; o && !owner; o = o->Owner)
         if (auto* f = dynamic_cast<TForm*>(o)) owner = ShownWidget(f);
     if (!owner) owner = QApplication::activeWindow();
+    // A dialog at least as wide as its caption needs in the title bar, as a
+    // box is: its arrangement takes the width.
+    if (const int need = CaptionWidth(Q(form.Caption)); form.Width < need) form.Width = need;
     v->Sync();
     if (owner && owner != v->Top()) {
         v->Top()->winId();
