@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Graphics.h"
+#include "toolkit/canvas/Graphics.h"
 
 namespace {
 

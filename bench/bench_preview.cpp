@@ -1,6 +1,6 @@
 // Speed of the pages' file preview: a 2,000-line file shown after a file of
 // 90,000 columns, beside the same file shown into a fresh grid.
-#include "app/PreviewGrid.h"
+#include "pages/app/PreviewGrid.h"
 
 #include <benchmark/benchmark.h>
 

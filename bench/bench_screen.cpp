@@ -17,10 +17,10 @@
 #include <fstream>
 #include <string>
 
-#include "batch/DataViewPage.h"
+#include "pages/batch/DataViewPage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 
 using namespace lw;

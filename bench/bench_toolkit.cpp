@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/IniFiles.h"
 
 using namespace lw;

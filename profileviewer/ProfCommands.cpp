@@ -8,8 +8,8 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/WindowRun.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/WindowRun.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
 

@@ -8,7 +8,7 @@
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dSel_HM_Col.h"
 #include "profileviewer/dUMWW.h"
-#include "toolkit/Arrangement.h"
+#include "toolkit/windows/Arrangement.h"
 
 namespace lw {
 

@@ -1,5 +1,5 @@
 // How the profile viewer and its dialogs are placed on a screen
-// (toolkit/Arrangement.h): arrangers by window class, for windows made at
+// (toolkit/windows/Arrangement.h): arrangers by window class, for windows made at
 // run time.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "profileviewer/ProfState.h"
 
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 

@@ -37,7 +37,7 @@
 #include "profileviewer/ProfSeries.h"
 #include "profileviewer/ProfSettings.h"
 #include "profileviewer/ProfStack.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/chart/Chart.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/StringList.h"

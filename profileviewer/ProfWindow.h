@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "profileviewer/dSel_HM_Col.h"
-#include "toolkit/Controls.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "toolkit/chart/Chart.h"
 
 namespace lw {

@@ -8,8 +8,8 @@
 
 #include "profileviewer/TabEdit.h"
 #include "table/NumberRead.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Shell.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/GraphicsTypes.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/windows/GraphicsTypes.h"
 
 namespace lw {
 

@@ -1,6 +1,6 @@
 #include "profileviewer/dSel_HM_Col.h"
 
-#include "toolkit/Graphics.h"
+#include "toolkit/canvas/Graphics.h"
 #include "toolkit/core/BoxCodes.h"
 
 namespace lw {

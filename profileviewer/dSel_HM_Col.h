@@ -3,11 +3,11 @@
 // shows the dialog modally and, when aResult is 0 (OK), reads the panels.
 #pragma once
 
-#include "toolkit/Controls.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
-#include "toolkit/GraphicsTypes.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/windows/GraphicsTypes.h"
+#include "toolkit/canvas/PaintBox.h"
 
 namespace lw {
 

@@ -12,9 +12,9 @@
 #include "numeric/fmath.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/TwoGroup.h"
-#include "toolkit/Arrangement.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Index.h"
 

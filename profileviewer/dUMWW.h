@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

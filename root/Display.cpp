@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Layouts.h"
-#include "batch/Layouts.h"
-#include "batch/ServerPage.h"
-#include "compute/Layouts.h"
+#include "pages/app/Layouts.h"
+#include "pages/batch/Layouts.h"
+#include "pages/batch/ServerPage.h"
+#include "pages/compute/Layouts.h"
 #include "profileviewer/ProfLayouts.h"
 #include "root/Form1.h"
 #include "services/Layouts.h"
-#include "toolkit/Arrangement.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/qt/QtPrint.h"
 #include "toolkit/qt/QtScreen.h"

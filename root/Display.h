@@ -20,7 +20,7 @@ bool TakeHeadlessOption(std::vector<std::string>& Params);
 // True when a display is set in the environment and Headless is false.
 bool WantsScreen(bool Headless);
 // Places the main window's controls and those of its pages for the screen
-// (toolkit/Arrangement.h).
+// (toolkit/windows/Arrangement.h).
 void ArrangeMainWindow(TForm1& Form);
 // Opens the screen for the program: the display, its print dialogs, and
 // out of headless mode (toolkit/core/Shell.h), so that browsers, help pages,

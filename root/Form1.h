@@ -1,5 +1,5 @@
 // TForm1: the main window, the composition root. It adds to the shared part
-// (app/Form1Shared.h) the menus, the page table, the window's own handlers and
+// (pages/app/Form1Shared.h) the menus, the page table, the window's own handlers and
 // the settings store, and creates one object per page of every page library.
 //
 // A TForm1 can be built in a test without showing it:
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1Shared.h"
+#include "pages/app/Form1Shared.h"
 
 namespace lw {
 

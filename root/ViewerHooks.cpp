@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/Clipboard.h"
-#include "toolkit/Graphics.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/canvas/Graphics.h"
 #include "toolkit/core/Index.h"
 #include "viewers/MCA.h"
 #include "viewers/MCAData.h"

@@ -3,9 +3,9 @@
 // viewers themselves).
 #pragma once
 
-#include "batch/DataViewPage.h"
+#include "pages/batch/DataViewPage.h"
 #include "engines/batch/ColCPUReports.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GLMatch.h"
-#include "batch/DevConsolePage.h"
+#include "pages/app/GLMatch.h"
+#include "pages/batch/DevConsolePage.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dUMWW.h"
@@ -15,8 +15,8 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "services/TiffDec.h"
-#include "toolkit/Abort.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Abort.h"
+#include "toolkit/windows/Forms.h"
 #include "viewers/MCA.h"
 
 namespace {

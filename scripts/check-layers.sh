@@ -25,16 +25,16 @@ layer_of() {
   case "$1" in
     toolkit/core/*) echo core ;;
     toolkit/net/*) echo net ;;
-    toolkit/Graphics.* | toolkit/Fonts.* | toolkit/ImageFiles.* | toolkit/PaintBox.* | toolkit/Printers.*) echo canvas ;;
+    toolkit/windows/*) echo windows ;;
+    toolkit/canvas/*) echo canvas ;;
     toolkit/chart/*) echo chart ;;
     toolkit/qt/*) echo qt ;;
-    toolkit/*/*) echo "?" ;;
-    toolkit/*) echo windows ;;
     numeric/*) echo numeric ;;
     table/*) echo table ;;
     engines/compute/*) echo engines/compute ;;
     engines/batch/*) echo engines/batch ;;
-    services/* | viewers/* | profileviewer/* | app/* | compute/* | batch/* | root/*) echo "${1%%/*}" ;;
+    services/* | viewers/* | profileviewer/* | root/*) echo "${1%%/*}" ;;
+    pages/app/* | pages/compute/* | pages/batch/*) p=${1#pages/}; echo "${p%%/*}" ;;
     tests/* | bench/* | examples/*) echo "" ;;
     *) echo "?" ;;
   esac
@@ -65,9 +65,9 @@ declare -A allowed=(
 describe() {
   case "$1" in
     core) echo "toolkit/core" ;;
-    windows) echo "toolkit (windows)" ;;
+    windows | canvas | chart | net) echo "toolkit/$1" ;;
     qt) echo "toolkit/qt (the screen)" ;;
-    canvas) echo "toolkit (canvas)" ;;
+    app | compute | batch) echo "pages/$1" ;;
     "?") echo "a folder without a layer rule" ;;
     *) echo "$1" ;;
   esac
@@ -115,7 +115,7 @@ while IFS= read -r hit; do
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
            --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
-           toolkit numeric table engines services viewers profileviewer app compute batch root 2>/dev/null | sort)
+           toolkit numeric table engines services viewers profileviewer pages root 2>/dev/null | sort)
 
 # Qt belongs to the screen alone: no other source file includes a Qt header.
 while IFS= read -r hit; do
@@ -123,7 +123,7 @@ while IFS= read -r hit; do
   failures=$((failures + 1))
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q[A-Za-z]*(/|>)' \
            --include='*.h' --include='*.cpp' \
-           toolkit numeric table engines services viewers profileviewer app compute batch root 2>/dev/null |
+           toolkit numeric table engines services viewers profileviewer pages root 2>/dev/null |
          grep -v '^toolkit/qt/' | sort)
 
 # Source files in folders without a rule (a new folder must get one).
@@ -132,7 +132,7 @@ while IFS= read -r file; do
     echo "$file: its folder has no layer rule; add it to scripts/check-layers.sh and ARCHITECTURE.md" >&2
     failures=$((failures + 1))
   fi
-done < <(find engines toolkit -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find engines toolkit pages -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 if [ $pending -gt 0 ]; then
   echo "check-layers: $pending include(s) in table/ and engines/ still to move out (failures with --strict)" >&2

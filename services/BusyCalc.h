@@ -3,9 +3,9 @@
 // Alt+F4 or Esc); it is then hidden, and animates no more.
 #pragma once
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/PaintBox.h"
 
 namespace lw {
 

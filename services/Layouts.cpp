@@ -7,7 +7,7 @@
 #include "services/dInput1.h"
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
-#include "toolkit/Arrangement.h"
+#include "toolkit/windows/Arrangement.h"
 
 namespace lw {
 

@@ -1,5 +1,5 @@
 // How the dialogs and tool windows of this library are placed on a screen
-// (toolkit/Arrangement.h): arrangers by window class, for forms made at run
+// (toolkit/windows/Arrangement.h): arrangers by window class, for forms made at run
 // time.
 #pragma once
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

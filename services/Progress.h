@@ -8,8 +8,8 @@
 #include <string>
 
 #include "numeric/SpotNorm.h"
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "numeric/CellValue.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Shell.h"
 
 namespace lw {

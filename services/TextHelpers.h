@@ -17,7 +17,7 @@ extern std::string WebHelpBase;
 extern const char* const DefaultWebHelpBase;
 
 // The desktop's size in pixels (1920 x 1080 without a screen, else the
-// screen's usable area; toolkit/Forms.h).
+// screen's usable area; toolkit/windows/Forms.h).
 struct TDesktopSize {
     int Width;
     int Height;

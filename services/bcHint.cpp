@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/Graphics.h"
+#include "toolkit/canvas/Graphics.h"
 
 namespace lw {
 

@@ -2,9 +2,9 @@
 // back at the ends of its 0..250 pixel run.
 #pragma once
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/PaintBox.h"
 
 namespace lw {
 

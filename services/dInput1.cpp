@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "services/TextHelpers.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 
 namespace lw {
 

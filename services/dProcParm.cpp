@@ -4,7 +4,7 @@
 
 #include "services/TextHelpers.h"
 #include "services/fLogwin.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {

@@ -10,7 +10,7 @@
 
 #include "services/LogSocket.h"
 #include "services/TextHelpers.h"
-#include "toolkit/Clipboard.h"
+#include "toolkit/windows/Clipboard.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Shell.h"

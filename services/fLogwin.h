@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

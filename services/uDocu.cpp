@@ -10,11 +10,11 @@
 #include <ctime>
 
 #include "services/fLogwin.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {

@@ -1,7 +1,7 @@
 // Page settings files: the operation table tFilter (Row filter, Column filter,
 // Compute, Column CPU, Splice), the column map tDict (Rearrange columns, Build
 // Matrix), their INI-format settings files, and SaveLoadSetup, the part of the
-// pages' save and load buttons after the file dialog (app/SetupDialogs.h).
+// pages' save and load buttons after the file dialog (pages/app/SetupDialogs.h).
 //
 // These units show no box: a load or save says how it ended in its tStatus,
 // and the caller shows a failure.

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/WindowRun.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/windows/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"

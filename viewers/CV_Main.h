@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "viewers/CV_Paint.h"
 
 namespace lw {

@@ -4,7 +4,7 @@
 // passes its fields and the check marks of its View menu in tCVView.
 #pragma once
 
-#include "toolkit/Graphics.h"
+#include "toolkit/canvas/Graphics.h"
 #include "viewers/CVData.h"
 
 namespace lw {

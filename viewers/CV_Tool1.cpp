@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "toolkit/Graphics.h"
-#include "toolkit/GraphicsTypes.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/windows/GraphicsTypes.h"
 
 namespace lw {
 

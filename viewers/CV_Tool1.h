@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/PaintBox.h"
 
 namespace lw {
 

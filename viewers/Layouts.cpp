@@ -1,6 +1,6 @@
 #include "viewers/Layouts.h"
 
-#include "toolkit/Arrangement.h"
+#include "toolkit/windows/Arrangement.h"
 #include "viewers/CV_Main.h"
 #include "viewers/CV_Tool1.h"
 #include "viewers/MCA.h"

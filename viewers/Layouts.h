@@ -1,4 +1,4 @@
-// How the viewers' windows are placed on a screen (toolkit/Arrangement.h):
+// How the viewers' windows are placed on a screen (toolkit/windows/Arrangement.h):
 // arrangers by window class, for windows made at run time.
 #pragma once
 

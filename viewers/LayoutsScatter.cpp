@@ -2,7 +2,7 @@
 // go on a screen.
 #include "viewers/LayoutsScatter.h"
 
-#include "toolkit/Arrangement.h"
+#include "toolkit/windows/Arrangement.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatPlot.h"
 #include "viewers/dForm_DS.h"

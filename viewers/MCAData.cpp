@@ -7,7 +7,7 @@
 #include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "services/fLogwin.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 
 namespace lw {
 

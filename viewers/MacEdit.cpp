@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "services/TiffDec.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/Graphics.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/Graphics.h"
 
 namespace lw {
 

@@ -4,7 +4,7 @@
 // the check marks of its menus in tScatterPaintOptions.
 #pragma once
 
-#include "toolkit/Graphics.h"
+#include "toolkit/canvas/Graphics.h"
 #include "viewers/ScatData.h"
 
 namespace lw {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "services/bcHint.h"
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/PaintBox.h"
-#include "toolkit/Printers.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/PaintBox.h"
+#include "toolkit/canvas/Printers.h"
 #include "viewers/ScatData.h"
 #include "viewers/ScatPaint.h"
 

@@ -5,7 +5,7 @@
 
 #include "toolkit/core/Strings.h"
 #include "services/fLogwin.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {

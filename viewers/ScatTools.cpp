@@ -8,7 +8,7 @@
 #include "numeric/CellValue.h"
 #include "numeric/SpotNorm.h"
 #include "services/Progress.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "numeric/CellValue.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {

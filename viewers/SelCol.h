@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
 

@@ -1,6 +1,6 @@
 #include "viewers/dRatVewP.h"
 
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 
 namespace lw {
 

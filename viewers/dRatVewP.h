@@ -2,8 +2,8 @@
 // view; "&Apply" changes the view at once through its command message.
 #pragma once
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

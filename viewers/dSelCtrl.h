@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

@@ -2,8 +2,8 @@
 // compensation of the two channels.
 #pragma once
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
 // The script language without its page: the script record, script files
 // (".lw_bat"), and how one script line falls apart into group, sub-command
 // and value. The interpreter that carries the commands out is the Script
-// page's (batch/ScriptPage.h); the watch-folder runner reads its jobs here.
+// page's (pages/batch/ScriptPage.h); the watch-folder runner reads its jobs here.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 // the watched folders a scan finds, which of them are jobs (script files not
 // yet done), and how a processed job is put out of the way (erased, or
 // renamed with the "lw-srv-done_" prefix to a name that is free). The Server
-// page (batch/ServerPage.h) keeps the timer, the log and the runs.
+// page (pages/batch/ServerPage.h) keeps the timer, the log and the runs.
 #pragma once
 
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Fonts.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/canvas/Fonts.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/canvas/ImageFiles.h"
 
 namespace lw {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Graphics.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/canvas/ImageFiles.h"
 
 namespace lw {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/Clipboard.h"
-#include "toolkit/Forms.h"
-#include "toolkit/ImageFiles.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/ImageFiles.h"
+#include "toolkit/canvas/PaintBox.h"
 
 namespace lw {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Printers.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Registry.h"
 
 namespace {

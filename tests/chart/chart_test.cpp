@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "tests/support/TempDir.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/chart/ChartFile.h"
 
 namespace lw {

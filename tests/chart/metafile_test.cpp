@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/chart/ChartEditor.h"
 
 namespace lw {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "batch/ScriptPage.h"
+#include "pages/batch/ScriptPage.h"
 #include "root/Form1.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Registry.h"
 

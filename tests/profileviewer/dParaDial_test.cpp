@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 namespace {

@@ -10,8 +10,8 @@
 #include "numeric/fmath.h"
 #include "profileviewer/ProfView.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
 
 namespace lw {
 namespace {

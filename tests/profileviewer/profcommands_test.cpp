@@ -10,7 +10,7 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 
 namespace lw {
 namespace {

@@ -12,8 +12,8 @@
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/Index.h"
 
 namespace lw {

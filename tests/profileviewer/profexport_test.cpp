@@ -12,10 +12,10 @@
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
-#include "toolkit/Graphics.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/Graphics.h"
 
 namespace lw {
 namespace {

@@ -16,8 +16,8 @@
 #include "tests/support/HomeGuard.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
 

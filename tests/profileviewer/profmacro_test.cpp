@@ -10,8 +10,8 @@
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/core/BoxCodes.h"
 
 namespace lw {

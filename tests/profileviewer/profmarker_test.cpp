@@ -9,8 +9,8 @@
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/chart/ChartFile.h"
 
 namespace lw {

@@ -10,8 +10,8 @@
 
 #include "profileviewer/ProfView.h"
 #include "services/dIn2Param.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lw {
 namespace {

@@ -20,9 +20,9 @@
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/core/Random.h"
 #include "toolkit/core/Registry.h"
 

@@ -18,7 +18,7 @@
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Graphics.h"
+#include "toolkit/canvas/Graphics.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"

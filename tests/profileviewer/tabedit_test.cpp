@@ -11,9 +11,9 @@
 #include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Printers.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Shell.h"
 

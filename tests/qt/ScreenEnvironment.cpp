@@ -7,7 +7,7 @@
 // do in the program (root/main.cpp installs the same handler).
 #include <cstdlib>
 
-#include "toolkit/Abort.h"
+#include "toolkit/windows/Abort.h"
 #include "toolkit/core/AbortFlag.h"
 
 namespace {

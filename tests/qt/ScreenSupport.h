@@ -24,9 +24,9 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
-#include "toolkit/Graphics.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/Graphics.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lwtest {

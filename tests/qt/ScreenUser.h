@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "batch/DataViewPage.h"
+#include "pages/batch/DataViewPage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
-#include "tests/app/MainWindowFixture.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "tests/pages/app/MainWindowFixture.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lwtest::screen {

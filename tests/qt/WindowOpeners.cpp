@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/FilesPage.h"
-#include "app/GLMatch.h"
-#include "batch/DataViewPage.h"
-#include "compute/dttest.h"
+#include "pages/app/FilesPage.h"
+#include "pages/app/GLMatch.h"
+#include "pages/batch/DataViewPage.h"
+#include "pages/compute/dttest.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dParaDial.h"

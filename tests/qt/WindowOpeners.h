@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/MainWindowFixture.h"
+#include "tests/pages/app/MainWindowFixture.h"
 
 namespace lw {
 class TForm;

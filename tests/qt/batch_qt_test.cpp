@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "batch/ColCPUPage.h"
-#include "batch/EditOldPage.h"
+#include "pages/batch/ColCPUPage.h"
+#include "pages/batch/EditOldPage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
-#include "tests/app/MainWindowFixture.h"
-#include "toolkit/Dialogs.h"
+#include "tests/pages/app/MainWindowFixture.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {

@@ -44,7 +44,7 @@
 
 #include <unistd.h>
 
-#include "compute/dttest.h"
+#include "pages/compute/dttest.h"
 #include "profileviewer/ProfLayouts.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
@@ -55,9 +55,9 @@
 #include "tests/support/DesktopDisplay.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Arrangement.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/CV_Main.h"
 #include "viewers/CV_Tool1.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <utility>
 
-#include "app/FilesPage.h"
-#include "compute/ComputePage.h"
-#include "compute/dttest.h"
+#include "pages/app/FilesPage.h"
+#include "pages/compute/ComputePage.h"
+#include "pages/compute/dttest.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "services/dIn2Param.h"

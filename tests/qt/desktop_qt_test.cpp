@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/HelpPages.h"
-#include "batch/DataViewPage.h"
+#include "pages/app/HelpPages.h"
+#include "pages/batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/Display.h"
 #include "root/Form1.h"
@@ -40,11 +40,11 @@
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/pages/app/MainWindowFixture.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/support/Locales.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/core/StringList.h"
 #include "toolkit/qt/QtScreen.h"

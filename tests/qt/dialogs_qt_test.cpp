@@ -38,7 +38,7 @@
 #include <string>
 #include <thread>
 
-#include "compute/dttest.h"
+#include "pages/compute/dttest.h"
 #include "profileviewer/ProfLayouts.h"
 #include "profileviewer/dSel_HM_Col.h"
 #include "services/dIn2Param.h"
@@ -49,8 +49,8 @@
 #include "tests/qt/ScreenSupport.h"
 #include "tests/qt/WindowOpeners.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Controls.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/Layouts.h"
 #include "viewers/SelCol.h"

@@ -43,9 +43,9 @@
 
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Arrangement.h"
-#include "toolkit/Controls.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "toolkit/qt/QtScreen.h"
 #include "tests/qt/ScreenSupport.h"
 

@@ -37,8 +37,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FilesPage.h"
-#include "batch/DataViewPage.h"
+#include "pages/app/FilesPage.h"
+#include "pages/batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
 #include "services/TiffDec.h"
@@ -46,7 +46,7 @@
 #include "table/EngineHost.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/qt/ScreenUser.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/StringList.h"
 #include "viewers/MCA.h"
 #include "viewers/ScatPaint.h"

@@ -61,13 +61,13 @@
 #include <string>
 #include <vector>
 
-#include "app/FilesPage.h"
+#include "pages/app/FilesPage.h"
 #include "root/Form1.h"
 #include "tests/qt/WindowOpeners.h"
-#include "toolkit/Arrangement.h"
-#include "toolkit/Controls.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {

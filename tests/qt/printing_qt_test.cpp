@@ -25,14 +25,14 @@
 #include <string>
 #include <vector>
 
-#include "app/FilesPage.h"
+#include "pages/app/FilesPage.h"
 #include "profileviewer/TabEdit.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/qt/ScreenUser.h"
 #include "tests/qt/WindowOpeners.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Printers.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/qt/QtPrint.h"
 #include "toolkit/qt/QtScreen.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "services/fLogwin.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"

@@ -26,7 +26,7 @@
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/chart/ChartEditor.h"
 #include "toolkit/qt/QtScreen.h"
 

@@ -18,10 +18,10 @@
 
 #include <string>
 
-#include "tests/app/MainWindowFixture.h"
+#include "tests/pages/app/MainWindowFixture.h"
 #include "tests/qt/ScreenSupport.h"
-#include "toolkit/Arrangement.h"
-#include "toolkit/Controls.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Controls.h"
 #include "toolkit/qt/QtScreen.h"
 
 namespace lw {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/DataViewPage.h"
+#include "pages/batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
 #include "services/Progress.h"
@@ -38,9 +38,9 @@
 #include "table/EngineHost.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Graphics.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Graphics.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/core/StringList.h"
 #include "toolkit/qt/QtScreen.h"

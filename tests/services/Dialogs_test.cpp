@@ -10,7 +10,7 @@
 #include "services/dInput1.h"
 #include "services/dProcParm.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {

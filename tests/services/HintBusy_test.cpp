@@ -5,8 +5,8 @@
 
 #include "services/BusyCalc.h"
 #include "services/bcHint.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/core/Random.h"
 
 namespace lw {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "services/LogSocket.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Shell.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Graphics.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Graphics.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {

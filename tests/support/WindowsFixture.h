@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 
 namespace lwtest {
 

@@ -13,7 +13,7 @@
 
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "viewers/CV_Main.h"
 
 namespace lw {

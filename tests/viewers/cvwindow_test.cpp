@@ -10,9 +10,9 @@
 
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/core/IniFiles.h"
 #include "viewers/CV_Main.h"
 #include "viewers/CV_Tool1.h"

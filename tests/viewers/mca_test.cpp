@@ -9,9 +9,9 @@
 
 #include "services/fLogwin.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "viewers/MCA.h"
 #include "viewers/SelCol.h"
 

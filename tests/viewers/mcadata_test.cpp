@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "services/fLogwin.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "viewers/MCAData.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The scatter plot's ratio stream arrives in a ratio view as the values sent.
 #include <gtest/gtest.h>
 
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Dialogs.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatTools.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Forms.h"
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPaint.h"
 

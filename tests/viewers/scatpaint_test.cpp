@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "services/fLogwin.h"
-#include "toolkit/Forms.h"
-#include "toolkit/ImageFiles.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/core/Random.h"
 #include "viewers/ScatNorm.h"
 #include "viewers/ScatPaint.h"

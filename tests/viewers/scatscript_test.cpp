@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "services/fLogwin.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Forms.h"
 #include "viewers/ScatScript.h"
 
 namespace lw {

@@ -10,9 +10,9 @@
 #include "services/fLogwin.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/ImageFiles.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/ImageFiles.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "viewers/MCA.h"
 #include "viewers/SelCol.h"
 

@@ -1,8 +1,8 @@
 // The spot-group dialogs, driven as a user would through modal drivers.
 #include <gtest/gtest.h>
 
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
 #include "viewers/ScatPlot.h"
 #include "viewers/dForm_DS.h"
 #include "viewers/dSelCtrl.h"

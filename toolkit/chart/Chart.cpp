@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "toolkit/ImageFiles.h"
+#include "toolkit/canvas/ImageFiles.h"
 
 namespace lw {
 

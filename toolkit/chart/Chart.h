@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Graphics.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/canvas/PaintBox.h"
 
 namespace lw {
 

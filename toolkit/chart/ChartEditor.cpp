@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "toolkit/Arrangement.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Dialogs.h"
 
 namespace lw {
 

@@ -10,9 +10,9 @@
 //   d.CB_SeriesKind.SelectItem(int(TSeriesKind::Bar));
 #pragma once
 
-#include "toolkit/Controls.h"
-#include "toolkit/Forms.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "toolkit/chart/Chart.h"
 
 namespace lw {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Graphics.h"
+#include "toolkit/canvas/Graphics.h"
 #include "toolkit/chart/Chart.h"
 
 namespace lw {

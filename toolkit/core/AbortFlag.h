@@ -21,7 +21,7 @@
 // A close while a run goes on (the main window's, or that of the window
 // whose handler started the run) waits for the run to end and asks it to
 // stop as Esc does: TForm::Close and TForm::DeferCloseWhileRunning
-// (toolkit/Forms.h). A run therefore ends before anything it reads is
+// (toolkit/windows/Forms.h). A run therefore ends before anything it reads is
 // freed; it keeps what its workers read alive until they have ended.
 #pragma once
 
@@ -65,7 +65,7 @@ void SetRunGoingHandler(std::function<void(bool Going)> Handler);
 void SetRunRefusedHandler(std::function<void(const std::string& What)> Handler);
 
 // ---- The window layer's part: ending while a run goes on ----
-// toolkit/Forms.h builds the close lifecycle on these (see TForm::Close);
+// toolkit/windows/Forms.h builds the close lifecycle on these (see TForm::Close);
 // pages and viewers use that, not these.
 //
 // Names the window whose handler starts a run (its handle, 0 for none); the

@@ -65,14 +65,14 @@
 #include <set>
 #include <vector>
 
-#include "toolkit/Abort.h"
-#include "toolkit/Arrangement.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Controls.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/Forms.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/PaintBox.h"
+#include "toolkit/windows/Abort.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Controls.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Forms.h"
+#include "toolkit/canvas/Graphics.h"
+#include "toolkit/canvas/PaintBox.h"
 #include "toolkit/qt/QtGrid.h"
 #include "toolkit/qt/QtKeys.h"
 #include "toolkit/qt/QtScreen.h"

@@ -1,6 +1,6 @@
 // Modal forms, message boxes and the input, file, folder, font and colour
 // dialogs on the screen. Queued answers and an answerer callback
-// (toolkit/Dialogs.h) still come first; these answer what is left.
+// (toolkit/windows/Dialogs.h) still come first; these answer what is left.
 #include <QAbstractFileIconProvider>
 #include <QFontDatabase>
 #include <QAbstractNativeEventFilter>

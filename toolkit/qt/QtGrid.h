@@ -6,8 +6,8 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include "toolkit/Arrangement.h"
-#include "toolkit/Controls.h"
+#include "toolkit/windows/Arrangement.h"
+#include "toolkit/windows/Controls.h"
 #include "toolkit/qt/QtKeys.h"
 
 namespace lw {

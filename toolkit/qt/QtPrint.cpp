@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "toolkit/Dialogs.h"
-#include "toolkit/Printers.h"
+#include "toolkit/windows/Dialogs.h"
+#include "toolkit/canvas/Printers.h"
 #include "toolkit/qt/QtBinding.h"
 
 namespace lw {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/Abort.h"
+#include "toolkit/windows/Abort.h"
 #include "toolkit/core/AbortFlag.h"
 
 #include "toolkit/qt/QtBinding.h"

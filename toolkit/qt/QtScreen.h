@@ -5,12 +5,12 @@
 //   if (StartScreen(argc, argv)) { Application.MainForm->Show(); RunScreen(); StopScreen(); }
 //
 // Once started, every visible form has a window on the screen built from its
-// arrangement (toolkit/Arrangement.h). Widgets and models are kept in step
+// arrangement (toolkit/windows/Arrangement.h). Widgets and models are kept in step
 // both ways: a user's input goes through the models' user-action methods
 // (so the handlers run exactly as in the tests), and what handlers change
 // shows at the next message pump. Modal forms, message boxes and the file,
 // folder and input dialogs are shown on the screen; queued answers and an
-// answerer callback (toolkit/Dialogs.h) still come first.
+// answerer callback (toolkit/windows/Dialogs.h) still come first.
 #pragma once
 
 #include <string>

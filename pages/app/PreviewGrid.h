@@ -1,0 +1,19 @@
+// The head of a table file shown in a grid: the preview grids of the pages.
+#pragma once
+
+#include <string>
+
+#include "toolkit/windows/Controls.h"
+
+namespace lw {
+
+// Shows the head of a file in Grid: at most its first 512,000 bytes and 1,001
+// lines (ended by LF, CR LF or CR alone), one line per row from row 1 (line
+// number in column 0), cut at each TAB without quote handling into columns
+// 1, 2, ...; row 0 gets the column numbers; one fixed row and column; the
+// rows of an earlier preview are dropped. A file that cannot be opened, that is
+// not a regular file (a named pipe is never waited on), or an empty name
+// leaves the grid as it was and gives false.
+bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid);
+
+}  // namespace lw
