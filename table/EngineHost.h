@@ -1,5 +1,5 @@
-// What every engine reports through, and how every engine and file-format
-// unit says how it ended.
+// What every engine reports through (how it ended is a tStatus,
+// toolkit/core/Status.h).
 //
 // Engines (merge, rearrangement, filters, compute, ...) are plain functions of
 // files and set-ups. They never show a window: they log, report failures,
@@ -10,35 +10,9 @@
 #include <string>
 
 #include "toolkit/core/BoxCodes.h"
+#include "toolkit/core/Status.h"
 
 namespace lw {
-
-// How an engine run or a file-format operation ended.
-enum class tStatusCode {
-    Ok,            // completed
-    Aborted,       // stopped on the user's request (Esc, Ctrl+C); nothing written
-    Cancelled,     // the user cancelled a question or dialog
-    NotAvailable,  // the operation is not available in this program yet
-    ReadError,     // a file could not be opened or read
-    WriteError,    // a file could not be created or written
-    BadInput,      // a set-up, a value or a file's content is unusable
-    Failed,        // any other failure (already reported in Text)
-};
-
-struct tStatus {
-    tStatusCode Code = tStatusCode::Ok;
-    std::string Text;  // what went wrong, for the user (empty when Ok)
-
-    tStatus() = default;
-    tStatus(tStatusCode C, std::string T = {}) : Code(C), Text(std::move(T)) {}
-    static tStatus Done() { return {}; }
-    bool Ok() const { return Code == tStatusCode::Ok; }
-    explicit operator bool() const { return Ok(); }
-    bool operator==(tStatusCode C) const { return Code == C; }
-};
-
-// The name of a status code ("Ok", "ReadError", ...), for logs and tests.
-const char* StatusCodeName(tStatusCode Code);
 
 class tEngineHost {
 public:
