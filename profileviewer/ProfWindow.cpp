@@ -140,6 +140,25 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
       MainMenu1(&Viewer),
       POM_Axis(&Viewer),
       POM_Chart(&Viewer) {
+    BuildColourPanels();
+    BuildToolBar();
+    BuildNavigation();
+    BuildRemoveButtons();
+    BuildStatusBar();
+    BuildPages();
+    BuildStackPanel();
+    BuildMemoButtons();
+    BuildToolBox();
+    Build3DOptions();
+    BuildTitleEdits();
+    BuildChartOptions();
+    HookChartEvents();
+    BuildMenus();
+    FormCreate();
+}
+
+// The 24 colour panels: a click gives series their colour, a double click edits it.
+void tProfWindow::BuildColourPanels() {
     for (int k = 1; k <= 24; ++k) {
         Panels_.push_back(std::make_unique<TColorPanel>(&V));
         TColorPanel& p = *Panels_.back();
@@ -148,7 +167,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
         p.OnClick = [this, k](TObject*) { Panel_C01Click(k); };
         p.OnDblClick = [this, k](TObject*) { Panel_C06DblClick(k); };
     }
-    // Tool bar.
+}
+
+// Tool bar.
+void tProfWindow::BuildToolBar() {
     TB_StayOnTop.Hint = "Stay on top";
     TB_StayOnTop.OnClick = [this](TObject*) { TB_StayOnTopClick(); };
     TB_Button_3D.Caption = "3D";
@@ -165,7 +187,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     TB_3d_135.OnClick = [this](TObject*) { TB_3d_45Click(TB_3d_135.Tag); };
     TB_ToolBox.Hint = "Tool box";
     TB_ToolBox.OnClick = [this](TObject*) { TB_ToolBoxClick(); };
-    // Navigation group (hidden until single-line view is used).
+}
+
+// Navigation group (hidden until single-line view is used).
+void tProfWindow::BuildNavigation() {
     Prof_1Line.Caption = "1";
     Prof_MLine.Caption = "M";
     Prof_First.Caption = "|<";
@@ -192,6 +217,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     };
     ProfileNavigation_View(false);
     Prof_Select.Visible = false;
+}
+
+// The point-removal buttons 1 to 8 and their release button.
+void tProfWindow::BuildRemoveButtons() {
     for (int t = 1; t <= 8; ++t) {
         auto& b = TB_Remove[ix(t - 1)];
         b = std::make_unique<TSpeedButton>(&V);
@@ -207,9 +236,16 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     TB_RemoveRelease.Hint = "Release the point-removal buttons";
     TB_RemoveRelease.Visible = false;
     TB_RemoveRelease.OnClick = [this](TObject*) { TB_RemoveReleaseClick(); };
+}
+
+// The status bar's two panels.
+void tProfWindow::BuildStatusBar() {
     StatusBar1.Panels.Add().Width = 120;
     StatusBar1.Panels.Add().Width = 400;
-    // Pages.
+}
+
+// Pages.
+void tProfWindow::BuildPages() {
     TS_Chart.Caption = "Chart";
     TS_Info.Caption = "Info";
     PageControl1.AddPage(TS_Chart);
@@ -220,6 +256,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
         const int line = Memo.CaretLine;
         if (line >= 0 && line < Memo.Lines.Count()) V.MemoKeyDown(Memo.Lines[line]);
     };
+}
+
+// The panel of the stacked charts and the timer that repaints it.
+void tProfWindow::BuildStackPanel() {
     StackPanel.Visible = false;
     StackPanel.Color = clWhite;
     StackPanel.Width = 400;
@@ -255,6 +295,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
                 return;
             }
     };
+}
+
+// The Info page's buttons under the memo.
+void tProfWindow::BuildMemoButtons() {
     Button_MemoCopy.Caption = "Copy";
     Button_MemoCopy.OnClick = [this](TObject*) { Clipboard().SetAsText(Memo.Lines.Text()); };
     Button_MemoClear.Caption = "Clear";
@@ -263,7 +307,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     Button_MemoHelp.OnClick = [this](TObject*) {
         if (OnMacroStep) OnMacroStep("help");
     };
-    // Tool box.
+}
+
+// Tool box.
+void tProfWindow::BuildToolBox() {
     Panel_ToolBox.Visible = false;
     Panel_ToolBox.Width = 190;
     GB_SeriesProps.Caption = "Series Properties";
@@ -276,6 +323,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     SE_Tool_SeriesNumber.MaxValue = 10000;
     SE_Tool_SeriesNumber.Value = 1;
     SE_Tool_SeriesNumber.OnChange = [this](TObject*) { SE_Tool_SeriesNumberChange(); };
+}
+
+// The tool box's 3-d options.
+void tProfWindow::Build3DOptions() {
     GB_3D.Caption = "3-d options";
     GB_3D.Visible = false;
     int tag = 1;
@@ -296,6 +347,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     Edit_3DPercent.OnExit = [this](TObject*) { Tools_Edit_OrthogonalExit(2); };
     Button_Refresh.Caption = "Refresh (F5)";
     Button_Refresh.OnClick = [this](TObject*) { Button_RefreshClick(); };
+}
+
+// The tool box's titles of the axes and the chart.
+void tProfWindow::BuildTitleEdits() {
     Edit_YTitle.Hint = "Y-axis title";
     Edit_XTitle.Hint = "X-axis title";
     Edit_Chart_Title.Hint = "Chart title";
@@ -311,6 +366,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
         V.Chart1->Title = Edit_Chart_Title.Text;
         V.Chart1->Invalidate();
     };
+}
+
+// The tool box's chart size, grid, legend, log and fit options.
+void tProfWindow::BuildChartOptions() {
     Edit_Width.Text = "600";
     Edit_Width.Tag = 1;
     Edit_Height.Text = "400";
@@ -334,7 +393,10 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     };
     CheckBox1.Caption = "Series check boxes";
     CheckBox1.OnClick = [this](TObject*) { CheckBox1Click(); };
-    // The chart's events.
+}
+
+// The chart's events.
+void tProfWindow::HookChartEvents() {
     TChart& c = *V.Chart1;
     c.OnClickSeries = [this](TChart& ch, TChartSeries& s, int, TMouseButton b, TShiftState sh, int, int) {
         if (&ch == V.Chart1 && b == mbLeft) Chart1ClickSeries(ch.IndexOf(&s), sh);
@@ -353,8 +415,6 @@ tProfWindow::tProfWindow(TProfileViewer& Viewer)
     c.OnMouseDown = [&c](TObject*, TMouseButton b, TShiftState sh, int x, int y) { c.MouseDown(b, sh, x, y); };
     c.OnMouseMove = [&c](TObject*, TShiftState sh, int x, int y) { c.MouseMove(sh, x, y); };
     c.OnMouseUp = [&c](TObject*, TMouseButton b, TShiftState sh, int x, int y) { c.MouseUp(b, sh, x, y); };
-    BuildMenus();
-    FormCreate();
 }
 
 tProfWindow::~tProfWindow() = default;

@@ -206,6 +206,20 @@ public:
     void EndConsoleLine(const tMemoEnd& Before);
 
 private:
+    // The constructor's steps, in the order it takes them.
+    void BuildColourPanels();
+    void BuildToolBar();
+    void BuildNavigation();
+    void BuildRemoveButtons();
+    void BuildStatusBar();
+    void BuildPages();
+    void BuildStackPanel();
+    void BuildMemoButtons();
+    void BuildToolBox();
+    void Build3DOptions();
+    void BuildTitleEdits();
+    void BuildChartOptions();
+    void HookChartEvents();
     void BuildMenus();
     void BuildTransformMenu(TMenuItem& Menu);
     // The series choice of the copy entries: first and last 0-based; false on Cancel.

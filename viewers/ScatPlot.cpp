@@ -121,6 +121,19 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
       View_Cluster_Clear(this),
       Help_Hotkeys(this),
       PlotBox(this) {
+    SetUpWindow();
+    BuildNormalisationMenu();
+    BuildViewMenu();
+    BuildPreferencesHelpAndPopups();
+    HookMenuHandlers();
+    SetUpPlotBox();
+    HookComputeHandlers();
+    HookWindowEvents();
+    BuildMenuBar();
+}
+
+// The caption, the window's style and the tool buttons' hints.
+void TBrindle_ScatterPlot::SetUpWindow() {
     Caption = "ScatterPlot";
     FormStyle = fsStayOnTop;
     KeyPreview = true;
@@ -132,7 +145,10 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     ToolButton2.Hint = "Move data set down in y-Dimension";
     ToolButton3.Hint = "Rotate data set counter-clockwise";
     ToolButton4.Hint = "Rotate data set clockwise";
+}
 
+// The Normalisation menu and its Compensate submenu.
+void TBrindle_ScatterPlot::BuildNormalisationMenu() {
     Normalisation_.Caption = "&Normalisation";
     Compute_Compensate.Caption = "&Compensate";
     Compensate_Selectspots.Caption = "&Select spots";
@@ -161,7 +177,10 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     Normalisation_.Add(Compute_Rescale);
     Normalisation_.Add(Compute_ViewHistory);
     Updatetable.Caption = "&Update table";
+}
 
+// The View menu and its submenus.
+void TBrindle_ScatterPlot::BuildViewMenu() {
     View_.Caption = "&View";
     View_Cluster.Caption = "&Cluster";
     View_Cluster_View.Caption = "&View";
@@ -201,6 +220,11 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     View_Scaling.Add(Scaling_YLog);
     View_Scaling.Add(Scaling_Symmetric);
     View_.Add(View_RIP);
+}
+
+// The Preferences and Help menus, the Format and Axes pop-up menus, and the
+// entries View, Cluster and Help take last.
+void TBrindle_ScatterPlot::BuildPreferencesHelpAndPopups() {
     Preferences_.Caption = "&Preferences";
     Preferences_ViewFileNames.Caption = "View file names";
     Preferences_.Add(Preferences_ViewFileNames);
@@ -225,7 +249,10 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     View_Cluster.Add(View_Cluster_Clear);
     Help_Hotkeys.Caption = "&Hotkeys";
     Help_.Add(Help_Hotkeys);
+}
 
+// The handlers of the View, Help and pop-up entries.
+void TBrindle_ScatterPlot::HookMenuHandlers() {
     // Menu entries that only switch what painting shows.
     for (TMenuItem* m : {&View_Cluster_View, &View_NormLines, &View_GeneNames_ViewNames, &View_GeneNames_UseGroupColor,
                          &POM_Axes_ViewFileNames, &POM_Axes_FullFileNames}) {
@@ -244,7 +271,10 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     POM_FormatDataSets.OnClick = [this](TObject* s) { POM_FormatdatasetsClick(s); };
     POM_Axes_ChangeTitle.OnClick = [this](TObject* s) { Changeaxestitle1Click(s); };
     POM_Axes_Histogram.OnClick = [this](TObject* s) { Histogram1Click(s); };
+}
 
+// The plot's surface, its scroll bars and its mouse.
+void TBrindle_ScatterPlot::SetUpPlotBox() {
     // The surface takes the window's mouse; a double click presses again
     // where the last press was.
     PlotBox.Color = clBtnFace;
@@ -272,6 +302,10 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     PlotBox.OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         FormMouseUp(s, b, sh, x, y);
     };
+}
+
+// The toggles of the View menu, the Normalisation entries and the pin.
+void TBrindle_ScatterPlot::HookComputeHandlers() {
     View_Lines_Regulation.OnClick = [this](TObject*) {
         View_Lines_Regulation.Checked = !View_Lines_Regulation.Checked;
         ViewRegulation = View_Lines_Regulation.Checked;
@@ -304,7 +338,10 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     Compensate_ControlIntensity.OnClick = [this](TObject* s) { Compensate_ControlIntensityClick(s); };
     Globalvariancenormalisation1.OnClick = [this](TObject* s) { Globalvariancenormalisation1Click(s); };
     Pin.OnClick = [this](TObject* s) { PinClick(s); };
+}
 
+// The window's own events and the tool buttons.
+void TBrindle_ScatterPlot::HookWindowEvents() {
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
@@ -320,7 +357,6 @@ TBrindle_ScatterPlot::TBrindle_ScatterPlot(TComponent* AOwner)
     ToolButton2.OnClick = [this](TObject*) { AdjustRegressionline(0.95f, 1, true); };
     ToolButton3.OnClick = [this](TObject*) { AdjustRegressionline(1, 1.05f, true); };
     ToolButton4.OnClick = [this](TObject*) { AdjustRegressionline(1, 0.95f, true); };
-    BuildMenuBar();
 }
 
 TBrindle_ScatterPlot::~TBrindle_ScatterPlot() = default;

@@ -305,6 +305,15 @@ private:
     // again at that point.
     int PressX_ = 0, PressY_ = 0;
     TShiftState PressShift_ = 0;
+    // The constructor's steps, in the order it takes them.
+    void SetUpWindow();
+    void BuildNormalisationMenu();
+    void BuildViewMenu();
+    void BuildPreferencesHelpAndPopups();
+    void HookMenuHandlers();
+    void SetUpPlotBox();
+    void HookComputeHandlers();
+    void HookWindowEvents();
 };
 
 }  // namespace lw

@@ -83,6 +83,93 @@ struct tRecord {
     double F = 0, P = 1, Bonferroni = 1;
 };
 
+// The columns of groups 1 to G (logged as read): Pool all of them in group
+// order, Sizes each group's count, MinCol the leftmost.
+tStatus ReadAnovaGroups(const tFilterLine& Line, int G, tEngineHost& Host, std::vector<int>& Pool,
+                        std::vector<int>& Sizes, int& MinCol) {
+    for (int g = 1; g <= G; ++g) {
+        Host.LogLine("     Group " + std::to_string(g) + " = " + Line.ColN(g));
+        const std::vector<int> Cols = Compute_GroupColumns(Line.ColN(g));
+        if (Cols.empty()) {
+            const tStatus S(tStatusCode::BadInput, "ANOVA: group " + std::to_string(g) + " has no column.");
+            Host.Fail(S);
+            return S;
+        }
+        if (Cols.size() == 1)
+            Host.LogLine("     Group " + std::to_string(g) +
+                         " has a single column: its standard deviation is undefined (written as --).");
+        at(Sizes, g - 1) = isize(Cols);
+        Pool.insert(Pool.end(), Cols.begin(), Cols.end());
+        MinCol = std::min(MinCol, *std::min_element(Cols.begin(), Cols.end()));
+    }
+    return tStatus::Done();
+}
+
+// The fields inserted into line 1.
+std::string AnovaHeader(int G) {
+    std::string H;
+    for (int g = 1; g <= G; ++g) H += "G" + std::to_string(g) + "_Mean\tSDev\tVar\t";
+    H += "MSE\tMSE_BG\tF-Ratio\tDFn\tDFd\tp-Distribution\tp_Permutation\tp-Bonferroni\tRank\tp-Adj.Bonf.";
+    return H;
+}
+
+// Each group's mean, standard deviation and variance fields ("--" where
+// undefined), each field followed by a tab.
+std::string GroupStatsFields(const std::vector<double>& Values, const std::vector<int>& Sizes, int G) {
+    std::string Out1;
+    const double* V = Values.data();
+    for (int g = 0; g < G; ++g) {
+        double S = 0, SS = 0;
+        int n = 0;
+        for (int j = 0; j < at(Sizes, g); ++j)
+            if (!std::isnan(V[j])) S += V[j], ++n;
+        const double m = n > 0 ? S / n : 0;
+        for (int j = 0; j < at(Sizes, g); ++j)
+            if (!std::isnan(V[j])) SS += (V[j] - m) * (V[j] - m);
+        V += at(Sizes, g);
+        Out1 += (n > 0 ? FormatCellFixed(m, 10, 2) : std::string("--")) + "\t";
+        if (n > 1) {
+            const double Var = SS / (n - 1);
+            Out1 += FormatCellFixed(std::sqrt(Var), 10, 3) + "\t" + FormatCellFixed(Var, 10, 3) + "\t";
+        } else {
+            Out1 += "--\t--\t";
+        }
+    }
+    return Out1;
+}
+
+// The share of B random regroupings of Values whose F reaches the observed F,
+// counting the observed one. Perm is the caller's work space.
+double PermutationP(const std::vector<double>& Values, std::vector<double>& Perm, const std::vector<int>& Sizes, int G,
+                    double F, int B) {
+    int Exceed = 0;
+    Perm = Values;  // each shuffle of the last regrouping is again uniform
+    for (int b = 0; b < B; ++b) {
+        for (int k = isize(Perm) - 1; k > 0; --k) std::swap(at(Perm, k), at(Perm, RandomInt(k + 1)));
+        const tAnovaRow Rb = Anova_Row(Perm.data(), Sizes.data(), G);
+        // Ties count: a regrouping as extreme as the observed one.
+        if (Rb.F >= F * (1 - 1e-12)) ++Exceed;
+    }
+    return (1.0 + Exceed) / (B + 1.0);
+}
+
+// Whether the ranked record k of NR passes the filter: 1 passes, 0 fails,
+// -1 for neither (an unknown filter kind).
+int FilterVerdict(const tGroupFilter& Filter, const tRecord& Rec, double Adj, int k, int NR) {
+    int Pass = -1;
+    if (Filter.Kind == "Distribution-value") {
+        Pass = Rec.F >= Filter.Alpha;
+    } else if (Filter.Kind == "P-value") {
+        const double C = Filter.Correction == "Bonferroni"  ? Rec.Bonferroni
+                         : Filter.Correction == "Adj.Bonf." ? Adj
+                                                            : Rec.P;
+        Pass = C <= Filter.Alpha;
+    } else if (Filter.Kind == "Distribution-rank") {
+        Pass = k > NR - Compute_RoundToInt(Filter.Alpha);
+    }
+    return Pass;
+}
+
 }  // namespace
 
 tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFilterLine& Line, int HeaderLines,
@@ -129,21 +216,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
     }
     std::vector<int> Pool, Sizes(ix(G));
     int MinCol = std::numeric_limits<int>::max();
-    for (int g = 1; g <= G; ++g) {
-        Host.LogLine("     Group " + std::to_string(g) + " = " + Line.ColN(g));
-        const std::vector<int> Cols = Compute_GroupColumns(Line.ColN(g));
-        if (Cols.empty()) {
-            const tStatus S(tStatusCode::BadInput, "ANOVA: group " + std::to_string(g) + " has no column.");
-            Host.Fail(S);
-            return S;
-        }
-        if (Cols.size() == 1)
-            Host.LogLine("     Group " + std::to_string(g) +
-                         " has a single column: its standard deviation is undefined (written as --).");
-        at(Sizes, g - 1) = isize(Cols);
-        Pool.insert(Pool.end(), Cols.begin(), Cols.end());
-        MinCol = std::min(MinCol, *std::min_element(Cols.begin(), Cols.end()));
-    }
+    if (tStatus S = ReadAnovaGroups(Line, G, Host, Pool, Sizes, MinCol); !S) return S;
     Host.LogLine("Statistic = " + Line.Par2);
     Host.LogLine("Filter = " + Line.Par3);
 
@@ -160,10 +233,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
     for (int i = 0; i < Count; ++i) {
         std::string& L = Table.Lines()[ix(i)];
         if (i == 0) {
-            std::string H;
-            for (int g = 1; g <= G; ++g) H += "G" + std::to_string(g) + "_Mean\tSDev\tVar\t";
-            H += "MSE\tMSE_BG\tF-Ratio\tDFn\tDFd\tp-Distribution\tp_Permutation\tp-Bonferroni\tRank\tp-Adj.Bonf.";
-            L = InsertField(L, "\t", H, Insert);
+            L = InsertField(L, "\t", AnovaHeader(G), Insert);
             if (Filter.Active) {
                 In.WriteLine(L);
                 Out.WriteLine(L);
@@ -195,38 +265,12 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
         }
         const tAnovaRow R = Anova_Row(Values.data(), Sizes.data(), G);
 
-        std::string Out1;
-        const double* V = Values.data();
-        for (int g = 0; g < G; ++g) {
-            double S = 0, SS = 0;
-            int n = 0;
-            for (int j = 0; j < at(Sizes, g); ++j)
-                if (!std::isnan(V[j])) S += V[j], ++n;
-            const double m = n > 0 ? S / n : 0;
-            for (int j = 0; j < at(Sizes, g); ++j)
-                if (!std::isnan(V[j])) SS += (V[j] - m) * (V[j] - m);
-            V += at(Sizes, g);
-            Out1 += (n > 0 ? FormatCellFixed(m, 10, 2) : std::string("--")) + "\t";
-            if (n > 1) {
-                const double Var = SS / (n - 1);
-                Out1 += FormatCellFixed(std::sqrt(Var), 10, 3) + "\t" + FormatCellFixed(Var, 10, 3) + "\t";
-            } else {
-                Out1 += "--\t--\t";
-            }
-        }
+        std::string Out1 = GroupStatsFields(Values, Sizes, G);
         Out1 += FormatCellFixed(R.MSE, 10, 3) + "\t" + FormatCellFixed(R.MSB, 10, 3) + "\t" + FormatCellFixed(R.F, 8, 2) + "\t" +
                 std::to_string(R.DFn) + "\t" + std::to_string(R.DFd) + "\t" + FormatCellScientific(R.P, 9) + "\t";
         double P = R.P;
         if (Permutations) {
-            int Exceed = 0;
-            Perm = Values;  // each shuffle of the last regrouping is again uniform
-            for (int b = 0; b < B; ++b) {
-                for (int k = isize(Perm) - 1; k > 0; --k) std::swap(at(Perm, k), at(Perm, RandomInt(k + 1)));
-                const tAnovaRow Rb = Anova_Row(Perm.data(), Sizes.data(), G);
-                // Ties count: a regrouping as extreme as the observed one.
-                if (Rb.F >= R.F * (1 - 1e-12)) ++Exceed;
-            }
-            P = (1.0 + Exceed) / (B + 1.0);
+            P = PermutationP(Values, Perm, Sizes, G, R.F, B);
             Out1 += FormatCellScientific(P, 9) + "\t";
         } else {
             Out1 += "--\t";
@@ -250,17 +294,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
                         Blocks[ix(Rec.Line)] + "\t" + std::to_string(k) + "\t" + FormatCellScientific(Adj, 10),
                         Insert);
         if (!Filter.Active) continue;
-        int Pass = -1;
-        if (Filter.Kind == "Distribution-value") {
-            Pass = Rec.F >= Filter.Alpha;
-        } else if (Filter.Kind == "P-value") {
-            const double C = Filter.Correction == "Bonferroni"  ? Rec.Bonferroni
-                             : Filter.Correction == "Adj.Bonf." ? Adj
-                                                                : Rec.P;
-            Pass = C <= Filter.Alpha;
-        } else if (Filter.Kind == "Distribution-rank") {
-            Pass = k > NR - Compute_RoundToInt(Filter.Alpha);
-        }
+        const int Pass = FilterVerdict(Filter, Rec, Adj, k, NR);
         if (Pass == 1) {
             In.WriteLine(L);
             ++Passed;

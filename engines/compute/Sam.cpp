@@ -69,27 +69,44 @@ void Draw(std::vector<int>& From, int Count, std::vector<int>& To) {
     }
 }
 
-}  // namespace
+// One run: the value matrix, the two groups and the permutation statistics
+// that the steps below share, in the order Compute_SAM calls them.
+class tSamRun {
+public:
+    tSamRun(tEngineHost& H, tSamResult& R, int Permutations) : Host(H), Res(R), B(Permutations) {}
 
-tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, const tFilterLine& Line, int HeaderLines,
-                    tEngineHost& Host, const tSamPlotHandOver& HandOver, tSamResult* Result, int Permutations) {
-    tSamResult Own;
-    tSamResult& Res = Result ? *Result : Own;
-    Res = tSamResult{};
-    const int B = std::max(Permutations, 1);
+    void LoadValues(const TStringList& Table, int HeaderLines);
+    tStatus ReadGroups(const tFilterLine& Line);
+    void BuildPermutations();
+    tStatus ExperimentalStatistics();
+    tStatus PermutationStatistics();
+    void FudgeFactor();
+    void RelativeDifferences();
+    void ExpectedStatistics();
+    void DeltaTable(const std::vector<double>& Observed);
+
+private:
+    tEngineHost& Host;
+    tSamResult& Res;
+    const int B;
     tTimer Timer;
-    Host.SetProgressMax(1, 7);
-    Host.SetProgress(1, 1);
-    Host.ProcessMessages();
+    std::vector<double> M;  // Rows x (Width + 1), column 0 unused
+    int Width = 0, First = 0, Rows = 0;
+    std::vector<int> G1, G2;
+    int n = 0;                   // the rows analysed
+    std::vector<double> Rb, Sb;  // per permutation and row: r_b, s_b
+    std::vector<double> DB;      // per permutation: the sorted d_b with S0
+};
 
-    // The value matrix: the data lines, the fields of line 1 as columns.
+// The value matrix: the data lines, the fields of line 1 as columns.
+void tSamRun::LoadValues(const TStringList& Table, int HeaderLines) {
     const int Count = Table.Count();
     std::vector<std::string> Fields;
     if (Count > 0) SplitLineAt(Table[0], Fields, "\t");
-    const int Width = isize(Fields);
-    const int First = std::max(HeaderLines, 0);
-    const int Rows = std::max(Count - First, 0);
-    std::vector<double> M(ix(Rows) * ix(Width + 1), NaN);
+    Width = isize(Fields);
+    First = std::max(HeaderLines, 0);
+    Rows = std::max(Count - First, 0);
+    M.assign(ix(Rows) * ix(Width + 1), NaN);
     for (int i = 0; i < Rows; ++i) {
         SplitLineAt(Table[First + i], Fields, "\t");
         double* Row = &M[ix(i) * ix(Width + 1)];
@@ -101,10 +118,13 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     Host.LogLine("   " + std::to_string(Rows) + " x " + std::to_string(Width) + " values loaded.");
     Host.LogLine(Timer.Line());
     Host.SetProgress(1, 2);
+}
 
+tStatus tSamRun::ReadGroups(const tFilterLine& Line) {
     Host.LogLine("2. Building Prermutations ...");
     Timer.Restart();
-    const std::vector<int> G1 = Compute_GroupColumns(Line.Col1), G2 = Compute_GroupColumns(Line.Col2);
+    G1 = Compute_GroupColumns(Line.Col1);
+    G2 = Compute_GroupColumns(Line.Col2);
     const int N1 = isize(G1), N2 = isize(G2);
     if (N1 < 1 || N2 < 1 || N1 + N2 < 3) {
         const tStatus S(tStatusCode::BadInput, "SAM needs at least one column in each group and three columns in all.");
@@ -125,6 +145,11 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
             Host.Fail(S);
             return S;
         }
+    return tStatus::Done();
+}
+
+void tSamRun::BuildPermutations() {
+    const int N1 = isize(G1), N2 = isize(G2);
     const int K = Compute_RoundToInt(static_cast<double>(N1) * N1 / (N1 + N2));
     for (int b = 0; b < B; ++b) {
         std::vector<int> A = G1, C = G2, P1, P2;
@@ -142,7 +167,9 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
         Host.LogLine("   " + FormatCellFixed(b + 1, 3, 0) + " - " + ListText(at(Res.Permuted1, b)) + " <-> " +
                      ListText(at(Res.Permuted2, b)));
     Host.SetProgress(1, 3);
+}
 
+tStatus tSamRun::ExperimentalStatistics() {
     Host.LogLine("3. Calculating experimental statistics ...");
     Timer.Restart();
     std::vector<int> Undefined;
@@ -165,21 +192,26 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
         if (Undefined.size() > 20) L += " ...";
         Host.LogLine(L);
     }
-    const int n = isize(Res.Rows);
+    n = isize(Res.Rows);
     Host.LogLine(Timer.Line());
     if (n < 1) {
         const tStatus S(tStatusCode::BadInput, "SAM: no row has values in both groups.");
         Host.Fail(S);
         return S;
     }
+    return tStatus::Done();
+}
 
+tStatus tSamRun::PermutationStatistics() {
     Host.LogLine("3. Calculating permutation statistics ...");
     Host.SetProgress(1, 4);
     Timer.Restart();
     Host.SetProgressMax(1, 1000);
     Host.SetProgress(1, 0);
     // Per permutation and row: r_b, s_b (NaN when a permuted group is empty).
-    std::vector<double> Rb(ix(B) * ix(n)), Sb(ix(B) * ix(n)), Work(ix(n));
+    Rb.assign(ix(B) * ix(n), 0);
+    Sb.assign(ix(B) * ix(n), 0);
+    std::vector<double> Work(ix(n));
     Res.Expected0.assign(ix(n), 0);
     for (int b = 0; b < B; ++b) {
         if ((b + 1) % 10 == 0) {
@@ -200,95 +232,90 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     }
     for (double& E : Res.Expected0) E /= B;
     Host.LogLine(Timer.Line());
+    return tStatus::Done();
+}
 
-    std::vector<double> Observed = Res.D0;
-    std::sort(Observed.begin(), Observed.end());
-    if (HandOver) {
-        tSamPlotData P;
-        P.Set1 = Res.Expected0;
-        P.Set2 = Observed;
-        HandOver(P);
+// The fudge factor, once for the table: the permutation records of all
+// rows sorted by d_b, in windows of 5 %; candidates r/(s + s_b); S0 is
+// the mean s_b of the window whose candidates vary least about their
+// common median.
+void tSamRun::FudgeFactor() {
+    struct tRec {
+        float D, S;
+        int Row;
+    };
+    std::vector<tRec> Recs;
+    Recs.reserve(ix(B) * ix(n));
+    for (int b = 0; b < B; ++b)
+        for (int k = 0; k < n; ++k) {
+            const double S = Sb[ix(b) * ix(n) + ix(k)];
+            if (std::isnan(S)) continue;
+            const double R = Rb[ix(b) * ix(n) + ix(k)];
+            Recs.push_back({static_cast<float>(R / (S == 0 ? 1 : S)), static_cast<float>(S), k});
+        }
+    std::stable_sort(Recs.begin(), Recs.end(), [](const tRec& a, const tRec& b) { return a.D < b.D; });
+    const int NR = isize(Recs);
+    const double Step = NR / 20.0;
+    auto Window = [&](int w, int& Lo, int& Hi) {
+        Lo = Compute_RoundToInt(Step * w);
+        Hi = std::min(NR, Compute_RoundToInt(Step) + Lo);
+    };
+    auto Candidate = [&](const tRec& Rec, double& Q) {
+        const double Den = at(Res.S, Rec.Row) + Rec.S;
+        if (!(Den > 0)) return false;
+        Q = at(Res.R, Rec.Row) / Den;
+        return true;
+    };
+    std::vector<double> All;
+    for (int w = 1; w <= 19; ++w) {
+        int Lo, Hi;
+        Window(w, Lo, Hi);
+        for (int j = std::max(Lo, 1); j <= Hi; ++j) {
+            double Q;
+            if (Candidate(at(Recs, j - 1), Q)) All.push_back(Q);
+        }
     }
-    Host.SetProgress(1, 5);
-    Host.ProcessMessages();
-
-    // The fudge factor, once for the table: the permutation records of all
-    // rows sorted by d_b, in windows of 5 %; candidates r/(s + s_b); S0 is
-    // the mean s_b of the window whose candidates vary least about their
-    // common median.
-    {
-        struct tRec {
-            float D, S;
-            int Row;
-        };
-        std::vector<tRec> Recs;
-        Recs.reserve(ix(B) * ix(n));
-        for (int b = 0; b < B; ++b)
-            for (int k = 0; k < n; ++k) {
-                const double S = Sb[ix(b) * ix(n) + ix(k)];
-                if (std::isnan(S)) continue;
-                const double R = Rb[ix(b) * ix(n) + ix(k)];
-                Recs.push_back({static_cast<float>(R / (S == 0 ? 1 : S)), static_cast<float>(S), k});
-            }
-        std::stable_sort(Recs.begin(), Recs.end(), [](const tRec& a, const tRec& b) { return a.D < b.D; });
-        const int NR = isize(Recs);
-        const double Step = NR / 20.0;
-        auto Window = [&](int w, int& Lo, int& Hi) {
-            Lo = Compute_RoundToInt(Step * w);
-            Hi = std::min(NR, Compute_RoundToInt(Step) + Lo);
-        };
-        auto Candidate = [&](const tRec& Rec, double& Q) {
-            const double Den = at(Res.S, Rec.Row) + Rec.S;
-            if (!(Den > 0)) return false;
-            Q = at(Res.R, Rec.Row) / Den;
-            return true;
-        };
-        std::vector<double> All;
-        for (int w = 1; w <= 19; ++w) {
-            int Lo, Hi;
-            Window(w, Lo, Hi);
-            for (int j = std::max(Lo, 1); j <= Hi; ++j) {
-                double Q;
-                if (Candidate(at(Recs, j - 1), Q)) All.push_back(Q);
-            }
+    const double Centre = Compute_Median(All);
+    double Best = 9999999.0;
+    int BestW = 0;
+    for (int w = 1; w <= 18; ++w) {
+        int Lo, Hi;
+        Window(w, Lo, Hi);
+        double SS = 0;
+        int m = 0;
+        for (int j = std::max(Lo, 1); j <= Hi; ++j) {
+            double Q;
+            if (Candidate(at(Recs, j - 1), Q)) SS += (Q - Centre) * (Q - Centre), ++m;
         }
-        const double Centre = Compute_Median(All);
-        double Best = 9999999.0;
-        int BestW = 0;
-        for (int w = 1; w <= 18; ++w) {
-            int Lo, Hi;
-            Window(w, Lo, Hi);
-            double SS = 0;
-            int m = 0;
-            for (int j = std::max(Lo, 1); j <= Hi; ++j) {
-                double Q;
-                if (Candidate(at(Recs, j - 1), Q)) SS += (Q - Centre) * (Q - Centre), ++m;
-            }
-            if (m < 2) continue;
-            const double V = SS / (m - 1);
-            if (V < Best) Best = V, BestW = w;
-        }
-        if (BestW > 0) {
-            int Lo, Hi;
-            Window(BestW, Lo, Hi);
-            double Sum = 0;
-            int m = 0;
-            for (int j = std::max(Lo, 1); j <= Hi; ++j) Sum += at(Recs, j - 1).S, ++m;
-            Res.S0 = m > 0 ? Sum / m : 0;
-        } else {
-            Res.S0 = 0;
-            Host.LogLine("   No window of the permutation statistics qualifies for the fudge factor: S0 = 0.");
-        }
+        if (m < 2) continue;
+        const double V = SS / (m - 1);
+        if (V < Best) Best = V, BestW = w;
+    }
+    if (BestW > 0) {
+        int Lo, Hi;
+        Window(BestW, Lo, Hi);
+        double Sum = 0;
+        int m = 0;
+        for (int j = std::max(Lo, 1); j <= Hi; ++j) Sum += at(Recs, j - 1).S, ++m;
+        Res.S0 = m > 0 ? Sum / m : 0;
+    } else {
+        Res.S0 = 0;
+        Host.LogLine("   No window of the permutation statistics qualifies for the fudge factor: S0 = 0.");
     }
     Host.LogLine("S0=" + FormatCellFixed(Res.S0, 10, 3));
+}
+
+void tSamRun::RelativeDifferences() {
     for (int k = 0; k < n; ++k) {
         const double Den = at(Res.S, k) + Res.S0;
         Res.D.push_back(at(Res.R, k) / (Den == 0 ? 1 : Den));
     }
+}
 
-    // Expected statistics with the fudge factor; each permutation's sorted d
-    // is kept for the false discovery counts.
-    std::vector<double> DB(ix(B) * ix(n));
+// Expected statistics with the fudge factor; each permutation's sorted d
+// is kept for the false discovery counts.
+void tSamRun::ExpectedStatistics() {
+    DB.assign(ix(B) * ix(n), 0);
     Res.Expected.assign(ix(n), 0);
     Host.SetProgress(1, 0);
     for (int b = 0; b < B; ++b) {
@@ -306,17 +333,11 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
         for (int k = 0; k < n; ++k) at(Res.Expected, k) += D[k];
     }
     for (double& E : Res.Expected) E /= B;
-    Observed = Res.D;
-    std::sort(Observed.begin(), Observed.end());
-    if (HandOver) {
-        tSamPlotData P;
-        P.Set1 = Res.Expected;
-        P.Set2 = Observed;
-        HandOver(P);
-    }
-    Host.SetProgress(1, 6);
-    Host.ProcessMessages();
+}
 
+// The rising thresholds Delta: the significant rows and their false
+// discovery estimates, until no row is significant.
+void tSamRun::DeltaTable(const std::vector<double>& Observed) {
     // Zero crossing of the expected statistics (1-based k).
     auto o = [&](int k) { return at(Observed, k - 1); };
     auto E = [&](int k) { return at(Res.Expected, k - 1); };
@@ -375,6 +396,59 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
         Res.Sweep.push_back(L);
         if (L.Positive == 0 && L.Negative == 0) break;
     }
+}
+
+// A copy of V, sorted ascending (as the plots and the delta table read the
+// statistics).
+std::vector<double> SortedAscending(std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    return V;
+}
+
+void HandOverSamPlot(const tSamPlotHandOver& HandOver, const std::vector<double>& Expected,
+                     const std::vector<double>& Observed) {
+    if (HandOver) {
+        tSamPlotData P;
+        P.Set1 = Expected;
+        P.Set2 = Observed;
+        HandOver(P);
+    }
+}
+
+}  // namespace
+
+tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, const tFilterLine& Line, int HeaderLines,
+                    tEngineHost& Host, const tSamPlotHandOver& HandOver, tSamResult* Result, int Permutations) {
+    tSamResult Own;
+    tSamResult& Res = Result ? *Result : Own;
+    Res = tSamResult{};
+    tSamRun Run(Host, Res, std::max(Permutations, 1));
+    Host.SetProgressMax(1, 7);
+    Host.SetProgress(1, 1);
+    Host.ProcessMessages();
+
+    Run.LoadValues(Table, HeaderLines);
+
+    if (tStatus S = Run.ReadGroups(Line); !S) return S;
+    Run.BuildPermutations();
+    if (tStatus S = Run.ExperimentalStatistics(); !S) return S;
+    if (tStatus S = Run.PermutationStatistics(); !S) return S;
+
+    std::vector<double> Observed = SortedAscending(Res.D0);
+    HandOverSamPlot(HandOver, Res.Expected0, Observed);
+    Host.SetProgress(1, 5);
+    Host.ProcessMessages();
+
+    Run.FudgeFactor();
+    Run.RelativeDifferences();
+
+    Run.ExpectedStatistics();
+    Observed = SortedAscending(Res.D);
+    HandOverSamPlot(HandOver, Res.Expected, Observed);
+    Host.SetProgress(1, 6);
+    Host.ProcessMessages();
+
+    Run.DeltaTable(Observed);
     Host.SetProgress(1, 0);
     Host.ProcessMessages();
     return tStatus::Done();

@@ -742,6 +742,125 @@ void BlendPolygon(TCanvas& C, std::span<const TPoint> Points, TColor Color, int 
     }
 }
 
+namespace {
+
+// Whether point K of S is drawn: both its values are numbers.
+bool SeriesPointShown(const TChartSeries& s, int k) {
+    const TChartPoint& p = s.Points[std::size_t(k)];
+    return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+// The line of a line series. A point that is not a number (a missing value)
+// breaks the line: each run of numbers between such points is drawn on its own.
+template <class tPixel>
+void DrawSeriesLine(TCanvas& C, const TChartSeries& s, const TPen& line, const tPixel& pixel) {
+    const bool ownColours =
+        std::any_of(s.Points.begin(), s.Points.end(), [](const TChartPoint& p) { return p.Color != clTeeColor; });
+    auto drawRun = [&](int first, int end) {
+        std::vector<TPoint> pts;
+        pts.reserve(std::size_t(end - first) * (s.Stairs ? 2 : 1));
+        for (int k = first; k < end; ++k) {
+            const TChartPoint& p = s.Points[std::size_t(k)];
+            const TPoint at = pixel(p.X, p.Y);
+            if (s.Stairs && !pts.empty()) pts.push_back({at.X, pts.back().Y});
+            pts.push_back(at);
+        }
+        C.Pen = line;
+        if (!ownColours) {
+            C.Polyline(pts);
+        } else {
+            // Each segment in the colour of the point it starts at.
+            const int step = s.Stairs ? 2 : 1;
+            for (std::size_t k = std::size_t(step); k < pts.size(); k += std::size_t(step)) {
+                C.Pen.Color = s.PointColor(first + int(k) / step - 1);
+                C.MoveTo(pts[k - std::size_t(step)].X, pts[k - std::size_t(step)].Y);
+                if (s.Stairs) C.LineTo(pts[k - 1].X, pts[k - 1].Y);
+                C.LineTo(pts[k].X, pts[k].Y);
+            }
+        }
+        // Polyline and LineTo leave out the last point.
+        C.Pixels(pts.back().X, pts.back().Y) = s.PointColor(end - 1);
+        if (end - first == 1) {
+            // A point alone between missing values: a dot of the
+            // pen's width (at least 3 pixels), not a lost pixel.
+            const int r = std::max(1, line.Width / 2 + 1);
+            const TPoint p = pts.back();
+            C.Brush = TBrush{s.PointColor(first), bsSolid};
+            C.FillRect(Rect(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1));
+        }
+    };
+    for (int k = 0; k < s.Count();) {
+        if (!SeriesPointShown(s, k)) {
+            ++k;
+            continue;
+        }
+        int end = k + 1;
+        while (end < s.Count() && SeriesPointShown(s, end)) ++end;
+        drawRun(k, end);
+        k = end;
+    }
+}
+
+// The pointers (symbols) of a line or point series at its shown points.
+template <class tPixel>
+void DrawSeriesPointers(TCanvas& C, const TChartSeries& s, const tPixel& pixel) {
+    const int w = std::max(1, s.PointerSize);
+    for (int k = 0; k < s.Count(); ++k) {
+        if (!SeriesPointShown(s, k)) continue;
+        const TPoint at = pixel(s.Points[std::size_t(k)].X, s.Points[std::size_t(k)].Y);
+        C.Brush = TBrush{s.PointColor(k), bsSolid};
+        C.Pen = TPen{s.PointerOutline ? clBlack : s.PointColor(k), 1, s.PointerOutline ? psSolid : psClear, pmCopy};
+        switch (s.PointerStyle) {
+            case TPointerStyle::Circle: C.Ellipse(at.X - w, at.Y - w, at.X + w + 1, at.Y + w + 1); break;
+            case TPointerStyle::Triangle:
+                C.Polygon({TPoint{at.X, at.Y - w}, TPoint{at.X + w, at.Y + w}, TPoint{at.X - w, at.Y + w}});
+                break;
+            case TPointerStyle::DownTriangle:
+                C.Polygon({TPoint{at.X - w, at.Y - w}, TPoint{at.X + w, at.Y - w}, TPoint{at.X, at.Y + w}});
+                break;
+            case TPointerStyle::Diamond:
+                C.Polygon(
+                    {TPoint{at.X, at.Y - w}, TPoint{at.X + w, at.Y}, TPoint{at.X, at.Y + w}, TPoint{at.X - w, at.Y}});
+                break;
+            default: C.Rectangle(at.X - w, at.Y - w, at.X + w + 1, at.Y + w + 1); break;
+        }
+        if (!s.PointerOutline && w == 1) C.Pixels(at.X, at.Y) = s.PointColor(k);
+    }
+}
+
+// An area series: the area between its line and the value axis's base,
+// blended at the series' opacity, with its lines and outline.
+template <class tPixel>
+void DrawSeriesArea(TCanvas& C, const TChartSeries& s, const TChartAxis& val, bool h, const TPen& line, int opacity,
+                    const tPixel& pixel) {
+    const double base = val.Logarithmic ? val.IMinimum : std::clamp(0.0, val.IMinimum, val.IMaximum);
+    // Missing values and infinities are left out of the outline.
+    std::vector<const TChartPoint*> shown;
+    for (const TChartPoint& p : s.Points)
+        if (std::isfinite(p.X) && std::isfinite(p.Y)) shown.push_back(&p);
+    if (shown.empty()) return;
+    std::vector<TPoint> poly;
+    poly.reserve(shown.size() + 2);
+    poly.push_back(pixel(shown.front()->X, base));
+    for (const TChartPoint* p : shown) poly.push_back(pixel(p->X, p->Y));
+    poly.push_back(pixel(shown.back()->X, base));
+    BlendPolygon(C, poly, s.SeriesColor, opacity);
+    C.Pen = TPen{s.LinePen.Color, 1, psSolid, pmCopy};
+    if (s.AreaLinesVisible)
+        for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+            const TPoint b = h ? TPoint{poly.front().X, poly[k].Y} : TPoint{poly[k].X, poly.front().Y};
+            C.MoveTo(poly[k].X, poly[k].Y);
+            C.LineTo(b.X, b.Y);
+        }
+    if (s.OutlineVisible) {
+        C.Pen = line;
+        C.Pen.Color = s.LinePen.Color;
+        C.Polyline(std::span(poly).subspan(1, poly.size() - 2));
+    }
+}
+
+}  // namespace
+
 void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
     TChartSeries& s = Series(I);
     if (!s.Active || s.Count() == 0) return;
@@ -757,170 +876,66 @@ void TChart::DrawSeries(TCanvas& C, int I, TPoint Off) {
     switch (s.Kind) {
         case TSeriesKind::FastLine:
         case TSeriesKind::Line:
-        case TSeriesKind::Point: {
-            // A point that is not a number (a missing value) breaks the line:
-            // each run of numbers between such points is drawn on its own.
-            const bool ownColours = std::any_of(s.Points.begin(), s.Points.end(),
-                                                [](const TChartPoint& p) { return p.Color != clTeeColor; });
-            auto drawRun = [&](int first, int end) {
-                std::vector<TPoint> pts;
-                pts.reserve(std::size_t(end - first) * (s.Stairs ? 2 : 1));
-                for (int k = first; k < end; ++k) {
-                    const TChartPoint& p = s.Points[std::size_t(k)];
-                    const TPoint at = pixel(p.X, p.Y);
-                    if (s.Stairs && !pts.empty()) pts.push_back({at.X, pts.back().Y});
-                    pts.push_back(at);
-                }
-                C.Pen = line;
-                if (!ownColours) {
-                    C.Polyline(pts);
-                } else {
-                    // Each segment in the colour of the point it starts at.
-                    const int step = s.Stairs ? 2 : 1;
-                    for (std::size_t k = std::size_t(step); k < pts.size(); k += std::size_t(step)) {
-                        C.Pen.Color = s.PointColor(first + int(k) / step - 1);
-                        C.MoveTo(pts[k - std::size_t(step)].X, pts[k - std::size_t(step)].Y);
-                        if (s.Stairs) C.LineTo(pts[k - 1].X, pts[k - 1].Y);
-                        C.LineTo(pts[k].X, pts[k].Y);
-                    }
-                }
-                // Polyline and LineTo leave out the last point.
-                C.Pixels(pts.back().X, pts.back().Y) = s.PointColor(end - 1);
-                if (end - first == 1) {
-                    // A point alone between missing values: a dot of the
-                    // pen's width (at least 3 pixels), not a lost pixel.
-                    const int r = std::max(1, line.Width / 2 + 1);
-                    const TPoint p = pts.back();
-                    C.Brush = TBrush{s.PointColor(first), bsSolid};
-                    C.FillRect(Rect(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1));
-                }
-            };
-            auto shown = [&](int k) {
-                const TChartPoint& p = s.Points[std::size_t(k)];
-                return std::isfinite(p.X) && std::isfinite(p.Y);
-            };
-            if (s.Kind != TSeriesKind::Point && line.Style != psClear) {
-                for (int k = 0; k < s.Count();) {
-                    if (!shown(k)) {
-                        ++k;
-                        continue;
-                    }
-                    int end = k + 1;
-                    while (end < s.Count() && shown(end)) ++end;
-                    drawRun(k, end);
-                    k = end;
-                }
-            }
-            if (s.PointerVisible) {
-                const int w = std::max(1, s.PointerSize);
-                for (int k = 0; k < s.Count(); ++k) {
-                    if (!shown(k)) continue;
-                    const TPoint at = pixel(s.Points[std::size_t(k)].X, s.Points[std::size_t(k)].Y);
-                    C.Brush = TBrush{s.PointColor(k), bsSolid};
-                    C.Pen = TPen{s.PointerOutline ? clBlack : s.PointColor(k), 1, s.PointerOutline ? psSolid : psClear,
-                                 pmCopy};
-                    switch (s.PointerStyle) {
-                        case TPointerStyle::Circle: C.Ellipse(at.X - w, at.Y - w, at.X + w + 1, at.Y + w + 1); break;
-                        case TPointerStyle::Triangle:
-                            C.Polygon({TPoint{at.X, at.Y - w}, TPoint{at.X + w, at.Y + w}, TPoint{at.X - w, at.Y + w}});
-                            break;
-                        case TPointerStyle::DownTriangle:
-                            C.Polygon({TPoint{at.X - w, at.Y - w}, TPoint{at.X + w, at.Y - w}, TPoint{at.X, at.Y + w}});
-                            break;
-                        case TPointerStyle::Diamond:
-                            C.Polygon({TPoint{at.X, at.Y - w}, TPoint{at.X + w, at.Y}, TPoint{at.X, at.Y + w},
-                                       TPoint{at.X - w, at.Y}});
-                            break;
-                        default: C.Rectangle(at.X - w, at.Y - w, at.X + w + 1, at.Y + w + 1); break;
-                    }
-                    if (!s.PointerOutline && w == 1) C.Pixels(at.X, at.Y) = s.PointColor(k);
-                }
-            }
+        case TSeriesKind::Point:
+            if (s.Kind != TSeriesKind::Point && line.Style != psClear) DrawSeriesLine(C, s, line, pixel);
+            if (s.PointerVisible) DrawSeriesPointers(C, s, pixel);
             break;
-        }
         case TSeriesKind::Bar:
-        case TSeriesKind::HorizBar: {
-            // Bar series of this kind share each slot (side by side) or stack.
-            std::vector<int> group;
-            for (int i = 0; i < SeriesCount(); ++i)
-                if (Series(i).Active && Series(i).Kind == s.Kind) group.push_back(i);
-            const int nth = int(std::find(group.begin(), group.end(), I) - group.begin());
-            const int slots = s.MultiBar == TMultiBar::Side ? int(group.size()) : 1;
-            const TChartAxis& pos = h ? LeftAxis : BottomAxis;
-            double slot = std::abs(pos.IEndPos - pos.IStartPos) / double(std::max(1, s.Count()));
-            if (s.Count() > 1)
-                slot = std::abs(pos.CalcPosValue(s.Points.back().X) - pos.CalcPosValue(s.Points.front().X)) /
-                       double(s.Count() - 1);
-            const double barWidth = std::max(1.0, slot * s.BarWidthPercent / 100.0 / slots);
-            for (int k = 0; k < s.Count(); ++k) {
-                const TChartPoint& p = s.Points[std::size_t(k)];
-                if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;  // no bar for a missing value
-                double lo = 0, hi = p.Y;
-                if (s.MultiBar != TMultiBar::Side) {
-                    double total = 0;
-                    lo = StackBase(I, k, total);
-                    hi = lo + p.Y;
-                    if (s.MultiBar == TMultiBar::Stacked100) {
-                        lo = total != 0 ? 100 * lo / total : 0;
-                        hi = total != 0 ? 100 * hi / total : 0;
-                    }
-                }
-                const TChartAxis& val = h ? BottomAxis : LeftAxis;
-                if (val.Logarithmic && !(lo > 0)) lo = val.IMinimum;
-                const double centre = pos.CalcPosValue(p.X);
-                const double start = centre - barWidth * slots / 2 + (slots > 1 ? nth * barWidth : 0);
-                const int a = int(std::lround(start)), b = std::max(a + 1, int(std::lround(start + barWidth)));
-                const int v1 = val.CalcPosValue(lo), v2 = val.CalcPosValue(hi);
-                TRect bar = h ? Rect(std::min(v1, v2), a, std::max(v1, v2) + 1, b)
-                              : Rect(a, std::min(v1, v2), b, std::max(v1, v2) + 1);
-                bar = Rect(bar.Left + Off.X, bar.Top - Off.Y, bar.Right + Off.X, bar.Bottom - Off.Y);
-                const TPoint corners[] = {{bar.Left, bar.Top},
-                                          {bar.Right - 1, bar.Top},
-                                          {bar.Right - 1, bar.Bottom - 1},
-                                          {bar.Left, bar.Bottom - 1}};
-                if (opacity < 100) {
-                    BlendPolygon(C, corners, s.PointColor(k), opacity);
-                } else {
-                    C.Brush = TBrush{s.PointColor(k), bsSolid};
-                    C.FillRect(bar);
-                }
-                if (s.OutlineVisible && bar.Right - bar.Left > 2) {
-                    C.Brush = TBrush{s.LinePen.Color, bsSolid};
-                    C.FrameRect(bar);
-                }
-            }
-            break;
-        }
+        case TSeriesKind::HorizBar: DrawBars(C, I, Off, h, opacity); break;
         case TSeriesKind::Area:
-        case TSeriesKind::HorizArea: {
-            const TChartAxis& val = h ? BottomAxis : LeftAxis;
-            const double base = val.Logarithmic ? val.IMinimum : std::clamp(0.0, val.IMinimum, val.IMaximum);
-            // Missing values and infinities are left out of the outline.
-            std::vector<const TChartPoint*> shown;
-            for (const TChartPoint& p : s.Points)
-                if (std::isfinite(p.X) && std::isfinite(p.Y)) shown.push_back(&p);
-            if (shown.empty()) break;
-            std::vector<TPoint> poly;
-            poly.reserve(shown.size() + 2);
-            poly.push_back(pixel(shown.front()->X, base));
-            for (const TChartPoint* p : shown) poly.push_back(pixel(p->X, p->Y));
-            poly.push_back(pixel(shown.back()->X, base));
-            BlendPolygon(C, poly, s.SeriesColor, opacity);
-            C.Pen = TPen{s.LinePen.Color, 1, psSolid, pmCopy};
-            if (s.AreaLinesVisible)
-                for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-                    const TPoint b = h ? TPoint{poly.front().X, poly[k].Y} : TPoint{poly[k].X, poly.front().Y};
-                    C.MoveTo(poly[k].X, poly[k].Y);
-                    C.LineTo(b.X, b.Y);
-                }
-            if (s.OutlineVisible) {
-                C.Pen = line;
-                C.Pen.Color = s.LinePen.Color;
-                C.Polyline(std::span(poly).subspan(1, poly.size() - 2));
-            }
-            break;
-        }
+        case TSeriesKind::HorizArea: DrawSeriesArea(C, s, h ? BottomAxis : LeftAxis, h, line, opacity, pixel); break;
         case TSeriesKind::Pie: break;
+    }
+}
+
+// Bar series of this kind share each slot (side by side) or stack.
+void TChart::DrawBars(TCanvas& C, int I, TPoint Off, bool h, int opacity) {
+    const TChartSeries& s = Series(I);
+    std::vector<int> group;
+    for (int i = 0; i < SeriesCount(); ++i)
+        if (Series(i).Active && Series(i).Kind == s.Kind) group.push_back(i);
+    const int nth = int(std::find(group.begin(), group.end(), I) - group.begin());
+    const int slots = s.MultiBar == TMultiBar::Side ? int(group.size()) : 1;
+    const TChartAxis& pos = h ? LeftAxis : BottomAxis;
+    double slot = std::abs(pos.IEndPos - pos.IStartPos) / double(std::max(1, s.Count()));
+    if (s.Count() > 1)
+        slot = std::abs(pos.CalcPosValue(s.Points.back().X) - pos.CalcPosValue(s.Points.front().X)) /
+               double(s.Count() - 1);
+    const double barWidth = std::max(1.0, slot * s.BarWidthPercent / 100.0 / slots);
+    for (int k = 0; k < s.Count(); ++k) {
+        const TChartPoint& p = s.Points[std::size_t(k)];
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;  // no bar for a missing value
+        double lo = 0, hi = p.Y;
+        if (s.MultiBar != TMultiBar::Side) {
+            double total = 0;
+            lo = StackBase(I, k, total);
+            hi = lo + p.Y;
+            if (s.MultiBar == TMultiBar::Stacked100) {
+                lo = total != 0 ? 100 * lo / total : 0;
+                hi = total != 0 ? 100 * hi / total : 0;
+            }
+        }
+        const TChartAxis& val = h ? BottomAxis : LeftAxis;
+        if (val.Logarithmic && !(lo > 0)) lo = val.IMinimum;
+        const double centre = pos.CalcPosValue(p.X);
+        const double start = centre - barWidth * slots / 2 + (slots > 1 ? nth * barWidth : 0);
+        const int a = int(std::lround(start)), b = std::max(a + 1, int(std::lround(start + barWidth)));
+        const int v1 = val.CalcPosValue(lo), v2 = val.CalcPosValue(hi);
+        TRect bar =
+            h ? Rect(std::min(v1, v2), a, std::max(v1, v2) + 1, b) : Rect(a, std::min(v1, v2), b, std::max(v1, v2) + 1);
+        bar = Rect(bar.Left + Off.X, bar.Top - Off.Y, bar.Right + Off.X, bar.Bottom - Off.Y);
+        const TPoint corners[] = {
+            {bar.Left, bar.Top}, {bar.Right - 1, bar.Top}, {bar.Right - 1, bar.Bottom - 1}, {bar.Left, bar.Bottom - 1}};
+        if (opacity < 100) {
+            BlendPolygon(C, corners, s.PointColor(k), opacity);
+        } else {
+            C.Brush = TBrush{s.PointColor(k), bsSolid};
+            C.FillRect(bar);
+        }
+        if (s.OutlineVisible && bar.Right - bar.Left > 2) {
+            C.Brush = TBrush{s.LinePen.Color, bsSolid};
+            C.FrameRect(bar);
+        }
     }
 }
 

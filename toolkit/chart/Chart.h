@@ -268,6 +268,7 @@ private:
     void DrawAxis(TCanvas& C, TChartAxis& A);
     void DrawGrid(TCanvas& C, TChartAxis& A);
     void DrawSeries(TCanvas& C, int I, TPoint Offset);
+    void DrawBars(TCanvas& C, int I, TPoint Offset, bool Horizontal, int Opacity);
     void DrawPie(TCanvas& C, const TChartSeries& S);
     void DrawLegend(TCanvas& C, const TRect& R);
     std::vector<double> AxisTicks(const TChartAxis& A, double Lo, double Hi) const;
