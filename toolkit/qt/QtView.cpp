@@ -636,6 +636,20 @@ void ShowMemo(QPlainTextEdit* w, const TMemo* m, TMemoShown* shown) {
     }
 }
 
+// A check box or a radio button: its caption and tick shown, a click to
+// the model.
+template <class TTick>
+void BindTick(QAbstractButton* w, TTick* tick, bool& syncing, std::vector<std::function<void()>>& syncs) {
+    QObject::connect(w, &QAbstractButton::clicked, w, [tick, &syncing](bool) {
+        if (!syncing) tick->Click();
+    });
+    syncs.push_back([w, tick, &syncing] {
+        TSyncing g(syncing);
+        if (w->text() != Q(tick->Caption)) w->setText(Q(tick->Caption));
+        if (w->isChecked() != tick->Checked) w->setChecked(tick->Checked);
+    });
+}
+
 template <class TKind>
 bool IsA(const TControl& c) {
     return dynamic_cast<const TKind*>(&c) != nullptr;
@@ -907,34 +921,16 @@ QWidget* TView::MakeSpinEdit(TControl& c, QWidget* parent, const TCellLookFn&) {
 }
 
 QWidget* TView::MakeCheckBox(TControl& c, QWidget* parent, const TCellLookFn&) {
-    auto* ck = static_cast<TCheckBox*>(&c);
-    bool& syncing = syncing_;
     auto* w = new QCheckBox(parent);
-    QObject::connect(w, &QCheckBox::clicked, w, [ck, &syncing](bool) {
-        if (!syncing) ck->Click();
-    });
-    syncs_.push_back([w, ck, &syncing] {
-        TSyncing g(syncing);
-        if (w->text() != Q(ck->Caption)) w->setText(Q(ck->Caption));
-        if (w->isChecked() != ck->Checked) w->setChecked(ck->Checked);
-    });
+    BindTick(w, static_cast<TCheckBox*>(&c), syncing_, syncs_);
     Common(c, w);
     return w;
 }
 
 QWidget* TView::MakeRadioButton(TControl& c, QWidget* parent, const TCellLookFn&) {
-    auto* rb = static_cast<TRadioButton*>(&c);
-    bool& syncing = syncing_;
     auto* w = new QRadioButton(parent);
     w->setAutoExclusive(false);
-    QObject::connect(w, &QRadioButton::clicked, w, [rb, &syncing](bool) {
-        if (!syncing) rb->Click();
-    });
-    syncs_.push_back([w, rb, &syncing] {
-        TSyncing g(syncing);
-        if (w->text() != Q(rb->Caption)) w->setText(Q(rb->Caption));
-        if (w->isChecked() != rb->Checked) w->setChecked(rb->Checked);
-    });
+    BindTick(w, static_cast<TRadioButton*>(&c), syncing_, syncs_);
     Common(c, w);
     return w;
 }
