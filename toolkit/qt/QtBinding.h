@@ -128,6 +128,27 @@ private:
     void BuildDesktop(QWidget* parent, QVBoxLayout* into);
     void AddNode(QBoxLayout* into, const TArrangeNode& n, QWidget* parent);
     QWidget* Make(TControl& c, QWidget* parent, const TCellLookFn& look);
+    // One maker per control kind (Make's table picks it): the widget, its
+    // syncs and signals, bound to the control.
+    QWidget* MakePaintBox(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeGrid(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeListBox(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeComboBox(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeMemo(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeEdit(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeSpinEdit(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeCheckBox(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeRadioButton(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeRadioGroup(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeMenuButton(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeButton(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeProgressBar(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeTrackBar(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeScrollBar(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeStatusBar(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakePageControl(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeBox(TControl& c, QWidget* parent, const TCellLookFn& look);
+    QWidget* MakeLabel(TControl& c, QWidget* parent, const TCellLookFn& look);
     QWidget* MakeCanvas(QWidget* parent);
     QWidget* MakeFlow(const std::vector<TControl*>& controls, QWidget* parent);
     void Common(TControl& c, QWidget* w);
@@ -144,6 +165,7 @@ private:
     // borders), as far as it is known.
     QSize Frame() const;
     void KeepFrameOnScreen();
+    std::optional<QSize> PagesNeed(int screenWidth);
 
     struct TMenuLink {
         QPointer<QAction> Action;

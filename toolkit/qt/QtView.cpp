@@ -469,8 +469,7 @@ QWidget* TView::MakeFlow(const std::vector<TControl*>& controls, QWidget* parent
     int inRow = 0;
     bool anyLarge = false;
     for (TControl* c : controls) {
-        const bool large = dynamic_cast<TStringGrid*>(c) || dynamic_cast<TMemo*>(c) || dynamic_cast<TListBox*>(c) ||
-                           dynamic_cast<TPaintBox*>(c) || dynamic_cast<TPageControl*>(c);
+        const bool large = IsLarge(c);
         QWidget* w = Make(*c, box, {});
         if (large) {
             row = nullptr;
@@ -542,531 +541,634 @@ QString ToolText(const QString& hint) {
     return t;
 }
 
-QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
-    bool& syncing = syncing_;
-    if (auto* pb = dynamic_cast<TPaintBox*>(&c)) {
-        auto* w = new TPaintBoxWidget(*pb, parent);
-        boxes_.push_back(w);
-        syncs_.push_back([w] { w->Sync(); });
-        Common(c, w);
-        return w;
+namespace {
+
+// What the model held when the screen last showed it or took the
+// user's text: the widget is touched only when the model changed
+// since (the user's trailing line break and caret stay).
+struct TMemoShown {
+    std::string Text;
+    std::vector<std::string> Lines;  // the model's lines as Text joins them
+    int SelStart = 0, SelLength = 0;
+    QString Plain;  // the widget's text when last reported or shown
+    // Whether the model's lines are still those of Text: compared,
+    // not joined (a long log costs no copy at each round).
+    bool Same(const TStringList& l) const {
+        if (int(Lines.size()) != l.Count()) return false;
+        for (int i = 0; i < l.Count(); ++i)
+            if (Lines[std::size_t(i)] != l[i]) return false;
+        return true;
     }
-    if (auto* g = dynamic_cast<TStringGrid*>(&c)) {
-        auto* w = new TGridView(*g, look, parent);
-        grids_.push_back(w);
-        ShowCutTexts(w);
-        syncs_.push_back([w] { w->Sync(); });
-        Common(c, w);
-        return w;
+    void Take(const TStringList& l, std::string joined) {
+        Text = std::move(joined);
+        Lines = l.Lines();
     }
-    if (auto* lb = dynamic_cast<TListBox*>(&c)) {
-        auto* w = new QListWidget(parent);
-        w->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection
-                                            : QAbstractItemView::SingleSelection);
-        w->setUniformItemSizes(true);
-        w->viewport()->installEventFilter(new TOnlyLeftSelects(w));
-        ShowCutTexts(w);
-        QObject::connect(w, &QListWidget::itemPressed, w, [w, lb, &syncing](QListWidgetItem* it) {
-            if (syncing) return;
-            const int i = w->row(it);
-            const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
-            if (lb->MultiSelect && (mods & (Qt::ControlModifier | Qt::ShiftModifier))) {
-                // Extending the selection: the model takes the screen's selection.
-                for (int k = 0; k < w->count(); ++k) lb->SetSelected(k, w->item(k)->isSelected());
-                lb->ItemIndex = i;
-                if (lb->OnClick && lb->Enabled) lb->OnClick(lb);
+};
+
+// A memo's lines as one text, a line break between lines.
+std::string JoinedLines(const TStringList& lines) {
+    std::string text;
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (i) text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+// Shows the memo's model on its widget: lines added at the end are
+// written there, another text replaces the widget's; a selection the
+// program made is shown.
+void ShowMemo(QPlainTextEdit* w, const TMemo* m, TMemoShown* shown) {
+    if (!shown->Same(m->Lines)) {
+        std::string text = JoinedLines(m->Lines);
+        const std::string& old = shown->Text;
+        const bool append = text.size() > old.size() && text.compare(0, old.size(), old) == 0 &&
+                            (old.empty() || text[old.size()] == '\n');
+        // The caret after the last line, the view at the lines'
+        // beginnings: a memo's Lines.Add leaves the caret at the
+        // start of a new line, so the newest line shows from its
+        // start (the log's set names among the first words).
+        auto toEnd = [w] {
+            QTextCursor cur = w->textCursor();
+            cur.movePosition(QTextCursor::End);
+            w->setTextCursor(cur);
+            w->ensureCursorVisible();
+            w->horizontalScrollBar()->setValue(w->horizontalScrollBar()->minimum());
+        };
+        if (append) {
+            // Lines added at the end: written there (as the log and
+            // the consoles expect).
+            std::string rest = text.substr(old.size());
+            const QString now = w->toPlainText();
+            if (!rest.empty() && rest[0] == '\n' && (now.isEmpty() || now.endsWith('\n'))) rest.erase(0, 1);
+            QTextCursor cur = w->textCursor();
+            cur.movePosition(QTextCursor::End);
+            cur.insertText(Q(rest));
+            toEnd();
+        } else {
+            // A text replaced: a caret at the end (the log's, cleared
+            // at its line limit) goes to the new end; another keeps
+            // its place.
+            const QTextCursor was = w->textCursor();
+            const bool followed = !was.hasSelection() && was.atEnd();
+            const int at = was.position();
+            w->setPlainText(Q(text));
+            if (followed) {
+                toEnd();
             } else {
-                lb->ClickItem(i);
-            }
-        });
-        QObject::connect(w, &QListWidget::itemDoubleClicked, w, [lb, &syncing](QListWidgetItem*) {
-            if (!syncing) lb->DblClick();
-        });
-        // The items last shown: unchanged ones cost a comparison.
-        auto items = std::make_shared<std::vector<std::string>>();
-        auto font = std::make_shared<QFont>();
-        syncs_.push_back([w, lb, items, font, &syncing] {
-            TSyncing g(syncing);
-            QSignalBlocker b(w);
-            const int n = lb->Items.Count();
-            bool same = w->count() == n && int(items->size()) == n;
-            for (int i = 0; same && i < n; ++i) same = (*items)[std::size_t(i)] == lb->Items[i];
-            if (!same) {
-                w->clear();
-                items->clear();
-                for (int i = 0; i < n; ++i) {
-                    items->push_back(lb->Items[i]);
-                    w->addItem(ShownText(lb->Items[i], kLineMost));
-                }
-            }
-            if ((!same || w->font() != *font) && n > 0) {
-                // The list scrolls sideways to the end of its widest item
-                // (Qt gives uniform rows the size of the last one).
-                *font = w->font();
-                QListWidgetItem* last = w->item(n - 1);
-                last->setData(Qt::SizeHintRole, QVariant());
-                last->setSizeHint(QSize(WidestItem(*w), w->sizeHintForRow(n - 1)));
-                w->doItemsLayout();
-            }
-            for (int i = 0; i < n; ++i) {
-                const bool sel = lb->MultiSelect ? lb->Selected(i) : i == lb->ItemIndex;
-                if (w->item(i)->isSelected() != sel) w->item(i)->setSelected(sel);
-            }
-            if (lb->ItemIndex >= 0 && lb->ItemIndex < n && w->currentRow() != lb->ItemIndex)
-                w->setCurrentRow(lb->ItemIndex, QItemSelectionModel::NoUpdate);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* cb = dynamic_cast<TComboBox*>(&c)) {
-        auto* w = new QComboBox(parent);
-        w->setEditable(true);
-        w->setInsertPolicy(QComboBox::NoInsert);
-        w->setMaxVisibleItems(std::max(8, cb->DropDownCount));
-        w->setMinimumContentsLength(8);
-        w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        ShowCutTexts(w->view());
-        QObject::connect(w, &QComboBox::activated, w, [cb, &syncing](int i) {
-            if (!syncing) cb->SelectItem(i);
-        });
-        QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [cb, &syncing](const QString& t) {
-            if (!syncing) cb->SetTextByUser(S(t));
-        });
-        auto items = std::make_shared<std::vector<std::string>>();
-        syncs_.push_back([w, cb, items, &syncing] {
-            TSyncing g(syncing);
-            QSignalBlocker b(w);
-            const int n = cb->Items.Count();
-            bool same = w->count() == n && int(items->size()) == n;
-            for (int i = 0; same && i < n; ++i) same = (*items)[std::size_t(i)] == cb->Items[i];
-            if (!same) {
-                w->clear();
-                items->clear();
-                for (int i = 0; i < n; ++i) {
-                    items->push_back(cb->Items[i]);
-                    w->addItem(ShownText(cb->Items[i], kLineMost));
-                }
-                // The drop-down list as wide as its widest item, within the
-                // screen (a wider one shows it as a tool tip).
-                QScrollBar* bar = w->view()->verticalScrollBar();
-                const int most = WidestItem(*w->view()) + (n > w->maxVisibleItems() ? bar->sizeHint().width() : 0);
-                const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-                w->view()->setMinimumWidth(screen ? std::min(most, screen->availableGeometry().width()) : most);
-            }
-            if (w->currentIndex() != cb->ItemIndex && cb->ItemIndex < n) w->setCurrentIndex(cb->ItemIndex);
-            if (w->lineEdit()->text() != Q(cb->Text)) w->lineEdit()->setText(Q(cb->Text));
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* m = dynamic_cast<TMemo*>(&c)) {
-        auto* w = new QPlainTextEdit(parent);
-        w->setReadOnly(m->ReadOnly);
-        w->setLineWrapMode(m->WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        // What the model held when the screen last showed it or took the
-        // user's text: the widget is touched only when the model changed
-        // since (the user's trailing line break and caret stay).
-        struct TMemoShown {
-            std::string Text;
-            std::vector<std::string> Lines;  // the model's lines as Text joins them
-            int SelStart = 0, SelLength = 0;
-            QString Plain;  // the widget's text when last reported or shown
-            // Whether the model's lines are still those of Text: compared,
-            // not joined (a long log costs no copy at each round).
-            bool Same(const TStringList& l) const {
-                if (int(Lines.size()) != l.Count()) return false;
-                for (int i = 0; i < l.Count(); ++i)
-                    if (Lines[std::size_t(i)] != l[i]) return false;
-                return true;
-            }
-            void Take(const TStringList& l, std::string joined) {
-                Text = std::move(joined);
-                Lines = l.Lines();
-            }
-        };
-        auto shown = std::make_shared<TMemoShown>();
-        auto joined = [m] {
-            std::string text;
-            for (int i = 0; i < m->Lines.Count(); ++i) {
-                if (i) text += '\n';
-                text += m->Lines[i];
-            }
-            return text;
-        };
-        QObject::connect(w, &QPlainTextEdit::textChanged, w, [w, m, shown, joined, &syncing] {
-            // Qt reports some edits in steps (a line break twice): OnChange
-            // once the text is another.
-            if (syncing || w->toPlainText() == shown->Plain) return;
-            shown->Plain = w->toPlainText();
-            m->Lines.SetText(S(shown->Plain));
-            shown->Take(m->Lines, joined());
-            if (m->OnChange) m->OnChange(m);
-        });
-        QObject::connect(w, &QPlainTextEdit::selectionChanged, w, [w, m, shown, &syncing] {
-            if (syncing) return;
-            const QTextCursor cur = w->textCursor();
-            m->SelStart = shown->SelStart = cur.selectionStart();
-            m->SelLength = shown->SelLength = cur.selectionEnd() - cur.selectionStart();
-        });
-        auto sync = [w, m, shown, joined, &syncing] {
-            TSyncing g(syncing);
-            if (!shown->Same(m->Lines)) {
-                std::string text = joined();
-                const std::string& old = shown->Text;
-                const bool append = text.size() > old.size() && text.compare(0, old.size(), old) == 0 &&
-                                    (old.empty() || text[old.size()] == '\n');
-                // The caret after the last line, the view at the lines'
-                // beginnings: a memo's Lines.Add leaves the caret at the
-                // start of a new line, so the newest line shows from its
-                // start (the log's set names among the first words).
-                auto toEnd = [w] {
-                    QTextCursor cur = w->textCursor();
-                    cur.movePosition(QTextCursor::End);
-                    w->setTextCursor(cur);
-                    w->ensureCursorVisible();
-                    w->horizontalScrollBar()->setValue(w->horizontalScrollBar()->minimum());
-                };
-                if (append) {
-                    // Lines added at the end: written there (as the log and
-                    // the consoles expect).
-                    std::string rest = text.substr(old.size());
-                    const QString now = w->toPlainText();
-                    if (!rest.empty() && rest[0] == '\n' && (now.isEmpty() || now.endsWith('\n'))) rest.erase(0, 1);
-                    QTextCursor cur = w->textCursor();
-                    cur.movePosition(QTextCursor::End);
-                    cur.insertText(Q(rest));
-                    toEnd();
-                } else {
-                    // A text replaced: a caret at the end (the log's, cleared
-                    // at its line limit) goes to the new end; another keeps
-                    // its place.
-                    const QTextCursor was = w->textCursor();
-                    const bool followed = !was.hasSelection() && was.atEnd();
-                    const int at = was.position();
-                    w->setPlainText(Q(text));
-                    if (followed) {
-                        toEnd();
-                    } else {
-                        QTextCursor cur = w->textCursor();
-                        cur.setPosition(std::min(at, int(w->document()->characterCount()) - 1));
-                        w->setTextCursor(cur);
-                    }
-                }
-                shown->Take(m->Lines, std::move(text));
-                shown->Plain = w->toPlainText();
-            }
-            if (m->SelStart != shown->SelStart || m->SelLength != shown->SelLength) {
-                // A selection the program made ("Select all").
-                const int n = int(w->document()->characterCount()) - 1;
                 QTextCursor cur = w->textCursor();
-                cur.setPosition(std::clamp(m->SelStart, 0, n));
-                cur.setPosition(std::clamp(m->SelStart + m->SelLength, 0, n), QTextCursor::KeepAnchor);
+                cur.setPosition(std::min(at, int(w->document()->characterCount()) - 1));
                 w->setTextCursor(cur);
-                shown->SelStart = m->SelStart;
-                shown->SelLength = m->SelLength;
             }
-        };
-        syncs_.push_back(sync);
-        Common(c, w);
-        // A key reaches OnKeyDown with the caret's line as it stands before
-        // the key; what the handler added is shown before the key acts.
-        SetKeyHooks(
-            w, [w, m] { m->CaretLine = w->textCursor().blockNumber(); }, sync);
-        return w;
+        }
+        shown->Take(m->Lines, std::move(text));
+        shown->Plain = w->toPlainText();
     }
-    if (auto* e = dynamic_cast<TEdit*>(&c)) {
-        auto* w = new QLineEdit(parent);
-        if (e->MaxLength > 0) w->setMaxLength(e->MaxLength);
-        // The text last shown or typed: the widget follows the model only
-        // when the model changed since (a long text costs nothing then).
-        auto shown = std::make_shared<std::string>();
-        QObject::connect(w, &QLineEdit::textEdited, w, [e, shown, &syncing](const QString& t) {
-            if (syncing) return;
-            *shown = S(t);
-            e->SetTextByUser(*shown);
-        });
-        syncs_.push_back([w, e, shown, first = true, &syncing]() mutable {
-            TSyncing g(syncing);
-            if (w->isReadOnly() != e->ReadOnly) w->setReadOnly(e->ReadOnly);
-            if (first || e->Text != *shown) {
-                first = false;
-                *shown = e->Text;
-                w->setText(Q(e->Text));
-            }
-        });
-        Common(c, w);
-        return w;
+    if (m->SelStart != shown->SelStart || m->SelLength != shown->SelLength) {
+        // A selection the program made ("Select all").
+        const int n = int(w->document()->characterCount()) - 1;
+        QTextCursor cur = w->textCursor();
+        cur.setPosition(std::clamp(m->SelStart, 0, n));
+        cur.setPosition(std::clamp(m->SelStart + m->SelLength, 0, n), QTextCursor::KeepAnchor);
+        w->setTextCursor(cur);
+        shown->SelStart = m->SelStart;
+        shown->SelLength = m->SelLength;
     }
-    if (auto* se = dynamic_cast<TSpinEdit*>(&c)) {
-        auto* w = new QSpinBox(parent);
-        // While the user types, a number on its way to a valid one (5 on the
-        // way to 500 with 20 as the least) is not put back to the model's
-        // clamped value; the value shows once the typing ends.
-        auto shown = std::make_shared<int>(se->Value);
-        QObject::connect(w, &QSpinBox::valueChanged, w, [se, shown, &syncing](int v) {
-            if (syncing || v == se->Value) return;
-            se->SetValueByUser(v);
-            *shown = se->MaxValue > se->MinValue ? std::clamp(v, se->MinValue, se->MaxValue) : v;
-        });
-        QObject::connect(w, &QSpinBox::editingFinished, w, [w, se, shown, &syncing] {
-            TSyncing g(syncing);
-            if (w->value() != se->Value) w->setValue(se->Value);
-            *shown = se->Value;
-        });
-        syncs_.push_back([w, se, shown, &syncing] {
-            TSyncing g(syncing);
-            const int lo = se->MaxValue > se->MinValue ? se->MinValue : -1000000000;
-            const int hi = se->MaxValue > se->MinValue ? se->MaxValue : 1000000000;
-            // The user's range while typing: the model clamps what it takes.
-            if (!w->hasFocus() && (w->minimum() != lo || w->maximum() != hi)) w->setRange(lo, hi);
-            if (w->hasFocus() && (w->minimum() > lo || w->maximum() < hi)) w->setRange(lo, hi);
-            if (w->singleStep() != se->Increment) w->setSingleStep(se->Increment);
-            if (se->Value != *shown || (!w->hasFocus() && w->value() != se->Value)) {
-                *shown = se->Value;
-                w->setValue(se->Value);
-            }
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* ck = dynamic_cast<TCheckBox*>(&c)) {
-        auto* w = new QCheckBox(parent);
-        QObject::connect(w, &QCheckBox::clicked, w, [ck, &syncing](bool) {
-            if (!syncing) ck->Click();
-        });
-        syncs_.push_back([w, ck, &syncing] {
-            TSyncing g(syncing);
-            if (w->text() != Q(ck->Caption)) w->setText(Q(ck->Caption));
-            if (w->isChecked() != ck->Checked) w->setChecked(ck->Checked);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* rb = dynamic_cast<TRadioButton*>(&c)) {
-        auto* w = new QRadioButton(parent);
-        w->setAutoExclusive(false);
-        QObject::connect(w, &QRadioButton::clicked, w, [rb, &syncing](bool) {
-            if (!syncing) rb->Click();
-        });
-        syncs_.push_back([w, rb, &syncing] {
-            TSyncing g(syncing);
-            if (w->text() != Q(rb->Caption)) w->setText(Q(rb->Caption));
-            if (w->isChecked() != rb->Checked) w->setChecked(rb->Checked);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* rg = dynamic_cast<TRadioGroup*>(&c)) {
-        auto* w = new QGroupBox(parent);
-        auto* grid = new QGridLayout(w);
-        grid->setContentsMargins(6, 2, 6, 4);
-        auto buttons = std::make_shared<std::vector<QRadioButton*>>();
-        syncs_.push_back([w, grid, rg, buttons, &syncing] {
-            TSyncing g(syncing);
-            if (w->title() != Q(rg->Caption)) w->setTitle(Q(rg->Caption));
-            const int n = rg->Items.Count();
-            bool same = int(buttons->size()) == n;
-            for (int i = 0; same && i < n; ++i) same = (*buttons)[std::size_t(i)]->text() == Q(rg->Items[i]);
-            if (!same) {
-                for (QRadioButton* b : *buttons) delete b;
-                buttons->clear();
-                const int cols = std::max(1, rg->Columns);
-                const int rows = (n + cols - 1) / cols;
-                for (int i = 0; i < n; ++i) {
-                    auto* b = new QRadioButton(Q(rg->Items[i]), w);
-                    b->setAutoExclusive(false);
-                    QObject::connect(b, &QRadioButton::clicked, b, [rg, i, &syncing](bool) {
-                        if (!syncing) rg->SelectItem(i);
-                    });
-                    grid->addWidget(b, i % std::max(1, rows), i / std::max(1, rows));
-                    buttons->push_back(b);
-                }
-            }
+}
+
+// A check box or a radio button: its caption and tick shown, a click to
+// the model.
+template <class TTick>
+void BindTick(QAbstractButton* w, TTick* tick, bool& syncing, std::vector<std::function<void()>>& syncs) {
+    QObject::connect(w, &QAbstractButton::clicked, w, [tick, &syncing](bool) {
+        if (!syncing) tick->Click();
+    });
+    syncs.push_back([w, tick, &syncing] {
+        TSyncing g(syncing);
+        if (w->text() != Q(tick->Caption)) w->setText(Q(tick->Caption));
+        if (w->isChecked() != tick->Checked) w->setChecked(tick->Checked);
+    });
+}
+
+template <class TKind>
+bool IsA(const TControl& c) {
+    return dynamic_cast<const TKind*>(&c) != nullptr;
+}
+bool IsMenuButton(const TControl& c) {
+    auto* tb = dynamic_cast<const TToolButton*>(&c);
+    return tb && tb->DropdownMenu;
+}
+bool IsBox(const TControl& c) { return IsA<TGroupBox>(c) || IsA<TPanel>(c); }
+
+}  // namespace
+
+// A control's widget, by its kind: the first kind in the table that the
+// control is picks the maker. A kind derived from another comes before it
+// (a tool button with a menu before the other buttons); kinds derived
+// outside the toolkit take their base's widget (a chart a paint box's, a
+// file list a list box's). A label, and any control of no kind here, shows
+// its caption. Each maker builds the widget, adds the syncs that show the
+// model on it, connects the widget's signals to the model's user actions
+// and binds the widget to the control (Common).
+QWidget* TView::Make(TControl& c, QWidget* parent, const TCellLookFn& look) {
+    struct TKindMaker {
+        bool (*Takes)(const TControl&);
+        QWidget* (TView::*Make)(TControl&, QWidget*, const TCellLookFn&);
+    };
+    static const TKindMaker kMakers[] = {
+        {IsA<TPaintBox>, &TView::MakePaintBox},
+        {IsA<TStringGrid>, &TView::MakeGrid},
+        {IsA<TListBox>, &TView::MakeListBox},
+        {IsA<TComboBox>, &TView::MakeComboBox},
+        {IsA<TMemo>, &TView::MakeMemo},
+        {IsA<TEdit>, &TView::MakeEdit},
+        {IsA<TSpinEdit>, &TView::MakeSpinEdit},
+        {IsA<TCheckBox>, &TView::MakeCheckBox},
+        {IsA<TRadioButton>, &TView::MakeRadioButton},
+        {IsA<TRadioGroup>, &TView::MakeRadioGroup},
+        {IsMenuButton, &TView::MakeMenuButton},
+        {IsA<TButton>, &TView::MakeButton},  // and a bit, speed or tool button
+        {IsA<TProgressBar>, &TView::MakeProgressBar},
+        {IsA<TTrackBar>, &TView::MakeTrackBar},
+        {IsA<TScrollBar>, &TView::MakeScrollBar},
+        {IsA<TStatusBar>, &TView::MakeStatusBar},
+        {IsA<TPageControl>, &TView::MakePageControl},
+        {IsBox, &TView::MakeBox},
+    };
+    for (const TKindMaker& k : kMakers)
+        if (k.Takes(c)) return (this->*k.Make)(c, parent, look);
+    return MakeLabel(c, parent, look);
+}
+
+QWidget* TView::MakePaintBox(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* pb = static_cast<TPaintBox*>(&c);
+    auto* w = new TPaintBoxWidget(*pb, parent);
+    boxes_.push_back(w);
+    syncs_.push_back([w] { w->Sync(); });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeGrid(TControl& c, QWidget* parent, const TCellLookFn& look) {
+    auto* g = static_cast<TStringGrid*>(&c);
+    auto* w = new TGridView(*g, look, parent);
+    grids_.push_back(w);
+    ShowCutTexts(w);
+    syncs_.push_back([w] { w->Sync(); });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeListBox(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* lb = static_cast<TListBox*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QListWidget(parent);
+    w->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    w->setUniformItemSizes(true);
+    w->viewport()->installEventFilter(new TOnlyLeftSelects(w));
+    ShowCutTexts(w);
+    QObject::connect(w, &QListWidget::itemPressed, w, [w, lb, &syncing](QListWidgetItem* it) {
+        if (syncing) return;
+        const int i = w->row(it);
+        const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+        if (lb->MultiSelect && (mods & (Qt::ControlModifier | Qt::ShiftModifier))) {
+            // Extending the selection: the model takes the screen's selection.
+            for (int k = 0; k < w->count(); ++k) lb->SetSelected(k, w->item(k)->isSelected());
+            lb->ItemIndex = i;
+            if (lb->OnClick && lb->Enabled) lb->OnClick(lb);
+        } else {
+            lb->ClickItem(i);
+        }
+    });
+    QObject::connect(w, &QListWidget::itemDoubleClicked, w, [lb, &syncing](QListWidgetItem*) {
+        if (!syncing) lb->DblClick();
+    });
+    // The items last shown: unchanged ones cost a comparison.
+    auto items = std::make_shared<std::vector<std::string>>();
+    auto font = std::make_shared<QFont>();
+    syncs_.push_back([w, lb, items, font, &syncing] {
+        TSyncing g(syncing);
+        QSignalBlocker b(w);
+        const int n = lb->Items.Count();
+        bool same = w->count() == n && int(items->size()) == n;
+        for (int i = 0; same && i < n; ++i) same = (*items)[std::size_t(i)] == lb->Items[i];
+        if (!same) {
+            w->clear();
+            items->clear();
             for (int i = 0; i < n; ++i) {
-                QRadioButton* b = (*buttons)[std::size_t(i)];
-                if (b->isChecked() != (i == rg->ItemIndex)) b->setChecked(i == rg->ItemIndex);
+                items->push_back(lb->Items[i]);
+                w->addItem(ShownText(lb->Items[i], kLineMost));
             }
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* tb = dynamic_cast<TToolButton*>(&c); tb && tb->DropdownMenu) {
-        // A button with its menu: the menu drops down, built from the items
-        // as they are when it opens (OnPopup first).
-        auto* w = new QToolButton(parent);
-        w->setPopupMode(QToolButton::InstantPopup);
-        w->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        auto* menu = new QMenu(w);
-        w->setMenu(menu);
-        TPopupMenu* popup = tb->DropdownMenu;
-        BindDropdown(menu, popup);
-        syncs_.push_back([w, tb] {
-            const QString text = Q(tb->Caption);
-            if (w->text() != text) w->setText(text);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* bt = dynamic_cast<TButton*>(&c)) {
-        auto* w = new QPushButton(parent);
-        w->setAutoDefault(false);
-        QObject::connect(w, &QPushButton::clicked, w, [bt, &syncing](bool) {
-            if (!syncing) bt->Click();
-        });
-        auto* sb = dynamic_cast<TSpeedButton*>(bt);
-        if (sb) w->setCheckable(sb->GroupIndex != 0 || sb->AllowAllUp);
-        const bool tool = inToolBar_;
-        if (tool) {
-            w->setFlat(true);
-            w->setMaximumWidth(110);
         }
-        syncs_.push_back([w, bt, sb, tool] {
-            // "..." buttons and the like keep a small width; a tool button
-            // without a caption shows the start of its hint (all of it as
-            // the tool tip).
-            QString text = Q(bt->Caption.empty() && !bt->Hint.empty() ? bt->Hint : bt->Caption);
-            if (tool && bt->Caption.empty()) text = ToolText(text);
-            if (w->text() != text) w->setText(text);
-            if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
-            // A speed button that goes down is a toggle (the table editor's
-            // pin): it shows whether it is pressed.
-            if (sb && sb->Down && !w->isCheckable()) w->setCheckable(true);
-            if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
-        });
-        // "...", "+" and the like keep a small width; a word ("Up", "OK")
-        // takes its place's width, so its face is where its siblings' are.
-        const bool sign = std::none_of(bt->Caption.begin(), bt->Caption.end(),
-                                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
-        if (bt->Caption.size() <= 3 && !bt->Caption.empty() && sign) w->setMaximumWidth(40);
-        Common(c, w);
-        return w;
-    }
-    if (auto* pr = dynamic_cast<TProgressBar*>(&c)) {
-        auto* w = new QProgressBar(parent);
-        w->setTextVisible(false);
-        w->setMaximumHeight(16);
-        syncs_.push_back([w, pr] {
-            // A bar whose maximum is not above its minimum is empty (Qt would
-            // show its busy bar, animated at a cost while the program idles).
-            const bool empty = pr->Max <= pr->Min;
-            const int lo = empty ? 0 : pr->Min, hi = empty ? 1 : pr->Max;
-            const int at = empty ? 0 : std::clamp(pr->Position, lo, hi);
-            if (w->minimum() != lo || w->maximum() != hi) w->setRange(lo, hi);
-            if (w->value() != at) w->setValue(at);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* tb = dynamic_cast<TTrackBar*>(&c)) {
-        auto* w = new QSlider(Qt::Horizontal, parent);
-        QObject::connect(w, &QSlider::valueChanged, w, [tb, &syncing](int v) {
-            if (!syncing && v != tb->Position) tb->SetPositionByUser(v);
-        });
-        syncs_.push_back([w, tb, &syncing] {
-            TSyncing g(syncing);
-            w->setRange(tb->Min, tb->Max);
-            if (w->value() != tb->Position) w->setValue(tb->Position);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* sc = dynamic_cast<TScrollBar*>(&c)) {
-        auto* w = new QScrollBar(sc->Kind == sbVertical ? Qt::Vertical : Qt::Horizontal, parent);
-        QObject::connect(w, &QScrollBar::valueChanged, w, [sc, &syncing](int v) {
-            if (!syncing && v != sc->Position) sc->ScrollByUser(scPosition, v);
-        });
-        syncs_.push_back([w, sc, &syncing] {
-            TSyncing g(syncing);
-            w->setRange(sc->Min, sc->Max);
-            w->setSingleStep(sc->SmallChange);
-            w->setPageStep(sc->LargeChange);
-            if (w->value() != sc->Position) w->setValue(sc->Position);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* st = dynamic_cast<TStatusBar*>(&c)) {
-        auto* w = new QStatusBar(parent);
-        w->setSizeGripEnabled(false);
-        auto labels = std::make_shared<std::vector<QLabel*>>();
-        syncs_.push_back([w, st, labels] {
-            const int n = st->Panels.Count();
-            while (int(labels->size()) < n) {
-                auto* l = new QLabel(w);
-                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                w->addWidget(l, 1);
-                labels->push_back(l);
-            }
-            for (int i = 0; i < int(labels->size()); ++i) {
-                QLabel* l = (*labels)[std::size_t(i)];
-                l->setVisible(i < n && !st->SimplePanel);
-                if (i >= n) continue;
-                // The panels' widths as given; the last takes the rest.
-                if (i + 1 < n) {
-                    l->setFixedWidth(st->Panels[i].Width);
-                } else {
-                    l->setMinimumWidth(std::min(st->Panels[i].Width, 50));
-                    l->setMaximumWidth(QWIDGETSIZE_MAX);
-                }
-                if (l->text() != Q(st->Panels[i].Text)) l->setText(Q(st->Panels[i].Text));
-            }
-            if (st->SimplePanel) w->showMessage(Q(st->SimpleText));
-            const QString sheet = st->Color == clBtnFace
-                                      ? QString()
-                                      : QStringLiteral("QStatusBar { background-color: rgb(%1, %2, %3); }")
-                                            .arg(st->Color & 0xFF)
-                                            .arg((st->Color >> 8) & 0xFF)
-                                            .arg((st->Color >> 16) & 0xFF);
-            if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (auto* pc = dynamic_cast<TPageControl*>(&c)) {
-        auto* w = new QTabWidget(parent);
-        for (int i = 0; i < pc->PageCount(); ++i) {
-            TTabSheet* sheet = pc->Pages(i);
-            // A page larger than the window scrolls rather than widening it.
-            auto* scroll = new QScrollArea(w);
-            scroll->setWidgetResizable(true);
-            scroll->setFrameShape(QFrame::NoFrame);
-            auto* page = new QWidget(scroll);
-            auto* l = new QVBoxLayout(page);
-            l->setContentsMargins(6, 6, 6, 6);
-            BuildContent(page, l, sheet);
-            scroll->setWidget(page);
-            widgets_[sheet] = scroll;
-            w->addTab(scroll, Q(sheet->Caption));
-            syncs_.push_back([page, sheet] {
-                if (page->isEnabled() != sheet->Enabled) page->setEnabled(sheet->Enabled);
-            });
+        if ((!same || w->font() != *font) && n > 0) {
+            // The list scrolls sideways to the end of its widest item
+            // (Qt gives uniform rows the size of the last one).
+            *font = w->font();
+            QListWidgetItem* last = w->item(n - 1);
+            last->setData(Qt::SizeHintRole, QVariant());
+            last->setSizeHint(QSize(WidestItem(*w), w->sizeHintForRow(n - 1)));
+            w->doItemsLayout();
         }
-        QObject::connect(w, &QTabWidget::currentChanged, w, [w, pc, &syncing](int i) {
-            if (syncing || i < 0 || i >= pc->PageCount()) return;
-            if (!pc->SelectPageByUser(pc->Pages(i))) {
-                TSyncing g(syncing);
-                w->setCurrentIndex(pc->ActivePageIndex());
+        for (int i = 0; i < n; ++i) {
+            const bool sel = lb->MultiSelect ? lb->Selected(i) : i == lb->ItemIndex;
+            if (w->item(i)->isSelected() != sel) w->item(i)->setSelected(sel);
+        }
+        if (lb->ItemIndex >= 0 && lb->ItemIndex < n && w->currentRow() != lb->ItemIndex)
+            w->setCurrentRow(lb->ItemIndex, QItemSelectionModel::NoUpdate);
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeComboBox(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* cb = static_cast<TComboBox*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QComboBox(parent);
+    w->setEditable(true);
+    w->setInsertPolicy(QComboBox::NoInsert);
+    w->setMaxVisibleItems(std::max(8, cb->DropDownCount));
+    w->setMinimumContentsLength(8);
+    w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ShowCutTexts(w->view());
+    QObject::connect(w, &QComboBox::activated, w, [cb, &syncing](int i) {
+        if (!syncing) cb->SelectItem(i);
+    });
+    QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [cb, &syncing](const QString& t) {
+        if (!syncing) cb->SetTextByUser(S(t));
+    });
+    auto items = std::make_shared<std::vector<std::string>>();
+    syncs_.push_back([w, cb, items, &syncing] {
+        TSyncing g(syncing);
+        QSignalBlocker b(w);
+        const int n = cb->Items.Count();
+        bool same = w->count() == n && int(items->size()) == n;
+        for (int i = 0; same && i < n; ++i) same = (*items)[std::size_t(i)] == cb->Items[i];
+        if (!same) {
+            w->clear();
+            items->clear();
+            for (int i = 0; i < n; ++i) {
+                items->push_back(cb->Items[i]);
+                w->addItem(ShownText(cb->Items[i], kLineMost));
             }
+            // The drop-down list as wide as its widest item, within the
+            // screen (a wider one shows it as a tool tip).
+            QScrollBar* bar = w->view()->verticalScrollBar();
+            const int most = WidestItem(*w->view()) + (n > w->maxVisibleItems() ? bar->sizeHint().width() : 0);
+            const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+            w->view()->setMinimumWidth(screen ? std::min(most, screen->availableGeometry().width()) : most);
+        }
+        if (w->currentIndex() != cb->ItemIndex && cb->ItemIndex < n) w->setCurrentIndex(cb->ItemIndex);
+        if (w->lineEdit()->text() != Q(cb->Text)) w->lineEdit()->setText(Q(cb->Text));
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeMemo(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* m = static_cast<TMemo*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QPlainTextEdit(parent);
+    w->setReadOnly(m->ReadOnly);
+    w->setLineWrapMode(m->WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    auto shown = std::make_shared<TMemoShown>();
+    QObject::connect(w, &QPlainTextEdit::textChanged, w, [w, m, shown, &syncing] {
+        // Qt reports some edits in steps (a line break twice): OnChange
+        // once the text is another.
+        if (syncing || w->toPlainText() == shown->Plain) return;
+        shown->Plain = w->toPlainText();
+        m->Lines.SetText(S(shown->Plain));
+        shown->Take(m->Lines, JoinedLines(m->Lines));
+        if (m->OnChange) m->OnChange(m);
+    });
+    QObject::connect(w, &QPlainTextEdit::selectionChanged, w, [w, m, shown, &syncing] {
+        if (syncing) return;
+        const QTextCursor cur = w->textCursor();
+        m->SelStart = shown->SelStart = cur.selectionStart();
+        m->SelLength = shown->SelLength = cur.selectionEnd() - cur.selectionStart();
+    });
+    auto sync = [w, m, shown, &syncing] {
+        TSyncing g(syncing);
+        ShowMemo(w, m, shown.get());
+    };
+    syncs_.push_back(sync);
+    Common(c, w);
+    // A key reaches OnKeyDown with the caret's line as it stands before
+    // the key; what the handler added is shown before the key acts.
+    SetKeyHooks(
+        w, [w, m] { m->CaretLine = w->textCursor().blockNumber(); }, sync);
+    return w;
+}
+
+QWidget* TView::MakeEdit(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* e = static_cast<TEdit*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QLineEdit(parent);
+    if (e->MaxLength > 0) w->setMaxLength(e->MaxLength);
+    // The text last shown or typed: the widget follows the model only
+    // when the model changed since (a long text costs nothing then).
+    auto shown = std::make_shared<std::string>();
+    QObject::connect(w, &QLineEdit::textEdited, w, [e, shown, &syncing](const QString& t) {
+        if (syncing) return;
+        *shown = S(t);
+        e->SetTextByUser(*shown);
+    });
+    syncs_.push_back([w, e, shown, first = true, &syncing]() mutable {
+        TSyncing g(syncing);
+        if (w->isReadOnly() != e->ReadOnly) w->setReadOnly(e->ReadOnly);
+        if (first || e->Text != *shown) {
+            first = false;
+            *shown = e->Text;
+            w->setText(Q(e->Text));
+        }
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeSpinEdit(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* se = static_cast<TSpinEdit*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QSpinBox(parent);
+    // While the user types, a number on its way to a valid one (5 on the
+    // way to 500 with 20 as the least) is not put back to the model's
+    // clamped value; the value shows once the typing ends.
+    auto shown = std::make_shared<int>(se->Value);
+    QObject::connect(w, &QSpinBox::valueChanged, w, [se, shown, &syncing](int v) {
+        if (syncing || v == se->Value) return;
+        se->SetValueByUser(v);
+        *shown = se->MaxValue > se->MinValue ? std::clamp(v, se->MinValue, se->MaxValue) : v;
+    });
+    QObject::connect(w, &QSpinBox::editingFinished, w, [w, se, shown, &syncing] {
+        TSyncing g(syncing);
+        if (w->value() != se->Value) w->setValue(se->Value);
+        *shown = se->Value;
+    });
+    syncs_.push_back([w, se, shown, &syncing] {
+        TSyncing g(syncing);
+        const int lo = se->MaxValue > se->MinValue ? se->MinValue : -1000000000;
+        const int hi = se->MaxValue > se->MinValue ? se->MaxValue : 1000000000;
+        // The user's range while typing: the model clamps what it takes.
+        if (!w->hasFocus() && (w->minimum() != lo || w->maximum() != hi)) w->setRange(lo, hi);
+        if (w->hasFocus() && (w->minimum() > lo || w->maximum() < hi)) w->setRange(lo, hi);
+        if (w->singleStep() != se->Increment) w->setSingleStep(se->Increment);
+        if (se->Value != *shown || (!w->hasFocus() && w->value() != se->Value)) {
+            *shown = se->Value;
+            w->setValue(se->Value);
+        }
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeCheckBox(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* w = new QCheckBox(parent);
+    BindTick(w, static_cast<TCheckBox*>(&c), syncing_, syncs_);
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeRadioButton(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* w = new QRadioButton(parent);
+    w->setAutoExclusive(false);
+    BindTick(w, static_cast<TRadioButton*>(&c), syncing_, syncs_);
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeRadioGroup(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* rg = static_cast<TRadioGroup*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QGroupBox(parent);
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(6, 2, 6, 4);
+    auto buttons = std::make_shared<std::vector<QRadioButton*>>();
+    syncs_.push_back([w, grid, rg, buttons, &syncing] {
+        TSyncing g(syncing);
+        if (w->title() != Q(rg->Caption)) w->setTitle(Q(rg->Caption));
+        const int n = rg->Items.Count();
+        bool same = int(buttons->size()) == n;
+        for (int i = 0; same && i < n; ++i) same = (*buttons)[std::size_t(i)]->text() == Q(rg->Items[i]);
+        if (!same) {
+            for (QRadioButton* b : *buttons) delete b;
+            buttons->clear();
+            const int cols = std::max(1, rg->Columns);
+            const int rows = (n + cols - 1) / cols;
+            for (int i = 0; i < n; ++i) {
+                auto* b = new QRadioButton(Q(rg->Items[i]), w);
+                b->setAutoExclusive(false);
+                QObject::connect(b, &QRadioButton::clicked, b, [rg, i, &syncing](bool) {
+                    if (!syncing) rg->SelectItem(i);
+                });
+                grid->addWidget(b, i % std::max(1, rows), i / std::max(1, rows));
+                buttons->push_back(b);
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            QRadioButton* b = (*buttons)[std::size_t(i)];
+            if (b->isChecked() != (i == rg->ItemIndex)) b->setChecked(i == rg->ItemIndex);
+        }
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeMenuButton(TControl& c, QWidget* parent, const TCellLookFn&) {
+    // A button with its menu: the menu drops down, built from the items
+    // as they are when it opens (OnPopup first).
+    auto* tb = static_cast<TToolButton*>(&c);
+    auto* w = new QToolButton(parent);
+    w->setPopupMode(QToolButton::InstantPopup);
+    w->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* menu = new QMenu(w);
+    w->setMenu(menu);
+    TPopupMenu* popup = tb->DropdownMenu;
+    BindDropdown(menu, popup);
+    syncs_.push_back([w, tb] {
+        const QString text = Q(tb->Caption);
+        if (w->text() != text) w->setText(text);
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeButton(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* bt = static_cast<TButton*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QPushButton(parent);
+    w->setAutoDefault(false);
+    QObject::connect(w, &QPushButton::clicked, w, [bt, &syncing](bool) {
+        if (!syncing) bt->Click();
+    });
+    auto* sb = dynamic_cast<TSpeedButton*>(bt);
+    if (sb) w->setCheckable(sb->GroupIndex != 0 || sb->AllowAllUp);
+    const bool tool = inToolBar_;
+    if (tool) {
+        w->setFlat(true);
+        w->setMaximumWidth(110);
+    }
+    syncs_.push_back([w, bt, sb, tool] {
+        // "..." buttons and the like keep a small width; a tool button
+        // without a caption shows the start of its hint (all of it as
+        // the tool tip).
+        QString text = Q(bt->Caption.empty() && !bt->Hint.empty() ? bt->Hint : bt->Caption);
+        if (tool && bt->Caption.empty()) text = ToolText(text);
+        if (w->text() != text) w->setText(text);
+        if (w->isDefault() != bt->Default) w->setDefault(bt->Default);
+        // A speed button that goes down is a toggle (the table editor's
+        // pin): it shows whether it is pressed.
+        if (sb && sb->Down && !w->isCheckable()) w->setCheckable(true);
+        if (sb && w->isCheckable() && w->isChecked() != sb->Down) w->setChecked(sb->Down);
+    });
+    // "...", "+" and the like keep a small width; a word ("Up", "OK")
+    // takes its place's width, so its face is where its siblings' are.
+    const bool sign = std::none_of(bt->Caption.begin(), bt->Caption.end(),
+                                   [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+    if (bt->Caption.size() <= 3 && !bt->Caption.empty() && sign) w->setMaximumWidth(40);
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeProgressBar(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* pr = static_cast<TProgressBar*>(&c);
+    auto* w = new QProgressBar(parent);
+    w->setTextVisible(false);
+    w->setMaximumHeight(16);
+    syncs_.push_back([w, pr] {
+        // A bar whose maximum is not above its minimum is empty (Qt would
+        // show its busy bar, animated at a cost while the program idles).
+        const bool empty = pr->Max <= pr->Min;
+        const int lo = empty ? 0 : pr->Min, hi = empty ? 1 : pr->Max;
+        const int at = empty ? 0 : std::clamp(pr->Position, lo, hi);
+        if (w->minimum() != lo || w->maximum() != hi) w->setRange(lo, hi);
+        if (w->value() != at) w->setValue(at);
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeTrackBar(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* tb = static_cast<TTrackBar*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QSlider(Qt::Horizontal, parent);
+    QObject::connect(w, &QSlider::valueChanged, w, [tb, &syncing](int v) {
+        if (!syncing && v != tb->Position) tb->SetPositionByUser(v);
+    });
+    syncs_.push_back([w, tb, &syncing] {
+        TSyncing g(syncing);
+        w->setRange(tb->Min, tb->Max);
+        if (w->value() != tb->Position) w->setValue(tb->Position);
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeScrollBar(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* sc = static_cast<TScrollBar*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QScrollBar(sc->Kind == sbVertical ? Qt::Vertical : Qt::Horizontal, parent);
+    QObject::connect(w, &QScrollBar::valueChanged, w, [sc, &syncing](int v) {
+        if (!syncing && v != sc->Position) sc->ScrollByUser(scPosition, v);
+    });
+    syncs_.push_back([w, sc, &syncing] {
+        TSyncing g(syncing);
+        w->setRange(sc->Min, sc->Max);
+        w->setSingleStep(sc->SmallChange);
+        w->setPageStep(sc->LargeChange);
+        if (w->value() != sc->Position) w->setValue(sc->Position);
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeStatusBar(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* st = static_cast<TStatusBar*>(&c);
+    auto* w = new QStatusBar(parent);
+    w->setSizeGripEnabled(false);
+    auto labels = std::make_shared<std::vector<QLabel*>>();
+    syncs_.push_back([w, st, labels] {
+        const int n = st->Panels.Count();
+        while (int(labels->size()) < n) {
+            auto* l = new QLabel(w);
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            w->addWidget(l, 1);
+            labels->push_back(l);
+        }
+        for (int i = 0; i < int(labels->size()); ++i) {
+            QLabel* l = (*labels)[std::size_t(i)];
+            l->setVisible(i < n && !st->SimplePanel);
+            if (i >= n) continue;
+            // The panels' widths as given; the last takes the rest.
+            if (i + 1 < n) {
+                l->setFixedWidth(st->Panels[i].Width);
+            } else {
+                l->setMinimumWidth(std::min(st->Panels[i].Width, 50));
+                l->setMaximumWidth(QWIDGETSIZE_MAX);
+            }
+            if (l->text() != Q(st->Panels[i].Text)) l->setText(Q(st->Panels[i].Text));
+        }
+        if (st->SimplePanel) w->showMessage(Q(st->SimpleText));
+        const QString sheet = st->Color == clBtnFace
+                                  ? QString()
+                                  : QStringLiteral("QStatusBar { background-color: rgb(%1, %2, %3); }")
+                                        .arg(st->Color & 0xFF)
+                                        .arg((st->Color >> 8) & 0xFF)
+                                        .arg((st->Color >> 16) & 0xFF);
+        if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakePageControl(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* pc = static_cast<TPageControl*>(&c);
+    bool& syncing = syncing_;
+    auto* w = new QTabWidget(parent);
+    for (int i = 0; i < pc->PageCount(); ++i) {
+        TTabSheet* sheet = pc->Pages(i);
+        // A page larger than the window scrolls rather than widening it.
+        auto* scroll = new QScrollArea(w);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* page = new QWidget(scroll);
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(6, 6, 6, 6);
+        BuildContent(page, l, sheet);
+        scroll->setWidget(page);
+        widgets_[sheet] = scroll;
+        w->addTab(scroll, Q(sheet->Caption));
+        syncs_.push_back([page, sheet] {
+            if (page->isEnabled() != sheet->Enabled) page->setEnabled(sheet->Enabled);
         });
-        syncs_.push_back([w, pc, &syncing] {
+    }
+    QObject::connect(w, &QTabWidget::currentChanged, w, [w, pc, &syncing](int i) {
+        if (syncing || i < 0 || i >= pc->PageCount()) return;
+        if (!pc->SelectPageByUser(pc->Pages(i))) {
             TSyncing g(syncing);
-            for (int i = 0; i < pc->PageCount() && i < w->count(); ++i) {
-                TTabSheet* s = pc->Pages(i);
-                if (w->isTabVisible(i) != s->TabVisible) w->setTabVisible(i, s->TabVisible);
-                if (w->tabText(i) != Q(s->Caption)) w->setTabText(i, Q(s->Caption));
-            }
-            const int a = pc->ActivePageIndex();
-            if (a >= 0 && a != w->currentIndex()) w->setCurrentIndex(a);
-        });
-        Common(c, w);
-        return w;
-    }
-    if (dynamic_cast<TGroupBox*>(&c) || dynamic_cast<TPanel*>(&c)) {
-        auto* w = new QGroupBox(parent);
-        syncs_.push_back([w, &c] { w->setTitle(Q(c.Caption)); });
-        Common(c, w);
-        return w;
-    }
+            w->setCurrentIndex(pc->ActivePageIndex());
+        }
+    });
+    syncs_.push_back([w, pc, &syncing] {
+        TSyncing g(syncing);
+        for (int i = 0; i < pc->PageCount() && i < w->count(); ++i) {
+            TTabSheet* s = pc->Pages(i);
+            if (w->isTabVisible(i) != s->TabVisible) w->setTabVisible(i, s->TabVisible);
+            if (w->tabText(i) != Q(s->Caption)) w->setTabText(i, Q(s->Caption));
+        }
+        const int a = pc->ActivePageIndex();
+        if (a >= 0 && a != w->currentIndex()) w->setCurrentIndex(a);
+    });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeBox(TControl& c, QWidget* parent, const TCellLookFn&) {
+    auto* w = new QGroupBox(parent);
+    syncs_.push_back([w, &c] { w->setTitle(Q(c.Caption)); });
+    Common(c, w);
+    return w;
+}
+
+QWidget* TView::MakeLabel(TControl& c, QWidget* parent, const TCellLookFn&) {
     // Labels and every other control: its caption.
     auto* w = new QLabel(parent);
     if (auto* lab = dynamic_cast<TLabel*>(&c)) w->setWordWrap(lab->WordWrap);
@@ -1186,6 +1288,42 @@ void TView::SyncOwner() {
     ownerTold_ = owner;
 }
 
+// The least size that shows every page of the window whole, measured as
+// shown: a page not shown yet keeps the least sizes its layouts cached
+// before its controls took their sizes and the window's font. None without
+// pages.
+std::optional<QSize> TView::PagesNeed(int screenWidth) {
+    auto measure = [this] {
+        for (QWidget* w : top_->findChildren<QWidget*>()) w->updateGeometry();
+        for (QLayout* l : top_->findChildren<QLayout*>()) l->invalidate();
+        return top_->minimumSizeHint();
+    };
+    measure();
+    // Each page's area as least as large as its page and a vertical bar's
+    // room (the page is to fit beside it): the window's least size then is
+    // the one that shows every page whole.
+    std::vector<std::pair<QScrollArea*, QSize>> areas;
+    int bar = 0;
+    for (auto* area : top_->findChildren<QScrollArea*>()) {
+        if (!area->widget() ||
+            !qobject_cast<QTabWidget*>(area->parentWidget() ? area->parentWidget()->parentWidget() : nullptr))
+            continue;
+        const QSize need = area->widget()->minimumSizeHint();
+        const int frames = 2 * area->frameWidth();
+        bar = std::max(bar, area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+        areas.emplace_back(area, area->minimumSize());
+        area->setMinimumSize(std::max(area->minimumWidth(), need.width() + frames + bar),
+                             std::max(area->minimumHeight(), need.height() + frames));
+    }
+    if (areas.empty()) return std::nullopt;
+    const QSize need = measure();
+    for (auto& [area, least] : areas) area->setMinimumSize(least);
+    measure();
+    // On a screen narrower than that a page scrolls sideways: room for its
+    // horizontal bar too.
+    return QSize(need.width(), need.height() + (need.width() > screenWidth ? bar : 0));
+}
+
 void TView::Place() {
     if (form_.Left == placedLeft_ && form_.Top == placedTop_ && form_.Width == placedWidth_ &&
         form_.Height == placedHeight_)
@@ -1221,39 +1359,9 @@ void TView::Place() {
         // At its start size it is placed at least as large as its largest
         // page needs (a page scrolls only when the user makes the window
         // smaller, or the screen is).
-        // Measured as shown: a page not shown yet keeps the least sizes
-        // its layouts cached before its controls took their sizes and the
-        // window's font.
-        auto measure = [this] {
-            for (QWidget* w : top_->findChildren<QWidget*>()) w->updateGeometry();
-            for (QLayout* l : top_->findChildren<QLayout*>()) l->invalidate();
-            return top_->minimumSizeHint();
-        };
-        measure();
-        // Each page's area as least as large as its page and a vertical
-        // bar's room (the page is to fit beside it): the window's least size
-        // then is the one that shows every page whole.
-        std::vector<std::pair<QScrollArea*, QSize>> areas;
-        int bar = 0;
-        for (auto* area : top_->findChildren<QScrollArea*>()) {
-            if (!area->widget() ||
-                !qobject_cast<QTabWidget*>(area->parentWidget() ? area->parentWidget()->parentWidget() : nullptr))
-                continue;
-            const QSize need = area->widget()->minimumSizeHint();
-            const int frames = 2 * area->frameWidth();
-            bar = std::max(bar, area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-            areas.emplace_back(area, area->minimumSize());
-            area->setMinimumSize(std::max(area->minimumWidth(), need.width() + frames + bar),
-                                 std::max(area->minimumHeight(), need.height() + frames));
-        }
-        if (!areas.empty()) {
-            const QSize need = measure();
-            for (auto& [area, least] : areas) area->setMinimumSize(least);
-            measure();
-            fw = std::max(fw, need.width());
-            // On a screen narrower than that a page scrolls sideways: room
-            // for its horizontal bar too.
-            fh = std::max(fh, need.height() + (need.width() > avail.width() ? bar : 0));
+        if (const std::optional<QSize> need = PagesNeed(avail.width())) {
+            fw = std::max(fw, need->width());
+            fh = std::max(fh, need->height());
         }
     }
     // The model placed it anew (not the user's move, which the model
