@@ -138,7 +138,7 @@ void BM_ReadBGZFLines(benchmark::State& State) {
             bytes += std::int64_t(line.size()) + (status == 0 ? 1 : 0);
             for (char c : line.substr(0, 4)) sum = sum * 31 + static_cast<unsigned char>(c);
         }
-        if (!f.Error.empty()) State.SkipWithError(f.Error.c_str());
+        if (!f.Status) State.SkipWithError(f.Status.Text.c_str());
         lw::BinFile_Close(f);
     }
     // Exact figures for a comparison with `bgzip -dc FILE | wc -lc`.

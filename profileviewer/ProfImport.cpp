@@ -337,13 +337,13 @@ tImportSetup ImportSetupFromTexts(const tImportTexts& T, bool Histogram) {
 
 tStatus ImportTableFile(const std::string& FN, const tImportSetup& S, tEngineHost& Host, tImportResult& R) {
     tBinayTextFile F;
-    if (!BinFile_Open(F, FN, 100000, HasGzipHeader(FN) ? 1 : 0))
-        return {tStatusCode::ReadError, "Cannot open \"" + FN + "\": " + F.Error};
+    if (const tStatus Opened = BinFile_Open(F, FN, 100000, HasGzipHeader(FN) ? 1 : 0); !Opened)
+        return {tStatusCode::ReadError, "Cannot open \"" + FN + "\": " + Opened.Text};
     const tStatus st = S.Rows ? ReadRows(F, S, Host, R) : ReadColumns(F, FN, S, Host, R);
-    const std::string error = F.Error;
+    const tStatus Read = F.Status;
     BinFile_Close(F);
     Host.LogLine("Data file=\t" + FN + "\tLines parsed=\t" + std::to_string(R.Lines));
-    if (!error.empty()) return {tStatusCode::ReadError, "Cannot read \"" + FN + "\": " + error};
+    if (!Read) return {tStatusCode::ReadError, "Cannot read \"" + FN + "\": " + Read.Text};
     return st;
 }
 

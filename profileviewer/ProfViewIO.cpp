@@ -321,12 +321,13 @@ bool TProfileViewer::Chart_Save(const std::string& FN, int CopyImageMode) {
         name = dlg.FileName;
     }
     if (ExtractFileExt(name).empty()) name += bmp ? ".bmp" : ".jpg";
-    std::string error;
     TBitmap image;
     ChartImage(*this, image);
-    const bool ok = bmp ? image.SaveToFile(name, &error) : SaveJPEGFile(image, name, 90, &error);
+    const tStatus saved = bmp ? image.SaveToFile(name) : SaveJPEGFile(image, name, 90);
+    const bool ok = saved.Ok();
     if (!ok) {
-        const std::string msg = "Cannot write \"" + name + "\"" + (error.empty() ? std::string() : ": " + error);
+        const std::string msg =
+            "Cannot write \"" + name + "\"" + (saved.Text.empty() ? std::string() : ": " + saved.Text);
         LogLines.push_back(msg);
         MessageBox(msg, BoxTitle, MB_ICONERROR);
     }

@@ -121,7 +121,7 @@ bool TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int Ma
         return false;
     }
     tBinayTextFile f;
-    const bool opened = BinFile_Open(f, FileName, 100000, kind == tTableFileKind::Compressed ? 1 : 0);
+    const bool opened = BinFile_Open(f, FileName, 100000, kind == tTableFileKind::Compressed ? 1 : 0).Ok();
     Grid.SetRowCount(MaxLines >= 1 ? MaxLines + 1 : 11);
     const char delim[2] = {Delimiter, 0};
     std::vector<std::string> items;
@@ -138,8 +138,8 @@ bool TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int Ma
     Grid.SetRowCount(i + 1);
     for (int r = 1; r < Grid.RowCount(); ++r) Grid.Cells(0, r) = std::to_string(r);
     for (int c = 1; c < Grid.ColCount(); ++c) Grid.Cells(c, 0) = std::to_string(c);
-    if (Error) *Error = f.Error;
-    return opened && f.Error.empty();
+    if (Error) *Error = f.Status.Text;
+    return opened && f.Status.Ok();
 }
 
 void TableEditor_CutToken(std::string& S, const std::string& Delim, std::string& Token) {
@@ -487,7 +487,7 @@ bool ReadCompressedLines(const std::string& Path, TStringList& Lines) {
         // The empty piece after a last line end is no line.
         if (status == 0 || !line.empty()) Lines.Add(line);
     }
-    return f.Error.empty();
+    return f.Status.Ok();
 }
 
 }  // namespace

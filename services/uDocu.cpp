@@ -31,9 +31,8 @@ bool ClipboardBitmapPng(std::string& png) {
     png.clear();
     TBitmap picture;
     if (!Clipboard().GetBitmap(picture) || picture.Empty()) return false;
-    std::string error;
-    if (!EncodePNG(picture, png, &error)) {
-        Log_Line("Documentation: the picture could not be encoded (" + error + ")");
+    if (const tStatus encoded = EncodePNG(picture, png); !encoded) {
+        Log_Line("Documentation: the picture could not be encoded (" + encoded.Text + ")");
         return false;
     }
     return true;

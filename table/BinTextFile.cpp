@@ -78,7 +78,7 @@ long ReadFull(int Fd, unsigned char* To, std::size_t Count, std::int64_t Offset 
 }
 
 void Fail(tBinayTextFile& F, const std::string& What) {
-    if (F.Error.empty()) F.Error = F.FileName + ": " + What;
+    if (F.Status) F.Status = tStatus(tStatusCode::ReadError, F.FileName + ": " + What);
     F.LastBlock = true;
 }
 
@@ -224,10 +224,10 @@ tBinayTextFile::tBinayTextFile() = default;
 
 tBinayTextFile::~tBinayTextFile() { BinFile_Close(*this); }
 
-bool BinFile_Open(tBinayTextFile& F, const std::string& FileName, int BufSize, int Mode) {
+tStatus BinFile_Open(tBinayTextFile& F, const std::string& FileName, int BufSize, int Mode) {
     BinFile_Close(F);
     F.FileName = FileName;
-    F.Error.clear();
+    F.Status = tStatus::Done();
     F.BufSize = std::max(BufSize, 1);
     F.BufPos = 0;
     F.BufCount = 0;
@@ -239,11 +239,11 @@ bool BinFile_Open(tBinayTextFile& F, const std::string& FileName, int BufSize, i
     F.DataFile = OpenRegularFile(FileName);
     if (F.DataFile < 0) {
         Fail(F, "cannot open: " + FileErrorText(errno));
-        return false;
+        return F.Status;
     }
     if (F.Mode == 0) {
         F.Buffer.resize(ix(F.BufSize));
-        return true;
+        return F.Status;
     }
     // gzip or BGZF: a BGZF file starts with a block header with a BC subfield.
     F.InBuf.resize(kBgzfMaxBlock);
@@ -258,10 +258,10 @@ bool BinFile_Open(tBinayTextFile& F, const std::string& FileName, int BufSize, i
     const int r = inflateInit2(&F.Z->S, 31);
     if (r != Z_OK) {
         Fail(F, ZlibText(F.Z->S, r));
-        return false;
+        return F.Status;
     }
     F.Z->Ready = true;
-    return true;
+    return F.Status;
 }
 
 int BinFile_ReadChar(tBinayTextFile& F) {

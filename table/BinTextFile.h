@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/Status.h"
+
 namespace lw {
 
 struct tBinFileInflater;  // the zlib stream of the gzip and BGZF modes
@@ -30,9 +32,10 @@ struct tBinayTextFile {
     int BufSize = 0;                    // bytes asked for per refill (plain and gzip)
     bool LastBlock = false;             // no refill follows
     bool AtEnd = false;                 // the end of the data has been reported
-    // Why reading stopped early: the file could not be opened or read, or its
-    // compressed data is damaged (empty when the data ended normally).
-    std::string Error;
+    // Why reading stopped early: ReadError when the file could not be opened
+    // or read, or its compressed data is damaged (Ok when the data ended
+    // normally).
+    tStatus Status;
 
     int DataFile = -1;  // the open file
     std::unique_ptr<tBinFileInflater> Z;
@@ -40,16 +43,16 @@ struct tBinayTextFile {
 };
 
 // Prepares F for reading FileName. Mode 0 reads a plain file; 1 or 2 a
-// compressed one, gzip or BGZF as the file's header says. False (F.Error
-// set) when the file cannot be opened; F then reads as empty.
-bool BinFile_Open(tBinayTextFile& F, const std::string& FileName, int BufSize, int Mode);
+// compressed one, gzip or BGZF as the file's header says. Not Ok (as F.Status)
+// when the file cannot be opened; F then reads as empty.
+tStatus BinFile_Open(tBinayTextFile& F, const std::string& FileName, int BufSize, int Mode);
 
 // The next byte (0 to 255), or -1 at the end of the data or at a failure
-// (F.Error set).
+// (F.Status set).
 int BinFile_ReadChar(tBinayTextFile& F);
 
 // The next line, without CR, NUL and the ending LF. Status is 0, or -1 once
-// the end of the data (or a failure, F.Error set) was met while reading this
+// the end of the data (or a failure, F.Status set) was met while reading this
 // line; the line returned with -1 is still data (the text after the last LF).
 void BinFile_ReadLine(tBinayTextFile& F, int& Status, std::string& Line);
 

@@ -158,7 +158,7 @@ private:
 void Clear(tLineChunkResult& Out) {
     Out.Text.clear();
     std::fill(std::begin(Out.Count), std::end(Out.Count), 0);
-    Out.Error.clear();
+    Out.Status = tStatus::Done();
 }
 
 void WorkGuarded(const TLinePipeline::tWork& Work, std::string_view Lines, std::int64_t Index, tLineChunkResult& Out) {
@@ -166,11 +166,11 @@ void WorkGuarded(const TLinePipeline::tWork& Work, std::string_view Lines, std::
     try {
         Work(Lines, Index, Out);
     } catch (const std::exception& e) {
-        Out.Error = e.what();
+        Out.Status = tStatus(tStatusCode::Failed, e.what());
     } catch (...) {
-        Out.Error = "unknown failure";
+        Out.Status = tStatus(tStatusCode::Failed, "unknown failure");
     }
-    if (Out.Error.empty()) return;
+    if (Out.Status) return;
     Out.Text.clear();
 }
 
@@ -250,28 +250,24 @@ int TLinePipeline::AvailableCpus() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-bool TLinePipeline::Run(const std::string& Path, const tHead& Head, const tWork& Work, const tTake& Take) {
-    Stopped = false;
-    Error = 0;
-    ErrorText.clear();
+tStatus TLinePipeline::Run(const std::string& Path, const tHead& Head, const tWork& Work, const tTake& Take) {
     tChunkReader reader(ChunkBytes);
-    auto readFailed = [&] {
-        Error = reader.Error;
-        ErrorText = FileErrorText(Error);
-        return false;
-    };
+    tStatus failure;
+    auto readFailed = [&] { return tStatus(tStatusCode::ReadError, FileErrorText(reader.Error)); };
+    auto readEnd = [&] { return reader.Error != 0 ? readFailed() : tStatus::Done(); };
     if (!reader.Open(Path)) return readFailed();
     if (Head) reader.WalkHead(Head);
     if (reader.Error != 0) return readFailed();
 
-    // A result is taken; false when it failed or Take stopped the run.
+    // A result is taken; false (failure set) when it failed or Take stopped
+    // the run.
     auto take = [&](tLineChunkResult& Out) {
-        if (!Out.Error.empty()) {
-            ErrorText = Out.Error;
+        if (!Out.Status) {
+            failure = Out.Status;
             return false;
         }
         if (!Take(Out)) {
-            Stopped = true;
+            failure = tStatus(tStatusCode::Aborted);
             return false;
         }
         return true;
@@ -281,14 +277,14 @@ bool TLinePipeline::Run(const std::string& Path, const tHead& Head, const tWork&
     std::vector<tSlot> slots(static_cast<std::size_t>(workers == 1 ? 1 : 2 * workers + 1));
     std::int64_t index = 0;
     // The first chunk alone: a file of one chunk needs no threads.
-    if (!reader.NextChunk(slots[0].In)) return reader.Error != 0 ? readFailed() : true;
+    if (!reader.NextChunk(slots[0].In)) return readEnd();
     if (workers == 1 || reader.AtEnd()) {
         tSlot& slot = slots[0];
         do {
             WorkGuarded(Work, slot.In.View(), index++, slot.Out);
-            if (!take(slot.Out)) return false;
+            if (!take(slot.Out)) return failure;
         } while (reader.NextChunk(slot.In));
-        return reader.Error != 0 ? readFailed() : true;
+        return readEnd();
     }
 
     tWorkerPool pool(workers, Work);
@@ -315,10 +311,10 @@ bool TLinePipeline::Run(const std::string& Path, const tHead& Head, const tWork&
         tSlot* next = inFlight.front();
         pool.WaitDone(*next);
         inFlight.pop_front();
-        if (!take(next->Out)) return false;
+        if (!take(next->Out)) return failure;
         idle.push_back(next);
     }
-    return reader.Error != 0 ? readFailed() : true;
+    return readEnd();
 }
 
 }  // namespace lw

@@ -18,8 +18,8 @@ namespace lw {
 struct tLineChunkResult {
     std::string Text;
     std::int64_t Count[4] = {};
-    // Non-empty: the run stops before this chunk is taken.
-    std::string Error;
+    // Not Ok: the run stops before this chunk is taken.
+    tStatus Status;
     // Anything else the work hands over; kept from the slot's earlier chunk
     // so that the work can reuse it.
     std::any Extra;
@@ -37,7 +37,7 @@ public:
     using tHead = std::function<bool(std::string_view Line)>;
     // On a worker thread: Lines are whole lines with their line ends ("\n"
     // or "\r\n"; the file's last line may lack one), ChunkIndex counts from
-    // 0. Out comes cleared (Text, Count, Error).
+    // 0. Out comes cleared (Text, Count, Status).
     using tWork = std::function<void(std::string_view Lines, std::int64_t ChunkIndex, tLineChunkResult& Out)>;
     // On the calling thread, in file order; false stops the run.
     using tTake = std::function<bool(tLineChunkResult& Out)>;
@@ -47,14 +47,11 @@ public:
     int Workers = 0;
     std::size_t ChunkBytes = std::size_t{1} << 20;
 
-    // True when every chunk was worked and taken. False when the file cannot
-    // be opened or read (Error: errno), a chunk's work failed (ErrorText) or
-    // Take stopped the run (Stopped).
-    bool Run(const std::string& Path, const tHead& Head, const tWork& Work, const tTake& Take);
-
-    bool Stopped = false;
-    int Error = 0;
-    std::string ErrorText;
+    // Ok when every chunk was worked and taken; ReadError with the reason
+    // (FileErrorText) when the file cannot be opened or read, the failed
+    // chunk's status (Failed with the exception's text when its work threw),
+    // or Aborted (no text) when Take stopped the run.
+    tStatus Run(const std::string& Path, const tHead& Head, const tWork& Work, const tTake& Take);
 
     // The CPUs this process may run on (its affinity mask), at least 1.
     static int AvailableCpus();

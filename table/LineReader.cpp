@@ -24,14 +24,19 @@ TLineReader::~TLineReader() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool TLineReader::Open(const std::string& Path) {
+tStatus TLineReader::Open(const std::string& Path) {
     if (fd_ >= 0) ::close(fd_);
     start_ = end_ = 0;
     atEnd_ = false;
-    Error = 0;
+    error_ = 0;
     fd_ = OpenRegularFile(Path);
-    if (fd_ < 0) Error = errno;
-    return fd_ >= 0;
+    if (fd_ < 0) error_ = errno;
+    return Status();
+}
+
+tStatus TLineReader::Status() const {
+    if (error_ == 0) return tStatus::Done();
+    return {tStatusCode::ReadError, FileErrorText(error_)};
 }
 
 bool TLineReader::Next(std::string_view& Line) {
@@ -96,7 +101,7 @@ void TLineReader::Fill() {
     do got = ::read(fd_, data_.get() + have, kBlockSize);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
-        Error = errno;
+        error_ = errno;
         got = 0;
     }
     end_ = have + static_cast<std::size_t>(got);

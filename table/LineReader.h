@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/core/Status.h"
+
 namespace lw {
 
 // The line that starts at From, cut at the first LF before End: Line is its
@@ -31,19 +33,22 @@ public:
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
     ~TLineReader();
-    // Opens the file read-only; false (Error set) when it cannot be opened.
-    bool Open(const std::string& Path);
+    // Opens the file read-only; ReadError with the reason when it cannot be
+    // opened.
+    tStatus Open(const std::string& Path);
     // The next line without its line end, valid until the next call; false at
-    // the end of the file or after a read error (Error set).
+    // the end of the file or after a read error (Status() says which).
     bool Next(std::string_view& Line);
     // Up to Max next lines, all valid until the next call (a batch ends early
     // where the buffer must be refilled); false when none is left.
     bool NextLines(std::vector<std::string_view>& Lines, std::size_t Max);
-    // errno of the failure, 0 when none.
-    int Error = 0;
+    // Ok, or ReadError with the reason (FileErrorText) when the file could
+    // not be opened or read.
+    tStatus Status() const;
 
 private:
     void Fill();
+    int error_ = 0;  // errno of the failure, 0 when none
     int fd_ = -1;
     // The bytes read and not yet passed on are data_[start_, end_); the
     // buffer grows only for a line longer than it.

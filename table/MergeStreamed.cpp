@@ -108,11 +108,12 @@ public:
     std::int64_t Unpaired = 0;  // lines with an unpaired quote
     bool Irregular = false;     // the guess failed: nothing useful was written
     bool Stopped = false;       // the stop request or a write failure ended the run
+    tStatus Read;               // how the pipeline's run ended
     int Matches = 0;
     int Lines = 0;                        // walked lines joined and written
     int Width() const { return width_; }  // the width the lines were squared to
 
-    // False when the run did not end with every line written; Pipeline then
+    // False when the run did not end with every line written; Read then
     // tells of a read failure.
     bool Run(TLinePipeline& Pipeline, const std::string& Source, int Width, bool AllSquare, long long FileBytes) {
         inOrder_ = settings_.EmptyLines || settings_.Partial;
@@ -122,11 +123,11 @@ public:
         fileBytes_ = FileBytes;
         keys_.PrepareSharedLookups();
         const bool head = guess_ || settings_.HeaderLines > 0;
-        const bool done = Pipeline.Run(
+        Read = Pipeline.Run(
             Source, head ? TLinePipeline::tHead([this](std::string_view line) { return Head(line); }) : nullptr,
             [this](std::string_view lines, std::int64_t, tLineChunkResult& out) { Work(lines, out); },
             [this](tLineChunkResult& out) { return Take(out); });
-        return done && !Stopped && !Irregular;
+        return Read.Ok() && !Stopped && !Irregular;
     }
 
 private:
@@ -331,19 +332,19 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         result.Status = tStatus(code, std::move(text));
         return result;
     };
-    auto readFailure = [&](int error) {
-        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + FileErrorText(error));
+    auto readFailure = [&](const tStatus& read) {
+        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + read.Text);
     };
-    auto pipelineFailure = [&](const TLinePipeline& pipeline) {
-        if (pipeline.Error != 0) return readFailure(pipeline.Error);
+    auto pipelineFailure = [&](const tStatus& read) {
         // The join, not the read, ran out of memory: the lookup table's lines
         // are what the joined lines grow by.
-        if (pipeline.ErrorText == std::bad_alloc().what())
+        if (read != tStatusCode::ReadError && read.Text == std::bad_alloc().what())
             return failure(tStatusCode::Failed, "Not enough memory to join file \"" + Source +
                                                     "\" with the reference table; nothing written for it");
-        return failure(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + pipeline.ErrorText);
+        return readFailure(read);
     };
-    auto readFailed = [](const TLinePipeline& pipeline) { return pipeline.Error != 0 || !pipeline.ErrorText.empty(); };
+    // The read or a chunk's work failed (not the join's own stop).
+    auto readFailed = [](const tStatus& read) { return !read && read != tStatusCode::Aborted; };
     TLinePipeline pipeline;
     pipeline.Workers = Options.Workers;
     pipeline.ChunkBytes = Options.ChunkBytes;
@@ -382,7 +383,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
             TChunkedJoin join(L1, Keys, Link2, Fields, Settings, Host, writer);
             const bool complete = join.Run(pipeline, Source, -1, true, known ? read.Size : 0);
             if (!join.Irregular) {
-                if (!complete && readFailed(pipeline)) return pipelineFailure(pipeline);
+                if (!complete && readFailed(join.Read)) return pipelineFailure(join.Read);
                 if (complete) {
                     // The bar's end, now that the line count is known.
                     Host.SetProgressMax(1, join.Lines / 10);
@@ -401,14 +402,15 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     // First pass: the width the table squares up to, and its line count,
     // counted in chunks on the worker threads.
     tWidthCount count;
-    if (!pipeline.Run(
+    if (const tStatus counted = pipeline.Run(
             Source, nullptr,
             [](std::string_view lines, std::int64_t, tLineChunkResult& out) { CountChunk(lines, out); },
             [&](tLineChunkResult& out) {
                 count.Add(ChunkCount(out));
                 return true;
-            }))
-        return pipelineFailure(pipeline);
+            });
+        !counted)
+        return pipelineFailure(counted);
     const int width = count.Width;
     result.Width = width;
     const bool allSquare = count.AllSquare();
@@ -419,7 +421,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
     bool complete = false;
     if (!chunked) {
         TLineReader reader;
-        if (!reader.Open(Source)) return readFailure(reader.Error);
+        if (const tStatus opened = reader.Open(Source); !opened) return readFailure(opened);
         // Lines are joined from the read buffer; a line that must be squared
         // up is copied into its batch slot first.
         std::string squared[kJoinBatch];
@@ -436,11 +438,11 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
                 return isize(batch);
             },
             Keys, Link2, Fields, Settings, sink, complete, [&](int line) { return LineProgress(Host, line); });
-        if (reader.Error != 0) return readFailure(reader.Error);
+        if (const tStatus read = reader.Status(); !read) return readFailure(read);
     } else {
         TChunkedJoin join(L1, Keys, Link2, Fields, Settings, Host, writer);
         complete = join.Run(pipeline, Source, width, allSquare, 0);
-        if (!complete && readFailed(pipeline)) return pipelineFailure(pipeline);
+        if (!complete && readFailed(join.Read)) return pipelineFailure(join.Read);
         result.Matches = join.Matches;
         result.UnpairedQuotes = join.Unpaired;
     }

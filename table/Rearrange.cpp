@@ -64,8 +64,8 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
         return tStatus(tStatusCode::BadInput,
                        "Every output column is empty; \"" + Source + "\" is not replaced and stays as it was");
     const TSourceGuard guard(Source, &Host);
-    if (TLineReader probe; !probe.Open(Source))
-        return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + FileErrorText(probe.Error));
+    if (const tStatus opened = TLineReader().Open(Source); !opened)
+        return tStatus(tStatusCode::ReadError, "Cannot open file \"" + Source + "\": " + opened.Text);
     AtomicFileWriter writer;
     if (!writer.Open(Target))
         return tStatus(tStatusCode::WriteError, "Cannot create file \"" + Target + "\": " + writer.ErrorText());
@@ -78,7 +78,7 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
     TLinePipeline pipeline;
     pipeline.Workers = Workers.Workers;
     pipeline.ChunkBytes = Workers.ChunkBytes;
-    const bool read = pipeline.Run(
+    const tStatus read = pipeline.Run(
         Source, nullptr,
         [&Columns](std::string_view text, std::int64_t, tLineChunkResult& r) { RebuildLines(text, Columns, r); },
         [&](tLineChunkResult& r) {
@@ -118,9 +118,7 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
     }
     if (!read) {
         writer.Abandon();
-        return tStatus(tStatusCode::ReadError,
-                       "Cannot read file \"" + Source + "\": " +
-                           (pipeline.Error != 0 ? FileErrorText(pipeline.Error) : pipeline.ErrorText));
+        return tStatus(tStatusCode::ReadError, "Cannot read file \"" + Source + "\": " + read.Text);
     }
     ReportUnpairedQuotes(Source, unpaired, Host);
     // Columns the table does not have: said once for the file.

@@ -396,8 +396,8 @@ std::string CannotOpen(const std::string& FileName) {
 }
 
 // Why a pipeline run over FileName ended before the file's end.
-std::string CannotRead(const std::string& FileName, const TLinePipeline& Pipeline) {
-    return "Cannot read " + FileName + ": " + (Pipeline.Error != 0 ? ErrnoText(Pipeline.Error) : Pipeline.ErrorText);
+std::string CannotRead(const std::string& FileName, const tStatus& Read) {
+    return "Cannot read " + FileName + ": " + Read.Text;
 }
 
 // A line as the row filter reads it: CR bytes dropped. The usual CR before
@@ -463,7 +463,7 @@ tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, s
     TLinePipeline Pipeline;
     UseWorkers(Pipeline, Workers);
     std::int64_t NonEmpty = 0;
-    const bool Read = Pipeline.Run(
+    const tStatus Read = Pipeline.Run(
         FileName, nullptr,
         [](std::string_view Lines, std::int64_t, tLineChunkResult& R) {
             // A line of CR bytes alone is empty once they are dropped.
@@ -475,7 +475,7 @@ tStatus RowFilter_CountDataLines(const std::string& FileName, int HeaderLines, s
             NonEmpty += R.Count[0];
             return true;
         });
-    if (!Read) return tStatus(tStatusCode::ReadError, CannotRead(FileName, Pipeline));
+    if (!Read) return tStatus(tStatusCode::ReadError, CannotRead(FileName, Read));
     Count = std::max<std::int64_t>(0, NonEmpty - std::max(0, HeaderLines));
     return tStatus::Done();
 }
@@ -582,10 +582,11 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
     };
     TLinePipeline Pipeline;
     UseWorkers(Pipeline, Workers);
-    const bool Read = Pipeline.Run(InFile, Head, Work, Take) || Pipeline.Stopped;
+    const tStatus Ran = Pipeline.Run(InFile, Head, Work, Take);
+    const bool Read = Ran || Ran == tStatusCode::Aborted;   // Take's stop is not a read failure
     if (Read && !Stopped && !WriteFailed) Write(HeadText);  // a file of header lines only
     if (!Read) {
-        Res.Status = tStatus(tStatusCode::ReadError, CannotRead(InFile, Pipeline));
+        Res.Status = tStatus(tStatusCode::ReadError, CannotRead(InFile, Ran));
         Out.Abandon();
     } else if (WriteFailed) {
         Res.Status = tStatus(tStatusCode::WriteError, "Cannot write " + OutFile + ": " + Out.ErrorText());

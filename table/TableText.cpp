@@ -127,7 +127,7 @@ tBFile::~tBFile() {
     if (File >= 0) ::close(File);
 }
 
-bool BFile_Open(tBFile& BF, const std::string& FileName, int BufferSize) {
+tStatus BFile_Open(tBFile& BF, const std::string& FileName, int BufferSize) {
     if (BF.File >= 0) ::close(BF.File);
     BF.FileName = FileName;
     BF.BufferSize = BufferSize;
@@ -135,13 +135,12 @@ bool BFile_Open(tBFile& BF, const std::string& FileName, int BufferSize) {
     BF.Position = -1;
     BF.Count = 0;
     BF.AtEnd = false;
-    BF.ErrorText.clear();
+    BF.Status = tStatus::Done();
     BF.File = FileName.empty() ? -1 : OpenRegularFile(FileName);
-    if (BF.File < 0) {
-        BF.ErrorText = "Cannot open file " + FileName + ": " + FileErrorText(FileName.empty() ? ENOENT : errno);
-        return false;
-    }
-    return true;
+    if (BF.File < 0)
+        BF.Status = tStatus(tStatusCode::ReadError,
+                            "Cannot open file " + FileName + ": " + FileErrorText(FileName.empty() ? ENOENT : errno));
+    return BF.Status;
 }
 
 namespace {
@@ -156,7 +155,8 @@ int ReadBlock(tBFile& BF) {
         const ssize_t R = ::read(BF.File, BF.Buffer.data() + 1 + Got, Want - Got);
         if (R < 0) {
             if (errno == EINTR) continue;
-            BF.ErrorText = "Cannot read file " + BF.FileName + ": " + std::strerror(errno);
+            BF.Status =
+                tStatus(tStatusCode::ReadError, "Cannot read file " + BF.FileName + ": " + std::strerror(errno));
             break;
         }
         if (R == 0) break;

@@ -16,6 +16,7 @@
 
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/Status.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -70,7 +71,7 @@ struct tBFile {
     int BufferSize = 0;                // bytes asked for by each block read
     bool AtEnd = false;                // the last block read delivered fewer bytes than asked
     int File = -1;                     // the open file (read-only), -1 when not open
-    std::string ErrorText;             // why the file could not be opened or read; empty when fine
+    tStatus Status;                    // ReadError: why the file could not be opened or read
 
     tBFile() = default;
     tBFile(const tBFile&) = delete;
@@ -79,12 +80,13 @@ struct tBFile {
 };
 
 // Allocates the buffer, stores BufferSize and FileName and opens the file
-// read-only. Returns false (with ErrorText naming the file and the reason)
-// when the file cannot be opened; the reader then reads as empty.
-bool BFile_Open(tBFile& BF, const std::string& FileName, int BufferSize);
+// read-only. Returns ReadError (also kept in Status), its text naming the
+// file and the reason, when the file cannot be opened; the reader then reads
+// as empty.
+tStatus BFile_Open(tBFile& BF, const std::string& FileName, int BufferSize);
 
 // The next byte of the file (0 to 255), or -1 at the end (also for a file
-// that could not be opened, and after a read error, which sets ErrorText).
+// that could not be opened, and after a read error, which sets Status).
 int BFile_ReadByte(tBFile& BF);
 
 // Frees the buffer and closes the file.

@@ -658,9 +658,8 @@ void TBrindle_MCA::ProcessView(int Mode) {
     dlg.Filter = "JPeg image (*.jpg)|*.jpg";
     dlg.FileName = "*.jpg";
     if (!dlg.Execute()) return;
-    std::string error;
-    if (!SaveJPEGFile(image, dlg.FileName, 90, &error))
-        MessageBox("Cannot write " + dlg.FileName + ": " + error, "Brindlecore - Multi Channel Analyzer",
+    if (const tStatus saved = SaveJPEGFile(image, dlg.FileName, 90); !saved)
+        MessageBox("Cannot write " + dlg.FileName + ": " + saved.Text, "Brindlecore - Multi Channel Analyzer",
                    MB_OK | MB_ICONERROR);
 }
 

@@ -970,9 +970,8 @@ bool TBrindle_ScatterPlot::SaveAsJPEGClick(const std::string& FN) {
     if (FN.empty()) return false;
     TBitmap image;
     ViewImage(image);
-    std::string err;
-    if (!SaveJPEGFile(image, FN, 75, &err)) {
-        MessageBox("Could not save " + FN + "\n" + err, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+    if (const tStatus saved = SaveJPEGFile(image, FN, 75); !saved) {
+        MessageBox("Could not save " + FN + "\n" + saved.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
         return false;
     }
     return true;

@@ -75,16 +75,16 @@ std::vector<std::string> Server_SelectJobs(tServer& S, const std::set<std::strin
             const auto known = NotScripts->find(f);
             if (known != NotScripts->end() && known->second == id) {
                 job = false;
-            } else if (std::string why; !Server_IsScriptFile(f, &why)) {
+            } else if (const tStatus script = Server_IsScriptFile(f); !script) {
                 // Said once: the file is not read again while it stays the same.
                 (*NotScripts)[f] = id;
-                if (Skipped) Skipped->push_back(f + " is not a script: " + why);
+                if (Skipped) Skipped->push_back(f + " is not a script: " + script.Text);
                 job = false;
             } else if (known != NotScripts->end()) {
                 NotScripts->erase(known);
             }
         } else if (job) {
-            job = Server_IsScriptFile(f);
+            job = Server_IsScriptFile(f).Ok();
         }
         if (!job) {
             f.clear();
@@ -124,13 +124,11 @@ std::string Server_LogText(const std::string& Text) {
     return out;
 }
 
-bool Server_IsScriptFile(const std::string& FileName, std::string* Reason) {
-    auto no = [Reason](std::string Why) {
-        if (Reason) *Reason = std::move(Why);
-        return false;
-    };
+tStatus Server_IsScriptFile(const std::string& FileName) {
+    auto no = [](std::string Why) { return tStatus(tStatusCode::BadInput, std::move(Why)); };
+    auto unread = [](std::string Why) { return tStatus(tStatusCode::ReadError, std::move(Why)); };
     TRegularFileStream in(FileName);  // a named pipe is never waited on
-    if (!in) return no(in.Error() == ENOTREGULAR ? "it is not a regular file" : "it cannot be read");
+    if (!in) return unread(in.Error() == ENOTREGULAR ? "it is not a regular file" : "it cannot be read");
     const std::string section = LowerCaseAscii(ScriptFileSection);
     std::string line;
     // The INI reader takes every line that is no section, key or comment as
@@ -142,9 +140,9 @@ bool Server_IsScriptFile(const std::string& FileName, std::string* Reason) {
         // The section name as the INI reader takes it: up to "]", trimmed.
         std::size_t close = t.find(']');
         std::string name = TrimLine(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-        if (LowerCaseAscii(name) == section) return true;
+        if (LowerCaseAscii(name) == section) return tStatus::Done();
     }
-    if (in.bad()) return no("it cannot be read");
+    if (in.bad()) return unread("it cannot be read");
     return no("it has no section [" + std::string(ScriptFileSection) + "]");
 }
 

@@ -69,8 +69,9 @@ std::string Server_LogText(const std::string& Text);
 // Whether FileName is a script file: an INI file with the section
 // "Ledgerwick_Script_V1.00", whatever lines come before it (the INI reader
 // passes over lines that are not INI text). A file holding a NUL byte is no
-// text and no script. Reason, when given, receives why a file is none.
-bool Server_IsScriptFile(const std::string& FileName, std::string* Reason = nullptr);
+// text and no script. Ok for a script file; else why it is none: ReadError
+// (not a regular file, cannot be read) or BadInput (no text, no section).
+tStatus Server_IsScriptFile(const std::string& FileName);
 
 // The name a processed job is renamed to: its folder, "lw-srv-done_" and its
 // name; when that file exists, "_1", "_2", ... before the extension until the

@@ -29,8 +29,7 @@ struct tSlotInterpreter {
 
 tStatus Compute_StreamOnWorkers(const tFilter& Compute, tComputeRunState& State, tEngineHost& Host,
                                 const std::string& Source, int Count, const tComputeLineWork& Work,
-                                const std::function<bool(std::string_view Bytes, int Lines)>& Write, int& ReadError) {
-    ReadError = 0;
+                                const std::function<bool(std::string_view Bytes, int Lines)>& Write) {
     TComputeInterpreter Main(Compute, State, Host);
     if (tStatus Bad = Main.BeginStream(Source, Count); !Bad) return Bad;
     const int HeaderLines = State.HeaderLines;
@@ -117,18 +116,18 @@ tStatus Compute_StreamOnWorkers(const tFilter& Compute, tComputeRunState& State,
     TLinePipeline Pipeline;
     Pipeline.Workers = Work.Workers;
     Pipeline.ChunkBytes = Work.ChunkBytes;
-    const bool Done = Pipeline.Run(Source, Head, WorkChunk, Take);
+    const tStatus Ran = Pipeline.Run(Source, Head, WorkChunk, Take);
     if (Aborted) return tStatusCode::Aborted;
     if (WriteFailed) return tStatusCode::WriteError;
-    if (!Done && Pipeline.Error == 0) {
+    const bool ReadFailed = Ran == tStatusCode::ReadError;
+    if (!Ran && !ReadFailed) {
         const tStatus Failed(tStatusCode::Failed,
-                             "Cannot compute " + Source + ": " + Pipeline.ErrorText + "; nothing was written for it.");
+                             "Cannot compute " + Source + ": " + Ran.Text + "; nothing was written for it.");
         Host.Fail(Failed);
         return Failed;
     }
-    ReadError = Pipeline.Error;
     Main.EndStream();
-    return tStatusCode::Ok;
+    return ReadFailed ? tStatusCode::ReadError : tStatusCode::Ok;
 }
 
 }  // namespace lw

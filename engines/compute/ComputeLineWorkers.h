@@ -29,10 +29,10 @@ struct tComputeLineWork {
 // stops the file (WriteError). Otherwise the statuses of
 // Compute_Stream_File: Ok, Aborted (the stop request, checked every 1000
 // lines as there), NotAvailable, BadInput (reported), or Failed (a chunk's
-// work failed; reported). A file that cannot be read leaves its errno in
-// ReadError (the status is then Ok: the caller reports it).
+// work failed; reported). A file that cannot be read gives ReadError
+// without a text (not reported: the caller reports it).
 tStatus Compute_StreamOnWorkers(const tFilter& Compute, tComputeRunState& State, tEngineHost& Host,
                                 const std::string& Source, int Count, const tComputeLineWork& Work,
-                                const std::function<bool(std::string_view Bytes, int Lines)>& Write, int& ReadError);
+                                const std::function<bool(std::string_view Bytes, int Lines)>& Write);
 
 }  // namespace lw

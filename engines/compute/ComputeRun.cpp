@@ -153,7 +153,7 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
             Unpaired += HasUnpairedQuote(View) ? 1 : 0;
         }
     }
-    if (Reader.Error != 0 || !Reader.Open(Source)) {
+    if (!Reader.Status() || !Reader.Open(Source)) {
         Host.Fail(NotRead);
         return NotRead;
     }
@@ -174,18 +174,17 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         return !WriteFailed;
     };
     tStatus S;
-    int ReadErrno = 0;
+    bool ReadFailed = false;
     if (Options.Workers != 1 && Compute_LinesIndependent(Compute)) {
         const tComputeLineWork Work{Options.Workers, Options.ChunkBytes, Options.SkipEmptyLines};
-        S = Compute_StreamOnWorkers(
-            Compute, State, Host, Source, Count, Work,
-            [&](std::string_view Bytes, int Lines) {
-                if (!Open()) return false;
-                if (!W.Write(Bytes)) WriteFailed = true;
-                LinesWritten += Lines;
-                return !WriteFailed;
-            },
-            ReadErrno);
+        S = Compute_StreamOnWorkers(Compute, State, Host, Source, Count, Work, [&](std::string_view Bytes, int Lines) {
+            if (!Open()) return false;
+            if (!W.Write(Bytes)) WriteFailed = true;
+            LinesWritten += Lines;
+            return !WriteFailed;
+        });
+        ReadFailed = S == tStatusCode::ReadError;
+        if (ReadFailed) S = tStatus::Done();
     } else {
         S = TComputeInterpreter(Compute, State, Host)
                 .Compute_Stream_File(
@@ -204,7 +203,7 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
                         return !WriteFailed;
                     });
     }
-    const bool ReadFailed = Reader.Error != 0 || ReadErrno != 0;
+    ReadFailed = ReadFailed || !Reader.Status();
     if (S == tStatusCode::Ok && ReadFailed) S = NotRead;
     if (S != tStatusCode::Ok && S != tStatusCode::WriteError) {
         if (Opened) W.Abandon();

@@ -32,25 +32,23 @@ constexpr const char* LinewiseQuestion =
     "No link column defined!\nFix file will simply be inserted linewise\ninto variable files.\n\nDo you want to "
     "continue ?";
 
-// Reads a whole table into Lines; false with ErrorText naming the file when
+// Reads a whole table into Lines; ReadError, its text naming the file, when
 // it cannot be read.
-bool LoadTable(const std::string& FileName, TStringList& Lines, std::string& ErrorText) {
+tStatus LoadTable(const std::string& FileName, TStringList& Lines) {
     errno = 0;
     std::string data;
     try {
         if (!FileName.empty() && ReadFileBytes(FileName, data)) {
             Lines.SetText(data);
-            return true;
+            return tStatus::Done();
         }
     } catch (const std::bad_alloc&) {
         Lines.Clear();
-        ErrorText = "Cannot read file \"" + FileName + "\": not enough memory";
-        return false;
+        return tStatus(tStatusCode::ReadError, "Cannot read file \"" + FileName + "\": not enough memory");
     }
     Lines.Clear();
     const int error = errno != 0 ? errno : ENOENT;
-    ErrorText = "Cannot open file \"" + FileName + "\". " + FileErrorText(error);
-    return false;
+    return tStatus(tStatusCode::ReadError, "Cannot open file \"" + FileName + "\". " + FileErrorText(error));
 }
 
 void SetupPreviewGrid(TStringGrid& Grid) {
@@ -283,11 +281,10 @@ void TMergePage::LinewiseJoin() {
     Form.ProgressBar3.Max = files.Count() + 1;
     Form.Lines = 0;
     const std::int64_t start = GetTickCount();
-    std::string error;
     reference_.Clear();
     reference_.Note(Edit_SourceFile.Text, &Form);
-    if (!LoadTable(Edit_SourceFile.Text, fixed, error)) {
-        ReportFile(error);
+    if (const tStatus loaded = LoadTable(Edit_SourceFile.Text, fixed); !loaded) {
+        ReportFile(loaded.Text);
         return;
     }
     ReportUnpairedQuotes(Edit_SourceFile.Text, CountUnpairedQuoteLines(fixed.Lines()), Form);
@@ -296,8 +293,8 @@ void TMergePage::LinewiseJoin() {
         source_.Clear();
         source_.Add(reference_);
         source_.Note(files[i], &Form);
-        if (!LoadTable(files[i], variable, error)) {
-            ReportFile(error);
+        if (const tStatus loaded = LoadTable(files[i], variable); !loaded) {
+            ReportFile(loaded.Text);
             return;
         }
         const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
@@ -390,12 +387,11 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         SayLinkBeyond(VarLink, r.Width, Name);
         return tFileStep::Merged;
     }
-    std::string error;
     source_.Clear();
     source_.Add(reference_);
     source_.Note(Name, &Form);
-    if (!LoadTable(Name, Run.Variable, error)) {
-        ReportFile(error);
+    if (const tStatus loaded = LoadTable(Name, Run.Variable); !loaded) {
+        ReportFile(loaded.Text);
         return tFileStep::Stop;
     }
     ReportUnpairedQuotes(Name, CountUnpairedQuoteLines(Run.Variable.Lines()), Form);
@@ -448,12 +444,11 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
 
     // 5. The fixed file.
     const std::string fixedName = Edit_SourceFile.Text;
-    std::string error;
     reference_.Clear();
     reference_.Note(fixedName, &Form);
     tMergeRun run;
     TStringList& fixed = *run.Fixed;
-    if (!LoadTable(fixedName, fixed, error) || fixed.Count() == 0) {
+    if (!LoadTable(fixedName, fixed) || fixed.Count() == 0) {
         Warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
         return;
     }

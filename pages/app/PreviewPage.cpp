@@ -37,7 +37,7 @@ bool ReadFirstLines(const std::string& FileName, int Count, std::vector<std::str
     if (!in.Open(FileName)) return false;
     std::string_view line;
     while (static_cast<int>(Lines.size()) < Count && in.Next(line)) Lines.emplace_back(line);
-    return in.Error == 0;
+    return in.Status().Ok();
 }
 
 }  // namespace

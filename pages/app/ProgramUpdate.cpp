@@ -30,16 +30,15 @@ tStatus Update_Download(const tHelpSettings& Settings, const std::string& Progra
 
     tDownloadLimits limits;
     limits.MaxFileBytes = Settings.MaxUpdateBytes;
-    std::string error;
     // The signature first: it is small, and without it nothing is downloaded.
     std::string signature;
-    if (!Internet_GetText(Settings.Update + ".sig", 4096, signature, &error, limits))
-        return Failed(tStatusCode::ReadError, "The signature could not be downloaded: " + error);
-    if (!Internet_GetFile(Settings.Update, target, nullptr, 0, &error, limits))
-        return Failed(tStatusCode::ReadError, "The new version could not be downloaded: " + error);
-    if (!VerifyFileSignature(target, signature, Settings.PublicKey, &error)) {
+    if (const tStatus got = Internet_GetText(Settings.Update + ".sig", 4096, signature, limits); !got)
+        return Failed(tStatusCode::ReadError, "The signature could not be downloaded: " + got.Text);
+    if (const tStatus got = Internet_GetFile(Settings.Update, target, nullptr, 0, limits); !got)
+        return Failed(tStatusCode::ReadError, "The new version could not be downloaded: " + got.Text);
+    if (const tStatus verified = VerifyFileSignature(target, signature, Settings.PublicKey); !verified) {
         std::remove(target.c_str());
-        return Failed(tStatusCode::BadInput, "The new version is not accepted: " + error);
+        return Failed(tStatusCode::BadInput, "The new version is not accepted: " + verified.Text);
     }
     return tStatus::Done();
 }

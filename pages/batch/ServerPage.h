@@ -50,7 +50,7 @@ public:
     bool Watching() const { return watching_; }
 
     // The scan's tests under the page's names (engines/batch/WatchFolder.h).
-    static bool IsScriptFile(const std::string& FileName) { return Server_IsScriptFile(FileName); }
+    static bool IsScriptFile(const std::string& FileName) { return Server_IsScriptFile(FileName).Ok(); }
     static std::string DoneFileName(const std::string& FileName) { return Server_DoneFileName(FileName); }
 
 private:

@@ -93,7 +93,7 @@ TEST_F(WatchFolderTest, AScriptFileIsIniTextWithTheScriptSection) {
     };
     for (const Case& c : cases) {
         Write(c.name, c.text);
-        EXPECT_EQ(Server_IsScriptFile(Dir / c.name), c.script) << c.name;
+        EXPECT_EQ(Server_IsScriptFile(Dir / c.name).Ok(), c.script) << c.name;
     }
     EXPECT_FALSE(Server_IsScriptFile(Dir / "missing"));
 }

@@ -580,9 +580,9 @@ TEST(CanvasText, WithoutFontsNoTextIsDrawnAndThePackageIsNamed) {
     const auto dir = std::filesystem::temp_directory_path() / ("lw_nofonts_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     SetFontDirectories({dir.string()}, false);
-    std::string error;
-    EXPECT_FALSE(FontsAvailable(&error));
-    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos);
+    const tStatus fonts = FontsAvailable();
+    EXPECT_FALSE(fonts);
+    EXPECT_NE(fonts.Text.find("fonts-dejavu-core"), std::string::npos);
     TBitmap b(100, 40);
     testing::internal::CaptureStderr();
     b.Canvas().Brush.Style = bsClear;

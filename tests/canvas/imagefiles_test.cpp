@@ -145,8 +145,8 @@ TEST_F(ImageFilesTest, BmpRoundTripIsPixelIdentical) {
         EXPECT_EQ(static_cast<unsigned char>(data[top]), GetBValue(b.ScanLine(0)[0]));
         EXPECT_EQ(static_cast<unsigned char>(data[top + 2]), GetRValue(b.ScanLine(0)[0]));
         TBitmap back;
-        std::string error;
-        ASSERT_TRUE(back.LoadFromFile(path, &error)) << error;
+        const tStatus loaded = back.LoadFromFile(path);
+        ASSERT_TRUE(loaded) << loaded.Text;
         EXPECT_TRUE(back.SamePicture(b)) << w;
     }
 }
@@ -169,8 +169,8 @@ TEST_F(ImageFilesTest, Reads32BitBmpAndRefusesBrokenFiles) {
     const std::uint32_t px[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80102030};  // A R G B words
     for (int i = 0; i < 4; ++i) u32(66 + 4 * std::size_t(i), px[i]);
     TBitmap b;
-    std::string error;
-    ASSERT_TRUE(DecodeBMP(f, b, &error)) << error;
+    tStatus decoded = DecodeBMP(f, b);
+    ASSERT_TRUE(decoded) << decoded.Text;
     ASSERT_EQ(b.Width(), 2);
     ASSERT_EQ(b.Height(), 2);
     EXPECT_EQ(b.Canvas().Pixels(0, 0), clRed);
@@ -190,14 +190,15 @@ TEST_F(ImageFilesTest, Reads32BitBmpAndRefusesBrokenFiles) {
                                    std::string("not a bitmap at all, but long enough to parse...."
                                                "......"),
                                    truncated, eightBit, huge}) {
-        error.clear();
-        EXPECT_FALSE(DecodeBMP(bad, keep, &error));
-        EXPECT_FALSE(error.empty());
+        decoded = DecodeBMP(bad, keep);
+        EXPECT_FALSE(decoded);
+        EXPECT_FALSE(decoded.Text.empty());
         EXPECT_EQ(keep.Width(), 3);
         EXPECT_EQ(keep.Canvas().Pixels(1, 1), clRed);
     }
-    EXPECT_FALSE(keep.LoadFromFile(PathOf("missing.bmp"), &error));
-    EXPECT_NE(error.find("missing.bmp"), std::string::npos);
+    const tStatus missing = keep.LoadFromFile(PathOf("missing.bmp"));
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.Text.find("missing.bmp"), std::string::npos);
 }
 
 TEST_F(ImageFilesTest, PngIsAValidFileOfTheSamePixels) {
@@ -254,18 +255,18 @@ TEST_F(ImageFilesTest, JpegIsAValidFileCloseToThePicture) {
 TEST_F(ImageFilesTest, FailedSavesAreReportedAndKeepTheOldFile) {
     TBitmap b;
     Picture(b);
-    std::string error;
-    EXPECT_FALSE(b.SaveToFile(PathOf("no/such/folder/view.bmp"), &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(SavePNGFile(b, PathOf("no/such/folder/view.png"), &error));
-    EXPECT_FALSE(SaveJPEGFile(b, PathOf("no/such/folder/view.jpg"), 80, &error));
+    const tStatus bmp = b.SaveToFile(PathOf("no/such/folder/view.bmp"));
+    EXPECT_FALSE(bmp);
+    EXPECT_FALSE(bmp.Text.empty());
+    EXPECT_FALSE(SavePNGFile(b, PathOf("no/such/folder/view.png")));
+    EXPECT_FALSE(SaveJPEGFile(b, PathOf("no/such/folder/view.jpg"), 80));
     // An empty picture cannot be a PNG or JPEG file; the old file stays.
     const std::string path = PathOf("old.png");
     ASSERT_TRUE(SavePNGFile(b, path));
     const std::string before = Read(path);
     TBitmap empty;
-    EXPECT_FALSE(SavePNGFile(empty, path, &error));
-    EXPECT_FALSE(SaveJPEGFile(empty, path, 80, &error));
+    EXPECT_FALSE(SavePNGFile(empty, path));
+    EXPECT_FALSE(SaveJPEGFile(empty, path, 80));
     EXPECT_EQ(Read(path), before);
     // Nothing but the files written is left in the folder.
     int files = 0;

@@ -480,7 +480,8 @@ TEST(Chart, ImagesOfTheChart) {
     ASSERT_TRUE(f.Chart.SaveToJPEGFile(dir / "c.jpg", 90, &error)) << error;
     EXPECT_EQ(lwtest::TempDir::Read(dir / "c.png").substr(1, 3), "PNG");
     TBitmap back;
-    ASSERT_TRUE(back.LoadFromFile(dir / "c.bmp", &error)) << error;
+    const tStatus loaded = back.LoadFromFile(dir / "c.bmp");
+    ASSERT_TRUE(loaded) << loaded.Text;
     EXPECT_TRUE(back.SamePicture(f.Paint()));
     EXPECT_FALSE(f.Chart.SaveToPNGFile(dir / "no/such/folder/c.png", &error));
 }

@@ -107,8 +107,7 @@ TEST_F(JobTest, TheExampleJobWritesExactlyTheExpectedFiles) {
 TEST_F(JobTest, UnderAGermanDesktopTheJobWritesTheSameFiles) {
     const char* locPath = std::getenv("LOCPATH");
     const std::string savedLocPath = locPath ? locPath : "";
-    std::string why;
-    if (!lwtest::HaveGermanLocale(root_.string(), why)) GTEST_SKIP() << why;
+    if (const lw::tStatus german = lwtest::HaveGermanLocale(root_.string()); !german) GTEST_SKIP() << german.Text;
     const std::vector<std::string> desktop{"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"};
     std::vector<std::string> screen = desktop;
     screen.insert(screen.end(), {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});

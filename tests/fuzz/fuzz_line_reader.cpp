@@ -70,7 +70,7 @@ std::vector<std::string> ReaderLines(const std::string& path) {
     if (!r.Open(path)) return out;
     std::string_view line;
     while (r.Next(line)) out.emplace_back(line);
-    LWFUZZ_CHECK(r.Error == 0);
+    LWFUZZ_CHECK(r.Status().Ok());
     return out;
 }
 
@@ -89,7 +89,7 @@ std::vector<std::string> PipelineLines(const std::string& path, int head, std::s
             headLines.emplace_back(line);
             return static_cast<int>(headLines.size()) < head;
         };
-    const bool ok = p.Run(
+    const lw::tStatus ok = p.Run(
         path, headFn,
         [](std::string_view lines, std::int64_t, lw::tLineChunkResult& r) {
             lw::ForEachLineIn(lines, [&](std::string_view line) {
@@ -107,7 +107,7 @@ std::vector<std::string> PipelineLines(const std::string& path, int head, std::s
             }
             return true;
         });
-    LWFUZZ_CHECK(ok);
+    LWFUZZ_CHECK(ok.Ok());
     headLines.insert(headLines.end(), out.begin(), out.end());
     return headLines;
 }
@@ -117,14 +117,14 @@ std::vector<std::string> PipelineLines(const std::string& path, int head, std::s
 std::vector<std::string> BinLines(const std::string& path, int mode, int bufSize, bool& failed) {
     std::vector<std::string> out;
     lw::tBinayTextFile f;
-    failed = !lw::BinFile_Open(f, path, bufSize, mode);
+    failed = !lw::BinFile_Open(f, path, bufSize, mode).Ok();
     int status = 0;
     std::string line;
     for (int guard = 0; status == 0 && guard < 1000000; ++guard) {
         lw::BinFile_ReadLine(f, status, line);
         if (status == 0 || !line.empty()) out.push_back(line);
     }
-    failed = failed || !f.Error.empty();
+    failed = failed || !f.Status.Ok();
     lw::BinFile_Close(f);
     return out;
 }

@@ -20,9 +20,10 @@ TEST(Download, OnlyACompleteAnswerWithStatus200WritesTheFile) {
     server.Set("/error", {500, "boom", -1});
     TempDir dir;
     const std::string target = dir.File("out.txt");
-    std::string error;
+    lw::tStatus st;
 
-    EXPECT_TRUE(lw::Internet_GetFile(server.Url("/ok"), target, nullptr, 0, &error)) << error;
+    st = lw::Internet_GetFile(server.Url("/ok"), target, nullptr, 0);
+    EXPECT_TRUE(st) << st.Text;
     EXPECT_EQ(TempDir::Read(target), "hello\r\nworld");
 
     struct Case {
@@ -31,8 +32,9 @@ TEST(Download, OnlyACompleteAnswerWithStatus200WritesTheFile) {
     };
     for (const Case& c : {Case{"/missing", "404"}, Case{"/error", "500"}, Case{"/short", ""}}) {
         TempDir::Write(target, "previous");
-        EXPECT_FALSE(lw::Internet_GetFile(server.Url(c.Path), target, nullptr, 0, &error)) << c.Path;
-        EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
+        st = lw::Internet_GetFile(server.Url(c.Path), target, nullptr, 0);
+        EXPECT_FALSE(st) << c.Path;
+        EXPECT_NE(st.Text.find(c.Reason), std::string::npos) << st.Text;
         EXPECT_EQ(TempDir::Read(target), "previous") << c.Path;  // a failed download changes nothing
         EXPECT_EQ(dir.EntryCount(), 1u) << c.Path;               // and leaves no temporary file
     }
@@ -42,52 +44,67 @@ TEST(Download, SizeLimitsForFilesAndTexts) {
     LocalHttpServer server;
     server.Set("/big", {200, std::string(5000, 'x'), -1});
     TempDir dir;
-    std::string error;
+    lw::tStatus st;
     lw::tDownloadLimits small;
     small.MaxFileBytes = 4096;
-    EXPECT_FALSE(lw::Internet_GetFile(server.Url("/big"), dir.File("big"), nullptr, 0, &error, small));
-    EXPECT_NE(error.find("larger than 4096"), std::string::npos) << error;
+    st = lw::Internet_GetFile(server.Url("/big"), dir.File("big"), nullptr, 0, small);
+    EXPECT_FALSE(st);
+    EXPECT_NE(st.Text.find("larger than 4096"), std::string::npos) << st.Text;
     EXPECT_EQ(dir.EntryCount(), 0u);
 
     // A list takes at most MaxBytes of the body, and that counts as success.
     lw::TStringList list;
-    EXPECT_TRUE(lw::Internet_GetFile(server.Url("/big"), "", &list, 100, &error)) << error;
+    st = lw::Internet_GetFile(server.Url("/big"), "", &list, 100);
+    EXPECT_TRUE(st) << st.Text;
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0], std::string(100, 'x'));
-    EXPECT_FALSE(lw::Internet_GetFile(server.Url("/big"), "", &list, 0, &error));  // a list needs a size
+    st = lw::Internet_GetFile(server.Url("/big"), "", &list, 0);
+    EXPECT_FALSE(st);  // a list needs a size
 }
 
 TEST(Download, OnlyHttpAddresses) {
     TempDir dir;
     TempDir::Write(dir.File("secret"), "s");
-    std::string text, error;
-    EXPECT_FALSE(lw::Internet_GetText("file://" + dir.File("secret"), 100, text, &error));
-    EXPECT_FALSE(lw::Internet_GetText("", 100, text, &error));
+    std::string text;
+    lw::tStatus st;
+    st = lw::Internet_GetText("file://" + dir.File("secret"), 100, text);
+    EXPECT_FALSE(st);
+    st = lw::Internet_GetText("", 100, text);
+    EXPECT_FALSE(st);
 }
 
 TEST(Signature, Ed25519WithRawOrPemKeysAndRawOrBase64Signatures) {
     lwtest::TestKey key, other;
     const std::string data = "the new program\0with bytes";
     const std::string sig = key.Sign(data);
-    std::string error;
-    EXPECT_TRUE(lw::VerifySignature(data, sig, key.PublicBase64(), &error)) << error;
-    EXPECT_TRUE(lw::VerifySignature(data, lwtest::TestKey::Base64(sig) + "\n", key.PublicPem(), &error)) << error;
+    lw::tStatus st;
+    st = lw::VerifySignature(data, sig, key.PublicBase64());
+    EXPECT_TRUE(st) << st.Text;
+    st = lw::VerifySignature(data, lwtest::TestKey::Base64(sig) + "\n", key.PublicPem());
+    EXPECT_TRUE(st) << st.Text;
     // A PEM key kept on one line (line breaks as blanks), as a setting holds it.
     std::string oneLine = key.PublicPem();
     for (char& c : oneLine)
         if (c == '\n') c = ' ';
-    EXPECT_TRUE(lw::VerifySignature(data, sig, oneLine, &error)) << error;
+    st = lw::VerifySignature(data, sig, oneLine);
+    EXPECT_TRUE(st) << st.Text;
 
-    EXPECT_FALSE(lw::VerifySignature(data + "!", sig, key.PublicBase64(), &error));  // changed data
-    EXPECT_FALSE(lw::VerifySignature(data, sig, other.PublicBase64(), &error));      // wrong key
+    st = lw::VerifySignature(data + "!", sig, key.PublicBase64());
+    EXPECT_FALSE(st);  // changed data
+    st = lw::VerifySignature(data, sig, other.PublicBase64());
+    EXPECT_FALSE(st);  // wrong key
     std::string bent = sig;
     bent[10] ^= 1;
-    EXPECT_FALSE(lw::VerifySignature(data, bent, key.PublicBase64(), &error));  // bad signature
-    EXPECT_FALSE(lw::VerifySignature(data, "short", key.PublicBase64(), &error));
-    EXPECT_EQ(error, "The signature cannot be read.");
-    EXPECT_FALSE(lw::VerifySignature(data, sig, "not a key", &error));
-    EXPECT_EQ(error, "The public key for program updates cannot be read.");
-    EXPECT_FALSE(lw::VerifyFileSignature("/nonexistent/file", sig, key.PublicBase64(), &error));
+    st = lw::VerifySignature(data, bent, key.PublicBase64());
+    EXPECT_FALSE(st);  // bad signature
+    st = lw::VerifySignature(data, "short", key.PublicBase64());
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.Text, "The signature cannot be read.");
+    st = lw::VerifySignature(data, sig, "not a key");
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.Text, "The public key for program updates cannot be read.");
+    st = lw::VerifyFileSignature("/nonexistent/file", sig, key.PublicBase64());
+    EXPECT_FALSE(st);
 }
 
 }  // namespace

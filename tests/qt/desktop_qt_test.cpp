@@ -279,8 +279,7 @@ TEST_F(LocaleTest, AGermanDesktopChangesNoNumberTheScatterPlotReadsOrWrites) {
         lwtest::TempDir::Write(std::string(out) + ".off.copied", off.Copied);
         return;
     }
-    std::string why;
-    if (!lwtest::HaveGermanLocale(dir_.Path(), why)) GTEST_SKIP() << why;
+    if (const lw::tStatus german = lwtest::HaveGermanLocale(dir_.Path()); !german) GTEST_SKIP() << german.Text;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string filter = std::string("--gtest_filter=") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +

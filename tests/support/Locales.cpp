@@ -23,8 +23,8 @@ bool Usable() {
 
 }  // namespace
 
-bool HaveGermanLocale(const std::string& Folder, std::string& Why) {
-    if (Usable()) return true;
+lw::tStatus HaveGermanLocale(const std::string& Folder) {
+    if (Usable()) return lw::tStatus::Done();
     std::string target = Folder + "/de_DE.UTF-8";
     std::vector<std::string> args{"localedef", "-i", "de_DE", "-f", "UTF-8", target};
     std::vector<char*> argv;
@@ -36,13 +36,12 @@ bool HaveGermanLocale(const std::string& Folder, std::string& Why) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         // localedef may warn (exit status 1) and still have written a usable locale.
         ::setenv("LOCPATH", Folder.c_str(), 1);
-        if (Usable()) return true;
+        if (Usable()) return lw::tStatus::Done();
         ::unsetenv("LOCPATH");
     }
-    Why =
-        "the locale de_DE.UTF-8 is not installed and localedef could not make it (Debian's locales package "
-        "has its sources; scripts/deps.sh installs it and generates the locale)";
-    return false;
+    return lw::tStatus(lw::tStatusCode::Failed,
+                       "the locale de_DE.UTF-8 is not installed and localedef could not make it (Debian's locales "
+                       "package has its sources; scripts/deps.sh installs it and generates the locale)");
 }
 
 }  // namespace lwtest

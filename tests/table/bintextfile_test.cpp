@@ -34,7 +34,7 @@ tReadResult ReadAll(const std::string& Path, int BufSize, int Mode) {
         r.Lines.push_back(line);
         if (r.Lines.size() > 1000000) break;  // a reader that never ends
     }
-    r.Error = f.Error;
+    r.Error = f.Status.Text;
     BinFile_Close(f);
     return r;
 }

@@ -12,6 +12,7 @@
 
 #include "table/LineReader.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 namespace {
@@ -47,13 +48,13 @@ struct tCollected {
     std::vector<std::int64_t> Indexes;
     // Bytes of each chunk of more than one line.
     std::vector<std::int64_t> SharedChunkBytes;
-    bool Ok = false;
+    tStatus Status{tStatusCode::Failed};
 };
 
 tCollected Collect(TLinePipeline& Pipe, const std::string& Path, int HeadLines, int StopAt = -1) {
     tCollected got;
     int head = 0;
-    got.Ok = Pipe.Run(
+    got.Status = Pipe.Run(
         Path,
         [&](std::string_view Line) {
             got.Lines.emplace_back(Line);
@@ -96,7 +97,7 @@ TEST(LinePipeline, LinesInFileOrderForEveryWorkerCountAndChunkSize) {
         pipe.Workers = c.Workers;
         pipe.ChunkBytes = c.Chunk;
         const tCollected got = Collect(pipe, path, c.Head);
-        EXPECT_TRUE(got.Ok) << c.Workers << " " << c.Chunk;
+        EXPECT_TRUE(got.Status) << c.Workers << " " << c.Chunk;
         EXPECT_EQ(got.Lines, expected) << c.Workers << " " << c.Chunk;
         for (std::size_t i = 0; i < got.Indexes.size(); ++i) EXPECT_EQ(got.Indexes[i], static_cast<std::int64_t>(i));
         // Only a line longer than a chunk makes a chunk longer, also right
@@ -108,7 +109,7 @@ TEST(LinePipeline, LinesInFileOrderForEveryWorkerCountAndChunkSize) {
     EXPECT_EQ(Collect(pipe, path, 100000).Lines, expected);
     lwtest::TempDir::Write(dir / "empty.txt", "");
     const tCollected empty = Collect(pipe, dir / "empty.txt", 1);
-    EXPECT_TRUE(empty.Ok);
+    EXPECT_TRUE(empty.Status);
     EXPECT_TRUE(empty.Lines.empty());
 }
 
@@ -136,7 +137,7 @@ TEST(LinePipeline, LinesAsTheLineRulesSayOnWorkersAndInSmallChunks) {
                 pipe.Workers = workers;
                 pipe.ChunkBytes = static_cast<std::size_t>(chunk);
                 const tCollected got = Collect(pipe, path, head);
-                EXPECT_TRUE(got.Ok);
+                EXPECT_TRUE(got.Status);
                 EXPECT_EQ(got.Lines, c.Lines) << ::testing::PrintToString(c.Text) << ", " << workers << " workers, chunks of "
                                               << chunk << ", head " << head;
             }
@@ -153,36 +154,34 @@ TEST(LinePipeline, StopFailureAndMissingFileEndTheRun) {
         pipe.Workers = workers;
         pipe.ChunkBytes = 256;
         const tCollected stopped = Collect(pipe, path, 1, 4);
-        EXPECT_FALSE(stopped.Ok);
-        EXPECT_TRUE(pipe.Stopped);
+        EXPECT_EQ(stopped.Status, tStatusCode::Aborted);
         EXPECT_EQ(stopped.Indexes.size(), 4u);
 
         // A chunk that fails (by its error or by throwing) is not taken, nor
         // any after it.
         for (bool throws : {false, true}) {
             std::vector<std::int64_t> taken;
-            const bool ok = pipe.Run(
+            const tStatus ran = pipe.Run(
                 path, nullptr,
                 [&](std::string_view, std::int64_t Index, tLineChunkResult& Out) {
                     Out.Count[0] = Index;
                     if (Index != 6) return;
                     if (throws) throw std::runtime_error("chunk six");
-                    Out.Error = "chunk six";
+                    Out.Status = tStatus(tStatusCode::Failed, "chunk six");
                 },
                 [&](tLineChunkResult& Out) {
                     taken.push_back(Out.Count[0]);
                     return true;
                 });
-            EXPECT_FALSE(ok);
-            EXPECT_FALSE(pipe.Stopped);
-            EXPECT_EQ(pipe.ErrorText, "chunk six");
+            EXPECT_EQ(ran, tStatusCode::Failed);
+            EXPECT_EQ(ran.Text, "chunk six");
             EXPECT_EQ(taken, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
         }
     }
     TLinePipeline pipe;
-    EXPECT_FALSE(Collect(pipe, dir / "missing.txt", 1).Ok);
-    EXPECT_EQ(pipe.Error, ENOENT);
-    EXPECT_FALSE(pipe.ErrorText.empty());
+    const tStatus missing = Collect(pipe, dir / "missing.txt", 1).Status;
+    EXPECT_EQ(missing, tStatusCode::ReadError);
+    EXPECT_EQ(missing.Text, FileErrorText(ENOENT));
     EXPECT_GE(TLinePipeline::AvailableCpus(), 1);
 }
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "toolkit/core/Files.h"
 
 namespace lw {
 namespace {
@@ -21,7 +24,7 @@ Strings ReadOneByOne(const std::string& Path) {
     Strings lines;
     std::string_view line;
     while (reader.Next(line)) lines.emplace_back(line);
-    EXPECT_EQ(reader.Error, 0);
+    EXPECT_TRUE(reader.Status()) << reader.Status().Text;
     return lines;
 }
 
@@ -36,7 +39,7 @@ Strings ReadInBatches(const std::string& Path, std::size_t Max) {
         EXPECT_LE(batch.size(), Max);
         lines.insert(lines.end(), batch.begin(), batch.end());
     }
-    EXPECT_EQ(reader.Error, 0);
+    EXPECT_TRUE(reader.Status()) << reader.Status().Text;
     return lines;
 }
 
@@ -64,8 +67,9 @@ TEST(LineReader, LinesAndBatchesAcrossBlocks) {
     lwtest::TempDir::Write(dir / "empty.txt", "");
     EXPECT_TRUE(ReadInBatches(dir / "empty.txt", 32).empty());
     TLineReader reader;
-    EXPECT_FALSE(reader.Open(dir / "missing.txt"));
-    EXPECT_NE(reader.Error, 0);
+    const tStatus missing = reader.Open(dir / "missing.txt");
+    EXPECT_EQ(missing, tStatusCode::ReadError);
+    EXPECT_EQ(missing.Text, FileErrorText(ENOENT));
 }
 
 }  // namespace

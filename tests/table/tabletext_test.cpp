@@ -261,8 +261,10 @@ TEST(TableTextBFile, MissingFileIsReportedAndReadsEmpty) {
     TempFolder Folder;
     tBFile BF;
     const std::string Missing = (Folder.Path / "missing.txt").string();
-    EXPECT_FALSE(BFile_Open(BF, Missing, 16));
-    EXPECT_NE(BF.ErrorText.find(Missing), std::string::npos);
+    const tStatus Opened = BFile_Open(BF, Missing, 16);
+    EXPECT_EQ(Opened, tStatusCode::ReadError);
+    EXPECT_NE(Opened.Text.find(Missing), std::string::npos);
+    EXPECT_EQ(BF.Status.Text, Opened.Text);
     EXPECT_EQ(BFile_ReadByte(BF), -1);
     EXPECT_EQ(BFile_ReadByte(BF), -1);
     BFile_Close(BF);

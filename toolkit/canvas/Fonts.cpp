@@ -252,13 +252,12 @@ public:
         if (Glyphs_.size() > kMaxCachedGlyphs) Glyphs_.clear();
     }
 
-    bool Available(std::string* error) {
+    tStatus Available() {
         for (int i = 0; i < 8; ++i) {
             Variant& v = Resolve(i);
-            if (!v.File.empty() && LoadFace(v)) return true;
+            if (!v.File.empty() && LoadFace(v)) return tStatus::Done();
         }
-        if (error) *error = kMissingFonts;
-        return false;
+        return tStatus(tStatusCode::ReadError, kMissingFonts);
     }
 
     std::string FileFor(const TFont& font) {
@@ -375,10 +374,10 @@ bool IsFixedPitchFace(std::string_view name) {
 
 int FontPixelSize(const TFont& font) { return font.Height(); }
 
-bool FontsAvailable(std::string* error) {
+tStatus FontsAvailable() {
     FontManager& m = Manager();
     std::lock_guard lock(m.Mutex);
-    return m.Available(error);
+    return m.Available();
 }
 
 std::string FontFileFor(const TFont& font) {

@@ -47,8 +47,8 @@ struct TGlyph {
 bool IsFixedPitchFace(std::string_view name);
 // The em height in pixels a font is drawn at (at least 1).
 int FontPixelSize(const TFont& font);
-// Whether the fonts are installed; otherwise *error says what is missing.
-bool FontsAvailable(std::string* error = nullptr);
+// Ok when the fonts are installed; otherwise ReadError saying what is missing.
+tStatus FontsAvailable();
 // The font file the font is drawn with ("" when none is installed).
 std::string FontFileFor(const TFont& font);
 

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/core/Status.h"
 #include "toolkit/windows/GraphicsTypes.h"
 
 namespace lw {
@@ -169,10 +170,11 @@ public:
     // Whether both hold the same picture.
     bool SamePicture(const TBitmap& other) const;
 
-    // A 24-bit BMP file, written atomically.
-    [[nodiscard]] bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
-    // Reads a 24-bit or 32-bit BMP file; on failure the bitmap is unchanged.
-    [[nodiscard]] bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+    // A 24-bit BMP file, written atomically (WriteError when it cannot be).
+    [[nodiscard]] tStatus SaveToFile(const std::string& path) const;
+    // Reads a 24-bit or 32-bit BMP file: ReadError when it cannot be read,
+    // BadInput when it is no such file; on failure the bitmap is unchanged.
+    [[nodiscard]] tStatus LoadFromFile(const std::string& path);
 
 private:
     int Width_ = 0;

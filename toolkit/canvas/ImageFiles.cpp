@@ -19,10 +19,6 @@ namespace lw {
 
 namespace {
 
-void SetError(std::string* error, const std::string& text) {
-    if (error) *error = text;
-}
-
 void PutU16(std::string& s, std::size_t at, std::uint32_t v) {
     s[at] = char(v & 255);
     s[at + 1] = char((v >> 8) & 255);
@@ -117,17 +113,12 @@ bool JpegCompress(JpegJob* job) {
 
 // Writes the whole file through the atomic writer: the target is replaced
 // only when every byte is on disk.
-bool WriteWhole(const std::string& path, const std::string& data, std::string* error) {
+tStatus WriteWhole(const std::string& path, const std::string& data) {
     AtomicFileWriter w;
-    if (!w.Open(path)) {
-        SetError(error, "cannot create " + path + ": " + w.ErrorText());
-        return false;
-    }
-    if (!w.Write(data) || !w.Commit()) {
-        SetError(error, "cannot write " + path + ": " + w.ErrorText());
-        return false;
-    }
-    return true;
+    if (!w.Open(path)) return tStatus(tStatusCode::WriteError, "cannot create " + path + ": " + w.ErrorText());
+    if (!w.Write(data) || !w.Commit())
+        return tStatus(tStatusCode::WriteError, "cannot write " + path + ": " + w.ErrorText());
+    return tStatus::Done();
 }
 
 }  // namespace
@@ -164,44 +155,28 @@ std::string EncodeBMP(const TBitmap& bitmap) {
     return s;
 }
 
-bool DecodeBMP(std::string_view d, TBitmap& out, std::string* error) {
-    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') {
-        SetError(error, "not a BMP file");
-        return false;
-    }
+tStatus DecodeBMP(std::string_view d, TBitmap& out) {
+    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return tStatus(tStatusCode::BadInput, "not a BMP file");
     const std::uint32_t offBits = GetU32(d, 10), headerSize = GetU32(d, 14);
-    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
-        SetError(error, "unsupported BMP header");
-        return false;
-    }
+    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return tStatus(tStatusCode::BadInput, "unsupported BMP header");
     const std::int32_t width = std::int32_t(GetU32(d, 18)), height = std::int32_t(GetU32(d, 22));
     const std::uint32_t planes = GetU16(d, 26), bpp = GetU16(d, 28), compression = GetU32(d, 30);
-    if (planes != 1 || (bpp != 24 && bpp != 32)) {
-        SetError(error, "only BMP files of 24 or 32 bits per pixel can be read");
-        return false;
-    }
-    if (!(compression == 0 || (compression == 3 && bpp == 32))) {
-        SetError(error, "compressed BMP files cannot be read");
-        return false;
-    }
-    if (width <= 0 || height == 0 || height == INT32_MIN) {
-        SetError(error, "BMP file with an invalid size");
-        return false;
-    }
+    if (planes != 1 || (bpp != 24 && bpp != 32))
+        return tStatus(tStatusCode::BadInput, "only BMP files of 24 or 32 bits per pixel can be read");
+    if (!(compression == 0 || (compression == 3 && bpp == 32)))
+        return tStatus(tStatusCode::BadInput, "compressed BMP files cannot be read");
+    if (width <= 0 || height == 0 || height == INT32_MIN)
+        return tStatus(tStatusCode::BadInput, "BMP file with an invalid size");
     const bool bottomUp = height > 0;
     const std::uint64_t w = std::uint64_t(width), h = std::uint64_t(bottomUp ? height : -height);
     const std::uint64_t stride = ((w * bpp + 31) / 32) * 4;
     if (w * h > (std::uint64_t(1) << 30) || offBits < 14 + headerSize || offBits > d.size() ||
-        stride * h > d.size() - offBits) {
-        SetError(error, "BMP file is truncated or too large");
-        return false;
-    }
+        stride * h > d.size() - offBits)
+        return tStatus(tStatusCode::BadInput, "BMP file is truncated or too large");
     std::uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
     if (compression == 3) {
-        if (d.size() < 66) {
-            SetError(error, "BMP file is truncated");
-            return false;
-        }
+        if (d.size() < 66) return tStatus(tStatusCode::BadInput, "BMP file is truncated");
         for (int i = 0; i < 3; ++i) masks[i] = GetU32(d, 54 + std::size_t(4 * i));
     }
     const Field fr(masks[0]), fg(masks[1]), fb(masks[2]);
@@ -220,16 +195,13 @@ bool DecodeBMP(std::string_view d, TBitmap& out, std::string* error) {
         }
     }
     out.Assign(tmp);
-    return true;
+    return tStatus::Done();
 }
 
 // ---------------------------------------------------------------- PNG
 
-bool EncodePNG(const TBitmap& bitmap, std::string& out, std::string* error) {
-    if (bitmap.Empty()) {
-        SetError(error, "an empty picture cannot be saved as PNG");
-        return false;
-    }
+tStatus EncodePNG(const TBitmap& bitmap, std::string& out) {
+    if (bitmap.Empty()) return tStatus(tStatusCode::BadInput, "an empty picture cannot be saved as PNG");
     const std::size_t w = std::size_t(bitmap.Width()), h = std::size_t(bitmap.Height());
     std::vector<unsigned char> rgb(w * h * 3);
     const std::vector<TColor>& px = bitmap.Data();
@@ -245,33 +217,25 @@ bool EncodePNG(const TBitmap& bitmap, std::string& out, std::string* error) {
     image.height = png_uint_32(h);
     image.format = PNG_FORMAT_RGB;
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
-        SetError(error, std::string("PNG encoding failed: ") + image.message);
+    auto failed = [&image] {
+        const tStatus failure(tStatusCode::Failed, std::string("PNG encoding failed: ") + image.message);
         png_image_free(&image);
-        return false;
-    }
+        return failure;
+    };
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return failed();
     std::string buf(size, '\0');
-    if (!png_image_write_to_memory(&image, buf.data(), &size, 0, rgb.data(), 0, nullptr)) {
-        SetError(error, std::string("PNG encoding failed: ") + image.message);
-        png_image_free(&image);
-        return false;
-    }
+    if (!png_image_write_to_memory(&image, buf.data(), &size, 0, rgb.data(), 0, nullptr)) return failed();
     buf.resize(size);
     out.swap(buf);
-    return true;
+    return tStatus::Done();
 }
 
 // ---------------------------------------------------------------- JPEG
 
-bool EncodeJPEG(const TBitmap& bitmap, int quality, std::string& out, std::string* error) {
-    if (bitmap.Empty()) {
-        SetError(error, "an empty picture cannot be saved as JPEG");
-        return false;
-    }
-    if (bitmap.Width() > JPEG_MAX_DIMENSION || bitmap.Height() > JPEG_MAX_DIMENSION) {
-        SetError(error, "the picture is too large for a JPEG file");
-        return false;
-    }
+tStatus EncodeJPEG(const TBitmap& bitmap, int quality, std::string& out) {
+    if (bitmap.Empty()) return tStatus(tStatusCode::BadInput, "an empty picture cannot be saved as JPEG");
+    if (bitmap.Width() > JPEG_MAX_DIMENSION || bitmap.Height() > JPEG_MAX_DIMENSION)
+        return tStatus(tStatusCode::BadInput, "the picture is too large for a JPEG file");
     JpegJob job;
     std::memset(&job, 0, sizeof job);
     job.Pixels = bitmap.Data().data();
@@ -281,40 +245,32 @@ bool EncodeJPEG(const TBitmap& bitmap, int quality, std::string& out, std::strin
     const bool ok = JpegCompress(&job);
     if (ok) out.assign(reinterpret_cast<const char*>(job.Out), job.OutSize);
     std::free(job.Out);
-    if (!ok) SetError(error, std::string("JPEG encoding failed: ") + job.Err.Message);
-    return ok;
+    if (!ok) return tStatus(tStatusCode::Failed, std::string("JPEG encoding failed: ") + job.Err.Message);
+    return tStatus::Done();
 }
 
-bool SavePNGFile(const TBitmap& bitmap, const std::string& path, std::string* error) {
+tStatus SavePNGFile(const TBitmap& bitmap, const std::string& path) {
     std::string data;
-    if (!EncodePNG(bitmap, data, error)) return false;
-    return WriteWhole(path, data, error);
+    if (tStatus encoded = EncodePNG(bitmap, data); !encoded) return encoded;
+    return WriteWhole(path, data);
 }
 
-bool SaveJPEGFile(const TBitmap& bitmap, const std::string& path, int quality, std::string* error) {
+tStatus SaveJPEGFile(const TBitmap& bitmap, const std::string& path, int quality) {
     std::string data;
-    if (!EncodeJPEG(bitmap, quality, data, error)) return false;
-    return WriteWhole(path, data, error);
+    if (tStatus encoded = EncodeJPEG(bitmap, quality, data); !encoded) return encoded;
+    return WriteWhole(path, data);
 }
 
 // ---------------------------------------------------------------- TBitmap files
 
-bool TBitmap::SaveToFile(const std::string& path, std::string* error) const {
-    return WriteWhole(path, EncodeBMP(*this), error);
-}
+tStatus TBitmap::SaveToFile(const std::string& path) const { return WriteWhole(path, EncodeBMP(*this)); }
 
-bool TBitmap::LoadFromFile(const std::string& path, std::string* error) {
+tStatus TBitmap::LoadFromFile(const std::string& path) {
     std::string data;
-    if (!ReadFileBytes(path, data)) {
-        SetError(error, "cannot read " + path);
-        return false;
-    }
-    std::string why;
-    if (!DecodeBMP(data, *this, &why)) {
-        SetError(error, path + ": " + why);
-        return false;
-    }
-    return true;
+    if (!ReadFileBytes(path, data)) return tStatus(tStatusCode::ReadError, "cannot read " + path);
+    if (const tStatus decoded = DecodeBMP(data, *this); !decoded)
+        return tStatus(tStatusCode::BadInput, path + ": " + decoded.Text);
+    return tStatus::Done();
 }
 
 // ---------------------------------------------------------------- frames of tests
@@ -326,9 +282,8 @@ bool DumpFrame(const TBitmap& bitmap, const std::string& name) {
     std::replace(file.begin(), file.end(), '/', '_');
     if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
     ForceDirectories(dir);
-    std::string error;
-    if (!SavePNGFile(bitmap, (std::filesystem::path(dir) / file).string(), &error)) {
-        std::fprintf(stderr, "LW_DUMP_PNG: %s\n", error.c_str());
+    if (const tStatus saved = SavePNGFile(bitmap, (std::filesystem::path(dir) / file).string()); !saved) {
+        std::fprintf(stderr, "LW_DUMP_PNG: %s\n", saved.Text.c_str());
         return false;
     }
     return true;

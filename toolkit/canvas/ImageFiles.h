@@ -14,17 +14,18 @@ namespace lw {
 // A complete 24-bit BMP file.
 std::string EncodeBMP(const TBitmap& bitmap);
 // Reads a BMP file of 24 or 32 bits per pixel (uncompressed or with bit
-// fields); on failure out is unchanged and *error says why.
-[[nodiscard]] bool DecodeBMP(std::string_view data, TBitmap& out, std::string* error = nullptr);
+// fields); on failure (BadInput, saying why) out is unchanged.
+[[nodiscard]] tStatus DecodeBMP(std::string_view data, TBitmap& out);
 
-// A PNG file of 8-bit RGB.
-[[nodiscard]] bool EncodePNG(const TBitmap& bitmap, std::string& out, std::string* error = nullptr);
-// A baseline JPEG file; quality 1..100.
-[[nodiscard]] bool EncodeJPEG(const TBitmap& bitmap, int quality, std::string& out, std::string* error = nullptr);
+// A PNG file of 8-bit RGB. BadInput for an empty picture, Failed when the
+// encoder fails.
+[[nodiscard]] tStatus EncodePNG(const TBitmap& bitmap, std::string& out);
+// A baseline JPEG file; quality 1..100. Failures as EncodePNG.
+[[nodiscard]] tStatus EncodeJPEG(const TBitmap& bitmap, int quality, std::string& out);
 
-[[nodiscard]] bool SavePNGFile(const TBitmap& bitmap, const std::string& path, std::string* error = nullptr);
-[[nodiscard]] bool SaveJPEGFile(const TBitmap& bitmap, const std::string& path, int quality,
-                                std::string* error = nullptr);
+// The encoder's failure, or WriteError when the file cannot be written.
+[[nodiscard]] tStatus SavePNGFile(const TBitmap& bitmap, const std::string& path);
+[[nodiscard]] tStatus SaveJPEGFile(const TBitmap& bitmap, const std::string& path, int quality);
 
 // A picture to be written as JPEG: Assign a bitmap, set the quality, save.
 class TJPEGImage {
@@ -34,8 +35,8 @@ public:
     int Width() const { return Picture_.Width(); }
     int Height() const { return Picture_.Height(); }
     const TBitmap& Bitmap() const { return Picture_; }
-    [[nodiscard]] bool SaveToFile(const std::string& path, std::string* error = nullptr) const {
-        return SaveJPEGFile(Picture_, path, CompressionQuality, error);
+    [[nodiscard]] tStatus SaveToFile(const std::string& path) const {
+        return SaveJPEGFile(Picture_, path, CompressionQuality);
     }
 
 private:

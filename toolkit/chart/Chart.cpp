@@ -1131,22 +1131,33 @@ void TChart::Draw(TCanvas& C, const TRect& R) {
     C.SetClipRect(savedClip);
 }
 
+namespace {
+
+// A picture file's status as these functions report it: true, or false with
+// *Error saying why.
+bool Saved(const tStatus& S, std::string* Error) {
+    if (!S && Error) *Error = S.Text;
+    return S.Ok();
+}
+
+}  // namespace
+
 bool TChart::SaveToBitmapFile(const std::string& Path, std::string* Error) {
     TBitmap b;
     GetImage(b);
-    return b.SaveToFile(Path, Error);
+    return Saved(b.SaveToFile(Path), Error);
 }
 
 bool TChart::SaveToPNGFile(const std::string& Path, std::string* Error) {
     TBitmap b;
     GetImage(b);
-    return SavePNGFile(b, Path, Error);
+    return Saved(SavePNGFile(b, Path), Error);
 }
 
 bool TChart::SaveToJPEGFile(const std::string& Path, int Quality, std::string* Error) {
     TBitmap b;
     GetImage(b);
-    return SaveJPEGFile(b, Path, Quality, Error);
+    return Saved(SaveJPEGFile(b, Path, Quality), Error);
 }
 
 }  // namespace lw

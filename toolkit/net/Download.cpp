@@ -54,16 +54,11 @@ size_t OnData(char* Data, size_t Size, size_t Count, void* User) {
     return n;
 }
 
-bool Fail(std::string* ErrorText, const std::string& Text) {
-    if (ErrorText) *ErrorText = Text;
-    return false;
-}
-
 // The transfer itself; Sink says where the body goes.
-bool Fetch(const std::string& URL, tSink& Sink, const tDownloadLimits& Limits, std::string* ErrorText) {
+tStatus Fetch(const std::string& URL, tSink& Sink, const tDownloadLimits& Limits) {
     GlobalInit();
     CURL* curl = curl_easy_init();
-    if (!curl) return Fail(ErrorText, "Cannot start a download.");
+    if (!curl) return tStatus(tStatusCode::Failed, "Cannot start a download.");
     char error[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, URL.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
@@ -84,45 +79,49 @@ bool Fetch(const std::string& URL, tSink& Sink, const tDownloadLimits& Limits, s
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
 
-    if (Sink.TooLarge) return Fail(ErrorText, URL + ": larger than " + std::to_string(Sink.FileLimit) + " bytes.");
-    if (Sink.WriteFailed) return Fail(ErrorText, "Cannot write the download: " + Sink.File->ErrorText());
+    if (Sink.TooLarge)
+        return tStatus(tStatusCode::Failed, URL + ": larger than " + std::to_string(Sink.FileLimit) + " bytes.");
+    if (Sink.WriteFailed)
+        return tStatus(tStatusCode::WriteError, "Cannot write the download: " + Sink.File->ErrorText());
     const bool stoppedForList = rc == CURLE_WRITE_ERROR && Sink.TextFull && !Sink.File;
     if (rc != CURLE_OK && !stoppedForList)
-        return Fail(ErrorText, URL + ": " + (error[0] ? std::string(error) : curl_easy_strerror(rc)));
-    if (status != 200) return Fail(ErrorText, URL + ": the server answered " + std::to_string(status) + ".");
-    return true;
+        return tStatus(tStatusCode::Failed, URL + ": " + (error[0] ? std::string(error) : curl_easy_strerror(rc)));
+    if (status != 200)
+        return tStatus(tStatusCode::Failed, URL + ": the server answered " + std::to_string(status) + ".");
+    return tStatus::Done();
 }
 
 }  // namespace
 
-bool Internet_GetFile(const std::string& URL, const std::string& FileName, TStringList* List, int MaxBytes,
-                      std::string* ErrorText, const tDownloadLimits& Limits) {
-    if (URL.empty()) return Fail(ErrorText, "No address given.");
-    if (List && MaxBytes <= 0) return Fail(ErrorText, "No size given for the downloaded text.");
+tStatus Internet_GetFile(const std::string& URL, const std::string& FileName, TStringList* List, int MaxBytes,
+                         const tDownloadLimits& Limits) {
+    if (URL.empty()) return tStatus(tStatusCode::BadInput, "No address given.");
+    if (List && MaxBytes <= 0) return tStatus(tStatusCode::BadInput, "No size given for the downloaded text.");
     AtomicFileWriter file;
     std::string text;
     tSink sink;
     sink.FileLimit = Limits.MaxFileBytes;
     if (!FileName.empty()) {
-        if (!file.Open(FileName)) return Fail(ErrorText, "Cannot create " + FileName + ": " + file.ErrorText());
+        if (!file.Open(FileName))
+            return tStatus(tStatusCode::WriteError, "Cannot create " + FileName + ": " + file.ErrorText());
         sink.File = &file;
     }
     if (List) {
         sink.Text = &text;
         sink.TextLimit = MaxBytes;
     }
-    if (!Fetch(URL, sink, Limits, ErrorText)) return false;  // the writer abandons its temporary file
-    if (sink.File && !file.Commit()) return Fail(ErrorText, "Cannot write " + FileName + ": " + file.ErrorText());
+    if (tStatus fetched = Fetch(URL, sink, Limits); !fetched) return fetched;  // the writer abandons its temporary file
+    if (sink.File && !file.Commit())
+        return tStatus(tStatusCode::WriteError, "Cannot write " + FileName + ": " + file.ErrorText());
     if (List) List->Add(text);
-    return true;
+    return tStatus::Done();
 }
 
-bool Internet_GetText(const std::string& URL, int MaxBytes, std::string& Text, std::string* ErrorText,
-                      const tDownloadLimits& Limits) {
+tStatus Internet_GetText(const std::string& URL, int MaxBytes, std::string& Text, const tDownloadLimits& Limits) {
     TStringList list;
-    if (!Internet_GetFile(URL, "", &list, MaxBytes, ErrorText, Limits)) return false;
+    if (tStatus got = Internet_GetFile(URL, "", &list, MaxBytes, Limits); !got) return got;
     Text = list.Count() > 0 ? list[0] : std::string();
-    return true;
+    return tStatus::Done();
 }
 
 }  // namespace lw

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/Status.h"
+
 namespace lw {
 
 class TStringList;
@@ -19,14 +21,15 @@ struct tDownloadLimits {
 // writer (the file is replaced only by a complete download). With a List the
 // body is also collected as text while it stays within MaxBytes bytes
 // (reading stops there; MaxBytes must then be positive) and added to List as
-// one item. True when the request succeeded with status 200, the body was
-// read whole (within the limits) and the file, if any, was written; else false
-// with ErrorText saying why (no file is then created or changed).
-bool Internet_GetFile(const std::string& URL, const std::string& FileName, TStringList* List, int MaxBytes,
-                      std::string* ErrorText = nullptr, const tDownloadLimits& Limits = {});
+// one item. Ok when the request succeeded with status 200, the body was
+// read whole (within the limits) and the file, if any, was written; else
+// BadInput (no address, no size), WriteError (the file) or Failed (the
+// transfer), its text saying why (no file is then created or changed).
+tStatus Internet_GetFile(const std::string& URL, const std::string& FileName, TStringList* List, int MaxBytes,
+                         const tDownloadLimits& Limits = {});
 
-// The body of URL as text (status 200, at most MaxBytes bytes, else false).
-bool Internet_GetText(const std::string& URL, int MaxBytes, std::string& Text, std::string* ErrorText = nullptr,
-                      const tDownloadLimits& Limits = {});
+// The body of URL as text (status 200, at most MaxBytes bytes; else the
+// failure of Internet_GetFile).
+tStatus Internet_GetText(const std::string& URL, int MaxBytes, std::string& Text, const tDownloadLimits& Limits = {});
 
 }  // namespace lw

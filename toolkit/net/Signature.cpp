@@ -12,11 +12,6 @@ namespace lw {
 
 namespace {
 
-bool Fail(std::string* ErrorText, const std::string& Text) {
-    if (ErrorText) *ErrorText = Text;
-    return false;
-}
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
         s.remove_prefix(1);
@@ -71,32 +66,30 @@ tKey ReadKey(const std::string& PublicKey) {
 
 }  // namespace
 
-bool VerifySignature(std::string_view Data, std::string_view Signature, const std::string& PublicKey,
-                     std::string* ErrorText) {
+tStatus VerifySignature(std::string_view Data, std::string_view Signature, const std::string& PublicKey) {
     const tKey key = ReadKey(PublicKey);
-    if (!key) return Fail(ErrorText, "The public key for program updates cannot be read.");
+    if (!key) return tStatus(tStatusCode::BadInput, "The public key for program updates cannot be read.");
     std::string sig(Signature);
     if (sig.size() != 64) {
         const auto decoded = FromBase64(Trim(Signature));
-        if (!decoded || decoded->size() != 64) return Fail(ErrorText, "The signature cannot be read.");
+        if (!decoded || decoded->size() != 64) return tStatus(tStatusCode::BadInput, "The signature cannot be read.");
         sig = *decoded;
     }
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        return Fail(ErrorText, "The signature cannot be checked.");
+        return tStatus(tStatusCode::Failed, "The signature cannot be checked.");
     const int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
                                     reinterpret_cast<const unsigned char*>(Data.data()), Data.size());
-    if (ok != 1) return Fail(ErrorText, "The signature does not match.");
-    return true;
+    if (ok != 1) return tStatus(tStatusCode::BadInput, "The signature does not match.");
+    return tStatus::Done();
 }
 
-bool VerifyFileSignature(const std::string& FileName, std::string_view Signature, const std::string& PublicKey,
-                         std::string* ErrorText) {
+tStatus VerifyFileSignature(const std::string& FileName, std::string_view Signature, const std::string& PublicKey) {
     std::ifstream in(FileName, std::ios::binary);
-    if (!in) return Fail(ErrorText, "Cannot read " + FileName + ".");
+    if (!in) return tStatus(tStatusCode::ReadError, "Cannot read " + FileName + ".");
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(ErrorText, "Cannot read " + FileName + ".");
-    return VerifySignature(data, Signature, PublicKey, ErrorText);
+    if (in.bad()) return tStatus(tStatusCode::ReadError, "Cannot read " + FileName + ".");
+    return VerifySignature(data, Signature, PublicKey);
 }
 
 }  // namespace lw
