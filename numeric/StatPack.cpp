@@ -16,6 +16,7 @@
 #include "numeric/PivotSort.h"
 #include "numeric/fmath.h"
 #include "toolkit/core/StringList.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -71,15 +72,6 @@ bool ParseNumber(const std::string& tok, double& v) {
     if (first == last) return false;
     const auto res = std::from_chars(first, last, v);
     return res.ec == std::errc() && res.ptr == last && std::isfinite(v);
-}
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string TrimBlanks(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsBlankOrControl(s[b])) ++b;
-    while (e > b && IsBlankOrControl(s[e - 1])) --e;
-    return s.substr(b, e - b);
 }
 
 // The ranking's records go to the caller's work table when one is set.
@@ -576,7 +568,7 @@ void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int&
     auto collect = [&recs](std::string text, float group) {
         int count = 0;
         for (;;) {
-            text = TrimBlanks(text);
+            text = std::string(Trim(text, kBlankAndControls));
             if (text.empty()) break;
             const std::string tok = FetchToken(text, " ");
             double v;

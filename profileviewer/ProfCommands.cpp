@@ -1,6 +1,5 @@
 #include "profileviewer/ProfCommands.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "profileviewer/ProfFilter.h"
@@ -8,6 +7,7 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/WindowRun.h"
 #include "toolkit/core/BoxCodes.h"
@@ -16,11 +16,6 @@
 namespace lw {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Join(const std::vector<std::string>& Items, const std::string& Sep) {
     std::string r;
@@ -102,7 +97,7 @@ bool QuerySeries(int Mode, std::string& Selection) {
 }
 
 void TransformData(TProfileViewer& V, int Mode, const std::string& SeriesList, const std::string& ParameterList) {
-    std::string sel = Lower(SeriesList);
+    std::string sel = LowerCaseAscii(SeriesList);
     if (sel == "query" && !QuerySeries(Mode, sel)) return;
     std::vector<TChartSeries*> shown = V.ShownSeries();
     if (Mode == 10100) {

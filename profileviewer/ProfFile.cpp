@@ -20,13 +20,6 @@ namespace lw {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 bool StartsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && LowerCaseAscii(s.substr(0, prefix.size())) == LowerCaseAscii(prefix);
 }
@@ -362,7 +355,7 @@ bool IsMacroHead(const std::string& Head) {
     return LowerCaseAscii(Head).find("vexo_profileviewer_macro") != std::string::npos;
 }
 
-bool IsSectionedHead(const std::string& Head) { return StartsNoCase(Trim(Head), "vexo_profileviewer"); }
+bool IsSectionedHead(const std::string& Head) { return StartsNoCase(std::string(Trim(Head)), "vexo_profileviewer"); }
 
 namespace {
 
@@ -422,7 +415,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
         sec = None;
     };
     for (std::size_t n = 1; n < Lines.size(); ++n) {
-        const std::string line = Trim(Lines[n]);
+        const std::string line(Trim(Lines[n]));
         const std::string low = LowerCaseAscii(line);
         if (low == "type=text" || low == "type=horizontal_divider" || low == "type=vertical_divider" ||
             low == "type=marker" || low == "seriesdata") {
@@ -438,7 +431,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
         if (line.empty() || line[0] == '#') continue;
         const std::size_t eq = line.find('=');
         const std::string key = LowerCaseAscii(Trim(line.substr(0, eq)));
-        const std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
+        const std::string value = eq == std::string::npos ? std::string() : std::string(Trim(line.substr(eq + 1)));
         if (key == "//" || key == "\\\\" || key == "\\") {
             close();
             continue;
@@ -680,7 +673,7 @@ std::string ColorsToText(const TChart& Chart) {
 void ColorsFromText(TChart& Chart, const std::string& Text) {
     const std::vector<std::string> lines = TextLines(Text);
     for (int i = 0; i < Chart.SeriesCount() && i < isize(lines); ++i) {
-        const std::string t = Trim(lines[ix(i)]);
+        const std::string t(Trim(lines[ix(i)]));
         long long v = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) continue;
@@ -696,7 +689,7 @@ void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, in
     TColor color = clBlack;
     int width = 1;
     for (const std::string& raw : Lines) {
-        const std::string line = Trim(raw);
+        const std::string line(Trim(raw));
         const std::string low = LowerCaseAscii(line);
         if (line.empty() || line[0] == '#') continue;
         if (low.rfind("vertical divider", 0) == 0)

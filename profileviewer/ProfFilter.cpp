@@ -13,26 +13,15 @@
 #include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The whole text (blanks around it aside) as an integer.
 bool WholeInt(const std::string& s, int& V) {
-    const std::string t = Trimmed(s);
+    const std::string t(Trim(s, kCSpace));
     if (t.empty()) return false;
     char* end = nullptr;
     errno = 0;
@@ -44,7 +33,7 @@ bool WholeInt(const std::string& s, int& V) {
 
 // The whole text as a finite real number ("." as decimal point).
 bool WholeReal(const std::string& s, double& V) {
-    const std::string t = Trimmed(s);
+    const std::string t(Trim(s, kCSpace));
     if (t.empty()) return false;
     char* end = nullptr;
     const double v = std::strtod(t.c_str(), &end);
@@ -128,7 +117,7 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
         rest = rest.substr(0, rest.find(','));
         // The menu passes "size,sigma;": the field ends at the first character
         // that is not part of a number.
-        const double sigma = std::strtod(Trimmed(rest).c_str(), nullptr);
+        const double sigma = std::strtod(std::string(Trim(rest, kCSpace)).c_str(), nullptr);
         if (w < 1) return Refuse(Refusal, "The filter size must be at least 1");
         if (w / 2 > MaxKernelHalfWidth)
             return Refuse(Refusal, "The filter size must be at most " + std::to_string(2 * MaxKernelHalfWidth + 1));
@@ -293,7 +282,7 @@ bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, c
         }
     }
     auto bound = [&](const std::string& text, const char* word, double automatic, double& out) {
-        const std::string t = Lower(Trimmed(text));
+        const std::string t = LowerCaseAscii(Trim(text, kCSpace));
         if (t.empty() || t == word) {
             out = automatic;
             return values > 0;

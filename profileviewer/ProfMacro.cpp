@@ -41,11 +41,6 @@ int Integer(const std::string& s) {
 }
 
 std::string Before(const std::string& s, char c) { return s.substr(0, s.find(c)); }
-std::string Trim(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 std::string After(const std::string& s, char c) {
     const std::size_t at = s.find(c);
     return at == std::string::npos ? std::string() : s.substr(at + 1);
@@ -68,14 +63,14 @@ std::string OrAll(const std::string& s) { return s.empty() ? std::string("all") 
 
 // The selection item of A: the text before its first ";" ("all" when empty),
 // so that "all;" as the help writes it selects every series.
-std::string Selection(const std::string& A) { return OrAll(Trim(Before(A, ';'))); }
+std::string Selection(const std::string& A) { return OrAll(std::string(Trim(Before(A, ';'), " \t"))); }
 
 // A parameter list as the help writes it, "3;" or "5,1;": the closing ";"
 // ends the list.
 std::string Params(std::string P) {
-    P = Trim(P);
+    P = std::string(Trim(P, " \t"));
     while (!P.empty() && P.back() == ';') P.pop_back();
-    return Trim(P);
+    return std::string(Trim(P, " \t"));
 }
 
 // A selection item and a parameter list from "selection;parameters", or
@@ -137,7 +132,7 @@ public:
     // "despike=1" despikes series 1; a selection text such as "all" (as the
     // help writes it) despikes each series it selects.
     void Despike(const std::string& A) {
-        const std::string item = Trim(Before(A, ';'));
+        const std::string item(Trim(Before(A, ';'), " \t"));
         if (!item.empty() && item.find_first_not_of("0123456789") == std::string::npos) {
             Entry(EntryProfileOperations, 100, item, "");
             return;
@@ -359,7 +354,7 @@ public:
         // A comment after the command, as the help writes them: " # ...".
         for (std::size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
             if (at > 0 && (line[at - 1] == ' ' || line[at - 1] == '\t')) {
-                line = Trim(line.substr(0, at));
+                line = std::string(Trim(line.substr(0, at), " \t"));
                 break;
             }
         // Commands match without regard to case; arguments keep theirs.

@@ -10,24 +10,16 @@
 #include "numeric/StatPack.h"
 #include "profileviewer/ProfTransform.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // A whole number read up to its first bad character; 0 when there is none.
-int ReadNumber(const std::string& s) { return static_cast<int>(std::strtol(Trim(s).c_str(), nullptr, 10)); }
+int ReadNumber(const std::string& s) {
+    return static_cast<int>(std::strtol(std::string(Trim(s, " \t")).c_str(), nullptr, 10));
+}
 
 // The shortest text that reads back as the same double.
 std::string General(double v) {
@@ -64,7 +56,7 @@ void Despike(TChartSeries& S) {
 }
 
 void Correlate(const TChartSeries& A, const TChartSeries& B, const std::string& ZeroRule, tProfOpResult& R) {
-    const std::string rule = Lower(ZeroRule);
+    const std::string rule = LowerCaseAscii(ZeroRule);
     const bool any = rule.find('a') != std::string::npos;
     const bool common = !any && rule.find('c') != std::string::npos;
     const int n = std::min(A.Count(), B.Count());
@@ -135,7 +127,7 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
     if (Tag == poAverage || Tag == poDespike) {
         const std::vector<TChartSeries*> all = AllSeries(Chart);
         // A despike query that is a plain number names that series only.
-        const std::string sel = Tag == poAverage ? Query : Trim(Query.substr(0, Query.find(';')));
+        const std::string sel = Tag == poAverage ? Query : std::string(Trim(Query.substr(0, Query.find(';')), " \t"));
         const tSeriesLUT lut = SelToLut(sel, all);
         for (int s = 1; s <= count; ++s)
             if (at(lut, s)) used.push_back(s);

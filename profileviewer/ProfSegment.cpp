@@ -12,6 +12,7 @@
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -21,11 +22,6 @@ tSegmentationTexts SegmentationTexts;
 namespace {
 
 constexpr const char* StoreValue = "TransformData_Segmentation";
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
@@ -63,7 +59,7 @@ constexpr double MinVariance = 1e-7;
 }  // namespace
 
 void ApplySegmentationTexts(const tSegmentationTexts& Texts, tSegmentationParams& Params) {
-    const std::string method = Lower(Texts.Method);
+    const std::string method = LowerCaseAscii(Texts.Method);
     if (Has(method, "t-test"))
         Params.Method = 2;
     else if (Has(method, "sen & srivastava"))
@@ -72,7 +68,7 @@ void ApplySegmentationTexts(const tSegmentationTexts& Texts, tSegmentationParams
         Params.Method = 3;
     else if (Has(method, "cbs"))
         Params.Method = 4;
-    Params.SampleMode = Has(Lower(Texts.SampleMode), "all") ? 0.0f : 1.0f;
+    Params.SampleMode = Has(LowerCaseAscii(Texts.SampleMode), "all") ? 0.0f : 1.0f;
     Params.FilterWidth = static_cast<float>(std::nearbyint(ReadNumber(Texts.FilterWidth)));
     Params.WindowShift = static_cast<float>(std::nearbyint(ReadNumber(Texts.WindowShift)));
     Params.Threshold = static_cast<float>(ReadNumber(Texts.Threshold));

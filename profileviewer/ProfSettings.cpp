@@ -5,6 +5,7 @@
 
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -51,8 +52,7 @@ tProfViewSettings LoadProfViewSettings(std::string& RegKey, int DesktopWidth, in
             std::size_t e = prefs.find("||", b);
             const std::string item = prefs.substr(b, e == std::string::npos ? std::string::npos : e - b);
             const std::size_t eq = item.find('=');
-            std::string key = item.substr(0, eq);
-            for (char& ch : key) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            std::string key = LowerCaseAscii(item.substr(0, eq));
             double v = 0;
             if (key == "color" && eq != std::string::npos && ReadNumber(item.substr(eq + 1), v)) {
                 s.HasChartColor = true;
@@ -101,8 +101,7 @@ bool SaveProfViewSettings(const std::string& RegKey, const tProfViewSettings& S)
 }
 
 bool ApplyAxisScaling(TChartAxis& Axis, const std::string& Answer) {
-    std::string a = Answer;
-    for (char& c : a) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string a = LowerCaseAscii(Answer);
     if (a.find_first_not_of(' ') != std::string::npos && a.substr(a.find_first_not_of(' '), 4) == "auto") {
         Axis.Automatic = Axis.AutomaticMinimum = Axis.AutomaticMaximum = true;
         return true;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -268,8 +269,7 @@ void tNavigation::Right(TChart& C, const tProfileOverlays& O) {
 
 void tNavigation::Select(TChart& C, const tProfileOverlays& O, const std::string& Text) {
     if (O.VDivNum() <= 0) return;
-    std::string t = Text;
-    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string t = LowerCaseAscii(Text);
     if (t.find('a') != std::string::npos) {
         C.BottomAxis.SetMinMax(0, O.VDiv.back().pos);
         C.Invalidate();

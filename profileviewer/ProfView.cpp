@@ -7,6 +7,7 @@
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
 #include "services/dIn2Param.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
@@ -20,10 +21,6 @@ TProfileViewer* ProfileViewer = nullptr;
 
 namespace {
 constexpr const char* BoxTitle = "VEXO - ProfileViewer";
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 }  // namespace
 
 TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
@@ -175,8 +172,7 @@ void TProfileViewer::CommandInterpreter(const std::string& hs) {
 
 void TProfileViewer::SetMarker(int Tag, const std::string& Answer) {
     if (Tag < 1 || Tag > 4) return;
-    std::string a = Answer;
-    for (char& c : a) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string a = LowerCaseAscii(Answer);
     if (a == "help") {
         MessageBox(Tag == 1 ? "Vertical line: position in x units, or with % as a fraction of the x axis; "
                               "y1 and y2 the lower and upper end; pencolor by name or rgb(); penwidth in pixels; "
@@ -266,10 +262,10 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
         return false;
     }
     // Profile and marker files (also dropped ones) go to their reader.
-    if (!FN.empty() && Lower(head).find("vexo_profileviewer_marker_v1.00a") != std::string::npos) {
+    if (!FN.empty() && LowerCaseAscii(head).find("vexo_profileviewer_marker_v1.00a") != std::string::npos) {
         return File_OpenProfileViewer(FN, false, 2);
     }
-    if (!FN.empty() && Lower(head).find("vexo_profileviewer_v1.00a") != std::string::npos) {
+    if (!FN.empty() && LowerCaseAscii(head).find("vexo_profileviewer_v1.00a") != std::string::npos) {
         return File_OpenProfileViewer(FN, true, 1);
     }
     if (IsMacroHead(head)) return OnRunMacro && OnRunMacro(FN);
@@ -311,9 +307,9 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
 
 void TProfileViewer::Script_Run(const std::string& /*hs*/) {
     for (const std::string& l : Script) {
-        if (Lower(l.substr(0, 4)) != "file") continue;
+        if (LowerCaseAscii(l.substr(0, 4)) != "file") continue;
         const std::size_t dot = l.find('.');
-        if (dot != std::string::npos && Lower(l.substr(dot + 1, 4)) == "open") {
+        if (dot != std::string::npos && LowerCaseAscii(l.substr(dot + 1, 4)) == "open") {
             const std::size_t eq = l.find('=');
             if (eq != std::string::npos) File_OpenTee(l.substr(eq + 1));
         }

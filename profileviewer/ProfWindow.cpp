@@ -17,6 +17,7 @@
 #include "profileviewer/TwoGroup.h"
 #include "profileviewer/dUMWW.h"
 #include "services/dIn2Param.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/canvas/Graphics.h"
 #include "toolkit/chart/ChartEditor.h"
@@ -38,20 +39,9 @@ namespace {
 constexpr WORD kKeyF5 = 0x74;
 constexpr const char* kBoxTitle = "VEXO - ProfileViewer";
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // The whole text as an integer; false when it is not one.
 bool ReadInt(const std::string& s, int& v) {
-    const std::string t = Trim(s);
+    const std::string t(Trim(s));
     if (t.empty()) return false;
     char* end = nullptr;
     const long n = std::strtol(t.c_str(), &end, 10);
@@ -781,7 +771,7 @@ void tProfWindow::Format_YAxis_ScalingClick() {
     std::string answer;
     if (!InputQuery("Profile viewer", "Enter new scaling value (e.g. \"auto\" or \"-5,5\" for manual min/max", answer))
         return;
-    if (!ApplyAxisScaling(a, Lower(Trim(answer))))
+    if (!ApplyAxisScaling(a, LowerCaseAscii(Trim(answer))))
         MessageBox("Invalid scaling \"" + answer + "\"", "Profile viewer", MB_ICONERROR);
     V.Chart1->Invalidate();
 }
@@ -1063,7 +1053,7 @@ bool tProfWindow::Barchart1Click(int Tag) {
     std::string answer = "all";
     if (!InputQuery("ProfileViewer - Change series type", "Selecte series (e.g. \"all\", or \"1,3,5\"", answer))
         return false;
-    const std::string a = Lower(Trim(answer));
+    const std::string a = LowerCaseAscii(Trim(answer));
     if (a.empty() || a.rfind("all", 0) == 0) {
         V.aChangeSeriesType(-1, Tag);
     } else {
@@ -1095,7 +1085,7 @@ void tProfWindow::Setindividualbarcolors1Click() {
         MessageBox("Invalid Series ID !!\n\nTry agian.", title, MB_ICONINFORMATION);
         return;
     }
-    if (Lower(d.aText2).find("sel") != std::string::npos) {
+    if (LowerCaseAscii(d.aText2).find("sel") != std::string::npos) {
         MessageBox("Invalid Bar ID !!\n\"Selection\" not possible.\n\nTry agian.", title, MB_ICONINFORMATION);
         return;
     }
@@ -1208,7 +1198,7 @@ void tProfWindow::File_LoadChartClick() {
     if (!d.Execute()) return;
     // The chart's own files also by their extension, as a file answer
     // carries no filter choice.
-    const bool tee = d.FilterIndex == 2 || Lower(ExtractFileExt(d.FileName)) == ".tee";
+    const bool tee = d.FilterIndex == 2 || LowerCaseAscii(ExtractFileExt(d.FileName)) == ".tee";
     V.LoadChart(d.FileName, tee);
     Chart1AddSeries();
 }
@@ -1218,7 +1208,7 @@ void tProfWindow::File_SaveChartClick() {
     d.Filter = "Tee Chart (*.tee)|*.tee|ProfileViewer (*.txt)|*.txt|";
     d.FilterIndex = 1;
     if (!d.Execute()) return;
-    if (d.FilterIndex == 2 || Lower(ExtractFileExt(d.FileName)) == ".txt") {
+    if (d.FilterIndex == 2 || LowerCaseAscii(ExtractFileExt(d.FileName)) == ".txt") {
         V.SaveChart_Data(d.FileName);
         return;
     }
@@ -1249,7 +1239,7 @@ bool tProfWindow::AskSeriesRange(const std::string& Prompt, int& First, int& Las
     if (n <= 1) return n == 1;
     std::string answer = "all";
     if (!InputQuery("Profile viewer", Prompt, answer)) return false;
-    if (Lower(Trim(answer)) == "all") return true;
+    if (LowerCaseAscii(Trim(answer)) == "all") return true;
     First = Last = std::clamp(IntOrZero(answer), 1, n) - 1;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "table/BinTextFile.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Arrangement.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
@@ -515,8 +516,7 @@ bool TfTableEditor::OpenTable(const std::string& Path) {
     TStringList pieces;
     for (int n = 1; n <= lines.Count(); ++n) {
         const std::string& line = lines[n - 1];
-        std::string lower = line.substr(0, 6);
-        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        std::string lower = LowerCaseAscii(line.substr(0, 6));
         if (Mode == 3 && lower == "format") {
             FormatString += line + "\r\n";
             continue;

@@ -8,6 +8,7 @@
 
 #include "profileviewer/TabEdit.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Index.h"
@@ -28,18 +29,6 @@ void ReplaceAll(std::string& S, const std::string& From, const std::string& To) 
         S.replace(at, From.size(), To);
 }
 
-std::string Lower(std::string S) {
-    for (char& c : S) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return S;
-}
-
-std::string Trim(const std::string& S) {
-    std::size_t a = 0, b = S.size();
-    while (a < b && static_cast<unsigned char>(S[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(S[b - 1]) <= ' ') --b;
-    return S.substr(a, b - a);
-}
-
 // An integer as the lists write them: leading blanks, a sign, decimal digits
 // or "$" and hexadecimal digits; the digits before a bad character count.
 long long ReadInteger(const std::string& S) {
@@ -50,7 +39,7 @@ long long ReadInteger(const std::string& S) {
     long long v = 0;
     if (i < S.size() && S[i] == '$') {
         for (++i; i < S.size() && std::isxdigit(static_cast<unsigned char>(S[i])) && v < (1ll << 56); ++i)
-            v = v * 16 + (std::isdigit(static_cast<unsigned char>(S[i])) ? S[i] - '0' : std::tolower(S[i]) - 'a' + 10);
+            v = v * 16 + (std::isdigit(static_cast<unsigned char>(S[i])) ? S[i] - '0' : LowerAscii(S[i]) - 'a' + 10);
     } else {
         for (; i < S.size() && std::isdigit(static_cast<unsigned char>(S[i])) && v < (1ll << 56); ++i)
             v = v * 10 + (S[i] - '0');
@@ -99,7 +88,7 @@ void CutParamToken(std::string& Source, const std::string& Delimiter, std::strin
 }
 
 bool TryColorFromText(const std::string& Text, TColor& Colour) {
-    const std::string t = Lower(Trim(Text));
+    const std::string t = LowerCaseAscii(Trim(Text, kBlankAndControls));
     for (const tNamedColour& c : kColours)
         if (t == c.Name) {
             Colour = c.Colour;
@@ -323,7 +312,7 @@ void TfParameterDialog::Init() {
     for (const std::string& t : Tokens(ButtonTexts)) {
         const std::size_t colon = t.find(':');
         if (colon == std::string::npos) continue;
-        const std::string key = Lower(Trim(t.substr(0, colon)));
+        const std::string key = LowerCaseAscii(Trim(t.substr(0, colon), kBlankAndControls));
         if (key == "ok") Button_OK.Caption = t.substr(colon + 1);
         if (key == "cancel") Button_Cancel.Caption = t.substr(colon + 1);
     }
@@ -478,7 +467,7 @@ TfTableEditor* TfParameterDialog::ViewClick(int Row) {
     if (Row < 1 || Row > ParamNum || !Edits[ix(Row)]) return nullptr;
     std::string rest = Edits[ix(Row)]->Text, name;
     CutParamToken(rest, ";", name);
-    name = Trim(name);
+    name = std::string(Trim(name, kBlankAndControls));
     auto* editor = CreateForm<TfTableEditor>(this);
     editor->SetBounds(Left + 50, Top + 50, editor->Width, editor->Height);
     std::string error;

@@ -12,6 +12,7 @@
 #include "numeric/fmath.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/TwoGroup.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Arrangement.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr int DataColumns = 1000;
 // Rows of the Kolmogorov-Smirnov report, its heading row included.
 constexpr int ReportRows = 20;
-
-std::string Trim(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-    return s.substr(a, b - a);
-}
 
 std::string Replace(std::string s, char From, char To) {
     std::replace(s.begin(), s.end(), From, To);
@@ -69,7 +63,7 @@ std::string RankSumText(double R) {
 }
 
 std::string Fixed(double X, int Decimals) {
-    return Trim(FormatCellFixed(X, 0, Decimals));
+    return std::string(Trim(FormatCellFixed(X, 0, Decimals), kBlankAndControls));
 }
 
 // Exponent form: Digits significant digits, a signed exponent of at least
@@ -362,7 +356,8 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
     std::vector<float> g1{0.0f}, g2{0.0f};
     int zeros = 0;
     for (int c = 1; c < Data_SG.ColCount(); ++c) {
-        const std::string a = Trim(Data_SG.Cells(c, 1)), b = Trim(Data_SG.Cells(c, 2));
+        const std::string a = std::string(Trim(Data_SG.Cells(c, 1), kBlankAndControls)),
+                          b = std::string(Trim(Data_SG.Cells(c, 2), kBlankAndControls));
         double va = 0, vb = 0;
         const bool na = CellNumber(a, va), nb = CellNumber(b, vb);
         if (Mode == 0) {
@@ -382,8 +377,8 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
             text2 += b + " ";
         }
     }
-    text1 = Trim(text1);
-    text2 = Trim(text2);
+    text1 = std::string(Trim(text1, kBlankAndControls));
+    text2 = std::string(Trim(text2, kBlankAndControls));
     // A group without data is reported; the evaluation goes on with what
     // there is.
     if (text1.empty() || text2.empty() || g1.size() < 2 || g2.size() < 2)
@@ -568,7 +563,7 @@ void TdUMannWhitneyWilcoxon::PasteGroupClick(int Tag) {
     }
     int col = 1;
     while (!text.empty()) {
-        const std::string token = Trim(FetchToken(text, " "));
+        const std::string token(Trim(FetchToken(text, " "), kBlankAndControls));
         if (token.empty()) continue;
         // A group longer than the table widens it.
         if (col >= Data_SG.ColCount()) Data_SG.SetColCount(col + 1);

@@ -2,10 +2,10 @@
 #include "profileviewer/ngstools.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -47,8 +47,7 @@ const tGenomeTable& Genome_hg38() { return kHg38; }
 tGenomeTable& GenomeTable() { return gActive; }
 
 void SelectGenome(const std::string& Name) {
-    std::string lower = Name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lower = LowerCaseAscii(Name);
     if (lower == "hg38") gActive = kHg38;
 }
 

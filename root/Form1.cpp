@@ -31,7 +31,7 @@
 #include "pages/batch/SplicePage.h"
 #include "pages/compute/ComputePage.h"
 #include "root/ViewerHooks.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"

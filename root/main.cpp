@@ -14,7 +14,7 @@
 #include "profileviewer/ngstools.h"
 #include "root/Display.h"
 #include "root/Form1.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/windows/Abort.h"
 #include "toolkit/windows/Forms.h"
 #include "viewers/MCA.h"

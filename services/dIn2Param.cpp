@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "services/InputDialog.h"
 #include "services/TextHelpers.h"
 #include "toolkit/windows/Dialogs.h"
 
@@ -36,17 +37,7 @@ TdInput_2Parameter::TdInput_2Parameter(TComponent* AOwner)
     Label2.Caption = "Input 2";
     Button_Apply.Caption = "&Apply";
     Button_Apply.Visible = false;
-    Button_Help.Caption = "&Help";
-    Button_Cancel.Caption = "&Cancel";
-    Button_Cancel.Cancel = true;
-    Button_OK.Caption = "&OK";
-    Button_OK.Default = true;
-    OnCreate = [this](TObject* s) { FormCreate(s); };
-    OnShow = [this](TObject* s) { FormShow(s); };
-    Button_OK.OnClick = [this](TObject* s) { Button_OKClick(s); };
-    Button_Cancel.OnClick = [this](TObject* s) { Button_CancelClick(s); };
-    Button_Help.OnClick = [this](TObject* s) { Button_HelpClick(s); };
-    FormCreate(this);
+    SetUpInputDialog(*this);
 }
 
 void TdInput_2Parameter::FormCreate(TObject*) {
@@ -86,14 +77,10 @@ void TdInput_2Parameter::Button_OKClick(TObject*) {
     ModalResult = mrOk;
 }
 
-void TdInput_2Parameter::Button_CancelClick(TObject*) {
-    aResult = -1;
-    ModalResult = mrCancel;
-}
+void TdInput_2Parameter::Button_CancelClick(TObject*) { CancelInputDialog(*this, aResult); }
 
 void TdInput_2Parameter::Button_HelpClick(TObject*) {
-    MessageBox(aHelpText.empty() ? "Generic 2-parameter Dialog V1.0\nPart of Ledgerwick." : aHelpText, "Input Dialog",
-               MB_OK | MB_ICONINFORMATION);
+    ShowInputDialogHelp(aHelpText, "Generic 2-parameter Dialog V1.0\nPart of Ledgerwick.");
 }
 
 }  // namespace lw

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "services/InputDialog.h"
 #include "services/TextHelpers.h"
 #include "toolkit/windows/Dialogs.h"
 
@@ -20,17 +21,7 @@ TInputDialog1::TInputDialog1(TComponent* AOwner)
     CB.DropDownCount = 10;
     CB_WholeWord.Caption = "Whole word";
     CB_WholeWord.Visible = false;
-    Button_Help.Caption = "&Help";
-    Button_Cancel.Caption = "&Cancel";
-    Button_Cancel.Cancel = true;
-    Button_OK.Caption = "&OK";
-    Button_OK.Default = true;
-    OnCreate = [this](TObject* s) { FormCreate(s); };
-    OnShow = [this](TObject* s) { FormShow(s); };
-    Button_OK.OnClick = [this](TObject* s) { Button_OKClick(s); };
-    Button_Cancel.OnClick = [this](TObject* s) { Button_CancelClick(s); };
-    Button_Help.OnClick = [this](TObject* s) { Button_HelpClick(s); };
-    FormCreate(this);
+    SetUpInputDialog(*this);
 }
 
 void TInputDialog1::FormCreate(TObject*) {
@@ -79,15 +70,11 @@ void TInputDialog1::Button_OKClick(TObject*) {
     ModalResult = mrOk;
 }
 
-void TInputDialog1::Button_CancelClick(TObject*) {
-    aResult = -1;
-    ModalResult = mrCancel;
-}
+void TInputDialog1::Button_CancelClick(TObject*) { CancelInputDialog(*this, aResult); }
 
 void TInputDialog1::Button_HelpClick(TObject*) {
     if (aHelpID != 0) return;
-    MessageBox(aHelpText.empty() ? "Generic Input Dialog V0.9\nPart of Ledgerwick." : aHelpText, "Input Dialog",
-               MB_OK | MB_ICONINFORMATION);
+    ShowInputDialogHelp(aHelpText, "Generic Input Dialog V0.9\nPart of Ledgerwick.");
 }
 
 }  // namespace lw

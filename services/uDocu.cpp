@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "services/fLogwin.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
@@ -77,8 +77,7 @@ std::size_t FindBodyEnd(const std::string& html) {
     if (html.size() < tag.size()) return std::string::npos;
     for (std::size_t i = html.size() - tag.size() + 1; i-- > 0;) {
         bool match = true;
-        for (std::size_t k = 0; k < tag.size() && match; ++k)
-            match = std::tolower(static_cast<unsigned char>(html[i + k])) == tag[k];
+        for (std::size_t k = 0; k < tag.size() && match; ++k) match = LowerAscii(html[i + k]) == tag[k];
         if (match) return i;
     }
     return std::string::npos;

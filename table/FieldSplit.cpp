@@ -10,6 +10,7 @@
 #endif
 
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -85,12 +86,6 @@ void CopyFields(std::string_view Line, bool HasDelim, char Delim, std::vector<st
         add(Line);
     }
     List.resize(used);
-}
-
-std::string_view StripTrailingTabs(std::string_view Line) {
-    std::size_t end = Line.size();
-    while (end > 0 && Line[end - 1] == '\t') --end;
-    return Line.substr(0, end);
 }
 
 void PadLine(std::string& Line, int Width) {
@@ -223,7 +218,7 @@ std::size_t UnpairedQuoteAt(std::string_view Line) {
 void SquareUpTable(std::vector<std::string>& Lines, int Width) {
     if (Width == 0) {
         for (std::string& line : Lines) {
-            line.resize(StripTrailingTabs(line).size());
+            line.resize(TrimRight(line, "\t").size());
             Width = std::max(Width, CountFields(line, '\t'));
         }
     }
@@ -232,10 +227,10 @@ void SquareUpTable(std::vector<std::string>& Lines, int Width) {
 
 void SquareUpTable(TStringList& Lines, int Width) { SquareUpTable(Lines.Lines(), Width); }
 
-int SquareUpWidth(std::string_view Line) { return CountFields(StripTrailingTabs(Line), '\t'); }
+int SquareUpWidth(std::string_view Line) { return CountFields(TrimRight(Line, "\t"), '\t'); }
 
 void SquareUpLine(std::string& Line, int Width) {
-    Line.resize(StripTrailingTabs(Line).size());
+    Line.resize(TrimRight(Line, "\t").size());
     PadLine(Line, Width);
 }
 

@@ -21,14 +21,6 @@ namespace lw {
 using mergejoin::FieldAt;
 using mergejoin::LineProgress;
 
-std::string_view MergeTrim(std::string_view Text) {
-    std::size_t b = 0, e = Text.size();
-    while (b < e && static_cast<unsigned char>(Text[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(Text[e - 1]) <= 32) --e;
-    return Text.substr(b, e - b);
-}
-
-
 int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT) {
     aMLT.clear();
     aMLT.reserve(Lines.size());
@@ -40,7 +32,7 @@ int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& a
         // The fields up to the link column; its text trimmed, then lower-cased
         // (trimming takes only characters that lower-casing leaves alone).
         if (Link >= 1) SplitFieldViews(line, fields, ix(Link));
-        std::string name(MergeTrim(Link >= 1 ? FieldAt(fields, Link) : std::string_view()));
+        std::string name(Trim(Link >= 1 ? FieldAt(fields, Link) : std::string_view(), kBlankAndControls));
         for (char& c : name) c = LowerAscii(c);
         aMLT.push_back({i, std::move(name)});
     }

@@ -30,9 +30,6 @@ struct tMergeLTEntry {
 };
 using tMergeLT = std::vector<tMergeLTEntry>;
 
-// Trims leading and trailing characters with codes up to 32.
-std::string_view MergeTrim(std::string_view Text);
-
 // Builds a key table of Lines in line order (ID = 0-based line number; Name =
 // the field at Link, empty when the line is shorter, lower-cased A to Z and
 // trimmed) and returns the largest field count met (Fields).

@@ -109,7 +109,7 @@ constexpr int kJoinBatch = 32;
 // and its key: the link field trimmed and lower-cased A to Z, added to Keys.
 inline void CutKey(std::string_view Line, int Link2, std::vector<std::string_view>& Fields, std::string& Keys) {
     SplitFieldViews(Line, Fields, Link2 >= 1 ? ix(Link2) + 1 : SIZE_MAX);
-    for (char c : MergeTrim(FieldAt(Fields, Link2))) Keys.push_back(LowerAscii(c));
+    for (char c : Trim(FieldAt(Fields, Link2), kBlankAndControls)) Keys.push_back(LowerAscii(c));
 }
 
 // The whole table's answers of Lines' keys as Peek gives them, looked up a

@@ -2,6 +2,7 @@
 #include "table/NumberRead.h"
 
 #include "numeric/CellValue.h"
+#include "toolkit/core/Strings.h"
 
 #include <cerrno>
 #include <charconv>
@@ -72,17 +73,10 @@ private:
     bool exact_ = true;
 };
 
-std::string_view TrimSpaces(std::string_view Text) {
-    std::size_t b = 0, e = Text.size();
-    while (b < e && Text[b] == ' ') ++b;
-    while (e > b && Text[e - 1] == ' ') --e;
-    return Text.substr(b, e - b);
-}
-
 }  // namespace
 
 bool ReadNumberDot(std::string_view Text, double& Value) {
-    const std::string_view t = TrimSpaces(Text);
+    const std::string_view t = Trim(Text, " ");
     if (t.empty()) return false;
     std::size_t i = 0;
     bool negative = false;
@@ -143,7 +137,7 @@ bool ReadWholeNumber(std::string_view Text, int& Value) {
 
 int WholeNumberOrZero(std::string_view Text) {
     int v = 0;
-    return ReadWholeNumber(TrimSpaces(Text), v) ? v : 0;
+    return ReadWholeNumber(Trim(Text, " "), v) ? v : 0;
 }
 
 double LeadingNumberDot(std::string_view Text) {

@@ -181,44 +181,44 @@ float ParseFloat(std::string_view Text) {
 // would take quadratic time when looked up one by one.
 std::unordered_map<std::string, std::string> ReadSectionMap(const std::string& Data, std::string_view Section) {
     std::unordered_map<std::string, std::string> Values;
-    const std::string Wanted = LowerCaseAscii(TrimBlanks(Section));
+    const std::string Wanted = LowerCaseAscii(Trim(Section));
     bool Inside = false, Done = false;
     std::size_t Start = 0;
     while (Start <= Data.size() && !Done) {
         std::size_t End = Data.find('\n', Start);
         if (End == std::string::npos) End = Data.size();
-        const std::string_view Line = TrimBlanks(std::string_view(Data).substr(Start, End - Start));
+        const std::string_view Line = Trim(std::string_view(Data).substr(Start, End - Start));
         Start = End + 1;
         if (!Line.empty() && Line.front() == '[') {
             const std::size_t Close = Line.find(']');
             const std::string_view Name = Close == std::string_view::npos ? Line.substr(1) : Line.substr(1, Close - 1);
             if (Inside) Done = true;
-            Inside = LowerCaseAscii(TrimBlanks(Name)) == Wanted;
+            Inside = LowerCaseAscii(Trim(Name)) == Wanted;
             continue;
         }
         if (!Inside || Line.empty() || Line.front() == ';' || Line.front() == '#') continue;
         const std::size_t Eq = Line.find('=');
         if (Eq == std::string_view::npos) continue;
-        std::string_view Value = TrimBlanks(Line.substr(Eq + 1));
+        std::string_view Value = Trim(Line.substr(Eq + 1));
         if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
-        Values.emplace(LowerCaseAscii(TrimBlanks(Line.substr(0, Eq))), std::string(Value));
+        Values.emplace(LowerCaseAscii(Trim(Line.substr(0, Eq))), std::string(Value));
     }
     return Values;
 }
 
 // Whether Data has a section named Section (as the INI reader compares names).
 bool SectionFound(const std::string& Data, std::string_view Section) {
-    const std::string Wanted = LowerCaseAscii(TrimBlanks(Section));
+    const std::string Wanted = LowerCaseAscii(Trim(Section));
     std::size_t Start = 0;
     while (Start < Data.size()) {
         std::size_t End = Data.find('\n', Start);
         if (End == std::string::npos) End = Data.size();
-        const std::string_view Line = TrimBlanks(std::string_view(Data).substr(Start, End - Start));
+        const std::string_view Line = Trim(std::string_view(Data).substr(Start, End - Start));
         Start = End + 1;
         if (Line.empty() || Line.front() != '[') continue;
         const std::size_t Close = Line.find(']');
         const std::string_view Name = Close == std::string_view::npos ? Line.substr(1) : Line.substr(1, Close - 1);
-        if (LowerCaseAscii(TrimBlanks(Name)) == Wanted) return true;
+        if (LowerCaseAscii(Trim(Name)) == Wanted) return true;
     }
     return false;
 }
@@ -300,7 +300,7 @@ tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
 
 tStatus FilterTable_CheckFile(const std::string& FileName) {
     const TIniFile Ini(FileName);
-    const std::string Count(TrimBlanks(Ini.ReadString("General", "FilterNumber", "0")));
+    const std::string Count(Trim(Ini.ReadString("General", "FilterNumber", "0")));
     int N = 0;
     const bool Whole = !Count.empty() && Count.size() <= 4 &&
                        std::all_of(Count.begin(), Count.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -12,6 +12,7 @@
 #include "services/TextHelpers.h"
 #include "services/dIn2Param.h"
 #include "services/fLogwin.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/windows/WindowRun.h"
@@ -48,7 +49,7 @@ bool ReadValue(const std::string& text, float& v) {
     // The words of a value that is no finite number.
     std::string w;
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') w += LowerAscii(c);
     if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.erase(0, 1);
     return w == "nan" || w == "inf" || w == "infinity";
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/AbortFlag.h"

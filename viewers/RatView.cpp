@@ -8,7 +8,7 @@
 
 #include "numeric/CellValue.h"
 #include "services/TextHelpers.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "services/fLogwin.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "numeric/StatPack.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Types.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "services/TextHelpers.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "toolkit/windows/Dialogs.h"

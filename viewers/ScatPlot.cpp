@@ -1202,8 +1202,7 @@ void TBrindle_ScatterPlot::Toools_ClusterClick(TObject*) {
 void TBrindle_ScatterPlot::CommandLine() {
     std::string t;
     if (!InputQuery("Scatterplot", "Enter command", t)) return;
-    for (char& c : t)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    t = LowerCaseAscii(t);
     if (t == "simdat") {
         DataSimulator();
     } else if (t == "help") {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/core/Types.h"
 
 namespace lw {

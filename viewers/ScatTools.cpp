@@ -8,6 +8,7 @@
 #include "numeric/CellValue.h"
 #include "numeric/SpotNorm.h"
 #include "services/Progress.h"
+#include "toolkit/core/Strings.h"
 #include "toolkit/windows/Forms.h"
 #include "toolkit/core/Shell.h"
 #include "viewers/MCA.h"
@@ -46,12 +47,6 @@ void FlagsIn(tScatterPlotData& P, const std::vector<std::int32_t>& f) {
 tRatioViewHook& Hook() {
     static tRatioViewHook h;
     return h;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
 }
 
 }  // namespace
@@ -264,11 +259,11 @@ TBrindle_MCA* OpenAxisHistogram(const tScatterPlotData& P, int Axis, TComponent*
 int FindSpots(tScatterPlotData& P, const std::string& Text, std::vector<int>* Found) {
     if (Found) Found->clear();
     if (!P.Comments) return 0;
-    const std::string t = Lower(Text);
+    const std::string t = LowerCaseAscii(Text);
     int count = 0;
     const int n = std::min({P.Data[1].DP, P.NameRoom(), P.Data[0].Room()});
     for (int s = 1; s <= n; ++s) {
-        if (Lower(P.Comments[s].Str()).find(t) == std::string::npos) continue;
+        if (LowerCaseAscii(P.Comments[s].Str()).find(t) == std::string::npos) continue;
         P.Data[0].Values[s] = float(FlagWord(P.Data[0].Values[s]) | 1u);
         ++count;
         if (Found) Found->push_back(s);

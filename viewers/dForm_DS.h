@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/windows/Controls.h"
 #include "toolkit/windows/Forms.h"
 

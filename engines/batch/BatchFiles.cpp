@@ -4,6 +4,7 @@
 
 #include "table/TableText.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -53,21 +54,8 @@ std::string FileBaseName(const std::string& FileName) {
     return name;
 }
 
-std::string_view TrimLeftBlanks(std::string_view Text) {
-    std::size_t i = 0;
-    while (i < Text.size() && Text[i] == ' ') ++i;
-    return Text.substr(i);
-}
-
-std::string_view TrimBlanksAndControls(std::string_view Text) {
-    std::size_t b = 0, e = Text.size();
-    while (b < e && static_cast<unsigned char>(Text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(Text[e - 1]) <= ' ') --e;
-    return Text.substr(b, e - b);
-}
-
 int SetupInt(const std::string& Text) {
-    std::string_view t = TrimBlanksAndControls(Text);
+    std::string_view t = Trim(Text, kBlankAndControls);
     int v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size()) return 0;

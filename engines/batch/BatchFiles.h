@@ -31,11 +31,6 @@ inline tStatus WriteTextLines(const std::string& FileName, const std::vector<std
 std::string FileNameOnly(const std::string& FileName);
 std::string FileBaseName(const std::string& FileName);
 
-// Text without leading blanks; without leading and trailing blanks and
-// control characters.
-std::string_view TrimLeftBlanks(std::string_view Text);
-std::string_view TrimBlanksAndControls(std::string_view Text);
-
 // An integer text of a set-up ("" and text that is not a number give 0).
 int SetupInt(const std::string& Text);
 

@@ -10,6 +10,7 @@
 #include "table/FieldSplit.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -105,7 +106,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
             rows[0] += '\t';
             rows[0] += name;
             rows[1] += '\t';
-            rows[1] += stanford ? std::string_view("1") : TrimLeftBlanks(FieldOr(fields, s));
+            rows[1] += stanford ? std::string_view("1") : TrimLeft(FieldOr(fields, s), " ");
         }
 
         Host.SetProgressMax(1, isize(rows) / 100);
@@ -138,7 +139,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
             ++lineCount;
             for (int s : sources) {
                 row += '\t';
-                row += TrimBlanksAndControls(FieldOr(fields, s));
+                row += Trim(FieldOr(fields, s), kBlankAndControls);
             }
         }
         // A short file: its missing rows get one empty cell per data column.

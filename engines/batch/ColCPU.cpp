@@ -12,16 +12,11 @@
 #include "table/SourceGuard.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
-
-std::string LowerAscii(std::string S) {
-    for (char& c : S)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return S;
-}
 
 std::string Printf(const char* Format, double V) { return FormatCell(Format, V); }
 
@@ -216,7 +211,7 @@ int ColCPU_OperationCode(const std::string& Operation) {
         {"pairwise dye-swap statistics", 100},
         {"inter experiment homgenity", 110},
     };
-    const std::string text = LowerAscii(Operation);
+    const std::string text = LowerCaseAscii(Operation);
     for (const auto& [t, c] : codes)
         if (text.find(t) != std::string::npos) return c;
     return 0;

@@ -9,16 +9,11 @@
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
-
-std::string LowerAscii(std::string S) {
-    for (char& c : S)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return S;
-}
 
 void SetKeys(const std::vector<std::string>& Items, tFeatureKeys& Keys) {
     Keys.Keys.clear();
@@ -64,10 +59,10 @@ tStatus FeatureKeys_LoadFile(const std::string& Spec, tFeatureKeys& Keys) {
 }
 
 bool FeatureKeys_Contain(const tFeatureKeys& Keys, const std::string& Text) {
-    const std::string text = LowerAscii(Text);
+    const std::string text = LowerCaseAscii(Text);
     for (const std::string& key : Keys.Keys) {
         if (key.empty()) break;
-        if (text.find(LowerAscii(key)) != std::string::npos) return true;
+        if (text.find(LowerCaseAscii(key)) != std::string::npos) return true;
     }
     return false;
 }
@@ -94,7 +89,7 @@ tStatus Normalise(TStringList& SL, tNormaliseCall& Call, tEngineHost& Host) {
     } else {
         FeatureKeys_Parse(filter, keys);
     }
-    std::string codes = LowerAscii(Call.ResultColumns);
+    std::string codes = LowerCaseAscii(Call.ResultColumns);
     if (codes.empty() || codes == "0") codes = "cr,cg,cd,cl";
     const bool cr = codes.find("cr") != std::string::npos, cg = codes.find("cg") != std::string::npos,
                cd = codes.find("cd") != std::string::npos, cl = codes.find("cl") != std::string::npos;
@@ -138,7 +133,7 @@ tStatus Normalise(TStringList& SL, tNormaliseCall& Call, tEngineHost& Host) {
             c1[ix(n)] = static_cast<float>(FieldValue(f, Call.FirstColumn));
             c2[ix(n)] = static_cast<float>(FieldValue(f, Call.SecondColumn));
             std::int32_t flag = 2;
-            if (Call.FlagColumn >= 0 && Call.FlagColumn < isize(f) && LowerAscii(f[ix(Call.FlagColumn)]) != "p") {
+            if (Call.FlagColumn >= 0 && Call.FlagColumn < isize(f) && LowerCaseAscii(f[ix(Call.FlagColumn)]) != "p") {
                 flag = 4;
                 ++flagged;
             }

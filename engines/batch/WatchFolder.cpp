@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string TrimLine(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return s.substr(i);
-}
-
 // The plain, not hidden files of Folder whose names Match takes for Pattern, sorted.
 std::vector<std::string> MatchingNames(const std::string& Folder, const std::string& Pattern, tFileMaskMatch Match) {
     std::vector<std::string> names;
@@ -135,11 +128,15 @@ tStatus Server_IsScriptFile(const std::string& FileName) {
     // text to pass over, so the section counts wherever it stands.
     while (std::getline(in, line)) {
         if (line.find('\0') != std::string::npos) return no("it is not a text file");
-        std::string t = TrimLine(line);
+        // Trailing CR, blanks and tabs go; leading blanks and tabs.
+        std::string t(TrimLeft(TrimRight(line, " \t\r"), " \t"));
         if (t.empty() || t[0] != '[') continue;
         // The section name as the INI reader takes it: up to "]", trimmed.
         std::size_t close = t.find(']');
-        std::string name = TrimLine(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        std::string name(TrimLeft(
+            TrimRight(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1),
+                      " \t\r"),
+            " \t"));
         if (LowerCaseAscii(name) == section) return tStatus::Done();
     }
     if (in.bad()) return unread("it cannot be read");

@@ -17,6 +17,7 @@
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
 #include "toolkit/core/StringList.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -98,13 +99,6 @@ const char* PerColumnName(int Code) {
     }
 }
 
-void Trim(std::string& S) {
-    std::size_t B = 0, N = S.size();
-    while (B < N && S[B] == ' ') ++B;
-    while (N > B && S[N - 1] == ' ') --N;
-    if (B > 0 || N < S.size()) S = S.substr(B, N - B);
-}
-
 // Mean and sample standard deviation (divisor n - 1). A statistic that no
 // value defines is missing, as R's mean(numeric(0)) and sd(5): no value gives
 // a missing mean and SD, one value the value and a missing SD.
@@ -143,7 +137,7 @@ int DaysInMonth(int Y, int M) {
 // A part of a date: digits only (blanks around them allowed); Digits gets
 // their count.
 bool DatePart(std::string Part, int& Value, int& Digits) {
-    Trim(Part);
+    Part = std::string(Trim(Part, " "));
     if (Part.empty() || Part.size() > 4) return false;
     Value = 0;
     for (char C : Part) {
@@ -802,7 +796,7 @@ void TComputeInterpreter::ColumnTransform(const tComputeOp& Op, int J) {
         case 34: DateToNumber(Op, J); break;
         default: break;
     }
-    Trim(ResultText);
+    ResultText = std::string(Trim(ResultText, " "));
 }
 
 void TComputeInterpreter::DateToNumber(const tComputeOp& Op, int J) {

@@ -257,9 +257,9 @@ namespace {
 // nothing. Compared without surrounding blanks, as a settings file gives the
 // text back.
 bool IsListHeading(const std::string& Operator) {
-    const std::string_view Text = TrimBlanks(Operator);
+    const std::string_view Text = Trim(Operator);
     for (const std::string& Entry : Compute_OperatorList())
-        if (Compute_OperatorCode(Entry) == 0 && TrimBlanks(Entry) == Text) return true;
+        if (Compute_OperatorCode(Entry) == 0 && Trim(Entry) == Text) return true;
     return false;
 }
 
@@ -297,14 +297,14 @@ tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) 
         // or a wrong result column.
         if (L.Int2 >= 0)
             for (int k = 1; k <= Compute_OperandColumns(Code); ++k)
-                if (TrimBlanks(L.ColN(k)).empty())
+                if (Trim(L.ColN(k)).empty())
                     return {tStatusCode::BadInput, Line + "the operation \"" + L.Operator + "\" needs Col" +
                                                        std::to_string(k) + ", which is empty or missing"};
         // A column field holds a number or a pattern ("2-4", "3+", "7..14",
         // "1:0,2:3:4", "all"): digits, blanks and , . : + - only.
         for (int k = 1; k <= 12; ++k) {
             const std::string& C = L.ColN(k);
-            const bool All = LowerCaseAscii(std::string(TrimBlanks(C))) == "all";
+            const bool All = LowerCaseAscii(Trim(C)) == "all";
             const bool Pattern = std::all_of(C.begin(), C.end(), [](char c) {
                 return (c >= '0' && c <= '9') || c == ' ' || c == ',' || c == '.' || c == ':' || c == '+' || c == '-';
             });

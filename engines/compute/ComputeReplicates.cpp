@@ -12,6 +12,7 @@
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -21,13 +22,6 @@ namespace {
 struct tNoCaseLess {
     bool operator()(const std::string& A, const std::string& B) const { return CompareText(A, B) < 0; }
 };
-
-std::string TrimBlanks(const std::string& S) {
-    std::size_t B = 0, N = S.size();
-    while (B < N && S[B] == ' ') ++B;
-    while (N > B && S[N - 1] == ' ') --N;
-    return S.substr(B, N - B);
-}
 
 // What one key collects.
 struct tKeyRecord {
@@ -101,7 +95,7 @@ public:
         const bool Sort = I.Ops().front().Line->Par1.find("sort") != std::string::npos;
         for (const auto& [Key, R] : Keys_) {
             if (Code_ == 41) {
-                Out.push_back(Key + '\t' + TrimBlanks(Sort ? SortedTags(R.Tags) : R.Tags));
+                Out.push_back(Key + '\t' + std::string(Trim(Sort ? SortedTags(R.Tags) : R.Tags, " ")));
                 continue;
             }
             std::string L = Key + '\t';

@@ -26,13 +26,6 @@ std::size_t FindNoCase(std::string_view Text, std::string_view Find, std::size_t
     return std::string::npos;
 }
 
-std::string Trimmed(std::string_view S) {
-    std::size_t B = 0, N = S.size();
-    while (B < N && static_cast<unsigned char>(S[B]) <= ' ') ++B;
-    while (N > B && static_cast<unsigned char>(S[N - 1]) <= ' ') --N;
-    return std::string(S.substr(B, N - B));
-}
-
 // A column number of a parameter text: read as a number, rounded.
 int ColumnNumber(const std::string& Text) { return Compute_RoundToInt(Compute_ReadValue(Text)); }
 
@@ -75,8 +68,8 @@ void SelectColumn(TComputeInterpreter& I, const tComputeOp& Op) {
     const int Src = ColumnNumber(L.Col1), A = ColumnNumber(L.Par3), B = ColumnNumber(L.Par4);
     if (Src < 1 || Src > I.E || A < 1 || A > I.E || B < 1 || B > I.E) return;
     const std::string& S = at(I.Fields, Src - 1);
-    const std::string Value = Trimmed(L.Par2);
-    const int Word = Compute_ConditionWord(Trimmed(L.Par1));
+    const std::string Value(Trim(L.Par2, kBlankAndControls));
+    const int Word = Compute_ConditionWord(std::string(Trim(L.Par1, kBlankAndControls)));
     bool Holds = false;
     if (Word >= 1 && Word <= 6) {
         double X = 0, V = 0;
@@ -279,7 +272,7 @@ void RowConsistency(TComputeInterpreter& I, const tComputeOp& Op) {
     std::vector<std::string> Cells;
     for (int J : Op.Columns) {
         if (J > I.E) break;
-        Cells.push_back(LowerCaseAscii(Trimmed(at(I.Fields, J - 1))));
+        Cells.push_back(LowerCaseAscii(Trim(at(I.Fields, J - 1), kBlankAndControls)));
     }
     bool AllEqual = true;
     for (const std::string& C : Cells) AllEqual = AllEqual && C == Cells.front();

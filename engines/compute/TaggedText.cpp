@@ -8,17 +8,11 @@
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
-
-std::string Folded(const std::string& S) {
-    std::string F = S;
-    for (char& c : F)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return F;
-}
 
 // The pairs of one cell, in order.
 void ReadPairs(std::string Cell, bool TwoDividers, const std::string& KeyDivider, const std::string& PairDivider,
@@ -87,7 +81,7 @@ tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLine
         SplitLineAt(L, Fields, "\t");
         if (isize(Fields) < Column) continue;
         ReadPairs(at(Fields, Column - 1), Two, KeyDivider, PairDivider, Pairs);
-        for (auto& [K, V] : Pairs) Keys.emplace(Folded(K), K);
+        for (auto& [K, V] : Pairs) Keys.emplace(LowerCaseAscii(K), K);
     }
     std::vector<std::string> Names;
     std::map<std::string, int> Slot;
@@ -113,7 +107,7 @@ tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLine
         for (std::string& V : Values) V.clear();
         ReadPairs(at(Fields, Column - 1), Two, KeyDivider, PairDivider, Pairs);
         for (auto& [K, V] : Pairs) {
-            std::string& T = at(Values, Slot[Folded(K)]);
+            std::string& T = at(Values, Slot[LowerCaseAscii(K)]);
             if (!T.empty()) T += ';';
             T += V;
         }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/Registry.h"
 

@@ -14,6 +14,7 @@
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/Registry.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
@@ -21,12 +22,6 @@ namespace {
 
 constexpr int kLastGridRow = 99;  // operator lines 1 to 99
 constexpr int kGridColumns = 20;  // Target, Operation, Col1..Col12, P1..P6
-
-std::string LowerAscii(std::string S) {
-    for (char& c : S)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return S;
-}
 
 std::string NowText() {
     char buf[64];
@@ -139,7 +134,7 @@ void TColCPUPage::ColCPU_Edit_TargetEnter(TObject* /*Sender*/) {
 void TColCPUPage::ColCPU_List_OperatorClick(TObject* /*Sender*/) {
     const int i = ColCPU_List_Operator.ItemIndex;
     if (i < 0 || i >= ColCPU_List_Operator.Items.Count()) return;
-    const std::string text = LowerAscii(ColCPU_List_Operator.Items[i]);
+    const std::string text = LowerCaseAscii(ColCPU_List_Operator.Items[i]);
     if (text.find("pairwise dye-swap statistics") != std::string::npos) {
         Col(1).Text = "17";
         Col(2).Text = "29";

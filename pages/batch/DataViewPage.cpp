@@ -9,16 +9,11 @@
 #include "table/FieldSplit.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 
 namespace {
-
-std::string LowerAscii(std::string S) {
-    for (char& c : S)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return S;
-}
 
 int EditNumber(const TEdit& E) { return static_cast<int>(DataView_Number(E.Text)); }
 
@@ -97,7 +92,7 @@ void TDataViewPage::DataView_LB1Click(TObject* /*Sender*/) {
 void TDataViewPage::DataView_ButtonHelp1Click(TObject* /*Sender*/) {
     const int i = DataView_LB1.ItemIndex;
     if (i < 0 || i >= DataView_LB1.Items.Count()) return;
-    const std::string item = LowerAscii(DataView_LB1.Items[i]);
+    const std::string item = LowerCaseAscii(DataView_LB1.Items[i]);
     std::string text = "No information available.";
     if (item.find("scatter plot") != std::string::npos)
         text =

@@ -51,11 +51,6 @@ void CellAt(const TStringGrid& G, int X, int Y, int& ACol, int& ARow) {
     }
 }
 
-std::string TrimTrailingTabs(std::string S) {
-    while (!S.empty() && S.back() == '\t') S.pop_back();
-    return S;
-}
-
 // The clipboard's text cut into lines (at LF, CR LF or CR) and each line
 // into fields at TAB.
 std::vector<std::vector<std::string>> ClipboardCells() {
@@ -305,7 +300,7 @@ void TEditOldPage::POM_Rows_CopyClick(TObject* /*Sender*/) {
     std::string text;
     if (TheColumn == 0 && TheRow > 0) {
         for (int c = 1; c < g.ColCount(); ++c) text += (c > 1 ? "\t" : "") + g.Cells(c, TheRow);
-        text = TrimTrailingTabs(std::move(text));
+        text.resize(TrimRight(text, "\t").size());
     } else if (TheRow == 0 && TheColumn > 0) {
         for (int r = 1; r < g.RowCount(); ++r) text += g.Cells(TheColumn, r) + "\r\n";
     } else {

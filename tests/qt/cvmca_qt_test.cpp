@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "table/BinTextFile.h"
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"

@@ -41,7 +41,7 @@
 #include "pages/batch/DataViewPage.h"
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/qt/ScreenSupport.h"

@@ -31,7 +31,7 @@
 #include "engines/batch/DataView.h"
 #include "root/ViewerHooks.h"
 #include "services/Progress.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
 #include "services/uDocu.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "services/fLogwin.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"

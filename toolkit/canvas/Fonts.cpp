@@ -13,12 +13,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
+
+#include "toolkit/core/Strings.h"
 
 extern char** environ;
 
@@ -100,19 +101,6 @@ std::vector<char32_t> DecodeText(std::string_view s) {
     return out;
 }
 
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
-std::string Trim(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return std::string(s.substr(a, b - a));
-}
-
 // Runs fc-match with a fixed pattern (no shell) and returns the file it names.
 std::string FcMatchFile(const char* pattern) {
     int fds[2];
@@ -142,7 +130,7 @@ std::string FcMatchFile(const char* pattern) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
     }
     close(fds[0]);
-    return Trim(out);
+    return std::string(Trim(out, kCSpace));
 }
 
 struct SizeEntry {
@@ -364,7 +352,7 @@ TFontMetrics EstimatedMetrics(int ppem) {
 }  // namespace
 
 bool IsFixedPitchFace(std::string_view name) {
-    std::string n = Lower(Trim(name));
+    std::string n = LowerCaseAscii(Trim(name, kCSpace));
     static const char* const fixed[] = {"courier",  "courier new", "lucida console", "consolas",
                                         "fixedsys", "terminal",    "monospace",      "fixed"};
     for (const char* f : fixed)

@@ -7,20 +7,14 @@
 #include <iostream>
 
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
-
-std::string_view TrimBlanks(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::string_view IniCutAfterKey(std::string_view bytes) {
     if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r') return {};
     const std::size_t eol = bytes.find_last_of("\r\n");
-    const std::string_view last = TrimBlanks(bytes.substr(eol == std::string_view::npos ? 0 : eol + 1));
+    const std::string_view last = Trim(bytes.substr(eol == std::string_view::npos ? 0 : eol + 1));
     if (last.size() < 2 || last.back() != '=' || last.find('=') != last.size() - 1) return {};
     return last;
 }
@@ -28,7 +22,7 @@ std::string_view IniCutAfterKey(std::string_view bytes) {
 namespace {
 
 bool ParseInteger(std::string_view s, int& out) {
-    s = TrimBlanks(s);
+    s = Trim(s);
     if (s.empty()) return false;
     bool neg = false;
     std::size_t i = 0;
@@ -68,7 +62,7 @@ bool ParseInteger(std::string_view s, int& out) {
 }
 
 bool ParseFloat(std::string_view s, double& out) {
-    std::string t(TrimBlanks(s));
+    std::string t(Trim(s));
     if (t.empty()) return false;
     if (t.find('.') == std::string::npos)
         for (char& c : t)
@@ -92,19 +86,15 @@ std::string OneLine(std::string_view v) {
 
 }  // namespace
 
-static std::string LowerKey(std::string_view s) {
-    std::string out(TrimBlanks(s));
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+// A section's or key's name as the indexes hold it: trimmed, letters lower-cased.
+static std::string IndexKey(std::string_view s) { return LowerCaseAscii(Trim(s)); }
 
 void TIniFile::Section::Reindex() {
     keys.clear();
     lastKey = lines.end();
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         if (!it->isKey) continue;
-        keys.emplace(LowerKey(it->key), it);  // keeps the first of equal keys
+        keys.emplace(IndexKey(it->key), it);  // keeps the first of equal keys
         lastKey = it;
     }
 }
@@ -128,14 +118,14 @@ TIniFile::Section& TIniFile::AddSection(std::string name, bool header) {
     s.name = std::move(name);
     s.hasHeader = header;
     s.lastKey = s.lines.end();
-    if (header) sectionIndex_.emplace(LowerKey(s.name), &s);
+    if (header) sectionIndex_.emplace(IndexKey(s.name), &s);
     return s;
 }
 
 void TIniFile::ReindexSections() {
     sectionIndex_.clear();
     for (auto& s : sections_)
-        if (s->hasHeader) sectionIndex_.emplace(LowerKey(s->name), s.get());
+        if (s->hasHeader) sectionIndex_.emplace(IndexKey(s->name), s.get());
 }
 
 void TIniFile::Parse(const std::string& data) {
@@ -143,11 +133,11 @@ void TIniFile::Parse(const std::string& data) {
     lines.SetText(data);
     Section* cur = sections_.front().get();
     for (auto& raw : lines) {
-        std::string_view t = TrimBlanks(raw);
+        std::string_view t = Trim(raw);
         if (!t.empty() && t.front() == '[') {
             auto close = t.find(']');
             std::string_view name = close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
-            cur = &AddSection(std::string(TrimBlanks(name)), true);
+            cur = &AddSection(std::string(Trim(name)), true);
             cur->lines.push_back(Line{raw, std::string(), false});
             continue;
         }
@@ -155,21 +145,21 @@ void TIniFile::Parse(const std::string& data) {
         if (!t.empty() && t.front() != ';' && t.front() != '#') {
             auto eq = t.find('=');
             if (eq != std::string_view::npos) {
-                l.key = std::string(TrimBlanks(t.substr(0, eq)));
+                l.key = std::string(Trim(t.substr(0, eq)));
                 l.isKey = true;
             }
         }
         cur->lines.push_back(std::move(l));
         if (cur->lines.back().isKey) {
             LineIt it = std::prev(cur->lines.end());
-            cur->keys.emplace(LowerKey(it->key), it);
+            cur->keys.emplace(IndexKey(it->key), it);
             cur->lastKey = it;
         }
     }
 }
 
 TIniFile::Section* TIniFile::FindSection(std::string_view name) {
-    auto it = sectionIndex_.find(LowerKey(name));
+    auto it = sectionIndex_.find(IndexKey(name));
     return it == sectionIndex_.end() ? nullptr : it->second;
 }
 
@@ -180,7 +170,7 @@ const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
 const TIniFile::Line* TIniFile::FindKey(std::string_view section, std::string_view ident) const {
     const Section* s = FindSection(section);
     if (!s) return nullptr;
-    auto it = s->keys.find(LowerKey(ident));
+    auto it = s->keys.find(IndexKey(ident));
     return it == s->keys.end() ? nullptr : &*it->second;
 }
 
@@ -188,7 +178,7 @@ bool TIniFile::ReadRaw(std::string_view section, std::string_view ident, std::st
     const Line* l = FindKey(section, ident);
     if (!l) return false;
     auto eq = l->text.find('=');
-    value = std::string(TrimBlanks(std::string_view(l->text).substr(eq + 1)));
+    value = std::string(Trim(std::string_view(l->text).substr(eq + 1)));
     return true;
 }
 
@@ -221,18 +211,18 @@ void TIniFile::EnsureSection(std::string_view section) {
     const Line* last = nullptr;
     for (auto it = sections_.rbegin(); it != sections_.rend() && !last; ++it)
         if (!(*it)->lines.empty()) last = &(*it)->lines.back();
-    if (last && !TrimBlanks(last->text).empty()) sections_.back()->lines.push_back(Line{"", "", false});
-    Section& s = AddSection(std::string(TrimBlanks(section)), true);
+    if (last && !Trim(last->text).empty()) sections_.back()->lines.push_back(Line{"", "", false});
+    Section& s = AddSection(std::string(Trim(section)), true);
     s.lines.push_back(Line{"[" + s.name + "]", "", false});
     dirty_ = true;
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
-    std::string key(TrimBlanks(ident));
+    std::string key(Trim(ident));
     std::string text = key + "=" + OneLine(value);
     EnsureSection(section);
     Section* s = FindSection(section);
-    auto found = s->keys.find(LowerKey(key));
+    auto found = s->keys.find(IndexKey(key));
     if (found != s->keys.end()) {
         Line& l = *found->second;
         if (l.text != text) {
@@ -245,7 +235,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
     // After the last key (or the header), before trailing blank lines and comments.
     LineIt pos = s->lastKey != s->lines.end() ? std::next(s->lastKey) : std::next(s->lines.begin());
     LineIt it = s->lines.insert(pos, Line{std::move(text), key, true});
-    s->keys.emplace(LowerKey(key), it);
+    s->keys.emplace(IndexKey(key), it);
     s->lastKey = it;
     dirty_ = true;
 }
@@ -281,7 +271,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     if (!s) return out;
     // Equal keys are listed once: the one the index holds.
     for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
-        if (it->isKey && &*s->keys.at(LowerKey(it->key)) == &*it) out.push_back(it->key);
+        if (it->isKey && &*s->keys.at(IndexKey(it->key)) == &*it) out.push_back(it->key);
     return out;
 }
 
@@ -303,10 +293,10 @@ void TIniFile::ReadSectionValues(std::string_view section, TStringList& values) 
 }
 
 void TIniFile::EraseSection(std::string_view section) {
-    std::string key = LowerKey(section);
+    std::string key = IndexKey(section);
     bool erased = false, lastErased = false;
     for (std::size_t i = 0; i < sections_.size();) {
-        if (sections_[i]->hasHeader && LowerKey(sections_[i]->name) == key) {
+        if (sections_[i]->hasHeader && IndexKey(sections_[i]->name) == key) {
             sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
             erased = true;
             lastErased = i == sections_.size();
@@ -320,13 +310,13 @@ void TIniFile::EraseSection(std::string_view section) {
     // The blank line that separated a last section goes with it.
     auto& lines = sections_.back()->lines;
     if (lastErased)
-        while (!lines.empty() && !lines.back().isKey && TrimBlanks(lines.back().text).empty()) lines.pop_back();
+        while (!lines.empty() && !lines.back().isKey && Trim(lines.back().text).empty()) lines.pop_back();
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
     Section* s = FindSection(section);
     if (!s) return;
-    auto found = s->keys.find(LowerKey(ident));
+    auto found = s->keys.find(IndexKey(ident));
     if (found == s->keys.end()) return;
     s->lines.erase(found->second);
     s->Reindex();  // a later line with the same key now counts

@@ -103,9 +103,6 @@ private:
     bool loaded_ = false;
 };
 
-// Trims blanks (spaces, tabs, CR) from both ends.
-std::string_view TrimBlanks(std::string_view s);
-
 // The last line of an INI file's bytes when the file ends right after a
 // key's "=", with neither a value nor a line end ("Lines=", "Col1="): a file
 // cut short while it was written, since every writer ends its lines. Empty

@@ -4,25 +4,22 @@
 #include <stdexcept>
 
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
-
-namespace {
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
 
 bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     return true;
 }
 
 int CompareText(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(Lower(a[i]));
-        unsigned char y = static_cast<unsigned char>(Lower(b[i]));
+        unsigned char x = static_cast<unsigned char>(LowerAscii(a[i]));
+        unsigned char y = static_cast<unsigned char>(LowerAscii(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;

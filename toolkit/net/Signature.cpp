@@ -8,17 +8,11 @@
 #include <memory>
 #include <optional>
 
+#include "toolkit/core/Strings.h"
+
 namespace lw {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Strict base64 (line ends allowed); nothing when the text is not base64.
 std::optional<std::string> FromBase64(std::string_view text) {

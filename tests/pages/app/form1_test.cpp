@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 #include "pages/app/FilesPage.h"
 #include "pages/app/PreviewPage.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "toolkit/windows/Abort.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Registry.h"

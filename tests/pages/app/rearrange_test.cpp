@@ -10,7 +10,7 @@
 
 #include "MainWindowFixture.h"
 #include "root/Form1.h"
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 #include "services/dInput1.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"

@@ -1,11 +1,11 @@
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 
 #include <gtest/gtest.h>
 
 namespace lw {
 namespace {
 
-TEST(TiffDec, InitialState) {
+TEST(ViewerRecords, InitialState) {
     EXPECT_FALSE(AbortRequested.load());
     EXPECT_TRUE(ViewerIniFileName.empty());
     EXPECT_TRUE(ViewImageFileName.empty());
@@ -18,7 +18,7 @@ TEST(TiffDec, InitialState) {
     }
 }
 
-TEST(TiffDec, ShortStringAssignCutsAt255) {
+TEST(ViewerRecords, ShortStringAssignCutsAt255) {
     tShortString s;
     s.Assign("spot 17");
     EXPECT_EQ(s.Str(), "spot 17");
@@ -27,7 +27,7 @@ TEST(TiffDec, ShortStringAssignCutsAt255) {
     EXPECT_EQ(s.Str(), std::string(255, 'x'));
 }
 
-TEST(TiffDec, PrefsDefaultsWithoutFile) {
+TEST(ViewerRecords, PrefsDefaultsWithoutFile) {
     tPreferences P;
     P.Colour[0] = 7;
     P.Colour[31] = 8;

@@ -1,4 +1,4 @@
-#include "services/TiffDec.h"
+#include "services/ViewerRecords.h"
 
 #include <algorithm>
 #include <cstring>
