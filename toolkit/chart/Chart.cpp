@@ -1116,22 +1116,36 @@ void TChart::Draw(TCanvas& C, const TRect& R) {
     C.SetClipRect(savedClip);
 }
 
-bool TChart::SaveToBitmapFile(const std::string& Path, std::string* Error) {
+namespace {
+// The image writers' outcome as a status.
+tStatus Written(bool Ok, std::string Error) {
+    if (Ok) return {};
+    return {tStatusCode::WriteError, std::move(Error)};
+}
+}  // namespace
+
+tStatus TChart::SaveToBitmapFile(const std::string& Path) {
     TBitmap b;
     GetImage(b);
-    return b.SaveToFile(Path, Error);
+    std::string error;
+    const bool ok = b.SaveToFile(Path, &error);
+    return Written(ok, error);
 }
 
-bool TChart::SaveToPNGFile(const std::string& Path, std::string* Error) {
+tStatus TChart::SaveToPNGFile(const std::string& Path) {
     TBitmap b;
     GetImage(b);
-    return SavePNGFile(b, Path, Error);
+    std::string error;
+    const bool ok = SavePNGFile(b, Path, &error);
+    return Written(ok, error);
 }
 
-bool TChart::SaveToJPEGFile(const std::string& Path, int Quality, std::string* Error) {
+tStatus TChart::SaveToJPEGFile(const std::string& Path, int Quality) {
     TBitmap b;
     GetImage(b);
-    return SaveJPEGFile(b, Path, Quality, Error);
+    std::string error;
+    const bool ok = SaveJPEGFile(b, Path, Quality, &error);
+    return Written(ok, error);
 }
 
 }  // namespace lw
