@@ -393,8 +393,8 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
         const tWindowRun run(*this, "Line graph load");
         if (!run) return;
         tAbortPoll poll([] { ProcessMessages(); });
-        const tStatus loaded = LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res,
-                                                  [&poll] { return poll(1000); });
+        const tStatus loaded =
+            LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res, [&poll] { return poll(1000); });
         if (loaded == tStatusCode::Aborted) {
             LogPage_Add(loaded.Text);
             return;

@@ -222,9 +222,7 @@ std::string GeneListText(const tScatterPlotData& P) {
     return t;
 }
 
-tStatus SaveGeneList(const tScatterPlotData& P, const std::string& FN) {
-    return WriteText(FN, GeneListText(P));
-}
+tStatus SaveGeneList(const tScatterPlotData& P, const std::string& FN) { return WriteText(FN, GeneListText(P)); }
 
 std::string GeneListClipText(const tScatterPlotData& P) {
     std::string t;
@@ -428,8 +426,8 @@ tStatus WriteBackTarget(const tScatterPlotData& P) {
             if (widest >= 0 && c > widest) beyond += (beyond.empty() ? "" : ", ") + std::to_string(c);
         if (!beyond.empty())
             return {tStatusCode::BadInput, "Save original target file - column(s) " + beyond + " not in " +
-                                                P.TargetFileName + ", whose widest spot line has " +
-                                                std::to_string(widest) + " fields; the file was not changed."};
+                                               P.TargetFileName + ", whose widest spot line has " +
+                                               std::to_string(widest) + " fields; the file was not changed."};
     }
     std::vector<int> missing;
     int appended = 0;

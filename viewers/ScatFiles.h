@@ -58,7 +58,7 @@ void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vect
 // 1), Aborted when Stop (as for LoadFullFeatureList) stopped the load; both
 // change nothing.
 tStatus LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
-              const std::function<bool()>& Stop = {});
+                 const std::function<bool()>& Stop = {});
 
 // Pieces of Text between occurrences of C, an empty last piece included.
 void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out);
