@@ -95,19 +95,16 @@ std::string JoinCRLF(const std::vector<std::string>& lines) {
 
 // Through a temporary file in the target folder, renamed into place when
 // complete: a failed write leaves the old file as it was.
-bool WriteFile(const std::string& Path, const std::string& Text, std::string* Error) {
-    if (WriteFileAtomic(Path, Text)) return true;
-    if (Error) *Error = "Cannot create \"" + Path + "\"";
-    return false;
+tStatus WriteFile(const std::string& Path, const std::string& Text) {
+    if (WriteFileAtomic(Path, Text)) return {};
+    return {tStatusCode::WriteError, "Cannot create \"" + Path + "\""};
 }
 
-bool ReadFile(const std::string& Path, std::string& Text, std::string* Error) {
+tStatus ReadFile(const std::string& Path, std::string& Text) {
     // A named pipe is never waited on.
-    if (!ReadFileBytes(Path, Text)) {
-        if (Error) *Error = "Cannot open \"" + Path + "\": " + FileErrorText(errno);
-        return false;
-    }
-    return true;
+    if (!ReadFileBytes(Path, Text))
+        return {tStatusCode::ReadError, "Cannot open \"" + Path + "\": " + FileErrorText(errno)};
+    return {};
 }
 
 void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
@@ -240,14 +237,11 @@ std::string MarkerToText(const tProfileOverlays& O) {
     return JoinCRLF(lines);
 }
 
-bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode,
-                     std::string* Error) {
+tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode) {
     const std::vector<std::string> lines = TextLines(Text);
     const char* want = Mode == 2 ? "vexo_profileviewer_marker_v1.00a" : "vexo_profileviewer_v1.00a";
-    if (lines.empty() || LowerCaseAscii(lines[0]).find(want) == std::string::npos) {
-        if (Error) *Error = "Invalid file format !!";
-        return false;
-    }
+    if (lines.empty() || LowerCaseAscii(lines[0]).find(want) == std::string::npos)
+        return {tStatusCode::BadInput, "Invalid file format !!"};
     if (aNew) {
         if (Mode == 1) Chart.FreeAllSeries();
         O.ClearAll();
@@ -326,30 +320,28 @@ bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text
         }
     }
     Chart.Invalidate();
-    return true;
+    return {};
 }
 
-bool SaveChart_Data(const TChart& Chart, const tProfileOverlays& O, const std::string& FN, std::string* Written,
-                    std::string* Error) {
+tStatus SaveChart_Data(const TChart& Chart, const tProfileOverlays& O, const std::string& FN, std::string* Written) {
     const std::string name = WithTxtExtension(FN);
     if (Written) *Written = name;
-    return WriteFile(name, ProfileToText(Chart, O), Error);
+    return WriteFile(name, ProfileToText(Chart, O));
 }
 
-bool SaveMarkerFile(const tProfileOverlays& O, const std::string& FN, std::string* Written, std::string* Error) {
+tStatus SaveMarkerFile(const tProfileOverlays& O, const std::string& FN, std::string* Written) {
     const std::string name = WithTxtExtension(FN);
     if (Written) *Written = name;
-    return WriteFile(name, MarkerToText(O), Error);
+    return WriteFile(name, MarkerToText(O));
 }
 
-bool File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::string& FN, bool aNew, int Mode,
-                            std::string* Error) {
+tStatus File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::string& FN, bool aNew, int Mode) {
     std::string text;
-    if (!ReadFile(FN, text, Error)) return false;
-    return ProfileFromText(Chart, O, text, aNew, Mode, Error);
+    if (tStatus st = ReadFile(FN, text); !st) return st;
+    return ProfileFromText(Chart, O, text, aNew, Mode);
 }
 
-bool File_OpenTee(TChart& Chart, const std::string& FN, std::string* Error) { return LoadChartFile(Chart, FN, Error); }
+tStatus File_OpenTee(TChart& Chart, const std::string& FN) { return LoadChartFile(Chart, FN); }
 
 bool IsMacroHead(const std::string& Head) {
     return LowerCaseAscii(Head).find("vexo_profileviewer_macro") != std::string::npos;

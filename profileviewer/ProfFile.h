@@ -5,8 +5,7 @@
 // and the tests use them alike.
 //
 //   std::string t = ProfileToText(chart, overlays);
-//   std::string err;
-//   ProfileFromText(chart2, overlays2, t, true, 1, &err);
+//   tStatus st = ProfileFromText(chart2, overlays2, t, true, 1);
 #pragma once
 
 #include <functional>
@@ -15,6 +14,7 @@
 
 #include "profileviewer/ProfMarker.h"
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/Status.h"
 
 namespace lw {
 
@@ -39,23 +39,21 @@ std::string MarkerToText(const tProfileOverlays& O);
 std::string OverlaySections(const tProfileOverlays& O);
 
 // Reads a profile (Mode 1) or marker (Mode 2) file text. The header is
-// checked first: a text without it changes nothing and returns false with
+// checked first: a text without it changes nothing and returns BadInput with
 // "Invalid file format !!". aNew then empties the chart and the overlays
 // (Mode 1) or the overlays (Mode 2).
-bool ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode,
-                     std::string* Error = nullptr);
+tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode);
 
 // The files. Saving appends ".txt" when the name has no extension (the name
-// used goes to Written) and reports a failure to create or write the file.
-bool SaveChart_Data(const TChart& Chart, const tProfileOverlays& O, const std::string& FN,
-                    std::string* Written = nullptr, std::string* Error = nullptr);
-bool SaveMarkerFile(const tProfileOverlays& O, const std::string& FN, std::string* Written = nullptr,
-                    std::string* Error = nullptr);
-bool File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::string& FN, bool aNew, int Mode,
-                            std::string* Error = nullptr);
+// used goes to Written) and reports a failure to create or write the file
+// (WriteError); a file that cannot be read is a ReadError.
+tStatus SaveChart_Data(const TChart& Chart, const tProfileOverlays& O, const std::string& FN,
+                       std::string* Written = nullptr);
+tStatus SaveMarkerFile(const tProfileOverlays& O, const std::string& FN, std::string* Written = nullptr);
+tStatus File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::string& FN, bool aNew, int Mode);
 // Loads the chart's own file; a file that does not load leaves the chart as
 // it was.
-bool File_OpenTee(TChart& Chart, const std::string& FN, std::string* Error = nullptr);
+tStatus File_OpenTee(TChart& Chart, const std::string& FN);
 
 // The file name with ".txt" appended when it has no extension.
 std::string WithTxtExtension(const std::string& FN);

@@ -187,9 +187,8 @@ void TProfileViewer::SetMarker(int Tag, const std::string& Answer) {
 bool TProfileViewer::SaveChart_Data(const std::string& FN) {
     const std::string name = WithTxtExtension(FN);
     LogLines.push_back("Saving data to \"" + name + "\" ...");
-    std::string error;
-    if (!lw::SaveChart_Data(*Chart1, Overlays, name, nullptr, &error)) {
-        MessageBox(error, BoxTitle, MB_ICONERROR);
+    if (const tStatus st = lw::SaveChart_Data(*Chart1, Overlays, name); !st) {
+        MessageBox(st.Text, BoxTitle, MB_ICONERROR);
         return false;
     }
     return true;
@@ -198,9 +197,8 @@ bool TProfileViewer::SaveChart_Data(const std::string& FN) {
 bool TProfileViewer::SaveMarker(const std::string& FN) {
     const std::string name = WithTxtExtension(FN);
     LogLines.push_back("Saving marker to \"" + name + "\" ...");
-    std::string error;
-    if (!SaveMarkerFile(Overlays, name, nullptr, &error)) {
-        MessageBox(error, "VEXO - ProfileViewer : save marker", MB_ICONERROR);
+    if (const tStatus st = SaveMarkerFile(Overlays, name); !st) {
+        MessageBox(st.Text, "VEXO - ProfileViewer : save marker", MB_ICONERROR);
         return false;
     }
     MessageBox("Done.", "VEXO - ProfileViewer : save marker", MB_ICONINFORMATION);
@@ -208,11 +206,10 @@ bool TProfileViewer::SaveMarker(const std::string& FN) {
 }
 
 bool TProfileViewer::File_OpenProfileViewer(const std::string& FN, bool aNew, int Mode) {
-    std::string error;
-    const bool ok = lw::File_OpenProfileViewer(*Chart1, Overlays, FN, aNew, Mode, &error);
-    if (!ok) MessageBox(error, BoxTitle, MB_ICONERROR);
+    const tStatus st = lw::File_OpenProfileViewer(*Chart1, Overlays, FN, aNew, Mode);
+    if (!st) MessageBox(st.Text, BoxTitle, MB_ICONERROR);
     Repaint1();
-    return ok;
+    return st.Ok();
 }
 
 bool TProfileViewer::LoadChart(const std::string& FN, bool Tee) {
@@ -227,9 +224,8 @@ bool TProfileViewer::LoadChart(const std::string& FN, bool Tee) {
 }
 
 bool TProfileViewer::File_OpenTee(const std::string& FN) {
-    std::string error;
-    if (!lw::File_OpenTee(*Chart1, FN, &error)) {
-        MessageBox(error, BoxTitle, MB_ICONERROR);
+    if (const tStatus st = lw::File_OpenTee(*Chart1, FN); !st) {
+        MessageBox(st.Text, BoxTitle, MB_ICONERROR);
         return false;
     }
     return true;

@@ -123,9 +123,9 @@ bool SaveChartMetafile(TProfileViewer& V, const std::string& FN) {
         for (const auto& c : V.Stack.Charts) charts.push_back(c.get());
     else
         charts.push_back(V.Chart1);
-    std::string error;
-    if (SaveChartsToMetafile(charts, name, &error)) return true;
-    const std::string msg = "Cannot write \"" + name + "\"" + (error.empty() ? std::string() : ": " + error);
+    const tStatus st = SaveChartsToMetafile(charts, name);
+    if (st) return true;
+    const std::string msg = "Cannot write \"" + name + "\"" + (st.Text.empty() ? std::string() : ": " + st.Text);
     V.LogLines.push_back(msg);
     MessageBox(msg, BoxTitle, MB_ICONERROR);
     return false;

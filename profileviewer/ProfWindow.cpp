@@ -1212,8 +1212,8 @@ void tProfWindow::File_SaveChartClick() {
         V.SaveChart_Data(d.FileName);
         return;
     }
-    std::string error;
-    if (!SaveChartFile(*V.Chart1, d.FileName, &error)) MessageBox(error, kBoxTitle, MB_ICONERROR);
+    const tStatus st = SaveChartFile(*V.Chart1, d.FileName);
+    if (!st) MessageBox(st.Text, kBoxTitle, MB_ICONERROR);
 }
 
 void tProfWindow::Loadmarker1Click() {

@@ -114,13 +114,9 @@ void tFlags::SetRow(int R, bool V) {
 
 // ---- free routines ----
 
-bool TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int MaxLines, TStringGrid& Grid,
-                             std::string* Error) {
+tStatus TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int MaxLines, TStringGrid& Grid) {
     const tTableFileKind kind = TableFileKind(FileName);
-    if (kind == tTableFileKind::Binary) {
-        if (Error) *Error = NeitherTextNorGzip(FileName);
-        return false;
-    }
+    if (kind == tTableFileKind::Binary) return {tStatusCode::BadInput, NeitherTextNorGzip(FileName)};
     tBinayTextFile f;
     const bool opened = BinFile_Open(f, FileName, 100000, kind == tTableFileKind::Compressed ? 1 : 0).Ok();
     Grid.SetRowCount(MaxLines >= 1 ? MaxLines + 1 : 11);
@@ -139,8 +135,8 @@ bool TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int Ma
     Grid.SetRowCount(i + 1);
     for (int r = 1; r < Grid.RowCount(); ++r) Grid.Cells(0, r) = std::to_string(r);
     for (int c = 1; c < Grid.ColCount(); ++c) Grid.Cells(c, 0) = std::to_string(c);
-    if (Error) *Error = f.Status.Text;
-    return opened && f.Status.Ok();
+    if (opened && f.Status.Ok()) return {};
+    return {tStatusCode::ReadError, f.Status.Text};
 }
 
 void TableEditor_CutToken(std::string& S, const std::string& Delim, std::string& Token) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/Status.h"
 #include "toolkit/windows/Controls.h"
 #include "toolkit/windows/Forms.h"
 
@@ -33,10 +34,10 @@ struct tFlags {
 
 // Fills Grid with the first MaxLines lines of the file (no limit when
 // MaxLines < 1), split at Delimiter as the tables are (empty fields kept,
-// quoted delimiters do not split). False (Error set) when the file cannot be
-// read; the grid then shows what was read.
-bool TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int MaxLines, TStringGrid& Grid,
-                             std::string* Error = nullptr);
+// quoted delimiters do not split). ReadError when the file cannot be read
+// (the grid then shows what was read), BadInput (grid untouched) when it is
+// neither a text table nor a gzip file.
+tStatus TableEditor_LoadPreview(const std::string& FileName, char Delimiter, int MaxLines, TStringGrid& Grid);
 void TableEditor_CutToken(std::string& S, const std::string& Delim, std::string& Token);
 void TableEditor_SplitByChar(const std::string& S, char Delim, TStringList& List);
 int TableEditor_FirstEmptyRow(const TStringGrid& Grid);

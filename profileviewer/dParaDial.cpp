@@ -470,9 +470,8 @@ TfTableEditor* TfParameterDialog::ViewClick(int Row) {
     name = std::string(Trim(name, kBlankAndControls));
     auto* editor = CreateForm<TfTableEditor>(this);
     editor->SetBounds(Left + 50, Top + 50, editor->Width, editor->Height);
-    std::string error;
-    if (!TableEditor_LoadPreview(name, '\t', 1000, editor->SG, &error))
-        MessageBox("Cannot read " + name + (error.empty() ? std::string() : ": " + error), "VEXO",
+    if (const tStatus st = TableEditor_LoadPreview(name, '\t', 1000, editor->SG); !st)
+        MessageBox("Cannot read " + name + (st.Text.empty() ? std::string() : ": " + st.Text), "VEXO",
                    MB_OK | MB_ICONERROR);
     editor->Caption = "TableEditor - " + name + " (partial)";
     editor->Show();

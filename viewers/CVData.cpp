@@ -231,19 +231,14 @@ bool FillFromLines(tLine_Data& D, tColNames* Names, const std::vector<std::strin
 
 }  // namespace
 
-bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
-                        tLoadResult& Result, std::string& Error, const std::function<bool()>& Stop) {
+tStatus LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
+                           tLoadResult& Result, const std::function<bool()>& Stop) {
     Result = {};
     TRegularFileStream in(FileName);  // a named pipe is never waited on
-    if (!in) {
-        Error = "Could not read the file " + FileName + ".";
-        return false;
-    }
+    if (!in) return {tStatusCode::ReadError, "Could not read the file " + FileName + "."};
     auto stopped = [&] {
         Result = {};
-        Result.Stopped = true;
-        Error = "Load of " + FileName + " stopped by the user; the data are as before.";
-        return false;
+        return tStatus(tStatusCode::Aborted, "Load of " + FileName + " stopped by the user; the data are as before.");
     };
     std::vector<std::string> lines;
     for (std::string s; std::getline(in, s);) {
@@ -251,7 +246,10 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
         if (!s.empty() && s.back() == '\r') s.pop_back();
         lines.push_back(std::move(s));
     }
-    if (!Stop) return FillFromLines(D, Names, lines, FileName, Cell, Result, Stop);
+    if (!Stop) {
+        FillFromLines(D, Names, lines, FileName, Cell, Result, Stop);  // without Stop it always completes
+        return {};
+    }
     // A load that may stop fills copies, which replace D and Names once the
     // whole table is in: the window shows the data as before meanwhile.
     tLine_Data lineData = D;
@@ -259,10 +257,10 @@ bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& File
     if (!FillFromLines(lineData, Names ? &names : nullptr, lines, FileName, Cell, Result, Stop)) return stopped();
     D = std::move(lineData);
     if (Names) *Names = std::move(names);
-    return true;
+    return {};
 }
 
-bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName, std::string& Error) {
+tStatus LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName) {
     std::ostringstream o;
     const int n = Mosaic_ColumnCount(D);
     for (int i = 1; i <= n; ++i) o << '\t' << Names.Get(i);
@@ -275,11 +273,9 @@ bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std:
     }
     // Through a temporary file: the target is replaced only by a complete table.
     AtomicFileWriter out;
-    if (!out.Open(FileName) || !out.Write(o.str()) || !out.Commit()) {
-        Error = "Could not create the file " + FileName + ": " + out.ErrorText();
-        return false;
-    }
-    return true;
+    if (!out.Open(FileName) || !out.Write(o.str()) || !out.Commit())
+        return {tStatusCode::WriteError, "Could not create the file " + FileName + ": " + out.ErrorText()};
+    return {};
 }
 
 int Mosaic_ColumnCount(const tLine_Data& D) { return D.LineCount > 0 ? D[1].DP : 0; }

@@ -13,6 +13,7 @@
 
 #include "numeric/StatPack.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Status.h"
 
 namespace lw {
 
@@ -88,20 +89,20 @@ struct tFirstCell {
 
 // Reads a tab-delimited table into D from the first data cell on. The file's
 // last line becomes the first new line. Mode 2 also sets the column names.
-// False (with Error) when the file cannot be read. Stop, when given, is asked
-// at every line read (a tAbortPoll); true stops the load, which then leaves D
-// and Names as they were (Result.Stopped).
+// ReadError when the file cannot be read. Stop, when given, is asked at every
+// line read (a tAbortPoll); true stops the load (Aborted), which then leaves D
+// and Names as they were.
 struct tLoadResult {
     int Rows = 0;    // data lines read
     int Fields = 0;  // values per line
-    bool Stopped = false;
 };
-bool LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
-                        tLoadResult& Result, std::string& Error, const std::function<bool()>& Stop = {});
+tStatus LineData_LoadTable(tLine_Data& D, tColNames* Names, const std::string& FileName, const tFirstCell& Cell,
+                           tLoadResult& Result, const std::function<bool()>& Stop = {});
 // Writes the mosaic: a TAB and the column names, then one line per row,
 // rows 1..LineCount. (Loading stores the file's last line first, so a saved
-// and reloaded mosaic shows its rows reversed.)
-bool LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName, std::string& Error);
+// and reloaded mosaic shows its rows reversed.) WriteError when the file
+// cannot be written.
+tStatus LineData_SaveMosaic(const tLine_Data& D, const tColNames& Names, const std::string& FileName);
 
 // Mosaic editing on row Row (when in 1..LineCount) or column Col (1..column
 // count). Each returns false when it did nothing.

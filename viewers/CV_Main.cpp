@@ -386,7 +386,6 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
     tLine_Data scratch;
     tLine_Data& target = Mode_ == 1 ? LD : Mode_ == 2 ? FD : scratch;
     tLoadResult res;
-    std::string error;
     // The column names are taken only from a file that gave rows.
     tColNames names = ColNames;
     {
@@ -394,15 +393,15 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
         const tWindowRun run(*this, "Line graph load");
         if (!run) return;
         tAbortPoll poll([] { ProcessMessages(); });
-        const bool loaded = LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res, error,
-                                               [&poll] { return poll(1000); });
-        if (res.Stopped) {
-            LogPage_Add(error);
+        const tStatus loaded =
+            LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res, [&poll] { return poll(1000); });
+        if (loaded == tStatusCode::Aborted) {
+            LogPage_Add(loaded.Text);
             return;
         }
         if (!loaded) {
-            LogPage_Add(error);
-            MessageDlg(error, mtError, mbOK);
+            LogPage_Add(loaded.Text);
+            MessageDlg(loaded.Text, mtError, mbOK);
             return;
         }
     }
@@ -449,10 +448,10 @@ void TCV_Form::SaveData(int, std::string FN) {
         }
         FN = dlg.FileName;
     }
-    std::string error;
-    if (!LineData_SaveMosaic(FD, ColNames, FN, error)) {
-        LogPage_Add(error);
-        MessageDlg(error, mtError, mbOK);
+    const tStatus saved = LineData_SaveMosaic(FD, ColNames, FN);
+    if (!saved) {
+        LogPage_Add(saved.Text);
+        MessageDlg(saved.Text, mtError, mbOK);
     }
 }
 

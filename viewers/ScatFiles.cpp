@@ -18,6 +18,9 @@ namespace lw {
 
 namespace {
 
+// What a stopped load reports.
+const char* const kStoppedText = "Stopped by the user; the plot is as before.";
+
 // The number at the start of a pasted line: blanks, an optional sign, digits
 // with "." as the point and an optional exponent; the number ends at the
 // first other character ("3,5" is 3), and is read by the cell codec. Missing
@@ -85,11 +88,11 @@ std::string SpotName(const tScatterPlotData& P, int i) {
     return (P.Comments && i <= P.NameRoom()) ? P.Comments[i].Str() : std::string();
 }
 
-tScatFileResult WriteText(const std::string& FN, const std::string& text) {
+tStatus WriteText(const std::string& FN, const std::string& text) {
     AtomicFileWriter w;
     if (!w.Open(FN) || !w.Write(text) || !w.Commit())
-        return {false, "Could not create " + FN + "\nI/O-Error = " + std::to_string(w.Error())};
-    return {true, "Done."};
+        return {tStatusCode::WriteError, "Could not create " + FN + "\nI/O-Error = " + std::to_string(w.Error())};
+    return {};
 }
 
 }  // namespace
@@ -132,17 +135,18 @@ std::string FullFeatureListText(const tScatterPlotData& P) {
     return t;
 }
 
-tScatFileResult SaveFullFeatureList(const tScatterPlotData& P, const std::string& FN) {
+tStatus SaveFullFeatureList(const tScatterPlotData& P, const std::string& FN) {
     return WriteText(FN, FullFeatureListText(P));
 }
 
-tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<bool()>& Stop) {
+tStatus LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const std::function<bool()>& Stop) {
     std::string bytes;
-    if (!ReadFileBytes(FN, bytes)) return {false, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
+    if (!ReadFileBytes(FN, bytes))
+        return {tStatusCode::ReadError, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
     std::vector<std::string> L = TextLines(bytes);
-    if (L.size() < 2) return {false, "No data found !!"};
-    if (L[0] != "Brindlecore V1.0") return {false, "Unsupported file type"};
-    if (L[1] != "Scatterplot, FFL") return {false, "Unsupported file format."};
+    if (L.size() < 2) return {tStatusCode::BadInput, "No data found !!"};
+    if (L[0] != "Brindlecore V1.0") return {tStatusCode::BadInput, "Unsupported file type"};
+    if (L[1] != "Scatterplot, FFL") return {tStatusCode::BadInput, "Unsupported file format."};
     // Every line is read before the plot changes: a stopped load keeps it.
     struct tSpot {
         std::string Name;
@@ -152,7 +156,7 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, 
     std::vector<tSpot> spots;
     std::vector<std::string> f;
     for (std::size_t k = 5; k < L.size(); ++k) {
-        if (Stop && Stop()) return {false, "Stopped by the user; the plot is as before."};
+        if (Stop && Stop()) return {tStatusCode::Aborted, kStoppedText};
         if (L[k].empty()) continue;
         SplitByChar(L[k], '\t', f);
         tSpot& t = spots.emplace_back();
@@ -186,7 +190,7 @@ tScatFileResult LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, 
     }
     for (int s = 0; s <= 2; ++s) P.Data[ix(s)].DP = n;
     P.RescaleData();
-    return {true, ""};
+    return {};
 }
 
 // ---- Data table and gene lists ---------------------------------------------------
@@ -207,7 +211,7 @@ std::string DataTableText(const tScatterPlotData& P, bool F1, bool F2, bool F3) 
     return t;
 }
 
-tScatFileResult SaveData(const tScatterPlotData& P, const std::string& FN, bool F1, bool F2, bool F3) {
+tStatus SaveData(const tScatterPlotData& P, const std::string& FN, bool F1, bool F2, bool F3) {
     return WriteText(FN, DataTableText(P, F1, F2, F3));
 }
 
@@ -218,9 +222,7 @@ std::string GeneListText(const tScatterPlotData& P) {
     return t;
 }
 
-tScatFileResult SaveGeneList(const tScatterPlotData& P, const std::string& FN) {
-    return WriteText(FN, GeneListText(P));
-}
+tStatus SaveGeneList(const tScatterPlotData& P, const std::string& FN) { return WriteText(FN, GeneListText(P)); }
 
 std::string GeneListClipText(const tScatterPlotData& P) {
     std::string t;
@@ -311,11 +313,11 @@ void SplitByChar(const std::string& Text, char C, std::vector<std::string>& Out)
     }
 }
 
-bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
-              const std::function<bool()>& Stop) {
-    if (FType != 1) return false;
+tStatus LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, int Col2, int Col3, int Mode,
+                 const std::function<bool()>& Stop) {
+    if (FType != 1) return {tStatusCode::BadInput, "Could not read " + Fn};
     std::string bytes;
-    if (!ReadFileBytes(Fn, bytes)) return false;
+    if (!ReadFileBytes(Fn, bytes)) return {tStatusCode::ReadError, "Could not read " + Fn};
     std::vector<std::string> L = TextLines(bytes);
     if (!bytes.empty() && L.size() == 1 && L[0].empty()) L.clear();
     // Every line is read before the plot changes: a stopped load keeps it.
@@ -327,7 +329,7 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
     spots.reserve(L.size());
     std::vector<std::string> f;
     for (const std::string& line : L) {
-        if (Stop && Stop()) return false;
+        if (Stop && Stop()) return {tStatusCode::Aborted, kStoppedText};
         tSpot& t = spots.emplace_back();
         SplitByChar(line, '\t', f);
         if (!f.empty() && f[0].find_first_not_of("0123456789. ") != std::string::npos) t.Name = f[0];
@@ -384,18 +386,19 @@ bool LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1, i
     P.Data[0].Name = "Flags";
     P.Data[1].Name = "Channel-1";
     P.Data[2].Name = "Channel-2";
-    return true;
+    return {};
 }
 
 // ---- Write-back ------------------------------------------------------------------------
 
-tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
-    if (P.TargetFileName.empty()) return {false, "No target file name specified - Aborted."};
+tStatus WriteBackTarget(const tScatterPlotData& P) {
+    if (P.TargetFileName.empty()) return {tStatusCode::BadInput, "No target file name specified - Aborted."};
     const int n = WrittenSpots(P);
-    if (isize(P.SourceLine) < n + 1) return {false, "No source line numbers for the spots - Aborted."};
+    if (isize(P.SourceLine) < n + 1) return {tStatusCode::BadInput, "No source line numbers for the spots - Aborted."};
     std::string bytes;
     if (!ReadFileBytes(P.TargetFileName, bytes))
-        return {false, "Could not open file " + P.TargetFileName + "\nI/O-error=" + std::to_string(errno)};
+        return {tStatusCode::ReadError,
+                "Could not open file " + P.TargetFileName + "\nI/O-error=" + std::to_string(errno)};
     std::vector<std::string> L = TextLines(bytes);
     if (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r') && !L.empty() && L.back().empty())
         L.pop_back();
@@ -422,9 +425,9 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
         for (int c : cols)
             if (widest >= 0 && c > widest) beyond += (beyond.empty() ? "" : ", ") + std::to_string(c);
         if (!beyond.empty())
-            return {false, "Save original target file - column(s) " + beyond + " not in " + P.TargetFileName +
-                               ", whose widest spot line has " + std::to_string(widest) +
-                               " fields; the file was not changed."};
+            return {tStatusCode::BadInput, "Save original target file - column(s) " + beyond + " not in " +
+                                               P.TargetFileName + ", whose widest spot line has " +
+                                               std::to_string(widest) + " fields; the file was not changed."};
     }
     std::vector<int> missing;
     int appended = 0;
@@ -465,14 +468,15 @@ tScatFileResult WriteBackTarget(const tScatterPlotData& P) {
     for (const std::string& s : L) out += s + "\r\n";
     AtomicFileWriter w;
     if (!w.Open(P.TargetFileName) || !w.Write(out) || !w.Commit())
-        return {false, "Could not create " + P.TargetFileName + "\nI/O-Error = " + std::to_string(w.Error())};
+        return {tStatusCode::WriteError,
+                "Could not create " + P.TargetFileName + "\nI/O-Error = " + std::to_string(w.Error())};
     if (!missing.empty())
-        return {false, "Save original target file - " + std::to_string(missing.size()) +
-                           " spot(s) without a source line were not written."};
+        return {tStatusCode::Failed, "Save original target file - " + std::to_string(missing.size()) +
+                                         " spot(s) without a source line were not written."};
     if (appended > 0)
-        return {true, "Save original target file - Done.\n" + std::to_string(appended) +
-                          " appended spot(s) have no line in the table and were not written."};
-    return {true, "Save original target file - Done."};
+        return {tStatusCode::Ok, "Save original target file - Done.\n" + std::to_string(appended) +
+                                     " appended spot(s) have no line in the table and were not written."};
+    return {tStatusCode::Ok, "Save original target file - Done."};
 }
 
 }  // namespace lw

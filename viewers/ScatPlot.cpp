@@ -990,39 +990,39 @@ void TBrindle_ScatterPlot::Paste_Data(int Mode) {
 }
 
 bool TBrindle_ScatterPlot::File_Save_OriginalfileClick(TObject*) {
-    const tScatFileResult r = WriteBackTarget(*this);
+    const tStatus r = WriteBackTarget(*this);
     MessageBox(r.Text, TargetFileName.empty() ? "Brindlecore - Sactterplot" : "Brindlecore - Scatterplot",
-               MB_OK | (r.Ok ? MB_ICONINFORMATION : MB_ICONERROR));
-    return r.Ok;
+               MB_OK | (r.Ok() ? MB_ICONINFORMATION : MB_ICONERROR));
+    return r.Ok();
 }
 
 bool TBrindle_ScatterPlot::File_Save_Fullfeaturelist(const std::string& Name) {
     const std::string FN = Name.empty() ? AskSaveName(".txt", "Tab separated text file (*.txt)|*.txt") : Name;
     if (FN.empty()) return false;
-    const tScatFileResult r = SaveFullFeatureList(*this, FN);
-    MessageBox(r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
-    return r.Ok;
+    const tStatus r = SaveFullFeatureList(*this, FN);
+    MessageBox(r.Ok() ? "Done." : r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
+    return r.Ok();
 }
 
 bool TBrindle_ScatterPlot::SaveDataClick(const std::string& Name, bool F1, bool F2, bool F3) {
     const std::string FN = Name.empty() ? AskSaveName(".txt", "Tab separated text file (*.txt)|*.txt") : Name;
     if (FN.empty()) return false;
-    const tScatFileResult r = SaveData(*this, FN, F1, F2, F3);
-    if (r.Ok) {
+    const tStatus r = SaveData(*this, FN, F1, F2, F3);
+    if (r.Ok()) {
         MessageBox("Done.", "Scatterplot - Save data", MB_OK);
     } else {
         MessageBox(r.Text, "Brindlecore - Dotplot : Save data", MB_OK | MB_ICONERROR);
     }
-    return r.Ok;
+    return r.Ok();
 }
 
 bool TBrindle_ScatterPlot::Edit_SaveGenelist(const std::string& Name) {
     const std::string FN =
         Name.empty() ? AskSaveName(".glt", "ASCII text (*.glt)|*.glt", "Brindlecore - Save gene list") : Name;
     if (FN.empty()) return false;
-    const tScatFileResult r = SaveGeneList(*this, FN);
-    if (!r.Ok) MessageBox(r.Text, "Brindlecore - Save gene list", MB_OK | MB_ICONERROR);
-    return r.Ok;
+    const tStatus r = SaveGeneList(*this, FN);
+    if (!r) MessageBox(r.Text, "Brindlecore - Save gene list", MB_OK | MB_ICONERROR);
+    return r.Ok();
 }
 
 void TBrindle_ScatterPlot::Tools_Script_EditClick(TObject*) {
@@ -1242,7 +1242,6 @@ public:
     std::function<bool()> Stop() {
         return [this] { return poll_(1000); };
     }
-    bool Stopped() const { return poll_.Stopped(); }
 
 private:
     const tWindowRun run_;
@@ -1251,20 +1250,18 @@ private:
 };
 
 bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {
-    tScatFileResult r;
-    bool stopped = false;
+    tStatus r;
     {
         tLoadBusy busy(*this);
         if (!busy) return false;
         r = LoadFullFeatureList(*this, FN, busy.Stop());
-        stopped = busy.Stopped();
     }
-    if (stopped)
+    if (r == tStatusCode::Aborted)
         Log_Line(r.Text);
-    else if (!r.Ok)
+    else if (!r)
         MessageBox(r.Text, "Brindlecore", MB_OK);
     Invalidate();
-    return r.Ok;
+    return r.Ok();
 }
 
 void TBrindle_ScatterPlot::Edit_ViewGenelistClick(TObject*) {
@@ -1469,20 +1466,19 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
     sel.FIleName = od.FileName;
     sel.ShowModal();
     if (sel.aResult != 0 || sel.Selection[1] == 0 || sel.Selection[2] == 0) return false;
-    bool loaded = false, stopped = false;
+    tStatus loaded;
     {
         tLoadBusy busy(*this);
         if (!busy) return false;
         loaded =
             LoadData(*this, od.FileName, 1, sel.Selection[1], sel.Selection[2], sel.Selection[3], Mode, busy.Stop());
-        stopped = busy.Stopped();
     }
-    if (stopped) {
-        Log_Line("Stopped by the user; the plot is as before.");
+    if (loaded == tStatusCode::Aborted) {
+        Log_Line(loaded.Text);
         return false;
     }
     if (!loaded) {
-        MessageBox("Could not read " + od.FileName, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+        MessageBox(loaded.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
         return false;
     }
     Caption = "Scatterplot - " + od.FileName;

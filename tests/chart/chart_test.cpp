@@ -474,16 +474,15 @@ TEST(Chart, ImagesOfTheChart) {
     lwtest::TempDir dir;
     Fixture f;
     Profile(f.Chart, TSeriesKind::Line, {1, 2}, clRed);
-    std::string error;
-    ASSERT_TRUE(f.Chart.SaveToPNGFile(dir / "c.png", &error)) << error;
-    ASSERT_TRUE(f.Chart.SaveToBitmapFile(dir / "c.bmp", &error)) << error;
-    ASSERT_TRUE(f.Chart.SaveToJPEGFile(dir / "c.jpg", 90, &error)) << error;
+    for (const tStatus& st : {f.Chart.SaveToPNGFile(dir / "c.png"), f.Chart.SaveToBitmapFile(dir / "c.bmp"),
+                              f.Chart.SaveToJPEGFile(dir / "c.jpg", 90)})
+        ASSERT_TRUE(st.Ok()) << st.Text;
     EXPECT_EQ(lwtest::TempDir::Read(dir / "c.png").substr(1, 3), "PNG");
     TBitmap back;
     const tStatus loaded = back.LoadFromFile(dir / "c.bmp");
     ASSERT_TRUE(loaded) << loaded.Text;
     EXPECT_TRUE(back.SamePicture(f.Paint()));
-    EXPECT_FALSE(f.Chart.SaveToPNGFile(dir / "no/such/folder/c.png", &error));
+    EXPECT_EQ(f.Chart.SaveToPNGFile(dir / "no/such/folder/c.png").Code, tStatusCode::WriteError);
 }
 
 TEST(ChartFile, SavesAndLoadsEverything) {
@@ -505,11 +504,12 @@ TEST(ChartFile, SavesAndLoadsEverything) {
     s.AddXY(2, 1e300, "");
     s.AddXY(3, -2.5e-7, "ü");
     a.AddSeries(TSeriesKind::Pie).Active = false;
-    std::string error;
-    ASSERT_TRUE(SaveChartFile(a, dir / "c.lwc", &error)) << error;
+    const tStatus saved = SaveChartFile(a, dir / "c.lwc");
+    ASSERT_TRUE(saved.Ok()) << saved.Text;
     TChart b;
     b.AddSeries(TSeriesKind::Line);  // replaced by the file's series
-    ASSERT_TRUE(LoadChartFile(b, dir / "c.lwc", &error)) << error;
+    const tStatus loaded = LoadChartFile(b, dir / "c.lwc");
+    ASSERT_TRUE(loaded.Ok()) << loaded.Text;
     EXPECT_EQ(ChartToText(b), ChartToText(a));
     EXPECT_EQ(b.SeriesCount(), 2);
     EXPECT_EQ(b.Series(0).Points[1].Y, 1e300);
@@ -543,17 +543,17 @@ TEST(ChartFile, BadOrNewerFilesLeaveTheChartAlone) {
         TChart b;
         b.Title = "kept";
         b.AddSeries(TSeriesKind::Point);
-        std::string error;
-        EXPECT_FALSE(ChartFromText(b, text, &error)) << why;
-        EXPECT_NE(error.find(why), std::string::npos) << error;
+        const tStatus st = ChartFromText(b, text);
+        EXPECT_EQ(st.Code, tStatusCode::BadInput) << why;
+        EXPECT_NE(st.Text.find(why), std::string::npos) << st.Text;
         EXPECT_EQ(b.Title, "kept");
         EXPECT_EQ(b.SeriesCount(), 1);
         EXPECT_EQ(b.Series(0).Kind, TSeriesKind::Point);
     }
     TChart c;
-    std::string error;
-    EXPECT_FALSE(LoadChartFile(c, "/no/such/file.lwc", &error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    const tStatus st = LoadChartFile(c, "/no/such/file.lwc");
+    EXPECT_EQ(st.Code, tStatusCode::ReadError);
+    EXPECT_NE(st.Text.find("cannot read"), std::string::npos);
 }
 
 }  // namespace

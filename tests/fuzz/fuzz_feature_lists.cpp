@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
             lwfuzz::WriteBytes(file, "Brindlecore V1.0\r\nScatterplot, FFL\r\n" + text);
             lw::tScatterPlotData p;
-            if (!lw::LoadFullFeatureList(p, file).Ok) return 0;
+            if (!lw::LoadFullFeatureList(p, file).Ok()) return 0;
             // The list is written with two decimals, so the first save rounds
             // the values read; from then on a save and a reload keep the spots
             // (the names gain a prefix at each round).
             auto reload = [&](const std::string& saved) {
                 lwfuzz::WriteBytes(file, saved);
                 lw::tScatterPlotData q;
-                LWFUZZ_CHECK(lw::LoadFullFeatureList(q, file).Ok);
+                LWFUZZ_CHECK(lw::LoadFullFeatureList(q, file).Ok());
                 return lw::FullFeatureListText(q);
             };
             const std::string once = reload(lw::FullFeatureListText(p));

@@ -256,10 +256,10 @@ TEST(ProfFile, ReaderRulesAndHeaderCheck) {
     EXPECT_EQ(c.Series(0).Points[1].Label, "x");
 
     // A marker file given to "Load chart" is refused before anything is emptied.
-    std::string error;
     CommandInterpreter(o, "vdiv=x1=1");
-    EXPECT_FALSE(ProfileFromText(c, o, MarkerToText(o), true, 1, &error));
-    EXPECT_EQ(error, "Invalid file format !!");
+    const tStatus refused = ProfileFromText(c, o, MarkerToText(o), true, 1);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Text, "Invalid file format !!");
     EXPECT_EQ(c.SeriesCount(), 1);
     EXPECT_EQ(o.VDivNum(), 1);
     EXPECT_FALSE(ProfileFromText(c, o, "", true, 1));

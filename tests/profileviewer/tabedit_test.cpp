@@ -47,9 +47,9 @@ TEST_F(TableEditorTest, PreviewSplitsAtTabsAsTheTablesDo) {
     TStringGrid two;
     TableEditor_LoadPreview(Dir / "p.txt", '\t', 2, two);
     EXPECT_EQ(two.RowCount(), 3);
-    std::string error;
-    EXPECT_FALSE(TableEditor_LoadPreview(Dir / "missing.txt", '\t', 10, two, &error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    const tStatus missing = TableEditor_LoadPreview(Dir / "missing.txt", '\t', 10, two);
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_NE(missing.Text.find("cannot open"), std::string::npos);
 }
 
 TEST_F(TableEditorTest, ParameterDialogPreviewOpensAnEditor) {
@@ -153,9 +153,9 @@ TEST_F(TableEditorTest, PreviewReadsWhatOpenReads) {
     EXPECT_EQ(g.Cells(2, 1), "1 2");
     EXPECT_EQ(g.Cells(3, 1), "say \"hi\"");
     lwtest::TempDir::Write(Dir / "image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    std::string error;
-    EXPECT_FALSE(TableEditor_LoadPreview(Dir / "image.png", '\t', 1000, g, &error));
-    EXPECT_EQ(error, "\"" + Dir / "image.png" + "\" is neither a text table nor a gzip file.");
+    const tStatus image = TableEditor_LoadPreview(Dir / "image.png", '\t', 1000, g);
+    EXPECT_FALSE(image.Ok());
+    EXPECT_EQ(image.Text, "\"" + Dir / "image.png" + "\" is neither a text table nor a gzip file.");
 }
 
 // The caption names the table File > Open has shown; on a display File >

@@ -125,9 +125,8 @@ TEST_F(CVFileTest, LoadOrderHeaderRaggedAndExtraFields) {
     tLine_Data F;
     tColNames names;
     tLoadResult r;
-    std::string error;
     const std::string p = Write("t.txt", "Gene\tA\tB\ng1\t1.5\ng2\t2\t1,5\t7\ng3\t-1\t3\n\n");
-    ASSERT_TRUE(LineData_LoadTable(F, &names, p, {true, 2, 2}, r, error));
+    ASSERT_TRUE(LineData_LoadTable(F, &names, p, {true, 2, 2}, r));
     // The file's last line first; the empty last line is a row "empty".
     ASSERT_EQ(F.LineCount, 4);
     EXPECT_EQ(F[1].Name, "empty");
@@ -143,8 +142,9 @@ TEST_F(CVFileTest, LoadOrderHeaderRaggedAndExtraFields) {
     EXPECT_EQ(g2[0], 2);
     EXPECT_TRUE(std::isnan(g2[1]));
     EXPECT_EQ(g2[2], 7);
-    EXPECT_FALSE(LineData_LoadTable(F, &names, dir / "none.txt", {true, 2, 2}, r, error));
-    EXPECT_FALSE(error.empty());
+    const tStatus none = LineData_LoadTable(F, &names, dir / "none.txt", {true, 2, 2}, r);
+    EXPECT_FALSE(none.Ok());
+    EXPECT_FALSE(none.Text.empty());
 }
 
 // The mosaic is written rows 1..LineCount; as loading stores a file's last
@@ -153,22 +153,21 @@ TEST_F(CVFileTest, SaveWritesRowsInOrderAndReloadingReversesThem) {
     tLine_Data F;
     tColNames names;
     tLoadResult r;
-    std::string error;
     const std::string p = Write("t.txt", "\tA\tB\nr1\t1\t-1.5\nr2\t2\t12\nr3\t3\t0\n");
-    ASSERT_TRUE(LineData_LoadTable(F, &names, p, {true, 2, 2}, r, error));
+    ASSERT_TRUE(LineData_LoadTable(F, &names, p, {true, 2, 2}, r));
     ASSERT_EQ(F[1].Name, "r3");
     const std::string q = dir / "saved.txt";
-    ASSERT_TRUE(LineData_SaveMosaic(F, names, q, error));
+    ASSERT_TRUE(LineData_SaveMosaic(F, names, q));
     EXPECT_EQ(Read(q), "\tA\tB\r\nr3\t3.000\t0.000\r\nr2\t2.000\t12.000\r\nr1\t1.000\t-1.500\r\n");
     tLine_Data G;
     tColNames names2;
-    ASSERT_TRUE(LineData_LoadTable(G, &names2, q, {true, 2, 2}, r, error));
+    ASSERT_TRUE(LineData_LoadTable(G, &names2, q, {true, 2, 2}, r));
     ASSERT_EQ(G.LineCount, F.LineCount);
     for (int g = 1; g <= F.LineCount; ++g) {
         EXPECT_EQ(G[g].Name, F[F.LineCount + 1 - g].Name);
         EXPECT_EQ(Values(G[g]), Values(F[F.LineCount + 1 - g]));
     }
-    EXPECT_FALSE(LineData_SaveMosaic(F, names, dir / "no/such.txt", error));
+    EXPECT_FALSE(LineData_SaveMosaic(F, names, dir / "no/such.txt"));
 }
 
 // Five rows of four columns: row g holds g*10 + column.

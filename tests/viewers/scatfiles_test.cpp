@@ -67,10 +67,10 @@ TEST(ScatFiles, FullFeatureListRoundTrip) {
     lwtest::TempDir dir;
     Plot p;
     Sample(p);
-    ASSERT_TRUE(SaveFullFeatureList(p, dir / "ffl.txt").Ok);
+    ASSERT_TRUE(SaveFullFeatureList(p, dir / "ffl.txt").Ok());
     Plot q;
-    const tScatFileResult r = LoadFullFeatureList(q, dir / "ffl.txt");
-    ASSERT_TRUE(r.Ok) << r.Text;
+    const tStatus r = LoadFullFeatureList(q, dir / "ffl.txt");
+    ASSERT_TRUE(r.Ok()) << r.Text;
     ASSERT_EQ(q.Data[1].DP, 4);
     EXPECT_EQ(q.Data[1].Name, "Channel 1 = cy5");  // the prefix stays in the name
     EXPECT_EQ(q.Data[2].Name, "Channel 2 = cy3");
@@ -83,9 +83,9 @@ TEST(ScatFiles, FullFeatureListRoundTrip) {
     EXPECT_TRUE(IsEmptySpot(q.Data[0].Values[2]));
     EXPECT_EQ(FlagWord(q.Data[0].Values[3]), 0x8001u);
     // A second round trip adds another prefix.
-    ASSERT_TRUE(SaveFullFeatureList(q, dir / "ffl2.txt").Ok);
+    ASSERT_TRUE(SaveFullFeatureList(q, dir / "ffl2.txt").Ok());
     Plot z;
-    ASSERT_TRUE(LoadFullFeatureList(z, dir / "ffl2.txt").Ok);
+    ASSERT_TRUE(LoadFullFeatureList(z, dir / "ffl2.txt").Ok());
     EXPECT_EQ(z.Data[1].Name, "Channel 1 = Channel 1 = cy5");
 
     // The list of a log-ratio plot (values below 0) comes back with the
@@ -94,9 +94,9 @@ TEST(ScatFiles, FullFeatureListRoundTrip) {
     Plot lr;
     lr.Load({"a", "b", "c", "d", "e"}, {-1.5f, 0.77f, 1.1f, 0.2f, -9}, {-1.2f, 0.6f, 1.3f, -0.3f, 9},
            {0, 0, 0, 1, float(EmptySpotMark)});
-    ASSERT_TRUE(SaveFullFeatureList(lr, dir / "lr.txt").Ok);
+    ASSERT_TRUE(SaveFullFeatureList(lr, dir / "lr.txt").Ok());
     Plot l;
-    ASSERT_TRUE(LoadFullFeatureList(l, dir / "lr.txt").Ok);
+    ASSERT_TRUE(LoadFullFeatureList(l, dir / "lr.txt").Ok());
     ASSERT_EQ(l.Data[1].DP, 5);
     EXPECT_FLOAT_EQ(l.Data[1].Min, -1.5f);
     EXPECT_FLOAT_EQ(l.Data[1].Max, 1.1f);
@@ -114,12 +114,12 @@ TEST(ScatFiles, AValueBeyondSinglePrecisionSurvivesSaveAndReload) {
     PasteData(p, "1e39\n4\n-1e39", 2);
     ASSERT_TRUE(std::isnan(p.Data[2].Values[1]));
     ASSERT_TRUE(std::isnan(p.Data[2].Values[3]));
-    ASSERT_TRUE(SaveFullFeatureList(p, dir / "ffl.txt").Ok);
+    ASSERT_TRUE(SaveFullFeatureList(p, dir / "ffl.txt").Ok());
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(dir / "ffl.txt", bytes));
     EXPECT_NE(bytes.find("\r\nnn\t        2.00\t          NA\t          NA\t"), std::string::npos) << bytes;
     Plot q;
-    ASSERT_TRUE(LoadFullFeatureList(q, dir / "ffl.txt").Ok);
+    ASSERT_TRUE(LoadFullFeatureList(q, dir / "ffl.txt").Ok());
     ASSERT_EQ(q.Data[1].DP, 3);
     for (int i = 1; i <= 3; ++i) {
         auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
@@ -145,13 +145,13 @@ TEST(ScatFiles, FullFeatureListFailuresKeepTheData) {
         lwtest::TempDir::Write(dir / "f.txt", c.text);
         Plot p;
         Sample(p);
-        const tScatFileResult r = LoadFullFeatureList(p, dir / "f.txt");
-        EXPECT_FALSE(r.Ok);
+        const tStatus r = LoadFullFeatureList(p, dir / "f.txt");
+        EXPECT_FALSE(r.Ok());
         EXPECT_EQ(r.Text, c.message);
         EXPECT_EQ(p.Data[1].DP, 4);
     }
     Plot p;
-    const tScatFileResult r = LoadFullFeatureList(p, dir / "none.txt");
+    const tStatus r = LoadFullFeatureList(p, dir / "none.txt");
     EXPECT_EQ(r.Text.rfind("Could not open file " + dir / "none.txt" + "\nI/O-error=", 0), 0u);
 }
 
@@ -165,10 +165,10 @@ TEST(ScatFiles, DataTables) {
     const std::string all = DataTableText(p, true, true, true);
     EXPECT_NE(all.find("geneD\t        0.00\t        7.00\t        0.01\r\n"), std::string::npos);
     lwtest::TempDir dir;
-    ASSERT_TRUE(SaveData(p, dir / "d.txt", true, true, false).Ok);
+    ASSERT_TRUE(SaveData(p, dir / "d.txt", true, true, false).Ok());
     EXPECT_EQ(lwtest::TempDir::Read(dir / "d.txt"), DataTableText(p, true, true, false));
-    const tScatFileResult bad = SaveData(p, dir / "no/such/d.txt", true, true, false);
-    EXPECT_FALSE(bad.Ok);
+    const tStatus bad = SaveData(p, dir / "no/such/d.txt", true, true, false);
+    EXPECT_FALSE(bad.Ok());
     EXPECT_EQ(bad.Text.rfind("Could not create " + dir / "no/such/d.txt" + "\nI/O-Error = ", 0), 0u);
 }
 
@@ -179,9 +179,9 @@ TEST(ScatFiles, GeneLists) {
     EXPECT_EQ(GeneListText(p), "geneA\r\n\r\ngeneC\r\n");
     EXPECT_EQ(GeneListClipText(p), "geneA\ngeneC\n");
     lwtest::TempDir dir;
-    ASSERT_TRUE(SaveGeneList(p, dir / "g.glt").Ok);
+    ASSERT_TRUE(SaveGeneList(p, dir / "g.glt").Ok());
     EXPECT_EQ(lwtest::TempDir::Read(dir / "g.glt"), "geneA\r\n\r\ngeneC\r\n");
-    EXPECT_FALSE(SaveGeneList(p, dir / "no/g.glt").Ok);  // a file that cannot be created is reported
+    EXPECT_FALSE(SaveGeneList(p, dir / "no/g.glt").Ok());  // a file that cannot be created is reported
 }
 
 TEST(ScatFiles, CopyDataModes) {
@@ -290,10 +290,10 @@ TEST(ScatFiles, WriteBackGoesToEachSpotsOwnLine) {
     p.TargetColumn3 = 3;
     p.TargetColumn4 = 4;
     p.FlagColumn = 5;
-    EXPECT_FALSE(WriteBackTarget(p).Ok);  // no source lines: nothing written
+    EXPECT_FALSE(WriteBackTarget(p).Ok());  // no source lines: nothing written
     p.SetSourceLines({2, 4, 6});
-    const tScatFileResult r = WriteBackTarget(p);
-    ASSERT_TRUE(r.Ok) << r.Text;
+    const tStatus r = WriteBackTarget(p);
+    ASSERT_TRUE(r.Ok()) << r.Text;
     EXPECT_EQ(r.Text, "Save original target file - Done.");
     // Ratio X/Y (100 when Y is 0), fold change (-100 for ratio 0).
     EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"),
@@ -305,8 +305,8 @@ TEST(ScatFiles, WriteBackGoesToEachSpotsOwnLine) {
     // A target column that no spot's line has: nothing written, and said so.
     const std::string before = lwtest::TempDir::Read(dir / "t.txt");
     p.TargetColumn5 = 9;
-    const tScatFileResult beyond = WriteBackTarget(p);
-    EXPECT_FALSE(beyond.Ok);
+    const tStatus beyond = WriteBackTarget(p);
+    EXPECT_FALSE(beyond.Ok());
     EXPECT_EQ(beyond.Text, "Save original target file - column(s) 9 not in " + dir / "t.txt" +
                                ", whose widest spot line has 5 fields; the file was not changed.");
     EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"), before);
@@ -315,7 +315,7 @@ TEST(ScatFiles, WriteBackGoesToEachSpotsOwnLine) {
     p.TargetFileName.clear();
     EXPECT_EQ(WriteBackTarget(p).Text, "No target file name specified - Aborted.");
     p.TargetFileName = dir / "gone/t.txt";
-    EXPECT_FALSE(WriteBackTarget(p).Ok);
+    EXPECT_FALSE(WriteBackTarget(p).Ok());
 }
 
 // Spots appended from another file have no line in the target table: the
@@ -333,8 +333,8 @@ TEST(ScatFiles, WriteBackAfterAnAppendWritesTheTablesSpots) {
     ASSERT_TRUE(LoadData(p, dir / "more.txt", 1, 2, 3, 1, 2));
     ASSERT_EQ(p.Data[1].DP, 4);
     p.RipIT(1, 1);  // the appended spots now lie between the table's
-    const tScatFileResult r = WriteBackTarget(p);
-    ASSERT_TRUE(r.Ok) << r.Text;
+    const tStatus r = WriteBackTarget(p);
+    ASSERT_TRUE(r.Ok()) << r.Text;
     EXPECT_EQ(r.Text, "Save original target file - Done.\n2 appended spot(s) have no line in the table and were not written.");
     // The ratios 10 / 4 and 3 / 1 on the lines of a and b.
     EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"), "ID\tX\tY\tR\r\na\t1\t1\t2.50\r\nb\t1\t1\t3.00\r\n");

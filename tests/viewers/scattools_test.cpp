@@ -257,7 +257,7 @@ TEST(ScatTools, RatioIntensityThenWriteBackMarksOnlyTheUsersMarkedSpots) {
     p.FlagColumn = 4;
     ScatterRatioTransform(p, false);
     EXPECT_EQ(p.Of(0), (std::vector<float>{0, 4, float(1 << 16), 0, 0x8000}));
-    ASSERT_TRUE(WriteBackTarget(p).Ok);
+    ASSERT_TRUE(WriteBackTarget(p).Ok());
     // X = x*y, Y = log2(x/y) or the non-positive ratio itself (0 without one);
     // only spot e, marked low quality, gets "M".
     EXPECT_EQ(lwtest::TempDir::Read(dir / "t.txt"),

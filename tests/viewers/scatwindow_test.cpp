@@ -200,7 +200,7 @@ TEST_F(ScatWindowTest, OpenDataTakesTheColumnsChosenInTheSelector) {
     SetModalDriver("TdSelCol", {});
     // The second filter reads a full feature list without the selector.
     const std::string ffl = dir.Path() + "/f.txt";
-    ASSERT_TRUE(SaveFullFeatureList(*plot, ffl).Ok);
+    ASSERT_TRUE(SaveFullFeatureList(*plot, ffl).Ok());
     Fill({1}, {1});
     AnswerOpen(ffl, 2);
     EXPECT_TRUE(plot->OpenData(1));

@@ -1131,33 +1131,22 @@ void TChart::Draw(TCanvas& C, const TRect& R) {
     C.SetClipRect(savedClip);
 }
 
-namespace {
-
-// A picture file's status as these functions report it: true, or false with
-// *Error saying why.
-bool Saved(const tStatus& S, std::string* Error) {
-    if (!S && Error) *Error = S.Text;
-    return S.Ok();
-}
-
-}  // namespace
-
-bool TChart::SaveToBitmapFile(const std::string& Path, std::string* Error) {
+tStatus TChart::SaveToBitmapFile(const std::string& Path) {
     TBitmap b;
     GetImage(b);
-    return Saved(b.SaveToFile(Path), Error);
+    return b.SaveToFile(Path);
 }
 
-bool TChart::SaveToPNGFile(const std::string& Path, std::string* Error) {
+tStatus TChart::SaveToPNGFile(const std::string& Path) {
     TBitmap b;
     GetImage(b);
-    return Saved(SavePNGFile(b, Path), Error);
+    return SavePNGFile(b, Path);
 }
 
-bool TChart::SaveToJPEGFile(const std::string& Path, int Quality, std::string* Error) {
+tStatus TChart::SaveToJPEGFile(const std::string& Path, int Quality) {
     TBitmap b;
     GetImage(b);
-    return Saved(SaveJPEGFile(b, Path, Quality), Error);
+    return SaveJPEGFile(b, Path, Quality);
 }
 
 }  // namespace lw

@@ -20,6 +20,7 @@
 
 #include "toolkit/canvas/Graphics.h"
 #include "toolkit/canvas/PaintBox.h"
+#include "toolkit/core/Status.h"
 
 namespace lw {
 
@@ -237,10 +238,11 @@ public:
     // Pixel offset of the back wall in 3D view (0, 0 in 2D).
     TPoint Depth3D() const { return Depth_; }
 
-    // Images of the chart at its size: BMP, PNG or JPEG by call.
-    bool SaveToBitmapFile(const std::string& Path, std::string* Error = nullptr);
-    bool SaveToPNGFile(const std::string& Path, std::string* Error = nullptr);
-    bool SaveToJPEGFile(const std::string& Path, int Quality, std::string* Error = nullptr);
+    // Images of the chart at its size: BMP, PNG or JPEG by call; WriteError
+    // when the file cannot be written.
+    tStatus SaveToBitmapFile(const std::string& Path);
+    tStatus SaveToPNGFile(const std::string& Path);
+    tStatus SaveToJPEGFile(const std::string& Path, int Quality);
 
     // Events, named as the chart's handlers are.
     std::function<void(TChart&, TCanvas&)> OnBeforeDrawAxes;

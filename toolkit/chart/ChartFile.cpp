@@ -211,13 +211,12 @@ std::string ChartToText(const TChart& C) {
     return o.str();
 }
 
-bool SaveChartFile(const TChart& Chart, const std::string& Path, std::string* Error) {
-    if (WriteFileAtomic(Path, ChartToText(Chart))) return true;
-    if (Error) *Error = "cannot write " + Path;
-    return false;
+tStatus SaveChartFile(const TChart& Chart, const std::string& Path) {
+    if (WriteFileAtomic(Path, ChartToText(Chart))) return {};
+    return {tStatusCode::WriteError, "cannot write " + Path};
 }
 
-bool ChartFromText(TChart& Chart, const std::string& Text, std::string* Error) {
+tStatus ChartFromText(TChart& Chart, const std::string& Text) {
     std::vector<std::string> lines;
     {
         std::size_t from = 0;
@@ -231,8 +230,7 @@ bool ChartFromText(TChart& Chart, const std::string& Text, std::string* Error) {
         }
     }
     auto fail = [&](std::size_t line, const std::string& what) {
-        if (Error) *Error = "line " + std::to_string(line + 1) + ": " + what;
-        return false;
+        return tStatus(tStatusCode::BadInput, "line " + std::to_string(line + 1) + ": " + what);
     };
     const std::string magic = kMagic;
     if (lines.empty() || lines[0].compare(0, magic.size(), magic) != 0) return fail(0, "not a chart file");
@@ -331,16 +329,13 @@ bool ChartFromText(TChart& Chart, const std::string& Text, std::string* Error) {
     Chart.Legend = read.Legend;
     Chart.View3DOptions = read.View3DOptions;
     Chart.SeriesChanged();
-    return true;
+    return {};
 }
 
-bool LoadChartFile(TChart& Chart, const std::string& Path, std::string* Error) {
+tStatus LoadChartFile(TChart& Chart, const std::string& Path) {
     std::string text;
-    if (!ReadFileBytes(Path, text)) {
-        if (Error) *Error = "cannot read " + Path;
-        return false;
-    }
-    return ChartFromText(Chart, text, Error);
+    if (!ReadFileBytes(Path, text)) return {tStatusCode::ReadError, "cannot read " + Path};
+    return ChartFromText(Chart, text);
 }
 
 }  // namespace lw

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/Status.h"
 
 namespace lw {
 
@@ -26,11 +27,13 @@ constexpr int ChartFileVersion = 1;
 
 // The chart as file text, and written atomically to Path.
 std::string ChartToText(const TChart& Chart);
-bool SaveChartFile(const TChart& Chart, const std::string& Path, std::string* Error = nullptr);
+// WriteError when it cannot be written.
+tStatus SaveChartFile(const TChart& Chart, const std::string& Path);
 
 // Replaces the chart's settings and series with those of the text or file.
-// On any error (Error set, with the line number) the chart is unchanged.
-bool ChartFromText(TChart& Chart, const std::string& Text, std::string* Error = nullptr);
-bool LoadChartFile(TChart& Chart, const std::string& Path, std::string* Error = nullptr);
+// On any error the chart is unchanged: BadInput for content it cannot use
+// (the text names the line), ReadError for a file that cannot be read.
+tStatus ChartFromText(TChart& Chart, const std::string& Text);
+tStatus LoadChartFile(TChart& Chart, const std::string& Path);
 
 }  // namespace lw

@@ -420,10 +420,9 @@ std::string ChartsToMetafile(const std::vector<TChart*>& Charts) {
     return wmf.Bytes();
 }
 
-bool SaveChartsToMetafile(const std::vector<TChart*>& Charts, const std::string& Path, std::string* Error) {
-    if (WriteFileAtomic(Path, ChartsToMetafile(Charts))) return true;
-    if (Error) *Error = "cannot write " + Path;
-    return false;
+tStatus SaveChartsToMetafile(const std::vector<TChart*>& Charts, const std::string& Path) {
+    if (WriteFileAtomic(Path, ChartsToMetafile(Charts))) return {};
+    return {tStatusCode::WriteError, "cannot write " + Path};
 }
 
 }  // namespace lw

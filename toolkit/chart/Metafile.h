@@ -18,6 +18,7 @@
 
 #include "toolkit/canvas/Graphics.h"
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/Status.h"
 
 namespace lw {
 
@@ -78,8 +79,8 @@ private:
 };
 
 // The charts, each at its own size, one below the other, as a metafile
-// written atomically to Path; false (Error set) when it cannot be written.
-bool SaveChartsToMetafile(const std::vector<TChart*>& Charts, const std::string& Path, std::string* Error = nullptr);
+// written atomically to Path; WriteError when it cannot be written.
+tStatus SaveChartsToMetafile(const std::vector<TChart*>& Charts, const std::string& Path);
 std::string ChartsToMetafile(const std::vector<TChart*>& Charts);
 
 }  // namespace lw

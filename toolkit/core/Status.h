@@ -21,7 +21,7 @@ enum class tStatusCode {
 
 struct tStatus {
     tStatusCode Code = tStatusCode::Ok;
-    std::string Text;  // what went wrong, for the user (empty when Ok)
+    std::string Text;  // what went wrong, for the user; when Ok, empty or a note to show (a report)
 
     tStatus() = default;
     tStatus(tStatusCode C, std::string T = {}) : Code(C), Text(std::move(T)) {}

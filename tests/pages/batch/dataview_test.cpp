@@ -573,7 +573,7 @@ TEST_F(DataViewTest, WriteBackKeepsTheCellsOfAMissingSpot) {
     Page().DataView_Edit_Param[3].Text = "2,3,4";  // x, y and the direct ratio
     View("Scatter plot", "2", "3", "", "1");
     ASSERT_EQ(Plots().size(), 1u);
-    ASSERT_TRUE(WriteBackTarget(*Plots()[0]).Ok);
+    ASSERT_TRUE(WriteBackTarget(*Plots()[0]).Ok());
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes.find("nan"), std::string::npos) << bytes;

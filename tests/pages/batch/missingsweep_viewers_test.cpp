@@ -179,7 +179,7 @@ TEST_F(MissingSweep, EveryDataViewViewLeavesMissingCellsOut) {
     Page().DataView_Edit_Param[3].Text = "2,3";
     View("Scatter plot", "2", "3");
     Page().DataView_Edit_Param[3].Text.clear();
-    ASSERT_TRUE(WriteBackTarget(*Windows<TBrindle_ScatterPlot>(*form_).back()).Ok);
+    ASSERT_TRUE(WriteBackTarget(*Windows<TBrindle_ScatterPlot>(*form_).back()).Ok());
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes.find("nan"), std::string::npos);
