@@ -31,17 +31,19 @@ bool Answered(TForm& form) {
     return it == views.end() || !it->second->Top()->isVisible();
 }
 
+// The window a box or a modal form (Opening) opens over: its owner's
+// (BoxOwner) on the screen, else the window that has the keyboard (a box
+// too, which no form stands for). Without either it is a window of its own.
+QWidget* OwnerOnScreen(const TForm* Opening) {
+    if (QWidget* w = ShownWidget(BoxOwner(Opening, OnScreen))) return w;
+    return QApplication::activeWindow();
+}
+
 }  // namespace
 
 QWidget* OpenerOnScreen(const TForm& form) { return ShownWidget(OpenerShown(form, OnScreen)); }
 
-// The window a box opens over: its owner's (BoxOwner) on the screen, else
-// the window that has the keyboard (a box too, which no form stands for).
-// Without either the box is a window of its own.
-QWidget* ActiveParent() {
-    if (QWidget* w = ShownWidget(BoxOwner(nullptr, OnScreen))) return w;
-    return QApplication::activeWindow();
-}
+QWidget* ActiveParent() { return OwnerOnScreen(nullptr); }
 
 namespace {
 
@@ -219,9 +221,7 @@ int ShowFormModal(TForm& form) {
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
-    // Its owner on the screen, else the window that has the keyboard.
-    QWidget* owner = ShownWidget(BoxOwner(&form, OnScreen));
-    if (!owner) owner = QApplication::activeWindow();
+    QWidget* owner = OwnerOnScreen(&form);
     // A dialog at least as wide as its caption needs in the title bar, as a
     // box is: its arrangement takes the width.
     if (const int need = CaptionWidth(Q(form.Caption)); form.Width < need) form.Width = need;
