@@ -53,7 +53,6 @@ TProfileViewer::TProfileViewer(TComponent* AOwner) : TForm(AOwner) {
     Win->OnChartSave = [this](const std::string& FN, int Mode) { Chart_Save(FN, Mode); };
     Win->OnImport = [this] { File_ImportOneSeries("", Mode, -1, -1, -1, -1); };
     OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { Win->FormKeyDown(key, shift); };
-    OnPaint = [this](TObject*) { Win->FormPaint(); };
 }
 
 void TProfileViewer::DropFiles(const std::vector<std::string>& Files) {

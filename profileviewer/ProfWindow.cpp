@@ -661,7 +661,8 @@ void tProfWindow::FormCreate() {
 void tProfWindow::ApplySettings(const tProfViewSettings& S, bool First) {
     TChart& c = *V.Chart1;
     if (First) {
-        TB_StayOnTop.Tag = S.StayOnTop ? 1 : 0;
+        V.FormStyle = S.StayOnTop ? fsStayOnTop : fsNormal;
+        TB_StayOnTop.Down = S.StayOnTop;
         CB_ShowGrid.Checked = S.ShowGrid;
         CB_SeriesLegend.Checked = S.ShowLegend;
         Edit_Width.Text = S.EditWidth;
@@ -672,7 +673,6 @@ void tProfWindow::ApplySettings(const tProfViewSettings& S, bool First) {
                 Panel_C(k).Color = TColor(S.CustomColors[ix(k - 1)]);
                 Panel_C(k).Invalidate();
             }
-        FormPaint();
     }
     TB_OrthoAngle.Position = c.View3DOptions.OrthoAngle;
     Edit_OrthoAngle.Text = std::to_string(c.View3DOptions.OrthoAngle);
@@ -681,21 +681,14 @@ void tProfWindow::ApplySettings(const tProfViewSettings& S, bool First) {
 }
 
 void tProfWindow::StoreSettings(tProfViewSettings& S) const {
-    S.StayOnTop = TB_StayOnTop.Tag == 1;
+    S.StayOnTop = V.FormStyle == fsStayOnTop;
     S.EditWidth = Edit_Width.Text;
     S.EditHeight = Edit_Height.Text;
     S.ShowToolBox = Panel_ToolBox.Visible;
     for (int k = 1; k <= 24; ++k) S.CustomColors[ix(k - 1)] = int(Panels_[ix(k - 1)]->Color);
 }
 
-void tProfWindow::FormPaint() { V.FormStyle = TB_StayOnTop.Tag == 1 ? fsStayOnTop : fsNormal; }
-
-void tProfWindow::TB_StayOnTopClick() {
-    TB_StayOnTop.Tag = TB_StayOnTop.Tag == 1 ? 0 : 1;
-    TB_StayOnTop.Down = TB_StayOnTop.Tag == 1;
-    FormPaint();
-    V.Invalidate();
-}
+void tProfWindow::TB_StayOnTopClick() { TB_StayOnTop.Down = V.ToggleStayOnTop(); }
 
 void tProfWindow::SetAllPenWidths(int Width) {
     for (int i = 0; i < V.Chart1->SeriesCount(); ++i) V.Chart1->Series(i).LinePen.Width = Width;

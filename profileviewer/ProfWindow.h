@@ -103,7 +103,6 @@ public:
     // The first showing's settings, and what every showing sets.
     void ApplySettings(const tProfViewSettings& S, bool First);
     void StoreSettings(tProfViewSettings& S) const;
-    void FormPaint();
     void TB_StayOnTopClick();
     void FormKeyDown(WORD& Key, TShiftState Shift);
     void Button_RefreshClick();

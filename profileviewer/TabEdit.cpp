@@ -360,8 +360,7 @@ bool TfTableEditor::CellAt(int X, int Y, int& ACol, int& ARow) const {
 }
 
 void TfTableEditor::TB_PinClick() {
-    const bool front = FormStyle != fsStayOnTop;
-    FormStyle = front ? fsStayOnTop : fsNormal;
+    const bool front = ToggleStayOnTop();
     TB_Pin.Tag = front ? 7 : 6;
     TB_Pin.Down = front;
 }

@@ -656,11 +656,10 @@ void TBrindle_RatioView::TB_DownClick(TObject*) {
 }
 
 void TBrindle_RatioView::TB_PinClick(TObject*) {
-    StayOnTop = !StayOnTop;
-    FormStyle = StayOnTop ? fsStayOnTop : fsNormal;
-    PinImage = StayOnTop ? 1 : 0;
-    TB_Pin.Down = StayOnTop;
-    TB_Pin.Hint = StayOnTop ? "Click, to remove window from top" : "Click, to put window on top";
+    const bool onTop = ToggleStayOnTop();
+    PinImage = onTop ? 1 : 0;
+    TB_Pin.Down = onTop;
+    TB_Pin.Hint = onTop ? "Click, to remove window from top" : "Click, to put window on top";
 }
 
 }  // namespace lw

@@ -116,7 +116,6 @@ public:
     tRatioFrame Frame;
     TRect SelectionRect{-1, -1, -1, -1};
     std::vector<std::string> Comments = std::vector<std::string>(35001);
-    bool StayOnTop = true;
     std::string TransferComment;
 
     // ---- Methods ----

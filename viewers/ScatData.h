@@ -153,7 +153,6 @@ public:
     std::array<bool, 3> Rip{};
     std::array<std::string, 3> AxesName{};
     int Source = 1;
-    bool StayOnTop = true;
     bool Starting = true;
     bool SymmetricScaling = true;
     bool ViewRegulation = true;

@@ -427,7 +427,6 @@ void TBrindle_ScatterPlot::FormCreate(TObject*) {
     ShownLog = LinLog;
     SelectionObject = 0;
     Source = 1;
-    StayOnTop = true;
     Starting = true;
     Rip[1] = Rip[2] = false;
 
@@ -701,16 +700,9 @@ void TBrindle_ScatterPlot::Set_LinLog(int x, int y) {
 }
 
 void TBrindle_ScatterPlot::PinClick(TObject*) {
-    StayOnTop = !StayOnTop;
-    if (StayOnTop) {
-        PinImageIndex = 7;
-        FormStyle = fsStayOnTop;
-        Pin.Hint = "Click, to remove window from top";
-    } else {
-        PinImageIndex = 6;
-        FormStyle = fsNormal;
-        Pin.Hint = "Click, to put window on top";
-    }
+    const bool onTop = ToggleStayOnTop();
+    PinImageIndex = onTop ? 7 : 6;
+    Pin.Hint = onTop ? "Click, to remove window from top" : "Click, to put window on top";
 }
 
 void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {

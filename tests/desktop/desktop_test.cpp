@@ -1706,3 +1706,94 @@ TEST_F(Desktop, ABoxFromANormalWindowLiesAboveTheStayOnTopWindows) {
 
 }  // namespace
 }  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// The profile viewer's and the table editor's stay-on-top buttons, clicked
+// as the user clicks them: the window is kept above the main window when
+// the main window is clicked, and a box it opens then is its own and lies
+// above it; clicked again, the main window comes up over it.
+TEST_F(Desktop, AWindowPutOnTopByItsButtonStaysAboveTheMainWindowAndOwnsItsBoxes) {
+    struct TCase {
+        const char* Class;
+        std::function<const TComponent*(TForm*)> Button;
+        std::vector<std::string> Menu;  // opens a box
+        const char* Close;              // the key that answers it
+    };
+    const std::vector<TCase> cases = {
+        {"TProfileViewer",
+         [](TForm* f) { return &dynamic_cast<TProfileViewer*>(f)->Win->TB_StayOnTop; },
+         {"F&ormat", "&Y-axis", "&Scaling"},
+         "Escape"},
+        {"TfTableEditor",
+         [](TForm* f) { return &dynamic_cast<TfTableEditor*>(f)->TB_Pin; },
+         {"&Help", "&Info"},
+         "Return"},
+    };
+    TForm1& main = Main();
+    const XWin m = XOf(&main);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Class);
+        TForm* f = OpenCase(c.Class);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->FormStyle, fsNormal);
+        // Over the main window's lower half: its title bar stays free to click.
+        OnGui([&] {
+            f->SetBounds(main.Left + 40, main.Top + main.Height / 2, 640, 420);
+            return true;
+        });
+        Tick();
+        const std::string title = f->Caption;
+        // The window is made anew as it changes its kind: found by its title.
+        auto shown = [&] {
+            XWin now = 0;
+            x_.WaitFor([&] { return (now = x_.Titled(title)) != 0 && x_.Mapped(now); }, kSettled);
+            return now;
+        };
+        auto clickButton = [&] {
+            const XWin w = shown();
+            const QRect b = OnScreenOf(c.Button(f), w);
+            ASSERT_FALSE(b.isEmpty());
+            x_.Click(b.center().x(), b.center().y());
+        };
+        auto clickMainTitle = [&] {
+            const TXRect fm = x_.Frame(m), cm = x_.Client(m);
+            x_.Click(fm.X + 20, (fm.Y + cm.Y) / 2);
+            TXDesktop::WaitFor([&] { return x_.Focus() == m; }, kSettled);
+        };
+        AsUser([&] {
+            BringUp(shown());
+            clickButton();
+            ASSERT_TRUE(TXDesktop::WaitFor([&] { return Above(x_, shown()); })) << x_.DescribeAll();
+            EXPECT_EQ(f->FormStyle, fsStayOnTop);
+            clickMainTitle();
+            const XWin w = shown();
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return StackIndex(x_, w) > StackIndex(x_, m); }))
+                << "the main window came up over " << x_.Describe(w) << "\n"
+                << x_.DescribeAll();
+            BringUp(w);
+            const XWin box = Opens(w, [&] { ClickMenu(f, c.Menu); });
+            ExpectOwnedBy(box, w);
+            x_.Key(c.Close);
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return !x_.Mapped(box); }, kSettled)) << x_.DescribeAll();
+            ExpectBackOnTop(w);
+            clickButton();
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return !Above(x_, shown()); })) << x_.DescribeAll();
+            EXPECT_EQ(f->FormStyle, fsNormal);
+            clickMainTitle();
+            const XWin after = shown();
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return StackIndex(x_, m) > StackIndex(x_, after); }))
+                << x_.Describe(after) << " stays above the main window\n"
+                << x_.DescribeAll();
+        });
+        OnGui([f] {
+            f->Hide();
+            return true;
+        });
+        Tick();
+    }
+}
+
+}  // namespace
+}  // namespace lwtest

@@ -632,6 +632,8 @@ TEST_F(ProfWindowTest, SettingsOfTheWindowAndToolBox) {
     EXPECT_TRUE(again.Win->Panel_ToolBox.Visible);
     EXPECT_EQ(again.Win->Panel_C(2).Color, 1234u);
     EXPECT_EQ(again.FormStyle, fsStayOnTop);
+    // The pin shows the stored state pressed.
+    EXPECT_TRUE(again.Win->TB_StayOnTop.Down);
 }
 
 TEST_F(ProfWindowTest, DroppedFilesOpenOnlyTheLast) {

@@ -302,7 +302,6 @@ TEST_F(ScatPlotTest, ClosingReleasesTheDataAndACopyWindowGoes) {
 
 TEST_F(ScatPlotTest, StayOnTopToggle) {
     plot->Pin.Click();
-    EXPECT_FALSE(plot->StayOnTop);
     EXPECT_EQ(plot->FormStyle, fsNormal);
     EXPECT_EQ(plot->PinImageIndex, 6);
     EXPECT_EQ(plot->Pin.Hint, "Click, to put window on top");

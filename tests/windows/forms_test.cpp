@@ -327,6 +327,68 @@ TEST_F(FormsTest, AWindowShownByAHandlerIsOpenedFromThatHandlersWindow) {
     EXPECT_EQ((TPoint{dialog.Left, dialog.Top}), (TPoint{550, 425}));
 }
 
+// The owner of a box or a modal form: the window acted in (the handler's),
+// else the nearest shown window that opened it, else for a form the nearest
+// shown form among its owners, else the modal form that waits; none of them
+// is no owner (never the main window by guess).
+TEST_F(FormsTest, ABoxBelongsToTheWindowActedInElseItsOpenerItsOwnerOrTheModalFormThatWaits) {
+    TForm main, viewer;
+    main.Show();
+    {
+        const THandlerScope h(&main);
+        viewer.Show();  // opened from the main window
+    }
+    {
+        const THandlerScope h(&viewer);
+        EXPECT_EQ(BoxOwner(), &viewer);
+        viewer.Hide();
+        EXPECT_EQ(BoxOwner(), &main) << "a hidden window: the one that opened it";
+        viewer.Show();
+    }
+    EXPECT_EQ(BoxOwner(), nullptr) << "no handler runs and no modal form waits";
+
+    TForm dialog(&main);  // shown while no handler runs: no opener
+    dialog.Show();
+    EXPECT_EQ(BoxOwner(&dialog), &main) << "a form without an opener: its owner";
+    main.Hide();
+    EXPECT_EQ(BoxOwner(&dialog), nullptr);
+    main.Show();
+    dialog.Hide();
+
+    // Inside a modal form's wait, with no handler running: the modal form,
+    // for a box and for a form without opener or owner; never itself.
+    TForm modal, inner;
+    const TForm* boxOwner = &main;
+    const TForm* innerOwner = &main;
+    const TForm* ownOwner = &main;
+    modal.ModalHandler = [&](TForm& f) {
+        boxOwner = BoxOwner();
+        innerOwner = BoxOwner(&inner);
+        ownOwner = BoxOwner(&f);
+        return mrOk;
+    };
+    modal.ShowModal();
+    EXPECT_EQ(boxOwner, &modal);
+    EXPECT_EQ(innerOwner, &modal);
+    EXPECT_EQ(ownOwner, nullptr);
+    EXPECT_EQ(BoxOwner(), nullptr) << "the modal form no longer waits";
+
+    // Openers that come back on themselves, none shown: no owner, no hang.
+    TForm a, b;
+    {
+        const THandlerScope h(&a);
+        b.Show();
+    }
+    {
+        const THandlerScope h(&b);
+        a.Show();
+    }
+    a.Hide();
+    b.Hide();
+    const THandlerScope h(&a);
+    EXPECT_EQ(BoxOwner(), nullptr);
+}
+
 // A close while a run goes on: the main window, and the window whose handler
 // started the run, wait for the run to end; the user's close (through the
 // events the run lets through) stops it as Esc does, the run's own close does

@@ -17,9 +17,12 @@ namespace {
 
 // The top-level widget of a form that is on the screen now (null if none).
 QWidget* ShownWidget(const TForm* f) {
-    auto* w = static_cast<QWidget*>(ScreenWidget(f));
+    auto* w = f ? static_cast<QWidget*>(ScreenWidget(f)) : nullptr;
     return w && w->isVisible() ? w->window() : nullptr;
 }
+
+// A form is shown as far as its owners go when its window is on the screen.
+bool OnScreen(const TForm& f) { return ShownWidget(&f) != nullptr; }
 
 bool Answered(TForm& form) {
     if (form.ModalResult != mrNone || !form.InModal()) return true;
@@ -28,30 +31,19 @@ bool Answered(TForm& form) {
     return it == views.end() || !it->second->Top()->isVisible();
 }
 
-}  // namespace
-
-QWidget* OpenerOnScreen(const TForm& form) {
-    QWidget* owner = nullptr;
-    for (TForm* f = form.Opener(); f && !owner; f = f->Opener()) owner = ShownWidget(f);
-    return owner;
-}
-
-// A form shown modally: its window above its owner's, which it blocks (the
-// owner's owners too); windows opened from it are not blocked. Its loop
-// waits for events, and ends at the first round that finds the form
-// answered.
-// The window a box opens over: the window whose handler opened it (or the
-// nearest window that opened that one, when it is gone from the screen),
-// else the modal form that waits, else the active window. Never a guess:
-// without any of them the box is a window of its own.
-QWidget* ActiveParent() {
-    for (TForm* f = HandlerWindow(); f; f = f->Opener())
-        if (QWidget* w = ShownWidget(f)) return w;
-    auto& loops = Screen()->modalLoops;
-    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
-        if (QWidget* w = ShownWidget(it->first)) return w;
+// The window a box or a modal form (Opening) opens over: its owner's
+// (BoxOwner) on the screen, else the window that has the keyboard (a box
+// too, which no form stands for). Without either it is a window of its own.
+QWidget* OwnerOnScreen(const TForm* Opening) {
+    if (QWidget* w = ShownWidget(BoxOwner(Opening, OnScreen))) return w;
     return QApplication::activeWindow();
 }
+
+}  // namespace
+
+QWidget* OpenerOnScreen(const TForm& form) { return ShownWidget(OpenerShown(form, OnScreen)); }
+
+QWidget* ActiveParent() { return OwnerOnScreen(nullptr); }
 
 namespace {
 
@@ -219,18 +211,17 @@ namespace {
 int CaptionWidth(const QString& caption);
 }  // namespace
 
+// A form shown modally: its window above its owner's, which it blocks (the
+// owner's owners too); windows opened from it are not blocked. Its loop
+// waits for events, and ends at the first round that finds the form
+// answered.
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
     if (CloseRequested()) return mrCancel;  // the program is closing on a signal
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
-    // Its owner on the screen: the window that opened it, else the nearest
-    // form that owns it.
-    QWidget* owner = OpenerOnScreen(form);
-    for (TComponent* o = form.Owner; o && !owner; o = o->Owner)
-        if (auto* f = dynamic_cast<TForm*>(o)) owner = ShownWidget(f);
-    if (!owner) owner = QApplication::activeWindow();
+    QWidget* owner = OwnerOnScreen(&form);
     // A dialog at least as wide as its caption needs in the title bar, as a
     // box is: its arrangement takes the width.
     if (const int need = CaptionWidth(Q(form.Caption)); form.Width < need) form.Width = need;

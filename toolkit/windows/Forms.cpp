@@ -42,6 +42,7 @@ struct State {
     std::function<void(int, bool)> fdWatcher;       // the screen's
     std::map<std::string, TModalDriver> drivers;
     std::vector<TModalRecord> modalRecords;
+    std::vector<HWND> modalForms;  // the modal forms that wait, the innermost last
     bool testClock = false;
     std::int64_t testNow = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -143,12 +144,7 @@ void TForm::SetFrameExtent(int width, int height) {
 TPoint TForm::PositionedAt(TPosition how, int width, int height) const {
     const TForm* over = nullptr;
     if (how == poMainFormCenter && Application.MainForm && Application.MainForm->Visible()) over = Application.MainForm;
-    // Centred on its owner: the window that opened it, else the nearest form that owns it.
-    if (how == poOwnerFormCenter)
-        if (TForm* o = Opener(); o && o->Visible()) over = o;
-    if (how == poOwnerFormCenter)
-        for (TComponent* o = Owner; o && !over; o = o->Owner)
-            if (auto* f = dynamic_cast<TForm*>(o); f && f->Visible()) over = f;
+    if (how == poOwnerFormCenter) over = BoxOwner(this);
     if (over == this) over = nullptr;
     if (over) return TPoint{over->Left + (over->Width - width) / 2, over->Top + (over->Height - height) / 2};
     if (how == poDesigned) return TPoint{Left, Top};
@@ -327,6 +323,15 @@ int DesktopHeight() { return desktopHeight; }
 int TForm::ShowModal() {
     ModalResult = mrNone;
     modal_ = true;
+    // Waits from here until it is answered (a box opened meanwhile may
+    // belong to it, BoxOwner).
+    struct TWaiting {
+        explicit TWaiting(HWND h) { S().modalForms.push_back(h); }
+        ~TWaiting() { S().modalForms.pop_back(); }
+        TWaiting(const TWaiting&) = delete;
+        TWaiting& operator=(const TWaiting&) = delete;
+    };
+    std::optional<TWaiting> waiting(std::in_place, handle_);
     Show();
     TModalDriver driver = ModalHandler;
     if (!driver) {
@@ -349,6 +354,7 @@ int TForm::ShowModal() {
     } else {
         std::cerr << "[modal] " << ClassName() << " \"" << Caption << "\": no answer, Cancel\n";
     }
+    waiting.reset();
     ModalResult = r;
     modal_ = false;
     TCloseAction action = caHide;
@@ -439,6 +445,41 @@ THandlerScope::~THandlerScope() { handlerWindow = previous_; }
 TForm* FormOwning(const TComponent* c) {
     for (; c; c = c->Owner)
         if (auto* f = dynamic_cast<const TForm*>(c)) return const_cast<TForm*>(f);
+    return nullptr;
+}
+
+namespace {
+bool IsShown(const TForm& f, const TShownTest& Shown) { return Shown ? Shown(f) : f.Visible(); }
+// Openers form a chain that may come back on itself (a window shown again
+// from one it opened): a few steps are the most any real chain takes.
+constexpr int kOpenerSteps = 16;
+}  // namespace
+
+TForm* OpenerShown(const TForm& Form, const TShownTest& Shown) {
+    int steps = 0;
+    for (TForm* f = Form.Opener(); f && steps < kOpenerSteps; f = f->Opener(), ++steps)
+        if (f != &Form && IsShown(*f, Shown)) return f;
+    return nullptr;
+}
+
+TForm* BoxOwner(const TForm* Opening, const TShownTest& Shown) {
+    auto fits = [&](TForm* f) { return f && f != Opening && IsShown(*f, Shown); };
+    // The window acted in (the run's), else the nearest that opened it.
+    if (Opening) {
+        if (TForm* f = OpenerShown(*Opening, Shown)) return f;
+    } else {
+        int steps = 0;
+        for (TForm* f = HandlerWindow(); f && steps < kOpenerSteps; f = f->Opener(), ++steps)
+            if (fits(f)) return f;
+    }
+    // A form's nearest owner that is a form.
+    if (Opening)
+        for (TComponent* o = Opening->Owner; o; o = o->Owner)
+            if (auto* f = dynamic_cast<TForm*>(o); fits(f)) return f;
+    // The modal form that waits.
+    const auto& waiting = S().modalForms;
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
+        if (TForm* f = FindWindowByHandle(*it); fits(f)) return f;
     return nullptr;
 }
 

@@ -153,13 +153,21 @@ public:
     bool KeyPreview = false;
     int ModalResult = mrNone;
     TWindowState WindowState = wsNormal;
+    // The one state of whether the window stays on top: a screen keeps it
+    // above the other windows from the next round after it changed.
     TFormStyle FormStyle = fsNormal;
+    // A pin's click: the window stays on top, or no longer; true when it now does.
+    bool ToggleStayOnTop() {
+        FormStyle = FormStyle == fsStayOnTop ? fsNormal : fsStayOnTop;
+        return FormStyle == fsStayOnTop;
+    }
     TFormBorderStyle BorderStyle = bsSizeable;
     // Applied when the window is shown: headless at Width and Height, on
     // the screen at the size it lays the window out at.
     TPosition Position = poDesigned;
     // The place a position gives a window of this size (Left, Top when
-    // designed); an owner or main window that is not shown: the screen.
+    // designed); centred on its owner (BoxOwner) or on the main window,
+    // when that is shown, else on the screen.
     TPoint PositionedAt(TPosition how, int width, int height) const;
     TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
     // A window that only shows output (the log, a hint): on the screen it
@@ -367,6 +375,26 @@ private:
 };
 // The form a component belongs to: itself, or its nearest owner that is a form.
 TForm* FormOwning(const TComponent* c);
+
+// ---- The owner of a box ----
+// Whether a form is shown: as a screen shows it (empty: Visible()).
+using TShownTest = std::function<bool(const TForm& Form)>;
+// The window that a box, a dialog or a modal form opened now belongs to: it
+// opens over that window (centred on it when its position asks for its
+// owner), stays above it and gives the keyboard back to it. The first of
+// these that is shown:
+//   1. the window the user acted in, or the run's window while a run made
+//      for it goes (HandlerWindow; for a form, the one that showed it,
+//      Opener), else the nearest window that opened that one;
+//   2. for a form, the nearest form among its owners;
+//   3. the modal form that waits, the innermost first.
+// Null when none is: a screen then takes the window that has the keyboard,
+// and without one the box is a window of its own (never the main window by
+// guess). Opening is the form that opens (null: a box, which is no form).
+TForm* BoxOwner(const TForm* Opening = nullptr, const TShownTest& Shown = {});
+// The first step alone: the window that showed Form, else the nearest
+// window that opened that one, that is shown (null if none is).
+TForm* OpenerShown(const TForm& Form, const TShownTest& Shown = {});
 
 // ---- Window table ----
 TForm* FindWindowByHandle(HWND h);
