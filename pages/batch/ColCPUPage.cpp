@@ -1,7 +1,6 @@
 #include "pages/batch/ColCPUPage.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "pages/app/HelpPages.h"
 #include "pages/app/OperationGrid.h"
@@ -13,6 +12,7 @@
 #include "toolkit/core/Index.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/IniFiles.h"
+#include "toolkit/core/LocalTime.h"
 #include "toolkit/core/Registry.h"
 
 namespace lw {
@@ -26,15 +26,6 @@ std::string LowerAscii(std::string S) {
     for (char& c : S)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return S;
-}
-
-std::string NowText() {
-    char buf[64];
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
 }
 
 }  // namespace
