@@ -198,6 +198,18 @@ protected:
     static void Tick(int n = 2) {
         for (int i = 0; i < n; ++i) ScreenTick();
     }
+    // Spot s of the plot selected by a click on it where the box, painted
+    // once, shows it; at is that place in the box.
+    static void ClickSpot(TBrindle_ScatterPlot& plot, QWidget* box, int s, QPoint& at) {
+        box->grab();
+        Tick();
+        long double x = 0, y = 0;
+        ASSERT_TRUE(ScatterSpotPixel(plot, s, x, y));
+        at = QPoint(int(x + 0.5), int(y + 0.5));
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        Tick();
+        ASSERT_TRUE(IsSelected(plot, s));
+    }
     lwtest::TempDir dir;
 };
 
@@ -239,14 +251,8 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
 
     // A right click on the plot opens its pop-up; "Define low quality" marks
     // the selected spot.
-    box->grab();
-    Tick();
-    long double x = 0, y = 0;
-    ASSERT_TRUE(ScatterSpotPixel(*plot, 3, x, y));
-    const QPoint spot(int(x + 0.5), int(y + 0.5));
-    QTest::mouseClick(box, Qt::LeftButton, {}, spot);
-    Tick();
-    ASSERT_TRUE(IsSelected(*plot, 3));
+    QPoint spot;
+    ASSERT_NO_FATAL_FAILURE(ClickSpot(*plot, box, 3, spot));
     // "Symmetric" unticked and ticked again in the View menu, where it shows
     // its check box either way: the pop-up shows it ticked.
     QAction* symmetric = MenuAction(top, {"&View", "Scaling", "Symmetric"});
@@ -1388,14 +1394,8 @@ TEST_F(ViewScatScreenTest, TheRatioDistributionLeavesOutSpotsDefinedEmpty) {
     Tick(3);
     QWidget* box = W(plot->PlotBox);
     ASSERT_TRUE(box);
-    box->grab();
-    Tick();
-    long double x = 0, y = 0;
-    ASSERT_TRUE(ScatterSpotPixel(*plot, 3, x, y));
-    const QPoint spot(int(x + 0.5), int(y + 0.5));
-    QTest::mouseClick(box, Qt::LeftButton, {}, spot);
-    Tick();
-    ASSERT_TRUE(IsSelected(*plot, 3));
+    QPoint spot;
+    ASSERT_NO_FATAL_FAILURE(ClickSpot(*plot, box, 3, spot));
     QTest::mouseClick(box, Qt::RightButton, {}, spot);
     Tick();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
