@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "services/fLogwin.h"
 #include "toolkit/core/Strings.h"
@@ -16,6 +15,7 @@
 #include "toolkit/canvas/Graphics.h"
 #include "toolkit/canvas/ImageFiles.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/LocalTime.h"
 
 namespace lw {
 
@@ -60,15 +60,6 @@ std::string Base64(const std::string& data) {
         out += '=';
     }
     return out;
-}
-
-std::string NowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
 }
 
 // Position of the last "</body" (any case), or npos.

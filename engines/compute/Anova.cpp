@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "table/TableText.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/LocalTime.h"
 #include "toolkit/core/Random.h"
 #include "toolkit/core/StringList.h"
 
@@ -67,15 +67,6 @@ tAnovaRow Anova_Row(const double* Values, const int* Sizes, int Groups) {
 }
 
 namespace {
-
-std::string NowText() {
-    const std::time_t T = std::time(nullptr);
-    std::tm Tm{};
-    localtime_r(&T, &Tm);
-    char Buf[64];
-    std::strftime(Buf, sizeof Buf, "%Y-%m-%d %H:%M:%S", &Tm);
-    return Buf;
-}
 
 // A row's record for the ranking.
 struct tRecord {

@@ -207,6 +207,12 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
     const int matches = MergeTableLines(
         L1.Lines(), L2.Lines(), aMLT, Link2, Fields, s, [&](std::string_view line) { return writer.WriteLine(line); },
         complete, Form);
+    if (!PutResult(FN, writer, complete)) return false;
+    MAtches = matches;
+    return true;
+}
+
+bool TMergePage::PutResult(const std::string& FN, AtomicFileWriter& writer, bool complete) {
     if (!complete && Form.AbortRequested()) {
         ReportFile("aborted at \"" + FN + "\"; nothing written for it");
         return false;
@@ -222,7 +228,6 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
                    (writer.KeptPath().empty() ? std::string() : "; the result is kept as " + writer.KeptPath()));
         return false;
     }
-    MAtches = matches;
     return true;
 }
 
@@ -243,21 +248,7 @@ bool TMergePage::CopyFile(const std::string& FN, TStringList& L1, TStringList& L
     StartLineProgress(L2.Count());
     const bool complete = MergeLinewise(
         L1.Lines(), L2.Lines(), Mode, [&](std::string_view line) { return writer.WriteLine(line); }, Form);
-    if (!complete && Form.AbortRequested()) {
-        ReportFile("aborted at \"" + FN + "\"; nothing written for it");
-        return false;
-    }
-    const tStatus put = complete ? source_.Commit(writer) : tStatus(tStatusCode::WriteError);
-    if (put == tStatusCode::ReadError) {
-        ReportFile(put.Text);
-        return false;
-    }
-    if (!put) {
-        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText() +
-                   (writer.KeptPath().empty() ? std::string() : "; the result is kept as " + writer.KeptPath()));
-        return false;
-    }
-    return true;
+    return PutResult(FN, writer, complete);
 }
 
 void TMergePage::ShowResult(int Total, std::int64_t Start) {

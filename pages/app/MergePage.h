@@ -111,6 +111,10 @@ private:
     TSourceGuard reference_;  // the fixed (reference) file as it was read
     // Reports a file that could not be read or written (box unless Silent, Log page).
     void ReportFile(const std::string& Text);
+    // Puts the result written to writer in place as FN once the writing is
+    // complete and the source is still the file that was read; reports an
+    // abort or a failure (false).
+    bool PutResult(const std::string& FN, AtomicFileWriter& writer, bool complete);
     // A link column that no line of File reaches (Widest fields): one Log line.
     void SayLinkBeyond(int Link, int Widest, const std::string& File);
     void LinewiseJoin();

@@ -1,7 +1,6 @@
 #include "pages/batch/ColCPUPage.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "pages/app/HelpPages.h"
 #include "pages/app/OperationGrid.h"
@@ -13,6 +12,7 @@
 #include "toolkit/core/Index.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/IniFiles.h"
+#include "toolkit/core/LocalTime.h"
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Strings.h"
 
@@ -22,15 +22,6 @@ namespace {
 
 constexpr int kLastGridRow = 99;  // operator lines 1 to 99
 constexpr int kGridColumns = 20;  // Target, Operation, Col1..Col12, P1..P6
-
-std::string NowText() {
-    char buf[64];
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "pages/batch/DataViewPage.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "pages/app/Form1Shared.h"
 #include "pages/app/PreviewGrid.h"
@@ -9,6 +8,7 @@
 #include "table/FieldSplit.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/LocalTime.h"
 #include "toolkit/core/Strings.h"
 
 namespace lw {
@@ -16,15 +16,6 @@ namespace lw {
 namespace {
 
 int EditNumber(const TEdit& E) { return static_cast<int>(DataView_Number(E.Text)); }
-
-std::string NowText() {
-    char buf[64];
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
+#include "tests/profileviewer/ViewerFixture.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/windows/Dialogs.h"
@@ -21,25 +22,9 @@ namespace {
 
 using lwtest::TempDir;
 
-class ProfDataView : public ::testing::Test {
+class ProfDataView : public lwtest::ProfileViewerTest {
 protected:
-    void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        v = Application.CreateForm<TProfileViewer>();
-        TempDir::Write(dir / "t.txt", "x\ta\n1\t1000\n2\t1500\n3\t2000\n");
-    }
-    void TearDown() override {
-        SetModalDriver("TfParameterDialog", nullptr);
-        ClearAnswers();
-        Application.ResetForTest();
-    }
-
-public:
-    TempDir dir;
-    lwtest::HomeGuard home{dir.Path()};
-    TProfileViewer* v = nullptr;
+    ProfDataView() : ProfileViewerTest("x\ta\n1\t1000\n2\t1500\n3\t2000\n") {}
 };
 
 TEST_F(ProfDataView, SeriesThatGoTakeTheirZoomAndTitle) {

@@ -13,6 +13,7 @@
 #include "profileviewer/ProfSegment.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
+#include "tests/profileviewer/ViewerFixture.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
@@ -395,20 +396,9 @@ TEST(ProfImport, SettingsAreStoredAsTheirBarList) {
     EXPECT_EQ(ReadImportTexts("\\Software\\Other")[3], "2");  // nothing stored: the presets
 }
 
-class ViewerImport : public ::testing::Test {
+class ViewerImport : public lwtest::ProfileViewerTest {
 protected:
-    void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        v = Application.CreateForm<TProfileViewer>();
-        TempDir::Write(dir / "t.txt", "x\ta\tb\n1\t5\t1\n2\t6\t1\n3\t7\t2\n");
-    }
-    void TearDown() override {
-        SetModalDriver("TfParameterDialog", nullptr);
-        ClearAnswers();
-        Application.ResetForTest();
-    }
+    ViewerImport() : ProfileViewerTest("x\ta\tb\n1\t5\t1\n2\t6\t1\n3\t7\t2\n") {}
     // The user sets rows of the dialog (1-based) and presses OK.
     void Answer(std::vector<std::pair<int, std::string>> rows) {
         SetModalDriver("TfParameterDialog", [rows](TForm& f) {
@@ -418,9 +408,6 @@ protected:
             return mrNone;
         });
     }
-    TempDir dir;
-    lwtest::HomeGuard home{dir.Path()};
-    TProfileViewer* v = nullptr;
 };
 
 TEST_F(ViewerImport, AutoSettingsImportTheNextTableWithoutTheDialog) {

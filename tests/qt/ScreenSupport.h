@@ -1,10 +1,13 @@
 // What the screen tests share: the screen started on Qt's offscreen
-// platform (no X server needed), the widget that shows a model, and the
-// headless answer for boxes a test does not answer on screen.
+// platform (no X server needed), the widget that shows a model, the
+// headless answer for boxes a test does not answer on screen, and the wait
+// for the next modal dialog.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,10 +16,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,12 +36,14 @@
 
 namespace lwtest {
 
-inline bool StartOffscreenScreen() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+// The screen started on the Qt platform named ("offscreen", "xcb").
+inline bool StartScreenOn(const char* platform) {
+    ::setenv("QT_QPA_PLATFORM", platform, 1);
     static char arg0[] = "test_qt";
     static char* argv[] = {arg0, nullptr};
     return lw::StartScreen(1, argv);
 }
+inline bool StartOffscreenScreen() { return StartScreenOn("offscreen"); }
 
 inline QWidget* W(const lw::TComponent& c) { return static_cast<QWidget*>(lw::ScreenWidget(&c)); }
 template <class T>
@@ -59,6 +66,47 @@ inline QAction* MenuEntry(lw::TForm& f, const std::vector<QString>& path) {
         if (a->menu()) level = a->menu()->actions();
     }
     return a;
+}
+
+// Runs fn on the next modal window with this title once it is on screen.
+inline void OnDialog(const QString& title, std::function<void(QWidget&)> fn, int triesLeft = 300) {
+    QTimer::singleShot(10, [title, fn, triesLeft] {
+        QWidget* w = QApplication::activeModalWidget();
+        if ((!w || !w->isVisible() || w->windowTitle() != title) && triesLeft > 0)
+            return OnDialog(title, fn, triesLeft - 1);
+        if (!w || w->windowTitle() != title) {
+            ADD_FAILURE() << "no dialog \"" << title.toStdString() << "\" on screen";
+            if (w) w->close();
+            return;
+        }
+        fn(*w);
+    });
+}
+
+// Runs fn on the next modal dialog of class D once it is on screen (a menu
+// item runs once its menu has closed: the dialog may come a little later).
+template <class D>
+void OnNextDialog(std::function<void(D&)> fn, int triesLeft = 200) {
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [fn, triesLeft] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d && triesLeft > 0) return OnNextDialog<D>(fn, triesLeft - 1);
+        if (!d) {
+            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        fn(*d);
+    });
+}
+
+// The small table the windows are opened with: ID, x, y, flag, Name; 40
+// lines under one header line.
+inline std::string SmallTable() {
+    std::string t = "ID\tx\ty\tflag\tName\r\n";
+    for (int i = 1; i <= 40; ++i)
+        t += "P" + std::to_string(i) + "\t" + std::to_string(100 + 37 * i % 900) + "\t" +
+             std::to_string(120 + 53 * i % 800) + "\t" + (i % 7 ? "P" : "F") + "\tgene" + std::to_string(i) + "\r\n";
+    return t;
 }
 
 inline std::optional<lw::TBoxAnswer> HeadlessAnswer(const lw::TBoxRequest& r) {

@@ -32,6 +32,7 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/pages/app/MainWindowFixture.h"
+#include "tests/qt/ScreenSupport.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
 #include "toolkit/qt/QtScreen.h"
@@ -118,20 +119,7 @@ inline void Choose(const QString& caption) {
     FAIL() << "no entry \"" << caption.toStdString() << "\" on the menu: " << have.join("|").toStdString();
 }
 
-// Runs fn on the next modal window with this title once it is on screen.
-inline void OnDialog(const QString& title, std::function<void(QWidget&)> fn, int triesLeft = 300) {
-    QTimer::singleShot(10, [title, fn, triesLeft] {
-        QWidget* w = QApplication::activeModalWidget();
-        if ((!w || !w->isVisible() || w->windowTitle() != title) && triesLeft > 0)
-            return OnDialog(title, fn, triesLeft - 1);
-        if (!w || w->windowTitle() != title) {
-            ADD_FAILURE() << "no dialog \"" << title.toStdString() << "\" on screen";
-            if (w) w->close();
-            return;
-        }
-        fn(*w);
-    });
-}
+using lwtest::OnDialog;
 
 // A dialog nobody expected still open after ms: it fails the test and is
 // closed, so that the test goes on.
@@ -203,10 +191,7 @@ class ScreenUserTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(lw::StartScreen(1, argv));
+        ASSERT_TRUE(StartOffscreenScreen());
         lw::ClearAnswers();
     }
     void TearDown() override {
@@ -216,14 +201,7 @@ protected:
         Tick();
     }
     // ID, x, y, flag, Name: 40 lines under one header line.
-    static std::string Table() {
-        std::string t = "ID\tx\ty\tflag\tName\r\n";
-        for (int i = 1; i <= 40; ++i)
-            t += "P" + std::to_string(i) + "\t" + std::to_string(100 + 37 * i % 900) + "\t" +
-                 std::to_string(120 + 53 * i % 800) + "\t" + (i % 7 ? "P" : "F") + "\tgene" + std::to_string(i) +
-                 "\r\n";
-        return t;
-    }
+    static std::string Table() { return SmallTable(); }
     lw::TForm1& Main() {
         if (lw::Form1) return *lw::Form1;
         WriteText(WorkFile("table.txt"), Table());

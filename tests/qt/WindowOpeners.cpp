@@ -43,10 +43,7 @@ using namespace lw;
 
 void ScreenWindowsTest::SetUp() {
     MainWindowTest::SetUp();
-    ::setenv("QT_QPA_PLATFORM", Platform(), 1);
-    static char arg0[] = "test_qt";
-    static char* argv[] = {arg0, nullptr};
-    ASSERT_TRUE(StartScreen(1, argv));
+    ASSERT_TRUE(StartScreenOn(Platform()));
 }
 
 void ScreenWindowsTest::TearDown() {
@@ -83,11 +80,7 @@ std::vector<std::string> ScreenWindowsTest::PagesShortOfFourRows(TForm1& f) {
 
 TForm1& ScreenWindowsTest::Main() {
     if (Form1) return *Form1;
-    std::string t = "ID\tx\ty\tflag\tName\r\n";
-    for (int i = 1; i <= 40; ++i)
-        t += "P" + std::to_string(i) + "\t" + std::to_string(100 + 37 * i % 900) + "\t" +
-             std::to_string(120 + 53 * i % 800) + "\t" + (i % 7 ? "P" : "F") + "\tgene" + std::to_string(i) + "\r\n";
-    WriteText(WorkFile("table.txt"), t);
+    WriteText(WorkFile("table.txt"), SmallTable());
     auto* f = Application.CreateForm<TForm1>();
     Form1 = f;
     ArrangeMainWindow(*f);

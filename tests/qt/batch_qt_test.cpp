@@ -20,6 +20,8 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/pages/app/MainWindowFixture.h"
+#include "tests/qt/MainScreen.h"
+#include "tests/qt/ScreenSupport.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 
@@ -31,14 +33,11 @@ T* W(const TComponent& c) {
     return qobject_cast<T*>(static_cast<QWidget*>(ScreenWidget(&c)));
 }
 
-class BatchScreenTest : public lwtest::MainWindowTest {
+class BatchScreenTest : public lwtest::MainScreenTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        MainScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         SetAnswerer([](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
             TBoxAnswer a = TBoxAnswer::Button(r.DefaultResult);
             if (r.Kind == TBoxKind::InputBox || r.Kind == TBoxKind::InputQuery) a.Text = r.Value;
@@ -49,17 +48,13 @@ protected:
     }
     void TearDown() override {
         ClearModalDrivers();
-        Form1 = nullptr;
-        MainWindowTest::TearDown();
-        ScreenTick();
+        MainScreenTest::TearDown();
     }
     TForm1& Main() {
-        auto* f = Application.CreateForm<TForm1>();
-        Form1 = f;
-        ArrangeMainWindow(*f);
-        f->Show();
+        TForm1& f = ArrangedMain();
+        f.Show();
         ScreenTick();
-        return *f;
+        return f;
     }
     static void Page(TForm1& f, TTabSheet& sheet) {
         W<QTabWidget>(f.PageControl1)->setCurrentWidget(static_cast<QWidget*>(ScreenWidget(&sheet)));

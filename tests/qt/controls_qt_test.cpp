@@ -65,6 +65,7 @@
 #include "viewers/MCA.h"
 #include "viewers/SelCol.h"
 #include "tests/qt/ScreenSupport.h"
+#include "tests/qt/ViewerScreen.h"
 
 namespace lw {
 namespace {
@@ -106,26 +107,21 @@ void Choose(TForm& f, const std::vector<std::string>& path) {
     Tick();
 }
 
-class ControlsScreen : public ::testing::Test {
+class ControlsScreen : public lwtest::OffscreenViewerTest<> {
 protected:
+    ControlsScreen()
+        : OffscreenViewerTest(
+              [](const TBoxRequest& r) -> std::optional<TBoxAnswer> { return TBoxAnswer::Button(r.DefaultResult); }) {}
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        LogToStdErr = false;
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
-        SetAnswerer(
-            [](const TBoxRequest& r) -> std::optional<TBoxAnswer> { return TBoxAnswer::Button(r.DefaultResult); });
+        OffscreenViewerTest::SetUp();
+        if (HasFatalFailure()) return;
         RegisterViewerArrangers();
         RegisterProfileViewerArrangers();
     }
     void TearDown() override {
         SetModalDriver("TdSelCol", {});
-        Application.ResetForTest();
-        LogWindow = nullptr;
-        Tick();
-        ClearAnswers();
-        LogToStdErr = true;
+        OffscreenViewerTest::TearDown();
+        ScreenTick();
     }
     // A step the user takes changes what the screen shows of the widget.
     static void ExpectRepainted(QWidget* w, const std::function<void()>& step, const char* what) {
@@ -550,10 +546,7 @@ TEST_F(ProfileScreen, EveryPictureCopiedReachesTheSystemClipboard) {
 // on that display: this one shows its windows offscreen.
 TEST(XDisplay, AMiddleClickIntoAMemoWithNoSelectionOwnerKeepsTheProgram) {
     if (std::getenv("LW_X_MIDDLE_CHILD")) {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartScreenOn("xcb"));
         auto* f = CreateForm<TTexts>(nullptr);
         f->SetBounds(40, 40, 320, 220);
         f->Show();

@@ -56,6 +56,7 @@
 #include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
 #include "tests/qt/ScreenSupport.h"
+#include "tests/qt/ViewerScreen.h"
 
 namespace lw {
 namespace {
@@ -72,24 +73,16 @@ QPoint InView(QTableView* view, const QModelIndex& cell) {
     return QPoint(r.left() + std::min(30, r.width() / 2), r.center().y());
 }
 
-class ViewerScreenTest : public ::testing::Test {
+class ViewerScreenTest : public lwtest::OffscreenViewerTest<> {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        LogToStdErr = false;
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
-        SetAnswerer(Headless);
+        OffscreenViewerTest::SetUp();
+        if (HasFatalFailure()) return;
         RegisterViewerArrangers();
     }
     void TearDown() override {
         SetModalDriver("TdSelCol", {});
-        Application.ResetForTest();
-        LogWindow = nullptr;
-        ScreenTick();
-        ClearAnswers();
-        LogToStdErr = true;
+        OffscreenViewerTest::TearDown();
     }
     static void Tick(int n = 2) {
         for (int i = 0; i < n; ++i) ScreenTick();
@@ -133,6 +126,14 @@ protected:
     }
     // A right click on control c of window f, as the platform delivers it;
     // the pop-up menu that opened (null if none).
+    // The line graph the heat map's "View row profile" opened: the newest
+    // window the heat map owns (null when there is none).
+    static TCV_Form* RowProfileOf(TCV_Form& w) {
+        TCV_Form* profile = nullptr;
+        for (int i = 0; i < w.ComponentCount(); ++i)
+            if (auto* f = dynamic_cast<TCV_Form*>(w.Components(i))) profile = f;
+        return profile;
+    }
     static QMenu* RightClick(TForm& f, const TComponent& c, QPoint at) {
         QWidget* win = W(f);
         QWidget* w = W(c);
@@ -299,9 +300,7 @@ TEST_F(ViewerScreenTest, HeatMapOpenedZoomedScrolledCopiedAndSaved) {
     QMenu* pop = RightClick(*w, w->PBox1, cell);
     ASSERT_TRUE(pop);
     ChooseInPopup(pop, {"View &row profile"});
-    TCV_Form* profile = nullptr;
-    for (int i = 0; i < w->ComponentCount(); ++i)
-        if (auto* f = dynamic_cast<TCV_Form*>(w->Components(i))) profile = f;
+    TCV_Form* profile = RowProfileOf(*w);
     ASSERT_NE(profile, nullptr);
     EXPECT_TRUE(profile->Visible());
     EXPECT_EQ(profile->LD[1].Name, w->FD[w->TheRow].Name);
@@ -469,9 +468,7 @@ TEST_F(ViewerScreenTest, MosaicAndRowProfileLeaveOutValuesBeyondSinglePrecision)
     QMenu* pop = RightClick(*w, w->PBox1, QPoint(L + 1 + X + int(cw / 2) + X / 2, B - 1 - Y - Y / 2));
     ASSERT_TRUE(pop);
     ChooseInPopup(pop, {"View &row profile"});
-    TCV_Form* profile = nullptr;
-    for (int i = 0; i < w->ComponentCount(); ++i)
-        if (auto* f = dynamic_cast<TCV_Form*>(w->Components(i))) profile = f;
+    TCV_Form* profile = RowProfileOf(*w);
     ASSERT_NE(profile, nullptr);
     Tick(3);
     ASSERT_EQ(profile->LD[1].Name, "g1");

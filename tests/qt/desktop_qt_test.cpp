@@ -41,6 +41,7 @@
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
 #include "tests/pages/app/MainWindowFixture.h"
+#include "tests/qt/DataViewHandOver.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/support/Locales.h"
 #include "toolkit/windows/Clipboard.h"
@@ -207,27 +208,7 @@ protected:
                                "g1\t381.1\t152.44\t0\tP\r\n"
                                "g2\t0.75\t1.5e3\t0\tP\r\n"
                                "g3\t2286.91\t1143.455\t0\tP\r\n");
-        tDataViewSetup s;
-        s.Mode = 1;
-        s.c = {0, 2, 3, 5, 1, 0, 0};
-        s.Row = 1;
-        s.p[4] = "0,0,4,0,0";
-        TStringList L;
-        EXPECT_TRUE(L.LoadFromFile(table));
-        tDataViewColumns c;
-        tEngineHost host;
-        EXPECT_TRUE(DataView_ReadColumns(L, table, s, c, host));
-        auto* main = CreateForm<TForm>(nullptr);
-        tDataViewPlot p;
-        p.Mode = 1;
-        p.FN = table;
-        p.Setup = &s;
-        p.Columns = &c;
-        p.LinesRead = L.Count();
-        DataViewScatterPlot(*main, "", p);
-        TBrindle_ScatterPlot* plot = nullptr;
-        for (TForm* f : AllWindows())
-            if (auto* q = dynamic_cast<TBrindle_ScatterPlot*>(f)) plot = q;
+        TBrindle_ScatterPlot* plot = lwtest::ScatterFromDataView(table);
         EXPECT_TRUE(plot);
         if (!plot) return {};
         Clipboard().Clear();

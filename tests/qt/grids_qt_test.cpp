@@ -47,6 +47,7 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/pages/app/MainWindowFixture.h"
+#include "tests/qt/MainScreen.h"
 #include "tests/qt/ScreenSupport.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/AbortFlag.h"
@@ -97,28 +98,24 @@ void AnswerFind(const QString& text, int tries = 200) {
     });
 }
 
-class GridScreenTest : public lwtest::MainWindowTest {
+class GridScreenTest : public lwtest::MainScreenTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
+        MainScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         SetAnswerer(
             [](const TBoxRequest& r) -> std::optional<TBoxAnswer> { return TBoxAnswer::Button(r.DefaultResult); });
     }
     void TearDown() override {
         CloseMenus();
-        Form1 = nullptr;
-        MainWindowTest::TearDown();
-        ScreenTick();
+        MainScreenTest::TearDown();
     }
     TForm1& Main() {
-        auto* f = Application.CreateForm<TForm1>();
-        Form1 = f;
-        ArrangeMainWindow(*f);
-        f->SetBounds(0, 0, 1200, 800);
-        f->Show();
+        TForm1& f = ArrangedMain();
+        f.SetBounds(0, 0, 1200, 800);
+        f.Show();
         Tick();
-        return *f;
+        return f;
     }
     // A click on the page's tab.
     static void ShowPage(TForm1& f, TTabSheet& sheet) {

@@ -44,8 +44,10 @@
 #include "services/ViewerRecords.h"
 #include "services/fLogwin.h"
 #include "table/EngineHost.h"
+#include "tests/qt/DataViewHandOver.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/qt/ScreenUser.h"
+#include "tests/qt/ViewerScreen.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/core/StringList.h"
 #include "viewers/MCA.h"
@@ -62,50 +64,26 @@ const std::string kSweep = std::string(LW_SOURCE_DIR) + "/tests/data/na_sweep.tx
 
 // The Data view's hand-over of the table: columns X and Y (1-based, the
 // name column 1), no flag column; Mode 1 scatter plot.
-struct tHandOver {
-    tDataViewSetup Setup;
-    tDataViewColumns Columns;
-    TStringList Lines;
-    tDataViewPlot Plot;
-    tHandOver(const std::string& Table, int X, int Y) {
-        Setup.Mode = 1;
-        Setup.c = {0, X, Y, 0, 1, 0, 0};
-        Setup.Row = 1;
-        EXPECT_TRUE(Lines.LoadFromFile(Table));
-        tEngineHost host;
-        EXPECT_TRUE(DataView_ReadColumns(Lines, Table, Setup, Columns, host));
-        Plot.Mode = 1;
-        Plot.FN = Table;
-        Plot.Setup = &Setup;
-        Plot.Columns = &Columns;
-        Plot.LinesRead = Lines.Count();
+struct tHandOver : lwtest::tDataViewHandOver {
+    tHandOver(const std::string& Table, int X, int Y) : tDataViewHandOver(Table, 1, {0, X, Y, 0, 1, 0, 0}) {
+        EXPECT_TRUE(Read) << Table;
     }
 };
 
 using lwtest::MenuEntry;
 
-class MissingSweep : public ::testing::Test {
+class MissingSweep : public lwtest::OffscreenViewerTest<> {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        LogToStdErr = false;
         // No log window open: one an earlier test opened is gone with its
         // forms, but not the mark that one is open.
         LogWindow = nullptr;
         LogWindowOpen = false;
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
-        SetAnswerer(lwtest::HeadlessAnswer);
+        OffscreenViewerTest::SetUp();
     }
     void TearDown() override {
         Brindle_MCA = nullptr;
-        Application.ResetForTest();
-        LogWindow = nullptr;
-        ScreenTick();
-        ClearAnswers();
-        SetBoxEcho(true);
-        LogToStdErr = true;
+        OffscreenViewerTest::TearDown();
     }
     static void Tick(int n = 3) {
         for (int i = 0; i < n; ++i) ScreenTick();
@@ -113,11 +91,7 @@ protected:
     // A scatter plot of the sweep table's columns 2 and 3, on screen.
     TBrindle_ScatterPlot* Plot(const std::string& Table = kSweep) {
         tHandOver h(Table, 2, 3);
-        auto* main = CreateForm<TForm>(nullptr);
-        DataViewScatterPlot(*main, "", h.Plot);
-        TBrindle_ScatterPlot* plot = nullptr;
-        for (TForm* f : AllWindows())
-            if (auto* q = dynamic_cast<TBrindle_ScatterPlot*>(f)) plot = q;
+        TBrindle_ScatterPlot* plot = lwtest::ScatterPlotOf(h);
         if (plot) plot->SetBounds(40, 40, 792, 560);
         Tick();
         return plot;

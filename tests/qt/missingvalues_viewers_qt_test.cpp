@@ -38,7 +38,9 @@
 #include "profileviewer/dUMWW.h"
 #include "root/ViewerHooks.h"
 #include "table/EngineHost.h"
+#include "tests/qt/DataViewHandOver.h"
 #include "tests/qt/ModalAnswer.h"
+#include "tests/qt/ProfileViewerScreen.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
@@ -112,24 +114,17 @@ std::vector<std::string> NanTokens(const std::string& Text) {
     return out;
 }
 
-class ViewerMissingValues : public ::testing::Test {
+class ViewerMissingValues : public lwtest::ProfileViewerScreenTest {
 protected:
+    ViewerMissingValues() : ProfileViewerScreenTest(Answerer) {}
     void SetUp() override {
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
-        RegisterProfileViewerArrangers();
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
         SaveNames.clear();
-        SetAnswerer(Answerer);
+        ProfileViewerScreenTest::SetUp();
     }
     void TearDown() override {
-        SetAnswerer({});
         Brindle_MCA = nullptr;
-        Application.ResetForTest();
-        ClearAnswers();
+        ProfileViewerScreenTest::TearDown();
         SetBoxEcho(true);
-        Ticks();
     }
     // A profile viewer on screen with the table's columns imported.
     TProfileViewer* ImportedProfile(const std::string& Table, const std::string& YColumns,
@@ -150,32 +145,13 @@ protected:
     }
     // The scatter plot the Data view hands the sweep table's columns 2 and 3 to.
     TBrindle_ScatterPlot* SweepPlot() {
-        tDataViewSetup setup;
-        setup.Mode = 1;
-        setup.c = {0, 2, 3, 0, 1, 0, 0};
-        setup.Row = 1;
-        TStringList lines;
-        EXPECT_TRUE(lines.LoadFromFile(kSweepTable));
-        tDataViewColumns columns;
-        tEngineHost host;
-        EXPECT_TRUE(DataView_ReadColumns(lines, kSweepTable, setup, columns, host));
-        tDataViewPlot plot;
-        plot.Mode = 1;
-        plot.FN = kSweepTable;
-        plot.Setup = &setup;
-        plot.Columns = &columns;
-        plot.LinesRead = lines.Count();
-        auto* main = CreateForm<TForm>(nullptr);
-        DataViewScatterPlot(*main, "", plot);
-        TBrindle_ScatterPlot* p = nullptr;
-        for (TForm* f : AllWindows())
-            if (auto* q = dynamic_cast<TBrindle_ScatterPlot*>(f)) p = q;
+        const lwtest::tDataViewHandOver h(kSweepTable, 1, {0, 2, 3, 0, 1, 0, 0});
+        EXPECT_TRUE(h.Read) << kSweepTable;
+        TBrindle_ScatterPlot* p = lwtest::ScatterPlotOf(h);
         if (p) p->SetBounds(40, 40, 792, 560);
         Ticks();
         return p;
     }
-    lwtest::TempDir dir;
-    lwtest::HomeGuard home{dir.Path()};
 };
 
 std::vector<double> YValues(const TChartSeries& s) {

@@ -64,6 +64,8 @@
 #include "services/dProcParm.h"
 #include "services/fLogwin.h"
 #include "tests/pages/app/MainWindowFixture.h"
+#include "tests/qt/MainScreen.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/net/TestKeys.h"
 #include "tests/support/LateFifoWriter.h"
 #include "tests/support/LocalHttpServer.h"
@@ -83,33 +85,23 @@ T* W(const TComponent& c) {
     return qobject_cast<T*>(W(c));
 }
 
-class PagesScreen : public lwtest::MainWindowTest {
+class PagesScreen : public lwtest::MainScreenTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        MainScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         SetAnswerer([this](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
             Boxes.push_back(r);
             if (r.Kind >= TBoxKind::OpenDialog) return TBoxAnswer::Cancel();  // file dialogs cancelled
             return TBoxAnswer::Button(r.DefaultResult);
         });
     }
-    void TearDown() override {
-        Form1 = nullptr;
-        MainWindowTest::TearDown();
-        ScreenTick();
-    }
     TForm1& Main() {
-        auto* f = Application.CreateForm<TForm1>();
-        Form1 = f;
-        ArrangeMainWindow(*f);
-        f->View_TS_ShowHide_All(true);
-        f->Show();
+        TForm1& f = ArrangedMain();
+        f.View_TS_ShowHide_All(true);
+        f.Show();
         Tick();
-        return *f;
+        return f;
     }
     static void Tick(int n = 3) {
         for (int i = 0; i < n; ++i) ScreenTick();

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,6 +57,7 @@
 #include "toolkit/windows/Forms.h"
 #include "toolkit/qt/QtScreen.h"
 #include "tests/qt/ModalAnswer.h"
+#include "tests/qt/ProfileViewerScreen.h"
 #include "tests/qt/ScreenSupport.h"
 
 namespace lw {
@@ -73,15 +75,12 @@ void Tick(int n = 3) {
     for (int i = 0; i < n; ++i) ScreenTick();
 }
 
-class ProfViewerScreen : public ::testing::Test {
+class ProfViewerScreen : public lwtest::ProfileViewerScreenTest {
 protected:
+    ProfViewerScreen() : ProfileViewerScreenTest(Answer) {}
     void SetUp() override {
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
-        RegisterProfileViewerArrangers();
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        SetAnswerer(Answer);
+        ProfileViewerScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         v = Application.CreateForm<TProfileViewer>();
         for (int k = 1; k <= 3; ++k) {
             std::vector<float> y(201);
@@ -90,12 +89,6 @@ protected:
         }
         v->Show();
         v->SetBounds(30, 30, 900, 600);
-        Tick();
-    }
-    void TearDown() override {
-        SetAnswerer({});
-        Application.ResetForTest();
-        ClearAnswers();
         Tick();
     }
     // The menu bar entry with this caption, triggered as a click on it would.
@@ -111,9 +104,12 @@ protected:
         }
         FAIL() << "no menu entry " << caption;
     }
-    // File > Import with name typed into "Data file(s)" by keys and OK
-    // clicked, the other rows as they stand; the text the row showed.
-    std::string ImportTyped(const std::string& name) {
+    // File > Import with name typed into "Data file(s)" by keys (a click
+    // into the row's box, Ctrl+A, the keys), then then(dialog, d) run while
+    // the dialog waits; the text the row showed. Without the row, then gets
+    // a null dialog model and the dialog is closed after it.
+    using tOnImportDialog = std::function<void(QWidget& dialog, TfParameterDialog* d)>;
+    std::string ImportTypedThen(const std::string& name, const tOnImportDialog& then) {
         std::string typedName;
         QTimer user;
         user.setInterval(20);
@@ -125,6 +121,7 @@ protected:
             auto* d = dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
             auto* box = d ? qobject_cast<QComboBox*>(Widget(*d->Edits[1])) : nullptr;
             if (!box || !box->lineEdit()) {
+                then(*dialog, nullptr);
                 dialog->close();
                 return;
             }
@@ -133,24 +130,58 @@ protected:
             for (char c : name) QTest::keyClick(dw, c);
             ScreenTick();
             typedName = box->currentText().toStdString();
-            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-                if (b->isVisible() && b->text().remove('&') == "OK") {
-                    QTest::mouseClick(dw, Qt::LeftButton, {}, b->mapTo(dialog, b->rect().center()));
-                    return;
-                }
-            d->ModalResult = mrCancel;
+            then(*dialog, d);
         });
         user.start();
         Trigger("Import");
         user.stop();
         return typedName;
     }
+    // File > Import with name typed into "Data file(s)" by keys and OK
+    // clicked, the other rows as they stand; the text the row showed.
+    std::string ImportTyped(const std::string& name) {
+        return ImportTypedThen(name, [](QWidget& dialog, TfParameterDialog* d) {
+            if (!d) return;
+            for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().remove('&') == "OK") {
+                    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, b->mapTo(&dialog, b->rect().center()));
+                    return;
+                }
+            d->ModalResult = mrCancel;
+        });
+    }
+    // A parameter dialog with the caption "VEXO - Parameters" and these rows
+    // (labels, which are file rows, defaults; "|" between rows).
+    TfParameterDialog* ParameterDialog(int rows, const std::string& labels, const std::string& isFile,
+                                       const std::string& defaults) {
+        auto* d = Application.CreateForm<TfParameterDialog>();
+        d->Caption = "VEXO - Parameters";
+        d->ParamNum = rows;
+        d->LabelsText = labels;
+        d->IsFileText = isFile;
+        d->Defaults = defaults;
+        return d;
+    }
+    // d shown modal, then run once d is on the screen as the modal window;
+    // the dialog's result.
+    static int ShowModalThen(TForm& d, const std::function<void()>& then) {
+        QTimer user;
+        user.setInterval(20);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* dw = Widget(d);
+            if (!dw || !dw->isVisible() || QApplication::activeModalWidget() != dw->window()) return;
+            user.stop();
+            then();
+        });
+        user.start();
+        const int result = d.ShowModal();
+        user.stop();
+        return result;
+    }
     void Shot(const std::string& name) {
         if (const char* dir = std::getenv("LW_SCREENSHOT_DIR"))
             Widget(*v)->window()->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
     }
-    lwtest::TempDir dir;
-    lwtest::HomeGuard home{dir.Path()};
     TProfileViewer* v = nullptr;
 };
 
@@ -754,19 +785,10 @@ TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesA
         if (r.Kind == TBoxKind::OpenDialog) return TBoxAnswer::File(table);
         return TBoxAnswer::Button(r.DefaultResult);
     });
-    auto* d = Application.CreateForm<TfParameterDialog>();
-    d->Caption = "VEXO - Parameters";
-    d->ParamNum = 2;
-    d->LabelsText = "File|Name";
-    d->IsFileText = "1|0";
-    d->Defaults = "|x";
+    auto* d = ParameterDialog(2, "File|Name", "1|0", "|x");
     std::vector<std::string> steps;
-    QTimer user;
-    user.setInterval(20);
-    QObject::connect(&user, &QTimer::timeout, [&] {
+    const int result = ShowModalThen(*d, [&] {
         QWidget* dw = Widget(*d);
-        if (!dw || !dw->isVisible() || QApplication::activeModalWidget() != dw->window()) return;
-        user.stop();
         auto* fileBox = qobject_cast<QComboBox*>(Widget(*d->Edits[1]));
         auto* nameBox = qobject_cast<QComboBox*>(Widget(*d->Edits[2]));
         if (!fileBox || !nameBox) {
@@ -823,9 +845,6 @@ TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesA
             }
         d->ModalResult = mrCancel;
     });
-    user.start();
-    const int result = d->ShowModal();
-    user.stop();
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(steps,
               (std::vector<std::string>{"dblclick:" + table, "paste:two lines here", "drop:" + table + ";" + other,
@@ -840,30 +859,17 @@ TEST_F(ProfViewerScreen, ThePreviewOpenedFromTheImportDialogTakesTheWindowSystem
     const std::string table = dir / "import.txt";
     lwtest::TempDir::Write(table, "pos\tvalue\r\n1\t10\r\n2\t20\r\n3\t30\r\n4\t40\r\n");
     std::vector<std::string> steps;
-    std::string typedName;
     TfTableEditor* editor = nullptr;
-    QTimer user;
-    user.setInterval(20);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible() || !dialog->windowTitle().contains("Import")) return;
-        user.stop();
+    // The name typed into the first row's box, then a click on its View button.
+    const std::string typedName = ImportTypedThen(table, [&](QWidget& dialogRef, TfParameterDialog* d) {
+        QWidget* dialog = &dialogRef;
         QWindow* dw = dialog->windowHandle();
-        // The name typed into the first row's box, then a click on its View button.
-        auto* d = dynamic_cast<TfParameterDialog*>(FindWindowByHandle(FindWindow("TfParameterDialog", "")));
-        auto* box = d ? qobject_cast<QComboBox*>(Widget(*d->Edits[1])) : nullptr;
         auto* view = d ? Widget(*d->Views[1]) : nullptr;
-        if (!box || !box->lineEdit() || !view) {
+        if (!view) {
             steps.push_back("no file row");
-            dialog->close();
+            if (d) dialog->close();
             return;
         }
-        const QPoint inBox = box->lineEdit()->mapTo(dialog, box->lineEdit()->rect().center());
-        QTest::mouseClick(dw, Qt::LeftButton, {}, inBox);
-        QTest::keyClick(dw, Qt::Key_A, Qt::ControlModifier);
-        for (char c : table) QTest::keyClick(dw, c);
-        ScreenTick();
-        typedName = box->currentText().toStdString();
         QTest::mouseClick(dw, Qt::LeftButton, {}, view->mapTo(dialog, view->rect().center()));
         for (int i = 0; i < 5; ++i) ScreenTick();
         for (TForm* f : AllWindows())
@@ -892,7 +898,8 @@ TEST_F(ProfViewerScreen, ThePreviewOpenedFromTheImportDialogTakesTheWindowSystem
             QAction* file = nullptr;
             for (QAction* a : bar ? bar->actions() : QList<QAction*>())
                 if (a->text().remove('&') == "File") file = a;
-            if (file) QTest::mouseClick(pw, Qt::LeftButton, {}, bar->mapTo(preview, bar->actionGeometry(file).center()));
+            if (file)
+                QTest::mouseClick(pw, Qt::LeftButton, {}, bar->mapTo(preview, bar->actionGeometry(file).center()));
             QWidget* menu = nullptr;
             for (int i = 0; i < 20 && !menu; ++i) {
                 QApplication::processEvents();
@@ -906,9 +913,6 @@ TEST_F(ProfViewerScreen, ThePreviewOpenedFromTheImportDialogTakesTheWindowSystem
         d->ModalResult = mrCancel;
         ScreenTick();
     });
-    user.start();
-    Trigger("Import");
-    user.stop();
     EXPECT_EQ(typedName, table);
     EXPECT_EQ(steps, (std::vector<std::string>{"clicked 2,3", "down 2,4", "file menu", "dialog waits"}));
 }
@@ -973,19 +977,9 @@ TEST_F(ProfViewerScreen, AClearingImportThatFailsPartWayKeepsTheChart) {
 TEST_F(ProfViewerScreen, TheParameterDialogsFileDroppedOnARowGoesToThatRow) {
     const std::string other = dir / "other.txt";
     lwtest::TempDir::Write(other, "c\r\n");
-    auto* d = Application.CreateForm<TfParameterDialog>();
-    d->Caption = "VEXO - Parameters";
-    d->ParamNum = 2;
-    d->LabelsText = "First|Second";
-    d->IsFileText = "1|1";
-    d->Defaults = "|";
+    auto* d = ParameterDialog(2, "First|Second", "1|1", "|");
     std::vector<std::string> seen;
-    QTimer user;
-    user.setInterval(20);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* dw = Widget(*d);
-        if (!dw || !dw->isVisible() || QApplication::activeModalWidget() != dw->window()) return;
-        user.stop();
+    ShowModalThen(*d, [&] {
         auto* second = qobject_cast<QComboBox*>(Widget(*d->Edits[2]));
         if (second) {
             QWidget* target = second->lineEdit() ? static_cast<QWidget*>(second->lineEdit()) : second;
@@ -1002,9 +996,6 @@ TEST_F(ProfViewerScreen, TheParameterDialogsFileDroppedOnARowGoesToThatRow) {
         d->ModalResult = mrCancel;
         ScreenTick();
     });
-    user.start();
-    d->ShowModal();
-    user.stop();
     EXPECT_EQ(seen, (std::vector<std::string>{"", other}));
 }
 

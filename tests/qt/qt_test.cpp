@@ -64,6 +64,7 @@
 #include "pages/batch/EditOldPage.h"
 #include "viewers/RatView.h"
 #include "tests/pages/app/MainWindowFixture.h"
+#include "tests/qt/MainScreen.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/windows/Arrangement.h"
 #include "toolkit/windows/Clipboard.h"
@@ -82,26 +83,19 @@ using lwtest::HeadlessAnswer;
 
 // Boxes take their headless answer unless a test answers them on screen.
 
-class ScreenTest : public lwtest::MainWindowTest {
+class ScreenTest : public lwtest::MainScreenTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
+        MainScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         SetAnswerer(HeadlessAnswer);
-    }
-    void TearDown() override {
-        Form1 = nullptr;
-        MainWindowTest::TearDown();
-        ScreenTick();  // the windows of the destroyed forms go
     }
     // The main window, arranged and shown.
     TForm1& Main() {
-        auto* f = Application.CreateForm<TForm1>();
-        Form1 = f;
-        ArrangeMainWindow(*f);
-        f->Show();
+        TForm1& f = ArrangedMain();
+        f.Show();
         ScreenTick();
-        return *f;
+        return f;
     }
     static void Tick(int n = 2) {
         for (int i = 0; i < n; ++i) ScreenTick();
@@ -767,21 +761,7 @@ TEST_F(ScreenTest, TheRatioViewsPinShowsWhetherTheWindowIsOnTop) {
     }
 }
 
-// Runs fn on the next modal dialog of type D that the screen shows (a menu
-// item runs once its menu has closed: the dialog may come a little later).
-template <class D>
-void OnNextDialog(std::function<void(D&)> fn, int triesLeft = 200) {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [fn, triesLeft] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d && triesLeft > 0) return OnNextDialog<D>(fn, triesLeft - 1);
-        if (!d) {
-            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            return;
-        }
-        fn(*d);
-    });
-}
+using lwtest::OnNextDialog;
 
 // The action of a menu bar at the end of a path of captions.
 QAction* MenuAction(QMenuBar* bar, const QStringList& path) {

@@ -25,6 +25,7 @@
 #include "viewers/ScatMouse.h"
 #include "viewers/ScatPlot.h"
 #include "tests/qt/ScreenSupport.h"
+#include "tests/qt/ViewerScreen.h"
 
 namespace lw {
 namespace {
@@ -57,16 +58,11 @@ QImage Opaque(const QImage& img) {
 enum class Gesture { Click, CtrlClick, DoubleClick, Rectangle, Band, Wheel };
 const char* const kGestureNames[] = {"click", "ctrl-click", "double click", "rectangle", "band", "wheel"};
 
-
-class ScatMouseScreenTest : public ::testing::TestWithParam<Kind> {
+class ScatMouseScreenTest : public lwtest::OffscreenViewerTest<::testing::TestWithParam<Kind>> {
 protected:
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        LogToStdErr = false;
-        ASSERT_TRUE(lwtest::StartOffscreenScreen());
-        SetAnswerer(Headless);
+        OffscreenViewerTest::SetUp();
+        if (HasFatalFailure()) return;
         const Kind& k = GetParam();
         plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
         const int n = int(k.x.size());
@@ -93,11 +89,7 @@ protected:
     }
     void TearDown() override {
         plot = nullptr;
-        Application.ResetForTest();
-        ScreenTick();
-        ClearAnswers();
-        SetBoxEcho(true);
-        LogToStdErr = true;
+        OffscreenViewerTest::TearDown();
     }
     static void Tick() {
         for (int i = 0; i < 2; ++i) ScreenTick();

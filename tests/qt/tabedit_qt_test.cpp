@@ -40,10 +40,7 @@ struct TableToolsScreen : lwtest::WindowsTest {
     lwtest::HomeGuard Home{Dir.Path()};
     void SetUp() override {
         lwtest::WindowsTest::SetUp();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        ASSERT_TRUE(lwtest::StartOffscreenScreen());
         RegisterTableEditorArranger();
         RegisterTwoGroupWindowArranger();
     }

@@ -36,7 +36,9 @@
 #include "services/fLogwin.h"
 #include "services/uDocu.h"
 #include "table/EngineHost.h"
+#include "tests/qt/DataViewHandOver.h"
 #include "tests/qt/ScreenSupport.h"
+#include "tests/qt/ViewerScreen.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
@@ -98,32 +100,7 @@ QAction* MenuAction(QWidget* top, const std::vector<QString>& path) {
     return a;
 }
 
-// A scatter plot as the Data view opens it from Table (X column 2, Y 3, flags 5,
-// names 1), laid out and shown.
-TBrindle_ScatterPlot* OpenFromDataView(const std::string& Table, int Mode = 1) {
-    tDataViewSetup s;
-    s.Mode = Mode;
-    s.c = {0, 2, 3, 5, 1, 0, 0};
-    s.Row = 1;
-    s.p[4] = "0,0,4,0,0";
-    TStringList L;
-    if (!L.LoadFromFile(Table)) return nullptr;
-    tDataViewColumns c;
-    tEngineHost host;
-    if (!DataView_ReadColumns(L, Table, s, c, host)) return nullptr;
-    auto* main = CreateForm<TForm>(nullptr);
-    tDataViewPlot p;
-    p.Mode = Mode;
-    p.FN = Table;
-    p.Setup = &s;
-    p.Columns = &c;
-    p.LinesRead = L.Count();
-    DataViewScatterPlot(*main, "", p);
-    TBrindle_ScatterPlot* plot = nullptr;
-    for (TForm* f : AllWindows())
-        if (auto* q = dynamic_cast<TBrindle_ScatterPlot*>(f)) plot = q;
-    return plot;
-}
+using lwtest::ScatterFromDataView;
 
 // The colour of a normal spot's marker as a screen grab gives it (0xRRGGBB).
 unsigned NormalSpotRgb() {
@@ -132,11 +109,16 @@ unsigned NormalSpotRgb() {
 }
 
 // The plot box as the screen shows it, repainted, with the plot area's
-// left edge X1, bottom Y2, width Wd and height Ht.
+// left edge X1, bottom Y2, width Wd and height Ht, and a normal spot's marker
+// (half its size A, its colour Marker).
 struct TPlotPicture {
     QImage Shot;
     int X1 = 0, Y2 = 0, Wd = 0, Ht = 0;
+    int A = 0;
+    unsigned Marker = 0;
     unsigned Colour(int x, int y) const { return Shot.pixel(x, y) & 0xFFFFFFu; }
+    // The colour at (px, py) counted from the plot area's bottom left corner.
+    unsigned InArea(int px, int py) const { return Colour(X1 + px, Y2 - py); }
 };
 TPlotPicture PlotPicture(TBrindle_ScatterPlot& plot) {
     plot.PlotBox.Invalidate();
@@ -146,9 +128,20 @@ TPlotPicture PlotPicture(TBrindle_ScatterPlot& plot) {
     p.Y2 = plot.GraphY2;
     p.Wd = plot.GraphX2 - plot.GraphX1;
     p.Ht = plot.GraphY2 - plot.GraphY1;
+    p.A = Preferences.MarkerSize[1];
+    p.Marker = NormalSpotRgb();
+    return p;
+}
+// The picture of a plot whose axes are both linear (checked).
+TPlotPicture LinearPlotPicture(TBrindle_ScatterPlot& plot) {
+    TPlotPicture p = PlotPicture(plot);
+    EXPECT_FALSE(plot.ShownLog[1]);
+    EXPECT_FALSE(plot.ShownLog[2]);
     return p;
 }
 
+using lwtest::OnDialog;
+using lwtest::OnNextDialog;
 using lwtest::PaintedTexts;
 
 // A table of log ratios (X and Y between -1.5 and 1.3): names, the two
@@ -164,30 +157,58 @@ std::string WriteLogRatioTable(const std::string& Path) {
     return Path;
 }
 
-class ViewScatScreenTest : public ::testing::Test {
+// A table opened through File > Open data file: names in column 1, X and Y
+// in columns 2 and 3 as the column selector proposes them.
+// The column selector takes X, Y and the names column as given (0 leaves
+// its own choice).
+void OpenTable(TBrindle_ScatterPlot& plot, const std::string& table, int x = 0, int y = 0, int names = 1) {
+    gFiles = {table};
+    SetModalDriver("TdSelCol", [x, y, names](TForm& f) {
+        auto& sel = static_cast<TdSelCol&>(f);
+        if (x) sel.Selection[1] = x;
+        if (y) sel.Selection[2] = y;
+        if (names) sel.Selection[3] = names;
+        sel.aResult = 0;
+        return mrOk;
+    });
+    MenuAction(W(plot), {"&File", "&Open data file"})->trigger();
+    for (int i = 0; i < 3; ++i) ScreenTick();
+    SetModalDriver("TdSelCol", {});
+}
+
+// A table as the Data view hands it over: a header line, then one line a
+// spot (its name g1, g2, ..., X, Y, a ratio of 0 and the flag P), CR LF.
+std::string WriteSpotTable(const std::string& Path, const std::vector<std::pair<float, float>>& Spots) {
+    std::ofstream out(Path, std::ios::binary);
+    out << "Name\tX\tY\tRatio\tFlag\r\n";
+    int k = 0;
+    for (auto [x, y] : Spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
+    return Path;
+}
+
+class ViewScatScreenTest : public lwtest::OffscreenViewerTest<> {
 protected:
+    ViewScatScreenTest() : OffscreenViewerTest(Answer) {}
     void SetUp() override {
-        Application.ResetForTest();
-        ClearAnswers();
-        SetBoxEcho(false);
-        LogToStdErr = false;
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char arg0[] = "test_qt";
-        static char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(StartScreen(1, argv));
+        OffscreenViewerTest::SetUp();
+        if (HasFatalFailure()) return;
         RegisterScatterArrangers();
-        SetAnswerer(Answer);
         gFiles.clear();
-    }
-    void TearDown() override {
-        Application.ResetForTest();
-        ScreenTick();
-        ClearAnswers();
-        SetBoxEcho(true);
-        LogToStdErr = true;
     }
     static void Tick(int n = 2) {
         for (int i = 0; i < n; ++i) ScreenTick();
+    }
+    // Spot s of the plot selected by a click on it where the box, painted
+    // once, shows it; at is that place in the box.
+    static void ClickSpot(TBrindle_ScatterPlot& plot, QWidget* box, int s, QPoint& at) {
+        box->grab();
+        Tick();
+        long double x = 0, y = 0;
+        ASSERT_TRUE(ScatterSpotPixel(plot, s, x, y));
+        at = QPoint(int(x + 0.5), int(y + 0.5));
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        Tick();
+        ASSERT_TRUE(IsSelected(plot, s));
     }
     lwtest::TempDir dir;
 };
@@ -204,27 +225,7 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
           << "g2\t200\t400\t0\tP\r\n"
           << "g3\t3000\t3000\t0\tP\r\n";
     }
-    tDataViewSetup s;
-    s.Mode = 1;
-    s.c = {0, 2, 3, 5, 1, 0, 0};
-    s.Row = 1;
-    s.p[4] = "0,0,4,0,0";
-    TStringList L;
-    ASSERT_TRUE(L.LoadFromFile(table));
-    tDataViewColumns c;
-    tEngineHost host;
-    ASSERT_TRUE(DataView_ReadColumns(L, table, s, c, host));
-    auto* main = CreateForm<TForm>(nullptr);
-    tDataViewPlot p;
-    p.Mode = 1;
-    p.FN = table;
-    p.Setup = &s;
-    p.Columns = &c;
-    p.LinesRead = L.Count();
-    DataViewScatterPlot(*main, "", p);
-    TBrindle_ScatterPlot* plot = nullptr;
-    for (TForm* f : AllWindows())
-        if (auto* q = dynamic_cast<TBrindle_ScatterPlot*>(f)) plot = q;
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     plot->SetBounds(40, 40, 700, 760);
     Tick(3);
@@ -250,14 +251,8 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
 
     // A right click on the plot opens its pop-up; "Define low quality" marks
     // the selected spot.
-    box->grab();
-    Tick();
-    long double x = 0, y = 0;
-    ASSERT_TRUE(ScatterSpotPixel(*plot, 3, x, y));
-    const QPoint spot(int(x + 0.5), int(y + 0.5));
-    QTest::mouseClick(box, Qt::LeftButton, {}, spot);
-    Tick();
-    ASSERT_TRUE(IsSelected(*plot, 3));
+    QPoint spot;
+    ASSERT_NO_FATAL_FAILURE(ClickSpot(*plot, box, 3, spot));
     // "Symmetric" unticked and ticked again in the View menu, where it shows
     // its check box either way: the pop-up shows it ticked.
     QAction* symmetric = MenuAction(top, {"&View", "Scaling", "Symmetric"});
@@ -326,18 +321,7 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
 
     // Open data through the menu: the file dialog and the column selector
     // (channel 1 and channel 2 intensities, the probe names).
-    gFiles = {std::string(LW_SOURCE_DIR) + "/examples/array_01.txt"};
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        if (auto* sel = dynamic_cast<TdSelCol*>(&f)) {
-            sel->Selection[2] = 4;
-            sel->Selection[3] = 1;
-            sel->aResult = 0;
-        }
-        return mrOk;
-    });
-    MenuAction(top, {"&File", "&Open data file"})->trigger();
-    Tick(3);
-    SetModalDriver("TdSelCol", {});
+    OpenTable(*plot, std::string(LW_SOURCE_DIR) + "/examples/array_01.txt", 0, 4);
     EXPECT_EQ(plot->Data[1].DP, 41);  // the header line is a spot too
     EXPECT_FLOAT_EQ(plot->Data[2].Values[2], 526.4f);
     // Zoomed out again with F8, scrolled back to the start.
@@ -385,19 +369,7 @@ TEST_F(ViewScatScreenTest, LoadingATableShowsTheBusyBarStepping) {
             }
     });
     watch.start();
-    gFiles = {table};
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        if (auto* sel = dynamic_cast<TdSelCol*>(&f)) {
-            sel->Selection[1] = 2;
-            sel->Selection[2] = 3;
-            sel->Selection[3] = 1;
-            sel->aResult = 0;
-        }
-        return mrOk;
-    });
-    MenuAction(top, {"&File", "&Open data file"})->trigger();
-    Tick(3);
-    SetModalDriver("TdSelCol", {});
+    OpenTable(*plot, table, 2, 3);
     watch.stop();
     EXPECT_EQ(plot->Data[1].DP, 200001);
     EXPECT_TRUE(shown);
@@ -516,11 +488,8 @@ TEST_F(ViewScatScreenTest, TheRatioViewShowsItsHistogramAndTakesTheMouse) {
 // the clipboard holds that entry's text (ratios x / y, fold values, log2).
 TEST_F(ViewScatScreenTest, EachCopyDataEntryCopiesItsOwnColumns) {
     const std::string table = dir.Path() + "/table.txt";
-    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
-                                           << "g1\t100\t50\t0\tP\r\n"
-                                           << "g2\t200\t400\t0\tP\r\n"
-                                           << "g3\t3000\t3000\t0\tP\r\n";
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    WriteSpotTable(table, {{100, 50}, {200, 400}, {3000, 3000}});
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     Tick(3);
     QWidget* top = W(*plot);
@@ -577,22 +546,6 @@ TEST_F(ViewScatScreenTest, TheRatioViewsHelpOpensTheViewersHelpFile) {
     EXPECT_EQ(ShownBoxes()[0].Text, "No help file is set for the viewers.");
     ViewerHelpFile = saved;
     ClearShellRequests();
-}
-
-// Runs fn on the next modal dialog of class D once it is on screen (a menu
-// item runs once its menu has closed: the dialog may come a little later).
-template <class D>
-void OnNextDialog(std::function<void(D&)> fn, int triesLeft = 200) {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [fn, triesLeft] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d && triesLeft > 0) return OnNextDialog<D>(fn, triesLeft - 1);
-        if (!d) {
-            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            return;
-        }
-        fn(*d);
-    });
 }
 
 // The script editor's font dialog starts from the grid's font: its face, size
@@ -662,21 +615,6 @@ TBrindle_ScatterPlot* ShownPlot() {
     plot->Show();
     for (int i = 0; i < 3; ++i) ScreenTick();
     return plot;
-}
-
-// A table opened through File > Open data file: names in column 1, X and Y
-// in columns 2 and 3 as the column selector proposes them.
-void OpenTable(TBrindle_ScatterPlot& plot, const std::string& table) {
-    gFiles = {table};
-    SetModalDriver("TdSelCol", [](TForm& f) {
-        auto& sel = static_cast<TdSelCol&>(f);
-        sel.Selection[3] = 1;
-        sel.aResult = 0;
-        return mrOk;
-    });
-    MenuAction(W(plot), {"&File", "&Open data file"})->trigger();
-    for (int i = 0; i < 3; ++i) ScreenTick();
-    SetModalDriver("TdSelCol", {});
 }
 
 // A full feature list (as File > Save > Full feature list writes it) opened
@@ -879,11 +817,8 @@ TEST_F(ViewScatScreenTest, ValuesThatAreNotFiniteAreLeftOutOfThePlot) {
 // and the plot square takes the surface's height (or width) less its margins.
 TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
     const std::string table = dir.Path() + "/table.txt";
-    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
-                                           << "g1\t100\t50\t0\tP\r\n"
-                                           << "g2\t200\t400\t0\tP\r\n"
-                                           << "g3\t3000\t3000\t0\tP\r\n";
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    WriteSpotTable(table, {{100, 50}, {200, 400}, {3000, 3000}});
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
     plot->ProcessHistory_Add("Lowess normalisation;Lowess (f = 0.3)");
@@ -932,7 +867,7 @@ TEST_F(ViewScatScreenTest, TheNormalisationLineAndTheXTitleStandApartOnScreen) {
 TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) {
     const std::vector<std::pair<float, float>>& spots = kLogRatioSpots;
     const std::string table = WriteLogRatioTable(dir.Path() + "/table.txt");
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     plot->ProcessHistory_Add("Global volume normalisation using selected spots;Volume normalised");
     using Texts = PaintedTexts;
@@ -947,30 +882,23 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
         ASSERT_TRUE(box);
         Texts rec;
         plot->PlotBox.Canvas().Recorder = &rec;
-        plot->PlotBox.Invalidate();
-        const QImage shot = box->grab().toImage();
+        const TPlotPicture pic = LinearPlotPicture(*plot);
         plot->PlotBox.Canvas().Recorder = nullptr;
         if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"); shots && size == QSize(792, 560))
             W(*plot)->grab().save(QString(shots) + "/scatter-plot-log-ratios.png");
 
-        EXPECT_FALSE(plot->ShownLog[1]);
-        EXPECT_FALSE(plot->ShownLog[2]);
-        const int X1 = plot->GraphX1, Y2 = plot->GraphY2;
-        const int Wd = plot->GraphX2 - plot->GraphX1, Ht = plot->GraphY2 - plot->GraphY1;
-        auto colour = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+        const int X1 = pic.X1, Y2 = pic.Y2;
         const unsigned black = 0;
         // Zero lines: 0 lies in the middle of -2..2.
-        EXPECT_EQ(colour(X1 + Wd / 2, plot->GraphY1 + 5), black);
-        EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), black);
+        EXPECT_EQ(pic.InArea(pic.Wd / 2, pic.Ht - 5), black);
+        EXPECT_EQ(pic.InArea(5, pic.Ht / 2), black);
         // Every spot's marker (an open square of the normal class) at its place.
-        const int a = Preferences.MarkerSize[1];
-        const unsigned marker = NormalSpotRgb();
         for (auto [x, y] : spots) {
-            const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
-            const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
+            const int px = int(std::nearbyint((x + 2.0) * pic.Wd / 4.0));
+            const int py = int(std::nearbyint((y + 2.0) * pic.Ht / 4.0));
             SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-            EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
-            EXPECT_EQ(colour(X1 + px + a - 1, Y2 - py + 1), marker);  // the right edge is left out
+            EXPECT_EQ(pic.InArea(px - pic.A, py), pic.Marker);
+            EXPECT_EQ(pic.InArea(px + pic.A - 1, py - 1), pic.Marker);  // the right edge is left out
         }
         // The tick labels: numbers below the X axis and left of the Y axis, the
         // outermost ones (-20 and 20 steps of 0.1) there.
@@ -1006,14 +934,8 @@ TEST_F(ViewScatScreenTest, ALogRatioColumnIsDrawnWholeOnAxesSymmetricAboutZero) 
 TEST_F(ViewScatScreenTest, SymmetricWithANegativeXValueDrawsEverySpotOnLinearAxes) {
     std::vector<std::pair<float, float>> spots;
     for (int i = 1; i <= 30; ++i) spots.emplace_back(i == 7 ? -50.0f : 100.0f * i, 90.0f * i);
-    const std::string table = dir.Path() + "/negative.txt";
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "Name\tX\tY\tRatio\tFlag\r\n";
-        int k = 0;
-        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
-    }
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    const std::string table = WriteSpotTable(dir.Path() + "/negative.txt", spots);
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     plot->SetBounds(40, 40, 792, 560);
     Tick(3);
@@ -1026,27 +948,21 @@ TEST_F(ViewScatScreenTest, SymmetricWithANegativeXValueDrawsEverySpotOnLinearAxe
         ASSERT_EQ(plot->SymmetricScaling, ticked);
     }
     ASSERT_TRUE(W(plot->PlotBox));
-    const TPlotPicture pic = PlotPicture(*plot);
-    EXPECT_FALSE(plot->ShownLog[1]);
-    EXPECT_FALSE(plot->ShownLog[2]);
-    const int X1 = pic.X1, Y2 = pic.Y2, Wd = pic.Wd, Ht = pic.Ht;
-    auto colour = [&](int x, int y) { return pic.Colour(x, y); };
-    const int a = Preferences.MarkerSize[1];
-    const unsigned marker = NormalSpotRgb();
+    const TPlotPicture pic = LinearPlotPicture(*plot);
     int drawn = 0;
     for (auto [x, y] : spots) {
         // The largest value lies on the plot's edge and is drawn at the
         // last drawable position.
-        const int px = std::min(int(std::nearbyint((x + 3000.0) * Wd / 6000.0)), Wd - 2);
-        const int py = int(std::nearbyint((y + 3000.0) * Ht / 6000.0));
+        const int px = std::min(int(std::nearbyint((x + 3000.0) * pic.Wd / 6000.0)), pic.Wd - 2);
+        const int py = int(std::nearbyint((y + 3000.0) * pic.Ht / 6000.0));
         SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-        EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
-        drawn += colour(X1 + px - a, Y2 - py) == marker;
+        EXPECT_EQ(pic.InArea(px - pic.A, py), pic.Marker);
+        drawn += pic.InArea(px - pic.A, py) == pic.Marker;
     }
     EXPECT_EQ(drawn, 30);
     // The zero lines cross in the middle.
-    EXPECT_EQ(colour(X1 + Wd / 2, plot->GraphY1 + 5), 0u);
-    EXPECT_EQ(colour(X1 + 5, Y2 - Ht / 2), 0u);
+    EXPECT_EQ(pic.InArea(pic.Wd / 2, pic.Ht - 5), 0u);
+    EXPECT_EQ(pic.InArea(5, pic.Ht / 2), 0u);
 }
 
 // A table with a header line opened through File > Open data file: the header
@@ -1111,14 +1027,10 @@ TEST_F(ViewScatScreenTest, RatioCenteringWithOneFrameDividesXWhenTheRatioIsBelow
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.toStdString() + " of " + std::to_string(c.x[0]));
-        const std::string table = dir.Path() + "/table.txt";
-        {
-            std::ofstream out(table, std::ios::binary);
-            out << "Name\tX\tY\tRatio\tFlag\r\n";
-            for (std::size_t i = 0; i < c.x.size(); ++i)
-                out << "g" << i + 1 << "\t" << c.x[i] << "\t" << c.y[i] << "\t0\tP\r\n";
-        }
-        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        std::vector<std::pair<float, float>> spots;
+        for (std::size_t i = 0; i < c.x.size(); ++i) spots.emplace_back(c.x[i], c.y[i]);
+        const std::string table = WriteSpotTable(dir.Path() + "/table.txt", spots);
+        TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
         ASSERT_TRUE(plot);
         Tick(3);
         MenuAction(W(*plot), {"&Normalisation", "&Compensate", c.entry})->trigger();
@@ -1144,7 +1056,7 @@ TEST_F(ViewScatScreenTest, PastingValuesClearsEveryFlag) {
                                            << "g3\t3000\t3000\t0\tP\r\n";
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
         ASSERT_TRUE(plot);
         Tick(3);
         ASSERT_NE(FlagWord(plot->Data[0].Values[1]), 0u);
@@ -1173,21 +1085,6 @@ void ClickOnScreen(QWidget* w) {
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, p);
 }
 
-// Runs fn on the modal window with this title once it is on screen.
-void OnModal(const QString& title, std::function<void(QWidget&)> fn, int triesLeft = 300) {
-    QTimer::singleShot(10, [title, fn, triesLeft] {
-        QWidget* w = QApplication::activeModalWidget();
-        if ((!w || !w->isVisible() || w->windowTitle() != title) && triesLeft > 0)
-            return OnModal(title, fn, triesLeft - 1);
-        if (!w || w->windowTitle() != title) {
-            ADD_FAILURE() << "no dialog \"" << title.toStdString() << "\" on screen";
-            if (w) w->close();
-            return;
-        }
-        fn(*w);
-    });
-}
-
 // The normalisation dialog opened with Ctrl+N on the plot: a click on a
 // method's radio button and a click on "Ok" run that method, whichever method
 // was stored before (104 is the stored default of the settings). Which one ran
@@ -1212,23 +1109,19 @@ TEST_F(ViewScatScreenTest, OkInTheNormalisationDialogRunsTheMethodClicked) {
         {3, 0, 1, "Global volume normalisation", ""},
         {10, 6, 103, "", "Sequential iterative;Mean ratio centering"},
     };
-    const std::string table = dir.Path() + "/table.txt";
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "Name\tX\tY\tRatio\tFlag\r\n";
-        for (int i = 1; i <= 12; ++i)
-            out << "g" << i << "\t" << 100 * i + 37 * (i % 3) << "\t" << 50 * i + 11 * (i % 4) << "\t0\tP\r\n";
-    }
+    std::vector<std::pair<float, float>> spots;
+    for (int i = 1; i <= 12; ++i) spots.emplace_back(float(100 * i + 37 * (i % 3)), float(50 * i + 11 * (i % 4)));
+    const std::string table = WriteSpotTable(dir.Path() + "/table.txt", spots);
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored) + ", button of " + std::to_string(c.method));
-        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
         ASSERT_TRUE(plot);
         plot->NormMethod = c.stored;
         Tick(3);
         QWidget* top = W(*plot);
         ASSERT_TRUE(top);
         bool seen = false;
-        OnModal("Brindlecore - Set compensation parameters", [&](QWidget& d) {
+        OnDialog("Brindlecore - Set compensation parameters", [&](QWidget& d) {
             seen = true;
             TdSelectControls* dlg = nullptr;
             for (TForm* f : AllWindows())
@@ -1265,24 +1158,21 @@ TEST_F(ViewScatScreenTest, OkInTheNormalisationDialogRunsTheMethodClicked) {
 // the channels the close released. The same when another window's handler
 // started the run.
 TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAndThenClosesIt) {
-    const std::string table = dir.Path() + "/big.txt";
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "Name\tX\tY\tRatio\tFlag\r\n";
-        for (int i = 1; i <= 60000; ++i)
-            out << "g" << i << "\t" << 100 + (i * 7919) % 5000 << "\t" << 100 + (i * 104729) % 4000 << "\t0\tP\r\n";
-    }
+    std::vector<std::pair<float, float>> spots;
+    for (int i = 1; i <= 60000; ++i)
+        spots.emplace_back(float(100 + (i * 7919) % 5000), float(100 + (i * 104729) % 4000));
+    const std::string table = WriteSpotTable(dir.Path() + "/big.txt", spots);
     auto* other = CreateForm<TForm>(nullptr);
     other->Show();
     for (const bool fromOther : {false, true}) {
         SCOPED_TRACE(fromOther ? "started by another window" : "from the plot's menu");
-        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
         ASSERT_TRUE(plot);
         plot->RatioThresholding_WindowSize = 6000;
         plot->RatioThresholding_Threshold = 1;
         Tick(3);
         const std::vector<float> marks(plot->Data[0].Values + 1, plot->Data[0].Values + 1 + plot->Data[1].DP);
-        OnModal("Ratio Thresholding", [](QWidget& d) {
+        OnDialog("Ratio Thresholding", [](QWidget& d) {
             for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
                 if (b->isVisible() && b->text().remove('&') == "OK") return ClickOnScreen(b);
             d.close();
@@ -1331,14 +1221,12 @@ TEST_F(ViewScatScreenTest, ClosingThePlotDuringItsRatioThresholdingStopsTheRunAn
 // (its settings file keeps it): it does not grow at each reopening.
 TEST_F(ViewScatScreenTest, AReopenedPlotOpensAtTheSizeItWasClosedAt) {
     const std::string table = dir.Path() + "/table.txt";
-    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
-                                           << "g1\t100\t50\t0\tP\r\n"
-                                           << "g2\t200\t400\t0\tP\r\n";
+    WriteSpotTable(table, {{100, 50}, {200, 400}});
     const std::string saved = DocuIniFileName;
     DocuIniFileName = dir.Path() + "/docu.ini";
     std::vector<QSize> sizes;
     for (int round = 0; round < 4; ++round) {
-        TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+        TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
         ASSERT_TRUE(plot);
         Tick(3);
         QWidget* top = W(*plot);
@@ -1362,7 +1250,7 @@ TEST_F(ViewScatScreenTest, AReopenedPlotOpensAtTheSizeItWasClosedAt) {
 TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     const std::vector<std::pair<float, float>>& spots = kLogRatioSpots;
     const std::string table = WriteLogRatioTable(dir.Path() + "/table.txt");
-    TBrindle_ScatterPlot* first = OpenFromDataView(table);
+    TBrindle_ScatterPlot* first = ScatterFromDataView(table);
     ASSERT_TRUE(first);
     Tick(3);
     const std::string list = dir.Path() + "/log-ratios.txt";
@@ -1375,23 +1263,17 @@ TEST_F(ViewScatScreenTest, AReloadedLogRatioFeatureListIsDrawnOnLinearAxes) {
     OpenFullFeatureList(*plot, list);
     ASSERT_EQ(plot->Data[1].DP, int(spots.size()));
     ASSERT_TRUE(W(plot->PlotBox));
-    const TPlotPicture pic = PlotPicture(*plot);
+    const TPlotPicture pic = LinearPlotPicture(*plot);
     if (const char* shots = std::getenv("LW_SCREENSHOT_DIR"))
         W(*plot)->grab().save(QString(shots) + "/reloaded-log-ratio.png");
-    EXPECT_FALSE(plot->ShownLog[1]);
-    EXPECT_FALSE(plot->ShownLog[2]);
-    const int X1 = pic.X1, Y2 = pic.Y2, Wd = pic.Wd, Ht = pic.Ht;
-    auto colour = [&](int x, int y) { return pic.Colour(x, y); };
-    const int a = Preferences.MarkerSize[1];
-    const unsigned marker = NormalSpotRgb();
     for (auto [x0, y0] : spots) {
         SCOPED_TRACE(std::to_string(x0) + ", " + std::to_string(y0));
         // As the list holds them: two decimals.
         const float x = float(std::nearbyint(x0 * 100.0) / 100.0), y = float(std::nearbyint(y0 * 100.0) / 100.0);
-        const int px = int(std::nearbyint((x + 2.0) * Wd / 4.0));
-        const int py = int(std::nearbyint((y + 2.0) * Ht / 4.0));
-        EXPECT_EQ(colour(X1 + px - a, Y2 - py), marker);
-        EXPECT_EQ(colour(X1 + px + a - 1, Y2 - py + 1), marker);
+        const int px = int(std::nearbyint((x + 2.0) * pic.Wd / 4.0));
+        const int py = int(std::nearbyint((y + 2.0) * pic.Ht / 4.0));
+        EXPECT_EQ(pic.InArea(px - pic.A, py), pic.Marker);
+        EXPECT_EQ(pic.InArea(px + pic.A - 1, py - 1), pic.Marker);
     }
 }
 
@@ -1453,16 +1335,9 @@ TEST_F(ViewScatScreenTest, APlotWithValuesOfZeroOrBelowKeepsTheScaleOfItsTableAf
         {"zeros normalised", true, zeros, zerosCentred, true},
         {"log ratios normalised", true, ratios, ratiosCentred, false},
     };
-    auto write = [](const std::string& path, const Spots& spots) {
-        std::ofstream out(path, std::ios::binary);
-        out << "Name\tX\tY\tRatio\tFlag\r\n";
-        int k = 0;
-        for (auto [x, y] : spots) out << "g" << ++k << "\t" << x << "\t" << y << "\t0\tP\r\n";
-        return path;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TBrindle_ScatterPlot* plot = OpenFromDataView(write(dir.Path() + "/" + c.name + ".txt", c.spots));
+        TBrindle_ScatterPlot* plot = ScatterFromDataView(WriteSpotTable(dir.Path() + "/" + c.name + ".txt", c.spots));
         ASSERT_TRUE(plot);
         plot->SetBounds(40, 40, 792, 560);
         Tick(3);
@@ -1481,7 +1356,8 @@ TEST_F(ViewScatScreenTest, APlotWithValuesOfZeroOrBelowKeepsTheScaleOfItsTableAf
         }
         ASSERT_EQ(plot->Data[1].DP, int(c.spots.size()));
         // The table of the values the plot now holds, as the Data view draws it.
-        TBrindle_ScatterPlot* table = OpenFromDataView(write(dir.Path() + "/" + c.name + " shown.txt", c.shown));
+        TBrindle_ScatterPlot* table =
+            ScatterFromDataView(WriteSpotTable(dir.Path() + "/" + c.name + " shown.txt", c.shown));
         ASSERT_TRUE(table);
         table->SetBounds(40, 40, 792, 560);
         Tick(3);
@@ -1511,26 +1387,15 @@ TEST_F(ViewScatScreenTest, APlotWithValuesOfZeroOrBelowKeepsTheScaleOfItsTableAf
 // log2 unit).
 TEST_F(ViewScatScreenTest, TheRatioDistributionLeavesOutSpotsDefinedEmpty) {
     const std::string table = dir.Path() + "/table.txt";
-    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
-                                           << "g1\t200\t100\t0\tP\r\n"
-                                           << "g2\t300\t600\t0\tP\r\n"
-                                           << "g3\t2400\t300\t0\tP\r\n"
-                                           << "g4\t1000\t1000\t0\tP\r\n"
-                                           << "g5\t4000\t1000\t0\tP\r\n";
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    WriteSpotTable(table, {{200, 100}, {300, 600}, {2400, 300}, {1000, 1000}, {4000, 1000}});
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     plot->SetBounds(40, 40, 700, 760);
     Tick(3);
     QWidget* box = W(plot->PlotBox);
     ASSERT_TRUE(box);
-    box->grab();
-    Tick();
-    long double x = 0, y = 0;
-    ASSERT_TRUE(ScatterSpotPixel(*plot, 3, x, y));
-    const QPoint spot(int(x + 0.5), int(y + 0.5));
-    QTest::mouseClick(box, Qt::LeftButton, {}, spot);
-    Tick();
-    ASSERT_TRUE(IsSelected(*plot, 3));
+    QPoint spot;
+    ASSERT_NO_FATAL_FAILURE(ClickSpot(*plot, box, 3, spot));
     QTest::mouseClick(box, Qt::RightButton, {}, spot);
     Tick();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -1557,10 +1422,8 @@ TEST_F(ViewScatScreenTest, TheRatioDistributionLeavesOutSpotsDefinedEmpty) {
 // are not taken for plain ratios a second time.
 TEST_F(ViewScatScreenTest, ACopiedRatioViewShowsTheSameChannels) {
     const std::string table = dir.Path() + "/table.txt";
-    std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\r\n"
-                                           << "g1\t200\t100\t0\tP\r\n"
-                                           << "g2\t800\t100\t0\tP\r\n";
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    WriteSpotTable(table, {{200, 100}, {800, 100}});
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     Tick(3);
     QTest::keyClick(W(plot->PlotBox), Qt::Key_R, Qt::ControlModifier);
@@ -1590,7 +1453,7 @@ TEST_F(ViewScatScreenTest, TheRatioIntensityPlotTitlesEachAxisWithItsOwnName) {
                                            << "g1\t200\t100\t0\tP\r\n"
                                            << "g2\t300\t600\t0\tP\r\n"
                                            << "g3\t900\t450\t0\tP\r\n";
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table, 2);
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table, 2);
     ASSERT_TRUE(plot);
     plot->SetBounds(40, 40, 792, 560);
     Tick(3);
@@ -1615,7 +1478,7 @@ TEST_F(ViewScatScreenTest, TheWriteBackWritesCrLf) {
     std::ofstream(table, std::ios::binary) << "Name\tX\tY\tRatio\tFlag\n"
                                            << "g1\t100\t50\t0\tP\n"
                                            << "g2\t200\t400\t0\tP\n";
-    TBrindle_ScatterPlot* plot = OpenFromDataView(table);
+    TBrindle_ScatterPlot* plot = ScatterFromDataView(table);
     ASSERT_TRUE(plot);
     Tick(3);
     MenuAction(W(*plot), {"&File", "&Save", "Original target file"})->trigger();

@@ -67,6 +67,20 @@ private:
     std::vector<std::uint8_t> Mask_;
 };
 
+// A shape's fill and outline: in copy mode the outline over the fill; in
+// not and xor mode the outline first, so that the pixels both cover are
+// changed by the outline (the mask lets each pixel change once).
+template <class Fill, class Outline>
+void FillAndOutline(const Painter& p, const Fill& fill, const Outline& outline) {
+    if (p.Mode() == pmCopy) {
+        fill();
+        outline();
+    } else {
+        outline();
+        fill();
+    }
+}
+
 struct DashPattern {
     const int* Runs;
     int Count;
@@ -332,13 +346,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
             RasterLine(p, clip, Pen, a.X, a.Y, b.X, b.Y, false, phase);
         }
     };
-    if (p.Mode() == pmCopy) {
-        fill();
-        outline();
-    } else {
-        outline();
-        fill();
-    }
+    FillAndOutline(p, fill, outline);
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -381,13 +389,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
             }
         }
     };
-    if (p.Mode() == pmCopy) {
-        fill();
-        outline();
-    } else {
-        outline();
-        fill();
-    }
+    FillAndOutline(p, fill, outline);
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
@@ -461,13 +463,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
             }
         }
     };
-    if (p.Mode() == pmCopy) {
-        fill();
-        outline();
-    } else {
-        outline();
-        fill();
-    }
+    FillAndOutline(p, fill, outline);
 }
 
 void TCanvas::FillRect(const TRect& r) {

@@ -2,6 +2,7 @@
 #include "pages/app/PreviewGrid.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include <string>
 
@@ -9,6 +10,17 @@
 
 namespace lw {
 namespace {
+
+// A cell the grid should show: column, row and text.
+struct tCell {
+    int Col, Row;
+    std::string Text;
+};
+
+// Each cell's text, the cell named where it differs.
+void ExpectCells(const TStringGrid& Grid, std::initializer_list<tCell> Cells) {
+    for (const tCell& C : Cells) EXPECT_EQ(Grid.Cells(C.Col, C.Row), C.Text) << "cell " << C.Col << "," << C.Row;
+}
 
 class PreviewGridTest : public lwtest::MainWindowTest {
 protected:
@@ -25,11 +37,7 @@ TEST_F(PreviewGridTest, HeadOfAFileInAGrid) {
     ASSERT_TRUE(PreviewFileInGrid(Write("long.txt", Long), Grid));
     EXPECT_EQ(Grid.RowCount(), 1002);
     EXPECT_EQ(Grid.ColCount(), 3);
-    EXPECT_EQ(Grid.Cells(1, 1001), "r1001");
-    EXPECT_EQ(Grid.Cells(0, 1001), "1001");
-    EXPECT_EQ(Grid.Cells(2, 1), "x");
-    EXPECT_EQ(Grid.Cells(1, 0), "1");
-    EXPECT_EQ(Grid.Cells(2, 0), "2");
+    ExpectCells(Grid, {{1, 1001, "r1001"}, {0, 1001, "1001"}, {2, 1, "x"}, {1, 0, "1"}, {2, 0, "2"}});
     EXPECT_EQ(Grid.FixedRows, 1);
     EXPECT_EQ(Grid.FixedCols, 1);
 
@@ -38,12 +46,7 @@ TEST_F(PreviewGridTest, HeadOfAFileInAGrid) {
     ASSERT_TRUE(PreviewFileInGrid(Write("short.txt", "a\t\"b\tc\"\n\nlast\t\tz"), Grid));
     EXPECT_EQ(Grid.RowCount(), 4);
     EXPECT_EQ(Grid.ColCount(), 4);
-    EXPECT_EQ(Grid.Cells(2, 1), "\"b");
-    EXPECT_EQ(Grid.Cells(3, 1), "c\"");
-    EXPECT_EQ(Grid.Cells(1, 2), "");
-    EXPECT_EQ(Grid.Cells(2, 2), "");
-    EXPECT_EQ(Grid.Cells(0, 2), "2");
-    EXPECT_EQ(Grid.Cells(3, 3), "z");
+    ExpectCells(Grid, {{2, 1, "\"b"}, {3, 1, "c\""}, {1, 2, ""}, {2, 2, ""}, {0, 2, "2"}, {3, 3, "z"}});
 
     // A missing file leaves the grid as it was.
     EXPECT_FALSE(PreviewFileInGrid(WorkFile("missing"), Grid));
@@ -73,10 +76,7 @@ TEST_F(PreviewGridTest, CROnlyLinesAndAWideFileBefore) {
     ASSERT_TRUE(PreviewFileInGrid(Write("cr.txt", "a\tb\rc\td\r\ne\r"), Grid));
     EXPECT_EQ(Grid.RowCount(), 4);
     EXPECT_EQ(Grid.ColCount(), 3);
-    EXPECT_EQ(Grid.Cells(1, 1), "a");
-    EXPECT_EQ(Grid.Cells(2, 2), "d");
-    EXPECT_EQ(Grid.Cells(1, 3), "e");
-    EXPECT_EQ(Grid.Cells(3, 1), "");
+    ExpectCells(Grid, {{1, 1, "a"}, {2, 2, "d"}, {1, 3, "e"}, {3, 1, ""}});
 }
 
 }  // namespace
