@@ -68,9 +68,7 @@ tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName
             Host.ProcessMessages();
         }
     }
-    if (!W.Commit())
-        return {tStatusCode::WriteError,
-                W.ErrorText() + (W.KeptPath().empty() ? std::string() : "; the result is kept as " + W.KeptPath())};
+    if (!W.Commit()) return {tStatusCode::WriteError, W.ErrorText()};
     return tStatus::Done();
 }
 
@@ -238,8 +236,7 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
     }
     if (!Put) {
         if (Opened && W.IsOpen()) W.Abandon();
-        Written = {tStatusCode::WriteError,
-                   W.ErrorText() + (W.KeptPath().empty() ? std::string() : "; the result is kept as " + W.KeptPath())};
+        Written = {tStatusCode::WriteError, W.ErrorText()};
         Written.Text =
             "Cannot write " + Target + ": " + Written.Text + (Options.Replace ? "; the source is unchanged." : ".");
         Host.Fail(Written);
@@ -306,8 +303,8 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
         Host.Fail(Changed);
         return Changed;
     }
-    tStatus W =
-        Compute_WriteTable(Variable, Target, Options.Interactive, Host, Options.Replace ? Guard.IdentityOf(Source) : nullptr);
+    tStatus W = Compute_WriteTable(Variable, Target, Options.Interactive, Host,
+                                   Options.Replace ? Guard.IdentityOf(Source) : nullptr);
     if (!W) {
         W.Text = "Cannot write " + Target + ": " + W.Text + (Options.Replace ? "; the source is unchanged." : ".");
         Host.Fail(W);

@@ -224,8 +224,7 @@ bool TMergePage::PutResult(const std::string& FN, AtomicFileWriter& writer, bool
         return false;
     }
     if (!put) {
-        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText() +
-                   (writer.KeptPath().empty() ? std::string() : "; the result is kept as " + writer.KeptPath()));
+        ReportFile("Cannot write file \"" + FN + "\". " + writer.ErrorText());
         return false;
     }
     return true;

@@ -382,10 +382,11 @@ TEST(ComputeTwoWriters, AReplacedSourceIsNotOverwritten) {
         EXPECT_NE(r.Status.Code, tStatusCode::Ok) << c.Operation;
         EXPECT_EQ(TempFolder::Read(f), host.OtherContent) << c.Operation;
         ASSERT_FALSE(host.Failures.empty()) << c.Operation;
-        // A new result is not written at all.
-        EXPECT_NE(host.Failures.back().find(replace ? "the result is kept as" : "changed while it was read; nothing written"),
-                  std::string::npos)
-            << host.Failures.back();
+        // A new result is not written at all; where the result went is said once.
+        const std::string& said = host.Failures.back();
+        const std::string kept = replace ? "the new result is kept as" : "changed while it was read; nothing written";
+        EXPECT_NE(said.find(kept), std::string::npos) << said;
+        EXPECT_EQ(said.find("kept as", said.find("kept as") + 1), std::string::npos) << said;
         EXPECT_FALSE(std::filesystem::exists(f + "_cpu")) << c.Operation;
     }
 }

@@ -421,9 +421,16 @@ TEST_F(MergePageTest, ReverseReplaceLeavesASourceAnotherWriterReplaced) {
     PostCallback(other);
     m.Button_RebuildClick(nullptr);
     EXPECT_EQ(ReadText(a), "other writer\r\n");
+    // The failure says once where the new result went.
+    const std::string kept = "the new result is kept as";
     bool reported = false;
-    for (int i = 0; i < f.Memo1.Lines.Count(); ++i)
-        if (f.Memo1.Lines[i].find("the result is kept as") != std::string::npos) reported = true;
+    for (int i = 0; i < f.Memo1.Lines.Count(); ++i) {
+        const std::string& line = f.Memo1.Lines[i];
+        const std::size_t at = line.find(kept);
+        if (at == std::string::npos) continue;
+        reported = true;
+        EXPECT_EQ(line.find("kept as", at + kept.size()), std::string::npos) << line;
+    }
     EXPECT_TRUE(reported);
 }
 
