@@ -5,11 +5,21 @@
 #                          manages the screen; fails when either cannot start
 #   desktop.sh stop DIR    stops what start started
 #   desktop.sh run CMD...  starts a desktop, runs CMD with DISPLAY set, stops it
+# One desktop per DIR at a time: DIR/lock is held by the desktop's Xvfb and
+# openbox while they run, and a second start on DIR (another test run in the
+# same build folder) waits until the first desktop has stopped; two runs on
+# one desktop would take each other's focus and menus, and the first one's
+# stop would end the second one's desktop.
 set -euo pipefail
 
 start() {
   local dir=$1 fifo n i
   mkdir -p "$dir"
+  exec 9>>"$dir/lock"
+  if ! flock -w "${LW_DESKTOP_WAIT:-1200}" 9; then
+    echo "desktop: another run's desktop on $dir did not stop" >&2
+    return 1
+  fi
   rm -f "$dir/display" "$dir/pids"
   command -v Xvfb >/dev/null || { echo "desktop: Xvfb is not installed (scripts/deps.sh)" >&2; return 1; }
   command -v openbox >/dev/null || { echo "desktop: openbox is not installed (scripts/deps.sh)" >&2; return 1; }
