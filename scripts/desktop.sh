@@ -56,15 +56,17 @@ start() {
 }
 
 stop() {
-  local dir=$1 pid
+  local dir=$1 pid pids
   [ -f "$dir/pids" ] || return 0
-  # openbox first, then the server.
-  for pid in $(tac "$dir/pids"); do
+  # openbox first, then the server. The files go before them: once both
+  # have ended, the next start on DIR may write its own.
+  pids=$(tac "$dir/pids")
+  rm -f "$dir/pids" "$dir/display"
+  for pid in $pids; do
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     kill -9 "$pid" 2>/dev/null || true
   done
-  rm -f "$dir/pids" "$dir/display"
 }
 
 case "${1:-}" in
