@@ -15,12 +15,23 @@ set -euo pipefail
 start() {
   local dir=$1 fifo n i
   mkdir -p "$dir"
+  # Started again by the run that started it (ctest --repeat repeats the
+  # fixture's start too): the desktop it has is the one to use.
+  if [ "$(cat "$dir/owner" 2>/dev/null)" = "$PPID" ] && [ -f "$dir/display" ] &&
+    DISPLAY=$(cat "$dir/display") xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    echo "desktop: Xvfb and openbox on $(cat "$dir/display"), as started before"
+    return 0
+  fi
+  # One left by a run that has ended without stopping it goes first.
+  if [ -f "$dir/owner" ] && ! kill -0 "$(cat "$dir/owner")" 2>/dev/null; then
+    stop "$dir"
+  fi
   exec 9>>"$dir/lock"
   if ! flock -w "${LW_DESKTOP_WAIT:-1200}" 9; then
     echo "desktop: another run's desktop on $dir did not stop" >&2
     return 1
   fi
-  rm -f "$dir/display" "$dir/pids"
+  rm -f "$dir/display" "$dir/pids" "$dir/owner"
   command -v Xvfb >/dev/null || { echo "desktop: Xvfb is not installed (scripts/deps.sh)" >&2; return 1; }
   command -v openbox >/dev/null || { echo "desktop: openbox is not installed (scripts/deps.sh)" >&2; return 1; }
   # Xvfb picks a free display and writes its number once it accepts clients.
@@ -43,6 +54,7 @@ start() {
   # openbox manages the screen once the root window names it.
   for ((i = 0; i < 200; i++)); do
     if DISPLAY=":$n" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      echo "$PPID" >"$dir/owner"
       echo ":$n" >"$dir/display"
       echo "desktop: Xvfb and openbox on :$n"
       return 0
@@ -61,7 +73,7 @@ stop() {
   # openbox first, then the server. The files go before them: once both
   # have ended, the next start on DIR may write its own.
   pids=$(tac "$dir/pids")
-  rm -f "$dir/pids" "$dir/display"
+  rm -f "$dir/pids" "$dir/display" "$dir/owner"
   for pid in $pids; do
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
