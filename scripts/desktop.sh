@@ -5,12 +5,33 @@
 #                          manages the screen; fails when either cannot start
 #   desktop.sh stop DIR    stops what start started
 #   desktop.sh run CMD...  starts a desktop, runs CMD with DISPLAY set, stops it
+# One desktop per DIR at a time: DIR/lock is held by the desktop's Xvfb and
+# openbox while they run, and a second start on DIR (another test run in the
+# same build folder) waits until the first desktop has stopped; two runs on
+# one desktop would take each other's focus and menus, and the first one's
+# stop would end the second one's desktop.
 set -euo pipefail
 
 start() {
   local dir=$1 fifo n i
   mkdir -p "$dir"
-  rm -f "$dir/display" "$dir/pids"
+  # Started again by the run that started it (ctest --repeat repeats the
+  # fixture's start too): the desktop it has is the one to use.
+  if [ "$(cat "$dir/owner" 2>/dev/null)" = "$PPID" ] && [ -f "$dir/display" ] &&
+    DISPLAY=$(cat "$dir/display") xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    echo "desktop: Xvfb and openbox on $(cat "$dir/display"), as started before"
+    return 0
+  fi
+  # One left by a run that has ended without stopping it goes first.
+  if [ -f "$dir/owner" ] && ! kill -0 "$(cat "$dir/owner")" 2>/dev/null; then
+    stop "$dir"
+  fi
+  exec 9>>"$dir/lock"
+  if ! flock -w "${LW_DESKTOP_WAIT:-1200}" 9; then
+    echo "desktop: another run's desktop on $dir did not stop" >&2
+    return 1
+  fi
+  rm -f "$dir/display" "$dir/pids" "$dir/owner"
   command -v Xvfb >/dev/null || { echo "desktop: Xvfb is not installed (scripts/deps.sh)" >&2; return 1; }
   command -v openbox >/dev/null || { echo "desktop: openbox is not installed (scripts/deps.sh)" >&2; return 1; }
   # Xvfb picks a free display and writes its number once it accepts clients.
@@ -33,6 +54,7 @@ start() {
   # openbox manages the screen once the root window names it.
   for ((i = 0; i < 200; i++)); do
     if DISPLAY=":$n" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      echo "$PPID" >"$dir/owner"
       echo ":$n" >"$dir/display"
       echo "desktop: Xvfb and openbox on :$n"
       return 0
@@ -46,15 +68,17 @@ start() {
 }
 
 stop() {
-  local dir=$1 pid
+  local dir=$1 pid pids
   [ -f "$dir/pids" ] || return 0
-  # openbox first, then the server.
-  for pid in $(tac "$dir/pids"); do
+  # openbox first, then the server. The files go before them: once both
+  # have ended, the next start on DIR may write its own.
+  pids=$(tac "$dir/pids")
+  rm -f "$dir/pids" "$dir/display" "$dir/owner"
+  for pid in $pids; do
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     kill -9 "$pid" 2>/dev/null || true
   done
-  rm -f "$dir/pids" "$dir/display"
 }
 
 case "${1:-}" in

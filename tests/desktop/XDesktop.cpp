@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,14 +29,19 @@ namespace {
 
 Display* D(void* x) { return static_cast<Display*>(x); }
 
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+// A user's input has gaps: a press and its release, one key and the next
+// lie apart. It paces what is sent; no test relies on it for a state (each
+// waits for the state it needs).
+void Pace() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 
 }  // namespace
 
 TXDesktop::TXDesktop() = default;
 
 TXDesktop::~TXDesktop() {
-    if (x_) XCloseDisplay(D(x_));
+    if (!x_) return;
+    if (probe_) XDestroyWindow(D(x_), probe_);
+    XCloseDisplay(D(x_));
 }
 
 bool TXDesktop::Open(const std::string& display) {
@@ -249,28 +255,28 @@ std::string TXDesktop::DescribeAll() {
 void TXDesktop::MoveTo(int x, int y) {
     XTestFakeMotionEvent(D(x_), -1, x, y, CurrentTime);
     XFlush(D(x_));
-    Settle();
+    Pace();
 }
 
 void TXDesktop::Click(int x, int y, int button) {
     MoveTo(x, y);
     XTestFakeButtonEvent(D(x_), unsigned(button), True, CurrentTime);
     XFlush(D(x_));
-    Settle();
+    Pace();
     XTestFakeButtonEvent(D(x_), unsigned(button), False, CurrentTime);
     XFlush(D(x_));
-    Settle();
+    Pace();
 }
 
 void TXDesktop::Drag(int x1, int y1, int x2, int y2) {
     MoveTo(x1, y1);
     XTestFakeButtonEvent(D(x_), 1, True, CurrentTime);
     XFlush(D(x_));
-    Settle();
+    Pace();
     for (int i = 1; i <= 8; ++i) MoveTo(x1 + (x2 - x1) * i / 8, y1 + (y2 - y1) * i / 8);
     XTestFakeButtonEvent(D(x_), 1, False, CurrentTime);
     XFlush(D(x_));
-    Settle();
+    Pace();
 }
 
 void TXDesktop::Key(const std::string& combo) {
@@ -292,10 +298,10 @@ void TXDesktop::Key(const std::string& combo) {
     }
     for (KeyCode c : codes) XTestFakeKeyEvent(D(x_), c, True, CurrentTime);
     XFlush(D(x_));
-    Settle();
+    Pace();
     for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(D(x_), *it, False, CurrentTime);
     XFlush(D(x_));
-    Settle();
+    Pace();
 }
 
 void TXDesktop::Type(const std::string& text) {
@@ -321,7 +327,7 @@ void TXDesktop::AskManager(XWin w, const char* type, long first, long second) {
     e.xclient.data.l[1] = second;
     XSendEvent(D(x_), root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(D(x_));
-    Settle();
+    Pace();
 }
 
 void TXDesktop::AskClose(XWin w) { AskManager(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
@@ -343,13 +349,54 @@ bool TXDesktop::WaitFor(const std::function<bool()>& pred, int ms) {
     return true;
 }
 
+// The window manager's answer to _NET_REQUEST_FRAME_EXTENTS, which it gives
+// on the asking window itself (here one that is never mapped): once it is
+// there, the window manager has handled every event it had before.
+bool TXDesktop::ManagerAnswers(int ms) {
+    if (!probe_) probe_ = XCreateSimpleWindow(D(x_), root_, -10, -10, 1, 1, 0, 0, 0);
+    XDeleteProperty(D(x_), probe_, A("_NET_FRAME_EXTENTS"));
+    XSync(D(x_), False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe_;
+    e.xclient.message_type = A("_NET_REQUEST_FRAME_EXTENTS");
+    e.xclient.format = 32;
+    XSendEvent(D(x_), root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(D(x_));
+    return WaitFor([&] { return !Longs(probe_, "_NET_FRAME_EXTENTS").empty(); }, ms);
+}
+
+bool TXDesktop::CaughtUp(int ms) {
+    for (int round = 0; round < 2; ++round) {
+        if (!pid_)
+            for (int turn = 0; turn < 2; ++turn)
+                if (!OnGui([] { return true; }, ms)) return false;
+        if (!ManagerAnswers(ms)) return false;
+    }
+    return true;
+}
+
+bool TXDesktop::WaitPlaced(XWin w, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto left = [&] {
+        return int(std::max<long long>(
+            1, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
+    };
+    if (!WaitFor([&] { return Mapped(w) && Longs(w, "_NET_FRAME_EXTENTS").size() == 4; }, ms)) return false;
+    for (;;) {
+        const TXRect before = Frame(w);
+        if (!CaughtUp(left())) return false;
+        const TXRect after = Frame(w);
+        if (Mapped(w) && after.X == before.X && after.Y == before.Y && after.W == before.W && after.H == before.H)
+            return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+    }
+}
+
 XWin TXDesktop::WaitTitled(const std::string& title, int ms) {
     XWin w = 0;
     WaitFor([&] { return (w = Titled(title)) && Mapped(w); }, ms);
-    if (w && !Mapped(w)) w = 0;
-    // The window manager places and focuses a new window just after it maps.
-    if (w) Settle();
-    return w;
+    return w && WaitPlaced(w, ms) ? w : 0;
 }
 
 XWin TXDesktop::WaitNew(const std::set<XWin>& before, int ms) {
@@ -361,8 +408,7 @@ XWin TXDesktop::WaitNew(const std::set<XWin>& before, int ms) {
             return false;
         },
         ms);
-    if (found) Settle();
-    return found;
+    return found && WaitPlaced(found, ms) ? found : 0;
 }
 
 namespace {

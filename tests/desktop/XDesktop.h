@@ -95,12 +95,27 @@ public:
     // The window manager asked to maximise w, as its maximise button asks.
     void Maximize(XWin w);
 
-    // ---- waiting: polls pred every 10 ms for at most ms
-    static bool WaitFor(const std::function<bool()>& pred, int ms = 5000);
-    // Once a window with this title is mapped (0 after ms).
-    XWin WaitTitled(const std::string& title, int ms = 5000);
-    // The first managed window of ours, mapped, not in before.
-    XWin WaitNew(const std::set<XWin>& before, int ms = 5000);
+    // ---- waiting for a state, never for a time: each wait ends once the
+    // state is there; ms only guards against a hang (a loaded machine may
+    // take long to get there).
+    static constexpr int kGuard = 30000;
+    // Polls pred every 10 ms for at most ms.
+    static bool WaitFor(const std::function<bool()>& pred, int ms = kGuard);
+    // Once the window manager, and the program whose windows are looked at
+    // when it is this process, have handled everything sent before now:
+    // what the program has queued is flushed (two turns of its loop), and a
+    // request the window manager answers on a window of the test's own
+    // comes back (it handles its events in order); twice, so that what the
+    // first round made either of them do is handled too. False when the
+    // window manager did not answer within ms.
+    bool CaughtUp(int ms = kGuard);
+    // Once w is mapped, framed by the window manager and its frame stays
+    // where it is over a round of CaughtUp (false after ms).
+    bool WaitPlaced(XWin w, int ms = kGuard);
+    // Once a window with this title is mapped and placed (0 after ms).
+    XWin WaitTitled(const std::string& title, int ms = kGuard);
+    // The first managed window of ours, mapped and placed, not in before.
+    XWin WaitNew(const std::set<XWin>& before, int ms = kGuard);
     std::set<XWin> Windows();
 
 private:
@@ -108,10 +123,11 @@ private:
     void AskManager(XWin w, const char* type, long first, long second);
     std::vector<unsigned long> Longs(XWin w, const char* prop);
     XWin ManagedAncestor(XWin w);
+    bool ManagerAnswers(int ms);
     void* x_ = nullptr;  // the Display
     XWin root_ = 0;
+    XWin probe_ = 0;         // never mapped: the window manager's answers land on it
     unsigned long pid_ = 0;  // 0: this process
-    
 };
 
 // Runs fn on the program's thread (inside whatever event loop runs there;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,9 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fcntl.h>
@@ -79,7 +80,7 @@ public:
     // (a window mapped, raised, given the keys) may take at most: only a
     // guard, each wait ends as the state is there, and a busy machine may
     // be slow to get there.
-    static constexpr int kSettled = 30000;
+    static constexpr int kSettled = TXDesktop::kGuard;
     const char* Platform() const override { return "xcb"; }
     void SetUp() override {
         const std::string display = DesktopDisplay();
@@ -90,7 +91,13 @@ public:
         ::setenv("DISPLAY", display.c_str(), 1);
         ScreenWindowsTest::SetUp();
         SetAnswerer({});  // every box is shown on the screen
+        keys_ = new TKeysSeen(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(keys_);
     }
+
+    // The key releases the program has had so far: a key sent through the
+    // server has reached the program once its release has.
+    int KeysSeen() const { return keys_->Releases; }
 
     // The X window of a form (0 when it has none on the screen).
     static XWin XOf(const TComponent* f) {
@@ -141,7 +148,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettled);
         while (!(x_.Focus() == w && x_.CoveredBy(w) == 0) && std::chrono::steady_clock::now() < end) {
             x_.Activate(w);
-            TXDesktop::WaitFor([&] { return x_.Focus() == w && x_.CoveredBy(w) == 0; }, 300);
+            x_.CaughtUp();
         }
         ASSERT_EQ(x_.Focus(), w) << x_.DescribeAll();
     }
@@ -207,7 +214,7 @@ public:
                 return false;
             },
             kSettled);
-        TXDesktop::WaitFor([] { return false; }, 50);
+        if (w) x_.WaitPlaced(w);
         ExpectOpenedOver(w, opener, keys, centred);
         return w;
     }
@@ -284,8 +291,11 @@ public:
         EXPECT_TRUE(settled) << "the program does not know where " << x_.Describe(w) << " is";
         return r;
     }
-    // A point of a form's client area (its canvas) on the screen.
-    static QPoint OnScreen(const TForm* f, int x, int y) {
+    // A point of a form's client area (its canvas) on the screen, once the
+    // program knows where the window manager put the form's window w (as
+    // OnScreenOf). On the driver thread.
+    QPoint OnScreen(const TForm* f, XWin w, int x, int y) {
+        OnScreenOf(f, w);
         return *OnGui([f, x, y] {
             const TPoint p = f->ClientToScreen({x, y});
             return QPoint(p.X, p.Y);
@@ -311,6 +321,27 @@ public:
     }
 
     TXDesktop x_;
+
+private:
+    // Counts each key release once, however many widgets it passes.
+    class TKeysSeen : public QObject {
+    public:
+        using QObject::QObject;
+        std::atomic<int> Releases{0};
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyRelease) {
+                const auto* k = static_cast<QKeyEvent*>(e);
+                const std::pair<int, unsigned long long> id{k->key(), k->timestamp()};
+                if (id != last_) ++Releases;
+                last_ = id;
+            }
+            return false;
+        }
+
+    private:
+        std::pair<int, unsigned long long> last_{0, 0};
+    };
+    QPointer<TKeysSeen> keys_;
 };
 
 // Windows that only show output never take the keyboard; the busy and
@@ -344,12 +375,12 @@ TEST_F(Desktop, EveryWindowOfTheScreenCheckComesUpOverTheMainWindowAndGivesItBac
         SetAnswerer(HeadlessAnswer);
         AsUser([&] {
             x_.AskClose(w);
-            x_.WaitFor([&] { return !x_.Mapped(w); }, 2000);
+            x_.CaughtUp();  // closed, or refused
         });
         if (f->Visible()) f->Close();  // the windows that refuse the close button
         Tick();
         AsUser([&] {
-            x_.WaitFor([&] { return !x_.Mapped(w); }, 2000);
+            x_.WaitFor([&] { return !x_.Mapped(w); });
             // Whatever the case left open over the main window goes first.
             for (XWin o : x_.Stacking())
                 if (o != mainX && x_.Mapped(o)) x_.AskClose(o);
@@ -427,12 +458,16 @@ TEST_F(Desktop, TheProfileViewersBoxesAreTheViewersOwn) {
     const std::string exported = WorkFile("exported.txt");
     const std::string notAProfile = WorkFile("not-a-profile.txt");
     WriteText(notAProfile, "pos\tvalue\r\n1\t10\r\n");
-    // A right click on the chart's left axis opens the axis pop-up.
-    const QPoint axis = *OnGui([v] {
-        const TRect r = v->Chart1->ChartRect();
-        const TPoint at = v->Chart1->ClientToScreen({r.Left - 10, (r.Top + r.Bottom) / 2});
-        return QPoint(at.X, at.Y);
-    });
+    // A right click on the chart's left axis opens the axis pop-up: where
+    // the axis lies once the program knows where the viewer is.
+    auto axis = [&] {
+        OnScreenOf(v, p);
+        return *OnGui([v] {
+            const TRect r = v->Chart1->ChartRect();
+            const TPoint at = v->Chart1->ClientToScreen({r.Left - 10, (r.Top + r.Bottom) / 2});
+            return QPoint(at.X, at.Y);
+        });
+    };
     // One window on the way: typed into (over a parameter dialog's field
     // when Field names one), then answered with Key.
     struct TStep {
@@ -478,7 +513,8 @@ TEST_F(Desktop, TheProfileViewersBoxesAreTheViewersOwn) {
          "Enter new scaling value (e.g. \"auto\" or \"-5,5\" for manual min/max"},
         {"The axis pop-up's Scaling",
          [&] {
-             x_.Click(axis.x(), axis.y(), 3);
+             const QPoint at = axis();
+             x_.Click(at.x(), at.y(), 3);
              ClickPopup({"Scaling"});
          },
          {{"", "Escape"}},
@@ -552,9 +588,9 @@ TEST_F(Desktop, TheHistogramOfTheScatterPlotsAxisMenuComesUpOverThePlot) {
     plot->SetBounds(200, 150, 700, 600);
     Tick();
     const XWin p = XOf(plot);
-    const QPoint axis = OnScreen(plot, 35, 54);
     AsUser([&] {
         BringUp(p);
+        const QPoint axis = OnScreen(plot, p, 35, 54);
         x_.Click(axis.x(), axis.y(), 3);
         Opens(p, [&] { ClickPopup({"&Histogram"}); }, true, false);
     });
@@ -570,14 +606,17 @@ TEST_F(Desktop, TheLogWindowOpensOverTheScatterPlotWithoutTakingItsKeys) {
     Tick();
     ASSERT_EQ(LogWindow, nullptr);
     const XWin p = XOf(plot);
-    const QPoint a = OnScreen(plot, 120, 120), b = OnScreen(plot, 400, 400);
     AsUser([&] {
         BringUp(p);
+        const QPoint a = OnScreen(plot, p, 120, 120), b = OnScreen(plot, p, 400, 400);
         const XWin log = Opens(p, [&] { x_.Drag(a.x(), a.y(), b.x(), b.y()); }, false, false);
         EXPECT_EQ(x_.Focus(), p) << x_.DescribeAll();
+        const int seen = KeysSeen();
         x_.Key("x");
         x_.Key("shift+A");
-        TXDesktop::WaitFor([] { return false; }, 300);
+        // Three releases: x, A, Shift.
+        ASSERT_TRUE(TXDesktop::WaitFor([&] { return KeysSeen() >= seen + 3; })) << "the keys did not arrive";
+        x_.CaughtUp();
         EXPECT_EQ(x_.Focus(), p) << x_.DescribeAll();
         EXPECT_TRUE(x_.Mapped(log));
     });
@@ -600,7 +639,7 @@ TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
             x_.AskClose(w);
             x_.Activate(w);
             x_.Key("alt+F4");
-            TXDesktop::WaitFor([] { return false; }, 300);
+            x_.CaughtUp();  // the window manager's closes sent, the program's answer given
             EXPECT_TRUE(x_.Mapped(w)) << x_.DescribeAll();
         });
         EXPECT_TRUE(f->Visible());
@@ -704,7 +743,7 @@ TEST_F(Desktop, ViewersOpenedOneAfterAnotherAreOffsetAndTheBusyWindowIsCentred) 
         viewers.push_back(XOf(v));
         AsUser([&] {
             ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(viewers.back()); }));
-            TXDesktop::WaitFor([] { return false; }, 300);  // framed by the window manager
+            ASSERT_TRUE(x_.WaitPlaced(viewers.back())) << x_.DescribeAll();
         });
     }
     TForm* busy = nullptr;
@@ -723,7 +762,7 @@ TEST_F(Desktop, ViewersOpenedOneAfterAnotherAreOffsetAndTheBusyWindowIsCentred) 
     const XWin w = XOf(busy);
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
-        TXDesktop::WaitFor([] { return false; }, 300);
+        ASSERT_TRUE(x_.WaitPlaced(w)) << x_.DescribeAll();
         const TXRect f = x_.Frame(w), m = x_.Frame(mainX);
         EXPECT_LE(std::abs(f.CX() - m.CX()) + std::abs(f.CY() - m.CY()), 30)
             << x_.Describe(w) << " not centred on " << x_.Describe(mainX);
@@ -758,7 +797,7 @@ TEST_F(Desktop, TheTableEditorsSortMenuOpensAtItsButton) {
         EXPECT_LE(std::abs(menu.left() - button.left()), 4) << menu.left() << " for a button at " << button.left();
         EXPECT_LE(std::abs(menu.top() - button.bottom()), 12) << menu.top() << " for a button ending at " << button.bottom();
         x_.Key("Escape");
-        TXDesktop::WaitFor([] { return !*OnGui([] { return QApplication::activePopupWidget() != nullptr; }); }, 2000);
+        TXDesktop::WaitFor([] { return !*OnGui([] { return QApplication::activePopupWidget() != nullptr; }); });
     });
     // Nothing of it left open for the next window.
     if (QWidget* m = QApplication::activePopupWidget()) m->close();
@@ -785,25 +824,18 @@ TEST_F(Desktop, TheScatterPlotsSaveDialogAsksBeforeItReplacesTheTable) {
         ASSERT_TRUE(dialog) << x_.DescribeAll();
         x_.Key("ctrl+a");
         x_.Type(table);
-        // The completion list that opens as the name is typed: Esc closes it
-        // (and only it) once it is there.
-        if (TXDesktop::WaitFor([] { return PopupOpen(); }, 1500)) {
-            x_.Key("Escape");
-            TXDesktop::WaitFor([] { return !PopupOpen(); }, 2000);
-        }
+        // Return again while a completion list, opening as the name is
+        // typed, takes it.
         shown = x_.Windows();
-        x_.Key("Return");
+        CloseWithKey(dialog, "Return");
         const XWin box = NewWindow(shown);
         ExpectOpenedOver(box, dialog);
         x_.Key("Escape");
-        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); }, 2000));
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); }));
         EXPECT_TRUE(x_.Mapped(dialog)) << "the dialog closed";
         // The keys back in the dialog, then Esc closes it.
-        x_.WaitFor([&] { return x_.Focus() == dialog; }, 2000);
-        for (int i = 0; i < 3 && x_.Mapped(dialog); ++i) {
-            x_.Key("Escape");
-            x_.WaitFor([&] { return !x_.Mapped(dialog); }, 2000);
-        }
+        x_.WaitFor([&] { return x_.Focus() == dialog; });
+        CloseWithKey(dialog, "Escape");
     });
     EXPECT_EQ(TempDir::Read(table), before);
 }
@@ -856,12 +888,9 @@ TEST_F(Desktop, AFileDialogGoesOnAnsweringWhenANamedPipesNameIsTyped) {
         ASSERT_TRUE(dialog) << x_.DescribeAll();
         x_.Key("ctrl+a");
         x_.Type(pipe);
-        if (TXDesktop::WaitFor([] { return PopupOpen(); }, 1500)) {
-            x_.Key("Escape");  // the completion list
-            TXDesktop::WaitFor([] { return !PopupOpen(); }, 2000);
-        }
-        x_.Key("Escape");
-        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(dialog); }, 4000)) << "the dialog stopped answering";
+        // Esc again while a completion list takes it.
+        CloseWithKey(dialog, "Escape");
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(dialog); })) << "the dialog stopped answering";
     });
     done = true;
     rescue.join();
@@ -929,13 +958,11 @@ TEST_F(Desktop, TheSamePictureCopiedAgainTakesTheClipboardBackFromAnotherProgram
     auto* v = dynamic_cast<TProfileViewer*>(OpenCase("TProfileViewer"));
     ASSERT_TRUE(v);
     const XWin p = XOf(v);
-    const QPoint camera = *OnGui([v] {
-        auto* w = static_cast<QWidget*>(ScreenWidget(&v->Win->TB_Camera));
-        return w ? w->mapToGlobal(w->rect().center()) : QPoint(-1, -1);
-    });
-    ASSERT_GE(camera.x(), 0);
     AsUser([&] {
         BringUp(p);
+        const QRect button = OnScreenOf(&v->Win->TB_Camera, p);
+        ASSERT_FALSE(button.isEmpty());
+        const QPoint camera = button.center();
         x_.Click(camera.x(), camera.y());
         EXPECT_TRUE(TXDesktop::WaitFor([] { return ClipboardTargets().find("image/") != std::string::npos; }))
             << ClipboardTargets();
@@ -984,8 +1011,8 @@ void ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(Desktop& t, TForm* f, XWin 
     ASSERT_TRUE(TXDesktop::WaitFor([&] { return x.Frame(w).Intersects(o) && x.Frame(w).X >= o.CX() - 30; }))
         << x.DescribeAll();
     auto expectAbove = [&](const char* after) {
-        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x.Focus() == opener; }, 2000)) << after << "\n" << x.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's restacking
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x.Focus() == opener; })) << after << "\n" << x.DescribeAll();
+        x.CaughtUp();  // the window manager's restacking, and the program's answer to it
         EXPECT_TRUE(x.Frame(w).Intersects(x.Frame(opener))) << after;
         EXPECT_EQ(x.CoveredBy(w), 0u) << after << ": " << x.Describe(w) << " went under "
                                       << x.Describe(x.CoveredBy(w)) << "\n" << x.DescribeAll();
@@ -1003,12 +1030,14 @@ void ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(Desktop& t, TForm* f, XWin 
 
 // What Ctrl+R pressed in a scatter plot that has the keys brings: its
 // ratio view, mapped, and the window of ours that came with it (the box of
-// the skipped points), 0 when none came within boxWait ms.
+// the skipped points), 0 when none came. The handler shows the view and
+// then the box in one go: once the program's thread runs something else,
+// the box is up (its loop runs) or the handler has ended without one.
 struct TRatioViewShown {
     TBrindle_RatioView* View = nullptr;
     XWin Window = 0, Box = 0;
 };
-void OpenRatioView(Desktop& t, int boxWait, TRatioViewShown& shown) {
+void OpenRatioView(Desktop& t, TRatioViewShown& shown) {
     TXDesktop& x = t.x_;
     const auto before = x.Windows();
     x.Key("ctrl+r");
@@ -1016,11 +1045,14 @@ void OpenRatioView(Desktop& t, int boxWait, TRatioViewShown& shown) {
         << x.DescribeAll();
     ASSERT_TRUE(TXDesktop::WaitFor([&] { return (shown.Window = t.XOf(shown.View)) != 0 && x.Mapped(shown.Window); }))
         << x.DescribeAll();
-    TXDesktop::WaitFor([&] {
+    if (!*OnGui([] { return QApplication::activeModalWidget() != nullptr; })) return;
+    ASSERT_TRUE(TXDesktop::WaitFor([&] {
         for (XWin n : x.Stacking())
             if (!before.count(n) && n != shown.Window && x.Mapped(n)) return (shown.Box = n) != 0;
         return false;
-    }, boxWait);
+    })) << "the box is not shown\n"
+        << x.DescribeAll();
+    ASSERT_TRUE(x.WaitPlaced(shown.Box)) << x.DescribeAll();
 }
 
 // Ctrl+R in the scatter plot opens its ratio view (its "data points
@@ -1036,11 +1068,11 @@ TEST_F(Desktop, TheRatioViewOfTheScatterPlotStaysAboveThePlotWhenThePlotIsClicke
         BringUp(p);
         TRatioViewShown shown;
         // The box of the skipped points (the plot's caption), when there is one.
-        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, 1000, shown));
+        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, shown));
         TBrindle_RatioView* view = shown.View;
         const XWin r = shown.Window, box = shown.Box;
         if (box) {
-            TXDesktop::WaitFor([&] { return x_.Focus() == box; }, 2000);
+            TXDesktop::WaitFor([&] { return x_.Focus() == box; });
             x_.Key("Return");
             ASSERT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
         }
@@ -1073,7 +1105,7 @@ TEST_F(Desktop, TheRatioViewComesUpOverTheScatterPlotAfterItsSkippedPointsBox) {
     AsUser([&] {
         BringUp(p);
         TRatioViewShown shown;
-        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, 5000, shown));
+        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, shown));
         const XWin r = shown.Window, box = shown.Box;
         ExpectOpenedOver(box, p);
         ExpectOwnedBy(box, p);
@@ -1081,8 +1113,8 @@ TEST_F(Desktop, TheRatioViewComesUpOverTheScatterPlotAfterItsSkippedPointsBox) {
         x_.Key("Return");
         ASSERT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
         ExpectOwnedBy(r, p);
-        TXDesktop::WaitFor([&] { return x_.CoveredBy(r) == 0; }, 2000);
-        TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's restacking
+        TXDesktop::WaitFor([&] { return x_.CoveredBy(r) == 0; });
+        x_.CaughtUp();  // the window manager's restacking, and the program's answer to it
         EXPECT_TRUE(x_.Mapped(r));
         EXPECT_EQ(x_.CoveredBy(r), 0u) << x_.Describe(r) << " covered by " << x_.Describe(x_.CoveredBy(r)) << "\n"
                                        << x_.DescribeAll();
@@ -1091,7 +1123,7 @@ TEST_F(Desktop, TheRatioViewComesUpOverTheScatterPlotAfterItsSkippedPointsBox) {
             << x_.Describe(r) << " lies under " << x_.Describe(p) << "\n"
             << x_.DescribeAll();
         // The keys back in the plot, whose Ctrl+R opened the box.
-        TXDesktop::WaitFor([&] { return x_.Focus() == p; }, 2000);
+        TXDesktop::WaitFor([&] { return x_.Focus() == p; });
         EXPECT_EQ(x_.Focus(), p) << x_.DescribeAll();
         x_.AskClose(r);
         EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(r); }));
@@ -1107,7 +1139,7 @@ TEST_F(Desktop, TwoScatterPlotsOpenedOneAfterAnotherFromTheDataViewLieOffset) {
     const XWin a = XOf(first);
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(a); })) << x_.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 300);  // framed by the window manager
+        ASSERT_TRUE(x_.WaitPlaced(a)) << x_.DescribeAll();
     });
     TForm* second = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
     ASSERT_TRUE(second);
@@ -1115,7 +1147,7 @@ TEST_F(Desktop, TwoScatterPlotsOpenedOneAfterAnotherFromTheDataViewLieOffset) {
     const XWin b = XOf(second);
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(b); })) << x_.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 300);
+        ASSERT_TRUE(x_.WaitPlaced(b)) << x_.DescribeAll();
         EXPECT_TRUE(x_.Mapped(a));
         const TXRect fa = x_.Frame(a), fb = x_.Frame(b);
         EXPECT_FALSE(fa.X == fb.X && fa.Y == fb.Y) << x_.Describe(a) << " and " << x_.Describe(b) << " on one spot";
@@ -1205,17 +1237,24 @@ TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
         TShown s;
         AsUser([&] {
             ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
-            // Until the window and its picture have settled.
-            TShown last;
-            for (int i = 0; i < 20; ++i) {
-                TXDesktop::WaitFor([] { return false; }, 250);
+            // Until the window, its surface and its picture stay as they
+            // are over a round trip.
+            ASSERT_TRUE(x_.WaitPlaced(w)) << x_.DescribeAll();
+            auto rectOf = [](const TShown& at) {
+                return TXRect{at.Surface.x(), at.Surface.y(), at.Surface.width(), at.Surface.height()};
+            };
+            std::vector<unsigned> pic;
+            s = shown(plot);
+            ASSERT_TRUE(TXDesktop::WaitFor([&] {
+                const TShown last = s;
+                const std::vector<unsigned> before = x_.Picture(rectOf(last));
+                x_.CaughtUp();
                 s = shown(plot);
-                if (i > 0 && s.Surface == last.Surface && s.Width == last.Width && s.Height == last.Height) break;
-                last = s;
-            }
+                pic = x_.Picture(rectOf(s));
+                return s.Surface == last.Surface && s.Width == last.Width && s.Height == last.Height && pic == before;
+            })) << "the plot does not settle";
             ASSERT_FALSE(s.Surface.isEmpty());
-            const TXRect r{s.Surface.x(), s.Surface.y(), s.Surface.width(), s.Surface.height()};
-            const std::vector<unsigned> pic = x_.Picture(r);
+            const TXRect r = rectOf(s);
             ASSERT_EQ(pic.size(), std::size_t(r.W) * std::size_t(r.H));
             int left = r.W, top = r.H, right = -1, bottom = -1;
             for (int y = 0; y < r.H; ++y)
@@ -1282,8 +1321,8 @@ TEST_F(Desktop, TheScatterPlotsSquareFillsItsSurfaceAtTheSizeItOpensAt) {
     const XWin big = XOf(again);
     AsUser([&] {
         x_.Maximize(big);
-        TXDesktop::WaitFor([&] { return x_.Client(big).W > 1200; }, 3000);
-        TXDesktop::WaitFor([] { return false; }, 1000);  // what the plot then does
+        TXDesktop::WaitFor([&] { return x_.Client(big).W > 1200; });
+        x_.WaitPlaced(big);  // and what the plot then does
         EXPECT_GT(x_.Client(big).W, 1200) << x_.Describe(big);
         const std::vector<std::string> st = x_.NetState(big);
         EXPECT_TRUE(std::find(st.begin(), st.end(), "_NET_WM_STATE_MAXIMIZED_HORZ") != st.end()) << x_.Describe(big);
@@ -1312,8 +1351,8 @@ TEST_F(Desktop, AWindowLargerThanTheScreenOpensWithItsWholeFrameOnIt) {
     const XWin w = XOf(v);
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
-        TXDesktop::WaitFor([&] { return x_.Client(w).Y > x_.Frame(w).Y; }, 2000);
-        TXDesktop::WaitFor([] { return false; }, 300);
+        // Framed, and the program's answer to the frame given.
+        ASSERT_TRUE(x_.WaitPlaced(w)) << x_.DescribeAll();
         ExpectFrameOnTheScreen(w);
     });
     v->Hide();
@@ -1335,7 +1374,7 @@ TEST_F(Desktop, TheTwoGroupWindowShowsTheDemoReportWholeAtItsOpeningSize) {
     TXRect opened;
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << x_.DescribeAll();
-        TXDesktop::WaitFor([] { return false; }, 300);
+        ASSERT_TRUE(x_.WaitPlaced(w)) << x_.DescribeAll();
         opened = x_.Client(w);
         ExpectFrameOnTheScreen(w);
         BringUp(w);
@@ -1345,7 +1384,7 @@ TEST_F(Desktop, TheTwoGroupWindowShowsTheDemoReportWholeAtItsOpeningSize) {
     AsUser([&] {
         ClickPopup({"Gaussian <=> Random"});
         ASSERT_TRUE(x_.WaitFor([&] { return OnGui([&] { return d.TwoUnpaired_SG1.RowCount() == 20; }) == true; }));
-        TXDesktop::WaitFor([] { return false; }, 300);
+        x_.CaughtUp();  // whatever the report asks of the window done
         EXPECT_EQ(x_.Client(w).W, opened.W) << x_.Describe(w);
         EXPECT_EQ(x_.Client(w).H, opened.H) << x_.Describe(w);
     });
@@ -1400,7 +1439,7 @@ TEST_F(Desktop, AWindowAtTheScreensCornerShowsItsTitleBarAndKeepsItsPlace) {
     const XWin w = XOf(v);
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
-        TXDesktop::WaitFor([&] { return x_.Frame(w).Y >= 2 && x_.Client(w).Y > x_.Frame(w).Y; }, 2000);
+        ASSERT_TRUE(x_.WaitPlaced(w)) << x_.DescribeAll();
         EXPECT_EQ(x_.Frame(w).X, 4) << x_.Describe(w);
         EXPECT_EQ(x_.Frame(w).Y, 2) << x_.Describe(w);
         EXPECT_GT(x_.Client(w).Y, 0) << "no title bar in sight: " << x_.Describe(w);
@@ -1415,7 +1454,7 @@ TEST_F(Desktop, AWindowAtTheScreensCornerShowsItsTitleBarAndKeepsItsPlace) {
     const XWin again = XOf(v);
     AsUser([&] {
         ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(again); }));
-        TXDesktop::WaitFor([] { return false; }, 300);
+        ASSERT_TRUE(x_.WaitPlaced(again)) << x_.DescribeAll();
         EXPECT_EQ(x_.Frame(again).Y, 2) << x_.Describe(again);
     });
     Tick();
@@ -1476,7 +1515,7 @@ TEST_F(Desktop, TheLogWindowLiesAboveTheScatterPlotThatWritesIntoItWithoutTaking
         EXPECT_TRUE(TXDesktop::WaitFor([&] { return StackIndex(x_, log) > StackIndex(x_, pa); }))
             << x_.Describe(log) << " lies under " << x_.Describe(pa) << "\n" << x_.DescribeAll();
         x_.Activate(log);
-        TXDesktop::WaitFor([] { return false; }, 300);  // the window manager's answer
+        x_.CaughtUp();  // the window manager's answer, and the program's to it
         EXPECT_NE(x_.Focus(), log) << "the log took the keyboard\n" << x_.DescribeAll();
         // Apart: the second frame offset from the first by more than the
         // pixel or two the window manager's frame may round by.
@@ -1544,7 +1583,7 @@ TEST_F(Desktop, APasteFromTheKeyboardWithoutAClipboardOwnerDoesNotCrash) {
             x_.Key("ctrl+v");
             x_.Key("shift+Insert");
             // The program answers: it is still there.
-            EXPECT_TRUE(OnGui([] { return true; }, 5000).value_or(false));
+            EXPECT_TRUE(OnGui([] { return true; }, kSettled).value_or(false));
         }
         const std::string other = "DISPLAY=" + DesktopDisplay() +
                                   " sh -c 'printf pasted | xclip -selection clipboard -i' >/dev/null 2>&1";
@@ -1591,8 +1630,17 @@ TEST_F(Desktop, CtrlVInTheLogPageWithoutAClipboardOwnerDoesNotCrash) {
                 return bar->mapToGlobal(r.center());
             });
         };
+        // Where the bar has the Log tab now (it moves as the bar scrolls).
+        auto logTabLeft = [&] {
+            return *OnGui([&] {
+                QTabWidget* tabs = pages();
+                auto* page = static_cast<QWidget*>(ScreenWidget(&main.TabSheet5));
+                return tabs && page ? tabs->tabBar()->tabRect(tabs->indexOf(page)).left() : -1;
+            });
+        };
         std::optional<QPoint> at;
         for (int i = 0; i < 40 && !(at = logTab()); ++i) {
+            const int left = logTabLeft();
             const QPoint right = *OnGui([&] {
                 QPoint p(-1, -1);
                 for (QToolButton* b : pages()->tabBar()->findChildren<QToolButton*>())
@@ -1602,7 +1650,7 @@ TEST_F(Desktop, CtrlVInTheLogPageWithoutAClipboardOwnerDoesNotCrash) {
             });
             ASSERT_GE(right.x(), 0) << "the Log tab is not in the bar's view and it does not scroll";
             x_.Click(right.x(), right.y());
-            TXDesktop::WaitFor([&] { return logTab().has_value(); }, 300);
+            TXDesktop::WaitFor([&] { return logTabLeft() != left; });
         }
         ASSERT_TRUE(at) << "no Log tab";
         x_.Click(at->x(), at->y());
@@ -1694,7 +1742,7 @@ TEST_F(Desktop, ABoxFromANormalWindowLiesAboveTheStayOnTopWindows) {
             // A click on the plot's title bar leaves the box above it.
             const TXRect fp = x_.Frame(p), cp = x_.Client(p);
             x_.Click(fp.X + 20, (fp.Y + cp.Y) / 2);
-            TXDesktop::WaitFor([&] { return topmost() != box; }, 500);
+            x_.CaughtUp();
             EXPECT_TRUE(TXDesktop::WaitFor([&] { return topmost() == box && x_.Focus() == box; }))
                 << "the plot came up over " << x_.Describe(box) << "\n" << x_.DescribeAll();
             x_.Key(c.Close);
