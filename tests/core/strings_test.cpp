@@ -6,19 +6,16 @@
 
 #include "toolkit/core/Strings.h"
 
-using namespace lw;
-
+namespace lw {
 namespace {
 
-using namespace std::string_literals;
+using std::string_literals::operator""s;
 
 struct tTrimCase {
     std::string In;
     std::string_view Chars;
     std::string Both, Left, Right;
 };
-
-}  // namespace
 
 TEST(Strings, TrimTable) {
     const tTrimCase cases[] = {
@@ -77,3 +74,6 @@ TEST(Strings, LowerCaseAsciiChangesOnlyAToZ) {
         EXPECT_EQ(LowerAscii(c), b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : c) << b;
     }
 }
+
+}  // namespace
+}  // namespace lw
