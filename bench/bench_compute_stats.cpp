@@ -24,7 +24,6 @@ public:
     void LogLine(const std::string&) override {}
     void SetStatusText(const std::string&) override {}
     void SetProgress(int, int) override {}
-    void ProcessMessages() override {}
 };
 
 const lw::TStringList& Table() {

@@ -172,8 +172,7 @@ tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup
         if (!S.Histogram && R.Lines % 100000 == 0)
             Host.SetStatusText("Parsing file \"" + FN + "\" " + std::to_string(R.Lines / 1000) + "k lines ...");
         if (R.Lines % 10000 == 0) {
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) {
+            if (!Host.GoOn()) {
                 R.Aborted = true;
                 break;
             }
@@ -224,8 +223,7 @@ tStatus ReadRows(tBinayTextFile& F, const tImportSetup& S, tEngineHost& Host, tI
             R.Series.push_back(std::move(s));
         }
         if (lineNo % 10000 == 0) {
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) {
+            if (!Host.GoOn()) {
                 R.Aborted = true;
                 break;
             }

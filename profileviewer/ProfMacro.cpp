@@ -525,10 +525,10 @@ bool TProfileViewer::Macro_Run(const std::string& fn) {
         if (l.empty() || l[0] == '#') continue;
         if (StartsWith(LowerCaseAscii(l), "exit")) break;
         // Esc (or a close) stops the macro with the line it interrupted.
-        if (AbortRequested) break;
+        if (AbortRequested()) break;
         Macro_Step(l);
     }
-    if (AbortRequested) {
+    if (AbortRequested()) {
         LogLines.push_back("Macro \"" + fn + "\" stopped by the user.");
         return false;
     }

@@ -12,8 +12,13 @@ int resumeAnswer = 0;
 
 tSeriesLUT SeriesLUT;
 
-bool ProfAbortRequested() { return AbortRequested.load(); }
-void SetProfAbortRequest(bool On) { AbortRequested = On; }
+bool ProfAbortRequested() { return AbortRequested(); }
+void SetProfAbortRequest(bool On) {
+    if (On)
+        RequestAbort();
+    else
+        ForgetAbort();
+}
 
 void FreeSeriesLUT() { tSeriesLUT().swap(SeriesLUT); }
 

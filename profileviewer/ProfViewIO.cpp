@@ -74,7 +74,9 @@ public:
     explicit tViewerHost(TProfileViewer& V) : V_(V) {}
     void LogLine(const std::string& Line) override { V_.LogLines.push_back(Line); }
     void SetStatusText(const std::string& Text) override { V_.SetStatusText(Text); }
-    void ProcessMessages() override { lw::ProcessMessages(); }
+
+protected:
+    void LetEventsThrough() override { lw::ProcessMessages(); }
 
 private:
     TProfileViewer& V_;

@@ -495,7 +495,7 @@ void TForm1::Button_CloseClick(TObject* /*Sender*/) {
 // ---------------------------------------------------------------- keys, drops
 
 void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState /*Shift*/) {
-    if (Key == VK_ESCAPE) lw::AbortRequested = true;
+    if (Key == VK_ESCAPE) RequestAbort();
     // Keypad plus (107) or "+" (43) on the Column CPU page (11) adds its
     // operation line.
     if (TheTabSheet == 11 && (Key == 107 || Key == 43) && ColCPUPage) ColCPUPage->Col_CPU_AddClick(this);

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     //    stopped, a second one ends the program at once; SIGXFSZ is ignored
     //    so that an oversized write fails.
     (void)GenomeTable();
-    SetAbortHandler([] { AbortRequested = true; });
+    SetAbortHandler([] { RequestAbort(); });
     InstallSignalHandlers();
 
     // 2. - 4.

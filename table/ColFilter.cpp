@@ -117,7 +117,7 @@ int ReadColumnValues(const TStringList& L1, int First, std::size_t Col, tmySingl
         }
         if ((r - First + 1) % 1000 == 0) {
             Host.SetProgress(1, r / 10);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
         ++Lines;
     }

@@ -35,8 +35,7 @@ tStatus Aborted(tEngineHost& Host, const std::string& Where) {
 // repaint; true when the user asked to stop.
 bool StopBefore(tEngineHost& Host, int Index) {
     Host.SetProgress(3, Index + 1);
-    Host.ProcessMessages();
-    return Host.AbortRequested();
+    return !Host.GoOn();
 }
 
 tStatus CannotRead(const std::string& File) { return tStatus(tStatusCode::ReadError, "Cannot read " + File); }

@@ -112,7 +112,7 @@ private:
         ++counter_;
         if (counter_ % 100 == 0) {
             host_.SetProgress(2, counter_ / 100);
-            host_.ProcessMessages();
+            (void)host_.GoOn();  // LW-STOP-UNHANDLED
         }
     }
 
@@ -270,7 +270,7 @@ void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost
             ++Counter;
             if (Counter % 100 == 0) {
                 Host.SetProgress(2, Counter / 100);
-                Host.ProcessMessages();
+                (void)Host.GoOn();  // LW-STOP-UNHANDLED
             }
         }
         return;
@@ -701,7 +701,7 @@ int MergeKeys_Screen(const tMergeLT& aMLT, bool Partial, std::vector<std::string
     for (int p = 0; p <= last; ++p) {
         if (p % every == 0) {
             Host.SetProgress(2, ++bar);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
         const std::string& name = at(aMLT, p).Name;
         if (name.empty()) continue;

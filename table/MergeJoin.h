@@ -30,8 +30,7 @@ inline std::string_view FieldAt(const std::vector<std::string_view>& Fields, int
 inline bool LineProgress(tEngineHost& Host, int Line) {
     if (Line % 10 != 0) return true;
     Host.SetProgress(1, Line / 10);
-    Host.ProcessMessages();
-    return !Host.AbortRequested();
+    return Host.GoOn();
 }
 
 // A joined line built in a string and handed to the caller's writer.

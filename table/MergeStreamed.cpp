@@ -299,8 +299,7 @@ private:
         // The bar, the windows and the stop request whenever a tenth line was passed.
         if (Lines / 10 != before / 10) {
             host_.SetProgress(1, Lines / 10);
-            host_.ProcessMessages();
-            if (host_.AbortRequested()) {
+            if (!host_.GoOn()) {
                 Stopped = true;
                 return false;
             }
@@ -364,7 +363,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
         if (!complete) {
             writer.Abandon();
             if (tStatus s = guard.Check(); !s && Target != Source) return failure(s.Code, std::move(s.Text));
-            if (Host.AbortRequested())
+            if (Host.Stopped())
                 return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
             return failure(tStatusCode::WriteError, "Cannot write file \"" + Target + "\": " + writer.ErrorText());
         }

@@ -58,7 +58,8 @@ void RebuildLines(std::string_view Text, const std::vector<int>& Columns, tLineC
 }  // namespace
 
 tStatus Rearrange_File(const std::string& Source, const std::string& Target, const std::vector<int>& Columns,
-                       int& Lines, tEngineHost& Host, const tStreamWorkers& Workers) {
+                       int& Lines, tEngineHost& Host, const tStreamWorkers& Workers,
+                       const std::string& AbortQuestion) {
     const bool replace = Target == Source;
     if (replace && Columns.empty())
         return tStatus(tStatusCode::BadInput,
@@ -87,13 +88,12 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
             const int base = Lines;
             for (int at100 = (base / 100 + 1) * 100; at100 <= base + r.Count[0]; at100 += 100) {
                 Lines = at100;
-                if (Host.AbortRequested()) {
+                Host.SetProgress(1, at100 / 100);
+                Host.SetStatusText("Processing line " + std::to_string(at100));
+                if (!(AbortQuestion.empty() ? Host.GoOn(100) : Host.GoOn(AbortQuestion, 100))) {
                     stopped = true;
                     return false;
                 }
-                Host.SetProgress(1, at100 / 100);
-                Host.SetStatusText("Processing line " + std::to_string(at100));
-                Host.ProcessMessages();
             }
             Lines = base + static_cast<int>(r.Count[0]);
             widest = std::max(widest, static_cast<int>(r.Count[1]));

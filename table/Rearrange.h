@@ -22,14 +22,16 @@ std::vector<int> Rearrange_CompileColumns(const int* Assign, int Entries);
 // gives an empty result. The result goes through the atomic writer, so
 // Target (which may be Source itself) is replaced only by a complete result.
 // Lines is increased by one per line read; every 100th line asks
-// Host.AbortRequested() (true stops the file), moves bar 1 to Lines div 100,
-// shows "Processing line <Lines>" and lets the windows repaint.
+// moves bar 1 to Lines div 100, shows "Processing line <Lines>" and lets the
+// windows repaint through Host.GoOn (a stop ends the file); with an
+// AbortQuestion, an Esc asks it first and only Yes stops.
 // Ok; Aborted (nothing written); ReadError (the source could not be opened or
 // read) or WriteError (the result could not be created, written or put in
 // place), nothing written, with the text naming the file. The lines are
 // rebuilt in chunks on worker threads (Workers); the result and the host's
 // calls, all on the calling thread, are the same whatever their number.
 tStatus Rearrange_File(const std::string& Source, const std::string& Target, const std::vector<int>& Columns,
-                       int& Lines, tEngineHost& Host, const tStreamWorkers& Workers = {});
+                       int& Lines, tEngineHost& Host, const tStreamWorkers& Workers = {},
+                       const std::string& AbortQuestion = {});
 
 }  // namespace lw

@@ -506,8 +506,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
     // repaint, the abort question. False when the file is to stop.
     auto Checkpoint = [&](std::int64_t Counted, std::int64_t Written) {
         Host.SetStatusText(std::to_string(Counted) + ", " + std::to_string(Written));
-        Host.ProcessMessages();
-        if (Host.AbortRequested()) Stopped = true;
+        if (!Host.GoOn()) Stopped = true;
         return !Stopped;
     };
 
@@ -618,7 +617,7 @@ std::int64_t RowFilter_EvaluateLines(const tRowFilterEngine& Engine, const TStri
         const int DataNo = i - First + 1;
         if (DataNo % 1000 == 0) {
             Host.SetProgress(1, (DataNo + First) / 10);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
     }
     return Matching;

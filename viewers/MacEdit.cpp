@@ -409,7 +409,7 @@ void TMacroEditor::ExitClick(TObject*) {
 void TMacroEditor::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     if (!(Shift & ssCtrl)) return;
     switch (Key) {
-        case VK_ESCAPE: AbortRequested = true; break;
+        case VK_ESCAPE: RequestAbort(); break;
         case 'N': InsertLine(); break;
         case 'V': PasteLine(); break;
         case 'X': DeleteLine(); break;

@@ -81,7 +81,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
         const std::string& file = Files[ix(i)];
         Host.LogLine("     " + std::to_string(i + 1) + " - " + file);
         Host.SetProgress(3, i + 1);
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         Host.SetStatusText("File " + std::to_string(i + 1) + " from " + std::to_string(n) + " : " + FileNameOnly(file));
         read.Note(file, &Host);
         if (tStatus s = ReadTextLines(file, lines); !s) return s;
@@ -114,7 +114,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
         for (int L = 2; L <= c; ++L) {
             if (L % 200 == 0) {
                 Host.SetProgress(1, L / 100);
-                Host.ProcessMessages();
+                (void)Host.GoOn();  // LW-STOP-UNHANDLED
             }
             fields.clear();
             SplitFieldViews(lines[ix(L - 1)], fields);
@@ -165,8 +165,7 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
             }
         }
         lines.clear();
-        Host.ProcessMessages();
-        if (!stop && Host.ConfirmAbort("Do you really want to abort operation ?")) {
+        if (!stop && !Host.GoOn("Do you really want to abort operation ?")) {
             stop = true;
             stoppedAfter = i + 1;
         }
@@ -196,7 +195,7 @@ tStatus Matrix_Transpose(const std::vector<std::string>& Files, tEngineHost& Hos
     std::vector<std::string> lines;
     std::vector<std::vector<std::string_view>> cells;
     for (const std::string& file : Files) {
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         const TSourceGuard read(file, &Host);
         if (tStatus s = ReadTextLines(file, lines); !s) return s;
         cells.assign(lines.size(), {});
@@ -229,7 +228,7 @@ tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int
     const std::size_t n = std::min(a.size(), b.size());
     std::vector<std::string_view> fa, fb;
     for (std::size_t l = ix(std::max(HeaderLines, 0)); l < n; ++l) {
-        if (l % 1000 == 0) Host.ProcessMessages();
+        if (l % 1000 == 0) (void)Host.GoOn();  // LW-STOP-UNHANDLED
         fa.clear();
         fb.clear();
         SplitFieldViews(a[l], fa);

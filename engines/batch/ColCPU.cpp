@@ -98,7 +98,7 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         }
         if (q % 1000 == 0) {
             Host.SetProgress(2, q / 10);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
     }
     const std::string column = std::to_string(c1 + 1);
@@ -228,7 +228,7 @@ tStatus ColCPU_Single_File(const tFilter& ColCPU, TStringList& L1, tColCPUFileSt
     for (int N = 1; N <= lines; ++N) {
         const tFilterLine& line = ColCPU.Line[ix(N)];
         Host.SetProgress(1, N);
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         const int code = line.Int1;
         if (code == 10) {
             tNormaliseCall call;
@@ -289,7 +289,7 @@ tStatus ColCPU_CollectData(const tFilter& ColCPU, const TStringList& L1, const s
         SplitLineAt(lines[ix(q - 1)], f, "\t");
         if (q % 1000 == 0) {
             Host.SetProgress(1, q / 10);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
         int s = firstSet - 1;
         for (const int p : cols) {
@@ -372,7 +372,7 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
     for (int i = 1; i <= isize(Setup.Files); ++i) {
         const std::string& source = Setup.Files[ix(i - 1)];
         Host.SetProgress(3, i);
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         Variable.Clear();
         const TSourceGuard guard(source, &Host);
         if (!Variable.LoadFromFile(source)) {

@@ -202,7 +202,7 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
     for (int i = 1; i <= n; ++i) {
         const std::string& file = S.Files[ix(i - 1)];
         Host.SetProgress(3, i - 1);
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         Host.SetStatusText("Parsing " + std::to_string(i) + ". file=" + file);
         TStringList L;
         if (tStatus st = ReadTable(file, L); !st) return st;
@@ -218,7 +218,7 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
         for (int k = 1; k <= lines; ++k) {
             if (k % 100 == 0) {
                 Host.SetProgress(2, k / 100);
-                Host.ProcessMessages();
+                (void)Host.GoOn();  // LW-STOP-UNHANDLED
             }
             SplitLineAt(L[std::max(S.HeaderLines, 0) + k - 1], f, "\t");
             const float c = Cell(f, S.ValueCol);

@@ -88,7 +88,7 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
     for (int i = DataView_FirstLine(S); i < L.Count(); ++i) {
         if (i % 10 == 0) {
             Host.SetProgress(1, i / 10);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
         if (L[i].empty()) continue;
         DataView_SplitLine(L[i], f);

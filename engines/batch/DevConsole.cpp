@@ -32,14 +32,13 @@ public:
     void SetStatusText(const std::string& Text) override { inner_.SetStatusText(Text); }
     void SetProgressMax(int Bar, int Max) override { inner_.SetProgressMax(Bar + 1, Max); }
     void SetProgress(int Bar, int Position) override { inner_.SetProgress(Bar + 1, Position); }
-    void ProcessMessages() override { inner_.ProcessMessages(); }
-    bool AbortRequested() override { return inner_.AbortRequested(); }
     bool IsSilent() const override { return inner_.IsSilent(); }
 
 protected:
     int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
         return inner_.Box(Text, Caption, Flags);
     }
+    void LetEventsThrough() override { LetEventsThroughOf(inner_); }
 
 private:
     tEngineHost& inner_;

@@ -34,7 +34,7 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
             out.push_back(Column == 1 || isize(fields) < Column ? lines[0] : fields[ix(Column - 1)] + "\t" + restOf());
         }
         for (int l = 1; l < isize(lines); ++l) {
-            if (l % 1000 == 0) Host.ProcessMessages();
+            if (l % 1000 == 0) (void)Host.GoOn();  // LW-STOP-UNHANDLED
             const std::string& line = lines[ix(l)];
             if (line.empty()) continue;
             SplitLine(line, "\t", fields);
@@ -69,7 +69,7 @@ tStatus GenFun_ExchangeColumn(const std::string& Reference, int RefColumn, const
         if (tStatus s = ReadTextLines(file, lines); !s) return s;
         if (lines.size() != column.size()) Host.LogLine("Differing row number in file " + file);
         for (int l = 0; l < isize(lines) && l < isize(column); ++l) {
-            if (l % 1000 == 999) Host.ProcessMessages();
+            if (l % 1000 == 999) (void)Host.GoOn();  // LW-STOP-UNHANDLED
             std::string& line = lines[ix(l)];
             SplitLine(line, "\t", fields);
             if (isize(fields) < Column) continue;

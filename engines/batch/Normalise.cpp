@@ -125,7 +125,7 @@ tStatus Normalise(TStringList& SL, tNormaliseCall& Call, tEngineHost& Host) {
             const std::string& line = lines[ix(q - 1)];
             if (++read % 100 == 0) {
                 Host.SetProgress(2, read / 10);
-                Host.ProcessMessages();
+                (void)Host.GoOn();  // LW-STOP-UNHANDLED
             }
             if (line.empty()) continue;
             SplitLineAt(line, f, "\t");

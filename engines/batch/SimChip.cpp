@@ -77,7 +77,7 @@ tStatus SimChip_Generate(tSimChip& C, tEngineHost& Host) {
     Host.SetProgressMax(3, C.Cycles);
     for (int cycle = 1; cycle <= C.Cycles; ++cycle) {
         Host.SetProgress(3, cycle);
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         for (int r = 1; r <= C.Replicates; ++r)
             for (int i = 1; i <= C.Lines; ++i) C.Value(r, i) = SimChip_GaussValue(1, C.GaussMean, C.GaussSDev);
         SimChip_Statistics(C);
@@ -128,7 +128,7 @@ tStatus SimChip_Permutate(tSimChip& C, const std::vector<std::vector<float>>& Co
     Host.SetProgressMax(3, C.Cycles);
     for (int cycle = 1; cycle <= C.Cycles; ++cycle) {
         Host.SetProgress(3, cycle);
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         for (int r = 1; r <= C.Replicates; ++r) {
             const std::vector<float>& col = Columns[ix(r)];
             for (int i = 1; i <= C.Lines; ++i) C.Value(r, i) = col[ix(RandomInt(isize(col)))];

@@ -230,7 +230,7 @@ tStatus Splice_AppendRows(const std::vector<std::string>& Files, const tFilterLi
     const int h = std::max(HeaderLines, 0);
     std::vector<std::string> out, lines;
     for (const auto& [first, last] : FileGroups(isize(Files), p1 == 0 ? isize(Files) : p1, false)) {
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         // The whole result is gathered before anything is written, so that a
         // file that cannot be read leaves every source as it was.
         TSourceGuard read(Files[ix(first)], &Host);
@@ -274,7 +274,7 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
                     char pct[32];
                     std::snprintf(pct, sizeof pct, "%.2f", 100.0 * n / static_cast<double>(base.size()));
                     Host.SetStatusText("Appending data from file \"" + file + "\", " + pct + "% ...");
-                    Host.ProcessMessages();
+                    (void)Host.GoOn();  // LW-STOP-UNHANDLED
                 }
                 fields.clear();
                 // A shorter file gives its missing lines empty cells; it is never read past its end.
@@ -336,7 +336,7 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
         std::vector<bool> oRemoved;
         for (int g = first + 1; g < last; ++g) {
             Host.SetProgress(1, g - first);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
             read.Note(Files[ix(g)], &Host);
             if (tStatus s = ReadTextLines(Files[ix(g)], o); !s) return s;
             Host.LogLine("   Data file=" + Files[ix(g)]);
@@ -411,7 +411,7 @@ tStatus Splice_Run(const std::vector<std::string>& Files, tFilter& Ops, int Head
         for (int i = 0; i < isize(Files) && status; ++i) {
             const std::string& file = Files[ix(i)];
             Host.SetProgress(3, i + 1);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
             const TSourceGuard read(file, &Host);
             if (status = ReadTextLines(file, lines); !status) break;
             Host.LogLine(file);

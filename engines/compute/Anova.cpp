@@ -243,8 +243,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
         }
         if (i % 10 == 0) {
             Host.SetProgress(1, i / 10);
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) return {tStatusCode::Aborted, "ANOVA aborted."};
+            if (!Host.GoOn()) return {tStatusCode::Aborted, "ANOVA aborted."};
         }
         SplitLineAt(L, Fields, "\t");
         for (std::size_t k = 0; k < Pool.size(); ++k) {

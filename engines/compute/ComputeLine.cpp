@@ -284,8 +284,7 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
         E = isize(Fields);
         if (K % 1000 == 0) {
             Host_.SetProgress(1, K / 10);
-            Host_.ProcessMessages();
-            if (Host_.AbortRequested()) return tStatusCode::Aborted;
+            if (!Host_.GoOn()) return tStatusCode::Aborted;
         }
         Source_ = Line;
         ComputeTableLine(Line);
@@ -414,8 +413,7 @@ tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Coun
     for (int Number = 1; NextLine(Line); ++Number) {
         if (Number % 1000 == 0) {
             Host_.SetProgress(1, Number / 10);
-            Host_.ProcessMessages();
-            if (Host_.AbortRequested()) return tStatusCode::Aborted;
+            if (!Host_.GoOn()) return tStatusCode::Aborted;
         }
         StreamLine(Line, Number);
         if (!WriteLine(Line)) return tStatusCode::WriteError;

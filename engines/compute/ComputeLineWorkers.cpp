@@ -48,8 +48,7 @@ tStatus Compute_StreamOnWorkers(const tFilter& Compute, tComputeRunState& State,
     // has them; true: stop.
     auto StopAt = [&](int K) {
         Host.SetProgress(1, K / 10);
-        Host.ProcessMessages();
-        return Host.AbortRequested();
+        return !Host.GoOn();
     };
 
     std::string Line, Bytes;

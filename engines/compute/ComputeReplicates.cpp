@@ -45,7 +45,7 @@ public:
         for (int K = I.H + 1; K <= Count; ++K) {
             if (K % 10 == 0) {
                 I.Host().SetStatusText("Parsing \"key\" " + std::to_string(K));
-                I.Host().ProcessMessages();
+                (void)I.Host().GoOn();  // LW-STOP-UNHANDLED
             }
             SplitLineAt(at(Lines, K - 1), F, "\t");
             if (Key_ < isize(F)) Keys_.try_emplace(at(F, Key_));

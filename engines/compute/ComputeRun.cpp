@@ -65,7 +65,7 @@ tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName
         ++Item;
         if (Interactive && Item % 1000 == 0) {
             Host.SetProgress(2, Item / 1000);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
     }
     if (!W.Commit()) return {tStatusCode::WriteError, W.ErrorText()};
@@ -221,12 +221,12 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         return Changed;
     }
     Host.SetStatusText("Writing data to \"" + Target + "\" ...");
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     // The writing bar as a held table's writing moves it.
     Host.SetProgressMax(2, LinesWritten / 1000 + 1);
     for (int Item = 1000; Options.Interactive && Item <= LinesWritten; Item += 1000) {
         Host.SetProgress(2, Item / 1000);
-        Host.ProcessMessages();
+        (void)Host.GoOn();  // LW-STOP-UNHANDLED
     }
     tStatus Written = tStatus::Done();
     const tStatus Put = !Open() || S == tStatusCode::WriteError ? tStatus(tStatusCode::WriteError) : Guard.Commit(W);
@@ -242,7 +242,7 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         Host.Fail(Written);
     }
     Host.SetStatusText("");
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     return Written;
 }
 
@@ -296,7 +296,7 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
                     Lines.end());
     }
     Host.SetStatusText("Writing data to \"" + Target + "\" ...");
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     // A new result only while the source is still the file that was read (a
     // result over the source is checked by the writer at the rename).
     if (const tStatus Changed = Guard.Check(); !Changed && !Options.Replace) {
@@ -310,7 +310,7 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
         Host.Fail(W);
     }
     Host.SetStatusText("");
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     return W;
 }
 
@@ -349,8 +349,7 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
     for (int i = 0; i < R.Files; ++i) {
         const std::string& Source = at(Files, i);
         Host.SetProgress(3, i + 1);
-        Host.ProcessMessages();
-        if (Host.AbortRequested()) {
+        if (!Host.GoOn()) {
             R.Status = {tStatusCode::Aborted,
                         "Computing aborted: " + std::to_string(R.Files - i) + " file(s) not computed."};
             Host.ReportFailure(R.Status.Text);

@@ -59,8 +59,7 @@ tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std:
     for (int r = 0; r < Rows; ++r) {
         if (r % 100 == 0) {
             Host.SetProgress(2, r / 100);
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) return {tStatusCode::Aborted, "Imputation aborted."};
+            if (!Host.GoOn()) return {tStatusCode::Aborted, "Imputation aborted."};
         }
         SplitLineAt(Table[H + r], Fields, "\t");
         for (int v = 0; v < J; ++v) {
@@ -96,8 +95,7 @@ tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std:
             if (Code == 303 || Code == 304)
                 Host.SetStatusText("Imputing: " + std::to_string(r) + " from " + std::to_string(Count) +
                                    " rows done. " + std::to_string(Imputed) + " values imputed");
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) return {tStatusCode::Aborted, "Imputation aborted."};
+            if (!Host.GoOn()) return {tStatusCode::Aborted, "Imputation aborted."};
         }
         if (!at(Flagged, r)) continue;
         const double* Row = &Value[ix(r) * ix(J)];

@@ -123,8 +123,7 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
         }
         if (i % 100 == 0) {
             Host.SetProgress(1, i / 10);
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) return {tStatusCode::Aborted, "Multiclass t-test aborted."};
+            if (!Host.GoOn()) return {tStatusCode::Aborted, "Multiclass t-test aborted."};
         }
         SplitLineAt(L, Fields, "\t");
         Values.assign(Fields.size() + 1, std::nan(""));

@@ -216,8 +216,7 @@ tStatus tSamRun::PermutationStatistics() {
     for (int b = 0; b < B; ++b) {
         if ((b + 1) % 10 == 0) {
             Host.SetProgress(1, Compute_RoundToInt((b + 1) * 1000.0 / B));
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) return {tStatusCode::Aborted, "SAM aborted."};
+            if (!Host.GoOn()) return {tStatusCode::Aborted, "SAM aborted."};
         }
         for (int k = 0; k < n; ++k) {
             double R = 0, S = NaN;
@@ -321,7 +320,7 @@ void tSamRun::ExpectedStatistics() {
     for (int b = 0; b < B; ++b) {
         if ((b + 1) % 10 == 0) {
             Host.SetProgress(1, Compute_RoundToInt((b + 1) * 1000.0 / B));
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
         double* D = &DB[ix(b) * ix(n)];
         for (int k = 0; k < n; ++k) {
@@ -352,7 +351,7 @@ void tSamRun::DeltaTable(const std::vector<double>& Observed) {
     for (int j = 0; j <= 1000; ++j) {
         if (j % 10 == 0) {
             Host.SetProgress(1, j);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
         tSamDelta L;
         L.Delta = j * 0.01;
@@ -425,7 +424,7 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     tSamRun Run(Host, Res, std::max(Permutations, 1));
     Host.SetProgressMax(1, 7);
     Host.SetProgress(1, 1);
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
 
     Run.LoadValues(Table, HeaderLines);
 
@@ -437,7 +436,7 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     std::vector<double> Observed = SortedAscending(Res.D0);
     HandOverSamPlot(HandOver, Res.Expected0, Observed);
     Host.SetProgress(1, 5);
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
 
     Run.FudgeFactor();
     Run.RelativeDifferences();
@@ -446,11 +445,11 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     Observed = SortedAscending(Res.D);
     HandOverSamPlot(HandOver, Res.Expected, Observed);
     Host.SetProgress(1, 6);
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
 
     Run.DeltaTable(Observed);
     Host.SetProgress(1, 0);
-    Host.ProcessMessages();
+    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     return tStatus::Done();
 }
 

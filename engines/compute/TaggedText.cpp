@@ -73,8 +73,7 @@ tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLine
     for (int i = First; i < Count; ++i) {
         if (i % 100 == 0) {
             Host.SetProgress(1, i / 100);
-            Host.ProcessMessages();
-            if (Host.AbortRequested()) return {tStatusCode::Aborted, "Tagged text to columns aborted."};
+            if (!Host.GoOn()) return {tStatusCode::Aborted, "Tagged text to columns aborted."};
         }
         const std::string& L = Table[i];
         if (L.empty()) continue;
@@ -98,7 +97,7 @@ tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLine
     for (int i = First; i < Count; ++i) {
         if (i % 100 == 0) {
             Host.SetProgress(1, i / 100);
-            Host.ProcessMessages();
+            (void)Host.GoOn();  // LW-STOP-UNHANDLED
         }
         std::string& L = Table.Lines()[ix(i)];
         if (L.empty()) continue;

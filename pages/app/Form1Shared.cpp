@@ -99,14 +99,10 @@ void TForm1Shared::SetProgress(int Bar, int Position) {
     if (B) B->Position = Position;
 }
 
-void TForm1Shared::ProcessMessages() { lw::ProcessMessages(); }
+void TForm1Shared::LetEventsThrough() { lw::ProcessMessages(); }
 
-bool TForm1Shared::AbortRequested() {
-    // The run stops on it: the bars and the status panel end as a run does.
-    if (!lw::AbortRequested.load()) return false;
-    EndRunDisplay();
-    return true;
-}
+// The run stops: the bars and the status panel end as a run does.
+void TForm1Shared::OnStop() { EndRunDisplay(); }
 
 int TForm1Shared::AnswerBox(const std::string& Text, const std::string& Caption, int Flags) {
     return lw::MessageBox(Text, Caption, Flags);

@@ -259,8 +259,8 @@ public:
     // and SetStatusText above are its first three. ----
     void SetProgressMax(int Bar, int Max) override;
     void SetProgress(int Bar, int Position) override;
-    void ProcessMessages() override;
-    bool AbortRequested() override;
+    void LetEventsThrough() override;
+    void OnStop() override;
     // Silent belongs to the merge run alone ("silent" in a script): its boxes
     // are then not shown and its questions take the answer that lets the run
     // go on. The other pages show their boxes whatever Silent says, so the

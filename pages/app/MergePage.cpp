@@ -213,7 +213,7 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
 }
 
 bool TMergePage::PutResult(const std::string& FN, AtomicFileWriter& writer, bool complete) {
-    if (!complete && Form.AbortRequested()) {
+    if (!complete && lw::AbortRequested()) {
         ReportFile("aborted at \"" + FN + "\"; nothing written for it");
         return false;
     }
@@ -288,7 +288,7 @@ void TMergePage::LinewiseJoin() {
             return;
         }
         const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
-        if (!CopyFile(out, fixed, variable, RadioGroup1.ItemIndex) && Form.AbortRequested()) return;
+        if (!CopyFile(out, fixed, variable, RadioGroup1.ItemIndex) && lw::AbortRequested()) return;
     }
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;
@@ -476,7 +476,7 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
         Form.ProgressBar3.Position = i + 1;
         int matches = 0;
         const tFileStep step = MergeOneFile(files[i], run, matches);
-        if (step == tFileStep::Stop || Form.AbortRequested()) return;
+        if (step == tFileStep::Stop || lw::AbortRequested()) return;
         if (step == tFileStep::Merged) total += matches;
     }
 

@@ -477,50 +477,15 @@ void TRearrangePage::Rearrange_PasteData() {
     CB_RearrangeReplace.Checked = Dictionary.Replace;
 }
 
-namespace {
-
-// The host of a rearrangement: the main window, except that an abort request
-// (Esc) is first confirmed: the flag is cleared and only Yes stops the run.
-class TConfirmAbortHost : public tEngineHost {
-public:
-    explicit TConfirmAbortHost(TForm1Shared& Form) : form_(Form) {}
-    void LogLine(const std::string& Line) override { form_.LogLine(Line); }
-    void ReportFailure(const std::string& Text) override { form_.ReportFailure(Text); }
-    void SetStatusText(const std::string& Text) override { form_.SetStatusText(Text); }
-    void SetProgressMax(int Bar, int Max) override { form_.SetProgressMax(Bar, Max); }
-    void SetProgress(int Bar, int Position) override { form_.SetProgress(Bar, Position); }
-    void ProcessMessages() override { form_.ProcessMessages(); }
-    bool IsSilent() const override { return form_.IsSilent(); }
-    bool AbortRequested() override {
-        if (!lw::AbortRequested.load()) return false;
-        lw::AbortRequested = false;
-        // A signal's stop is not asked about.
-        if (StopRequested()) return true;
-        // Yes: a script running this rearrangement stops with it.
-        const bool stop =
-            MessageBox("Do you really want to abort operation??", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES;
-        if (stop) NoteConfirmedStop();
-        return stop;
-    }
-
-protected:
-    int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
-        return form_.Box(Text, Caption, Flags);
-    }
-
-private:
-    TForm1Shared& form_;
-};
-
-}  // namespace
 
 tStatus TRearrangePage::SortColumns(const std::string& FN, std::vector<std::string>& /*L1*/, tDict& aDict,
                                     const std::string& Target) {
     Form.SetProgressMax(1, 10000);
     Form.SetProgress(1, 0);
     const std::vector<int> columns = Rearrange_CompileColumns(aDict.Assign.data(), tDict::MaxColumns);
-    TConfirmAbortHost host(Form);
-    const tStatus result = Rearrange_File(FN, Target.empty() ? FN + "_new" : Target, columns, Form.Lines, host);
+    // An Esc asks first; only Yes stops (a script running it stops with it).
+    const tStatus result = Rearrange_File(FN, Target.empty() ? FN + "_new" : Target, columns, Form.Lines, Form, {},
+                                          "Do you really want to abort operation??");
     Form.SetStatusText("");
     Form.SetProgress(1, 0);
     if (!result && result.Code != tStatusCode::Aborted) {

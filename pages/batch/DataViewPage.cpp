@@ -138,7 +138,7 @@ void TDataViewPage::DataView_ButtonViewPlotClick(TObject* /*Sender*/) {
     for (int k = 0; k < n && LastRun; ++k) {
         const std::string fn = Form.List_Files.Items[k];
         Form.SetProgress(3, k + 1);
-        Form.ProcessMessages();
+        lw::ProcessMessages();
         if (s.Mode == 20 || s.Mode == 31)
             DataView_ShowPlot_Rows(fn, s, document);
         else

@@ -202,7 +202,7 @@ bool TEditOldPage::Edit_LoadFile(const std::string& FN) {
         widest = std::max(widest, isize(at(rows, i)));
         if ((i + 1) % 1000 == 0) {
             Form.SetProgress(3, (i + 1) / 1000);
-            Form.ProcessMessages();
+            lw::ProcessMessages();
         }
     }
     // The grid is sized before it is filled, for the widest line.
@@ -524,7 +524,7 @@ tStatus TEditOldPage::SaveTable(const std::string& FN) {
         std::string line;
         for (int c = 1; c <= W; ++c) line += (c > 1 ? "\t" : "") + g.Cells(c, r);
         ok = w.WriteLine(line);
-        if (r % 100 == 0) Form.ProcessMessages();
+        if (r % 100 == 0) lw::ProcessMessages();
     }
     if (!ok || !w.Commit())
         return {tStatusCode::WriteError,

@@ -112,7 +112,7 @@ bool TEditPage::View_LoadFile(const std::string& FN) {
         C = std::max(C, isize(at(lines, i)));
         if ((i + 1) % 1000 == 0) {
             Form.SetProgress(3, (i + 1) / 1000);
-            Form.ProcessMessages();
+            lw::ProcessMessages();
         }
     }
     View_Data.assign(ix(L + 1), {});
@@ -242,7 +242,7 @@ void TEditPage::RowsCopy(int TheColumn, int TheRow) {
             text += (f < isize(row) ? at(row, f) : std::string()) + "\r\n";
             if (i % 1000 == 0) {
                 Form.SetStatusText("Copying cell " + std::to_string(i));
-                Form.ProcessMessages();
+                lw::ProcessMessages();
             }
         }
         Form.SetStatusText("");
@@ -299,7 +299,7 @@ void TEditPage::RowsPaste(int TheColumn, int TheRow) {
             at(at(View_Data, i + 1), f) = at(pieces, i);
             if ((i + 1) % 1000 == 0) {
                 Form.SetStatusText("Pasting cell " + std::to_string(i + 1));
-                Form.ProcessMessages();
+                lw::ProcessMessages();
             }
         }
     }
@@ -369,7 +369,7 @@ tStatus TEditPage::SaveTable(const std::string& FN) {
         std::string line;
         for (int c = 1; c <= C; ++c) line += (c > 1 ? "\t" : "") + (c < isize(row) ? at(row, c) : std::string());
         ok = w.WriteLine(line);
-        if (i % 100 == 0) Form.ProcessMessages();
+        if (i % 100 == 0) lw::ProcessMessages();
     }
     if (!ok || !w.Commit())
         return {tStatusCode::WriteError,

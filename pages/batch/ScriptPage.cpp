@@ -376,8 +376,8 @@ bool TScriptPage::RunLine(const std::string& Text, bool Debug, int LineNo, const
     // A signal during the line, or an Esc, stopped its operation, and the
     // run with it.
     if (StopOnSignal()) return false;
-    if (TakeConfirmedStop() || lw::AbortRequested.load()) {
-        lw::AbortRequested = false;
+    if (TakeConfirmedStop() || lw::AbortRequested()) {
+        ForgetAbort();
         Form.ReportStopped(StopText);
         return false;
     }
@@ -407,7 +407,7 @@ bool TScriptPage::StopOnSignal() {
     if (!StopRequested()) return false;
     // The run that was stopped ends here, and with it the stop request.
     ClearStopRequest();
-    lw::AbortRequested = false;
+    ForgetAbort();
     Form.ReportFailure("Script: stopped by a signal; the remaining lines were not run");
     return true;
 }

@@ -78,6 +78,7 @@ public:
     std::vector<std::pair<int, int>> Progress;  // (bar, position)
     int MessageLoops = 0;
     bool Abort = false;
+    RecordingHost() { LetEventsThroughAtEveryCall(); }
     void LogLine(const std::string& Line) override { Log.push_back(Line); }
     void ReportFailure(const std::string& Text) override {
         Failures.push_back(Text);
@@ -85,8 +86,6 @@ public:
     }
     void SetStatusText(const std::string& Text) override { Status.push_back(Text); }
     void SetProgress(int Bar, int Position) override { Progress.emplace_back(Bar, Position); }
-    void ProcessMessages() override { ++MessageLoops; }
-    bool AbortRequested() override { return Abort; }
 
     // True when a box was asked for whose text contains Text.
     bool Asked(const std::string& Text) const {
@@ -96,6 +95,8 @@ public:
     }
 
 protected:
+    void LetEventsThrough() override { ++MessageLoops; }
+    bool StopAsked() override { return Abort; }
     int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
         int Result = lw::DefaultBoxAnswer(Flags);
         if (!Answers.empty()) {

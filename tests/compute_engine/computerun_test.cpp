@@ -341,8 +341,8 @@ class SecondWriterHost : public RecordingHost {
 public:
     std::string Source, OtherContent;
     int At = 0;  // the pump call on which the other writer acts
-    void ProcessMessages() override {
-        RecordingHost::ProcessMessages();
+    void LetEventsThrough() override {
+        RecordingHost::LetEventsThrough();
         if (MessageLoops == At) {
             TempFolder::Write(Source + ".other", OtherContent);
             std::filesystem::rename(Source + ".other", Source);  // a new file under the old name

@@ -80,7 +80,7 @@ class StoppingHost : public RecordingHost {
 public:
     int StopOnCall = 0;
     int Calls = 0;
-    bool AbortRequested() override { return StopOnCall > 0 && ++Calls >= StopOnCall; }
+    bool StopAsked() override { return StopOnCall > 0 && ++Calls >= StopOnCall; }
 };
 
 RunRecord RunOnce(const std::string& Path, const tFilter& OpTable, int H, tComputeRunOptions Options,

@@ -70,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lw::Application.ResetForTest();
     lw::ClearAnswers();
     lw::SetBoxEcho(false);
-    lw::AbortRequested = false;
+    lw::ResetAbortForTest();
     {
         auto form = std::make_unique<lw::TForm1>(nullptr);
         form->Interactive = false;
         for (const std::string& line : lines) {
-            if (lw::AbortRequested) break;
+            if (lw::AbortRequested()) break;
             form->ScriptPage->ProcessScriptCommand(line, false);
         }
     }

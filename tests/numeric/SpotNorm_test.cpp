@@ -662,21 +662,21 @@ TEST(SpotNorm, ARunStoppedByEscLeavesEverythingAsItWas) {
         int steps = 0;
         tNormReport rep;
         // Esc at the first step the run shows (the framed run logs each frame).
-        rep.Progress = [&](int) { AbortRequested = ++steps >= 1; };
-        rep.Log = [&](const std::string&) { AbortRequested = ++steps >= 1; };
-        AbortRequested = false;
+        rep.Progress = [&](int) { if (++steps >= 1) RequestAbort(); };
+        rep.Log = [&](const std::string&) { if (++steps >= 1) RequestAbort(); };
+        ResetAbortForTest();
         EXPECT_FALSE(c.Run(t, &rep));
         EXPECT_GE(steps, 1);
         EXPECT_EQ(t.Ch1, s.Ch1);
         EXPECT_EQ(t.Ch2, s.Ch2);
         EXPECT_EQ(t.Flags, s.Flags);
         // Without the Esc the same run goes through and changes something.
-        AbortRequested = false;
+        ResetAbortForTest();
         tSpots u = s;
         EXPECT_TRUE(c.Run(u, nullptr));
         EXPECT_TRUE(u.Ch1 != s.Ch1 || u.Ch2 != s.Ch2 || u.Flags != s.Flags);
     }
-    AbortRequested = false;
+    ResetAbortForTest();
 }
 
 }  // namespace

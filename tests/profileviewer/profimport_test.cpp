@@ -33,7 +33,7 @@ public:
     int AbortAfter = -1;  // the abort flag is set from this call of AbortRequested on
     int Calls = 0;
     void LogLine(const std::string& Line) override { Log.push_back(Line); }
-    bool AbortRequested() override { return AbortAfter >= 0 && ++Calls > AbortAfter; }
+    bool StopAsked() override { return AbortAfter >= 0 && ++Calls > AbortAfter; }
 };
 
 // One BGZF block holding Text, then the end-of-file block.

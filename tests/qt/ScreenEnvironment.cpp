@@ -18,7 +18,7 @@ namespace {
 }();
 
 [[maybe_unused]] const bool kAbortHandler = [] {
-    lw::SetAbortHandler([] { lw::AbortRequested = true; });
+    lw::SetAbortHandler([] { lw::RequestAbort(); });
     return true;
 }();
 

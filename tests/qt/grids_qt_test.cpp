@@ -611,7 +611,7 @@ TEST_F(GridScreenTest, AnEscBeforeTheConsolesAnovaAndSamDoesNotStopThem) {
         ASSERT_TRUE(memo);
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_Escape);
-        EXPECT_TRUE(AbortRequested);
+        EXPECT_TRUE(AbortRequested());
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClicks(memo, QString::fromStdString(command));

@@ -914,7 +914,7 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
     RunScriptWhileTheUserActs(f, sp, [&] {
         QWidget* top = W(f)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
-        escSet = AbortRequested.load();
+        escSet = AbortRequested();
         // The Data view: a double click on the first value of column 2,
         // "Column's profile", "View plot".
         TDataViewPage& p = *f.DataViewPage;
@@ -929,7 +929,7 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
         ClickEntry(p.DataView_LB1, "Column's profile");
         Click(p.DataView_ButtonViewPlot);
         for (TForm* w : AllWindows()) viewerOpened |= w->ClassName() == "TProfileViewer" && w->Visible();
-        stillSet = AbortRequested.load();
+        stillSet = AbortRequested();
         ShowPage(f, f.TabSheet9);
     });
     EXPECT_TRUE(escSet);
@@ -968,7 +968,7 @@ TEST_F(PagesScreen, AnEscDuringAScriptsLineStopsTheScript) {
     EXPECT_EQ(LogLinesStartingWith(f, "Script: stopped by the user in row 3; the remaining lines were not run"), 1);
     EXPECT_FALSE(std::filesystem::exists(table + "_new"));
     EXPECT_FALSE(std::filesystem::exists(later + "_new")) << "a line after the stopped one ran";
-    EXPECT_FALSE(AbortRequested.load());
+    EXPECT_FALSE(AbortRequested());
 }
 
 // The Run button is disabled while its run goes on, and Qt hands the keys of

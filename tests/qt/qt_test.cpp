@@ -469,10 +469,10 @@ TEST_F(ScreenTest, APaintBoxShowsItsBitmapAndGetsADragInCanvasCoordinates) {
 
 TEST_F(ScreenTest, EscAbortsDroppedFilesAreListedAndTheClipboardIsShared) {
     TForm1& f = Main();
-    AbortRequested = false;
+    ResetAbortForTest();
     QTest::keyClick(W(f.FilesPage->Edit_FileMask), Qt::Key_Escape);  // whichever control has the focus
-    EXPECT_TRUE(AbortRequested);
-    AbortRequested = false;
+    EXPECT_TRUE(AbortRequested());
+    ResetAbortForTest();
 
     WriteText(WorkFile("dropped.txt"), "a\tb\r\n");
     QMimeData mime;

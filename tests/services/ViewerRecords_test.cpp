@@ -6,7 +6,7 @@ namespace lw {
 namespace {
 
 TEST(ViewerRecords, InitialState) {
-    EXPECT_FALSE(AbortRequested.load());
+    EXPECT_FALSE(AbortRequested());
     EXPECT_TRUE(ViewerIniFileName.empty());
     EXPECT_TRUE(ViewImageFileName.empty());
     EXPECT_EQ(&ScriptFileName, &ViewImageFileName);

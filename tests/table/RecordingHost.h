@@ -18,11 +18,12 @@ public:
     std::map<int, int> Moves;          // SetProgress calls by bar
     int Pumps = 0;
     int AbortQueries = 0;
-    bool Abort = false;                 // what AbortRequested() answers...
+    bool Abort = false;                 // what StopAsked() answers...
     std::function<bool()> AbortAnswer;  // ...unless this is set
-    std::function<void()> OnPump;       // runs at every ProcessMessages()
+    std::function<void()> OnPump;       // runs at every GoOn()
     std::function<void(const std::string&)> OnLog;  // runs at every LogLine()
 
+    RecordingHost() { LetEventsThroughAtEveryCall(); }
     void LogLine(const std::string& Line) override {
         Log.push_back(Line);
         if (OnLog) OnLog(Line);
@@ -34,11 +35,13 @@ public:
         Position[Bar] = Value;
         ++Moves[Bar];
     }
-    void ProcessMessages() override {
+
+protected:
+    void LetEventsThrough() override {
         ++Pumps;
         if (OnPump) OnPump();
     }
-    bool AbortRequested() override {
+    bool StopAsked() override {
         ++AbortQueries;
         return AbortAnswer ? AbortAnswer() : Abort;
     }

@@ -20,14 +20,14 @@ struct SignalTest : ::testing::Test {
         ResetSignalsForTest();
         SetAbortHandler([this] {
             ++aborts;
-            AbortRequested = true;
+            RequestAbort();
         });
     }
     void TearDown() override {
         ClearStopRequest();
         ResetSignalsForTest();
         SetAbortHandler(nullptr);
-        AbortRequested = false;
+        ResetAbortForTest();
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGXFSZ, SIG_DFL);
@@ -72,7 +72,7 @@ TEST_F(SignalTest, ASignalDuringARunClosesOnceTheRunHasEnded) {
         ASSERT_TRUE(run);
         SimulateSignal(SIGTERM);
         ProcessMessages();  // the run lets the signal through
-        EXPECT_TRUE(AbortRequested.load());
+        EXPECT_TRUE(AbortRequested());
         EXPECT_EQ(closes, 0);
         EXPECT_TRUE(main->Visible());
         EXPECT_TRUE(main->CloseDeferred());
@@ -82,7 +82,7 @@ TEST_F(SignalTest, ASignalDuringARunClosesOnceTheRunHasEnded) {
             // An inner part of the run keeps the stop.
             const tRunStart inner("Inner");
             EXPECT_TRUE(inner);
-            EXPECT_TRUE(AbortRequested.load());
+            EXPECT_TRUE(AbortRequested());
         }
     }
     // No run starts while the close waits.

@@ -397,7 +397,7 @@ TEST_F(FormsTest, AClosingWindowThatRunsWorkWaitsForTheRunToEnd) {
     int aborts = 0;
     SetAbortHandler([&] {
         ++aborts;
-        AbortRequested = true;
+        RequestAbort();
     });
     auto* main = Application.CreateForm<TForm>();
     auto* viewer = CreateForm<TForm>(main);
@@ -430,10 +430,10 @@ TEST_F(FormsTest, AClosingWindowThatRunsWorkWaitsForTheRunToEnd) {
         EXPECT_FALSE(other->Visible());
         EXPECT_EQ(closed, std::vector<std::string>{""});  // "other" has no caption
         // The run's own close of the main window: deferred, the run not stopped.
-        AbortRequested = false;
+        ResetAbortForTest();
         main->Close();
         EXPECT_TRUE(main->CloseDeferred());
-        EXPECT_FALSE(AbortRequested.load());
+        EXPECT_FALSE(AbortRequested());
         EXPECT_EQ(aborts, 1);
         ProcessMessages();  // nothing is carried out while the run goes on
         EXPECT_TRUE(viewer->Visible());
@@ -444,5 +444,5 @@ TEST_F(FormsTest, AClosingWindowThatRunsWorkWaitsForTheRunToEnd) {
     EXPECT_FALSE(viewer->CloseDeferred());
     EXPECT_TRUE(Application.Terminated);
     SetAbortHandler(nullptr);
-    AbortRequested = false;
+    ResetAbortForTest();
 }

@@ -1,14 +1,21 @@
 #include "toolkit/core/AbortFlag.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lw {
 
-std::atomic<bool> AbortRequested{false};
-
 namespace {
+
+std::atomic<bool> gAbort{false};
+std::atomic<bool> gFinal{false};
+std::atomic<std::uint64_t> gGeneration{0};
 
 int gRunDepth = 0;        // runs under way, the inner ones of a script included
 int gInsideRunDepth = 0;  // event deliveries that a running run let through
@@ -41,7 +48,92 @@ std::function<void(const std::string&)>& RefusedHandler() {
     return *h;
 }
 
+// The names of the runs under way, outermost first.
+std::vector<std::string>& Names() {
+    static auto* n = new std::vector<std::string>;
+    return *n;
+}
+
+void ClearFlag() {
+    gAbort = false;
+    ++gGeneration;
+}
+
+// ---- the test hold
+struct tHold {
+    std::string folder;
+    bool atPoll = false;
+    bool done = false;
+    std::thread::id mainThread;
+    std::function<void()> pump;
+};
+
+tHold& Hold() {
+    static auto* h = [] {
+        auto* h = new tHold;
+        if (const char* f = std::getenv("LEDGERWICK_TEST_HOLD"); f && *f) h->folder = f;
+        if (const char* a = std::getenv("LEDGERWICK_TEST_HOLD_AT"); a && std::string(a) == "poll") h->atPoll = true;
+        return h;
+    }();
+    return *h;
+}
+
+std::atomic<bool> gHoldArmed{false};
+
+void HoldHere(const std::function<void()>& Events) {
+    tHold& h = Hold();
+    if (h.done || std::this_thread::get_id() != h.mainThread) return;
+    h.done = true;
+    gHoldArmed = false;
+    {
+        std::ofstream held(h.folder + "/held.tmp");
+        held << (Names().empty() ? std::string() : Names().back()) << "\n";
+    }
+    std::rename((h.folder + "/held.tmp").c_str(), (h.folder + "/held").c_str());
+    const std::string release = h.folder + "/release";
+    while (::access(release.c_str(), F_OK) != 0) {
+        if (h.pump)
+            h.pump();
+        else if (Events)
+            Events();
+        ::usleep(5000);
+    }
+}
+
 }  // namespace
+
+void RequestAbort() { gAbort = true; }
+
+void RequestFinalAbort() {
+    gFinal = true;
+    gAbort = true;
+}
+
+bool AbortRequested() { return gAbort.load(std::memory_order_relaxed); }
+
+bool AbortIsFinal() { return gFinal.load(std::memory_order_relaxed); }
+
+void ForgetAbort() {
+    if (gFinal || gClosing) return;
+    ClearFlag();
+}
+
+std::uint64_t AbortGeneration() { return gGeneration.load(); }
+
+void ResetAbortForTest() {
+    gFinal = false;
+    ClearFlag();
+}
+
+void SetHoldPump(std::function<void()> Pump) { Hold().pump = std::move(Pump); }
+
+void NoteResultBegun() {
+    tHold& h = Hold();
+    if (!h.folder.empty() && !h.done && gRunDepth > 0 && std::this_thread::get_id() == h.mainThread)
+        gHoldArmed = true;
+}
+
+std::string RunName() { return Names().empty() ? std::string() : Names().back(); }
 
 tRunStart::tRunStart(std::string What) {
     if (gRunDepth > 0 && gInsideRunDepth > 0) {
@@ -50,16 +142,26 @@ tRunStart::tRunStart(std::string What) {
     }
     if (gClosing && gRunDepth == 0) return;  // the program is closing
     started_ = true;
-    if (!gClosing) AbortRequested = false;
+    if (!gClosing && !gFinal) ClearFlag();
     if (gRunDepth == 0) gConfirmedStop = false;
     Owners().push_back(OwnerSource() ? OwnerSource()() : 0);
+    Names().push_back(std::move(What));
+    if (gRunDepth == 0) {
+        tHold& h = Hold();
+        h.mainThread = std::this_thread::get_id();
+        if (!h.folder.empty() && !h.done && h.atPoll) gHoldArmed = true;
+    }
     if (gRunDepth++ == 0 && GoingHandler()) GoingHandler()(true);
 }
 
 tRunStart::~tRunStart() {
     if (!started_) return;
     Owners().pop_back();
+    Names().pop_back();
     if (--gRunDepth > 0) return;
+    // A stop asked by a close or a signal ends with the runs, unless the
+    // program closes.
+    if (!gClosing) gFinal = false;
     if (GoingHandler()) GoingHandler()(false);
     if (EndedHook()) EndedHook()();
 }
@@ -97,17 +199,34 @@ tEventsLetThrough::~tEventsLetThrough() {
     if (insideRun_) --gInsideRunDepth;
 }
 
-tAbortPoll::tAbortPoll(std::function<void()> Events)
-    : events_(std::move(Events)), next_(1u << 16), lastRead_(std::chrono::steady_clock::now()), lastEvents_(lastRead_) {}
+// The first call lets the events through (what arrived before the run
+// began reaches it at once), then about every 100 ms.
+tAbortPoll::tAbortPoll(std::function<void()> Events) : events_(std::move(Events)) { Reset(); }
+
+void tAbortPoll::Reset() {
+    done_ = 0;
+    next_ = 0;
+    stride_ = 1;
+    lastRead_ = std::chrono::steady_clock::now();
+    lastEvents_ = lastRead_ - std::chrono::seconds(1);
+    stopped_ = false;
+}
+
+bool tAbortPoll::HoldArmed() { return gHoldArmed.load(std::memory_order_relaxed); }
 
 void tAbortPoll::Due() {
+    if (HoldArmed()) HoldHere(events_);
     // The clock is read every stride_ units of work; the stride follows the
     // work's speed so that it is read about every 10 ms.
     using namespace std::chrono;
     auto now = steady_clock::now();
     const auto step = now - lastRead_;
+    // It starts at one unit, so that a loop whose calls are slow (a
+    // permutation each) reads it at once, and doubles while the reads come
+    // fast; a slow stretch shrinks it in one step.
     if (step < milliseconds(5) && stride_ < (std::uint64_t{1} << 40)) stride_ *= 2;
-    if (step > milliseconds(20) && stride_ > 1) stride_ /= 2;
+    if (step > milliseconds(20))
+        stride_ = std::max<std::uint64_t>(1, stride_ * 10 / std::max<std::int64_t>(10, duration_cast<milliseconds>(step).count()));
     next_ = done_ + stride_;
     lastRead_ = now;
     if (now - lastEvents_ < milliseconds(100)) return;

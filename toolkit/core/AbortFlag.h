@@ -1,7 +1,9 @@
 // The shared abort flag: set by Esc in the main window and in the viewers,
-// Ctrl+Esc in the script editor and Ctrl+C in a headless run; atomic so a
-// signal handler may set it. Engines read it through their host
-// (table/EngineHost.h).
+// Ctrl+Esc in the script editor, and by a close or a signal that asks the
+// runs to stop; atomic so that any thread may read it. It is written only
+// through the functions below. Engines read it only through their host's
+// GoOn (table/EngineHost.h), the one call that also lets events through;
+// the other long loops through a tAbortPoll.
 //
 // Every run starts through a tRunStart made first thing at its entry (a
 // page's button, a script line, a console command, a viewer's import, a
@@ -9,7 +11,7 @@
 //
 //   const tRunStart run("Merge tables");  // an Esc pressed before is forgotten
 //   if (!run) return;                      // refused: a run is going
-//   ... the run polls AbortRequested ...
+//   ... the run polls (its host's GoOn, a tAbortPoll) ...
 //
 // While one lives RunGoing() is true and the main window disables the
 // buttons that start a run. A start that arrives anyway from an event that a
@@ -33,7 +35,27 @@
 
 namespace lw {
 
-extern std::atomic<bool> AbortRequested;
+// ---- The abort flag ----
+// Esc (or Ctrl+Esc, Ctrl+C): the run stops; a run whose design asks the
+// abort question first asks it.
+void RequestAbort();
+// A close of the run's window or a signal: the run stops, and from now on
+// until the runs have ended nothing waits for a person (AbortIsFinal).
+void RequestFinalAbort();
+// Whether a stop was asked of the runs under way.
+bool AbortRequested();
+// Whether the stop came from a close or a signal: the run's questions take
+// their stopping answer unasked and its boxes go to the log only. It ends
+// as the last run ends, unless the program is closing.
+bool AbortIsFinal();
+// The abort question answered No: the run goes on. A final stop, or one
+// while the program closes, is never forgotten.
+void ForgetAbort();
+// Counts the times the flag was cleared (a run's start, ForgetAbort): a
+// poll that stopped stays stopped until the flag is cleared again.
+std::uint64_t AbortGeneration();
+// Clears the flag, a final stop's included (tests, between their cases).
+void ResetAbortForTest();
 
 class tRunStart {
 public:
@@ -100,8 +122,8 @@ private:
 };
 
 // The stop check of a long loop. A call adds the work done since the last
-// one (points, comparisons: any unit of about a nanosecond); about every
-// 100 ms of that work it calls Events, the caller's way of letting the
+// one (points, comparisons: any unit of about a nanosecond); at the first
+// call and about every 100 ms of that work it calls Events, the caller's way of letting the
 // window's events through (Esc, a close, an arrived signal), and it tells
 // whether the abort flag is set. Once set it stays stopped.
 //
@@ -113,19 +135,37 @@ private:
 class tAbortPoll {
 public:
     explicit tAbortPoll(std::function<void()> Events = {});
-    bool operator()(std::uint64_t Work = 1) {
+    [[nodiscard]] bool operator()(std::uint64_t Work = 1) {
         if (stopped_) return true;
-        if ((done_ += Work) >= next_) Due();
-        return stopped_ = stopped_ || AbortRequested.load(std::memory_order_relaxed);
+        if ((done_ += Work) >= next_ || HoldArmed()) Due();
+        return stopped_ = stopped_ || AbortRequested();
     }
     bool Stopped() const { return stopped_; }
+    // Starts afresh (the events are let through at the next call).
+    void Reset();
 
 private:
+    static bool HoldArmed();
     void Due();
     std::function<void()> events_;
-    std::uint64_t done_ = 0, next_ = 0, stride_ = 1u << 16;
+    std::uint64_t done_ = 0, next_ = 0, stride_ = 1;  // set by Reset
     std::chrono::steady_clock::time_point lastRead_, lastEvents_;
     bool stopped_ = false;
 };
+
+// ---- Holding a run for a test ----
+// With LEDGERWICK_TEST_HOLD naming a folder, the first run that polls (a
+// tAbortPoll on the main thread, hence every host's GoOn) after it has
+// begun a result (an AtomicFileWriter opened; with LEDGERWICK_TEST_HOLD_AT
+// set to "poll", at its first poll) is held there: the folder gets the file
+// "held" with the run's name, the events go on (through the pump the window
+// layer installs), and the poll goes on once the folder has a file
+// "release". So a test closes or signals a run that is mid-run by
+// construction, whatever the machine's speed. Once per process.
+void SetHoldPump(std::function<void()> Pump);
+// The atomic writer tells the hold that a result has begun.
+void NoteResultBegun();
+// The innermost run's name ("" when none goes).
+std::string RunName();
 
 }  // namespace lw

@@ -16,4 +16,13 @@ int DefaultBoxAnswer(int flags) {
     return b[def < b.size() ? def : 0];
 }
 
+int StopBoxAnswer(int flags) {
+    switch (flags & 0xF) {
+        case MB_OK: return IDOK;
+        case MB_ABORTRETRYIGNORE: return IDABORT;
+        case MB_YESNO: return IDNO;
+        default: return IDCANCEL;
+    }
+}
+
 }  // namespace lw

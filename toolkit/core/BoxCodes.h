@@ -33,5 +33,9 @@ constexpr int IDNO = 7;
 // The answer a box gives when nobody answers it: the button MB_DEFBUTTONn
 // names, the first of its button set when there is none.
 int DefaultBoxAnswer(int flags);
+// The answer that stops (a run that a close or a signal stops asks nobody):
+// OK of a box that only tells, No of Yes/No, Abort of Abort/Retry/Ignore,
+// else Cancel.
+int StopBoxAnswer(int flags);
 
 }  // namespace lw

@@ -1,3 +1,4 @@
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/TempFileNames.h"
 
@@ -108,6 +109,7 @@ bool AtomicFileWriter::Open(const std::string& path) {
     }
     temp_.assign(buf.data());
     fd_ = fd;
+    NoteResultBegun();
     if (::fchmod(fd_, TargetMode(path)) != 0) {
         // Not fatal: the file keeps the private mode mkstemp gave it.
     }

@@ -9,6 +9,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/qt/QtBinding.h"
 
 namespace lw::screen {
@@ -217,7 +218,8 @@ int CaptionWidth(const QString& caption);
 // answered.
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
-    if (CloseRequested()) return mrCancel;  // the program is closing on a signal
+    // The program is closing on a signal, or a close stops the run.
+    if (CloseRequested() || AbortIsFinal()) return mrCancel;
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
@@ -426,7 +428,7 @@ QString QtFilter(const std::string& filter) {
 
 std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
     // Closing on a signal: a box takes its headless answer.
-    if (!Screen()->app || CloseRequested()) return std::nullopt;
+    if (!Screen()->app || CloseRequested() || AbortIsFinal()) return std::nullopt;
     // The log's last lines and whatever else the handler wrote are shown
     // before the box waits for the user.
     SyncWindowsNow();

@@ -299,6 +299,7 @@ void EndWithoutDisplay() {
     for (auto& [fd, n] : s.fdWatches) (void)n.release();
     s.fdWatches.clear();
     (void)s.app.release();
+    RequestFinalAbort();
     RaiseAbort();
     if (RunGoing()) {
         std::fputs("ledgerwick: the display went away during a run; the run was stopped, nothing of it is kept\n",
@@ -420,7 +421,7 @@ bool StartScreen(int argc, char** argv) {
     QObject::connect(s.signalWatch.get(), &QTimer::timeout, s.app.get(), [] {
         const int aborts = AbortCount();
         PollAbortSignals();
-        if (CloseRequested()) EndModalsToClose();
+        if (CloseRequested() || AbortIsFinal()) EndModalsToClose();
         if (AbortCount() != aborts || MessagesPending()) RequestSync();
     });
     s.signalWatch->start(250);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/windows/Forms.h"
 
 namespace lw {
@@ -46,6 +47,8 @@ void InstallSignalHandlers() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // The terminal a run was started from closing ends it as SIGTERM does.
+    sigaction(SIGHUP, &sa, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -75,6 +78,7 @@ void PollAbortSignals() {
     const int signals = gSignals;
     if (signals <= gSignalsSeen) return;
     gSignalsSeen = signals;
+    RequestFinalAbort();
     RaiseAbort();
     gStop = true;
     gCloseAsked = true;

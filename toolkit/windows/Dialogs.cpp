@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {
@@ -20,6 +21,7 @@ struct AnswerState {
     TAnswerer screen;
     std::map<TBoxKind, TAnswerer> screenByKind;
     std::vector<TBoxRecord> shown;
+    std::function<void(const std::string&)> unasked;
     bool echo = true;
 };
 
@@ -28,9 +30,31 @@ AnswerState& A() {
     return *a;
 }
 
+// The answer that stops, for a box that a close or a signal leaves unasked.
+TBoxAnswer StopAnswer(const TBoxRequest& req) {
+    switch (req.Kind) {
+        case TBoxKind::Message: return TBoxAnswer::Button(mrOk);
+        case TBoxKind::MessageBox: return TBoxAnswer::Button(StopBoxAnswer(req.DlgType));
+        case TBoxKind::MessageDlg:
+            if (req.Buttons & mbCancel) return TBoxAnswer::Button(mrCancel);
+            if (req.Buttons & mbNo) return TBoxAnswer::Button(mrNo);
+            if (req.Buttons & mbAbort) return TBoxAnswer::Button(mrAbort);
+            return TBoxAnswer::Button(req.DefaultResult);
+        default: return TBoxAnswer::Cancel();
+    }
+}
+
 // Asks the answerer; def is the headless answer.
 TBoxAnswer Ask(const TBoxRequest& req, const TBoxAnswer& def) {
     if (A().echo) std::cerr << "[" << req.Caption << "] " << req.Text << "\n";
+    if (AbortIsFinal()) {
+        // A close or a signal stops the run: nobody is asked, the box goes
+        // to the log only.
+        TBoxAnswer ans = StopAnswer(req);
+        if (A().unasked) A().unasked(req.Caption + ": " + req.Text);
+        A().shown.push_back(TBoxRecord{req.Kind, req.Caption, req.Text, ans.Result, ans.Text, true});
+        return ans;
+    }
     TBoxAnswer ans = def;
     if (!A().queue.empty()) {
         ans = std::move(A().queue.front());
@@ -44,6 +68,9 @@ TBoxAnswer Ask(const TBoxRequest& req, const TBoxAnswer& def) {
         }
         if (!a && A().screen) a = A().screen(req);
         if (a) ans = std::move(*a);
+        // A close or a signal that came while the box was open ended it: its
+        // stopping answer, whatever the box gave.
+        if (AbortIsFinal()) ans = StopAnswer(req);
     }
     A().shown.push_back(TBoxRecord{req.Kind, req.Caption, req.Text, ans.Result, ans.Text});
     return ans;
@@ -179,6 +206,8 @@ void ClearAnswers() {
 int PendingAnswers() { return static_cast<int>(A().queue.size()); }
 const std::vector<TBoxRecord>& ShownBoxes() { return A().shown; }
 void ClearShownBoxes() { A().shown.clear(); }
+void SetUnaskedBoxLog(std::function<void(const std::string& Line)> Log) { A().unasked = std::move(Log); }
+
 void SetBoxEcho(bool on) { A().echo = on; }
 
 namespace {

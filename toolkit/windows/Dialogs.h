@@ -183,7 +183,13 @@ struct TBoxRecord {
     std::string Text;
     int Result;          // the answer's button
     std::string Answer;  // the answer's text (input, file, folder)
+    bool Unasked = false;  // not shown: a close or a signal stopped the run
 };
+// Once a close or a signal asked the runs to stop (AbortIsFinal), no box is
+// shown: each takes its stopping answer (OK of a box that only tells, No,
+// Cancel) and its caption and text go to the log: standard error, and Log
+// when set (the main window's Log page).
+void SetUnaskedBoxLog(std::function<void(const std::string& Line)> Log);
 // A screen's answerer (a display backend): asked after the queue and the
 // answerer callback, before the headless default. Empty: headless.
 void SetScreenAnswerer(TAnswerer answerer);

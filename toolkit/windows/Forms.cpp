@@ -215,7 +215,10 @@ bool TForm::DeferCloseWhileRunning(std::function<void()> Then) {
     const bool main = Application.MainForm == this;
     if (!RunGoing() || !(main || RunsHere())) return false;
     // The user's close stops the run as Esc does; the run's own waits for it.
-    if (InsideRunEvents()) RaiseAbort();
+    if (InsideRunEvents()) {
+        RequestFinalAbort();
+        RaiseAbort();
+    }
     if (Then) deferredClose_ = std::move(Then);
     if (main) SetRunsClosing(true);
     if (!closeDeferred_) {
@@ -266,6 +269,8 @@ namespace {
         for (auto& [h, f] : S().windows) any = any || f->CloseDeferred();
         if (any) PostCallback([] { CarryOutDeferredCloses(); });
     });
+    // A run held for a test lets the events through as the window's do.
+    SetHoldPump([] { ProcessMessages(); });
     return true;
 }();
 }  // namespace
@@ -321,6 +326,12 @@ int DesktopWidth() { return desktopWidth; }
 int DesktopHeight() { return desktopHeight; }
 
 int TForm::ShowModal() {
+    if (AbortIsFinal()) {
+        // A close or a signal stops the run: nobody is asked.
+        std::cerr << "[modal] " << ClassName() << " \"" << Caption << "\": not shown, the run is stopping: Cancel\n";
+        ModalResult = mrCancel;
+        return mrCancel;
+    }
     ModalResult = mrNone;
     modal_ = true;
     // Waits from here until it is answered (a box opened meanwhile may

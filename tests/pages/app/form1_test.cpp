@@ -261,14 +261,14 @@ TEST_F(Form1Settings, MacroOptionsReachTheScriptPageAndCloseTheWindow) {
 // stopping; then the close is carried out (buffers released, settings
 // written). A paint during the run leaves "/close" to the end of the run.
 TEST_F(Form1Settings, CloseDuringARunStopsItAndClosesOnceItHasEnded) {
-    SetAbortHandler([] { AbortRequested = true; });
+    SetAbortHandler([] { RequestAbort(); });
     for (const bool button : {true, false}) {
         SCOPED_TRACE(button ? "Close" : "File > Exit");
         TForm1 f(nullptr, {"/close"});
         f.Show();
         f.Fixed.Add("reference line");
         f.Variable.Add("table line");
-        AbortRequested = false;
+        ResetAbortForTest();
         {
             const THandlerScope clickedIn(&f);
             const tRunStart run("Merge tables");
@@ -279,7 +279,7 @@ TEST_F(Form1Settings, CloseDuringARunStopsItAndClosesOnceItHasEnded) {
                 const tEventsLetThrough events;
                 button ? f.Button_CloseClick(&f.Button_Close) : f.File_ExitClick(&f.File_Exit);
             }
-            EXPECT_TRUE(AbortRequested.load());
+            EXPECT_TRUE(AbortRequested());
             EXPECT_TRUE(f.Visible());
             EXPECT_EQ(f.Fixed.Count(), 1);
             EXPECT_EQ(f.Variable.Count(), 1);
@@ -294,15 +294,15 @@ TEST_F(Form1Settings, CloseDuringARunStopsItAndClosesOnceItHasEnded) {
         EXPECT_EQ(Value(kSystem, "Width"), "620");
     }
     SetAbortHandler(nullptr);
-    AbortRequested = false;
+    ResetAbortForTest();
 }
 
 TEST_F(Form1Settings, EscSetsTheAbortFlagAndDropsReachOnlyTheFilesPage) {
-    AbortRequested = false;
+    ResetAbortForTest();
     TForm1 f(nullptr);
     f.KeyDown(VK_ESCAPE);
-    EXPECT_TRUE(AbortRequested.load());
-    AbortRequested = false;
+    EXPECT_TRUE(AbortRequested());
+    ResetAbortForTest();
 
     for (const char* n : {"one.txt", "two.txt", "three.txt"}) WriteText(WorkFile(n), std::string(n) + "\tx\r\n");
     f.ShowPage(f.TabSheet7);  // Compute: drops are ignored

@@ -115,7 +115,7 @@ TEST_F(MergePageTest, CloseDuringARunStopsItAndReleasesTheTablesOnceItHasEnded) 
     }
     const std::string fixed = Put("fix.txt", fix), table = Put("big.txt", var);
     WriteText(table + "_mrg", "the earlier result\r\n");
-    SetAbortHandler([] { AbortRequested = true; });
+    SetAbortHandler([] { RequestAbort(); });
     TForm1 f(nullptr);
     f.Show();
     TMergePage& m = Page(f, fixed, {table}, 1, 1, MergeAppendAtEnd);
@@ -139,7 +139,7 @@ TEST_F(MergePageTest, CloseDuringARunStopsItAndReleasesTheTablesOnceItHasEnded) 
     EXPECT_EQ(f.Fixed.Count(), 0);
     EXPECT_EQ(f.Variable.Count(), 0);
     SetAbortHandler(nullptr);
-    AbortRequested = false;
+    ResetAbortForTest();
 }
 
 TEST_F(MergePageTest, ScreeningLogsMultipleKeysAndCanStopTheRun) {

@@ -284,7 +284,7 @@ TEST_F(RearrangePageTest, AbortKeepsTheSourceAndEndsTheRun) {
     p.SG4.Cells(1, 1) = "->2";
     p.CB_RearrangeReplace.Checked = true;
     // An Esc while idle is forgotten when the run starts: no question.
-    AbortRequested = true;
+    RequestAbort();
     p.Button_SortColumns.Click();
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].Text, "Done.");
@@ -292,10 +292,10 @@ TEST_F(RearrangePageTest, AbortKeepsTheSourceAndEndsTheRun) {
     WriteText(WorkFile("src.txt"), body);
     WriteText(WorkFile("b.txt"), "1\t2\n");
     // An Esc during the run (at its first message pump) asks, and Yes stops it.
-    PostCallback([] { AbortRequested = true; });
+    PostCallback([] { RequestAbort(); });
     PushAnswer(IDYES);  // "Do you really want to abort operation??"
     p.Button_SortColumns.Click();
-    EXPECT_FALSE(AbortRequested);
+    EXPECT_FALSE(AbortRequested());
     EXPECT_EQ(ReadText(WorkFile("src.txt")), body);
     EXPECT_EQ(ReadText(WorkFile("b.txt")), "1\t2\n");  // the run stopped before it
     ASSERT_EQ(ShownBoxes().size(), 1u);                // the question; no "Done."
@@ -303,7 +303,7 @@ TEST_F(RearrangePageTest, AbortKeepsTheSourceAndEndsTheRun) {
     EXPECT_TRUE(f.CommandFailed);
     // Answering No goes on.
     ClearShownBoxes();
-    PostCallback([] { AbortRequested = true; });
+    PostCallback([] { RequestAbort(); });
     PushAnswer(IDNO);
     EXPECT_TRUE(p.Rearrange_Columns());
     EXPECT_EQ(ReadText(WorkFile("b.txt")), "2");

@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         form_.reset();
-        AbortRequested = false;
+        ResetAbortForTest();
         MainFormTest::TearDown();
     }
     // Sets up the controls and adds a filter line.
@@ -131,9 +131,9 @@ TEST_F(RowFilterPageTest, AnEarlierAbortDoesNotCutTheRunShort) {
     form_->SE_HeaderLines.Value = 1;
     const std::string A = AddFile("a.txt", "id\tv\r\nx\t1\r\ny\t5\r\n");
     AddLine("2", 3, {"2"});  // ">Param1 : larger"
-    AbortRequested = true;
+    RequestAbort();
     Page->Button_RowFilter_GoClick(nullptr);
-    EXPECT_FALSE(AbortRequested);
+    EXPECT_FALSE(AbortRequested());
     EXPECT_EQ(ReadText(A + "-rowfilter"), "id\tv\r\ny\t5\r\n");
     EXPECT_TRUE(BoxShown("Fenn marker", "Done."));
     EXPECT_FALSE(form_->CommandFailed);
@@ -156,7 +156,7 @@ TEST_F(RowFilterPageTest, NoFilesFailuresAndAbort) {
     AddFile("b.txt", "h\n1\n");
     form_->CommandFailed = false;
     ClearShownBoxes();
-    PostCallback([] { AbortRequested = true; });
+    PostCallback([] { RequestAbort(); });
     Page->Button_RowFilter_GoClick(nullptr);
     EXPECT_TRUE(form_->CommandFailed);
     EXPECT_FALSE(BoxShown("Fenn marker", "Done."));

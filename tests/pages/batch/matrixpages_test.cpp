@@ -122,12 +122,12 @@ TEST_F(BatchPagesTest, TheMatrixAbortQuestionGoesOnOrSaysTheBuildWasStopped) {
         Form().CommandFailed = false;
         lw::PushAnswer(answer);
         // The Esc arrives while the first file is read.
-        PostCallback([] { AbortRequested = true; });
+        PostCallback([] { RequestAbort(); });
         Matrix().Button_Matrix_Go.Click();
         int asked = 0;
         for (const auto& b : lw::ShownBoxes()) asked += b.Text == question;
         EXPECT_EQ(asked, 1);
-        EXPECT_FALSE(AbortRequested);
+        EXPECT_FALSE(AbortRequested());
         const std::string status = Form().StatusBar1.Panels[4].Text;
         if (answer == IDNO) {
             EXPECT_EQ(ReadText(out), "UNIQID\tNAME\tGWEIGHT\tGORDER\ta\tb\r\nEWEIGHT\t\t\t\t1\t1\r\n"

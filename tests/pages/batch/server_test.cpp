@@ -406,7 +406,7 @@ TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
     const std::string script = Script({"file.add=" + Work() + "/big.txt", "merge.fixfile=" + Work() + "/ann.txt",
                                        "merge.fixlink=1", "merge.varlink=1", "merge.execute"});
     // As the program has it: the user's close raises the abort.
-    SetAbortHandler([] { lw::AbortRequested = true; });
+    SetAbortHandler([] { lw::RequestAbort(); });
     for (const bool close : {false, true}) {
         SCOPED_TRACE(close ? "Close" : "Esc");
         Application.MainForm = nullptr;
@@ -426,7 +426,7 @@ TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
                 if (close)
                     Form().Button_Close.Click();
                 else
-                    lw::AbortRequested = true;
+                    lw::RequestAbort();
             });
             return TBoxAnswer::Button(IDNO);
         });

@@ -208,7 +208,7 @@ TEST_F(SimChipConsoleTest, AClosingDuringTheConsolesAnovaStopsItAndClosesOnceItH
     const std::string folder = DevConsole_TestFolder();
     const tDevConsoleFiles files = DevConsole_Files(folder);
     for (const std::string& f : {files.Output, files.Table + "_ANOVA_In", files.Table + "_ANOVA_Out"}) DeleteFile(f);
-    SetAbortHandler([] { AbortRequested = true; });  // as the program's start sets it
+    SetAbortHandler([] { RequestAbort(); });  // as the program's start sets it
     form_->Show();
     bool closed = false;
     const TCloseEvent formClose = form_->OnClose;
@@ -240,7 +240,7 @@ TEST_F(SimChipConsoleTest, AClosingDuringTheConsolesAnovaStopsItAndClosesOnceItH
     EXPECT_TRUE(closed);
     EXPECT_FALSE(form_->Visible());
     SetAbortHandler(nullptr);
-    AbortRequested = false;
+    ResetAbortForTest();
 }
 
 }  // namespace
