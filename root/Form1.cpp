@@ -95,6 +95,7 @@ TForm1::TForm1(TComponent* AOwner, std::vector<std::string> Params) : TForm1Shar
 TForm1::~TForm1() {
     SetRunGoingHandler({});
     SetRunRefusedHandler({});
+    SetUnaskedBoxLog({});
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -219,6 +220,9 @@ void TForm1::CreatePages() {
     });
     SetRunRefusedHandler(
         [this](const std::string& What) { LogLine(What + ": a run is going; this one was not started."); });
+    // A box that a stopping run does not show goes to the Log page (standard
+    // error has it already).
+    SetUnaskedBoxLog([this](const std::string& Line) { Memo1.Lines.Add(Line); });
     InstallDevConsole(*this);
     DataViewPage = MakePage<TDataViewPage>(*this);
     DataViewPage->Hooks.ScatterPlot = [this](const tDataViewPlot& p) { DataViewScatterPlot(*this, IniFileName, p); };
