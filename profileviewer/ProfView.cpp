@@ -271,15 +271,15 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
             if (!runStart) return false;
             std::string line;
             long count = 0;
+            tAbortPoll poll = RunPoll();
             while (std::getline(f, line)) {
                 std::erase(line, '\r');
+                const std::size_t bytes = line.size() + 1;
                 lines.push_back(std::move(line));
                 line.clear();
-                if (++count % 10000 != 0) continue;
-                SetStatusText("Reading \"" + FN + "\" " + std::to_string(count / 1000) + "k lines ...");
-                lw::ProcessMessages();
-                if (ProfAbortRequested()) {
-                    SetProfAbortRequest(false);
+                if (++count % 10000 == 0)
+                    SetStatusText("Reading \"" + FN + "\" " + std::to_string(count / 1000) + "k lines ...");
+                if (poll(bytes)) {
                     SetStatusText("");
                     LogLines.push_back("Reading \"" + FN + "\" stopped by the user after " + std::to_string(count) +
                                        " lines.");
