@@ -335,6 +335,17 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r);
 // ends as its Cancel (its Esc) would, and none is shown any more.
 bool ScreenClosing();
 void EndModalsToClose();
+// Made around the loop of a box or dialog: the main window's close that
+// waits for the modals comes once none runs (a round after the last ends).
+struct TModalUnderWay {
+    TModalUnderWay() { ++Screen()->modalDepth; }
+    ~TModalUnderWay() {
+        --Screen()->modalDepth;
+        RequestSync();
+    }
+    TModalUnderWay(const TModalUnderWay&) = delete;
+    TModalUnderWay& operator=(const TModalUnderWay&) = delete;
+};
 // On an X server: the window manager's close of a window that a modal one
 // blocks (Qt drops it) reaches the model when the close concerns a run or
 // the program (the main window, the window of a run going on); null elsewhere.

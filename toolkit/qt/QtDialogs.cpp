@@ -211,18 +211,6 @@ void NoInputWindowEvent(QObject* receiver, QEvent* e) {
 namespace {
 int CaptionWidth(const QString& caption);
 
-// A box's or dialog's loop runs: the main window's close that waits for the
-// modals comes once none runs (a round after the last one ends).
-struct TModalUnderWay {
-    TModalUnderWay() { ++Screen()->modalDepth; }
-    ~TModalUnderWay() {
-        --Screen()->modalDepth;
-        RequestSync();
-    }
-    TModalUnderWay(const TModalUnderWay&) = delete;
-    TModalUnderWay& operator=(const TModalUnderWay&) = delete;
-};
-
 // Whether a modal window shown now blocks w (Qt then drops the window
 // manager's close of w).
 bool BlockedByModal(QWindow* w) {
