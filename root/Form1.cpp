@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "pages/app/ColFilterPage.h"
@@ -599,37 +600,46 @@ void TForm1::Help_UpdateLedgerwickClick(TObject*) {
         "MUST have:\n\n          file-delete and -write prvilegies\n\non the folder where VEXO executable is located "
         "!!!!\n\nDo you want to continue ?";
     static const char* const kFailed = "Download of new VEXO version failed !\n\nTry again later.";
-    // Not while a run goes on (the menu reached through the events it lets
-    // through) nor while the program closes: this run would end under it,
-    // and the new version would start before this one has written its
-    // settings.
-    if (const tRunStart check("Update Ledgerwick"); !check) return;
-    if (MessageBox(kQuestion, "VEXO", MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        MessageBeep();  // No: nothing is downloaded
-        return;
-    }
-
-    SetStatusText("Trying to download new version of VEXO ...");
-    lw::ProcessMessages();
     const std::string program = UpdateProgramPath.empty() ? Application.ExeName() : UpdateProgramPath;
-    tStatus status = Update_Download(Help_ReadSettings(), program);
-    if (status) {
-        MessageBox(
-            "Download of new VEXO version seemed to succeed.\n\nVEXO will now try to replace the exising "
-            "version\n   \"" +
-                program + "\"\nwith the just downloaded version\n   \"" + Update_NewFileName(program) +
-                "\"\nand restart the new version.\n\nIn case VEXO does NOT restart, something failed !!\n"
-                "You HAVE to rename the newly downloaded version MANUALLY.",
-            "VEXO - Update.", MB_OK | MB_ICONINFORMATION);
-        status = Update_Install(program);
+    {
+        // The question, the download and the install are a run: not while
+        // another goes on (the menu reached through the events it lets
+        // through) nor while the program closes; the download lets events
+        // through and stops on Esc, a close or a signal, and a stopped
+        // update installs nothing.
+        const tRunStart run("Update Ledgerwick");
+        if (!run) return;
+        if (MessageBox(kQuestion, "VEXO", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            MessageBeep();  // No: nothing is downloaded
+            return;
+        }
+
+        SetStatusText("Trying to download new version of VEXO ...");
+        tStatus status = Update_Download(Help_ReadSettings(), program, this);
+        if (status) {
+            MessageBox(
+                "Download of new VEXO version seemed to succeed.\n\nVEXO will now try to replace the exising "
+                "version\n   \"" +
+                    program + "\"\nwith the just downloaded version\n   \"" + Update_NewFileName(program) +
+                    "\"\nand restart the new version.\n\nIn case VEXO does NOT restart, something failed !!\n"
+                    "You HAVE to rename the newly downloaded version MANUALLY.",
+                "VEXO - Update.", MB_OK | MB_ICONINFORMATION);
+            // A stop asked while the box was open: the download is dropped.
+            status = AbortRequested() ? tStatus(tStatusCode::Aborted, "stopped") : Update_Install(program);
+        }
+        if (status.Code == tStatusCode::Aborted) {
+            std::remove(Update_NewFileName(program).c_str());
+            ReportStopped("Program update stopped: nothing was installed.");
+            return;
+        }
+        if (!status) {
+            LogLine("Program update: " + status.Text);
+            MessageBox(kFailed, "VEXO", MB_OK | MB_ICONERROR);
+            SetStatusText("");
+            return;
+        }
+        LogLine("Program update: " + program + " replaced; the previous version is " + Update_OldFileName(program));
     }
-    if (!status) {
-        LogLine("Program update: " + status.Text);
-        MessageBox(kFailed, "VEXO", MB_OK | MB_ICONERROR);
-        SetStatusText("");
-        return;
-    }
-    LogLine("Program update: " + program + " replaced; the previous version is " + Update_OldFileName(program));
     // This run ends first: its close handling writes the settings, which the
     // new version then reads; then the new version starts.
     Close();

@@ -1,7 +1,8 @@
 // The program: unit initialisation, the main window and the windows created
 // hidden at start-up, then the message loop until the main window closes (or
 // SIGINT / SIGTERM close it). Exit status: 0 when every command succeeded,
-// 1 when a command failed, 2 for a bad command line.
+// 1 when a command failed or a signal ended the program, 2 for a bad command
+// line.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,9 +76,10 @@ int main(int argc, char** argv) {
 
     // 5. The message loop (with the windows on a display, root/Display.h);
     //    then every window is destroyed with the program.
-    const bool onScreen = RunMainLoop(argc, argv, headless);
-    // Headless, a signal's end is a failed run (the work it stopped is not done).
-    int status = (Form1 && Form1->CommandFailed) || (!onScreen && EndedBySignal()) ? 1 : 0;
+    (void)RunMainLoop(argc, argv, headless);
+    // A signal's end is a failed run (the work it stopped is not done), on a
+    // display as headless.
+    const int status = (Form1 && Form1->CommandFailed) || EndedBySignal() ? 1 : 0;
     tMyThread::EndAll();
     Application.DestroyForms();
     dGL_Match = nullptr;

@@ -21,7 +21,7 @@ std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
 
-tStatus Update_Download(const tHelpSettings& Settings, const std::string& Program) {
+tStatus Update_Download(const tHelpSettings& Settings, const std::string& Program, tEngineHost* Host) {
     const std::string target = Update_NewFileName(Program);
     std::remove(target.c_str());  // a download left by an earlier attempt is never used
     if (Settings.Update.empty()) return Failed(tStatusCode::BadInput, "No update address is set.");
@@ -30,12 +30,13 @@ tStatus Update_Download(const tHelpSettings& Settings, const std::string& Progra
 
     tDownloadLimits limits;
     limits.MaxFileBytes = Settings.MaxUpdateBytes;
+    if (Host) limits.GoOn = [Host] { return Host->GoOn(); };
     // The signature first: it is small, and without it nothing is downloaded.
     std::string signature;
     if (const tStatus got = Internet_GetText(Settings.Update + ".sig", 4096, signature, limits); !got)
-        return Failed(tStatusCode::ReadError, "The signature could not be downloaded: " + got.Text);
+        return got.Code == tStatusCode::Aborted ? got : Failed(tStatusCode::ReadError, "The signature could not be downloaded: " + got.Text);
     if (const tStatus got = Internet_GetFile(Settings.Update, target, nullptr, 0, limits); !got)
-        return Failed(tStatusCode::ReadError, "The new version could not be downloaded: " + got.Text);
+        return got.Code == tStatusCode::Aborted ? got : Failed(tStatusCode::ReadError, "The new version could not be downloaded: " + got.Text);
     if (const tStatus verified = VerifyFileSignature(target, signature, Settings.PublicKey); !verified) {
         std::remove(target.c_str());
         return Failed(tStatusCode::BadInput, "The new version is not accepted: " + verified.Text);

@@ -19,8 +19,9 @@ inline std::string Update_OldFileName(const std::string& Program) { return Progr
 // signature from Settings.Update + ".sig", and verifies it against
 // Settings.PublicKey. Ok when the new file is there and verified; on any
 // failure (no address or key set, the download or the signature failed) no
-// new file remains and the status says why.
-tStatus Update_Download(const tHelpSettings& Settings, const std::string& Program);
+// new file remains and the status says why. With a Host the downloads let
+// events through by its GoOn and stop when it says so (Aborted).
+tStatus Update_Download(const tHelpSettings& Settings, const std::string& Program, tEngineHost* Host = nullptr);
 
 // Puts the verified download in place of Program: it takes Program's access
 // mode, the current version is kept as Update_OldFileName(Program) (an

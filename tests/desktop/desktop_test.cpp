@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,9 +46,15 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/desktop/XDesktop.h"
+#include "tests/e2e/ProgramRunner.h"
+#include "tests/support/FolderFiles.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/qt/WindowOpeners.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/Registry.h"
+#include "toolkit/windows/Abort.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 #include "pages/app/FilesPage.h"
@@ -1841,6 +1848,257 @@ TEST_F(Desktop, AWindowPutOnTopByItsButtonStaysAboveTheMainWindowAndOwnsItsBoxes
         });
         Tick();
     }
+}
+
+}  // namespace
+}  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// Closing while a box or a dialog is open: a modal window blocks the
+// windows it was opened over, and Qt drops the window manager's close of a
+// blocked window; the close of the main window (and of the window that runs
+// the work) reaches the program all the same.
+class DesktopClose : public Desktop {
+public:
+    void TearDown() override {
+        ResetSignalsForTest();
+        ResetAbortForTest();
+        Desktop::TearDown();
+    }
+    static bool Terminated() {
+        return OnGui([] { return Application.Terminated; }).value_or(false);
+    }
+    // The answer the box with this text gave (-1: none shown).
+    static int AnswerOf(const std::string& text) {
+        return OnGui([text] {
+                   for (const TBoxRecord& b : ShownBoxes())
+                       if (b.Text == text) return b.Result;
+                   return -1;
+               })
+            .value_or(-1);
+    }
+};
+
+// No run goes: a box over the main window (Help > Info) or a dialog of a
+// viewer (the profile viewer's File > Import) is open, and the window
+// manager closes the main window: the box or dialog ends as its Cancel
+// would, and the main window closes as a close does.
+TEST_F(DesktopClose, TheMainWindowsCloseWithoutARunEndsTheOpenBoxOrDialogAndCloses) {
+    MainFramed();
+    const XWin m = XOf(&Main());
+    AsUser([&] {
+        BringUp(m);
+        const XWin box = Opens(m, [&] { ClickMenu(&Main(), {"&Help", "&Info"}); });
+        x_.AskClose(m);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
+        EXPECT_TRUE(x_.WaitFor([&] { return Terminated(); })) << x_.DescribeAll();
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(m); })) << x_.DescribeAll();
+    });
+    EXPECT_EQ(AnswerOf("Ledgerwick V1.20e\nfrom 10.06.2019\n\nimplemented by\nthe Ledgerwick developers"), IDOK);
+}
+
+TEST_F(DesktopClose, TheMainWindowsCloseWithAViewersDialogOpenEndsTheDialogAndCloses) {
+    TForm* v = OpenCase("TProfileViewer");
+    ASSERT_TRUE(v);
+    const XWin p = XOf(v), m = XOf(&Main());
+    bool cancelled = false;
+    AsUser([&] {
+        BringUp(p);
+        const XWin d = Opens(p, [&] { ClickMenu(v, {"&File", "Import"}); }, true, false);
+        x_.AskClose(m);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(d); })) << x_.DescribeAll();
+        EXPECT_TRUE(x_.WaitFor([&] { return Terminated(); })) << x_.DescribeAll();
+        cancelled = OnGui([] {
+                        for (const TModalRecord& r : ModalRecords())
+                            if (r.ClassName == "TfParameterDialog") return r.Result == mrCancel;
+                        return false;
+                    }).value_or(false);
+    });
+    EXPECT_TRUE(cancelled);
+}
+
+// A profile viewer macro waits at its "pause" in the box "Resume script ?"
+// (the box blocks the main window and the viewer): the window manager's
+// close of the viewer that runs it, or of the main window, ends the box
+// with its stopping answer (No), the macro stops, and the window closes.
+TEST_F(DesktopClose, AMacrosResumeBoxEndsWithNoWhenItsWindowOrTheMainWindowIsClosed) {
+    TForm* v = OpenCase("TProfileViewer");
+    ASSERT_TRUE(v);
+    auto* viewer = dynamic_cast<TProfileViewer*>(v);
+    ASSERT_TRUE(viewer);
+    const std::string macro = WorkFile("pause.txt");
+    lwtest::TempDir::Write(macro, "VEXO_ProfileViewer_Macro_V1.00\r\npause\r\n");
+    const XWin m = XOf(&Main());
+    for (const bool main : {false, true}) {
+        SCOPED_TRACE(main ? "the main window's close" : "the viewer's close");
+        OnGui([v] {
+            ClearShownBoxes();
+            v->Show();  // closed by the case before
+            return true;
+        });
+        Tick();
+        const XWin p = XOf(v);
+        AsUser([&] {
+            BringUp(p);
+            const auto before = x_.Windows();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [viewer, macro] { viewer->Macro_Run(macro); }, Qt::QueuedConnection);
+            const XWin box = x_.WaitNew(before);
+            ASSERT_NE(box, 0u) << x_.DescribeAll();
+            x_.AskClose(main ? m : p);
+            EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
+            EXPECT_TRUE(x_.WaitFor([&] { return !OnGui([] { return RunGoing(); }).value_or(true); }));
+            EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(main ? m : p); })) << x_.DescribeAll();
+        });
+        EXPECT_EQ(AnswerOf("Resume script ?"), IDNO);
+        EXPECT_EQ(Terminated(), main);
+    }
+}
+
+// Help > Update against a server that accepts the connection and never
+// answers: the download lets the events through and stops on Esc, on the
+// window manager's close of the main window and on a signal; nothing is
+// installed, and after the close or the signal no failure box waits.
+class DesktopUpdate : public DesktopClose {
+public:
+    enum class TStop { Esc, Close, Signal };
+    void Run(TStop how) {
+        server_.Set("/lw.sig", {200, "signature", -1, 0});
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ledgerwick\\Help", true));
+            reg.WriteString("Update address", server_.Url("/lw"));
+            reg.WriteString("Update public key", "a key");
+        }
+        const std::string program = WorkFile("ledgerwick");
+        WriteText(program, "the present version");
+        MainFramed();
+        Main().UpdateProgramPath = program;
+        const XWin m = XOf(&Main());
+        AsUser([&] {
+            BringUp(m);
+            const XWin box = Opens(m, [&] { ClickMenu(&Main(), {"&Help", "&Update Ledgerwick"}); });
+            x_.Key("Return");  // Yes
+            EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
+            ASSERT_TRUE(x_.WaitFor([&] { return server_.Holding(); })) << x_.DescribeAll();
+            // The window answers while the server holds the download.
+            EXPECT_TRUE(OnGui([] { return RunGoing(); }, 2000).value_or(false));
+            switch (how) {
+                case TStop::Esc:
+                    BringUp(m);
+                    x_.Key("Escape");
+                    break;
+                case TStop::Close: x_.AskClose(m); break;
+                case TStop::Signal:
+                    OnGui([] {
+                        SimulateSignal(SIGTERM);
+                        return true;
+                    });
+                    break;
+            }
+            EXPECT_TRUE(x_.WaitFor([&] { return !OnGui([] { return RunGoing(); }).value_or(true); }, 2000));
+            if (how != TStop::Esc) {
+                EXPECT_TRUE(x_.WaitFor([&] { return Terminated(); })) << x_.DescribeAll();
+                EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(m); })) << x_.DescribeAll();
+            }
+            x_.CaughtUp();
+            EXPECT_EQ(OnGui([] { return QApplication::activeModalWidget() != nullptr; }).value_or(true), false)
+                << x_.DescribeAll();
+        });
+        EXPECT_EQ(ReadText(program), "the present version");
+        EXPECT_FALSE(std::filesystem::exists(program + "_new"));
+        EXPECT_FALSE(std::filesystem::exists(program + "_old"));
+        EXPECT_EQ(AnswerOf("Download of new VEXO version failed !\n\nTry again later."), -1);
+        EXPECT_NE(Main().Memo1.Lines.Text().find("Program update stopped: nothing was installed."), std::string::npos)
+            << Main().Memo1.Lines.Text();
+        EXPECT_EQ(Terminated(), how != TStop::Esc);
+    }
+
+private:
+    LocalHttpServer server_;
+};
+
+TEST_F(DesktopUpdate, TheDownloadStopsOnEsc) { Run(TStop::Esc); }
+TEST_F(DesktopUpdate, TheDownloadStopsOnTheMainWindowsClose) { Run(TStop::Close); }
+TEST_F(DesktopUpdate, TheDownloadStopsOnASignal) { Run(TStop::Signal); }
+
+// The program itself on the desktop, its script showing a box ("message=")
+// that waits for the user: the window manager's close of the main window,
+// which the box blocks, ends the box and the program; SIGTERM ends it with
+// exit status 1, on the display as headless, the box open or not.
+class ProgramBoxesOnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = DesktopDisplay();
+        if (display_.empty() || !x_.Open(display_)) {
+            if (DesktopRequired()) FAIL() << "no X server on \"" << display_ << "\"";
+            GTEST_SKIP() << "no X display";
+        }
+        root_ = std::make_unique<TempDir>("lw-boxes");
+        std::filesystem::create_directories(root_->File("home"));
+        TempDir::Write(root_->File("job.lw_bat"),
+                       "[Ledgerwick_Script_V1.00]\r\nLines=1\r\n1=message=Waiting for the user\r\n");
+    }
+    void TearDown() override {
+        if (pid_ > 0) WaitProgram(pid_, 1);
+    }
+    // The program on the desktop (with the script running when Script),
+    // once its main window is shown; returns it.
+    XWin Start(bool Script) {
+        std::vector<std::string> args;
+        if (Script) args = {"/macro.load=job.lw_bat", "/macro.run"};
+        pid_ = StartProgram(args, root_->File(""), root_->File("home"), root_->File("stderr.txt"),
+                            {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+        EXPECT_GT(pid_, 0);
+        x_.FollowProcess(static_cast<unsigned long>(pid_));
+        const XWin main = x_.WaitTitled("Brindlecore - Ledgerwick");
+        EXPECT_NE(main, 0u) << Stderr();
+        return main;
+    }
+    std::string Stderr() const { return TempDir::Read(root_->File("stderr.txt")); }
+    int Ended() {
+        const int status = WaitProgram(pid_, 20);
+        pid_ = -1;
+        const std::string err = Stderr();
+        EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
+        EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+        return status;
+    }
+
+    std::string display_;
+    TXDesktop x_;
+    std::unique_ptr<TempDir> root_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(ProgramBoxesOnDesktop, TheMainWindowsCloseOrSigtermEndsTheProgramWhileItsScriptsBoxWaits) {
+    for (const bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "SIGTERM" : "the window manager's close");
+        const XWin main = Start(true);
+        ASSERT_NE(main, 0u);
+        const XWin box = x_.WaitTitled("Ledgerwick - Script message");
+        ASSERT_NE(box, 0u) << Stderr();
+        if (signal)
+            kill(pid_, SIGTERM);
+        else
+            x_.AskClose(main);
+        const auto asked = std::chrono::steady_clock::now();
+        const int status = Ended();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        EXPECT_LT(took, 2.0) << Stderr();  // and with it the box
+        // A signal's end; the close stopped the script: a failed command.
+        EXPECT_EQ(status, 1) << Stderr();
+    }
+}
+
+TEST_F(ProgramBoxesOnDesktop, SigtermOnTheDisplayEndsWithStatus1) {
+    ASSERT_NE(Start(false), 0u);
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(Ended(), 1) << Stderr();
+    // Closed as a close closes it: the settings written.
+    EXPECT_NE(TempDir::Read(root_->File("home") + "/registry.ini").find("Width="), std::string::npos) << Stderr();
 }
 
 }  // namespace

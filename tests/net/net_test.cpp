@@ -1,6 +1,9 @@
 // Downloads from a local server and signature checks.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "TestKeys.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
@@ -60,6 +63,53 @@ TEST(Download, SizeLimitsForFilesAndTexts) {
     EXPECT_EQ(list[0], std::string(100, 'x'));
     st = lw::Internet_GetFile(server.Url("/big"), "", &list, 0);
     EXPECT_FALSE(st);  // a list needs a size
+}
+
+// A download lets its run's stop check in as it goes: asked while the
+// answer comes, it leaves a complete download as it is; once it says stop
+// (here as soon as the server holds the connection: it accepted and sends
+// nothing more, before any answer or in the middle of the body), the
+// download ends at once, Aborted, with nothing written: the earlier file
+// unchanged, no temporary left, no text added.
+TEST(Download, AStopAskedWhileTheServerHoldsTheAnswerEndsItAndWritesNothing) {
+    const std::string body = "new\r\ncontent\r\n" + std::string(4000, 'x');
+    const std::string head = "HTTP/1.0 200 X\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n";
+    LocalHttpServer server;
+    server.Set("/ok", {200, body, -1});
+    server.Set("/silent", {200, body, -1, 0});                                         // accepts, never answers
+    server.Set("/half", {200, body, -1, static_cast<long long>(head.size() + 1000)});  // stops inside the body
+    TempDir dir;
+    const std::string target = dir.File("out.txt");
+
+    int asked = 0;
+    lw::tDownloadLimits limits;
+    limits.GoOn = [&] {
+        ++asked;
+        return !server.Holding();
+    };
+    lw::tStatus st = lw::Internet_GetFile(server.Url("/ok"), target, nullptr, 0, limits);
+    EXPECT_TRUE(st) << st.Text;
+    EXPECT_EQ(TempDir::Read(target), body);
+    EXPECT_GT(asked, 0);
+
+    for (const char* path : {"/silent", "/half"}) {
+        for (const bool toFile : {true, false}) {
+            SCOPED_TRACE(std::string(path) + (toFile ? " into a file" : " as text"));
+            TempDir::Write(target, "previous");
+            asked = 0;
+            lw::TStringList list;
+            st = toFile ? lw::Internet_GetFile(server.Url(path), target, nullptr, 0, limits)
+                        : lw::Internet_GetFile(server.Url(path), "", &list, 100000, limits);
+            EXPECT_EQ(st.Code, lw::tStatusCode::Aborted) << st.Text;
+            EXPECT_GT(asked, 0);
+            EXPECT_EQ(TempDir::Read(target), "previous");
+            EXPECT_EQ(dir.EntryCount(), 1u);
+            EXPECT_EQ(list.Count(), 0);
+            // The server sees the client leave and serves the next one.
+            while (server.Holding()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 }
 
 TEST(Download, OnlyHttpAddresses) {

@@ -65,12 +65,25 @@ void LocalHttpServer::Serve() {
         const long long length = a.DeclaredLength >= 0 ? a.DeclaredLength : static_cast<long long>(a.Body.size());
         const std::string head = "HTTP/1.0 " + std::to_string(a.Status) +
                                  " X\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
-        const std::string out = head + a.Body;
+        std::string out = head + a.Body;
+        if (a.HoldAt >= 0 && static_cast<std::size_t>(a.HoldAt) < out.size()) out.resize(static_cast<std::size_t>(a.HoldAt));
         std::size_t sent = 0;
         while (sent < out.size()) {
             const ssize_t n = ::send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
+        }
+        if (a.HoldAt >= 0) {
+            // Held: the client waits for the rest, which never comes.
+            release_ = false;
+            holding_ = true;
+            while (!stop_ && !release_) {
+                pollfd q{c, POLLIN, 0};
+                ::poll(&q, 1, 20);
+                char drop[256];
+                if ((q.revents & POLLIN) && ::recv(c, drop, sizeof drop, 0) <= 0) break;  // the client left
+            }
+            holding_ = false;
         }
         ::shutdown(c, SHUT_RDWR);
         ::close(c);

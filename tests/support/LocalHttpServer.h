@@ -16,6 +16,10 @@ public:
         int Status = 200;
         std::string Body;
         long long DeclaredLength = -1;  // -1: the body's length
+        // >= 0: only the answer's first HoldAt bytes (head and body) are
+        // sent, then the connection is held open, nothing more sent, until
+        // Release() or the server's end (0: it accepts and never answers).
+        long long HoldAt = -1;
     };
 
     LocalHttpServer();
@@ -28,6 +32,11 @@ public:
     // "http://127.0.0.1:<port>" + Path.
     std::string Url(const std::string& Path) const;
     int Requests() const { return requests_.load(); }
+    // Whether a connection is held now (its request read, HoldAt sent).
+    bool Holding() const { return holding_.load(); }
+    // The connection held now ends (closed without the rest of its answer);
+    // one held as the client leaves ends by itself.
+    void Release() { release_ = true; }
 
 private:
     void Serve();
@@ -35,6 +44,8 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::atomic<bool> holding_{false};
+    std::atomic<bool> release_{false};
     std::map<std::string, Answer> answers_;
     std::thread thread_;
 };

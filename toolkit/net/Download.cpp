@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <mutex>
 
 #include "toolkit/core/Files.h"
@@ -54,6 +55,40 @@ size_t OnData(char* Data, size_t Size, size_t Count, void* User) {
     return n;
 }
 
+// Runs the transfer of Curl to its end, asking GoOn (when set) between its
+// steps and at least every 20 ms while nothing arrives; Stopped tells that
+// GoOn ended it.
+CURLcode Perform(CURL* Curl, const std::function<bool()>& GoOn, bool& Stopped) {
+    if (!GoOn) return curl_easy_perform(Curl);
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    CURLcode rc = CURLE_OK;
+    if (curl_multi_add_handle(multi, Curl) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_OUT_OF_MEMORY;
+    }
+    for (int running = 1; running > 0;) {
+        if (!GoOn()) {
+            Stopped = true;
+            break;
+        }
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, 20, nullptr) != CURLM_OK) {
+            rc = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == Curl) rc = m->data.result;
+    curl_multi_remove_handle(multi, Curl);
+    curl_multi_cleanup(multi);
+    return rc;
+}
+
 // The transfer itself; Sink says where the body goes.
 tStatus Fetch(const std::string& URL, tSink& Sink, const tDownloadLimits& Limits) {
     GlobalInit();
@@ -74,11 +109,13 @@ tStatus Fetch(const std::string& URL, tSink& Sink, const tDownloadLimits& Limits
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &Sink);
-    const CURLcode rc = curl_easy_perform(curl);
+    bool stopped = false;
+    const CURLcode rc = Perform(curl, Limits.GoOn, stopped);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
 
+    if (stopped) return tStatus(tStatusCode::Aborted, URL + ": the download was stopped.");
     if (Sink.TooLarge)
         return tStatus(tStatusCode::Failed, URL + ": larger than " + std::to_string(Sink.FileLimit) + " bytes.");
     if (Sink.WriteFailed)

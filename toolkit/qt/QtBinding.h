@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QAbstractNativeEventFilter>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -232,6 +233,13 @@ struct TScreen {
     // clipboard's change signal then reports our own data).
     unsigned clipChanges = 0;
     bool clipGiving = false;
+    // The boxes and dialogs whose loops run now (ShowFormModal, AnswerOnScreen).
+    int modalDepth = 0;
+    // The main window that the window manager closed while a modal window
+    // blocked it and no run went: closed once the modals have ended (0: none).
+    HWND closeAfterModals = 0;
+    // Hears the window manager's close of a window that a modal one blocks.
+    std::unique_ptr<QAbstractNativeEventFilter> closeWatch;
     int argc = 1;
     std::vector<char*> argv;
     std::string arg0 = "ledgerwick";
@@ -322,5 +330,25 @@ void NoInputWindowEvent(QObject* receiver, QEvent* e);
 // result, the form closed or hid).
 void EndAnsweredModals();
 std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r);
+// The program closes (a signal, a close that stops the runs, the main
+// window closed or its close waiting for the modals): every modal window
+// ends as its Cancel (its Esc) would, and none is shown any more.
+bool ScreenClosing();
+void EndModalsToClose();
+// Made around the loop of a box or dialog: the main window's close that
+// waits for the modals comes once none runs (a round after the last ends).
+struct TModalUnderWay {
+    TModalUnderWay() { ++Screen()->modalDepth; }
+    ~TModalUnderWay() {
+        --Screen()->modalDepth;
+        RequestSync();
+    }
+    TModalUnderWay(const TModalUnderWay&) = delete;
+    TModalUnderWay& operator=(const TModalUnderWay&) = delete;
+};
+// On an X server: the window manager's close of a window that a modal one
+// blocks (Qt drops it) reaches the model when the close concerns a run or
+// the program (the main window, the window of a run going on); null elsewhere.
+std::unique_ptr<QAbstractNativeEventFilter> MakeBlockedCloseWatch();
 
 }  // namespace lw::screen

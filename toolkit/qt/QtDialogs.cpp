@@ -210,7 +210,81 @@ void NoInputWindowEvent(QObject* receiver, QEvent* e) {
 
 namespace {
 int CaptionWidth(const QString& caption);
+
+// Whether a modal window shown now blocks w (Qt then drops the window
+// manager's close of w).
+bool BlockedByModal(QWindow* w) {
+    for (QWindow* m : QGuiApplication::topLevelWindows())
+        if (m != w && m->isVisible() && m->modality() != Qt::NonModal && Blocks(m, w)) return true;
+    return false;
+}
+
+// The form whose top-level window has the X window id (null if none).
+TForm* FormOfXWindow(xcb_window_t id) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->internalWinId() && xcb_window_t(w->internalWinId()) == id) return FormAt(w);
+    return nullptr;
+}
+
+// Whether a close of f waits for a run (the main window's, that of the
+// window whose handler started the run).
+bool CloseStopsARun(const TForm& f) { return RunGoing() && (Application.MainForm == &f || f.RunsHere()); }
+
+// The window manager closed f while a modal window blocked it. A close that
+// waits for a run came through the events that the run's box or dialog lets
+// through: the run stops as a close stops it, and the open box ends with its
+// stopping answer. The main window's close without a run ends the modals
+// (Cancel) and closes the window once they have ended.
+void CloseBlocked(HWND h) {
+    TForm* f = FindWindowByHandle(h);
+    if (!f || !f->Visible()) return;
+    const THandlerScope handler(f);
+    if (CloseStopsARun(*f)) {
+        const tEventsLetThrough events;
+        f->Close();
+    } else if (Application.MainForm == f) {
+        Screen()->closeAfterModals = h;
+    } else {
+        return;
+    }
+    if (ScreenClosing()) EndModalsToClose();
+    RequestSync();
+}
+
+// Hears the window manager's close request (WM_DELETE_WINDOW) for a window
+// that a modal one blocks, before Qt drops it.
+class TBlockedCloseWatch : public QAbstractNativeEventFilter {
+public:
+    explicit TBlockedCloseWatch(xcb_connection_t* c)
+        : protocols_(Atom(c, "WM_PROTOCOLS")), delete_(Atom(c, "WM_DELETE_WINDOW")) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+        const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+        if (m->format != 32 || m->type != protocols_ || m->data.data32[0] != delete_) return false;
+        TForm* f = FormOfXWindow(m->window);
+        if (!f || !(f == Application.MainForm || CloseStopsARun(*f))) return false;
+        QWidget* top = static_cast<QWidget*>(ScreenWidget(f));
+        QWindow* w = top ? top->window()->windowHandle() : nullptr;
+        if (!w || !BlockedByModal(w)) return false;  // Qt delivers it
+        // Carried out from the event loop, not from inside the reading of
+        // the X server's events.
+        QMetaObject::invokeMethod(qApp, [h = f->Handle()] { CloseBlocked(h); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    xcb_atom_t protocols_, delete_;
+};
+
 }  // namespace
+
+std::unique_ptr<QAbstractNativeEventFilter> MakeBlockedCloseWatch() {
+    xcb_connection_t* c = XConnection();
+    if (!c) return nullptr;
+    return std::make_unique<TBlockedCloseWatch>(c);
+}
 
 // A form shown modally: its window above its owner's, which it blocks (the
 // owner's owners too); windows opened from it are not blocked. Its loop
@@ -218,8 +292,9 @@ int CaptionWidth(const QString& caption);
 // answered.
 int ShowFormModal(TForm& form) {
     TScreen& s = *Screen();
-    // The program is closing on a signal, or a close stops the run.
-    if (CloseRequested() || AbortIsFinal()) return mrCancel;
+    // The program is closing (a signal, a close that stops the run).
+    if (ScreenClosing()) return mrCancel;
+    const TModalUnderWay underWay;
     auto& slot = s.views[form.Handle()];
     slot = std::make_unique<TView>(form, true);
     TView* v = slot.get();
@@ -372,7 +447,25 @@ int RunBox(const TBoxRequest& r, QMessageBox::Icon icon, const std::vector<TBoxB
     box.exec();
     for (auto& [p, res] : made)
         if (box.clickedButton() == p) return res;
-    return escape ? made.back().second : r.DefaultResult;
+    // Ended without a click (the program closes): its Esc button's answer.
+    for (auto& [p, res] : made)
+        if (p == escape) return res;
+    return r.DefaultResult;
+}
+
+// What a box answers that the screen does not show because the program
+// closes: its Esc button's answer (No of Yes/No, Cancel, Abort of
+// Abort/Retry/Ignore), OK of a box that only tells; Cancel of a dialog.
+TBoxAnswer ClosingAnswer(const TBoxRequest& r) {
+    std::vector<TBoxButton> buttons;
+    if (r.Kind == TBoxKind::MessageDlg) buttons = DlgButtons(r.Buttons);
+    if (r.Kind == TBoxKind::MessageBox) buttons = FlagButtons(r.DlgType);
+    if (r.Kind == TBoxKind::Message) return TBoxAnswer::Button(mrOk);
+    if (buttons.empty()) return TBoxAnswer::Cancel();
+    int answer = r.DefaultResult;
+    for (const TBoxButton& b : buttons)
+        if (b.Role == QMessageBox::RejectRole || b.Role == QMessageBox::NoRole) answer = b.Result;
+    return TBoxAnswer::Button(answer);
 }
 
 // The file dialogs' types and icons, told from the name and the kind of
@@ -427,8 +520,10 @@ QString QtFilter(const std::string& filter) {
 }  // namespace
 
 std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
-    // Closing on a signal: a box takes its headless answer.
-    if (!Screen()->app || CloseRequested() || AbortIsFinal()) return std::nullopt;
+    if (!Screen()->app) return std::nullopt;
+    // The program closes: the box is not shown.
+    if (ScreenClosing()) return ClosingAnswer(r);
+    const TModalUnderWay underWay;
     // The log's last lines and whatever else the handler wrote are shown
     // before the box waits for the user.
     SyncWindowsNow();

@@ -49,6 +49,9 @@ void GiveLayout(const TPrinter& p, QPrinter& q) {
 }
 
 std::optional<TBoxAnswer> AnswerPrintDialog(const TBoxRequest& r) {
+    // The program closes: the dialog is not shown.
+    if (screen::ScreenClosing()) return TBoxAnswer::Cancel();
+    const screen::TModalUnderWay underWay;
     QPrinter& q = ScreenPrinter();
     GiveLayout(Printer(), q);
     auto* model = dynamic_cast<TPrintDialog*>(r.Dialog);
@@ -66,6 +69,9 @@ std::optional<TBoxAnswer> AnswerPrintDialog(const TBoxRequest& r) {
 }
 
 std::optional<TBoxAnswer> AnswerSetupDialog(const TBoxRequest& r) {
+    // The program closes: the dialog is not shown.
+    if (screen::ScreenClosing()) return TBoxAnswer::Cancel();
+    const screen::TModalUnderWay underWay;
     QPrinter& q = ScreenPrinter();
     GiveLayout(Printer(), q);
     QPageSetupDialog dlg(&q, screen::ActiveParent());

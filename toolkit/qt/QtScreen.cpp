@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "toolkit/windows/Abort.h"
 #include "toolkit/core/AbortFlag.h"
@@ -111,17 +112,6 @@ void SyncClipboard() {
     s.clipGiving = false;
 }
 
-// A signal asked the program to close: every modal dialog ends as its
-// Cancel would (message boxes with their headless answer), so that the
-// main window can close; no new one is shown (ShowFormModal, AnswerOnScreen).
-void EndModalsToClose() {
-    for (auto& [form, loop] : Screen()->modalLoops)
-        if (form->ModalResult == mrNone) form->ModalResult = mrCancel;
-    EndAnsweredModals();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
-}
-
 // A window shown while a modal form waits was opened from it (a preview
 // its button opened): the modal form blocks the windows it was opened over,
 // not this one, which is the form's own (its transient child) for the
@@ -215,6 +205,10 @@ void Round() {
     Reconcile();
     SyncAll();
     EndAnsweredModals();
+    // The main window's close that waited for the modals to end.
+    if (s.closeAfterModals && s.modalDepth == 0) {
+        if (TForm* f = FindWindowByHandle(std::exchange(s.closeAfterModals, HWND(0)))) f->Close();
+    }
     ScheduleTimers();
     if (MessagesPending()) RequestSync();
     // The program's loop ends, not Qt's application: Qt's quit first asks
@@ -296,6 +290,7 @@ void EndWithoutDisplay() {
     s.views.clear();
     (void)s.modelTimers.release();
     (void)s.signalWatch.release();
+    (void)s.closeWatch.release();
     for (auto& [fd, n] : s.fdWatches) (void)n.release();
     s.fdWatches.clear();
     (void)s.app.release();
@@ -325,6 +320,22 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }
 
 }  // namespace
+
+bool ScreenClosing() {
+    return CloseRequested() || AbortIsFinal() || Application.Terminated || Screen()->closeAfterModals != 0;
+}
+
+// Every modal form ends as its Cancel would and every modal dialog or box
+// as its Esc would (the box's answer then stands for its stopping answer),
+// so that the main window can close; no new one is shown (ShowFormModal,
+// AnswerOnScreen).
+void EndModalsToClose() {
+    for (auto& [form, loop] : Screen()->modalLoops)
+        if (form->ModalResult == mrNone) form->ModalResult = mrCancel;
+    EndAnsweredModals();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
+}
 
 QImage OpaqueImage(const TBitmap& b) {
     QImage image(b.Width(), b.Height(), QImage::Format_RGBX8888);
@@ -421,10 +432,12 @@ bool StartScreen(int argc, char** argv) {
     QObject::connect(s.signalWatch.get(), &QTimer::timeout, s.app.get(), [] {
         const int aborts = AbortCount();
         PollAbortSignals();
-        if (CloseRequested() || AbortIsFinal()) EndModalsToClose();
+        if (ScreenClosing()) EndModalsToClose();
         if (AbortCount() != aborts || MessagesPending()) RequestSync();
     });
     s.signalWatch->start(250);
+    s.closeWatch = MakeBlockedCloseWatch();
+    if (s.closeWatch) s.app->installNativeEventFilter(s.closeWatch.get());
     SetScreenBeep([] { QApplication::beep(); });
     SetScreenFdWatcher([](int fd, bool on) {
         auto& watches = Screen()->fdWatches;
@@ -517,6 +530,8 @@ void StopScreen() {
     DeleteRetired(true);
     s.modelTimers.reset();
     s.signalWatch.reset();
+    s.closeWatch.reset();
+    s.closeAfterModals = 0;
     for (auto& [fd, n] : s.fdWatches) n->setEnabled(false);
     s.fdWatches.clear();
     s.syncPending = false;
