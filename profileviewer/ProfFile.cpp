@@ -24,17 +24,12 @@ bool StartsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && LowerCaseAscii(s.substr(0, prefix.size())) == LowerCaseAscii(prefix);
 }
 
-// A setting's number (a pen width, a colour, a scale; not a point's value):
-// leading blanks skipped, "." as decimal point; 0 for a malformed number.
+// A setting's number (a pen width, a colour, a scale, an overlay's place),
+// read by the cell codec: "." as decimal point; 0 for a malformed or
+// missing number (NA, Inf).
 double Num(const std::string& s, bool* Ok = nullptr) {
-    const std::size_t b = s.find_first_not_of(" \t");
     double v = 0;
-    bool ok = false;
-    if (b != std::string::npos) {
-        const char* f = s.data() + b;
-        if (*f == '+') ++f;
-        ok = std::from_chars(f, s.data() + s.size(), v).ec == std::errc();
-    }
+    const bool ok = ReadCellValue(s, v);
     if (Ok) *Ok = ok;
     return ok ? v : 0;
 }
