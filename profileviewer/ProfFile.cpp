@@ -24,14 +24,26 @@ bool StartsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && LowerCaseAscii(s.substr(0, prefix.size())) == LowerCaseAscii(prefix);
 }
 
-// A setting's number (a pen width, a colour, a scale, an overlay's place),
-// read by the cell codec: "." as decimal point; 0 for a malformed or
-// missing number (NA, Inf).
+// A setting's number (a pen width, a colour, a scale; not a point's value):
+// leading blanks skipped, "." as decimal point; 0 for a malformed number.
 double Num(const std::string& s, bool* Ok = nullptr) {
+    const std::size_t b = s.find_first_not_of(" \t");
     double v = 0;
-    const bool ok = ReadCellValue(s, v);
+    bool ok = false;
+    if (b != std::string::npos) {
+        const char* f = s.data() + b;
+        if (*f == '+') ++f;
+        ok = std::from_chars(f, s.data() + s.size(), v).ec == std::errc();
+    }
     if (Ok) *Ok = ok;
     return ok ? v : 0;
+}
+
+// A coordinate of an overlay section (a label's place, a rectangle's
+// corners): a table cell, read by the cell codec; 0 where it is no number.
+double Place(const std::string& s) {
+    double v = 0;
+    return ReadCellValue(s, v) ? v : 0;
 }
 
 std::string Field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
@@ -437,8 +449,8 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                 if (key == "item") {
                     tChartLabel l;
                     l.text = Field(f, 0);
-                    l.X = float(Num(Field(f, 1)) * xscale);
-                    l.y = float(Num(Field(f, 2)) * yscale);
+                    l.X = float(Place(Field(f, 1)) * xscale);
+                    l.y = float(Place(Field(f, 2)) * yscale);
                     l.TextColor = l.BGColor = 0;
                     keys = SplitAt(LowerCaseAscii(Field(f, 3)), ':');
                     O.ChartLabels.push_back(l);
@@ -476,10 +488,10 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                 } else if (key == "item") {
                     tVEXO_Profile_Marker_Rec r;
                     r.Name = Field(f, 0);
-                    r.x1 = r.pos = float(Num(Field(f, 1)) * xscale);
-                    r.y1 = float(Num(Field(f, 2)) * yscale);
-                    r.x2 = float(Num(Field(f, 3)) * xscale);
-                    r.y2 = float(Num(Field(f, 4)) * yscale);
+                    r.x1 = r.pos = float(Place(Field(f, 1)) * xscale);
+                    r.y1 = float(Place(Field(f, 2)) * yscale);
+                    r.x2 = float(Place(Field(f, 3)) * xscale);
+                    r.y2 = float(Place(Field(f, 4)) * yscale);
                     ApplyStyle(r, Field(f, 5));
                     if (filled < list.size())
                         list[filled] = r;
@@ -515,10 +527,10 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                 } else if (key == "item") {
                     tVEXO_Profile_Marker_Rec r;
                     r.Name = Field(f, 0);
-                    r.x1 = float(Num(Field(f, 1)) * xscale);
-                    r.y1 = float(Num(Field(f, 2)) * yscale);
-                    r.x2 = float(Num(Field(f, 3)) * xscale);
-                    r.y2 = float(Num(Field(f, 4)) * yscale);
+                    r.x1 = float(Place(Field(f, 1)) * xscale);
+                    r.y1 = float(Place(Field(f, 2)) * yscale);
+                    r.x2 = float(Place(Field(f, 3)) * xscale);
+                    r.y2 = float(Place(Field(f, 4)) * yscale);
                     r.MType = mType;
                     r.SizeX = mW;
                     r.SizeY = mH;
