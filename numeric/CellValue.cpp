@@ -100,6 +100,21 @@ double CellValueOrMissing(std::string_view Text, bool CommaIsPoint) {
     return ReadCellValue(Text, v, CommaIsPoint) ? v : kMissingValue;
 }
 
+std::string_view CellWord(std::string_view Cell) {
+    if (Cell.size() >= 2 && Cell.front() == '"' && Cell.back() == '"') return Cell.substr(1, Cell.size() - 2);
+    return Cell;
+}
+
+bool CellIsWord(std::string_view Cell, std::string_view Word, bool IgnoreCase) {
+    const std::string_view w = CellWord(Cell);
+    if (w.size() != Word.size()) return false;
+    if (!IgnoreCase) return w == Word;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (lower(w[i]) != lower(Word[i])) return false;
+    return true;
+}
+
 float ToFloatOrMissing(double Value) {
     if (!std::isfinite(Value) || std::fabs(Value) > static_cast<double>(std::numeric_limits<float>::max()))
         return kMissingFloat;

@@ -50,6 +50,17 @@ float ToFloatOrMissing(double Value);
 // and within float's range.
 bool IsSingleValue(double Value);
 
+// ---- Reading a cell as a word ----
+
+// A cell as a word (a flag, a group or a control name): a cell that R's
+// write.table quoted ("P", "1000_at") without its two quotes, any other cell
+// as it stands. Keys and copied text keep their bytes; only comparisons of a
+// cell with a word read it so.
+std::string_view CellWord(std::string_view Cell);
+
+// True when the cell read as a word is Word; IgnoreCase folds A to Z only.
+bool CellIsWord(std::string_view Cell, std::string_view Word, bool IgnoreCase = false);
+
 // ---- Writing a cell ----
 
 // Fixed notation with Decimals digits after the point, right-aligned in

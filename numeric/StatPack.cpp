@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 
+#include "numeric/CellValue.h"
 #include "numeric/PivotSort.h"
 #include "numeric/fmath.h"
 #include "toolkit/core/StringList.h"
@@ -63,16 +64,9 @@ double MeanOf(const float* a, int n) {
     return s / n;
 }
 
-// A number token: "." as decimal point, an optional sign, finite.
-bool ParseNumber(const std::string& tok, double& v) {
-    if (tok.empty()) return false;
-    const char* first = tok.data();
-    const char* last = tok.data() + tok.size();
-    if (*first == '+') ++first;
-    if (first == last) return false;
-    const auto res = std::from_chars(first, last, v);
-    return res.ec == std::errc() && res.ptr == last && std::isfinite(v);
-}
+// A number token by the cell codec: "." as decimal point, an optional sign,
+// finite; anything else is missing and takes no part.
+bool ParseNumber(const std::string& tok, double& v) { return ReadCellValue(tok, v); }
 
 // The ranking's records go to the caller's work table when one is set.
 void CopyToRankRecords(const std::vector<tRecord4>& recs) {
@@ -391,10 +385,10 @@ void Stat_GaussKernelText(int /*Mode*/, int WidthCode, std::string& Text, float 
     } else {
         w[static_cast<std::size_t>(h)] = 1;  // no spread: the identity kernel
     }
-    char buf[64];
     for (int i = -h; i <= h; ++i) {
-        std::snprintf(buf, sizeof buf, "%d\t%.7f\r\n", i, w[static_cast<std::size_t>(i + h)]);
-        Text += buf;
+        Text += std::to_string(i) + "\t";
+        AppendCell(Text, "%.7f", w[static_cast<std::size_t>(i + h)]);
+        Text += "\r\n";
     }
 }
 

@@ -39,6 +39,13 @@ double Num(const std::string& s, bool* Ok = nullptr) {
     return ok ? v : 0;
 }
 
+// A coordinate of an overlay section (a label's place, a rectangle's
+// corners): a table cell, read by the cell codec; 0 where it is no number.
+double Place(const std::string& s) {
+    double v = 0;
+    return ReadCellValue(s, v) ? v : 0;
+}
+
 std::string Field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
 
 std::string RightAligned(const std::string& s, std::size_t width) {
@@ -442,8 +449,8 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                 if (key == "item") {
                     tChartLabel l;
                     l.text = Field(f, 0);
-                    l.X = float(Num(Field(f, 1)) * xscale);
-                    l.y = float(Num(Field(f, 2)) * yscale);
+                    l.X = float(Place(Field(f, 1)) * xscale);
+                    l.y = float(Place(Field(f, 2)) * yscale);
                     l.TextColor = l.BGColor = 0;
                     keys = SplitAt(LowerCaseAscii(Field(f, 3)), ':');
                     O.ChartLabels.push_back(l);
@@ -481,10 +488,10 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                 } else if (key == "item") {
                     tVEXO_Profile_Marker_Rec r;
                     r.Name = Field(f, 0);
-                    r.x1 = r.pos = float(Num(Field(f, 1)) * xscale);
-                    r.y1 = float(Num(Field(f, 2)) * yscale);
-                    r.x2 = float(Num(Field(f, 3)) * xscale);
-                    r.y2 = float(Num(Field(f, 4)) * yscale);
+                    r.x1 = r.pos = float(Place(Field(f, 1)) * xscale);
+                    r.y1 = float(Place(Field(f, 2)) * yscale);
+                    r.x2 = float(Place(Field(f, 3)) * xscale);
+                    r.y2 = float(Place(Field(f, 4)) * yscale);
                     ApplyStyle(r, Field(f, 5));
                     if (filled < list.size())
                         list[filled] = r;
@@ -520,10 +527,10 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                 } else if (key == "item") {
                     tVEXO_Profile_Marker_Rec r;
                     r.Name = Field(f, 0);
-                    r.x1 = float(Num(Field(f, 1)) * xscale);
-                    r.y1 = float(Num(Field(f, 2)) * yscale);
-                    r.x2 = float(Num(Field(f, 3)) * xscale);
-                    r.y2 = float(Num(Field(f, 4)) * yscale);
+                    r.x1 = float(Place(Field(f, 1)) * xscale);
+                    r.y1 = float(Place(Field(f, 2)) * yscale);
+                    r.x2 = float(Place(Field(f, 3)) * xscale);
+                    r.y2 = float(Place(Field(f, 4)) * yscale);
                     r.MType = mType;
                     r.SizeX = mW;
                     r.SizeY = mH;

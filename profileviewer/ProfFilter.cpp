@@ -65,9 +65,12 @@ tKernel KernelFromText(std::string Text) {
         start = lf + 1;
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos) continue;
-        if (first) k.First = static_cast<int>(std::strtol(line.c_str(), nullptr, 10));
+        // The kernel table's cells by the cell codec: a weight that is no
+        // number weighs 0.
+        double first_ = 0, w = 0;
+        if (first) k.First = ReadCellValue(line.substr(0, tab), first_) ? static_cast<int>(first_) : 0;
         first = false;
-        k.W.push_back(static_cast<float>(std::strtod(line.c_str() + tab + 1, nullptr)));
+        k.W.push_back(ReadCellValue(line.substr(tab + 1), w) ? static_cast<float>(w) : 0.0f);
     }
     return k;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "profileviewer/ProfTransform.h"
 #include "toolkit/core/Index.h"
@@ -43,7 +44,9 @@ void NoteCommonPart(tProfOpResult& R, int Common, int Longest) {
 }
 
 // Despikes S in place: an inner point equal to neither neighbour takes the
-// larger of them (the neighbours as they were before).
+// larger of them (the neighbours as they were before). A missing point stays
+// missing; of the neighbours only those present count, and a point with
+// neither neighbour present keeps its value.
 void Despike(TChartSeries& S) {
     const int n = S.Count();
     if (n < 3) return;
@@ -51,7 +54,9 @@ void Despike(TChartSeries& S) {
     for (int j = 0; j < n; ++j) at(y, j) = Y(S, j);
     for (int j = 1; j < n - 1; ++j) {
         const float p = at(y, j - 1), q = at(y, j + 1), v = at(y, j);
-        S.Points[ix(j)].Y = (v == p || v == q) ? v : std::max(p, q);
+        if (IsMissingValue(v) || v == p || v == q) continue;
+        const bool hasP = !IsMissingValue(p), hasQ = !IsMissingValue(q);
+        if (hasP || hasQ) S.Points[ix(j)].Y = hasP && hasQ ? std::max(p, q) : hasP ? p : q;
     }
 }
 
@@ -64,6 +69,8 @@ void Correlate(const TChartSeries& A, const TChartSeries& B, const std::string& 
     std::vector<float> x(1), y(1);  // element 0 holds no value
     for (int j = 0; j < n; ++j) {
         const float a = Y(A, j), b = Y(B, j);
+        // The complete pairs only: n counts the pairs r, t and p come from.
+        if (IsMissingValue(a) || IsMissingValue(b)) continue;
         if (any && (a == 0 || b == 0)) continue;
         if (common && a == 0 && b == 0) continue;
         x.push_back(a);
@@ -165,10 +172,18 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
     std::string name;
     switch (Tag) {
         case poAverage: {
+            // The mean of the values present (rowMeans with na.rm = TRUE);
+            // a point missing in every profile stays missing.
             for (int j = 0; j < n; ++j) {
                 double sum = 0;
-                for (int s : used) sum += Y(Chart.Series(s - 1), j);
-                at(result, j) = static_cast<float>(sum / static_cast<double>(used.size()));
+                int present = 0;
+                for (int s : used) {
+                    const float v = Y(Chart.Series(s - 1), j);
+                    if (IsMissingValue(v)) continue;
+                    sum += v;
+                    ++present;
+                }
+                at(result, j) = present > 0 ? static_cast<float>(sum / present) : kMissingFloat;
             }
             name = "Average";
             break;

@@ -56,14 +56,7 @@ int IntOrZero(const std::string& s) {
 }
 
 // 1.2346E-003: five significant digits, an exponent of at least three digits.
-std::string ExpText(double v) {
-    std::string s = FormatCell("%.4E", v);
-    const std::size_t e = s.find('E');
-    if (e == std::string::npos || e + 2 > s.size()) return s;
-    std::string digits = s.substr(e + 2);
-    while (digits.size() < 3) digits.insert(digits.begin(), '0');
-    return s.substr(0, e + 2) + digits;
-}
+std::string ExpText(double v) { return FormatCellScientific(v, 0, 4); }
 
 std::string ReadText(const std::string& FN, bool& ok) {
     std::string data;

@@ -69,8 +69,7 @@ std::string Fixed(double X, int Decimals) {
 // Exponent form: Digits significant digits, a signed exponent of at least
 // ExpDigits digits ("3.968E-002").
 std::string Exponent(double X, int Digits, int ExpDigits) {
-    const std::string format = "%." + std::to_string(std::max(Digits - 1, 0)) + "E";
-    std::string s = FormatCell(format.c_str(), X);
+    std::string s = FormatCellScientific(X, 0, std::max(Digits - 1, 0));
     const std::size_t e = s.find('E');
     if (e == std::string::npos || e + 2 > s.size()) return s;
     std::string digits = s.substr(e + 2);

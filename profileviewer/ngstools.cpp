@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "numeric/CellValue.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Strings.h"
 
@@ -72,11 +73,7 @@ std::int64_t DivRoundEven(std::int64_t Q, std::int64_t D) {
 
 // The score in the general format with up to 15 significant digits, "." as
 // the decimal point whatever the locale.
-std::string ScoreText(float Score) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, double(Score), std::chars_format::general, 15);
-    return std::string(buf, res.ptr);
-}
+std::string ScoreText(float Score) { return FormatCellGeneral(double(Score), 15); }
 
 }  // namespace
 

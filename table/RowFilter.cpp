@@ -357,7 +357,8 @@ bool tRowFilterEngine::JudgeValues(const tLine& L, const std::vector<double>& va
             Stat_WelchTTest(1, T, Pv, static_cast<float>(N), static_cast<float>(Mean), static_cast<float>(SD), 1.0f,
                             static_cast<float>(P[0]), 0.0f, DF);
             double Prob = Pv;
-            if (L.Bonferroni) Prob *= static_cast<double>(TotLines);
+            // A probability is at most 1 (R's p.adjust caps there too).
+            if (L.Bonferroni) Prob = std::min(Prob * static_cast<double>(TotLines), 1.0);
             if (P[1] > 0) return T < P[1];
             if (P[2] > 0) return Prob < P[2];
             return Prob < 0.01;

@@ -20,15 +20,7 @@ void LogPage_Add(const std::string& Text) {
     if (LogPageTarget) LogPageTarget->Add(Text);
 }
 
-std::string Fmt(double v, int width, int decimals) {
-    char b[64];
-    // A missing value is written as R writes it, never as "nan" or "inf".
-    if (IsMissingValue(v))
-        std::snprintf(b, sizeof b, "%*s", width, "NA");
-    else
-        std::snprintf(b, sizeof b, "%*.*f", width, decimals, v);
-    return b;
-}
+std::string Fmt(double v, int width, int decimals) { return FormatCellFixed(v, width, decimals); }
 
 tLine& tLine_Data::operator[](int i) {
     if (i >= isize(Lines)) Lines.resize(ix(i) + 1);

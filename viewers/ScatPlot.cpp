@@ -978,7 +978,7 @@ void TBrindle_ScatterPlot::Paste_Data(int Mode) {
     std::string lines;
     for (std::size_t i = 0; i < rejected.size() && i < 20; ++i) lines += (i ? ", " : "") + std::to_string(rejected[i]);
     if (rejected.size() > 20) lines += ", ...";
-    Log_Line("Paste: " + std::to_string(rejected.size()) + " line(s) are not numbers and were set to 0: " + lines);
+    Log_Line("Paste: " + std::to_string(rejected.size()) + " line(s) are not numbers and were kept missing: " + lines);
 }
 
 bool TBrindle_ScatterPlot::File_Save_OriginalfileClick(TObject*) {

@@ -224,7 +224,7 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
             const float c = Cell(f, S.ValueCol);
             if (IsMissingValue(c)) continue;
             double v = std::clamp(double(c), -10.0, 10.0);
-            if (S.FlagCol >= 1 && S.FlagCol <= isize(f) && f[ix(S.FlagCol - 1)] != "P") v += 1000;
+            if (S.FlagCol >= 1 && S.FlagCol <= isize(f) && !CellIsWord(f[ix(S.FlagCol - 1)], "P")) v += 1000;
             b[ix(k)] = static_cast<float>(v);
         }
     }

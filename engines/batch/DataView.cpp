@@ -37,7 +37,7 @@ double DataView_Number(const std::string& Text) {
 void DataView_SplitLine(std::string_view Line, std::vector<std::string>& Fields) {
     SplitLine(Line, "\t", Fields);
     for (std::string& f : Fields)
-        if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
+        if (const std::string_view w = CellWord(f); w.size() != f.size()) f = std::string(w);
 }
 
 float DataView_Value(const std::string& Text) {

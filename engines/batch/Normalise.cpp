@@ -28,11 +28,12 @@ std::string ResultText(double V) { return FormatCellFixed(V, 0, 3); }
 
 std::string Percent(int Count, int Of) { return FormatCellFixed(Of > 0 ? 100.0 * Count / Of : 0.0, 4, 1); }
 
-double FieldValue(const std::vector<std::string>& F, int Col) {
-    // A missing channel value (NA, NaN, +-Inf, text, empty, beyond single
-    // precision) reads as 0, which the fit leaves out of its reference spots.
-    float v = 0;
-    if (Col < 0 || Col >= isize(F) || !ReadCellValueFloat(F[ix(Col)], v)) return 0;
+float FieldValue(const std::vector<std::string>& F, int Col) {
+    // A column the line lacks reads as 0; a missing channel value (NA, NaN,
+    // +-Inf, text, empty, beyond single precision) stays missing: the fit
+    // leaves it out and its results are written "NA".
+    if (Col < 0 || Col >= isize(F)) return 0;
+    const float v = CellValueFloatOrMissing(F[ix(Col)]);
     return v < 0 ? 0 : v;
 }
 
@@ -130,15 +131,16 @@ tStatus Normalise(TStringList& SL, tNormaliseCall& Call, tEngineHost& Host) {
             if (line.empty()) continue;
             SplitLineAt(line, f, "\t");
             ++n;
-            c1[ix(n)] = static_cast<float>(FieldValue(f, Call.FirstColumn));
-            c2[ix(n)] = static_cast<float>(FieldValue(f, Call.SecondColumn));
+            c1[ix(n)] = FieldValue(f, Call.FirstColumn);
+            c2[ix(n)] = FieldValue(f, Call.SecondColumn);
             std::int32_t flag = 2;
-            if (Call.FlagColumn >= 0 && Call.FlagColumn < isize(f) && LowerCaseAscii(f[ix(Call.FlagColumn)]) != "p") {
+            if (Call.FlagColumn >= 0 && Call.FlagColumn < isize(f) &&
+                !CellIsWord(f[ix(Call.FlagColumn)], "p", true)) {
                 flag = 4;
                 ++flagged;
             }
             if (Call.FeatureColumn >= 0 && Call.FeatureColumn < isize(f) && !filter.empty() &&
-                FeatureKeys_Contain(keys, f[ix(Call.FeatureColumn)])) {
+                FeatureKeys_Contain(keys, std::string(CellWord(f[ix(Call.FeatureColumn)])))) {
                 flag = 4;
                 ++featured;
             }
@@ -165,11 +167,14 @@ tStatus Normalise(TStringList& SL, tNormaliseCall& Call, tEngineHost& Host) {
                 out += f[ix(i)];
             }
             const double v1 = norm[ix(n)], v2 = c2[ix(n)];
-            const double ratio = v2 == 0 ? 1.0 : v1 / v2;
-            if (cr) out += "\t" + ResultText(v1);
+            // A spot missing a channel has no intensity to be normalised at:
+            // its normalised first channel, ratio and log ratio are missing.
+            const bool known = !IsMissingValue(v1) && !IsMissingValue(v2);
+            const double ratio = !known ? kMissingValue : v2 == 0 ? 1.0 : v1 / v2;
+            if (cr) out += "\t" + ResultText(known ? v1 : kMissingValue);
             if (cg) out += "\t" + ResultText(v2);
             if (cd) out += "\t" + ResultText(ratio);
-            if (cl) out += "\t" + ResultText(ratio > 0 ? std::log2(ratio) : 0.0);
+            if (cl) out += "\t" + ResultText(!known ? kMissingValue : ratio > 0 ? std::log2(ratio) : 0.0);
             line = std::move(out);
         }
     }

@@ -9,6 +9,7 @@
 
 #include "engines/compute/ComputeOps.h"
 #include "engines/compute/GroupStats.h"
+#include "numeric/CellValue.h"
 #include "numeric/PivotSort.h"
 #include "numeric/fmath.h"
 #include "table/FieldSplit.h"
@@ -48,7 +49,10 @@ tAnovaRow Anova_Row(const double* Values, const int* Sizes, int Groups) {
     }
     R.DFn = R.G - 1;
     R.DFd = R.N - R.G;
-    if (R.DFn < 1 || R.DFd < 1) return R;  // no test: F 0, p 1
+    if (R.DFn < 1 || R.DFd < 1) {  // no test possible: F and p missing, as R's NaN
+        R.MSE = R.MSB = R.F = R.P = kMissingValue;
+        return R;
+    }
     const double Grand = Sum / R.N;
     double SSB = 0;
     for (int g = 0; g < Groups; ++g)
@@ -156,7 +160,7 @@ int FilterVerdict(const tGroupFilter& Filter, const tRecord& Rec, double Adj, in
                                                             : Rec.P;
         Pass = C <= Filter.Alpha;
     } else if (Filter.Kind == "Distribution-rank") {
-        Pass = k > NR - Compute_RoundToInt(Filter.Alpha);
+        Pass = k >= 1 && k > NR - Compute_RoundToInt(Filter.Alpha);  // k 0: not ranked
     }
     return Pass;
 }
@@ -260,31 +264,38 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
                 std::to_string(R.DFn) + "\t" + std::to_string(R.DFd) + "\t" + FormatCellScientific(R.P, 9) + "\t";
         double P = R.P;
         if (Permutations) {
-            P = PermutationP(Values, Perm, Sizes, G, R.F, B);
+            P = std::isnan(R.F) ? kMissingValue : PermutationP(Values, Perm, Sizes, G, R.F, B);
             Out1 += FormatCellScientific(P, 9) + "\t";
         } else {
             Out1 += "--\t";
         }
-        const double Bonferroni = P * DataRows;
+        // A probability is at most 1 (R's p.adjust caps there too).
+        const double Bonferroni = std::min(P * DataRows, 1.0);
         Out1 += FormatCellScientific(Bonferroni, 9);
         Blocks[ix(i)] = std::move(Out1);
         Records.push_back({i, R.F, P, Bonferroni});
     }
 
     // Rank by F ascending with the record sort's scheme (its single-precision
-    // key and its order of equal ratios), then insert.
-    PivotSort(Records.data(), 0, isize(Records) - 1, true, [](const tRecord& r) { return static_cast<float>(r.F); });
-    const int NR = isize(Records);
+    // key and its order of equal ratios), then insert. A row whose F is no
+    // finite number (no test possible, or no spread inside the groups: F
+    // written NA) is left out of the ranking and follows the ranked rows.
+    const auto Unranked = std::stable_partition(Records.begin(), Records.end(),
+                                                [](const tRecord& r) { return IsSingleValue(r.F); });
+    const int NR = static_cast<int>(Unranked - Records.begin());
+    PivotSort(Records.data(), 0, NR - 1, true, [](const tRecord& r) { return static_cast<float>(r.F); });
     int Passed = 0, Failed = 0;
-    for (int k = 1; k <= NR; ++k) {
+    for (int k = 1; k <= isize(Records); ++k) {
         const tRecord& Rec = at(Records, k - 1);
-        const double Adj = k * Rec.P;
+        const bool Ranked = k <= NR;
+        const double Adj = Ranked ? std::min(k * Rec.P, 1.0) : kMissingValue;
         std::string& L = Table.Lines()[ix(Rec.Line)];
         L = InsertField(L, "\t",
-                        Blocks[ix(Rec.Line)] + "\t" + std::to_string(k) + "\t" + FormatCellScientific(Adj, 10),
+                        Blocks[ix(Rec.Line)] + "\t" + (Ranked ? std::to_string(k) : std::string("NA")) + "\t" +
+                            FormatCellScientific(Adj, 10),
                         Insert);
         if (!Filter.Active) continue;
-        const int Pass = FilterVerdict(Filter, Rec, Adj, k, NR);
+        const int Pass = FilterVerdict(Filter, Rec, Adj, Ranked ? k : 0, NR);
         if (Pass == 1) {
             In.WriteLine(L);
             ++Passed;
@@ -297,7 +308,7 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
     Host.SetProgress(2, 0);
     Host.SetProgress(1, 0);
 
-    Host.LogLine("Total number of processed lines = " + std::to_string(NR));
+    Host.LogLine("Total number of processed lines = " + std::to_string(isize(Records)));
     Host.LogLine("Number of lines which passed filter = " + std::to_string(Passed) + " (-> " + InName);
     Host.LogLine("Number of lines which did NOT pass filter = " + std::to_string(Failed) + " (-> " + OutName);
     const auto Seconds =

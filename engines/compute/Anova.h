@@ -20,6 +20,9 @@ struct tFilterLine;
 struct tAnovaRow {
     int G = 0;                // groups with at least one value
     int N = 0;                // values in all
+    // Where no test is possible (fewer than 2 groups with values, or no
+    // degree of freedom within them) the mean squares, F and P are missing
+    // (NaN, as R's).
     double MSE = 0, MSB = 0;  // within-group and between-group mean squares
     double F = 0;             // 0 when the means are equal, infinite when MSE is 0 and they differ
     int DFn = 0, DFd = 0;

@@ -277,6 +277,17 @@ int Compute_OperandColumns(int Code) {
     return 0;
 }
 
+tStatus Compute_CheckOperands(const tFilterLine& L, int Number, const std::string& Where) {
+    if (L.Int2 < 0) return tStatus::Done();
+    const int Code = Compute_OperatorCode(L.Operator);
+    for (int k = 1; k <= Compute_OperandColumns(Code); ++k)
+        if (Trim(L.ColN(k)).empty())
+            return {tStatusCode::BadInput, Where + ", line " + std::to_string(Number) + ": the operation \"" +
+                                               L.Operator + "\" needs Col" + std::to_string(k) +
+                                               ", which is empty or missing"};
+    return tStatus::Done();
+}
+
 tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) {
     if (tStatus Whole = FilterTable_CheckFile(FileName); !Whole) return Whole;
     const std::string Where = "Settings file " + FileName;
@@ -295,11 +306,7 @@ tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) 
         // A line cut short (a file that ends inside its section) leaves the
         // columns its operation works on empty; run, it would write an empty
         // or a wrong result column.
-        if (L.Int2 >= 0)
-            for (int k = 1; k <= Compute_OperandColumns(Code); ++k)
-                if (Trim(L.ColN(k)).empty())
-                    return {tStatusCode::BadInput, Line + "the operation \"" + L.Operator + "\" needs Col" +
-                                                       std::to_string(k) + ", which is empty or missing"};
+        if (tStatus S = Compute_CheckOperands(L, i, Where); !S) return S;
         // A column field holds a number or a pattern ("2-4", "3+", "7..14",
         // "1:0,2:3:4", "all"): digits, blanks and , . : + - only.
         for (int k = 1; k <= 12; ++k) {

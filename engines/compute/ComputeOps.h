@@ -13,6 +13,7 @@
 namespace lw {
 
 struct tFilter;
+struct tFilterLine;
 
 // ------------------------------------------------------------ operator codes
 
@@ -61,6 +62,13 @@ tStatus Compute_CheckColumns(const tFilter& Compute, const std::string& Where);
 // for the spot coordinate conversions). 0 for the headings and the operations that
 // name no column.
 int Compute_OperandColumns(int Code);
+
+// The operand columns of line L (1-based Number) filled: BadInput "<Where>,
+// line <Number>: the operation "..." needs Col<k>, which is empty or
+// missing" otherwise (a line with a target below 0 is never applied and
+// passes). The page checks a set-up with it before saving, so that what it
+// saves its load takes.
+tStatus Compute_CheckOperands(const tFilterLine& L, int Number, const std::string& Where);
 
 // A Compute set-up loaded from FileName, checked before it is used: the file
 // whole (FilterTable_CheckFile), every line's operation in the operator list

@@ -211,16 +211,12 @@ void PutCoordinates(TComputeInterpreter& I, const tComputeOp& Op, const std::vec
     I.ResultText = Compute_NoAction;
 }
 
-double FieldNumber(const TComputeInterpreter& I, int Index) {
-    const std::string* C = Cell(I, Index);
-    double V = 0;
-    return C && Compute_NumericValue(*C, V) ? V : 0.0;
-}
-
+// A coordinate as a whole number; "NA" for a missing one.
 std::string Whole(double V) { return FormatCellInt(std::nearbyint(V)); }
 
 // A coordinate that must be a number to place a spot: NaN for a missing cell
-// (no number, NA, +-Inf, beyond the double range), which places nothing.
+// (no number, NA, +-Inf, beyond the double range, a field the line lacks),
+// which places nothing: every coordinate made from it is written "NA".
 double CoordinateNumber(const TComputeInterpreter& I, int Index) {
     const std::string* C = Cell(I, Index);
     double V = 0;
@@ -237,14 +233,14 @@ void SubgridToMeta(TComputeInterpreter& I, const tComputeOp& Op) {
     const double SG = CoordinateNumber(I, Op.c[1]);
     const long long P = Compute_RoundToInt(Op.p[1]);  // at least 1 (checked before the run)
     // A sub-grid number outside the integer range (or no finite number) has
-    // no meta position: its two cells stay empty.
-    std::string MC, MR;
+    // no meta position: its two cells are "NA".
+    std::string MC = "NA", MR = "NA";
     const double Lowest = static_cast<double>(INT_MIN), Highest = static_cast<double>(INT_MAX);
     if (std::nearbyint(SG) >= Lowest && std::nearbyint(SG) <= Highest) {
         MC = std::to_string((static_cast<long long>(std::nearbyint(SG)) - 1) % P + 1);
         MR = std::to_string(static_cast<long long>(std::nearbyint(SG - 1)) / P + 1);
     }
-    PutCoordinates(I, Op, {MC, MR, Whole(FieldNumber(I, Op.c[2])), Whole(FieldNumber(I, Op.c[3]))});
+    PutCoordinates(I, Op, {MC, MR, Whole(CoordinateNumber(I, Op.c[2])), Whole(CoordinateNumber(I, Op.c[3]))});
 }
 
 // Code 202: meta column, meta row, column, row to sub-grid, row, column.
@@ -257,11 +253,12 @@ void MetaToSubgrid(TComputeInterpreter& I, const tComputeOp& Op) {
     const double MC = CoordinateNumber(I, Op.c[1]);
     const double MR = CoordinateNumber(I, Op.c[2]);
     // A sub-grid number outside the integer range (or no finite number), as
-    // code 201 takes its sub-grid: its cell stays empty.
+    // code 201 takes its sub-grid: its cell is "NA".
     const double SG = std::nearbyint((MR - 1) * Op.p[1] + MC);
     const bool InRange = SG >= static_cast<double>(INT_MIN) && SG <= static_cast<double>(INT_MAX);
-    PutCoordinates(
-        I, Op, {InRange ? Whole(SG) : std::string(), Whole(FieldNumber(I, Op.c[3])), Whole(FieldNumber(I, Op.c[4]))});
+    PutCoordinates(I, Op,
+                   {InRange ? Whole(SG) : std::string("NA"), Whole(CoordinateNumber(I, Op.c[3])),
+                    Whole(CoordinateNumber(I, Op.c[4]))});
 }
 
 // Code 332: a line whose marked cells (trimmed, letter case ignored) are not

@@ -12,22 +12,50 @@
 
 namespace lw {
 
-bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid) {
-    constexpr std::size_t MaxBytes = 512000;
-    constexpr int MaxLine = 1000;
+bool ReadHeadLines(const std::string& FileName, int MaxLines, std::vector<std::string>& Lines, std::size_t MaxBytes) {
+    Lines.clear();
     if (FileName.empty()) return false;
     const int File = OpenRegularFile(FileName);
     if (File < 0) return false;
-    std::string Bytes(MaxBytes, '\0');
-    std::size_t Got = 0;
-    while (Got < MaxBytes) {
-        const ssize_t R = ::read(File, Bytes.data() + Got, MaxBytes - Got);
+    std::string Line;
+    bool PendingCR = false;  // a CR ended the last line: an LF right after it belongs to it
+    bool Ok = true;
+    std::size_t Total = 0;
+    char Block[65536];
+    while (static_cast<int>(Lines.size()) < MaxLines && Total < MaxBytes) {
+        const ssize_t R = ::read(File, Block, std::min(sizeof Block, MaxBytes - Total));
         if (R < 0 && errno == EINTR) continue;
+        if (R < 0) Ok = false;
         if (R <= 0) break;
-        Got += static_cast<std::size_t>(R);
+        Total += static_cast<std::size_t>(R);
+        const std::string_view Got(Block, static_cast<std::size_t>(R));
+        std::size_t I = 0;
+        while (I < Got.size() && static_cast<int>(Lines.size()) < MaxLines) {
+            if (PendingCR && Got[I] == '\n') ++I;  // the LF of a CR LF
+            PendingCR = false;
+            const std::size_t End = Got.find_first_of("\r\n", I);
+            Line.append(Got.substr(I, End == std::string_view::npos ? std::string_view::npos : End - I));
+            if (End == std::string_view::npos) break;
+            Lines.push_back(std::move(Line));
+            Line.clear();
+            PendingCR = Got[End] == '\r';
+            I = End + 1;
+        }
     }
     ::close(File);
-    Bytes.resize(Got);
+    if (!Ok) {
+        Lines.clear();
+        return false;
+    }
+    if (!Line.empty() && static_cast<int>(Lines.size()) < MaxLines) Lines.push_back(std::move(Line));
+    return true;
+}
+
+bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid) {
+    constexpr std::size_t MaxBytes = 512000;
+    constexpr int MaxLine = 1000;
+    std::vector<std::string> Lines;
+    if (!ReadHeadLines(FileName, MaxLine + 1, Lines, MaxBytes)) return false;
 
     // The rows of the file shown before go first, so that a wide earlier
     // preview costs nothing here: each new row holds only its own cells.
@@ -48,15 +76,7 @@ bool PreviewFileInGrid(const std::string& FileName, TStringGrid& Grid) {
         Grid.Cells(0, LineNo) = std::to_string(LineNo);
         MaxPieces = std::max(MaxPieces, Piece);
     };
-    // Lines end at LF, CR LF or a lone CR.
-    std::size_t Start = 0;
-    for (std::size_t I = 0; I < Bytes.size() && LineNo <= MaxLine; ++I) {
-        if (Bytes[I] != '\n' && Bytes[I] != '\r') continue;
-        ShowLine(std::string_view(Bytes).substr(Start, I - Start));
-        if (Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
-        Start = I + 1;
-    }
-    if (LineNo <= MaxLine && Start < Bytes.size()) ShowLine(std::string_view(Bytes).substr(Start));
+    for (const std::string& Line : Lines) ShowLine(Line);
 
     Grid.SetColCount(MaxPieces + 1);
     Grid.SetRowCount(LineNo + 1);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "pages/app/Form1Shared.h"
+#include "pages/app/PreviewGrid.h"
 #include "table/FieldSplit.h"
-#include "table/LineReader.h"
 #include "table/SourceGuard.h"
 #include "toolkit/windows/Dialogs.h"
 
@@ -28,16 +28,6 @@ int LeadingCount(const std::string& Text) {
         if (v > 1000000000) v = 1000000000;
     }
     return negative ? 0 : static_cast<int>(v);
-}
-
-// Reads at most Count lines of a file (LF or CR LF). False when it cannot be opened.
-bool ReadFirstLines(const std::string& FileName, int Count, std::vector<std::string>& Lines) {
-    Lines.clear();
-    TLineReader in;
-    if (!in.Open(FileName)) return false;
-    std::string_view line;
-    while (static_cast<int>(Lines.size()) < Count && in.Next(line)) Lines.emplace_back(line);
-    return in.Status().Ok();
 }
 
 }  // namespace
@@ -88,7 +78,7 @@ void TPreviewPage::Preview_Process(int /*Mode*/) {
     std::string failed;
     for (int i = 0; i < n && p1 > 0; ++i) {
         std::vector<std::string> lines;
-        if (!ReadFirstLines(files[i], p1, lines)) {
+        if (!ReadHeadLines(files[i], p1, lines)) {
             failed = files[i];
             break;
         }

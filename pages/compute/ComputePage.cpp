@@ -348,6 +348,14 @@ void TComputePage::Button_Compute_GoClick(TObject* /*Sender*/) {
 
 void TComputePage::BB_Compute_SaveFilterClick(TObject* /*Sender*/) {
     Compute_BuildFilter();
+    // A line whose operand columns are empty is refused before anything is
+    // written: the load takes every set-up the page saves.
+    for (int i = 1; i <= std::min(Compute.FilterNumber, tFilter::MaxLines); ++i)
+        if (const tStatus S = Compute_CheckOperands(at(Compute.Line, i), i, "Compute set-up"); !S) {
+            MessageBox(S.Text + "; nothing was saved.", "Ledgerwick", MB_OK | MB_ICONERROR);
+            Form.ReportFailure(S.Text);
+            return;
+        }
     tPageSetups Setups;
     Setups.Compute = &Compute;
     SaveLoadFilter(5, "", Setups, OpenDialog1, SaveDialog1);

@@ -217,6 +217,35 @@ TEST(Homogeneity, MissingValuesLeftOutOfMeansAndPlots) {
     }
 }
 
+// Three arrays as R's write.table writes them by default (row names, a
+// heading one field short, quoted flags, NA), from
+// tests/data/make-r-quoted-flags.R: the quoted "P" is good quality.
+//   x <- sapply(v, identity); m <- sort(rowMeans(x, na.rm = TRUE))
+//   each file: y <- sort(x[f[[i]] == "P", i]) against m[seq_along(y)]
+TEST(Homogeneity, RWrittenArraysWithQuotedFlags) {
+    tHomogeneitySetup s;
+    for (int i = 1; i <= 3; ++i)
+        s.Files.push_back(std::string(LW_SOURCE_DIR) + "/tests/data/r_array_" + std::to_string(i) + ".txt");
+    s.ValueCol = 2;  // after the row names
+    s.FlagCol = 3;
+    lwtest::RecordingHost host;
+    std::vector<tHomogeneityPlot> plots;
+    ASSERT_TRUE(InterExperiment_Homogenity_Stats(s, plots, host));
+    ASSERT_EQ(plots.size(), 3u);
+    const std::vector<double> m = {4.08, 4.17333, 4.38667, 4.64, 4.655, 5.08333, 5.36, 5.55333, 5.8, 6.065};
+    const std::vector<std::vector<double>> y = {{3.43, 3.83, 4.06, 4.1, 5.08, 5.37, 6.19, 6.44},
+                                                {3.69, 3.94, 4.74, 4.83, 5.35, 5.41, 5.45, 5.48},
+                                                {3.7, 4.22, 4.77, 5.02, 5.69, 5.75, 6.55, 7.49}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(plots[i].Y.size(), y[i].size()) << i;
+        ASSERT_EQ(plots[i].X.size(), y[i].size()) << i;
+        for (std::size_t k = 0; k < y[i].size(); ++k) {
+            EXPECT_NEAR(plots[i].Y[k], y[i][k], 1e-5) << i << " " << k;
+            EXPECT_NEAR(plots[i].X[k], m[k], 1e-5) << i << " " << k;
+        }
+    }
+}
+
 struct tCorrRun {
     lwtest::TempDir Dir{"lw-correl"};
     tDynStatBuf Store;

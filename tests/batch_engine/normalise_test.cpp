@@ -56,6 +56,35 @@ TEST(Normalise, ResultColumnsAndExcludedSpots) {
               "     Spot number=6 Good=3 (50.0%), Total filtered=3 (50.0%), Flagged=2 (33.3%), Feature-ID=1 (16.7%)");
 }
 
+// A table as R's write.table writes it by default (quoted text, NA), from
+// tests/data/make-r-quoted-flags.R: the quoted flag "p" is the flag p, a
+// missing channel is missing in every result it enters.
+//   usable <- tolower(d$flag) == "p" & !grepl("cont", tolower(d$desc)) & complete.cases(d$R, d$G)
+//   sum(tolower(d$flag) != "p") 2; sum(usable) 3, their R / G all 2
+//   n1 <- ifelse(complete.cases(d$R, d$G), round(d$R / 2), NA); ratio <- n1 / d$G; log2(ratio)
+TEST(Normalise, RWrittenTableWithQuotedFlagsAndMissingChannels) {
+    TStringList t;
+    ASSERT_TRUE(t.LoadFromFile(std::string(LW_SOURCE_DIR) + "/tests/data/r_two_channel.txt"));
+    tNormaliseCall c = Call("LL-M", "cont");
+    lwtest::RecordingHost host;
+    ASSERT_TRUE(Normalise(t, c, host));
+    const char* const want[] = {
+        "\"s01\"\t\"spot\"\t\"p\"\t200\t100\t100.000\t100.000\t1.000\t0.000",
+        "\"s02\"\t\"spot\"\t\"P\"\t400\t200\t200.000\t200.000\t1.000\t0.000",
+        "\"s03\"\t\"Control-cy3\"\t\"p\"\t50\t100\t25.000\t100.000\t0.250\t-2.000",
+        "\"s04\"\t\"spot\"\t\"A\"\t10\t100\t5.000\t100.000\t0.050\t-4.322",
+        "\"s05\"\t\"spot\"\t\"p\"\tNA\t436.6\tNA\t436.600\tNA\tNA",
+        "\"s06\"\t\"spot\"\t\"p\"\t80\tNA\tNA\tNA\tNA\tNA",
+        "\"s07\"\t\"spot\"\t\"\"\t30\t100\t15.000\t100.000\t0.150\t-2.737",
+        "\"s08\"\t\"spot\"\t\"p\"\t120\t60\t60.000\t60.000\t1.000\t0.000",
+    };
+    ASSERT_EQ(t.Count(), 9);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(t[i + 1], want[i]) << i;
+    ASSERT_FALSE(host.Log.empty());
+    EXPECT_EQ(host.Log.back(),
+              "     Spot number=9 Good=6 (66.7%), Total filtered=3 (33.3%), Flagged=2 (22.2%), Feature-ID=1 (11.1%)");
+}
+
 TEST(Normalise, ColumnChoiceAndMethodText) {
     const std::pair<const char*, const char*> cases[] = {
         {"cl,cr", "id\tdesc\tflag\tR\tG\tR_NormC1\tR/G_NormLogRatio"},

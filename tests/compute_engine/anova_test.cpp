@@ -8,7 +8,9 @@
 #include "ComputeTestSupport.h"
 #include "engines/compute/Anova.h"
 #include "engines/compute/GroupStats.h"
+#include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
+#include "toolkit/core/Strings.h"
 
 using namespace lw;
 using namespace lwtest;
@@ -79,7 +81,7 @@ TEST(Anova, UnequalGroupsMatchR) {
         EXPECT_EQ(F[14], "6");
         EXPECT_NEAR(Num(F[15]), r.P, r.P * 0.006) << r.Line;
         EXPECT_EQ(F[16], "--");                        // no permutations
-        EXPECT_NEAR(Num(F[17]), r.P * 4, r.P * 0.03);  // Bonferroni: p x data rows, uncapped
+        EXPECT_NEAR(Num(F[17]), r.P * 4, r.P * 0.03);  // Bonferroni: p x data rows (below 1 here)
     }
     EXPECT_EQ(Fields(L[1])[12], "    3.67");
     EXPECT_EQ(Fields(L[1])[15], "9.11E-002");
@@ -93,11 +95,13 @@ TEST(Anova, UnequalGroupsMatchR) {
     EXPECT_EQ(Same[15], "1.00E+000");
     EXPECT_EQ(Flat[12], "      NA");
     EXPECT_EQ(Flat[15], "0.00E+000");
-    // Ranks ascend with F; the adjusted value is rank x p.
+    // Ranks ascend with F; the adjusted value is rank x p. The row whose F
+    // is written NA takes no rank.
     EXPECT_EQ(Same[18], "1");
     EXPECT_EQ(Fields(L[1])[18], "2");
     EXPECT_EQ(Fields(L[2])[18], "3");
-    EXPECT_EQ(Flat[18], "4");
+    EXPECT_EQ(Flat[18], "NA");
+    EXPECT_EQ(Flat[19], "        NA");
     EXPECT_NEAR(Num(Fields(L[2])[19]), 3 * 0.001251315383, 1e-5);
     EXPECT_EQ(Fields(L[1])[20], "1");  // the values follow the block unchanged
 }
@@ -144,6 +148,39 @@ TEST(Anova, EqualGroupsAndNonNumbersLeftOutMatchR) {
     EXPECT_EQ(B[4], "      4.50");  // group 2: the mean of 3 and 6, the NA cell left out
 }
 
+// A row where no test is possible (every group left with one value by NA)
+// is R's NaN: F, p and its corrections written NA, no rank, not passed by
+// any filter. The Bonferroni corrections stop at 1.
+//   g <- factor(c(1,1,1,2,2,3,3,3,3))
+//   anova(lm(c(1,NA,NA,4,NA,6,NA,NA,NA) ~ g)): F value NaN, Pr(>F) NaN
+//   oneway.test(c(1,2,3,2,3,1,2,3,2.5) ~ g, var.equal = TRUE): F 0.2, p 0.8239746094
+//   p.adjust(c(0.091125, 0.001251315383, 0.8239746094), "bonferroni", n = 4):
+//     0.3645 0.005005261532 1
+TEST(Anova, UntestableRowIsNAAndLeftOutOfTheRanking) {
+    TempFolder Dir;
+    const std::string Name = Dir.File("t.txt");
+    TStringList L = Table({Unequal[0], Unequal[1], Unequal[2], "low|1|2|3|2|3|1|2|3|2.5", "none|1|NA|NA|4|NA|6|NA|NA|NA"});
+    RecordingHost Host;
+    ASSERT_TRUE(Compute_ANOVA(L, Name, GroupLine({"2,3,4", "5,6", "7,8,9,10"}, "Distribution", "Distribution-rank:5:Raw"),
+                              1, Host)
+                    .Ok());
+    const auto Low = Fields(L[3]), None = Fields(L[4]);
+    EXPECT_EQ(Low[12], "    0.20");
+    EXPECT_EQ(Low[15], "8.24E-001");
+    EXPECT_EQ(Low[17], "1.00E+000");  // 4 x 0.824 capped at 1
+    EXPECT_EQ(Low[18], "1");
+    EXPECT_EQ(Low[19], " 8.24E-001");
+    EXPECT_EQ(Fields(L[1])[18], "2");
+    EXPECT_EQ(Fields(L[2])[18], "3");
+    EXPECT_NEAR(Num(Fields(L[1])[17]), 0.3645, 0.0006);
+    for (int k : {10, 11, 12, 15, 17, 18, 19}) EXPECT_EQ(Trim(None[ix(k)]), "NA") << k;
+    EXPECT_EQ(None[13], "2");
+    EXPECT_EQ(None[14], "0");
+    const std::string In = TempFolder::Read(Name + "_ANOVA_In"), Out = TempFolder::Read(Name + "_ANOVA_Out");
+    EXPECT_EQ(In, L[0] + "\r\n" + L[3] + "\r\n" + L[1] + "\r\n" + L[2] + "\r\n");
+    EXPECT_EQ(Out, L[0] + "\r\n" + L[4] + "\r\n");
+}
+
 TEST(Anova, PermutationPLiesWithinItsMonteCarloError) {
     RandomSeed(20261216);
     TStringList L = Table({Unequal[0], Unequal[1], Unequal[4]});
@@ -185,9 +222,10 @@ TEST(Anova, StatisticTextsAndFilterFiles) {
     EXPECT_EQ(Fields(L[1])[1], "--");
     EXPECT_EQ(Fields(L[1]).size(), 29u);
     const std::string In = TempFolder::Read(Name + "_ANOVA_In"), Out = TempFolder::Read(Name + "_ANOVA_Out");
-    // The two largest F ratios pass, in ascending order of F.
-    EXPECT_EQ(In, L[0] + "\r\n" + L[1] + "\r\n" + L[3] + "\r\n" + L[5] + "\r\n");
-    EXPECT_EQ(Out, L[0] + "\r\n" + L[1] + "\r\n" + L[4] + "\r\n" + L[2] + "\r\n");
+    // The two largest F ratios pass, in ascending order of F; the row without
+    // spread inside its groups (F written NA) has no rank and does not pass.
+    EXPECT_EQ(In, L[0] + "\r\n" + L[1] + "\r\n" + L[2] + "\r\n" + L[3] + "\r\n");
+    EXPECT_EQ(Out, L[0] + "\r\n" + L[1] + "\r\n" + L[4] + "\r\n" + L[5] + "\r\n");
     EXPECT_NE(std::find(Host.Log.begin(), Host.Log.end(),
                         "Number of lines which passed filter = 2 (-> " + Name + "_ANOVA_In"),
               Host.Log.end());

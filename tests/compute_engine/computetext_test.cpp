@@ -218,27 +218,40 @@ TEST(ComputeText, SpotCoordinates) {
          {"SG|C|R|x|y", "6|3|2|x", "6|3"},
          {"SG|MetaColumn|MetaRow|Column|Row", "6|2|2|3", "6|2"}},
         // The largest integer sub-grid: (2147483646 mod 4) + 1 = 3, 2147483646 div 4 + 1
-        // = 536870912. Beyond the integer range (or no finite number) the meta cells stay empty.
+        // = 536870912. Beyond the integer range (or no finite number) the meta cells are NA.
         {"sub-grid to meta, range",
          {{kToMeta, 0, {"2", "3", "4"}, {"4"}}},
          1,
          {"id|SG|C|R", "a|2147483647|1|1", "b|1e400|1|1", "c|3e9|2|2", "d|-3e9|1|1", "e|-2147483648|1|1"},
-         {"id|SG|C|R|MetaColumn|MetaRow|Column|Row", "a|2147483647|1|1|3|536870912|1|1", "b|1e400|1|1|||1|1",
-          "c|3e9|2|2|||2|2", "d|-3e9|1|1|||1|1", "e|-2147483648|1|1|0|-536870911|1|1"}},
+         {"id|SG|C|R|MetaColumn|MetaRow|Column|Row", "a|2147483647|1|1|3|536870912|1|1", "b|1e400|1|1|NA|NA|1|1",
+          "c|3e9|2|2|NA|NA|2|2", "d|-3e9|1|1|NA|NA|1|1", "e|-2147483648|1|1|0|-536870911|1|1"}},
         {"meta to sub-grid",
          {{kToSubgrid, 0, {"2", "3", "4", "5"}, {"4"}}},
          1,
          {"id|MC|MR|C|R", "a|2|2|7|9"},
          {"id|MC|MR|C|R|Subgrid|Row|Column", "a|2|2|7|9|6|7|9"}},
-        // A sub-grid beyond the integer range (or no finite number) stays
-        // empty, as code 201's meta cells do: (2 - 1) * 4 + 2147483643 is the largest.
+        // A sub-grid beyond the integer range (or no finite number) is NA,
+        // as code 201's meta cells are: (2 - 1) * 4 + 2147483643 is the largest.
         {"meta to sub-grid, range",
          {{kToSubgrid, 0, {"2", "3", "4", "5"}, {"4"}}},
          1,
          {"id|MC|MR|C|R", "a|1e400|1|1|1", "b|-1e400|2|1|1", "c|2147483643|2|1|1", "d|2147483644|2|1|1",
           "e|1|1e400|1|1"},
-         {"id|MC|MR|C|R|Subgrid|Row|Column", "a|1e400|1|1|1||1|1", "b|-1e400|2|1|1||1|1",
-          "c|2147483643|2|1|1|2147483647|1|1", "d|2147483644|2|1|1||1|1", "e|1|1e400|1|1||1|1"}},
+         {"id|MC|MR|C|R|Subgrid|Row|Column", "a|1e400|1|1|1|NA|1|1", "b|-1e400|2|1|1|NA|1|1",
+          "c|2147483643|2|1|1|2147483647|1|1", "d|2147483644|2|1|1|NA|1|1", "e|1|1e400|1|1|NA|1|1"}},
+        // A coordinate that no cell gives (NA, text, empty, a field the line
+        // lacks) is NA, never a made-up 0.
+        {"sub-grid to meta, missing cells",
+         {{kToMeta, 0, {"2", "3", "4"}, {"4"}}},
+         1,
+         {"id|SG|C|R", "a|NA|3|2", "b|6|NA|x", "c|6||", "d|6"},
+         {"id|SG|C|R|MetaColumn|MetaRow|Column|Row", "a|NA|3|2|NA|NA|3|2", "b|6|NA|x|2|2|NA|NA", "c|6|||2|2|NA|NA",
+          "d|6|2|2|NA|NA"}},
+        {"meta to sub-grid, missing cells",
+         {{kToSubgrid, 0, {"2", "3", "4", "5"}, {"4"}}},
+         1,
+         {"id|MC|MR|C|R", "a|NA|2|7|9", "b|2|2|NA|", "c|2|2"},
+         {"id|MC|MR|C|R|Subgrid|Row|Column", "a|NA|2|7|9|NA|7|9", "b|2|2|NA||6|NA|NA", "c|2|2|6|NA|NA"}},
     });
 }
 

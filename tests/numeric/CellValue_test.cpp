@@ -85,5 +85,24 @@ TEST(CellValue, AWrittenCellIsPrintfsTextOrNAInItsWidth) {
     EXPECT_EQ(FormatCellScientific(nan, 10), "        NA");
 }
 
+// A cell compared with a word: R's write.table quotes text ("p"), which is
+// the word p; other cells are compared as they stand.
+TEST(CellValue, ACellReadAsAWord) {
+    struct Case {
+        const char* cell;
+        const char* word;
+        bool ignoreCase, same;
+    };
+    const Case cases[] = {
+        {"P", "P", false, true},        {"\"P\"", "P", false, true},    {"\"p\"", "P", false, false},
+        {"\"p\"", "P", true, true},     {"\"\"", "", false, true},      {"\"", "\"", false, true},
+        {"\"P", "P", false, false},     {"P\"", "P", false, false},     {" \"P\"", "P", false, false},
+        {"\"\"P\"\"", "\"P\"", false, true}, {"Pass", "P", false, false}, {"\u00c9", "\u00e9", true, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CellIsWord(c.cell, c.word, c.ignoreCase), c.same) << c.cell << " " << c.word;
+    EXPECT_EQ(CellWord("\"1000_at\""), "1000_at");
+    EXPECT_EQ(CellWord("1000_at"), "1000_at");
+}
+
 }  // namespace
 }  // namespace lw

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "profileviewer/ProfView.h"
@@ -165,6 +168,87 @@ TEST(ProfOps, CorrelationWithItsZeroRules) {
     Add(chart, {1, 3, 2, 5});
     Add(chart, {1, 3, 2, 5});
     EXPECT_EQ(ProfileOperation(chart, poCorrelation, "1,2", "").Info.at(2), "\tR=\t0.9999998807907104");
+}
+
+// DNAcopy's Coriell arrays GM05296 and GM13330 ("NA" where a clone has no
+// value), written by
+//   library(DNAcopy); data(coriell)
+//   write.table(coriell[, c("Chromosome", "Coriell.05296", "Coriell.13330")],
+//               "coriell.txt", sep = "\t", quote = FALSE, row.names = FALSE, na = "NA")
+// and read back in R as d <- read.delim("coriell.txt"); x <- d$Coriell.05296;
+// y <- d$Coriell.13330.
+void AddCoriell(TChart& c) {
+    std::ifstream in(std::string(LW_SOURCE_DIR) + "/tests/profileviewer/data/coriell.txt");
+    std::string line;
+    std::getline(in, line);
+    std::vector<double> x, y;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string chrom, a, b;
+        std::getline(fields, chrom, '\t');
+        std::getline(fields, a, '\t');
+        std::getline(fields, b, '\t');
+        auto value = [](const std::string& t) { return t == "NA" ? std::nan("") : std::stod(t); };
+        x.push_back(value(a));
+        y.push_back(value(b));
+    }
+    ASSERT_EQ(x.size(), 2271u);
+    Add(c, x);
+    Add(c, y);
+}
+
+TEST(ProfOps, MissingPointsOfTheCoriellArrays) {
+    {
+        // The correlation over the complete pairs, n their number:
+        // cor.test(x, y): t = 1.541607, df = 1969, p = 0.1233297, cor 0.03472074
+        TChart chart;
+        AddCoriell(chart);
+        const tProfOpResult r = ProfileOperation(chart, poCorrelation, "1,2", "none");
+        ASSERT_EQ(r.Info.size(), 6u);
+        EXPECT_EQ(r.Info[1], "\tn=\t1971");  // sum(complete.cases(x, y))
+        EXPECT_NEAR(std::stod(r.Info[2].substr(4)), 0.03472074, 1e-6);
+        EXPECT_NEAR(std::stod(r.Info[3].substr(4)), 1.541607, 1e-4);
+        EXPECT_NEAR(std::stod(r.Info[4].substr(4)), 0.1233297, 1e-5);
+    }
+    {
+        // m <- rowMeans(cbind(x, y), na.rm = TRUE): sum(is.na(m)) 53;
+        // m[c(1, 2, 11)]: 0.20747 0.03595 0.022434
+        TChart chart;
+        AddCoriell(chart);
+        ASSERT_TRUE(ProfileOperation(chart, poAverage, "1,2", "").Valid);
+        const std::vector<double> m = Y(chart, 2);
+        ASSERT_EQ(m.size(), 2271u);
+        int missing = 0;
+        for (double v : m) missing += std::isnan(v) ? 1 : 0;
+        EXPECT_EQ(missing, 53);
+        EXPECT_NEAR(m[0], 0.20747, 1e-6);
+        EXPECT_NEAR(m[1], 0.03595, 1e-6);
+        EXPECT_NEAR(m[10], 0.022434, 1e-6);
+    }
+    {
+        // Despike of GM05296: a missing point stays missing, a point equal to
+        // neither neighbour takes the larger of those present:
+        //   ds <- x; for (j in 2:(length(x) - 1)) { v <- x[j]; nb <- x[c(j - 1, j + 1)]
+        //     if (is.na(v) || any(v == nb, na.rm = TRUE) || all(is.na(nb))) next
+        //     ds[j] <- max(nb, na.rm = TRUE) }
+        //   sum(is.na(ds)) 159; ds[c(2, 3, 10, 12)]: -0.00089 0.075875 -0.05453 0.078633
+        TChart chart;
+        AddCoriell(chart);
+        const std::vector<double> before = Y(chart, 0);
+        ASSERT_TRUE(ProfileOperation(chart, poDespike, "1", "").Valid);
+        const std::vector<double> ds = Y(chart, 0);
+        int missing = 0, moved = 0;
+        for (std::size_t j = 0; j < ds.size(); ++j) {
+            missing += std::isnan(ds[j]) ? 1 : 0;
+            moved += std::isnan(ds[j]) != std::isnan(before[j]) ? 1 : 0;
+        }
+        EXPECT_EQ(missing, 159);
+        EXPECT_EQ(moved, 0);
+        EXPECT_NEAR(ds[1], -0.00089, 1e-6);
+        EXPECT_NEAR(ds[2], 0.075875, 1e-6);
+        EXPECT_NEAR(ds[9], -0.05453, 1e-6);
+        EXPECT_NEAR(ds[11], 0.078633, 1e-6);
+    }
 }
 
 struct ViewerOps : ::testing::Test {

@@ -206,6 +206,10 @@ TEST(RowFilterOperators, OneSampleTTest) {
     EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0.05", "B"}}}, X, false, 1000));
     EXPECT_FALSE(Matches({{2, 108, {"0", "0", "0.049", "b"}}}, X, false, 1000));
     EXPECT_TRUE(Matches({{2, 108, {"0", "0", "0", "x"}}}, X, false, 1000));  // only "b" corrects
+    // The corrected p stops at 1: p.adjust(4.984484e-05, "bonferroni", n = 1e5) is 1,
+    // not 4.98, and so lies below a threshold of 1.5; no threshold up to 1 sees a change.
+    EXPECT_TRUE(Matches({{2, 108, {"0", "0", "1.5", "B"}}}, X, false, 100000));
+    EXPECT_FALSE(Matches({{2, 108, {"0", "0", "1", "B"}}}, X, false, 100000));
     // x2 <- c(1.1,1.3,0.9,1.2,1.0,1.15,1.05): 't.test(x2, mu=1)' gives t = 2 (df 6);
     // pt(2, 6, lower.tail=FALSE) = 0.04621316.
     const Strings X2 = {"1.1", "1.3", "0.9", "1.2", "1.0", "1.15", "1.05"};

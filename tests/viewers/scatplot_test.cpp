@@ -78,6 +78,18 @@ TEST_F(ScatPlotTest, StartValues) {
     EXPECT_EQ(Preferences.Marker[1], 1);
 }
 
+// Paste > X data keeps a line that is no number missing, and the log says so.
+TEST_F(ScatPlotTest, PastedXDataThatIsNoNumberIsKeptMissingAndLoggedSo) {
+    Fill(3);
+    Clipboard().SetAsText("1.5\r\nabc\r\n2.5\r\n");
+    plot->Paste_Data(1);
+    EXPECT_TRUE(std::isnan(plot->Data[1].Values[2]));
+    EXPECT_EQ(plot->Data[1].Values[3], 2.5f);
+    ASSERT_NE(LogWindow, nullptr);
+    EXPECT_EQ(LogWindow->Memo.Lines[LogWindow->Memo.Lines.Count() - 1],
+              "Paste: 1 line(s) are not numbers and were kept missing: 2");
+}
+
 TEST_F(ScatPlotTest, AHiddenPlotIgnoresEveryCode) {
     Fill(10);
     const int paints = plot->PaintCount();

@@ -8,6 +8,7 @@
 #include "pages/app/FilesPage.h"
 #include "pages/app/GridFind.h"
 #include "pages/app/LogPage.h"
+#include "pages/app/PreviewGrid.h"
 #include "pages/app/PreviewPage.h"
 #include "pages/batch/BuildMatrixPage.h"
 #include "pages/batch/EditOldPage.h"
@@ -53,6 +54,37 @@ TEST_F(PagesTest, PreviewLogsTheLinesWithAnUnpairedQuote) {
     const std::vector<std::string>& log = form_->Memo1.Lines.Lines();
     EXPECT_EQ(std::count(log.begin(), log.end(), said), 1);
     EXPECT_EQ(p.SG19.Cells(3, 2), "5\" long");
+}
+
+// A table whose lines end in CR alone (an old Mac export) shows its lines
+// one per row, as the Files page's preview shows them: one line reader.
+TEST_F(PagesTest, PreviewReadsLinesEndedByCROnly) {
+    const std::string file = WorkFile("cr.txt");
+    WriteText(file, "id\tv\r1\t5\r2\t6\r\n3\t7\r4\t8");
+    form_->List_Files.Items.Add(file);
+    TPreviewPage& p = *form_->PreviewPage;
+    p.Preview_Edit_P1.Text = "3";
+    p.Preview_Process(1);
+    TStringGrid& g = p.SG19;
+    ASSERT_EQ(g.RowCount(), 4);
+    const char* const want[][2] = {{"id", "v"}, {"1", "5"}, {"2", "6"}};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(g.Cells(2, r), want[r - 1][0]) << r;
+        EXPECT_EQ(g.Cells(3, r), want[r - 1][1]) << r;
+    }
+    p.Preview_Edit_P1.Text = "10";
+    p.Preview_Process(1);
+    ASSERT_EQ(g.RowCount(), 6);  // the CR LF is one line end, the last line has none
+    EXPECT_EQ(g.Cells(2, 4), "3");
+    EXPECT_EQ(g.Cells(3, 5), "8");
+
+    TStringGrid files;
+    ASSERT_TRUE(PreviewFileInGrid(file, files));
+    ASSERT_EQ(files.RowCount(), 6);
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(files.Cells(1, r), g.Cells(2, r)) << r;
+        EXPECT_EQ(files.Cells(2, r), g.Cells(3, r)) << r;
+    }
 }
 
 TEST_F(PagesTest, PreviewOfTwoFiles) {

@@ -158,6 +158,40 @@ TEST_F(ComputePageTest, RecordFromTheGridAndBack) {
     EXPECT_EQ(P->Compute.FilterNumber, 0);
 }
 
+// A row typed into the grid by hand is saved as the load takes it back; a
+// row whose operation lacks its column is refused at the save with the
+// load's words, and no file is written.
+TEST_F(ComputePageTest, AHandTypedRowIsSavedAsItsLoadTakesIt) {
+    const std::string file = WorkFile("typed.LW_CPF");
+    P->SG10.Cells(1, 1) = "0";
+    P->SG10.Cells(2, 1) = "log2(col1)";
+    ClearShownBoxes();
+    PushAnswer(TBoxAnswer::File(file));
+    P->BB_Compute_SaveFilter.Click();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_NE(LastBox(), nullptr);
+    EXPECT_NE(LastBox()->Text.find("line 1: the operation \"log2(col1)\" needs Col1, which is empty or missing"),
+              std::string::npos)
+        << LastBox()->Text;
+
+    P->SG10.Cells(3, 1) = "2";
+    P->SG10.Cells(15, 1) = "x";
+    ClearShownBoxes();
+    PushAnswer(TBoxAnswer::File(file));
+    P->BB_Compute_SaveFilter.Click();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    P->Button_Compute_Clear.Click();
+    ASSERT_EQ(Cell(2, 1), "");
+    PushAnswer(TBoxAnswer::File(file));
+    P->BB_Compute_LoadFilter.Click();
+    for (const auto& b : ShownBoxes()) EXPECT_EQ(b.Text.find("line 1"), std::string::npos) << b.Text;
+    EXPECT_EQ(Cell(1, 1), "0");
+    EXPECT_EQ(Cell(2, 1), "log2(col1)");
+    EXPECT_EQ(Cell(3, 1), "2");
+    EXPECT_EQ(Cell(15, 1), "x");
+    EXPECT_EQ(P->Compute.FilterNumber, 1);
+}
+
 // A column field outside 1..10,000 refuses the whole set-up: box and Log
 // line, and the grid keeps the operations it showed (issue 57).
 TEST_F(ComputePageTest, ASetUpWithAColumnBeyondTheLimitIsNotLoaded) {
