@@ -110,10 +110,6 @@ tStatus WriteTextLines(const std::string& FileName, const std::vector<std::strin
     return tStatus::Done();
 }
 
-std::string StoppedText(const std::string& Run, const std::string& File) {
-    return Run + " stopped; nothing was written" + (File.empty() ? std::string(".") : " for " + File + ".");
-}
-
 std::string FileNameOnly(const std::string& FileName) { return ExtractFileName(FileName); }
 
 std::string FileBaseName(const std::string& FileName) {

@@ -40,10 +40,6 @@ inline tStatus WriteTextLines(const std::string& FileName, const std::vector<std
 tStatus WriteTextLinesTo(AtomicFileWriter& Writer, const std::vector<std::string>& Lines, tEngineHost* Host,
                          bool FinalLineEnd = true, const std::string& AbortQuestion = {});
 
-// The text of a run that a stop ended: "<Run> stopped; nothing was written
-// for <File>." (File empty: "... nothing was written.").
-std::string StoppedText(const std::string& Run, const std::string& File = {});
-
 // The file name without its folder, and without folder and extension.
 std::string FileNameOnly(const std::string& FileName);
 std::string FileBaseName(const std::string& FileName);
