@@ -12,20 +12,33 @@
 namespace lw {
 
 // Reads FileName whole into Lines (LF or CR LF; a final line end adds no
-// empty line). ReadError naming the file when it cannot be read.
-tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines);
+// empty line). ReadError naming the file when it cannot be read. The reading
+// lets events through by Host.GoOn (with AbortQuestion when not empty) after
+// every full piece read: Aborted, Lines empty, when it says stop.
+tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines, tEngineHost& Host,
+                      const std::string& AbortQuestion = {});
 
 // Writes Lines to FileName through a temporary file, CR LF after every line
 // (FinalLineEnd false: none after the last). The target is replaced only when
 // the whole text was written; WriteError naming the file otherwise. With
 // Sources (each noted before it was read), only while every source is still
 // the file that was read: ReadError for one that changed, nothing written.
-tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, bool FinalLineEnd = true,
-                       const TSourceGuard* Sources = nullptr);
-inline tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines,
+// The writing lets events through by Host->GoOn (with AbortQuestion when not
+// empty): Aborted, the temporary removed and the target as it was, when it
+// says stop. Host null: no poll (a result the user chose to keep on a stop).
+tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, tEngineHost* Host,
+                       bool FinalLineEnd = true, const TSourceGuard* Sources = nullptr,
+                       const std::string& AbortQuestion = {});
+inline tStatus WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, tEngineHost& Host,
                               const TSourceGuard& Sources) {
-    return WriteTextLines(FileName, Lines, true, &Sources);
+    return WriteTextLines(FileName, Lines, &Host, true, &Sources);
 }
+
+// The writing of WriteTextLines into an opened writer, without its commit
+// (a result of several files puts them all in place once all are written):
+// Aborted or WriteError with the writer abandoned.
+tStatus WriteTextLinesTo(AtomicFileWriter& Writer, const std::vector<std::string>& Lines, tEngineHost* Host,
+                         bool FinalLineEnd = true, const std::string& AbortQuestion = {});
 
 // The file name without its folder, and without folder and extension.
 std::string FileNameOnly(const std::string& FileName);

@@ -75,16 +75,34 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
     int diffs = 0;   // differing keys over the build
     int lineCount = 0;
     int cellsBefore = 0;  // cells of the files added so far, per row
-    int stoppedAfter = 0;  // the files built from when the user stopped the run
+    // Every poll of the build asks the abort question on Esc: Yes keeps the
+    // matrix of the files read whole before (the file under way is taken out
+    // again); a close or a signal stops it with nothing written.
+    const std::string question = "Do you really want to abort operation ?";
+    int built = 0;  // the files added whole
     const int n = isize(Files);
-    for (int i = 0; i < n; ++i) {
+    std::vector<std::size_t> widths;  // each row's length before the file under way
+    auto stopped = [&] {
+        if (!Host.StopConfirmed()) return tStatus(tStatusCode::Aborted, "Build Matrix stopped; nothing was written.");
+        // The file under way leaves the matrix as the files before made it.
+        rows.resize(std::min(rows.size(), widths.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].resize(widths[r]);
+        return tStatus::Done();
+    };
+    bool stop = false;
+    for (int i = 0; i < n && !stop; ++i) {
         const std::string& file = Files[ix(i)];
         Host.LogLine("     " + std::to_string(i + 1) + " - " + file);
         Host.SetProgress(3, i + 1);
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
         Host.SetStatusText("File " + std::to_string(i + 1) + " from " + std::to_string(n) + " : " + FileNameOnly(file));
+        widths.resize(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) widths[r] = rows[r].size();
         read.Note(file, &Host);
-        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        if (tStatus s = ReadTextLines(file, lines, Host, question); !s) {
+            if (s != tStatusCode::Aborted) return s;
+            if (tStatus k = stopped(); !k) return k;
+            break;
+        }
         const int c = isize(lines);
         const std::string name = FileBaseName(file);
 
@@ -111,10 +129,14 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
 
         Host.SetProgressMax(1, isize(rows) / 100);
         Host.SetProgress(1, 0);
-        for (int L = 2; L <= c; ++L) {
+        for (int L = 2; L <= c && !stop; ++L) {
             if (L % 200 == 0) {
                 Host.SetProgress(1, L / 100);
-                (void)Host.GoOn();  // LW-STOP-UNHANDLED
+                if (!Host.GoOn(question, 200)) {
+                    if (tStatus k = stopped(); !k) return k;
+                    stop = true;
+                    break;
+                }
             }
             fields.clear();
             SplitFieldViews(lines[ix(L - 1)], fields);
@@ -142,9 +164,11 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
                 row += Trim(FieldOr(fields, s), kBlankAndControls);
             }
         }
+        if (stop) break;
         // A short file: its missing rows get one empty cell per data column.
         for (int L = std::max(c + 1, 2); L < isize(rows); ++L) rows[ix(L)].append(ix(cellsPerFile), '\t');
         cellsBefore += cellsPerFile;
+        built = i + 1;
 
         if (diffs > 0 && eh != 1) {
             Host.Box(std::to_string(diffs) + " differrent keys found !!\nSee log window for details.",
@@ -152,7 +176,6 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
             if (Host.Box("Ignore all further erros ?", "Ledgerwick", MB_YESNO | MB_ICONQUESTION) == IDYES) eh = 1;
         }
 
-        bool stop = false;
         if (ref <= 0) {
             ref = c;
         } else if (c != ref && eh != 1) {
@@ -165,12 +188,17 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
             }
         }
         lines.clear();
-        if (!stop && !Host.GoOn("Do you really want to abort operation ?")) {
+        if (!stop && !Host.GoOn(question)) {
+            if (!Host.StopConfirmed()) return tStatus(tStatusCode::Aborted, "Build Matrix stopped; nothing was written.");
             stop = true;
-            stoppedAfter = i + 1;
         }
-        if (stop) break;
     }
+    // The answers to the questions above are the stopping ones, unasked,
+    // once a close or a signal came: then nothing is written.
+    if (!Host.GoOn(question) && !Host.StopConfirmed())
+        return tStatus(tStatusCode::Aborted, "Build Matrix stopped; nothing was written.");
+    const bool confirmed = Host.StopConfirmed();
+    if (confirmed && built == 0) return tStatus(tStatusCode::Aborted, "Build Matrix stopped; nothing was written.");
 
     const std::string out = Setup.TargetFile.empty() ? Matrix_DefaultOutput(Files.front()) : Setup.TargetFile;
     if (Result) {
@@ -180,38 +208,44 @@ tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, c
     }
     Host.SetStatusText("Writing data to \"" + out + "\" ...");
     Host.SetProgressMax(3, isize(rows) / 1000 + 1);
-    tStatus written = WriteTextLines(out, rows, false, &read);
+    // The matrix the user chose to keep on the stop is written without
+    // further polls; otherwise the writing asks as the build did.
+    tStatus written = WriteTextLines(out, rows, confirmed ? nullptr : &Host, false, &read, question);
+    if (written == tStatusCode::Aborted) written.Text = "Build Matrix stopped; nothing was written.";
     Host.SetStatusText("");
     Host.SetProgress(1, 0);
     Host.SetProgress(2, 0);
     Host.SetProgress(3, 0);
-    if (written && stoppedAfter > 0 && stoppedAfter < n)
+    if (written && confirmed && built < n)
         return {tStatusCode::Aborted, "Build Matrix stopped by the user: \"" + out + "\" holds the first " +
-                                          std::to_string(stoppedAfter) + " of " + std::to_string(n) + " files only."};
+                                          std::to_string(built) + " of " + std::to_string(n) + " files only."};
     return written;
 }
 
 tStatus Matrix_Transpose(const std::vector<std::string>& Files, tEngineHost& Host) {
     std::vector<std::string> lines;
     std::vector<std::vector<std::string_view>> cells;
+    const tStatus stopped(tStatusCode::Aborted, "Transpose matrix stopped; the result under way was not written.");
     for (const std::string& file : Files) {
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn()) return stopped;
         const TSourceGuard read(file, &Host);
-        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        if (tStatus s = ReadTextLines(file, lines, Host); !s) return s == tStatusCode::Aborted ? stopped : s;
         cells.assign(lines.size(), {});
         std::size_t cols = 0;
         for (std::size_t r = 0; r < lines.size(); ++r) {
+            if (!Host.GoOn()) return stopped;
             SplitFieldViews(lines[r], cells[r]);
             cols = std::max(cols, cells[r].size());
         }
         std::vector<std::string> out(cols);
         for (std::size_t c = 0; c < cols; ++c) {
+            if (!Host.GoOn(cells.size() + 1)) return stopped;
             for (const auto& row : cells) {
                 if (c < row.size()) out[c] += row[c];
                 out[c] += '\t';
             }
         }
-        if (tStatus s = WriteTextLines(file + "_tpm", out, read); !s) return s;
+        if (tStatus s = WriteTextLines(file + "_tpm", out, Host, read); !s) return s == tStatusCode::Aborted ? stopped : s;
     }
     return tStatus::Done();
 }
@@ -220,15 +254,16 @@ tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int
     if (Files.size() < 2) return tStatus(tStatusCode::BadInput, "Subtract matrices needs two selected files");
     if (FirstCol < 1)
         return tStatus(tStatusCode::BadInput, "Subtract matrices: click the first column to subtract in the source preview");
+    const tStatus stopped(tStatusCode::Aborted, "Subtract matrices stopped; nothing was written.");
     std::vector<std::string> a, b;
     TSourceGuard read(Files[0], &Host);
-    if (tStatus s = ReadTextLines(Files[0], a); !s) return s;
+    if (tStatus s = ReadTextLines(Files[0], a, Host); !s) return s == tStatusCode::Aborted ? stopped : s;
     read.Note(Files[1], &Host);
-    if (tStatus s = ReadTextLines(Files[1], b); !s) return s;
+    if (tStatus s = ReadTextLines(Files[1], b, Host); !s) return s == tStatusCode::Aborted ? stopped : s;
     const std::size_t n = std::min(a.size(), b.size());
     std::vector<std::string_view> fa, fb;
     for (std::size_t l = ix(std::max(HeaderLines, 0)); l < n; ++l) {
-        if (l % 1000 == 0) (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn()) return stopped;
         fa.clear();
         fb.clear();
         SplitFieldViews(a[l], fa);
@@ -253,7 +288,8 @@ tStatus Matrix_Subtract(const std::vector<std::string>& Files, int FirstCol, int
         }
         a[l] = std::move(line);
     }
-    return WriteTextLines(Files[0] + "_msub", a, read);
+    const tStatus s = WriteTextLines(Files[0] + "_msub", a, Host, read);
+    return s == tStatusCode::Aborted ? stopped : s;
 }
 
 }  // namespace lw

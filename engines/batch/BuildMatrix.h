@@ -36,8 +36,10 @@ std::string Matrix_DefaultOutput(const std::string& FirstFile);
 // on differing line counts and keys decide whether reading goes on, and the
 // matrix gathered so far is then written. Every file adds one cell per data
 // entry to every row: a short file's missing rows get empty cells, so no later
-// file's cells shift. Ok only when the matrix was written; Aborted when the
-// user stopped the build (the files read before are written).
+// file's cells shift. Ok only when the matrix was written. Every poll asks
+// the abort question on Esc: Yes gives Aborted with the matrix of the files
+// read whole before written (none read whole: nothing written); a close or a
+// signal gives Aborted with nothing written.
 tStatus Matrix_Build(const std::vector<std::string>& Files, const tDict& Dict, const tMatrixSetup& Setup,
                      tEngineHost& Host, tMatrixResult* Result = nullptr);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engines/batch/BatchFiles.h"
 #include "engines/batch/Normalise.h"
 #include "numeric/CellValue.h"
 #include "table/ColumnPattern.h"
@@ -75,11 +76,13 @@ std::vector<int> ChosenColumns(const std::string& Col1) {
     return cols;
 }
 
-// One column of one operator line (codes 1 to 5). False when the column
-// holds no numeric value (it is then unchanged; the caller says so once for
-// all such columns of the line).
-bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, tColCPUFileState& State,
-                   tEngineHost& Host) {
+// One column of one operator line (codes 1 to 5). Numeric false when the
+// column holds no numeric value (it is then unchanged; the caller says so
+// once for all such columns of the line). Aborted when Host.GoOn says stop
+// (the column then partly rewritten; the caller writes nothing).
+tStatus ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, tColCPUFileState& State,
+                      tEngineHost& Host, bool& Numeric) {
+    Numeric = true;
     std::vector<std::string>& lines = L1.Lines();
     const int count = isize(lines);
     const int H = std::max(State.HeaderLines, 0);
@@ -87,6 +90,7 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
     std::vector<std::string> f;
     int n = 0;
     for (int q = H + 1; q <= count; ++q) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
         SplitLineAt(lines[ix(q - 1)], f, "\t");
         if (c1 < isize(f)) {
             ++State.Lines;
@@ -96,13 +100,13 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
                 sData[ix(n)] = {static_cast<float>(v), static_cast<float>(n)};
             }
         }
-        if (q % 1000 == 0) {
-            Host.SetProgress(2, q / 10);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (q % 1000 == 0) Host.SetProgress(2, q / 10);
     }
     const std::string column = std::to_string(c1 + 1);
-    if (n == 0) return false;
+    if (n == 0) {
+        Numeric = false;
+        return tStatus::Done();
+    }
     const double P1 = NumberDotOrZero(Line.Par1), P2 = NumberDotOrZero(Line.Par2);
     double m = 0, V = 0;
     if (Code == 1 || Code == 2) {
@@ -124,7 +128,7 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         }
         if (hi - lo + 1 < 2) {
             Host.LogLine("Column " + Printf("%3.0f", c1 + 1) + "  fewer than two values; the column is unchanged.");
-            return true;
+            return tStatus::Done();
         }
         double mean = 0;
         for (int i = lo; i <= hi; ++i) mean += sData[ix(i)].Value;
@@ -132,14 +136,15 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         for (int i = lo; i <= hi; ++i) V += (sData[ix(i)].Value - mean) * (sData[ix(i)].Value - mean);
         V /= hi - lo;
         Host.LogLine("Column " + Printf("%3.0f", c1 + 1) + "  Variance= " + Printf("%10.4f", V));
-        if (!(V > 0)) return true;
+        if (!(V > 0)) return tStatus::Done();
     }
     if ((Code == 1 || Code == 4) && m == 0) {
         Host.LogLine("Column " + column + ": the divisor is 0; the column is unchanged.");
-        return true;
+        return tStatus::Done();
     }
     const double sd = Code == 5 ? std::sqrt(V) : 1;
     for (int q = H + 1; q <= count; ++q) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
         std::string& line = lines[ix(q - 1)];
         SplitLineAt(line, f, "\t");
         double v = 0;
@@ -164,7 +169,7 @@ bool ProcessColumn(int Code, const tFilterLine& Line, int c1, TStringList& L1, t
         line = Join(f);
         if (q % 1000 == 0) Host.SetProgress(1, q / 10);
     }
-    return true;
+    return tStatus::Done();
 }
 
 // "Column 4", "Columns 4-9999" or "Columns 2, 5-7" for ascending column numbers.
@@ -228,7 +233,7 @@ tStatus ColCPU_Single_File(const tFilter& ColCPU, TStringList& L1, tColCPUFileSt
     for (int N = 1; N <= lines; ++N) {
         const tFilterLine& line = ColCPU.Line[ix(N)];
         Host.SetProgress(1, N);
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
         const int code = line.Int1;
         if (code == 10) {
             tNormaliseCall call;
@@ -252,7 +257,10 @@ tStatus ColCPU_Single_File(const tFilter& ColCPU, TStringList& L1, tColCPUFileSt
         std::vector<int> empty;
         for (const int col : ChosenColumns(line.Col1)) {
             Host.SetStatusText("Processing column " + std::to_string(col) + ". Please wait.");
-            if (!ProcessColumn(code, line, col - 1, L1, State, Host)) empty.push_back(col);
+            if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
+            bool numeric = true;
+            if (tStatus s = ProcessColumn(code, line, col - 1, L1, State, Host, numeric); !s) return s;
+            if (!numeric) empty.push_back(col);
         }
         if (!empty.empty())
             Host.LogLine(ColumnRanges(empty) + ": no numeric value; " +
@@ -285,12 +293,10 @@ tStatus ColCPU_CollectData(const tFilter& ColCPU, const TStringList& L1, const s
     }
     const int H = std::max(HeaderLines, 1);
     for (int q = 1; q <= count; ++q) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
         if (q > 1 && q <= H) continue;  // further header lines hold no values
         SplitLineAt(lines[ix(q - 1)], f, "\t");
-        if (q % 1000 == 0) {
-            Host.SetProgress(1, q / 10);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (q % 1000 == 0) Host.SetProgress(1, q / 10);
         int s = firstSet - 1;
         for (const int p : cols) {
             ++s;
@@ -328,7 +334,10 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
     }
     if (code == 100 || code == 110) {
         const tStatus s = ColCPU_SelectionReport(code, first, Setup, Host);
-        if (!s) Host.Fail(s);
+        if (s == tStatusCode::Aborted)
+            Host.ReportStopped(s.Text);
+        else if (!s)
+            Host.Fail(s);
         return s;
     }
     if (Setup.Files.empty()) {
@@ -372,12 +381,18 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
     for (int i = 1; i <= isize(Setup.Files); ++i) {
         const std::string& source = Setup.Files[ix(i - 1)];
         Host.SetProgress(3, i);
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn()) {
+            result = tStatus(tStatusCode::Aborted);
+            break;
+        }
         Variable.Clear();
         const TSourceGuard guard(source, &Host);
-        if (!Variable.LoadFromFile(source)) {
-            result = {tStatusCode::ReadError,
-                      "Cannot read " + source + (FileExists(source) ? "" : " (file not found)") + "; the run ends."};
+        if (tStatus r = ReadTextLines(source, Variable.Lines(), Host); !r) {
+            result = r == tStatusCode::Aborted
+                         ? r
+                         : tStatus(tStatusCode::ReadError, "Cannot read " + source +
+                                                               (FileExists(source) ? "" : " (file not found)") +
+                                                               "; the run ends.");
             break;
         }
         Host.LogLine(source);
@@ -389,17 +404,18 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
             result = ColCPU_Single_File(ColCPU, Variable, state, Host);
             Lines = state.Lines;
             if (!result) {
-                result.Text += "; nothing was written for " + source + ".";
+                if (result != tStatusCode::Aborted) result.Text += "; nothing was written for " + source + ".";
                 break;
             }
             const std::string target = ColCPU_ResultName(source, Setup.Replace);
             AtomicFileWriter w;
-            bool ok = w.Open(target);
-            for (const std::string& line : Variable)
-                if (ok) ok = w.WriteLine(line);
+            if (!w.Open(target)) {
+                result = tStatus(tStatusCode::WriteError, "Cannot write " + target + ": " + w.ErrorText());
+                break;
+            }
+            result = WriteTextLinesTo(w, Variable.Lines(), &Host);
             // Put in place only while the source is still the file that was read.
-            result = ok ? guard.Commit(w, "Cannot write " + target)
-                        : tStatus(tStatusCode::WriteError, "Cannot write " + target + ": " + w.ErrorText());
+            if (result) result = guard.Commit(w, "Cannot write " + target);
             if (!result) break;
         }
         Host.LogLine("");
@@ -410,7 +426,13 @@ tStatus ColCPU_Run(tFilter& ColCPU, const tColCPURunSetup& Setup, TStringList& V
     Host.SetProgress(2, 0);
     Host.SetProgress(3, 0);
     Host.SetStatusText("");
-    if (!result) Host.Fail(result);
+    if (result == tStatusCode::Aborted) {
+        // The file under way is not written; those before it are.
+        result.Text = "Column CPU stopped; the result under way was not written.";
+        Host.ReportStopped(result.Text);
+    } else if (!result) {
+        Host.Fail(result);
+    }
     return result;
 }
 

@@ -1,9 +1,11 @@
 #include "engines/batch/ColCPUReports.h"
 
+#include "engines/batch/BatchFiles.h"
 #include "engines/batch/ColCPU.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "numeric/CellValue.h"
@@ -39,10 +41,13 @@ bool MissingLast(float A, float B) {
     return A < B;
 }
 
-tStatus ReadTable(const std::string& File, TStringList& L) {
+tStatus ReadTable(const std::string& File, TStringList& L, tEngineHost& Host) {
     L.Clear();
-    if (!L.LoadFromFile(File))
-        return {tStatusCode::ReadError, "Cannot read " + File + (FileExists(File) ? "" : " (file not found)") + "."};
+    if (tStatus s = ReadTextLines(File, L.Lines(), Host); !s)
+        return s == tStatusCode::Aborted
+                   ? s
+                   : tStatus(tStatusCode::ReadError,
+                             "Cannot read " + File + (FileExists(File) ? "" : " (file not found)") + ".");
     return tStatus::Done();
 }
 
@@ -64,9 +69,10 @@ tStatus ReadDyeSwapFile(const tDyeSwapSetup& S, int Pos, tDyeSwapFile& D, tEngin
     const std::string& file = S.Files[ix(Pos - 1)];
     Host.SetStatusText("Parsing " + std::to_string(Pos) + ". file=" + file);
     TStringList L;
-    if (tStatus st = ReadTable(file, L); !st) return st;
+    if (tStatus st = ReadTable(file, L, Host); !st) return st;
     std::vector<std::string> f;
     for (int k = std::max(S.HeaderLines, 0); k < L.Count(); ++k) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
         SplitLineAt(L[k], f, "\t");
         // A missing ratio or intensity stays missing: the threshold's mean and
         // the pair's statistics leave the spot out. An intensity below 1
@@ -114,17 +120,20 @@ tStatus Pairwise_DyeSwap_Stats(const tDyeSwapSetup& S, tEngineHost& Host) {
         ";Ledgerwick Dye-Swap-QM V1.0", ";" + S.DateTime, ";",
         "Experiment\tLines\tMean\tSDev\tDye-Swap\tLines\tMean\tSDev\tExp-Swap\tLines\tMean\tSDev"};
     Banner(S.DateTime, Host);
+    const tStatus stopped(tStatusCode::Aborted, "Pairwise Dye-Swap statistics stopped; nothing was written.");
     for (int a = 1; a + 1 <= n; a += 2) {
         tDyeSwapFile A, B;
         Host.SetProgress(3, a);
-        if (tStatus st = ReadDyeSwapFile(S, a, A, Host); !st) return st;
-        if (tStatus st = ReadDyeSwapFile(S, a + 1, B, Host); !st) return st;
+        if (!Host.GoOn()) return stopped;
+        if (tStatus st = ReadDyeSwapFile(S, a, A, Host); !st) return st == tStatusCode::Aborted ? stopped : st;
+        if (tStatus st = ReadDyeSwapFile(S, a + 1, B, Host); !st) return st == tStatusCode::Aborted ? stopped : st;
         Host.SetStatusText("Processing");
         const int P = std::min(A.Lines(), B.Lines());
         int F = 0;
         if (P > 0) {
             const float tA = MeanPresent(A.Intensity, P) * S.ThresholdPercent / 100;
             const float tB = MeanPresent(B.Intensity, P) * S.ThresholdPercent / 100;
+            if (!Host.GoOn(static_cast<std::uint64_t>(P))) return stopped;
             for (int k = 1; k <= P; ++k)
                 if (!IsMissingValue(A.Intensity[ix(k)]) && !IsMissingValue(B.Intensity[ix(k)]) &&
                     A.Intensity[ix(k)] >= tA && B.Intensity[ix(k)] >= tB && !IsMissingValue(A.Ratio[ix(k)]) &&
@@ -167,11 +176,12 @@ tStatus Pairwise_DyeSwap_Stats(const tDyeSwapSetup& S, tEngineHost& Host) {
     if (n % 2 == 1)
         Host.LogLine("\t" + S.Files[ix(n - 1)] + " has no dye-swap partner (odd number of files); it is left out.");
     AtomicFileWriter w;
-    bool ok = w.Open(report);
-    for (const std::string& line : out)
-        if (ok) ok = w.WriteLine(line);
-    if (!ok || !w.Commit()) {
+    tStatus written = w.Open(report) ? WriteTextLinesTo(w, out, &Host)
+                                     : tStatus(tStatusCode::WriteError, "Cannot write " + report + ": " + w.ErrorText());
+    if (written && !w.Commit()) written = {tStatusCode::WriteError, "Cannot write " + report + ": " + w.ErrorText()};
+    if (!written) {
         Host.SetStatusText(" ");
+        if (written == tStatusCode::Aborted) return stopped;
         return {tStatusCode::WriteError, "Cannot write " + report + ": " + w.ErrorText()};
     }
     Host.LogLine("Data file \"" + report + "\" created.");
@@ -199,13 +209,14 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
     std::vector<std::vector<float>> block(ix(n + 1));
     int R = 0;
     std::vector<std::string> f;
+    const tStatus stopped(tStatusCode::Aborted, "Inter experiment homogeneity stopped; nothing was shown.");
     for (int i = 1; i <= n; ++i) {
         const std::string& file = S.Files[ix(i - 1)];
         Host.SetProgress(3, i - 1);
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn()) return stopped;
         Host.SetStatusText("Parsing " + std::to_string(i) + ". file=" + file);
         TStringList L;
-        if (tStatus st = ReadTable(file, L); !st) return st;
+        if (tStatus st = ReadTable(file, L, Host); !st) return st == tStatusCode::Aborted ? stopped : st;
         const int lines = std::max(L.Count() - std::max(S.HeaderLines, 0), 0);
         if (lines > HomogeneityMaxLines)
             return {tStatusCode::BadInput, "Inter experiment homogeneity: " + file + " has more than " +
@@ -216,10 +227,8 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
         std::vector<float>& b = block[ix(i)];
         b.assign(ix(lines + 1), kMissingFloat);
         for (int k = 1; k <= lines; ++k) {
-            if (k % 100 == 0) {
-                Host.SetProgress(2, k / 100);
-                (void)Host.GoOn();  // LW-STOP-UNHANDLED
-            }
+            if (k % 100 == 0) Host.SetProgress(2, k / 100);
+            if (!Host.GoOn()) return stopped;
             SplitLineAt(L[std::max(S.HeaderLines, 0) + k - 1], f, "\t");
             const float c = Cell(f, S.ValueCol);
             if (IsMissingValue(c)) continue;
@@ -232,6 +241,7 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
     // na.rm = TRUE); a row without any value has no mean.
     std::vector<float> mean(ix(R + 1), kMissingFloat);
     for (int r = 1; r <= R; ++r) {
+        if (!Host.GoOn(static_cast<std::uint64_t>(n))) return stopped;
         double sum = 0;
         int count = 0;
         for (int i = 1; i <= n; ++i) {
@@ -244,6 +254,7 @@ tStatus InterExperiment_Homogenity_Stats(const tHomogeneitySetup& S, std::vector
     }
     std::sort(mean.begin() + 1, mean.end(), MissingLast);
     for (int i = 1; i <= n; ++i) {
+        if (!Host.GoOn(static_cast<std::uint64_t>(R) + 1)) return stopped;
         std::vector<float> v(ix(R + 1), kMissingFloat);
         const std::vector<float>& b = block[ix(i)];
         for (int r = 1; r <= R && r < isize(b); ++r) v[ix(r)] = b[ix(r)];
@@ -290,14 +301,14 @@ const char* CellColour(double q) {
 }
 const char* const WhiteCell = "bgcolor=\"#ffffff\"><font color=\"000000\">";
 
-tStatus WriteLines(const std::string& File, const std::vector<std::string>& Lines) {
+// Writes Lines to W's temporary (opened on File); the caller commits.
+tStatus WriteLines(AtomicFileWriter& W, const std::string& File, const std::vector<std::string>& Lines,
+                   tEngineHost& Host) {
     if (File.empty()) return {tStatusCode::WriteError, "Correlation matrix: no report file is set."};
-    AtomicFileWriter w;
-    bool ok = w.Open(File);
-    for (const std::string& l : Lines)
-        if (ok) ok = w.WriteLine(l);
-    if (!ok || !w.Commit()) return {tStatusCode::WriteError, "Cannot write " + File + ": " + w.ErrorText()};
-    return tStatus::Done();
+    if (!W.Open(File)) return {tStatusCode::WriteError, "Cannot write " + File + ": " + W.ErrorText()};
+    tStatus s = WriteTextLinesTo(W, Lines, &Host);
+    if (s == tStatusCode::WriteError) s.Text = "Cannot write " + File + ": " + W.ErrorText();
+    return s;
 }
 
 }  // namespace
@@ -319,10 +330,12 @@ tStatus ColCPU_Correlator(const tDynStatBuf& Store, tCorrelationReport& Report, 
     std::vector<float> c(ix((N + 1) * (N + 1)), 0.0f);
     auto C = [&](int i, int j) -> float& { return c[ix(i * (N + 1) + j)]; };
     double S = 0;
+    const tStatus stopped(tStatusCode::Aborted, "Correlation matrix stopped; nothing was written.");
     for (int i = 1; i <= N; ++i)
         for (int j = i + 1; j <= N; ++j) {
             // The complete cases: the lines where both sets hold a number.
             const int m = std::min(count(i), count(j));
+            if (!Host.GoOn(static_cast<std::uint64_t>(m) + 1)) return stopped;
             std::vector<float> x(1, 0.0f), y(1, 0.0f);
             for (int k = 1; k <= m; ++k) {
                 const float a = set(i).Data[ix(k)], b = set(j).Data[ix(k)];
@@ -427,8 +440,12 @@ tStatus ColCPU_Correlator(const tDynStatBuf& Store, tCorrelationReport& Report, 
         }
         t.push_back(line);
     }
-    if (tStatus st = WriteLines(Report.HtmlFile, h); !st) return st;
-    if (tStatus st = WriteLines(Report.TextFile, t); !st) return st;
+    // Both reports go in place together once both are written.
+    AtomicFileWriter html, text;
+    if (tStatus st = WriteLines(html, Report.HtmlFile, h, Host); !st) return st == tStatusCode::Aborted ? stopped : st;
+    if (tStatus st = WriteLines(text, Report.TextFile, t, Host); !st) return st == tStatusCode::Aborted ? stopped : st;
+    if (!html.Commit()) return {tStatusCode::WriteError, "Cannot write " + Report.HtmlFile + ": " + html.ErrorText()};
+    if (!text.Commit()) return {tStatusCode::WriteError, "Cannot write " + Report.TextFile + ": " + text.ErrorText()};
     Report.Written = true;
     for (int k = 1; k <= 20; ++k) {
         std::string line;

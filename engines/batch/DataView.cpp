@@ -86,9 +86,11 @@ tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const 
     Host.SetProgressMax(1, L.Count() / 10);
     auto field = [&](int col) -> const std::string* { return col >= 1 && col <= isize(f) ? &f[ix(col - 1)] : nullptr; };
     for (int i = DataView_FirstLine(S); i < L.Count(); ++i) {
-        if (i % 10 == 0) {
-            Host.SetProgress(1, i / 10);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (i % 10 == 0) Host.SetProgress(1, i / 10);
+        if (!Host.GoOn()) {
+            Host.SetProgress(1, 0);
+            C = tDataViewColumns{};
+            return {tStatusCode::Aborted, "Data view stopped; nothing was shown."};
         }
         if (L[i].empty()) continue;
         DataView_SplitLine(L[i], f);

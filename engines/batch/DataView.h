@@ -64,7 +64,8 @@ int DataView_HeadingShift(const TStringList& L);
 
 // Reads the column views' values from the lines of FN (n lines). The key
 // tables of p1..p3 mark control groups 1..3 (flags 2, 4, 8); a field c3
-// other than "P" marks low quality (0x70000).
+// other than "P" marks low quality (0x70000). Every line lets events through
+// by Host.GoOn: a stop ends it Aborted with C empty.
 tStatus DataView_ReadColumns(const TStringList& L, const std::string& FN, const tDataViewSetup& S, tDataViewColumns& C,
                              tEngineHost& Host);
 

@@ -39,6 +39,7 @@ protected:
         return inner_.Box(Text, Caption, Flags);
     }
     void LetEventsThrough() override { LetEventsThroughOf(inner_); }
+    bool StopAsked() override { return StopAskedOf(inner_); }
 
 private:
     tEngineHost& inner_;

@@ -11,10 +11,12 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
     if (Divider.empty()) return tStatus(tStatusCode::BadInput, "Bad parameter: Par2 (the divider) is empty");
     if (Column < 1) return tStatus(tStatusCode::BadInput, "Bad parameter: Par1 (the column) must be 1 or more");
     const std::string_view divider(Divider.data(), 1);
+    const tStatus stopped(tStatusCode::Aborted, "Expand multi argument cells stopped; the result under way was not written.");
     std::vector<std::string> lines, fields, parts;
     for (const std::string& file : Files) {
+        if (!Host.GoOn()) return stopped;
         const TSourceGuard read(file, &Host);
-        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        if (tStatus s = ReadTextLines(file, lines, Host); !s) return s == tStatusCode::Aborted ? stopped : s;
         std::vector<std::string> out;
         // The fields other than field Column, in their order, joined by TAB.
         auto restOf = [&fields, Column] {
@@ -34,7 +36,7 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
             out.push_back(Column == 1 || isize(fields) < Column ? lines[0] : fields[ix(Column - 1)] + "\t" + restOf());
         }
         for (int l = 1; l < isize(lines); ++l) {
-            if (l % 1000 == 0) (void)Host.GoOn();  // LW-STOP-UNHANDLED
+            if (!Host.GoOn()) return stopped;
             const std::string& line = lines[ix(l)];
             if (line.empty()) continue;
             SplitLine(line, "\t", fields);
@@ -45,7 +47,7 @@ tStatus GenFun_ExpandMultiArgumentCells(const std::vector<std::string>& Files, i
             SplitLine(cell, divider, parts);
             for (const std::string& part : parts) out.push_back(part + "\t" + rest);
         }
-        if (tStatus s = WriteTextLines(file + "_gf", out, read); !s) return s;
+        if (tStatus s = WriteTextLines(file + "_gf", out, Host, read); !s) return s == tStatusCode::Aborted ? stopped : s;
     }
     return tStatus::Done();
 }
@@ -57,19 +59,22 @@ tStatus GenFun_ExchangeColumn(const std::string& Reference, int RefColumn, const
         return tStatus(tStatusCode::BadInput, "Bad parameter: Par1 (the reference column) must be 1 or more");
     if (Column < 1)
         return tStatus(tStatusCode::BadInput, "Bad parameter: Par2 (the column replaced) must be 1 or more");
+    const tStatus stopped(tStatusCode::Aborted, "Exchange column stopped; the result under way was not written.");
     std::vector<std::string> lines, fields;
-    if (tStatus s = ReadTextLines(Reference, lines); !s) return s;
+    if (tStatus s = ReadTextLines(Reference, lines, Host); !s) return s == tStatusCode::Aborted ? stopped : s;
     std::vector<std::string> column;
     column.reserve(lines.size());
     for (const std::string& line : lines) {
+        if (!Host.GoOn()) return stopped;
         SplitLine(line, "\t", fields);
         column.push_back(isize(fields) >= RefColumn ? fields[ix(RefColumn - 1)] : std::string());
     }
     for (const std::string& file : Files) {
-        if (tStatus s = ReadTextLines(file, lines); !s) return s;
+        if (!Host.GoOn()) return stopped;
+        if (tStatus s = ReadTextLines(file, lines, Host); !s) return s == tStatusCode::Aborted ? stopped : s;
         if (lines.size() != column.size()) Host.LogLine("Differing row number in file " + file);
         for (int l = 0; l < isize(lines) && l < isize(column); ++l) {
-            if (l % 1000 == 999) (void)Host.GoOn();  // LW-STOP-UNHANDLED
+            if (!Host.GoOn()) return stopped;
             std::string& line = lines[ix(l)];
             SplitLine(line, "\t", fields);
             if (isize(fields) < Column) continue;
@@ -80,7 +85,7 @@ tStatus GenFun_ExchangeColumn(const std::string& Reference, int RefColumn, const
                 line += fields[ix(f)];
             }
         }
-        if (tStatus s = WriteTextLines(file + "_GFUN", lines); !s) return s;
+        if (tStatus s = WriteTextLines(file + "_GFUN", lines, &Host); !s) return s == tStatusCode::Aborted ? stopped : s;
     }
     return tStatus::Done();
 }

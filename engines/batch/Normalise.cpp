@@ -124,10 +124,8 @@ tStatus Normalise(TStringList& SL, tNormaliseCall& Call, tEngineHost& Host) {
         int n = 0;
         for (int q = first; q <= last; ++q) {
             const std::string& line = lines[ix(q - 1)];
-            if (++read % 100 == 0) {
-                Host.SetProgress(2, read / 10);
-                (void)Host.GoOn();  // LW-STOP-UNHANDLED
-            }
+            if (++read % 100 == 0) Host.SetProgress(2, read / 10);
+            if (!Host.GoOn()) return {tStatusCode::Aborted, "Normalisation stopped; nothing was written."};
             if (line.empty()) continue;
             SplitLineAt(line, f, "\t");
             ++n;

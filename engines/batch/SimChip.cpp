@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
+#include "engines/batch/BatchFiles.h"
 #include "numeric/CellValue.h"
 #include "table/FieldSplit.h"
 #include "toolkit/core/Files.h"
@@ -71,13 +73,18 @@ void SimChip_Statistics(tSimChip& C) {
     C.Spread = N > 1 ? static_cast<float>(std::sqrt(q / (N - 1))) : 0.0f;
 }
 
-tStatus SimChip_Generate(tSimChip& C, tEngineHost& Host) {
-    if (tStatus s = SimChip_CheckSetup(C, false); !s) return s;
+tStatus SimChip_Generate(tSimChip& Chip, tEngineHost& Host) {
+    if (tStatus s = SimChip_CheckSetup(Chip, false); !s) return s;
+    // The cycles work on a copy: a stopped run leaves the chip as it was.
+    tSimChip C = Chip;
     long long sum = 0;
     Host.SetProgressMax(3, C.Cycles);
     for (int cycle = 1; cycle <= C.Cycles; ++cycle) {
         Host.SetProgress(3, cycle);
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn(static_cast<std::uint64_t>(C.Lines) * C.Replicates)) {
+            Host.SetProgress(3, 0);
+            return {tStatusCode::Aborted, "SimChip stopped; the chip and its result stay as they were."};
+        }
         for (int r = 1; r <= C.Replicates; ++r)
             for (int i = 1; i <= C.Lines; ++i) C.Value(r, i) = SimChip_GaussValue(1, C.GaussMean, C.GaussSDev);
         SimChip_Statistics(C);
@@ -88,19 +95,24 @@ tStatus SimChip_Generate(tSimChip& C, tEngineHost& Host) {
     }
     C.Filtered = RoundedAverage(sum, C.Cycles);
     Host.SetProgress(3, 0);
+    Chip = std::move(C);
     return tStatus::Done();
 }
 
 tStatus SimChip_ReadPermSource(const std::string& File, int R, std::vector<std::vector<float>>& Columns,
-                               int& SourceLines) {
+                               int& SourceLines, tEngineHost& Host) {
     Columns.assign(ix(std::max(R, 0) + 1), {});
     SourceLines = 0;
-    TStringList L;
-    if (!L.LoadFromFile(File))
+    const tStatus stopped(tStatusCode::Aborted, "SimChip permutator stopped; the chip and its result stay as they were.");
+    std::vector<std::string> L;
+    if (tStatus s = ReadTextLines(File, L, Host); !s) {
+        if (s == tStatusCode::Aborted) return stopped;
         return {tStatusCode::ReadError,
                 "Cannot read the permutation source " + File + (FileExists(File) ? "" : " (file not found)") + "."};
+    }
     std::vector<std::string> f;
     for (const std::string& line : L) {
+        if (!Host.GoOn()) return stopped;
         if (SourceLines >= tSimChip::MaxSourceLines) break;
         ++SourceLines;
         SplitLineAt(line, f, "\t");
@@ -117,8 +129,9 @@ tStatus SimChip_ReadPermSource(const std::string& File, int R, std::vector<std::
     return tStatus::Done();
 }
 
-tStatus SimChip_Permutate(tSimChip& C, const std::vector<std::vector<float>>& Columns, tEngineHost& Host) {
-    if (tStatus s = SimChip_CheckSetup(C, true); !s) return s;
+tStatus SimChip_Permutate(tSimChip& Chip, const std::vector<std::vector<float>>& Columns, tEngineHost& Host) {
+    if (tStatus s = SimChip_CheckSetup(Chip, true); !s) return s;
+    tSimChip C = Chip;
     for (int r = 1; r <= C.Replicates; ++r)
         if (r >= isize(Columns) || isize(Columns[ix(r)]) < 2)
             return {tStatusCode::BadInput, "SimChip: source column " + std::to_string(r) +
@@ -128,7 +141,10 @@ tStatus SimChip_Permutate(tSimChip& C, const std::vector<std::vector<float>>& Co
     Host.SetProgressMax(3, C.Cycles);
     for (int cycle = 1; cycle <= C.Cycles; ++cycle) {
         Host.SetProgress(3, cycle);
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn(static_cast<std::uint64_t>(C.Lines) * C.Replicates)) {
+            Host.SetProgress(3, 0);
+            return {tStatusCode::Aborted, "SimChip permutator stopped; the chip and its result stay as they were."};
+        }
         for (int r = 1; r <= C.Replicates; ++r) {
             const std::vector<float>& col = Columns[ix(r)];
             for (int i = 1; i <= C.Lines; ++i) C.Value(r, i) = col[ix(RandomInt(isize(col)))];
@@ -146,6 +162,7 @@ tStatus SimChip_Permutate(tSimChip& C, const std::vector<std::vector<float>>& Co
     }
     C.Filtered = RoundedAverage(sum, C.Cycles);
     Host.SetProgress(3, 0);
+    Chip = std::move(C);
     return tStatus::Done();
 }
 

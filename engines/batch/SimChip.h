@@ -48,17 +48,19 @@ void SimChip_Statistics(tSimChip& Chip);
 
 // The Gauss generator over Chip.Cycles cycles; Filtered := the rounded
 // average count of lines with |mean| > ratio threshold and SDev < RepSDev
-// threshold.
+// threshold. Every cycle lets events through by Host.GoOn; a stop ends it
+// Aborted with the chip as it was before the run.
 tStatus SimChip_Generate(tSimChip& Chip, tEngineHost& Host);
 
 // The permutation source: of each of at most 50,000 lines the first R
 // fields go to columns 1..R; empty fields are skipped, a first comma reads as
-// the decimal point.
+// the decimal point. Aborted when Host.GoOn says stop.
 tStatus SimChip_ReadPermSource(const std::string& File, int R, std::vector<std::vector<float>>& Columns,
-                               int& SourceLines);
+                               int& SourceLines, tEngineHost& Host);
 
 // Resamples every replicate from its column (each value of the column can be
 // drawn; a column needs at least two values) and counts by the filter mode.
+// A stop, as for the generator, leaves the chip as it was.
 tStatus SimChip_Permutate(tSimChip& Chip, const std::vector<std::vector<float>>& Columns, tEngineHost& Host);
 
 // The result box's text; SourceLines < 0 for the Gauss generator.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +53,28 @@ std::vector<std::pair<int, int>> FileGroups(int Count, int Size, bool Overlap) {
     }
     return groups;
 }
+
+// The part files of one source: each written to its temporary as it is
+// made, and all put in place only once every part is written, so that a
+// stop or a failure leaves no part of this source changed.
+class tParts {
+public:
+    tStatus Add(const std::string& Name, const std::vector<std::string>& Lines, tEngineHost& Host) {
+        auto w = std::make_unique<AtomicFileWriter>();
+        if (!w->Open(Name)) return tStatus(tStatusCode::WriteError, "Cannot create file " + Name + ": " + w->ErrorText());
+        if (tStatus s = WriteTextLinesTo(*w, Lines, &Host); !s) return s;
+        writers_.push_back(std::move(w));
+        return tStatus::Done();
+    }
+    tStatus Commit() {
+        for (auto& w : writers_)
+            if (!w->Commit()) return tStatus(tStatusCode::WriteError, "Cannot write file " + w->Path() + ": " + w->ErrorText());
+        return tStatus::Done();
+    }
+
+private:
+    std::vector<std::unique_ptr<AtomicFileWriter>> writers_;  // abandoned unless committed
+};
 
 }  // namespace
 
@@ -115,11 +139,20 @@ void Splice_PassRows(std::vector<std::string>& Lines, int P1) {
     if (isize(Lines) > P1) Lines.resize(ix(std::max(P1, 0)));
 }
 
-void Splice_RemoveShortLines(std::vector<std::string>& Lines, int P1) {
-    std::erase_if(Lines, [P1](const std::string& l) { return CountFields(l, '\t') < P1; });
+tStatus Splice_RemoveShortLines(std::vector<std::string>& Lines, int P1, tEngineHost& Host) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
+        if (CountFields(Lines[i], '\t') < P1) continue;
+        if (kept != i) Lines[kept] = std::move(Lines[i]);
+        ++kept;
+    }
+    Lines.resize(kept);
+    return tStatus::Done();
 }
 
-void Splice_RemovePattern(std::vector<std::string>& Lines, int HeaderLines, int P1, int P2, int P3) {
+tStatus Splice_RemovePattern(std::vector<std::string>& Lines, int HeaderLines, int P1, int P2, int P3,
+                             tEngineHost& Host) {
     const int cycles = P3 == 0 ? 100000 : P3;
     const int pass = std::max(P1, 0), drop = std::max(P2, 0);
     std::vector<std::string> kept;
@@ -127,11 +160,13 @@ void Splice_RemovePattern(std::vector<std::string>& Lines, int HeaderLines, int 
     int i = std::clamp(HeaderLines, 0, n);
     for (int l = 0; l < i; ++l) kept.push_back(std::move(Lines[ix(l)]));
     for (int c = 0; c < cycles && i < n && (pass > 0 || drop > 0); ++c) {
+        if (!Host.GoOn(static_cast<std::uint64_t>(pass) + 1)) return tStatus(tStatusCode::Aborted);
         for (int k = 0; k < pass && i < n; ++k, ++i) kept.push_back(std::move(Lines[ix(i)]));
         i = std::min(n, i + drop);
     }
     for (; i < n; ++i) kept.push_back(std::move(Lines[ix(i)]));
     Lines = std::move(kept);
+    return tStatus::Done();
 }
 
 tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1,
@@ -143,6 +178,7 @@ tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::st
     const int first = Lines.empty() ? 0 : CountFields(Lines[0], '\t');
     int count = first, wider = 0;
     for (const std::string& line : Lines) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
         const int n = CountFields(line, '\t');
         if (n > first) ++wider;
         count = std::max(count, n);
@@ -153,9 +189,11 @@ tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::st
                      std::to_string(count) + " columns");
     std::vector<std::string_view> fields;
     std::vector<std::string> part;
+    tParts parts;
     for (int n = 1; R2 + (n - 1) * P1 <= count; ++n) {
         part.clear();
         for (const std::string& line : Lines) {
+            if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
             fields.clear();
             SplitFieldViews(line, fields);
             std::string out(FieldOr(fields, R1));
@@ -165,23 +203,28 @@ tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::st
             }
             part.push_back(std::move(out));
         }
-        if (tStatus s = WriteTextLines(Splice_PartName(FN, n), part); !s) return s;
+        if (tStatus s = parts.Add(Splice_PartName(FN, n), part, Host); !s) return s;
     }
-    return tStatus::Done();
+    return parts.Commit();
 }
 
-tStatus Splice_SplitRows(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1) {
+tStatus Splice_SplitRows(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1,
+                         tEngineHost& Host) {
     if (P1 <= 0) return BadParameter("Split rows needs P1 (lines per part) of 1 or more");
     const int n = isize(Lines);
     const int fixed = std::clamp(R1, 0, n);
     std::vector<std::string> part;
     int next = std::max(R2, 1);  // 1-based: the next data line not yet in a part
+    tParts parts;
     for (int k = 1; next <= n; ++k) {
         part.assign(Lines.begin(), Lines.begin() + fixed);
-        for (int j = 0; j < P1 && next <= n; ++j, ++next) part.push_back(Lines[ix(next - 1)]);
-        if (tStatus s = WriteTextLines(Splice_PartName(FN, k), part); !s) return s;
+        for (int j = 0; j < P1 && next <= n; ++j, ++next) {
+            if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
+            part.push_back(Lines[ix(next - 1)]);
+        }
+        if (tStatus s = parts.Add(Splice_PartName(FN, k), part, Host); !s) return s;
     }
-    return tStatus::Done();
+    return parts.Commit();
 }
 
 tStatus Splice_RemoveReplicated(const std::vector<std::string>& Lines, const std::string& FN, int HeaderLines,
@@ -191,11 +234,14 @@ tStatus Splice_RemoveReplicated(const std::vector<std::string>& Lines, const std
     // as one: the first of them is kept.
     auto less = [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; };
     std::set<std::string, decltype(less)> unique(less);
-    for (int i = h; i < isize(Lines); ++i) unique.insert(Lines[ix(i)]);
+    for (int i = h; i < isize(Lines); ++i) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
+        unique.insert(Lines[ix(i)]);
+    }
     std::vector<std::string> out(Lines.begin(), Lines.begin() + h);
     out.insert(out.end(), unique.begin(), unique.end());
     const std::string name = FN + "_sliced";
-    if (tStatus s = WriteTextLines(name, out); !s) return s;
+    if (tStatus s = WriteTextLines(name, out, &Host); !s) return s;
     Host.LogLine("\t" + FN + "\tLines analysed:\t" + std::to_string(Lines.size()) + "\tLines filtered:\t" +
                  std::to_string(out.size()));
     return tStatus::Done();
@@ -209,11 +255,11 @@ tStatus Splice_SingleFile(std::vector<std::string>& Lines, const std::string& FN
         switch (op.Int1) {
             case SpliceSkipRows: Splice_SkipRows(Lines, HeaderLines, R(op, 1)); break;
             case SplicePassRows: Splice_PassRows(Lines, P(op, 1)); break;
-            case SpliceShortLines: Splice_RemoveShortLines(Lines, P(op, 1)); break;
-            case SplicePattern: Splice_RemovePattern(Lines, HeaderLines, P(op, 1), P(op, 2), P(op, 3)); break;
+            case SpliceShortLines: s = Splice_RemoveShortLines(Lines, P(op, 1), Host); break;
+            case SplicePattern: s = Splice_RemovePattern(Lines, HeaderLines, P(op, 1), P(op, 2), P(op, 3), Host); break;
             case SpliceSplitColumns: s = Splice_SplitColumns(Lines, FN, R(op, 1), R(op, 2), P(op, 1), Host); break;
             case SpliceReplicated: s = Splice_RemoveReplicated(Lines, FN, HeaderLines, Host); break;
-            case SpliceSplitRows: s = Splice_SplitRows(Lines, FN, R(op, 1), R(op, 2), P(op, 1)); break;
+            case SpliceSplitRows: s = Splice_SplitRows(Lines, FN, R(op, 1), R(op, 2), P(op, 1), Host); break;
             default: break;  // the runs over several files are line 1's alone
         }
         if (!s) return s;
@@ -230,19 +276,22 @@ tStatus Splice_AppendRows(const std::vector<std::string>& Files, const tFilterLi
     const int h = std::max(HeaderLines, 0);
     std::vector<std::string> out, lines;
     for (const auto& [first, last] : FileGroups(isize(Files), p1 == 0 ? isize(Files) : p1, false)) {
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
         // The whole result is gathered before anything is written, so that a
         // file that cannot be read leaves every source as it was.
         TSourceGuard read(Files[ix(first)], &Host);
-        if (tStatus s = ReadTextLines(Files[ix(first)], out); !s) return s;
+        if (tStatus s = ReadTextLines(Files[ix(first)], out, Host); !s) return s;
         const std::string name = Replace ? Files[ix(first)] : Files[ix(first)] + "_app";
         Host.LogLine(name);
         for (int f = first + 1; f < last; ++f) {
             read.Note(Files[ix(f)], &Host);
-            if (tStatus s = ReadTextLines(Files[ix(f)], lines); !s) return s;
-            for (int l = h; l < isize(lines); ++l) out.push_back(std::move(lines[ix(l)]));
+            if (tStatus s = ReadTextLines(Files[ix(f)], lines, Host); !s) return s;
+            for (int l = h; l < isize(lines); ++l) {
+                if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
+                out.push_back(std::move(lines[ix(l)]));
+            }
         }
-        if (tStatus s = WriteTextLines(name, out, read); !s) return s;
+        if (tStatus s = WriteTextLines(name, out, Host, read); !s) return s;
     }
     return tStatus::Done();
 }
@@ -256,7 +305,7 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
     for (const auto& [first, last] : FileGroups(isize(Files), p1 == 0 ? isize(Files) : p1, false)) {
         const std::string& baseName = Files[ix(first)];
         TSourceGuard read(baseName, &Host);
-        if (tStatus s = ReadTextLines(baseName, base); !s) return s;
+        if (tStatus s = ReadTextLines(baseName, base, Host); !s) return s;
         Host.LogLine(baseName + " (" + std::to_string(base.size()) + " lines)");
         std::string title;
         const int baseCols = base.empty() ? 0 : CountFields(base[0], '\t');
@@ -265,7 +314,7 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
             const std::string& file = Files[ix(f)];
             Host.SetStatusText("Loading data file \"" + file + "\" ...");
             read.Note(file, &Host);
-            if (tStatus s = ReadTextLines(file, lines); !s) return s;
+            if (tStatus s = ReadTextLines(file, lines, Host); !s) return s;
             const int cols = lines.empty() ? 0 : CountFields(lines[0], '\t');
             for (int c = p2 + 1; c <= cols; ++c) title += FileNameOnly(file) + "\t";
             Host.LogLine("adding " + file + " (" + std::to_string(lines.size()) + " lines)");
@@ -274,8 +323,8 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
                     char pct[32];
                     std::snprintf(pct, sizeof pct, "%.2f", 100.0 * n / static_cast<double>(base.size()));
                     Host.SetStatusText("Appending data from file \"" + file + "\", " + pct + "% ...");
-                    (void)Host.GoOn();  // LW-STOP-UNHANDLED
                 }
+                if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
                 fields.clear();
                 // A shorter file gives its missing lines empty cells; it is never read past its end.
                 if (n < isize(lines)) SplitFieldViews(lines[ix(n)], fields);
@@ -291,7 +340,7 @@ tStatus Splice_AppendColumns(const std::vector<std::string>& Files, const tFilte
         const std::string& lastFile = Files[ix(last - 1)];
         const std::string name = Replace ? lastFile : lastFile + "_app";
         Host.SetStatusText("Writing data file \"" + name + "\" ...");
-        tStatus s = WriteTextLines(name, base, false, &read);
+        tStatus s = WriteTextLines(name, base, &Host, false, &read);
         Host.SetStatusText("");
         if (!s) return s;
     }
@@ -330,24 +379,26 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
     for (const auto& [first, last] : groups) {
         Host.SetProgress(3, first + 1);
         TSourceGuard read(Files[ix(first)], &Host);
-        if (tStatus s = ReadTextLines(Files[ix(first)], f); !s) return s;
+        if (tStatus s = ReadTextLines(Files[ix(first)], f, Host); !s) return s;
         Host.LogLine("   Data file=" + Files[ix(first)]);
         const std::string resultName = Replace ? Files[ix(first)] : Files[ix(first)] + "_comb";
         std::vector<bool> oRemoved;
         for (int g = first + 1; g < last; ++g) {
             Host.SetProgress(1, g - first);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
             read.Note(Files[ix(g)], &Host);
-            if (tStatus s = ReadTextLines(Files[ix(g)], o); !s) return s;
+            if (tStatus s = ReadTextLines(Files[ix(g)], o, Host); !s) return s;
             Host.LogLine("   Data file=" + Files[ix(g)]);
             oRemoved.assign(o.size(), false);
             std::unordered_map<std::string, std::vector<int>> index;
-            for (int l = h; l < isize(o); ++l)
+            for (int l = h; l < isize(o); ++l) {
+                if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
                 if (keyOf(o[ix(l)], r2, key)) index[key].push_back(l);
+            }
             std::vector<bool> fRemoved(f.size(), false);
             Host.SetProgressMax(2, isize(f));
             for (int l = isize(f) - 1; l >= h; --l) {
                 if (l % 10 == 0) Host.SetProgress(2, isize(f) - l);
+                if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
                 if (!keyOf(f[ix(l)], r1, key)) continue;
                 bool match = false;
                 auto it = index.find(key);
@@ -382,7 +433,7 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
         }
         Host.LogLine("   Filtered genes: (~" + std::to_string(keys.size()) + ")");
         for (const std::string& k : keys) Host.LogLine(k);
-        if (tStatus s = WriteTextLines(resultName, f, read); !s) return s;
+        if (tStatus s = WriteTextLines(resultName, f, Host, read); !s) return s;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char buf[48];
@@ -411,13 +462,16 @@ tStatus Splice_Run(const std::vector<std::string>& Files, tFilter& Ops, int Head
         for (int i = 0; i < isize(Files) && status; ++i) {
             const std::string& file = Files[ix(i)];
             Host.SetProgress(3, i + 1);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
+            if (!Host.GoOn()) {
+                status = tStatus(tStatusCode::Aborted);
+                break;
+            }
             const TSourceGuard read(file, &Host);
-            if (status = ReadTextLines(file, lines); !status) break;
+            if (status = ReadTextLines(file, lines, Host); !status) break;
             Host.LogLine(file);
             if (status = Splice_SingleFile(lines, file, Ops, HeaderLines, Host); !status) break;
             if (code == SpliceSkipRows || code == SplicePassRows || code == SpliceShortLines || code == SplicePattern)
-                status = WriteTextLines(Ops.Replace ? file : file + "_slc", lines, read);
+                status = WriteTextLines(Ops.Replace ? file : file + "_slc", lines, Host, read);
         }
     } else if (code == SpliceAppendRows) {
         status = Splice_AppendRows(Files, Ops.Line[1], Ops.Replace, HeaderLines, Host);
@@ -427,6 +481,10 @@ tStatus Splice_Run(const std::vector<std::string>& Files, tFilter& Ops, int Head
         status = Splice_Combine(Files, Ops.Line[1], code, Ops.Replace, HeaderLines, Host, Result);
     }
     for (int b = 1; b <= 3; ++b) Host.SetProgress(b, 0);
+    // A stop ends the run where it came: the files finished before stay
+    // written, the one under way is not.
+    if (status == tStatusCode::Aborted)
+        status.Text = "Splice files stopped; the result under way was not written.";
     return status;
 }
 

@@ -52,14 +52,20 @@ struct tSpliceResult {
 // The per-file operations, on the lines of one file (changed in place).
 void Splice_SkipRows(std::vector<std::string>& Lines, int HeaderLines, int R1);
 void Splice_PassRows(std::vector<std::string>& Lines, int P1);
-void Splice_RemoveShortLines(std::vector<std::string>& Lines, int P1);
-void Splice_RemovePattern(std::vector<std::string>& Lines, int HeaderLines, int P1, int P2, int P3);
+// These two and the ones below let events through by Host.GoOn and end
+// Aborted when it says stop (Lines then partly done; the caller writes
+// nothing).
+tStatus Splice_RemoveShortLines(std::vector<std::string>& Lines, int P1, tEngineHost& Host);
+tStatus Splice_RemovePattern(std::vector<std::string>& Lines, int HeaderLines, int P1, int P2, int P3,
+                             tEngineHost& Host);
 // These write their own files, named after FN. Split columns takes the
 // widest line's field count as the table's width and logs lines wider than
-// line 1.
+// line 1. The parts of a split are put in place together once all are
+// written: a stop or a failure changes none.
 tStatus Splice_SplitColumns(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1,
                             tEngineHost& Host);
-tStatus Splice_SplitRows(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1);
+tStatus Splice_SplitRows(const std::vector<std::string>& Lines, const std::string& FN, int R1, int R2, int P1,
+                         tEngineHost& Host);
 tStatus Splice_RemoveReplicated(const std::vector<std::string>& Lines, const std::string& FN, int HeaderLines,
                                 tEngineHost& Host);
 
@@ -77,7 +83,9 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
 
 // The run over the selected files: every line's code is set from its text,
 // and line 1's code decides the kind of run. Ops.Replace writes over the
-// sources. BadInput for no file.
+// sources. BadInput for no file. A stop (Host.GoOn, in every loop) ends it
+// Aborted: the result under way is not written, the sources stay as they
+// are, the results finished before stay.
 tStatus Splice_Run(const std::vector<std::string>& Files, tFilter& Ops, int HeaderLines, tEngineHost& Host,
                    tSpliceResult* Result = nullptr);
 

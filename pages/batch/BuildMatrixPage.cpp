@@ -196,7 +196,10 @@ tStatus TBuildMatrixPage::Matrix_Transpose() {
     const tRunStart runStart("Build Matrix");
     if (!runStart) return tStatus(tStatusCode::Cancelled, "Build Matrix: a run is going; this one was not started.");
     const tStatus s = lw::Matrix_Transpose(SelectedFiles(Form), Form);
-    if (!s) Form.Fail(s);
+    if (s == tStatusCode::Aborted)
+        Form.ReportStopped(s.Text);
+    else if (!s)
+        Form.Fail(s);
     return s;
 }
 
@@ -204,7 +207,10 @@ tStatus TBuildMatrixPage::Matrix_Subtract(int FirstCol) {
     const tRunStart runStart("Build Matrix");
     if (!runStart) return tStatus(tStatusCode::Cancelled, "Build Matrix: a run is going; this one was not started.");
     const tStatus s = lw::Matrix_Subtract(SelectedFiles(Form), FirstCol, Form.SE_HeaderLines.Value, Form);
-    if (!s) Form.Fail(s);
+    if (s == tStatusCode::Aborted)
+        Form.ReportStopped(s.Text);
+    else if (!s)
+        Form.Fail(s);
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engines/batch/BatchFiles.h"
 #include "pages/app/Form1Shared.h"
 #include "pages/app/PreviewGrid.h"
 #include "services/uDocu.h"
@@ -16,6 +17,32 @@ namespace lw {
 namespace {
 
 int EditNumber(const TEdit& E) { return static_cast<int>(DataView_Number(E.Text)); }
+
+// The main window's host for one press of "View plot". The view is no run of
+// its own (it may open inside the events a run lets through): a stop asked
+// before it began belongs to that run, or to none, and leaves the view be; a
+// stop asked while it reads its files ends it.
+class tViewHost : public tEngineHost {
+public:
+    explicit tViewHost(tEngineHost& Inner) : inner_(Inner), askedBefore_(AbortRequested()) {}
+    void LogLine(const std::string& Line) override { inner_.LogLine(Line); }
+    void ReportFailure(const std::string& Text) override { inner_.ReportFailure(Text); }
+    void SetStatusText(const std::string& Text) override { inner_.SetStatusText(Text); }
+    void SetProgressMax(int Bar, int Max) override { inner_.SetProgressMax(Bar, Max); }
+    void SetProgress(int Bar, int Position) override { inner_.SetProgress(Bar, Position); }
+    bool IsSilent() const override { return inner_.IsSilent(); }
+
+protected:
+    int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
+        return inner_.Box(Text, Caption, Flags);
+    }
+    void LetEventsThrough() override { LetEventsThroughOf(inner_); }
+    bool StopAsked() override { return !askedBefore_ && StopAskedOf(inner_); }
+
+private:
+    tEngineHost& inner_;
+    const bool askedBefore_;
+};
 
 }  // namespace
 
@@ -135,14 +162,19 @@ void TDataViewPage::DataView_ButtonViewPlotClick(TObject* /*Sender*/) {
         document = !Documentation.DocumentName.empty();
     }
     Form.SetProgressMax(3, n);
+    tViewHost host(Form);
     for (int k = 0; k < n && LastRun; ++k) {
         const std::string fn = Form.List_Files.Items[k];
         Form.SetProgress(3, k + 1);
-        lw::ProcessMessages();
+        if (!host.GoOn()) {
+            LastRun = {tStatusCode::Aborted, "Data view stopped; nothing more was shown."};
+            break;
+        }
         if (s.Mode == 20 || s.Mode == 31)
-            DataView_ShowPlot_Rows(fn, s, document);
+            DataView_ShowPlot_Rows(fn, s, document, host);
         else
-            DataView_ShowPlot_Columns(fn, s, document);
+            DataView_ShowPlot_Columns(fn, s, document, host);
+        if (LastRun == tStatusCode::Aborted) break;
         if (document) {
             Docu_WriteLine(Documentation, fn);
             Docu_PasteClipboard(Documentation);
@@ -151,10 +183,14 @@ void TDataViewPage::DataView_ButtonViewPlotClick(TObject* /*Sender*/) {
     }
     Form.SetProgress(3, 0);
     if (n >= 2) Documentation.DocumentName.clear();
-    if (!LastRun) Form.Fail(LastRun);
+    if (LastRun == tStatusCode::Aborted)
+        Form.ReportStopped(LastRun.Text);
+    else if (!LastRun)
+        Form.Fail(LastRun);
 }
 
-void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tDataViewSetup& S, bool Document) {
+void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tDataViewSetup& S, bool Document,
+                                              tEngineHost& Host) {
     if (S.c[1] < 1) {
         Form.Box("No data column selected !!", "Ledgerwick", MB_OK | MB_ICONINFORMATION);
         return;
@@ -167,13 +203,14 @@ void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tData
         return;
     }
     TStringList L;
-    if (!L.LoadFromFile(FN)) {
-        LastRun = {tStatusCode::ReadError, "Cannot read " + FN + "."};
+    if (tStatus r = ReadTextLines(FN, L.Lines(), Host); !r) {
+        LastRun = r == tStatusCode::Aborted ? tStatus(tStatusCode::Aborted, "Data view stopped; nothing more was shown.")
+                                            : tStatus(tStatusCode::ReadError, "Cannot read " + FN + ".");
         return;
     }
     if (L.Count() <= DataView_FirstLine(S)) return;
     tDataViewColumns c;
-    LastRun = DataView_ReadColumns(L, FN, S, c, Form);
+    LastRun = DataView_ReadColumns(L, FN, S, c, Host);
     if (!LastRun) return;
     if (S.Mode == 30) {
         Hooks.Profile("Curvelane - " + FN + "; Col " + std::to_string(S.c[1]), c.X, "Col " + std::to_string(S.c[1]), FN,
@@ -192,7 +229,8 @@ void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tData
     hook(p);
 }
 
-void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataViewSetup& S, bool Document) {
+void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataViewSetup& S, bool Document,
+                                           tEngineHost& Host) {
     if (S.Mode == 20 && S.c[1] < 1) {
         Form.Box("No data column selected !!", "Ledgerwick", MB_OK | MB_ICONINFORMATION);
         return;
@@ -202,8 +240,9 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
         return;
     }
     TStringList L;
-    if (!L.LoadFromFile(FN)) {
-        LastRun = {tStatusCode::ReadError, "Cannot read " + FN + "."};
+    if (tStatus r = ReadTextLines(FN, L.Lines(), Host); !r) {
+        LastRun = r == tStatusCode::Aborted ? tStatus(tStatusCode::Aborted, "Data view stopped; nothing more was shown.")
+                                            : tStatus(tStatusCode::ReadError, "Cannot read " + FN + ".");
         return;
     }
     if (L.Count() <= S.HL) return;
@@ -221,6 +260,10 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
         // The heading is no data row: rows start below the header lines (and
         // below R's short heading), whatever line was clicked.
         for (int i = std::max({R - 1, S.HL, shift}); i < L.Count() && isize(rows) < 100000; ++i) {
+            if (!Host.GoOn()) {
+                LastRun = {tStatusCode::Aborted, "Data view stopped; nothing more was shown."};
+                return;
+            }
             if (L[i].empty()) continue;
             DataView_SplitLine(L[i], f);
             tDataViewRow row;

@@ -73,8 +73,9 @@ public:
     void DataView_LB1Click(TObject* Sender);
     void DataView_ButtonHelp1Click(TObject* Sender);
     void DataView_ButtonViewPlotClick(TObject* Sender);
-    void DataView_ShowPlot_Columns(const std::string& FN, const tDataViewSetup& S, bool Document);
-    void DataView_ShowPlot_Rows(const std::string& FN, const tDataViewSetup& S, bool Document);
+    // Host: the view's host, through which the reading lets events through.
+    void DataView_ShowPlot_Columns(const std::string& FN, const tDataViewSetup& S, bool Document, tEngineHost& Host);
+    void DataView_ShowPlot_Rows(const std::string& FN, const tDataViewSetup& S, bool Document, tEngineHost& Host);
     tStatus LastRun;
 };
 

@@ -80,6 +80,7 @@ void TGenFunPage::Expand_multi_argument_cells() {
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
     const tStatus s =
         GenFun_ExpandMultiArgumentCells(files, SetupInt(GenFun_Edit_Par1.Text), GenFun_Edit_Par2.Text, Form);
+    if (s == tStatusCode::Aborted) return Form.ReportStopped(s.Text);
     if (!s) return Form.Fail(s);
     MessageBox("Done", "Ledgerwick", MB_OK);
 }
@@ -90,6 +91,7 @@ void TGenFunPage::GenFun_Exchange_Column() {
     for (const std::string& f : Form.List_Files.Items) files.push_back(f);
     const tStatus s = GenFun_ExchangeColumn(GenFun_Edit_File1.Text, SetupInt(GenFun_Edit_Par1.Text), files,
                                             SetupInt(GenFun_Edit_Par2.Text), Form);
+    if (s == tStatusCode::Aborted) return Form.ReportStopped(s.Text);
     if (!s) return Form.Fail(s);
     MessageBox("Done", "Ledgerwick", MB_OK);
 }

@@ -119,6 +119,7 @@ void TSimChipPage::Button_SimChip_GoClick(TObject* /*Sender*/) {
     if (!runStart) return;
     if (!ReadSetup()) return;
     LastRun = SimChip_Generate(*Chip, Form);
+    if (LastRun == tStatusCode::Aborted) return Form.ReportStopped(LastRun.Text);
     if (!LastRun) return Form.Fail(LastRun);
     Form.Box(SimChip_ResultText(*Chip, -1), "SimChip", MB_OK);
 }
@@ -133,8 +134,9 @@ void TSimChipPage::Button_SimChip_PermutatorClick(TObject* /*Sender*/) {
     }
     std::vector<std::vector<float>> columns;
     int lines = 0;
-    LastRun = SimChip_ReadPermSource(Edit_SimChip_PermSource.Text, Chip->Replicates, columns, lines);
+    LastRun = SimChip_ReadPermSource(Edit_SimChip_PermSource.Text, Chip->Replicates, columns, lines, Form);
     if (LastRun) LastRun = SimChip_Permutate(*Chip, columns, Form);
+    if (LastRun == tStatusCode::Aborted) return Form.ReportStopped(LastRun.Text);
     if (!LastRun) return Form.Fail(LastRun);
     Form.Box(SimChip_ResultText(*Chip, lines), "SimChip", MB_OK);
 }

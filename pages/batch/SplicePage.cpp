@@ -180,6 +180,10 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
         for (const std::string& k : result.Keys) text += k + "\r\n";
         Clipboard().SetAsText(text);
     }
+    if (s == tStatusCode::Aborted) {
+        Form.ReportStopped(s.Text);
+        return s;
+    }
     if (!s) {
         Form.Fail(s);
         return s;

@@ -191,7 +191,7 @@ TEST(MissingSweep, BuildMatrixWritesNumbersOrNA) {
     // its dump and its result text.
     std::vector<std::vector<float>> cols;
     int lines = 0;
-    ASSERT_TRUE(SimChip_ReadPermSource(kSweep, 4, cols, lines));
+    ASSERT_TRUE(SimChip_ReadPermSource(kSweep, 4, cols, lines, host));
     auto chip = std::make_unique<tSimChip>();
     chip->Replicates = 2;
     chip->Lines = 20;
@@ -265,9 +265,10 @@ TEST(MissingSweep, CorrelationTakesCompleteCases) {
 // are the probe name and the first array; only the array's 11 ratios are drawn.
 // R: sum(!is.na(s[, 1])) = 11
 TEST(MissingSweep, PermutatorReadsRatiosOnly) {
+    lwtest::RecordingHost host;
     std::vector<std::vector<float>> cols;
     int lines = 0;
-    ASSERT_TRUE(SimChip_ReadPermSource(kSweep, 2, cols, lines));
+    ASSERT_TRUE(SimChip_ReadPermSource(kSweep, 2, cols, lines, host));
     EXPECT_EQ(lines, 17);
     EXPECT_TRUE(cols[1].empty());  // probe names and the heading: no ratio
     ASSERT_EQ(cols[2].size(), 11u);

@@ -53,13 +53,14 @@ TEST(SimChip, LimitsAreChecked) {
 TEST(SimChip, PermutatorSourceAndResampling) {
     lwtest::TempDir dir("lw-simchip");
     lwtest::TempDir::Write(dir / "src.txt", "1,5\t\t2\n3\t4\n5\t6\n");
+    lwtest::RecordingHost host;
     std::vector<std::vector<float>> cols;
     int lines = 0;
-    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines));
+    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines, host));
     EXPECT_EQ(lines, 3);
     EXPECT_EQ(cols[1], (std::vector<float>{1.5f, 3, 5}));
     EXPECT_EQ(cols[2], (std::vector<float>{4, 6}));
-    EXPECT_EQ(SimChip_ReadPermSource(dir / "none.txt", 2, cols, lines).Code, tStatusCode::ReadError);
+    EXPECT_EQ(SimChip_ReadPermSource(dir / "none.txt", 2, cols, lines, host).Code, tStatusCode::ReadError);
 
     auto c = std::make_unique<tSimChip>();
     c->Replicates = 2;
@@ -67,8 +68,7 @@ TEST(SimChip, PermutatorSourceAndResampling) {
     c->Cycles = 3;
     c->RatioThreshold = -100;  // every line passes "Ratio >= t"
     c->RepSDevThreshold = 100;
-    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines));
-    lwtest::RecordingHost host;
+    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines, host));
     ASSERT_TRUE(SimChip_Permutate(*c, cols, host));
     EXPECT_EQ(c->Filtered, 400);
     bool seen5 = false, seen6 = false;
@@ -92,9 +92,10 @@ TEST(SimChip, PermutatorSourceAndResampling) {
 TEST(SimChip, PermutatorLeavesMissingRatiosOut) {
     lwtest::TempDir dir("lw-simchip-na");
     lwtest::TempDir::Write(dir / "src.txt", "ratio1\tratio2\n0.2\t1.8\n1.5\t\nNA\t0.4\n2.5\tInf\nNaN\t1.2\n1.1\t1e+39\n");
+    lwtest::RecordingHost host;
     std::vector<std::vector<float>> cols;
     int lines = 0;
-    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines));
+    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines, host));
     EXPECT_EQ(lines, 7);
     EXPECT_EQ(cols[1], (std::vector<float>{0.2f, 1.5f, 2.5f, 1.1f}));
     EXPECT_EQ(cols[2], (std::vector<float>{1.8f, 0.4f, 1.2f}));
@@ -104,7 +105,6 @@ TEST(SimChip, PermutatorLeavesMissingRatiosOut) {
     c->Cycles = 4;
     c->RatioThreshold = 1;
     c->RepSDevThreshold = 1;
-    lwtest::RecordingHost host;
     ASSERT_TRUE(SimChip_Permutate(*c, cols, host));
     EXPECT_NEAR(c->Filtered, 10000, 300);
     EXPECT_EQ(SimChip_ResultText(*c, lines).find("nan"), std::string::npos);
