@@ -33,6 +33,9 @@ struct tDataViewHandOver {
         Setup.c = c;
         Setup.Row = 1;
         if (!p4.empty()) Setup.p[4] = p4;
+        // The page reads with no stop of an earlier run (a test's earlier
+        // case) standing.
+        lw::ResetAbortForTest();
         lw::tEngineHost host;
         Read = Lines.LoadFromFile(Table) && lw::DataView_ReadColumns(Lines, Table, Setup, Columns, host);
         Plot.Mode = Mode;
