@@ -22,8 +22,9 @@ std::vector<int> Rearrange_CompileColumns(const int* Assign, int Entries);
 // gives an empty result. The result goes through the atomic writer, so
 // Target (which may be Source itself) is replaced only by a complete result.
 // Lines is increased by one per line written; every 100th line moves bar 1
-// to Lines div 100 and shows "Processing line <Lines>". Before each chunk of
-// lines is written Host.GoOn is asked (a stop ends the file); with an
+// to its number div 100 and shows "Processing line <number>". Then, before
+// each chunk of lines is written, Host.GoOn is asked (a stop ends the file,
+// the chunk's lines not counted); with an
 // AbortQuestion, an Esc asks it first and only Yes stops.
 // Ok; Aborted (nothing written); ReadError (the source could not be opened or
 // read) or WriteError (the result could not be created, written or put in

@@ -100,15 +100,14 @@ TEST(RearrangeWorkers, StopInsideAChunkLeavesNoResult) {
     ASSERT_TRUE(WriteFileAtomic(src + "_new", "old result"));
     int lines = 0;
     lwtest::RecordingHost host;
-    // The poll after the status has shown line 1000 asks to stop.
+    // The poll of the chunk whose status shows line 1000 asks to stop: the
+    // lines before that chunk were counted, none of it was written.
     host.AbortAnswer = [&] {
         return std::find(host.Status.begin(), host.Status.end(), "Processing line 1000") != host.Status.end();
     };
     EXPECT_EQ(Rearrange_File(src, src + "_new", {2, 1}, lines, host, {3, 256}).Code, tStatusCode::Aborted);
-    ASSERT_GE(lines, 1000);
-    ASSERT_LT(lines, 3000);
-    // The status names the last hundredth line of the chunks taken before the stop.
-    EXPECT_EQ(host.Status.back(), "Processing line " + std::to_string(lines / 100 * 100));
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 1000);
     EXPECT_EQ(lwtest::TempDir::Read(src + "_new"), "old result");
     EXPECT_EQ(dir.EntryCount(), 2u);
     // A source that is no regular file (a folder): nothing written either.
