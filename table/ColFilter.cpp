@@ -102,23 +102,22 @@ bool ColumnValue(std::string_view Line, std::size_t Col, std::vector<std::string
 
 // The numeric values of column Col over the data lines First.. of L1 into
 // sData 1..n, each with its line index; returns n. Cells that are no number
-// take no part in the statistics and are never hit.
+// take no part in the statistics and are never hit. -1 when the host's GoOn
+// said stop.
 int ReadColumnValues(const TStringList& L1, int First, std::size_t Col, tmySingleArray& sData, int& Lines,
                      tEngineHost& Host) {
     sData.clear();
     std::vector<std::string_view> fields;
     int n = 0;
     for (int r = First; r < L1.Count(); ++r) {
+        if (!Host.GoOn()) return -1;
         double v = 0;
         if (ColumnValue(L1[r], Col, fields, v)) {
             tmySingleEntry& e = sData[ix(++n)];
             e.Value = static_cast<float>(v);
             e.Line = static_cast<float>(r);
         }
-        if ((r - First + 1) % 1000 == 0) {
-            Host.SetProgress(1, r / 10);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if ((r - First + 1) % 1000 == 0) Host.SetProgress(1, r / 10);
         ++Lines;
     }
     return n;
@@ -237,6 +236,11 @@ tColFilterResult ColFilter_Apply(const tFilter& Setup, TStringList& L1, int Head
         const double p1 = ParameterNumberOrZero(line.Par1);
         const double p2 = ParameterNumberOrZero(line.Par2);
         const int values = ReadColumnValues(L1, first, col, sData, Lines, Host);
+        if (values < 0) {
+            // Stopped: the table and the marks stay as they were.
+            res.Stopped = true;
+            return res;
+        }
         hits.Clear();
         if (line.Int1 == 1 || line.Int1 == 2) {
             HitThreshold(line.Int1, p1, sData, values, hits, Host);

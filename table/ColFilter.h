@@ -36,6 +36,7 @@ struct tColFilterResult {
     std::int64_t DataLines = 0;  // data lines of the table
     std::int64_t Hits = 0;       // hits summed over the filter lines
     std::int64_t Kept = 0;       // data lines not marked by any filter line
+    bool Stopped = false;        // the host's GoOn said stop: L1 and Flags as they were
 };
 
 // Applies the filter lines 1..FilterNumber of Setup (Int1 holding their codes,
@@ -45,8 +46,9 @@ struct tColFilterResult {
 // line's index in L1); Flags grows as needed. sData receives the numeric
 // values of the column of the last filter line. Lines grows by 1 per data
 // line and filter line; bar 1 of Host runs to the line count div 10 (moved
-// every 1,000th data line, the windows repainting); the thresholds and the
-// counts go to the Log.
+// every 1,000th data line); Host's GoOn is asked at every data line, and a
+// stop ends the run with L1 and Flags as they were (Stopped); the
+// thresholds and the counts go to the Log.
 tColFilterResult ColFilter_Apply(const tFilter& Setup, TStringList& L1, int HeaderLines, bool Common,
                                  tmySingleArray& sData, std::vector<int>& Flags, int& Lines, tEngineHost& Host);
 

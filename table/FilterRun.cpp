@@ -31,13 +31,6 @@ tStatus Aborted(tEngineHost& Host, const std::string& Where) {
     return tStatus(tStatusCode::Aborted, text);
 }
 
-// Before file number Index (0-based): the files bar moves and the windows
-// repaint; true when the user asked to stop.
-bool StopBefore(tEngineHost& Host, int Index) {
-    Host.SetProgress(3, Index + 1);
-    return !Host.GoOn();
-}
-
 tStatus CannotRead(const std::string& File) { return tStatus(tStatusCode::ReadError, "Cannot read " + File); }
 
 // Reads File into Table, noting which file it was. Report: the lines with an
@@ -53,12 +46,25 @@ bool LoadSource(TStringList& Table, const std::string& File, TSourceGuard& Read,
 
 // Writes Table to Target, only while the source is still the file that was
 // read (Read): a source that changed meanwhile fails the result and stays as
-// the other writer left it (see TSourceGuard).
-tStatus SaveResult(const TStringList& Table, const std::string& Target, const TSourceGuard& Read) {
+// the other writer left it (see TSourceGuard). A stop on the way writes
+// nothing (Aborted; the writer drops its temporary).
+tStatus SaveResult(const TStringList& Table, const std::string& Target, const TSourceGuard& Read,
+                   tEngineHost& Host) {
     AtomicFileWriter w;
     if (!w.Open(Target)) return tStatus(tStatusCode::WriteError, "Cannot write " + Target + ": " + w.ErrorText());
-    for (const std::string& line : Table) w.WriteLine(line);
+    for (const std::string& line : Table) {
+        if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
+        w.WriteLine(line);
+    }
     return Read.Commit(w, "Cannot write " + Target);
+}
+
+// The result of a file put in place: a stop is the run's abort, another
+// failure fails the run.
+tStatus Saved(tEngineHost& Host, const tStatus& Saved, const std::string& File) {
+    if (Saved == tStatusCode::Aborted) return Aborted(Host, File);
+    if (!Saved) return Failed(Host, Saved);
+    return Saved;
 }
 
 // The widest line of Table (fields cut at TAB).
@@ -97,7 +103,8 @@ tStatus PrepareRowFilter(const tFilter& RowFilter, bool OrMode, tRowFilterEngine
 tStatus StreamRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine, tEngineHost& Host) {
     for (int fi = 0; fi < isize(Run.Files); ++fi) {
         const std::string& file = at(Run.Files, fi);
-        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        Host.SetProgress(3, fi + 1);
+        if (!Host.GoOn()) return Aborted(Host, file);
         std::int64_t totLines = 0;
         if (Engine.NeedsTotalLines()) {
             const tStatus counted = RowFilter_CountDataLines(file, Run.HeaderLines, totLines);
@@ -120,7 +127,8 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
                       tEngineHost& Host) {
     for (int fi = 0; fi < isize(Run.Files); ++fi) {
         const std::string& file = at(Run.Files, fi);
-        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        Host.SetProgress(3, fi + 1);
+        if (!Host.GoOn()) return Aborted(Host, file);
         if (!Buffers.Variable.LoadFromFile(file)) return Failed(Host, CannotRead(file));
         ReportUnpairedQuotes(file, CountUnpairedQuoteLines(Buffers.Variable.Lines()), Host);
         SayColumnsBeyond("Row filter", Engine.ColumnsRead(), WidestLine(Buffers.Variable), file, Host);
@@ -131,6 +139,7 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
         std::vector<char> selected;
         const std::int64_t matching = RowFilter_EvaluateLines(Engine, Buffers.Variable, Run.HeaderLines,
                                                               Run.Choice.Remove, selected, Buffers.Lines, Host);
+        if (Host.Stopped()) return Aborted(Host, file);
         std::vector<int>& flags = Buffers.Flags;
         if (flags.size() < ix(count)) flags.resize(ix(count), 0);
         for (int r = first; r < count; ++r) {
@@ -161,15 +170,18 @@ tStatus ApplyColFilter(const tFilterRunSetup& Run, const tFilter& ColFilter, con
                        tEngineHost& Host) {
     for (int fi = 0; fi < isize(Run.Files); ++fi) {
         const std::string& file = at(Run.Files, fi);
-        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        Host.SetProgress(3, fi + 1);
+        if (!Host.GoOn()) return Aborted(Host, file);
         TSourceGuard read;
         if (!LoadSource(Buffers.Variable, file, read, Host)) return Failed(Host, CannotRead(file));
         ReportColumnsBeyond(ColFilter, Buffers.Variable, file, Host);
         const tColFilterResult r = ColFilter_Apply(ColFilter, Buffers.Variable, Run.HeaderLines, Run.Common,
                                                    Buffers.sData, Buffers.Flags, Buffers.Lines, Host);
+        if (r.Stopped) return Aborted(Host, file);
         if (Run.Common) continue;
         const std::string target = Run.Replace ? file : file + "_colfilter";
-        if (const tStatus saved = SaveResult(Buffers.Variable, target, read); !saved) return Failed(Host, saved);
+        if (const tStatus saved = Saved(Host, SaveResult(Buffers.Variable, target, read, Host), file); !saved)
+            return saved;
         Host.SetStatusText(ColFilter_StatusText(r.Kept, r.DataLines));
     }
     return tStatus::Done();
@@ -184,7 +196,8 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
     const std::int64_t fileCount = isize(Run.Files);
     for (int fi = 0; fi < isize(Run.Files); ++fi) {
         const std::string& file = at(Run.Files, fi);
-        if (StopBefore(Host, fi)) return Aborted(Host, file);
+        Host.SetProgress(3, fi + 1);
+        if (!Host.GoOn()) return Aborted(Host, file);
         Host.LogLine("Filtering " + file);
         TStringList& table = Buffers.Variable;
         TSourceGuard read;
@@ -194,6 +207,7 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
         std::vector<std::string>& source = table.Lines();
         TStringList kept;
         for (int r = 0; r < count; ++r) {
+            if (!Host.GoOn()) return Aborted(Host, file);
             bool keep = r < first;
             if (!keep) {
                 const std::int64_t against = r < isize(Buffers.Flags) ? at(Buffers.Flags, r) : 0;
@@ -203,7 +217,7 @@ tStatus WriteMatchAll(const tFilterRunSetup& Run, int Match, const char* Suffix,
         }
         table = std::move(kept);
         const std::string target = Run.Replace ? file : file + Suffix;
-        if (const tStatus saved = SaveResult(table, target, read); !saved) return Failed(Host, saved);
+        if (const tStatus saved = Saved(Host, SaveResult(table, target, read, Host), file); !saved) return saved;
     }
     return tStatus::Done();
 }

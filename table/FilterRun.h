@@ -40,8 +40,9 @@ struct tFilterBuffers {
 // results that go through the runner over their sources (the column filter
 // and the match-all mode; the streaming row filter always writes
 // "-rowfilter"). Bar 3 of Host counts the files, bar 1 the lines of a file;
-// before each file the windows repaint and Host.AbortRequested() true stops
-// the run (logged, "Filter run aborted." in the status: Aborted). A file or
+// before each file, at every line and while a result is written Host's GoOn
+// is asked, and a stop ends the run (logged, "Filter run aborted." in the
+// status: Aborted) with no result written for the file it was in. A file or
 // text list that cannot be read or a result that cannot be written ends the
 // run with ReadError or WriteError; no incomplete output ever replaces a file.
 // BadInput "No files selected" for an empty list; a Mode other than 1 and 2

@@ -19,14 +19,14 @@
 namespace lw {
 
 using mergejoin::FieldAt;
-using mergejoin::LineProgress;
 
-int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT) {
+int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT, tEngineHost* Host) {
     aMLT.clear();
     aMLT.reserve(Lines.size());
     std::vector<std::string_view> fields;
     int widest = 0;
     for (int i = 0; i < isize(Lines); ++i) {
+        if (Host != nullptr && !Host->GoOn()) break;
         const std::string& line = at(Lines, i);
         widest = std::max(widest, CountFields(line, '\t'));
         // The fields up to the link column; its text trimmed, then lower-cased
@@ -63,11 +63,9 @@ public:
     TKeySorter(tMergeLT& A, int Low, int High, int& Counter, tEngineHost& Host)
         : a_(A), low_(Low), high_(High), counter_(Counter), host_(Host) {}
 
-    void Run() {
-        if (low_ >= high_) {
-            Tick();
-            return;
-        }
+    // False when the host's GoOn said stop (the entries then in no order).
+    bool Run() {
+        if (low_ >= high_) return Tick();
         const int n = high_ - low_ + 1;
         if (n > SmallRange) BuildTree();
         std::vector<std::pair<int, int>> stack, small;
@@ -76,7 +74,7 @@ public:
             auto [lo, hi] = stack.back();
             stack.pop_back();
             while (lo < hi) {
-                Tick();
+                if (!Tick()) return false;
                 if (hi - lo < SmallRange) {
                     // Sorted at the end, so that every change before goes through the tree.
                     small.emplace_back(lo, hi);
@@ -94,6 +92,7 @@ public:
             }
         }
         for (auto [lo, hi] : small) SortSmall(lo, hi);
+        return true;
     }
 
 private:
@@ -108,12 +107,11 @@ private:
     // leaf k stands for position low_ + k.
     std::vector<int> minPos_, maxPos_;
 
-    void Tick() {
+    // One partition: bar 2 every 100th; false: stop.
+    bool Tick() {
         ++counter_;
-        if (counter_ % 100 == 0) {
-            host_.SetProgress(2, counter_ / 100);
-            (void)host_.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (counter_ % 100 == 0) host_.SetProgress(2, counter_ / 100);
+        return host_.GoOn();
     }
 
     static bool After(const std::string& a, const std::string& pivot) { return a > pivot; }
@@ -261,21 +259,19 @@ bool SortDistinctKeys(tMergeLT& A, int Low, int High) {
 
 }  // namespace
 
-void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host) {
+bool MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host) {
     Low = std::max(Low, 0);
     High = std::min(High, isize(aMLT) - 1);
     if (High - Low >= 1 && SortDistinctKeys(aMLT, Low, High)) {
         // One partition per entry, as the scheme takes for distinct keys.
         for (int k = Low; k <= High; ++k) {
             ++Counter;
-            if (Counter % 100 == 0) {
-                Host.SetProgress(2, Counter / 100);
-                (void)Host.GoOn();  // LW-STOP-UNHANDLED
-            }
+            if (Counter % 100 == 0) Host.SetProgress(2, Counter / 100);
+            if (!Host.GoOn()) return false;
         }
-        return;
+        return true;
     }
-    TKeySorter(aMLT, Low, High, Counter, Host).Run();
+    return TKeySorter(aMLT, Low, High, Counter, Host).Run();
 }
 
 // ------------------------------------------------------------------ search
@@ -612,7 +608,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::s
             while (n < max && next < L2.size()) lines[n++] = L2[next++];
             return n;
         },
-        Keys, Link2, Fields, Settings, sink, Complete, [&](int line) { return LineProgress(Host, line); });
+        Keys, Link2, Fields, Settings, sink, Complete, &Host);
 }
 
 int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& NextLine, TMergeKeyTable& Keys,
@@ -638,7 +634,7 @@ int MergeTableLines(const std::vector<std::string>& L1, const tMergeLineSource& 
             }
             return n;
         },
-        Keys, Link2, Fields, Settings, sink, Complete, [&](int line) { return LineProgress(Host, line); });
+        Keys, Link2, Fields, Settings, sink, Complete, &Host);
 }
 
 int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::string>& L1,
@@ -650,7 +646,8 @@ int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::str
     std::vector<char> taken(AIO.size(), 0);
     const int lookupLines = isize(L1);
     for (int i = 1; i <= isize(L2); ++i) {
-        if (!LineProgress(Host, i)) break;
+        if (i % 10 == 0) Host.SetProgress(1, i / 10);
+        if (!Host.GoOn()) break;
         const std::string& line = at(L2, i - 1);
         SplitFieldViews(line, fields);
         int position = -1;
@@ -682,7 +679,8 @@ bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std:
     std::string out;
     static const std::string empty;
     for (int i = 0; i < isize(Variable); ++i) {
-        if (!LineProgress(Host, i + 1)) return false;
+        if ((i + 1) % 10 == 0) Host.SetProgress(1, (i + 1) / 10);
+        if (!Host.GoOn()) return false;
         const std::string& fixed = i < isize(Fixed) ? at(Fixed, i) : empty;
         out.clear();
         if (Mode == MergeAppendAtEnd)
@@ -699,10 +697,8 @@ int MergeKeys_Screen(const tMergeLT& aMLT, bool Partial, std::vector<std::string
     const int every = isize(aMLT) / 100 + 1;
     int found = 0, bar = 0;
     for (int p = 0; p <= last; ++p) {
-        if (p % every == 0) {
-            Host.SetProgress(2, ++bar);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (p % every == 0) Host.SetProgress(2, ++bar);
+        if (!Host.GoOn()) break;  // the caller asks Host.Stopped()
         const std::string& name = at(aMLT, p).Name;
         if (name.empty()) continue;
         int pos = -1;

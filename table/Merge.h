@@ -32,15 +32,18 @@ using tMergeLT = std::vector<tMergeLTEntry>;
 
 // Builds a key table of Lines in line order (ID = 0-based line number; Name =
 // the field at Link, empty when the line is shorter, lower-cased A to Z and
-// trimmed) and returns the largest field count met (Fields).
-int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT);
+// trimmed) and returns the largest field count met (Fields). With a Host its
+// GoOn is asked before each line; a stop ends the table early (the caller
+// asks Host->Stopped()).
+int MergeKeys_Build(const std::vector<std::string>& Lines, int Link, tMergeLT& aMLT, tEngineHost* Host = nullptr);
 
 // Sorts entries Low..High by Name (byte order), ascending, in the order of
 // equal keys that the first-element-pivot scheme with hole filling gives,
 // without deep recursion and in O(n log^2 n) also on sorted input and runs of
 // equal keys. Counter counts the partitions; every hundredth moves bar 2 of
-// Host to Counter div 100 and lets the windows repaint.
-void MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host);
+// Host to Counter div 100, and Host's GoOn is asked at each. False when it
+// said stop (the entries are then in no particular order).
+bool MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host);
 
 // Binary search of a sorted key table between Low and High for Key (which is
 // lower-cased first). Exact: the entry whose Name equals Key. Partial: the
@@ -183,7 +186,8 @@ using tMergeLineSource = std::function<bool(std::string_view& Line)>;
 // line. L1 is the lookup table, Keys its sorted key table, L2 the walked
 // table with its link column Link2, Fields the largest field count of L1.
 // Returns the number of joined lines; Complete is false when Write refused a
-// line (the join stopped there).
+// line or Host's GoOn, asked before each line, said stop (the join stopped
+// there).
 int MergeTableLines(const std::vector<std::string>& L1, const std::vector<std::string>& L2, TMergeKeyTable& Keys,
                     int Link2, int Fields, const tMergeSettings& Settings, const tMergeLineWriter& Write,
                     bool& Complete, tEngineHost& Host);
@@ -244,6 +248,8 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
 // Reverse the walked table L2 is the fixed table and each row i gets the line
 // of the variable file (lookup table L1) that its key matches. Keys are
 // lower-cased, not trimmed. Afterwards AIO is squared up. Returns the matches.
+// Host's GoOn is asked before each line; a stop ends the join early (the
+// caller asks Host.Stopped() and keeps nothing of AIO).
 int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::string>& L1,
                        const std::vector<std::string>& L2, TMergeKeyTable& Keys, int Link2, bool Reverse,
                        const tMergeSettings& Settings, tEngineHost& Host);
@@ -251,7 +257,7 @@ int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::str
 // Line-wise join without link columns: line i of the output is fixed line i,
 // TAB, variable line i (layouts 0 and 2) or variable line i, TAB, fixed line i
 // (layout 1); the fixed part is empty past the fixed table's end. False when
-// Write refused a line.
+// Write refused a line or Host's GoOn, asked before each line, said stop.
 bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std::string>& Variable, int Mode,
                    const tMergeLineWriter& Write, tEngineHost& Host);
 
@@ -259,7 +265,8 @@ bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std:
 // search (with the given partial setting) finds an entry that has a direct
 // neighbour of exactly that name. Adds one line per such key to Lines (five
 // blanks, the sorted position right-aligned in six, ": ", the name found) and
-// returns their number. Bar 2 of Host runs to 100 on the way.
+// returns their number. Bar 2 of Host runs to 100 on the way; Host's GoOn is
+// asked at each entry, and a stop ends the screening (Host.Stopped()).
 int MergeKeys_Screen(const tMergeLT& aMLT, bool Partial, std::vector<std::string>& Lines, tEngineHost& Host);
 
 }  // namespace lw

@@ -25,14 +25,6 @@ inline std::string_view FieldAt(const std::vector<std::string_view>& Fields, int
     return at(Fields, Column - 1);
 }
 
-// Progress of the walked lines: every tenth line moves bar 1.
-// Every 10th line: the bar, the windows, and the abort flag (false: stop).
-inline bool LineProgress(tEngineHost& Host, int Line) {
-    if (Line % 10 != 0) return true;
-    Host.SetProgress(1, Line / 10);
-    return Host.GoOn();
-}
-
 // A joined line built in a string and handed to the caller's writer.
 class TStringSink {
 public:
@@ -138,11 +130,14 @@ inline void PeekKeys(const std::vector<std::string_view>& Lines, const TMergeKey
 // keys of a batch are looked up together, so that their loads from memory
 // (answer slot, lookup line) overlap instead of coming one after the other.
 // FirstLine is the number of walked lines before the first one Fill gives
-// (the lines numbered up to Settings.HeaderLines pair with header lines);
-// Progress(line number) runs before each line is joined, false stops.
-template <typename FillFn, typename Sink, typename ProgressFn>
+// (the lines numbered up to Settings.HeaderLines pair with header lines).
+// Before each line is joined the host's GoOn says whether to go on (a stop
+// ends the join with Complete false); every tenth line moves bar 1. A join
+// on a worker thread has no host (nullptr): the calling thread asks GoOn as
+// it takes the chunk.
+template <typename FillFn, typename Sink>
 int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable& Keys, int Link2, int Fields,
-              const tMergeSettings& Settings, Sink& Out, bool& Complete, ProgressFn&& Progress, int FirstLine = 0) {
+              const tMergeSettings& Settings, Sink& Out, bool& Complete, tEngineHost* Host, int FirstLine = 0) {
     Complete = true;
     int matches = 0;
     // Width of the lookup table's lines (it is squared up); a table of one line
@@ -175,9 +170,13 @@ int JoinLines(const std::vector<std::string>& L1, FillFn&& Fill, TMergeKeyTable&
         for (int b = 0; b < n; ++b) {
             const std::string_view line = lines[b];
             const std::vector<std::string_view>& fields = fieldsOf[b];
-            if (!Progress(++i)) {
-                Complete = false;
-                break;
+            ++i;
+            if (Host != nullptr) {
+                if (i % 10 == 0) Host->SetProgress(1, i / 10);
+                if (!Host->GoOn()) {
+                    Complete = false;
+                    break;
+                }
             }
             const int split = isize(fields);
             const std::string_view keyText = FieldAt(fields, Link2);

@@ -178,7 +178,7 @@ private:
                 out[0] = Squared(Line, width_, allSquare_, squared_);
                 return 1;
             },
-            keys_, link2_, fields_, settings_, sink_, joined, [&](int l) { return LineProgress(host_, l); }, Lines);
+            keys_, link2_, fields_, settings_, sink_, joined, &host_, Lines);
         ++Lines;
         if (!joined) Stopped = true;
         return !Stopped && Lines < std::max(settings_.HeaderLines, 1);
@@ -225,7 +225,7 @@ private:
                 for (; n < max && next < Scratch.Walked.size(); ++n, ++next) batch[n] = Scratch.Walked[next];
                 return n;
             },
-            keys_, link2_, fields_, settings_, sink_, whole, [&](int l) { return LineProgress(host_, l); }, Lines);
+            keys_, link2_, fields_, settings_, sink_, whole, &host_, Lines);
         Joined = static_cast<int>(Scratch.Walked.size());
         return whole;
     }
@@ -267,7 +267,7 @@ private:
                     batch[n] = Squared(walked[next], width_, allSquare_, scratch.Copies[n]);
                 return n;
             },
-            keys_, link2_, fields_, settings_, text, whole, [](int) { return true; }, settings_.HeaderLines);
+            keys_, link2_, fields_, settings_, text, whole, nullptr, settings_.HeaderLines);
         scratch.Used = text.Used();
     }
 
@@ -296,14 +296,12 @@ private:
         const int before = Lines;
         Lines += static_cast<int>(Out.Count[1]);
         Matches += static_cast<int>(Out.Count[0]);
-        // The bar, the windows and the stop request whenever a tenth line was passed.
-        if (Lines / 10 != before / 10) {
-            host_.SetProgress(1, Lines / 10);
-            if (!host_.GoOn()) {
-                Stopped = true;
-                return false;
-            }
+        // The chunk's lines are the work done; a stop leaves it unwritten.
+        if (!host_.GoOn(static_cast<std::uint64_t>(Out.Count[1]))) {
+            Stopped = true;
+            return false;
         }
+        if (Lines / 10 != before / 10) host_.SetProgress(1, Lines / 10);
         const tScratch& scratch = *std::any_cast<std::shared_ptr<tScratch>&>(Out.Extra);
         if (!writer_.Write(std::string_view(scratch.Text.data(), scratch.Used))) {
             Stopped = true;
@@ -406,10 +404,12 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
             [](std::string_view lines, std::int64_t, tLineChunkResult& out) { CountChunk(lines, out); },
             [&](tLineChunkResult& out) {
                 count.Add(ChunkCount(out));
-                return true;
+                return Host.GoOn(static_cast<std::uint64_t>(out.Count[2]));
             });
-        !counted)
+        !counted) {
+        if (Host.Stopped()) return failure(tStatusCode::Aborted, "aborted at \"" + Source + "\"; nothing written for it");
         return pipelineFailure(counted);
+    }
     const int width = count.Width;
     result.Width = width;
     const bool allSquare = count.AllSquare();
@@ -436,7 +436,7 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
                 }
                 return isize(batch);
             },
-            Keys, Link2, Fields, Settings, sink, complete, [&](int line) { return LineProgress(Host, line); });
+            Keys, Link2, Fields, Settings, sink, complete, &Host);
         if (const tStatus read = reader.Status(); !read) return readFailure(read);
     } else {
         TChunkedJoin join(L1, Keys, Link2, Fields, Settings, Host, writer);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -83,17 +84,18 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
         Source, nullptr,
         [&Columns](std::string_view text, std::int64_t, tLineChunkResult& r) { RebuildLines(text, Columns, r); },
         [&](tLineChunkResult& r) {
-            // Every 100th line: the abort question, bar 1, the line in the
-            // status and the windows repaint.
+            // Every 100th line of the chunk: bar 1 and the line in the status.
             const int base = Lines;
             for (int at100 = (base / 100 + 1) * 100; at100 <= base + r.Count[0]; at100 += 100) {
-                Lines = at100;
                 Host.SetProgress(1, at100 / 100);
                 Host.SetStatusText("Processing line " + std::to_string(at100));
-                if (!(AbortQuestion.empty() ? Host.GoOn(100) : Host.GoOn(AbortQuestion, 100))) {
-                    stopped = true;
-                    return false;
-                }
+            }
+            // The chunk's lines are the work done: a stop (after the abort
+            // question, when the run asks it) leaves the chunk unwritten.
+            const auto work = static_cast<std::uint64_t>(r.Count[0]);
+            if (!(AbortQuestion.empty() ? Host.GoOn(work) : Host.GoOn(AbortQuestion, work))) {
+                stopped = true;
+                return false;
             }
             Lines = base + static_cast<int>(r.Count[0]);
             widest = std::max(widest, static_cast<int>(r.Count[1]));

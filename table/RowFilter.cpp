@@ -503,12 +503,9 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
         Text.clear();
         return !WriteFailed;
     };
-    // At every 100,000th counted line: the counts in the status, the windows
-    // repaint, the abort question. False when the file is to stop.
-    auto Checkpoint = [&](std::int64_t Counted, std::int64_t Written) {
+    // At every 100,000th counted line the counts go to the status.
+    auto ShowCounts = [&](std::int64_t Counted, std::int64_t Written) {
         Host.SetStatusText(std::to_string(Counted) + ", " + std::to_string(Written));
-        if (!Host.GoOn()) Stopped = true;
-        return !Stopped;
     };
 
     // The widest line, counted up to the last column read.
@@ -526,6 +523,10 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
     TLinePipeline::tHead Head;
     if (Header > 0) {
         Head = [&](std::string_view Raw) {
+            if (!Host.GoOn()) {
+                Stopped = true;
+                return false;
+            }
             const std::string_view Line = WithoutCR(Raw, HeadCleaned);
             if (Line.empty()) return true;
             Widen(Line, Res.Widest);
@@ -534,8 +535,7 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
             ++Res.LinesWritten;
             HeadText.append(Line).append("\r\n");
             if (HeadText.size() > 65536 && !Write(HeadText)) return false;
-            if (Res.LinesCounted % kCheckpointLines == 0 && !Checkpoint(Res.LinesCounted, Res.LinesWritten))
-                return false;
+            if (Res.LinesCounted % kCheckpointLines == 0) ShowCounts(Res.LinesCounted, Res.LinesWritten);
             return Res.LinesCounted < Header;
         };
     }
@@ -565,14 +565,19 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
     };
     // Written in file order on the calling thread.
     auto Take = [&](tLineChunkResult& R) {
-        if (Stopped || WriteFailed || !Write(HeadText)) return false;
+        if (Stopped || WriteFailed) return false;
+        // The chunk's lines are the work done; a stop leaves it unwritten.
+        if (!Host.GoOn(static_cast<std::uint64_t>(R.Count[0]))) {
+            Stopped = true;
+            return false;
+        }
+        if (!Write(HeadText)) return false;
         const tFilterChunk& C = tFilterChunk::Of(R);
         const std::int64_t Base = Res.LinesCounted;
         if (!Write(R.Text)) return false;
         for (std::int64_t At = (Base / kCheckpointLines + 1) * kCheckpointLines; At <= Base + R.Count[0];
-             At += kCheckpointLines) {
-            if (!Checkpoint(At, Res.LinesWritten + C.WrittenAmongFirst(At - Base))) return false;
-        }
+             At += kCheckpointLines)
+            ShowCounts(At, Res.LinesWritten + C.WrittenAmongFirst(At - Base));
         Res.LinesCounted += R.Count[0];
         Res.LinesWritten += R.Count[1];
         Res.DataLinesWritten += R.Count[1];
@@ -611,15 +616,13 @@ std::int64_t RowFilter_EvaluateLines(const tRowFilterEngine& Engine, const TStri
     std::vector<std::string_view> Fields;
     std::int64_t Matching = 0;
     for (int i = First; i < Count; ++i) {
+        if (!Host.GoOn()) break;  // the caller asks Host.Stopped()
         const bool Match = Engine.LineVerdict(L1[i], Fields, TotLines);
         if (Match) ++Matching;
         at(Selected, i) = (Match != Remove) ? 1 : 0;
         ++Lines;
         const int DataNo = i - First + 1;
-        if (DataNo % 1000 == 0) {
-            Host.SetProgress(1, (DataNo + First) / 10);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (DataNo % 1000 == 0) Host.SetProgress(1, (DataNo + First) / 10);
     }
     return Matching;
 }

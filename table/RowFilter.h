@@ -142,8 +142,8 @@ struct tRowFilterFileResult {
 // HeaderLines lines copied, every other line written when it matches (Remove
 // false) or when it does not (Remove true); lines end with CR LF. After every
 // 100,000th counted line the status text shows the lines counted and written
-// ("100000, 99817"), the windows repaint and Host.AbortRequested() true stops
-// the file. The output is written to a temporary file and put in place only
+// ("100000, 99817"); Host's GoOn is asked at every header line and every
+// chunk of data lines, and a stop ends the file (Aborted). The output is written to a temporary file and put in place only
 // when complete: after a read error, a write error or an abort the old
 // OutFile (if any) stays. The data lines are judged in chunks on worker
 // threads (Workers); the result is the same whatever their number, and the
@@ -156,7 +156,8 @@ tRowFilterFileResult RowFilter_StreamFile(const tRowFilterEngine& Engine, const 
 // the first HeaderLines, Selected[index] becomes 1 when the line is selected
 // (it matches under "pass", it does not under "remove"), else 0; header
 // entries are 0. Every evaluated line adds 1 to Lines; every 1,000th data line
-// moves bar 1 to its index div 10 and lets the windows repaint. Returns the
+// moves bar 1 to its index div 10. Host's GoOn is asked before each line; a
+// stop ends the evaluation (the caller asks Host.Stopped()). Returns the
 // number of matching lines.
 std::int64_t RowFilter_EvaluateLines(const tRowFilterEngine& Engine, const TStringList& L1, int HeaderLines,
                                      bool Remove, std::vector<char>& Selected, int& Lines, tEngineHost& Host);

@@ -245,10 +245,8 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
             }
             continue;
         }
-        if (i % 10 == 0) {
-            Host.SetProgress(1, i / 10);
-            if (!Host.GoOn()) return {tStatusCode::Aborted, "ANOVA aborted."};
-        }
+        if (i % 10 == 0) Host.SetProgress(1, i / 10);
+        if (!Host.GoOn()) return {tStatusCode::Aborted, "ANOVA aborted."};
         SplitLineAt(L, Fields, "\t");
         for (std::size_t k = 0; k < Pool.size(); ++k) {
             const int C = Pool[k];

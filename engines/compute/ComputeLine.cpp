@@ -282,10 +282,8 @@ tStatus TComputeInterpreter::Compute_Single_File(TStringList& L1, const std::str
         std::string& Line = at(Lines, K - 1);
         SplitLineAt(Line, Fields, "\t");
         E = isize(Fields);
-        if (K % 1000 == 0) {
-            Host_.SetProgress(1, K / 10);
-            if (!Host_.GoOn()) return tStatusCode::Aborted;
-        }
+        if (K % 1000 == 0) Host_.SetProgress(1, K / 10);
+        if (!Host_.GoOn()) return tStatusCode::Aborted;
         Source_ = Line;
         ComputeTableLine(Line);
     }
@@ -411,10 +409,8 @@ tStatus TComputeInterpreter::Compute_Stream_File(const std::string& FN, int Coun
     if (tStatus Bad = BeginStream(FN, Count); !Bad) return Bad;
     std::string Line;
     for (int Number = 1; NextLine(Line); ++Number) {
-        if (Number % 1000 == 0) {
-            Host_.SetProgress(1, Number / 10);
-            if (!Host_.GoOn()) return tStatusCode::Aborted;
-        }
+        if (Number % 1000 == 0) Host_.SetProgress(1, Number / 10);
+        if (!Host_.GoOn()) return tStatusCode::Aborted;
         StreamLine(Line, Number);
         if (!WriteLine(Line)) return tStatusCode::WriteError;
     }

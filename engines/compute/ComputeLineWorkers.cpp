@@ -44,17 +44,12 @@ tStatus Compute_StreamOnWorkers(const tFilter& Compute, tComputeRunState& State,
 
     int Number = 0;  // lines taken so far
     bool Aborted = false, WriteFailed = false;
-    // The line bar and the stop request at line K, as the line by line route
-    // has them; true: stop.
-    auto StopAt = [&](int K) {
-        Host.SetProgress(1, K / 10);
-        return !Host.GoOn();
-    };
 
     std::string Line, Bytes;
     auto Head = [&](std::string_view View) {
         const int K = Number + 1;
-        if (K % 1000 == 0 && StopAt(K)) {
+        if (K % 1000 == 0) Host.SetProgress(1, K / 10);
+        if (!Host.GoOn()) {
             Aborted = true;
             return false;
         }
@@ -96,13 +91,13 @@ tStatus Compute_StreamOnWorkers(const tFilter& Compute, tComputeRunState& State,
     auto Take = [&](tLineChunkResult& Out) {
         if (Aborted || WriteFailed) return false;
         const int Taken = static_cast<int>(Out.Count[0]);
-        for (int K = (Number / 1000 + 1) * 1000; K <= Number + Taken; K += 1000) {
-            if (StopAt(K)) {
-                State.Lines += (K - 1 - Number) * OpsPerLine;
-                Aborted = true;
-                return false;
-            }
+        // The chunk's lines are the work done; a stop leaves it unwritten.
+        if (!Host.GoOn(static_cast<std::uint64_t>(Taken))) {
+            Aborted = true;
+            return false;
         }
+        // The line bar at every thousandth line, as the line by line route moves it.
+        for (int K = (Number / 1000 + 1) * 1000; K <= Number + Taken; K += 1000) Host.SetProgress(1, K / 10);
         Number += Taken;
         State.Lines += Taken * OpsPerLine;
         if (!Write(Out.Text, static_cast<int>(Out.Count[1]))) {

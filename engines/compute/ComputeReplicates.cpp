@@ -43,10 +43,8 @@ public:
         std::vector<std::string> F;
         const int Count = isize(Lines);
         for (int K = I.H + 1; K <= Count; ++K) {
-            if (K % 10 == 0) {
-                I.Host().SetStatusText("Parsing \"key\" " + std::to_string(K));
-                (void)I.Host().GoOn();  // LW-STOP-UNHANDLED
-            }
+            if (K % 10 == 0) I.Host().SetStatusText("Parsing \"key\" " + std::to_string(K));
+            if (!I.Host().GoOn()) return tStatusCode::Aborted;
             SplitLineAt(at(Lines, K - 1), F, "\t");
             if (Key_ < isize(F)) Keys_.try_emplace(at(F, Key_));
         }
@@ -94,6 +92,7 @@ public:
         }
         const bool Sort = I.Ops().front().Line->Par1.find("sort") != std::string::npos;
         for (const auto& [Key, R] : Keys_) {
+            if (!I.Host().GoOn()) return tStatusCode::Aborted;
             if (Code_ == 41) {
                 Out.push_back(Key + '\t' + std::string(Trim(Sort ? SortedTags(R.Tags) : R.Tags, " ")));
                 continue;

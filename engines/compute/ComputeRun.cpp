@@ -61,12 +61,11 @@ tStatus Compute_WriteTable(const TStringList& Table, const std::string& FileName
     Host.SetProgressMax(2, Count / 1000 + 1);
     int Item = 0;
     for (const std::string& Line : Table) {
+        // A stop leaves the target as it was (the writer drops its temporary).
+        if (!Host.GoOn()) return tStatusCode::Aborted;
         W.WriteLine(Line);
         ++Item;
-        if (Interactive && Item % 1000 == 0) {
-            Host.SetProgress(2, Item / 1000);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (Interactive && Item % 1000 == 0) Host.SetProgress(2, Item / 1000);
     }
     if (!W.Commit()) return {tStatusCode::WriteError, W.ErrorText()};
     return tStatus::Done();
@@ -221,12 +220,19 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         return Changed;
     }
     Host.SetStatusText("Writing data to \"" + Target + "\" ...");
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
+    const tStatus Stopped(tStatusCode::Aborted, "Computing aborted: " + Source + " was not written.");
+    if (!Host.GoOn()) {
+        if (Opened) W.Abandon();
+        return Stopped;
+    }
     // The writing bar as a held table's writing moves it.
     Host.SetProgressMax(2, LinesWritten / 1000 + 1);
     for (int Item = 1000; Options.Interactive && Item <= LinesWritten; Item += 1000) {
         Host.SetProgress(2, Item / 1000);
-        (void)Host.GoOn();  // LW-STOP-UNHANDLED
+        if (!Host.GoOn(1000)) {
+            if (Opened) W.Abandon();
+            return Stopped;
+        }
     }
     tStatus Written = tStatus::Done();
     const tStatus Put = !Open() || S == tStatusCode::WriteError ? tStatus(tStatusCode::WriteError) : Guard.Commit(W);
@@ -242,7 +248,6 @@ tStatus StreamFile(const std::string& Source, const std::string& Target, tFilter
         Host.Fail(Written);
     }
     Host.SetStatusText("");
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     return Written;
 }
 
@@ -296,7 +301,8 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
                     Lines.end());
     }
     Host.SetStatusText("Writing data to \"" + Target + "\" ...");
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
+    const tStatus Stopped(tStatusCode::Aborted, "Computing aborted: " + Source + " was not written.");
+    if (!Host.GoOn()) return Stopped;
     // A new result only while the source is still the file that was read (a
     // result over the source is checked by the writer at the rename).
     if (const tStatus Changed = Guard.Check(); !Changed && !Options.Replace) {
@@ -305,12 +311,12 @@ tStatus RunFile(const std::string& Source, const std::string& Target, tFilter& C
     }
     tStatus W = Compute_WriteTable(Variable, Target, Options.Interactive, Host,
                                    Options.Replace ? Guard.IdentityOf(Source) : nullptr);
+    if (W == tStatusCode::Aborted) return Stopped;
     if (!W) {
         W.Text = "Cannot write " + Target + ": " + W.Text + (Options.Replace ? "; the source is unchanged." : ".");
         Host.Fail(W);
     }
     Host.SetStatusText("");
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     return W;
 }
 

@@ -102,7 +102,8 @@ tComputeRunResult Compute_RunFiles(const std::vector<std::string>& Files, tFilte
 // Writes Table to FileName (each line ended by CR LF) through the atomic
 // writer; progress on bar 2 every 1000 lines when Interactive. WriteError,
 // with the system's reason as its text, when the file cannot be created or
-// written (the target is then as it was).
+// written (the target is then as it was); Aborted when the host's GoOn said
+// stop on the way (the target as it was, no temporary left).
 // With ReplaceOnlyIf the target is replaced only while it is still that file
 // (a source read for the run); otherwise the result is kept under a
 // temporary name that the status names.

@@ -57,10 +57,8 @@ tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std:
     std::vector<double> Value(ix(Rows) * ix(J), 0);
     std::vector<char> Missing(ix(Rows) * ix(J), 0), Flagged(ix(Rows), 0);
     for (int r = 0; r < Rows; ++r) {
-        if (r % 100 == 0) {
-            Host.SetProgress(2, r / 100);
-            if (!Host.GoOn()) return {tStatusCode::Aborted, "Imputation aborted."};
-        }
+        if (r % 100 == 0) Host.SetProgress(2, r / 100);
+        if (!Host.GoOn()) return {tStatusCode::Aborted, "Imputation aborted."};
         SplitLineAt(Table[H + r], Fields, "\t");
         for (int v = 0; v < J; ++v) {
             const int Field = F - 1 + v;  // 0-based
@@ -95,8 +93,8 @@ tStatus Compute_Impute(TStringList& Table, int Code, int HeaderLines, const std:
             if (Code == 303 || Code == 304)
                 Host.SetStatusText("Imputing: " + std::to_string(r) + " from " + std::to_string(Count) +
                                    " rows done. " + std::to_string(Imputed) + " values imputed");
-            if (!Host.GoOn()) return {tStatusCode::Aborted, "Imputation aborted."};
         }
+        if (!Host.GoOn()) return {tStatusCode::Aborted, "Imputation aborted."};
         if (!at(Flagged, r)) continue;
         const double* Row = &Value[ix(r) * ix(J)];
         const char* Miss = &Missing[ix(r) * ix(J)];

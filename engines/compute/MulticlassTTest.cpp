@@ -121,10 +121,8 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
             L = InsertField(L, "\t", Block, Insert);
             continue;
         }
-        if (i % 100 == 0) {
-            Host.SetProgress(1, i / 10);
-            if (!Host.GoOn()) return {tStatusCode::Aborted, "Multiclass t-test aborted."};
-        }
+        if (i % 100 == 0) Host.SetProgress(1, i / 10);
+        if (!Host.GoOn()) return {tStatusCode::Aborted, "Multiclass t-test aborted."};
         SplitLineAt(L, Fields, "\t");
         Values.assign(Fields.size() + 1, std::nan(""));
         for (int c = 1; c <= isize(Fields); ++c) {

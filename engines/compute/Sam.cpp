@@ -19,6 +19,8 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+tStatus Aborted() { return {tStatusCode::Aborted, "SAM aborted."}; }
+
 std::string ListText(const std::vector<int>& V) {
     std::string S;
     for (int c : V) S += (S.empty() ? "" : ",") + std::to_string(c);
@@ -75,15 +77,17 @@ class tSamRun {
 public:
     tSamRun(tEngineHost& H, tSamResult& R, int Permutations) : Host(H), Res(R), B(Permutations) {}
 
-    void LoadValues(const TStringList& Table, int HeaderLines);
+    // The steps that loop over the table say Aborted when the host's GoOn
+    // said stop.
+    tStatus LoadValues(const TStringList& Table, int HeaderLines);
     tStatus ReadGroups(const tFilterLine& Line);
     void BuildPermutations();
     tStatus ExperimentalStatistics();
     tStatus PermutationStatistics();
-    void FudgeFactor();
+    tStatus FudgeFactor();
     void RelativeDifferences();
-    void ExpectedStatistics();
-    void DeltaTable(const std::vector<double>& Observed);
+    tStatus ExpectedStatistics();
+    tStatus DeltaTable(const std::vector<double>& Observed);
 
 private:
     tEngineHost& Host;
@@ -99,7 +103,7 @@ private:
 };
 
 // The value matrix: the data lines, the fields of line 1 as columns.
-void tSamRun::LoadValues(const TStringList& Table, int HeaderLines) {
+tStatus tSamRun::LoadValues(const TStringList& Table, int HeaderLines) {
     const int Count = Table.Count();
     std::vector<std::string> Fields;
     if (Count > 0) SplitLineAt(Table[0], Fields, "\t");
@@ -108,6 +112,7 @@ void tSamRun::LoadValues(const TStringList& Table, int HeaderLines) {
     Rows = std::max(Count - First, 0);
     M.assign(ix(Rows) * ix(Width + 1), NaN);
     for (int i = 0; i < Rows; ++i) {
+        if (!Host.GoOn(ix(Width) + 1)) return Aborted();
         SplitLineAt(Table[First + i], Fields, "\t");
         double* Row = &M[ix(i) * ix(Width + 1)];
         for (int c = 1; c <= std::min(Width, isize(Fields)); ++c) {
@@ -118,6 +123,7 @@ void tSamRun::LoadValues(const TStringList& Table, int HeaderLines) {
     Host.LogLine("   " + std::to_string(Rows) + " x " + std::to_string(Width) + " values loaded.");
     Host.LogLine(Timer.Line());
     Host.SetProgress(1, 2);
+    return tStatus::Done();
 }
 
 tStatus tSamRun::ReadGroups(const tFilterLine& Line) {
@@ -174,6 +180,7 @@ tStatus tSamRun::ExperimentalStatistics() {
     Timer.Restart();
     std::vector<int> Undefined;
     for (int i = 0; i < Rows; ++i) {
+        if (!Host.GoOn(ix(Width) + 1)) return Aborted();
         double R = 0, S = 0;
         if (!RowStats(&M[ix(i) * ix(Width + 1)], G1, G2, R, S)) {
             Undefined.push_back(First + i + 1);
@@ -214,10 +221,8 @@ tStatus tSamRun::PermutationStatistics() {
     std::vector<double> Work(ix(n));
     Res.Expected0.assign(ix(n), 0);
     for (int b = 0; b < B; ++b) {
-        if ((b + 1) % 10 == 0) {
-            Host.SetProgress(1, Compute_RoundToInt((b + 1) * 1000.0 / B));
-            if (!Host.GoOn()) return {tStatusCode::Aborted, "SAM aborted."};
-        }
+        if ((b + 1) % 10 == 0) Host.SetProgress(1, Compute_RoundToInt((b + 1) * 1000.0 / B));
+        if (!Host.GoOn(ix(n))) return Aborted();
         for (int k = 0; k < n; ++k) {
             double R = 0, S = NaN;
             if (!RowStats(&M[ix(at(Res.Rows, k)) * ix(Width + 1)], at(Res.Permuted1, b), at(Res.Permuted2, b), R, S))
@@ -238,21 +243,24 @@ tStatus tSamRun::PermutationStatistics() {
 // rows sorted by d_b, in windows of 5 %; candidates r/(s + s_b); S0 is
 // the mean s_b of the window whose candidates vary least about their
 // common median.
-void tSamRun::FudgeFactor() {
+tStatus tSamRun::FudgeFactor() {
     struct tRec {
         float D, S;
         int Row;
     };
     std::vector<tRec> Recs;
     Recs.reserve(ix(B) * ix(n));
-    for (int b = 0; b < B; ++b)
+    for (int b = 0; b < B; ++b) {
+        if (!Host.GoOn(ix(n))) return Aborted();
         for (int k = 0; k < n; ++k) {
             const double S = Sb[ix(b) * ix(n) + ix(k)];
             if (std::isnan(S)) continue;
             const double R = Rb[ix(b) * ix(n) + ix(k)];
             Recs.push_back({static_cast<float>(R / (S == 0 ? 1 : S)), static_cast<float>(S), k});
         }
+    }
     std::stable_sort(Recs.begin(), Recs.end(), [](const tRec& a, const tRec& b) { return a.D < b.D; });
+    if (!Host.GoOn(Recs.size())) return Aborted();
     const int NR = isize(Recs);
     const double Step = NR / 20.0;
     auto Window = [&](int w, int& Lo, int& Hi) {
@@ -269,6 +277,7 @@ void tSamRun::FudgeFactor() {
     for (int w = 1; w <= 19; ++w) {
         int Lo, Hi;
         Window(w, Lo, Hi);
+        if (!Host.GoOn(ix(std::max(Hi - Lo, 0)) + 1)) return Aborted();
         for (int j = std::max(Lo, 1); j <= Hi; ++j) {
             double Q;
             if (Candidate(at(Recs, j - 1), Q)) All.push_back(Q);
@@ -280,6 +289,7 @@ void tSamRun::FudgeFactor() {
     for (int w = 1; w <= 18; ++w) {
         int Lo, Hi;
         Window(w, Lo, Hi);
+        if (!Host.GoOn(ix(std::max(Hi - Lo, 0)) + 1)) return Aborted();
         double SS = 0;
         int m = 0;
         for (int j = std::max(Lo, 1); j <= Hi; ++j) {
@@ -302,6 +312,7 @@ void tSamRun::FudgeFactor() {
         Host.LogLine("   No window of the permutation statistics qualifies for the fudge factor: S0 = 0.");
     }
     Host.LogLine("S0=" + FormatCellFixed(Res.S0, 10, 3));
+    return tStatus::Done();
 }
 
 void tSamRun::RelativeDifferences() {
@@ -313,15 +324,13 @@ void tSamRun::RelativeDifferences() {
 
 // Expected statistics with the fudge factor; each permutation's sorted d
 // is kept for the false discovery counts.
-void tSamRun::ExpectedStatistics() {
+tStatus tSamRun::ExpectedStatistics() {
     DB.assign(ix(B) * ix(n), 0);
     Res.Expected.assign(ix(n), 0);
     Host.SetProgress(1, 0);
     for (int b = 0; b < B; ++b) {
-        if ((b + 1) % 10 == 0) {
-            Host.SetProgress(1, Compute_RoundToInt((b + 1) * 1000.0 / B));
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if ((b + 1) % 10 == 0) Host.SetProgress(1, Compute_RoundToInt((b + 1) * 1000.0 / B));
+        if (!Host.GoOn(ix(n))) return Aborted();
         double* D = &DB[ix(b) * ix(n)];
         for (int k = 0; k < n; ++k) {
             const double S = Sb[ix(b) * ix(n) + ix(k)];
@@ -332,11 +341,12 @@ void tSamRun::ExpectedStatistics() {
         for (int k = 0; k < n; ++k) at(Res.Expected, k) += D[k];
     }
     for (double& E : Res.Expected) E /= B;
+    return tStatus::Done();
 }
 
 // The rising thresholds Delta: the significant rows and their false
 // discovery estimates, until no row is significant.
-void tSamRun::DeltaTable(const std::vector<double>& Observed) {
+tStatus tSamRun::DeltaTable(const std::vector<double>& Observed) {
     // Zero crossing of the expected statistics (1-based k).
     auto o = [&](int k) { return at(Observed, k - 1); };
     auto E = [&](int k) { return at(Res.Expected, k - 1); };
@@ -349,10 +359,8 @@ void tSamRun::DeltaTable(const std::vector<double>& Observed) {
     std::vector<double> FP(ix(B)), FN(ix(B)), TT(ix(B));
     auto Pct = [](double Median, int Den) { return Den == 0 ? 100.0 : 100.0 * Median / Den; };
     for (int j = 0; j <= 1000; ++j) {
-        if (j % 10 == 0) {
-            Host.SetProgress(1, j);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (j % 10 == 0) Host.SetProgress(1, j);
+        if (!Host.GoOn(ix(B) + 1)) return Aborted();
         tSamDelta L;
         L.Delta = j * 0.01;
         int Up = 0;
@@ -395,6 +403,7 @@ void tSamRun::DeltaTable(const std::vector<double>& Observed) {
         Res.Sweep.push_back(L);
         if (L.Positive == 0 && L.Negative == 0) break;
     }
+    return tStatus::Done();
 }
 
 // A copy of V, sorted ascending (as the plots and the delta table read the
@@ -424,9 +433,9 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     tSamRun Run(Host, Res, std::max(Permutations, 1));
     Host.SetProgressMax(1, 7);
     Host.SetProgress(1, 1);
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
+    if (!Host.GoOn()) return Aborted();
 
-    Run.LoadValues(Table, HeaderLines);
+    if (tStatus S = Run.LoadValues(Table, HeaderLines); !S) return S;
 
     if (tStatus S = Run.ReadGroups(Line); !S) return S;
     Run.BuildPermutations();
@@ -436,20 +445,19 @@ tStatus Compute_SAM(const TStringList& Table, const std::string& /*FileName*/, c
     std::vector<double> Observed = SortedAscending(Res.D0);
     HandOverSamPlot(HandOver, Res.Expected0, Observed);
     Host.SetProgress(1, 5);
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
+    if (!Host.GoOn()) return Aborted();
 
-    Run.FudgeFactor();
+    if (tStatus S = Run.FudgeFactor(); !S) return S;
     Run.RelativeDifferences();
 
-    Run.ExpectedStatistics();
+    if (tStatus S = Run.ExpectedStatistics(); !S) return S;
     Observed = SortedAscending(Res.D);
     HandOverSamPlot(HandOver, Res.Expected, Observed);
     Host.SetProgress(1, 6);
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
+    if (!Host.GoOn()) return Aborted();
 
-    Run.DeltaTable(Observed);
+    if (tStatus S = Run.DeltaTable(Observed); !S) return S;
     Host.SetProgress(1, 0);
-    (void)Host.GoOn();  // LW-STOP-UNHANDLED
     return tStatus::Done();
 }
 

@@ -62,6 +62,8 @@ tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLine
         return S;
     }
     const bool Two = !PairDivider.empty() || Form == 1;
+    // A stop leaves the table half rebuilt: the run writes nothing for it.
+    const tStatus Stopped(tStatusCode::Aborted, "Tagged text to columns aborted.");
     Host.SetProgress(1, 0);
     Host.SetProgressMax(1, Count / 100);
 
@@ -71,10 +73,8 @@ tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLine
     std::vector<std::pair<std::string, std::string>> Pairs;
     const int First = std::max(HeaderLines, 1);
     for (int i = First; i < Count; ++i) {
-        if (i % 100 == 0) {
-            Host.SetProgress(1, i / 100);
-            if (!Host.GoOn()) return {tStatusCode::Aborted, "Tagged text to columns aborted."};
-        }
+        if (i % 100 == 0) Host.SetProgress(1, i / 100);
+        if (!Host.GoOn()) return Stopped;
         const std::string& L = Table[i];
         if (L.empty()) continue;
         SplitLineAt(L, Fields, "\t");
@@ -95,10 +95,8 @@ tStatus Compute_TaggedTextToColumns(TStringList& Table, int Form, int HeaderLine
 
     std::vector<std::string> Values(Names.size());
     for (int i = First; i < Count; ++i) {
-        if (i % 100 == 0) {
-            Host.SetProgress(1, i / 100);
-            (void)Host.GoOn();  // LW-STOP-UNHANDLED
-        }
+        if (i % 100 == 0) Host.SetProgress(1, i / 100);
+        if (!Host.GoOn()) return Stopped;
         std::string& L = Table.Lines()[ix(i)];
         if (L.empty()) continue;
         SplitLineAt(L, Fields, "\t");

@@ -32,14 +32,38 @@ constexpr const char* LinewiseQuestion =
     "No link column defined!\nFix file will simply be inserted linewise\ninto variable files.\n\nDo you want to "
     "continue ?";
 
+// The text cut into lines as TStringList::SetText cuts it, the host's GoOn
+// asked before each line; false when it said stop (Lines then empty).
+bool SplitLines(std::string_view Text, TStringList& Lines, tEngineHost& Host) {
+    Lines.Clear();
+    std::vector<std::string>& lines = Lines.Lines();
+    for (std::size_t i = 0; i < Text.size();) {
+        if (!Host.GoOn()) {
+            Lines.Clear();
+            return false;
+        }
+        const std::size_t j = Text.find('\n', i);
+        if (j == std::string_view::npos) {
+            lines.emplace_back(Text.substr(i));
+            break;
+        }
+        std::size_t e = j;
+        if (e > i && Text[e - 1] == '\r') --e;
+        lines.emplace_back(Text.substr(i, e - i));
+        i = j + 1;
+    }
+    return true;
+}
+
 // Reads a whole table into Lines; ReadError, its text naming the file, when
-// it cannot be read.
-tStatus LoadTable(const std::string& FileName, TStringList& Lines) {
+// it cannot be read; Aborted when the host's GoOn said stop on the way.
+tStatus LoadTable(const std::string& FileName, TStringList& Lines, tEngineHost& Host) {
     errno = 0;
     std::string data;
     try {
         if (!FileName.empty() && ReadFileBytes(FileName, data)) {
-            Lines.SetText(data);
+            if (!SplitLines(data, Lines, Host))
+                return tStatus(tStatusCode::Aborted, "aborted at \"" + FileName + "\"; nothing written");
             return tStatus::Done();
         }
     } catch (const std::bad_alloc&) {
@@ -212,9 +236,13 @@ bool TMergePage::MergeFile(const std::string& FN, TStringList& L1, TStringList& 
     return true;
 }
 
+void TMergePage::ReportStopped(const std::string& Text) { Form.ReportStopped("Merge tables: " + Text); }
+
 bool TMergePage::PutResult(const std::string& FN, AtomicFileWriter& writer, bool complete) {
-    if (!complete && lw::AbortRequested()) {
-        ReportFile("aborted at \"" + FN + "\"; nothing written for it");
+    if (!complete && Form.Stopped()) {
+        // A stop is no failure of the file: no box, the earlier file stays.
+        writer.Abandon();
+        ReportStopped("aborted at \"" + FN + "\"; nothing written for it");
         return false;
     }
     // The result is put in place only while the source is still the file that was read.
@@ -236,6 +264,7 @@ void TMergePage::Merge_AllInOne(TStringList& AIO, TStringList& L1, TStringList& 
     s.EmptyLines = EmptyLines;
     StartLineProgress(L2.Count());
     Matches = MergeAllInOneLines(AIO.Lines(), L1.Lines(), L2.Lines(), aMLT, Link2, Merge_CB_Reverse.Checked, s, Form);
+    if (Form.Stopped()) ReportStopped("aborted; the combined table was not written");
 }
 
 bool TMergePage::CopyFile(const std::string& FN, TStringList& L1, TStringList& L2, int Mode) {
@@ -273,8 +302,11 @@ void TMergePage::LinewiseJoin() {
     const std::int64_t start = GetTickCount();
     reference_.Clear();
     reference_.Note(Edit_SourceFile.Text, &Form);
-    if (const tStatus loaded = LoadTable(Edit_SourceFile.Text, fixed); !loaded) {
-        ReportFile(loaded.Text);
+    if (const tStatus loaded = LoadTable(Edit_SourceFile.Text, fixed, Form); !loaded) {
+        if (loaded == tStatusCode::Aborted)
+            ReportStopped(loaded.Text);
+        else
+            ReportFile(loaded.Text);
         return;
     }
     ReportUnpairedQuotes(Edit_SourceFile.Text, CountUnpairedQuoteLines(fixed.Lines()), Form);
@@ -283,12 +315,15 @@ void TMergePage::LinewiseJoin() {
         source_.Clear();
         source_.Add(reference_);
         source_.Note(files[i], &Form);
-        if (const tStatus loaded = LoadTable(files[i], variable); !loaded) {
-            ReportFile(loaded.Text);
+        if (const tStatus loaded = LoadTable(files[i], variable, Form); !loaded) {
+            if (loaded == tStatusCode::Aborted)
+                ReportStopped(loaded.Text);
+            else
+                ReportFile(loaded.Text);
             return;
         }
         const std::string out = Merge_CB_ReplaceFiles.Checked ? files[i] : files[i] + "_mrg";
-        if (!CopyFile(out, fixed, variable, RadioGroup1.ItemIndex) && lw::AbortRequested()) return;
+        if (!CopyFile(out, fixed, variable, RadioGroup1.ItemIndex) && Form.Stopped()) return;
     }
     Form.ProgressBar1.Position = 0;
     Form.ProgressBar3.Position = 0;
@@ -323,9 +358,9 @@ void TMergePage::SayLinkBeyond(int Link, int Widest, const std::string& File) {
 
 tMergeLT TMergePage::SortedKeys(TStringList& Table, int Link, int& Fields) {
     tMergeLT keys;
-    Fields = MergeKeys_Build(Table.Lines(), Link, keys);
+    Fields = MergeKeys_Build(Table.Lines(), Link, keys, &Form);
     int counter = 0;
-    MergeKeys_Sort(keys, 0, isize(keys) - 1, counter, Form);
+    if (Form.Stopped() || !MergeKeys_Sort(keys, 0, isize(keys) - 1, counter, Form)) keys.clear();
     return keys;
 }
 
@@ -341,6 +376,11 @@ bool TMergePage::ScreenFixedKeys(const TMergeKeyTable& FixedKeys, bool Partial) 
     Form.ProgressBar2.Max = 100;
     std::vector<std::string> lines;
     const int found = MergeKeys_Screen(FixedKeys.Entries(), Partial, lines, Form);
+    if (Form.Stopped()) {
+        Form.ProgressBar2.Position = 0;
+        ReportStopped("aborted while screening the fixed file; nothing written");
+        return false;
+    }
     for (const auto& line : lines) Form.LogLine(line);
     Form.ProgressBar2.Position = 0;
     Form.LogLine("     " + std::to_string(found) + " multiple keys found.");
@@ -365,9 +405,13 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         const tMergeFileResult r =
             MergeFile_Streamed(Name, out, fixed, Run.FixedKeys, VarLink, Run.FixedFields, settings, Form, options);
         ReportUnpairedQuotes(Name, r.UnpairedQuotes, Form);
-        if (r.Status == tStatusCode::ReadError || r.Status == tStatusCode::Aborted) {
-            ReportFile(r.Status.Text);
+        if (r.Status == tStatusCode::Aborted) {
+            ReportStopped(r.Status.Text);
             return tFileStep::Stop;  // results already written stay
+        }
+        if (r.Status == tStatusCode::ReadError) {
+            ReportFile(r.Status.Text);
+            return tFileStep::Stop;
         }
         if (!r.Status) {
             ReportFile(r.Status.Text);
@@ -380,8 +424,11 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
     source_.Clear();
     source_.Add(reference_);
     source_.Note(Name, &Form);
-    if (const tStatus loaded = LoadTable(Name, Run.Variable); !loaded) {
-        ReportFile(loaded.Text);
+    if (const tStatus loaded = LoadTable(Name, Run.Variable, Form); !loaded) {
+        if (loaded == tStatusCode::Aborted)
+            ReportStopped(loaded.Text);
+        else
+            ReportFile(loaded.Text);
         return tFileStep::Stop;
     }
     ReportUnpairedQuotes(Name, CountUnpairedQuoteLines(Run.Variable.Lines()), Form);
@@ -396,6 +443,10 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
         Form.SetStatusText("1. Sorting Data file");
         variableKeys = TMergeKeyTable(SortedKeys(Run.Variable, VarLink, fields));
         Form.ProgressBar2.Position = 0;
+        if (Form.Stopped()) {
+            ReportStopped("aborted at \"" + Name + "\"; nothing written for it");
+            return tFileStep::Stop;
+        }
     }
     Form.SetStatusText("2. Merging data");
     TStringList& lookup = Run.Reverse ? Run.Variable : *Run.Fixed;
@@ -438,7 +489,11 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     reference_.Note(fixedName, &Form);
     tMergeRun run;
     TStringList& fixed = *run.Fixed;
-    if (!LoadTable(fixedName, fixed) || fixed.Count() == 0) {
+    if (const tStatus loaded = LoadTable(fixedName, fixed, Form); loaded == tStatusCode::Aborted) {
+        // A stop while the reference is read ends the run: nothing is asked.
+        ReportStopped(loaded.Text);
+        return;
+    } else if (!loaded || fixed.Count() == 0) {
         Warn("File " + fixedName + "\nempty or could not be opened.", "Fennmarker");
         return;
     }
@@ -455,8 +510,14 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     Form.SetProgressMax(2, fixed.Count() / 100);
     Form.SetProgress(2, 0);
     run.FixedKeys = TMergeKeyTable(SortedKeys(fixed, FixLink, run.FixedFields));
-    SayLinkBeyond(FixLink, run.FixedFields, fixedName);
     Form.ProgressBar2.Position = 0;
+    if (Form.Stopped()) {
+        // A stop while the reference is sorted: the run ends before the
+        // screening question.
+        ReportStopped("aborted while sorting \"" + fixedName + "\"; nothing written");
+        return;
+    }
+    SayLinkBeyond(FixLink, run.FixedFields, fixedName);
 
     // 7, 8.
     Form.ProgressBar1.Position = 0;
@@ -476,7 +537,7 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
         Form.ProgressBar3.Position = i + 1;
         int matches = 0;
         const tFileStep step = MergeOneFile(files[i], run, matches);
-        if (step == tFileStep::Stop || lw::AbortRequested()) return;
+        if (step == tFileStep::Stop || Form.Stopped()) return;
         if (step == tFileStep::Merged) total += matches;
     }
 

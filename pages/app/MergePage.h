@@ -111,6 +111,8 @@ private:
     TSourceGuard reference_;  // the fixed (reference) file as it was read
     // Reports a file that could not be read or written (box unless Silent, Log page).
     void ReportFile(const std::string& Text);
+    // Reports a run that a stop ended (Log page and status, no box).
+    void ReportStopped(const std::string& Text);
     // Puts the result written to writer in place as FN once the writing is
     // complete and the source is still the file that was read; reports an
     // abort or a failure (false).

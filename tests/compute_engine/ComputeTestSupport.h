@@ -78,6 +78,7 @@ public:
     std::vector<std::pair<int, int>> Progress;  // (bar, position)
     int MessageLoops = 0;
     bool Abort = false;
+    int StopAtLoop = 0;  // > 0: a stop is asked from this GoOn call on
     RecordingHost() { LetEventsThroughAtEveryCall(); }
     void LogLine(const std::string& Line) override { Log.push_back(Line); }
     void ReportFailure(const std::string& Text) override {
@@ -96,7 +97,7 @@ public:
 
 protected:
     void LetEventsThrough() override { ++MessageLoops; }
-    bool StopAsked() override { return Abort; }
+    bool StopAsked() override { return Abort || (StopAtLoop > 0 && MessageLoops >= StopAtLoop); }
     int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
         int Result = lw::DefaultBoxAnswer(Flags);
         if (!Answers.empty()) {

@@ -347,14 +347,15 @@ TEST(ComputeLine, PerLineImputation) {
     EXPECT_EQ(RunTable(G, {"n|a", "h|", "x|"}, 2), (std::vector<std::string>{"n|a", "h|", "x|1.000"}));
 }
 
-TEST(ComputeLine, ProgressAndAbortEveryThousandLines) {
+TEST(ComputeLine, ProgressEveryThousandLinesAndAStopAtEveryLine) {
     RecordingHost Host;
-    Host.Abort = true;
+    // Stopped at the line after the first thousand: bar 1 moved once.
+    Host.StopAtLoop = 1001;
     const tFilter F = MakeFilter({{"Add constant (Col1 + P1", 0, {"1"}, {"1"}}});
     TStringList L;
     for (int i = 0; i < 2500; ++i) L.Add("1");
     tComputeRunState State;
     EXPECT_EQ(Compute_Single_File(L, "t", F, State, Host).Code, tStatusCode::Aborted);
-    EXPECT_EQ(Host.MessageLoops, 1);
+    EXPECT_EQ(Host.MessageLoops, 1001);
     EXPECT_EQ(Host.Progress.back(), std::make_pair(1, 100));
 }

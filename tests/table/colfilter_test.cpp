@@ -195,7 +195,7 @@ TEST(ColFilterEngine, MatchAllCountsAndGrowsPastTheOldLimit) {
     EXPECT_EQ(H.Max[1], 25000);
     EXPECT_EQ(H.Moves[1], 251);  // the start and every 1,000th data line
     EXPECT_EQ(H.Position[1], 25000);
-    EXPECT_EQ(H.Pumps, 250);
+    EXPECT_EQ(H.Pumps, 250000);  // every data line asks GoOn
     EXPECT_GE(Data.size(), 250001u);
 }
 
@@ -407,9 +407,10 @@ TEST_F(FilterRunner, AbortStopsTheRunAndLeavesNoPartialResult) {
     const std::string A = File("a.txt", Big);
     const std::string B = File("b.txt", "h\nr\t1\n");
     ASSERT_TRUE(WriteFileAtomic(A + "-rowfilter", "earlier result\r\n"));
-    // Esc arrives while the first file is being read.
+    // Esc arrives while the first file is being read: once the status has
+    // shown its first 100,000 lines.
     Host.OnPump = [&] {
-        if (Host.Pumps == 2) Host.Abort = true;
+        if (!Status.empty() && Status.back() == "100000, 100000") Host.Abort = true;
     };
     EXPECT_EQ(RunRow(RowSetup(2, 2, {"-1"}), {}), tStatusCode::Aborted);
     EXPECT_EQ(lwtest::TempDir::Read(A + "-rowfilter"), "earlier result\r\n");

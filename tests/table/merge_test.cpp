@@ -77,9 +77,9 @@ TEST(MergeKeys, SortedAndEqualInputsStayFast) {
     lwtest::RecordingHost host;
     MergeKeys_Sort(sorted, 0, n - 1, counter, host);
     for (int i = 0; i < n; ++i) ASSERT_EQ(sorted[i].ID, i);
-    // Every hundredth partition moves bar 2 and lets the windows repaint.
+    // Every hundredth partition moves bar 2; every partition asks GoOn.
     EXPECT_EQ(host.Position[2], counter / 100);
-    EXPECT_EQ(host.Pumps, counter / 100);
+    EXPECT_EQ(host.Pumps, counter);
     MergeKeys_Sort(equal, 0, n - 1, counter, host);
     for (const auto& e : equal) ASSERT_EQ(e.Name, "same");
 }
@@ -151,7 +151,7 @@ TEST(MergeJoin, TheAbortFlagStopsTheJoinAndItsStreamedFile) {
     MergeTableLines(
         lookup, walked, keys, 1, 2, tMergeSettings{}, [&](std::string_view) { return ++written > 0; }, complete, host);
     EXPECT_FALSE(complete);
-    EXPECT_EQ(written, 29);  // lines 10 and 20 went on, line 30 stopped
+    EXPECT_EQ(written, 2);  // lines 1 and 2 went on, line 3 stopped
 
     // Streamed from disk: Aborted, nothing under the result name, no temporary file.
     const std::string folder = ::testing::TempDir() + "lw_merge_abort/";

@@ -349,9 +349,8 @@ TEST_F(RowFilterStream, CheckpointStopsAndKeepsTheOldResult) {
     lwtest::RecordingHost Host;
     Host.Abort = true;
     const auto R = RowFilter_StreamFile(E, In, Out, 0, false, 0, Host);
-    // After 100,000 lines: lines counted and written in the status, the
-    // windows repaint, the abort question.
-    EXPECT_EQ(Host.Status, (Strings{"100000, 100000"}));
+    // The first chunk's poll stops it: no line was taken, none is shown.
+    EXPECT_EQ(Host.Status, (Strings{}));
     EXPECT_EQ(Host.Pumps, 1);
     EXPECT_EQ(Host.AbortQueries, 1);
     EXPECT_EQ(R.Status.Code, tStatusCode::Aborted);
@@ -374,8 +373,8 @@ TEST(RowFilterEvaluate, SelectionsOfATableInMemory) {
     EXPECT_EQ(Sel, (std::vector<char>{0, 1, 0, 1, 0}));
 }
 
-// Every 1,000th evaluated line moves bar 1 to its index div 10 and lets the
-// windows repaint.
+// Every 1,000th evaluated line moves bar 1 to its index div 10; every line
+// asks GoOn.
 TEST(RowFilterEvaluate, ProgressOfALargeTable) {
     TStringList L;
     L.Add("head");
@@ -389,7 +388,7 @@ TEST(RowFilterEvaluate, ProgressOfALargeTable) {
     EXPECT_EQ(Lines, 2500);
     EXPECT_EQ(Host.Moves[1], 2);
     EXPECT_EQ(Host.Position[1], 200);  // data line 2,000 is line index 2,000 + 1 header
-    EXPECT_EQ(Host.Pumps, 2);
+    EXPECT_EQ(Host.Pumps, 2500);
 }
 
 }  // namespace

@@ -170,8 +170,9 @@ TEST(RowFilterWorkers, LongHeadersBeforeChunkedData) {
 }
 
 // 250,000 short lines: the status at every 100,000th line counts exactly
-// the lines written up to it, wherever the chunks end; a stop at the second
-// leaves the earlier result and no temporary file.
+// the lines written up to it, wherever the chunks end; a stop at the first
+// poll after the first of them leaves the earlier result and no temporary
+// file.
 TEST(RowFilterWorkers, CheckpointsAndStopInsideChunks) {
     lwtest::TempDir dir;
     std::string table = "n\n";
@@ -188,16 +189,17 @@ TEST(RowFilterWorkers, CheckpointsAndStopInsideChunks) {
         const tRowFilterFileResult r = RowFilter_StreamFile(e, in, out, 1, false, 0, host, w);
         ASSERT_TRUE(r.Status) << r.Status.Text;
         EXPECT_EQ(host.Status, x.Status);
-        EXPECT_EQ(host.Pumps, 2);
-        EXPECT_EQ(host.AbortQueries, 2);
+        // The header line and every chunk ask GoOn.
+        EXPECT_GE(host.AbortQueries, 2);
+        EXPECT_EQ(host.Pumps, host.AbortQueries);
         EXPECT_EQ(lwtest::TempDir::Read(out), x.Text);
     }
     ASSERT_TRUE(WriteFileAtomic(out, "old result\r\n"));
     lwtest::RecordingHost host;
-    host.AbortAnswer = [&] { return host.AbortQueries == 2; };
+    host.AbortAnswer = [&] { return host.Status.size() == 1; };
     const tRowFilterFileResult r = RowFilter_StreamFile(e, in, out, 1, false, 0, host, {3, 4096});
     EXPECT_EQ(r.Status.Code, tStatusCode::Aborted);
-    EXPECT_EQ(host.Status, x.Status);
+    EXPECT_EQ(host.Status, (std::vector<std::string>{x.Status.front()}));
     EXPECT_EQ(lwtest::TempDir::Read(out), "old result\r\n");
     EXPECT_EQ(dir.EntryCount(), 2u);
 }

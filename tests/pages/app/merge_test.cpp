@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -394,32 +397,49 @@ TEST_F(MergePageTest, ChoosingLinkColumns) {
 // Two writers: with Replace, a reverse-mapped result held in memory does not
 // replace a source that another writer replaced after it was read.
 TEST_F(MergePageTest, ReverseReplaceLeavesASourceAnotherWriterReplaced) {
-    // Large enough that the run lets messages through while it joins.
     std::string fixedText = "ID,N", aText = "K,V";
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 30; ++i) {
         fixedText += "|k" + std::to_string(i) + "," + std::to_string(i);
         aText += "|k" + std::to_string(i) + ",v";
     }
+    // A line with an unpaired quote: the run says so on the Log as soon as
+    // it has read the variable table, before it sorts its keys and joins.
+    aText += "|x,\"v";
     const std::string fixed = Put("fix.txt", fixedText);
     const std::string a = Put("a.txt", aText);
     TForm1 f(nullptr);
     TMergePage& m = Page(f, fixed, {a}, 1, 1, MergeAppendAtEnd);
     m.Merge_CB_Reverse.Checked = true;
     m.Merge_CB_ReplaceFiles.Checked = true;
-    // The other writer acts once the run holds the variable table (it sorts
-    // its keys or joins).
-    std::function<void()> other;
-    other = [&] {
-        const std::string& status = f.StatusBar1.Panels[4].Text;
-        if (status == "1. Sorting Data file" || status == "2. Merging data") {
-            WriteText(a + ".other", "other writer\r\n");
-            std::filesystem::rename(a + ".other", a);
-        } else {
-            PostCallback(other);
+    // The other writer acts at that Log line (which also goes to standard
+    // error): mid-run by construction.
+    class TLineHook : public std::streambuf {
+    public:
+        std::function<void(const std::string&)> OnLine;
+    protected:
+        int overflow(int c) override {
+            if (c == '\n') {
+                if (OnLine) OnLine(line_);
+                line_.clear();
+            } else if (c != EOF) {
+                line_ += static_cast<char>(c);
+            }
+            return c == EOF ? 0 : c;
         }
+    private:
+        std::string line_;
+    } hook;
+    bool replaced = false;
+    hook.OnLine = [&](const std::string& line) {
+        if (replaced || line.find("File \"" + a + "\"") != 0) return;
+        WriteText(a + ".other", "other writer\r\n");
+        std::filesystem::rename(a + ".other", a);
+        replaced = true;
     };
-    PostCallback(other);
+    std::streambuf* const saved = std::cerr.rdbuf(&hook);
     m.Button_RebuildClick(nullptr);
+    std::cerr.rdbuf(saved);
+    ASSERT_TRUE(replaced);
     EXPECT_EQ(ReadText(a), "other writer\r\n");
     // The failure says once where the new result went.
     const std::string kept = "the new result is kept as";

@@ -418,8 +418,9 @@ TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
         WriteText(Work() + "/big.txt_mrg", "earlier result\r\n");
         std::filesystem::remove(Watch() + "/lw-srv-done_job.txt");
         WriteText(job, script);
-        // The screening question comes just before the files are joined: its
-        // answer queues the stop for the first events the join lets through.
+        // The screening question comes just before the files are joined: the
+        // stop comes through the events while it is open (as a box lets them
+        // through), so that the join's first poll sees it.
         SetAnswerer([this, close](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
             if (r.Text.find("multiple keywords") == std::string::npos) return std::nullopt;
             PostCallback([this, close] {
@@ -428,6 +429,7 @@ TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
                 else
                     lw::RequestAbort();
             });
+            ProcessMessages();
             return TBoxAnswer::Button(IDNO);
         });
         Start();
@@ -451,7 +453,9 @@ TEST_F(ServerTest, AJobStoppedInItsMergeKeepsItsNameAndTheEarlierResult) {
 
     SetAbortHandler(nullptr);
 
-    // The next start runs it whole.
+    // The next start runs it whole (a new session: the close's stop is over).
+    lw::SetRunsClosing(false);
+    lw::ResetAbortForTest();
     Application.MainForm = nullptr;
     form_.reset();
     Application.ResetForTest();
