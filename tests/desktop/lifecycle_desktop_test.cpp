@@ -381,8 +381,11 @@ protected:
             if (Row.Start == TStart::Step) {
                 ClickAt(main, tabX, tabY);
                 EXPECT_TRUE(x_.CaughtUp());
-                // Step runs one line a click, up to the execute.
+                // Step runs the line picked in the script's grid: each
+                // line in turn, up to the execute.
                 for (std::size_t i = 0; i < Row.Lines.size(); ++i) {
+                    ClickAt(main, 300, 86 + 24 * static_cast<int>(i));
+                    EXPECT_TRUE(x_.CaughtUp());
                     ClickAt(main, -155, -119);
                     EXPECT_TRUE(x_.CaughtUp());
                 }
