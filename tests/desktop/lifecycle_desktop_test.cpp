@@ -1,22 +1,39 @@
-// Ending the program while work goes on, as a user on a desktop does it
-// (Xvfb and openbox): the program itself runs a script whose Compute step (a
-// 1000-permutation ANOVA) lasts; the window manager's close of the main
-// window, a click on its Close button or SIGTERM, each during the run,
-// stops the run as Esc does and ends the program within seconds: the
-// source unchanged, the earlier result kept, no temporary file, the
-// settings written, no sanitizer report.
+// Ending the program while a run goes on, as a user on a desktop does it
+// (Xvfb and openbox), for every run the program has: one row per name a run
+// is started under (tRunStart, tWindowRun), so that a run added to the
+// program without a row here fails the table's own check.
+//
+// Each row starts the program itself on small fixture files and holds the
+// run at a poll once its result has begun (LEDGERWICK_TEST_HOLD; at its
+// first poll for a run that writes no file): mid-run by construction,
+// whatever the machine's speed. Then, for each way of ending it (the Close
+// button of the window that runs it, the window manager's close of that
+// window, SIGTERM, and SIGTERM headless), the test lets the run go on and
+// expects: the window, and with the main window the program, ends within
+// 2 s; the earlier result is there byte for byte and the sources are as they
+// were; no temporary is left; no box holds the process; a signal ends it
+// with status 1; no sanitizer report.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +47,524 @@ namespace lwtest {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kMainTitle = "Brindlecore - Ledgerwick";
+constexpr const char* kStopping = "Brindlecore - Ledgerwick - Stopping ...";
+
+// How a row's run is started in the program.
+enum class TStart {
+    Script,   // the script job.lw_bat, from the command line (/macro.load /macro.run)
+    Step,     // the script loaded from the command line, its lines stepped by the Script page's Step button
+    Console,  // a command typed into the Log page's console
+    Update,   // Help > Update Ledgerwick, against a server that takes the connection and never answers
+    None,     // no way of starting it from outside the program yet
+};
+
+struct TRow {
+    const char* Name;  // as the run is started (a name made of a prefix and a value: the prefix and a value)
+    TStart Start;
+    // The name the hold reports: the run that polls (the innermost one).
+    const char* Held;
+    std::vector<std::string> Lines;    // the script's lines, or the console's command
+    std::vector<std::string> Results;  // the files the run writes: each has an earlier result
+    bool AtPoll = false;               // the run writes no file: it is held at its first poll
+    std::string Missing;               // TStart::None: what starting it needs
+    bool Headless() const { return Start == TStart::Script; }
+};
+
+void PrintTo(const TRow& R, std::ostream* Os) { *Os << R.Name; }
+
+TRow Row(const char* Name, TStart Start, const char* Held, std::vector<std::string> Lines,
+         std::vector<std::string> Results, bool AtPoll = false) {
+    return TRow{Name, Start, Held, std::move(Lines), std::move(Results), AtPoll, ""};
+}
+
+TRow Undriven(const char* Name, std::string Missing) {
+    return TRow{Name, TStart::None, "", {}, {}, false, std::move(Missing)};
+}
+
+// The example job's results, one folder's worth: array_01 .. array_03.
+std::vector<std::string> Three(const std::string& Suffix) {
+    return {"array_01.txt" + Suffix, "array_02.txt" + Suffix, "array_03.txt" + Suffix};
+}
+
+const std::vector<std::string> kMerge = {"silent",          "file.addall=array_*.txt", "merge.fixfile=annotation.txt",
+                                         "merge.fixlink=1", "merge.varlink=1",         "merge.execute"};
+
+std::vector<TRow> Rows() {
+    const std::string v = "Viewer runs are started by clicks in a viewer that this table cannot place yet: ";
+    std::vector<std::string> scriptRun = kMerge;
+    for (const char* l : {"file.clear", "file.addall=array_*.txt_mrg", "rearrangecolumns.load=columns.LW_SCF",
+                          "rearrangecolumns.execute"})
+        scriptRun.push_back(l);
+    std::vector<std::string> scriptRunResults = Three("_mrg");
+    for (const std::string& r : Three("_mrg_new")) scriptRunResults.push_back(r);
+    return {
+        Row("Merge tables", TStart::Script, "Merge tables", kMerge, Three("_mrg")),
+        Row("Rearrange columns", TStart::Script, "Rearrange columns",
+            {"silent", "file.addall=array_*.txt_mrg", "rearrangecolumns.load=columns.LW_SCF",
+             "rearrangecolumns.execute"},
+            Three("_mrg_new")),
+        Row("Row filter", TStart::Script, "Row filter",
+            {"silent", "file.addall=array_*.txt_mrg_new", "rowfilter.load=unflagged.LW_RWF", "rowfilter.execute"},
+            Three("_mrg_new-rowfilter")),
+        Row("Column filter", TStart::Script, "Column filter",
+            {"silent", "file.addall=array_*.txt_mrg_new-rowfilter", "columnfilter.load=bright.LW_CLF",
+             "columnfilter.execute"},
+            Three("_mrg_new-rowfilter_colfilter")),
+        Row("Compute", TStart::Script, "Compute",
+            {"silent", "file.addall=array_*_colfilter", "compute.loadfilter=netlog2.LW_CPF", "compute.execute"},
+            Three("_mrg_new-rowfilter_colfilter_cpu")),
+        Row("Build Matrix", TStart::Script, "Build Matrix",
+            {"silent", "file.addall=array_*.txt", "expressionmatrix.format=ascii",
+             "expressionmatrix.reporteridcolumn=1", "expressionmatrix.datacolumn1=2",
+             "expressionmatrix.targetfile=matrix.txt", "expressionmatrix.execute"},
+            {"matrix.txt"}, true),
+        Row("Column CPU", TStart::Script, "Column CPU",
+            {"silent", "file.addall=array_*_colfilter", "columncpu.target=x",
+             "columncpu.operation=Global variance normalisation", "columncpu.execute"},
+            Three("_mrg_new-rowfilter_colfilter_ccp")),
+        // The stop ends the script: its later lines do not run either.
+        Row("Script Run", TStart::Script, "Merge tables", scriptRun, scriptRunResults),
+        Row("Script Step", TStart::Step, "Merge tables", kMerge, Three("_mrg")),
+        Row("Console anova", TStart::Console, "Console anova", {"anova"}, {}),
+        Row("Console sam", TStart::Console, "Console sam", {"sam"}, {}),
+        Row("Update Ledgerwick", TStart::Update, "Update Ledgerwick", {}, {}, true),
+        Undriven("Splice files", "the Splice page's filter list and Go ! are set by clicks only (no script command)"),
+        Undriven("Generic functions",
+                 "the Generic Functions page is set and started by clicks only (no script command)"),
+        Undriven("SimChip", "the SimChip page's Go ! is a click only (no script command)"),
+        Undriven("SimChip permutator", "the SimChip page's Permutate is a click only (no script command)"),
+        Undriven("Watch folder job job.lw_bat", "the Server page's folders and Start server are set by clicks only"),
+        Undriven("Profile viewer import", v + "the profile viewer's Import"),
+        Undriven("Profile viewer reading p.txt", v + "the profile viewer's file open"),
+        Undriven("Profile viewer macro m.txt", v + "the profile viewer's macro run"),
+        Undriven("Transform data", v + "the profile viewer's Transform data"),
+        Undriven("Process series", v + "the profile viewer's Process series"),
+        Undriven("Segmentation", v + "the profile viewer's segmentation"),
+        Undriven("Line graph load", v + "the line graph's load"),
+        Undriven("MCA load", v + "the MCA viewer's load"),
+        Undriven("Dynamic data thresholding", v + "the scatter plot's menu"),
+        Undriven("Ratio thresholding", v + "the scatter plot's menu"),
+        Undriven("Normalisation", v + "the scatter plot's menu"),
+        Undriven("Scatter plot load", v + "the scatter plot's feature list load"),
+    };
+}
+
+// ---- the source tree's run names
+
+struct TRunName {
+    std::string Text;
+    bool Prefix = false;  // the name goes on with a value ("Console " + command)
+    std::string Where;    // file:line
+};
+
+// The string literals of a run's start arguments; one followed by "+" is a
+// prefix of the name.
+void TakeLiterals(const std::string& Args, const std::string& Where, std::vector<TRunName>& Out) {
+    static const std::regex literal(R"re("((?:[^"\\]|\\.)*)"\s*(\+)?)re");
+    for (std::sregex_iterator it(Args.begin(), Args.end(), literal), end; it != end; ++it)
+        Out.push_back({(*it)[1].str(), (*it)[2].matched, Where});
+}
+
+// Every name a run is started under in the program's sources (not the
+// tests): a tRunStart or tWindowRun made with arguments, and one that is a
+// member given its arguments in a constructor's initialiser list.
+std::vector<TRunName> RunNamesInSources() {
+    std::vector<TRunName> names;
+    const fs::path root(LW_SOURCE_DIR);
+    static const std::regex made(R"re(\b(?:tRunStart|tWindowRun)\s+(\w+)\s*\(([^;{]*)\))re");
+    static const std::regex member(R"re(\b(?:tRunStart|tWindowRun)\s+(\w+)\s*;)re");
+    for (const char* top :
+         {"engines", "pages", "profileviewer", "root", "services", "table", "toolkit", "viewers", "numeric"}) {
+        if (!fs::exists(root / top)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::ifstream in(e.path());
+            std::vector<std::string> lines;
+            std::string code;  // the file without its comments, lines kept
+            for (std::string l; std::getline(in, l);) {
+                const std::size_t c = l.find("//");
+                lines.push_back(c == std::string::npos ? l : l.substr(0, c));
+                code += lines.back() + "\n";
+            }
+            const std::string rel = fs::relative(e.path(), root).string();
+            auto where = [&](std::size_t pos) {
+                return rel + ":" +
+                       std::to_string(1 + std::count(code.begin(), code.begin() + static_cast<long>(pos), '\n'));
+            };
+            for (std::sregex_iterator it(code.begin(), code.end(), made), end; it != end; ++it)
+                TakeLiterals((*it)[2].str(), where(static_cast<std::size_t>(it->position())), names);
+            for (std::sregex_iterator it(code.begin(), code.end(), member), end; it != end; ++it) {
+                const std::regex init("\\b" + (*it)[1].str() + R"re(\s*\(([^;{]*?)\)\s*[,{])re");
+                for (std::sregex_iterator i(code.begin(), code.end(), init); i != end; ++i)
+                    TakeLiterals((*i)[1].str(), where(static_cast<std::size_t>(i->position())), names);
+            }
+        }
+    }
+    return names;
+}
+
+// ---- the program
+
+// The exit status once the program has ended (-1: not ended normally).
+int Reap(pid_t Pid, bool& Ended) {
+    int st = 0;
+    Ended = waitpid(Pid, &st, WNOHANG) == Pid;
+    return Ended && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// Whether a SIGTERM sent to Pid is still waiting to be delivered.
+bool TermPending(pid_t Pid) {
+    std::ifstream in("/proc/" + std::to_string(Pid) + "/status");
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("SigPnd:", 0) != 0 && l.rfind("ShdPnd:", 0) != 0) continue;
+        const unsigned long long mask = std::stoull(l.substr(l.find(':') + 1), nullptr, 16);
+        if (mask & (1ull << (SIGTERM - 1))) return true;
+    }
+    return false;
+}
+
+// A server that takes the connection and never answers.
+struct TSilentServer {
+    int Fd = -1;
+    int Port = 0;
+    TSilentServer() {
+        Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(Fd, reinterpret_cast<sockaddr*>(&a), n) == 0 && ::listen(Fd, 8) == 0 &&
+            ::getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            Port = ntohs(a.sin_port);
+    }
+    ~TSilentServer() {
+        if (Fd >= 0) ::close(Fd);
+    }
+};
+
+enum class TWay { CloseButton, WindowManager, Signal, Headless };
+
+const char* WayName(TWay w) {
+    switch (w) {
+        case TWay::CloseButton: return "the Close button";
+        case TWay::WindowManager: return "the window manager's close";
+        case TWay::Signal: return "SIGTERM";
+        case TWay::Headless: return "SIGTERM headless";
+    }
+    return "";
+}
+
+// The example job's folder with every one of its results: the sources of the
+// rows' runs. Made once by the program itself.
+fs::path gTemplate;
+
+class EveryRun : public ::testing::TestWithParam<TRow> {
+protected:
+    static void SetUpTestSuite() {
+        std::random_device rd;
+        const fs::path t = fs::temp_directory_path() / ("lw-runs-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(t / "home");
+        fs::create_directories(t / "files");
+        for (const auto& e : fs::directory_iterator(fs::path(LW_SOURCE_DIR) / "examples"))
+            fs::copy_file(e.path(), t / "files" / e.path().filename());
+        const pid_t p = StartProgram({"--headless", "/macro.load=job.lw_bat", "/macro.run", "/close"},
+                                     (t / "files").string(), (t / "home").string(), (t / "stderr.txt").string());
+        if (WaitProgram(p, 120) == 0) gTemplate = t;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!gTemplate.empty()) fs::remove_all(gTemplate, ec);
+        gTemplate.clear();
+    }
+
+    void SetUp() override {
+        display_ = DesktopDisplay();
+        if (display_.empty() || !x_.Open(display_)) {
+            if (DesktopRequired()) FAIL() << "no X server on \"" << display_ << "\"";
+            GTEST_SKIP() << "no X display";
+        }
+        ASSERT_FALSE(gTemplate.empty()) << "the example job did not run";
+    }
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    void TearDown() override {
+        Kill();
+        std::error_code ec;
+        if (!root_.empty()) fs::remove_all(root_, ec);
+    }
+
+    // A fresh folder for one way of ending: the example files and results,
+    // each of the row's results replaced by an earlier one of its own.
+    void MakeFolder(const TRow& Row, TWay Way) {
+        std::error_code ec;
+        if (!root_.empty()) fs::remove_all(root_, ec);
+        root_ = gTemplate / ("row-" + std::to_string(++count_));
+        run_ = root_ / "files";
+        fs::create_directories(root_ / "home");
+        fs::create_directories(root_ / "hold");
+        fs::create_directories(root_ / "tmp");
+        fs::copy(gTemplate / "files", run_);
+        for (const std::string& r : Row.Results) WriteAll(run_ / r, "the earlier " + r + "\r\n");
+        std::string script = "[Ledgerwick_Script_V1.00]\r\nLines=" + std::to_string(Row.Lines.size()) + "\r\n";
+        for (std::size_t i = 0; i < Row.Lines.size(); ++i)
+            script += std::to_string(i + 1) + "=" + Row.Lines[i] + "\r\n";
+        WriteAll(run_ / "job.lw_bat", script);
+        // Only the pages a row needs are shown: the page a click goes to is
+        // the second tab, after Files.
+        std::string reg = "[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\Options]\r\n";
+        for (const char* page : {"TS_Mergetables", "TS_Rearrangecolumns", "TS_Rowfilter", "TS_Columnfilter",
+                                 "TS_Compute", "TS_Buildmatrix", "TS_Splicefiles", "TS_ColumnCPU", "TS_Preview",
+                                 "TS_Dataview", "TS_Server", "TS_Simchip", "TS_Genericfunctions", "TS_Edit"})
+            reg += std::string(page) + "=\"hide\"\r\n";
+        reg += std::string("TS_Script=\"") + (Row.Start == TStart::Step ? "view" : "hide") + "\"\r\n";
+        if (Row.Start == TStart::Update)
+            reg +=
+                "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\Help]\r\nUpdate "
+                "address=\"http://127.0.0.1:" +
+                std::to_string(server_.Port) + "/lw\"\r\n";
+        WriteAll(root_ / "home" / "registry.ini", reg);
+        before_ = FilesOf(run_);
+        (void)Way;
+    }
+
+    std::string Stderr() const { return ReadAll(root_ / "stderr.txt"); }
+    bool Ended() {
+        if (pid_ < 0) return true;
+        bool ended = false;
+        status_ = Reap(pid_, ended);
+        if (ended) pid_ = -1;
+        return ended || pid_ < 0;
+    }
+
+    // A point of the main window's client area, from its left/top (negative:
+    // from its right/bottom).
+    void ClickAt(XWin w, int dx, int dy) {
+        const TXRect c = x_.Client(w);
+        x_.Click(dx >= 0 ? c.X + dx : c.X + c.W + dx, dy >= 0 ? c.Y + dy : c.Y + c.H + dy);
+    }
+
+    // Starts the row's run; returns the main window (0 headless). Fails when
+    // the run was not held.
+    XWin Start(const TRow& Row, TWay Way) {
+        std::vector<std::string> env = {"LEDGERWICK_TEST_HOLD=" + (root_ / "hold").string(),
+                                        "TMPDIR=" + (root_ / "tmp").string()};
+        if (Row.AtPoll) env.push_back("LEDGERWICK_TEST_HOLD_AT=poll");
+        std::vector<std::string> args;
+        if (Row.Start == TStart::Script || Row.Start == TStart::Step) args.push_back("/macro.load=job.lw_bat");
+        if (Row.Start == TStart::Script) args.push_back("/macro.run");
+        if (Way == TWay::Headless) {
+            args.insert(args.begin(), "--headless");
+            args.push_back("/close");
+        } else {
+            env.push_back("DISPLAY=" + display_);
+            env.push_back("QT_QPA_PLATFORM=xcb");
+        }
+        pid_ = StartProgram(args, run_.string(), (root_ / "home").string(), (root_ / "stderr.txt").string(), env);
+        EXPECT_GT(pid_, 0);
+        XWin main = 0;
+        if (Way != TWay::Headless) {
+            x_.FollowProcess(static_cast<unsigned long>(pid_));
+            main = x_.WaitTitled(kMainTitle, 60000);
+            EXPECT_NE(main, 0u) << Stderr();
+            if (!main) return 0;
+            // The page a click goes to: the second tab, after Files.
+            const int tabX = 80, tabY = 38;
+            if (Row.Start == TStart::Step) {
+                ClickAt(main, tabX, tabY);
+                EXPECT_TRUE(x_.CaughtUp());
+                // Step runs the line picked in the script's grid: each
+                // line in turn, up to the execute.
+                for (std::size_t i = 0; i < Row.Lines.size(); ++i) {
+                    ClickAt(main, 300, 86 + 24 * static_cast<int>(i));
+                    EXPECT_TRUE(x_.CaughtUp());
+                    ClickAt(main, -155, -119);
+                    EXPECT_TRUE(x_.CaughtUp());
+                }
+            } else if (Row.Start == TStart::Console) {
+                ClickAt(main, tabX, tabY);  // the Log page
+                EXPECT_TRUE(x_.CaughtUp());
+                ClickAt(main, 200, 150);  // into the log
+                x_.Key("ctrl+End");
+                x_.Key("Return");
+                x_.Type(Row.Lines.at(0));
+                x_.Key("Return");
+            } else if (Row.Start == TStart::Update) {
+                const auto before = x_.Windows();
+                x_.Key("alt+h");
+                EXPECT_TRUE(x_.CaughtUp());
+                x_.Key("u");
+                const XWin question = x_.WaitNew(before, 30000);
+                EXPECT_NE(question, 0u) << "no question before the download\n" << x_.DescribeAll();
+                x_.Key("Return");  // Yes
+            }
+        }
+        const fs::path held = root_ / "hold" / "held";
+        // Held, or ended without being held (then there is nothing to wait for).
+        TXDesktop::WaitFor([&] { return fs::exists(held) || Ended(); });
+        EXPECT_TRUE(fs::exists(held)) << "the run was never held mid-run (ended: " << (pid_ < 0) << ")\n" << Stderr();
+        if (!fs::exists(held)) return 0;
+        held_ = true;
+        std::string name = ReadAll(held);
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        EXPECT_EQ(name, Row.Held) << "held in another run";
+        atHold_ = FilesOf(run_);
+        return Way == TWay::Headless ? 1 : main;
+    }
+
+    // One way of ending the row's run: the run is held, ended that way, and
+    // let go on.
+    void EndOneWay(const TRow& Row, TWay Way) {
+        SCOPED_TRACE(WayName(Way));
+        MakeFolder(Row, Way);
+        held_ = false;
+        const XWin main = Start(Row, Way);
+        if (!main) {
+            Kill();
+            return;
+        }
+        switch (Way) {
+            case TWay::CloseButton: ClickAt(main, -50, -64); break;
+            case TWay::WindowManager: x_.AskClose(main); break;
+            case TWay::Signal:
+            case TWay::Headless: kill(pid_, SIGTERM); break;
+        }
+        // The stop has reached the program before the run goes on: the main
+        // window says it stops; headless, the signal is delivered (the hold
+        // lets the events through, and the poll it holds reads the signal
+        // as it goes on).
+        if (Way == TWay::Headless) {
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return !TermPending(pid_) || Ended(); }));
+        } else {
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Titled(kStopping) != 0 || Ended(); }))
+                << "the main window never said it stops\n"
+                << x_.DescribeAll();
+        }
+        WriteAll(root_ / "hold" / "release", "");
+        const auto released = Clock::now();
+        const bool inTime = TXDesktop::WaitFor([&] { return Ended(); }, 2000);
+        const double took = std::chrono::duration<double>(Clock::now() - released).count();
+        std::string open;
+        if (!inTime && Way != TWay::Headless)
+            for (XWin w : x_.Stacking()) open += "\n  " + x_.Describe(w);
+        EXPECT_TRUE(inTime) << "still running 2 s after the release; its windows:" << open;
+        if (!inTime) {
+            // Given its time to end by itself, for what it leaves.
+            TXDesktop::WaitFor([&] { return Ended(); }, 20000);
+        }
+        if (!Ended()) {
+            Kill();
+            status_ = -1;
+        }
+        if (inTime) {
+            EXPECT_LE(took, 2.0);
+        }
+        const std::string err = Stderr();
+        if (Way == TWay::Signal || Way == TWay::Headless) {
+            EXPECT_EQ(status_, 1) << "a signal's end\n" << err;
+        } else {
+            EXPECT_TRUE(status_ == 0 || status_ == 1) << "status " << status_ << "\n" << err;
+        }
+        EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
+        EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+        // Nothing was written after the stop: every file is as it was at
+        // the hold. A result that a list's run had finished before it is
+        // whole (the example job's own); every other file is as it was
+        // before the run, the sources included.
+        const auto after = FilesOf(run_);
+        const auto whole = FilesOf(gTemplate / "files");
+        for (const auto& [name, bytes] : before_) {
+            const auto it = after.find(name);
+            EXPECT_TRUE(it != after.end()) << name << " is gone";
+            if (it == after.end()) continue;
+            const bool result = std::find(Row.Results.begin(), Row.Results.end(), name) != Row.Results.end();
+            if (result && it->second != bytes) {
+                EXPECT_TRUE(whole.count(name) && whole.at(name) == it->second) << name << " is not whole";
+                EXPECT_TRUE(atHold_.count(name) && atHold_.at(name) == it->second)
+                    << name << " was written after the stop";
+            } else {
+                EXPECT_TRUE(it->second == bytes) << name << " changed";
+            }
+        }
+        for (const auto& [name, bytes] : after) {
+            EXPECT_TRUE(before_.count(name)) << name << " was written";
+            EXPECT_FALSE(name[0] == '.' && name.find(".tmp-") != std::string::npos) << name << ": a temporary was left";
+        }
+        // The console's folder goes with the program (Qt's runtime folder,
+        // made there for want of XDG_RUNTIME_DIR, is not the program's).
+        for (const auto& e : fs::directory_iterator(root_ / "tmp"))
+            if (e.path().filename().string().rfind("runtime-", 0) != 0)
+                ADD_FAILURE() << e.path() << " was left in the temporary folder";
+    }
+
+    std::string display_;
+    TXDesktop x_;
+    TSilentServer server_;
+    fs::path root_, run_;
+    std::map<std::string, std::string> before_, atHold_;
+    pid_t pid_ = -1;
+    int status_ = -1;
+    int count_ = 0;
+    bool held_ = false;  // the last start was held mid-run
+};
+
+// Every name a run is started under has its row here, and every row's name
+// is one the program uses.
+TEST(EveryRunTable, HasARowForEachRunTheProgramStarts) {
+    const std::vector<TRunName> names = RunNamesInSources();
+    ASSERT_GE(names.size(), 20u) << "the sources' run names were not found under " << LW_SOURCE_DIR;
+    const std::vector<TRow> rows = Rows();
+    auto hasRow = [&](const TRunName& n) {
+        for (const TRow& r : rows)
+            if (n.Prefix ? std::string(r.Name).rfind(n.Text, 0) == 0 && r.Name != n.Text : r.Name == n.Text)
+                return true;
+        return false;
+    };
+    for (const TRunName& n : names)
+        EXPECT_TRUE(hasRow(n)) << n.Where << ": the run \"" << n.Text << (n.Prefix ? "...\"" : "\"")
+                               << " has no row in the table of every run";
+    for (const TRow& r : rows) {
+        bool used = false;
+        for (const TRunName& n : names)
+            used = used || (n.Prefix ? std::string(r.Name).rfind(n.Text, 0) == 0 : r.Name == n.Text);
+        EXPECT_TRUE(used) << "the row \"" << r.Name << "\" names no run of the program";
+    }
+}
+
+TEST_P(EveryRun, EndsWithin2sOfTheReleaseWritingNothingWhenClosedOrSignalled) {
+    const TRow& row = GetParam();
+    ASSERT_NE(row.Start, TStart::None) << row.Name
+                                       << " cannot be started from outside the program yet: " << row.Missing;
+    for (TWay way : {TWay::CloseButton, TWay::WindowManager, TWay::Signal, TWay::Headless}) {
+        if (way == TWay::Headless && !row.Headless()) continue;
+        EndOneWay(row, way);
+        // A run never held is not held another way either.
+        if (HasFatalFailure() || !held_) return;
+    }
+}
+
+std::string RowName(const ::testing::TestParamInfo<TRow>& Info) {
+    std::string s;
+    bool up = true;
+    for (char c : std::string(Info.param.Name)) {
+        const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+        if (alnum) s += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        up = !alnum;
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryRun, ::testing::ValuesIn(Rows()), RowName);
+
+// ---- the display going away during a run
 
 class ProgramOnDesktop : public ::testing::Test {
 protected:
@@ -55,10 +590,12 @@ protected:
         WriteAll(run_ / "a.txt_cpu", "the earlier result\r\n");
         WriteAll(run_ / "anova.LW_CPF",
                  "[General]\r\nReplace=no\r\nMatchAll=no\r\nFilterNumber=1\r\n[Filter 1]\r\n"
-                 "Operator=Single factor ANOVA (double click for setup)\r\nCol1=2,3\r\nCol2=4,5\r\nPar1=2\r\n"
+                 "Operator=Single factor ANOVA (double click for "
+                 "setup)\r\nCol1=2,3\r\nCol2=4,5\r\nPar1=2\r\n"
                  "Par2=Permutations:1000\r\n");
         WriteAll(run_ / "job.lw_bat",
-                 "[Ledgerwick_Script_V1.00]\r\nLines=3\r\n1=file.add=a.txt\r\n2=compute.load=anova.LW_CPF\r\n"
+                 "[Ledgerwick_Script_V1.00]\r\nLines=3\r\n1=file.add=a.txt\r\n2=compute.load="
+                 "anova.LW_CPF\r\n"
                  "3=compute.execute\r\n");
         before_ = FilesOf(run_);
     }
@@ -77,8 +614,8 @@ protected:
         x_.FollowProcess(static_cast<unsigned long>(pid_));
         const XWin main = x_.WaitTitled("Brindlecore - Ledgerwick", 30000);
         EXPECT_NE(main, 0u) << Stderr();
-        EXPECT_TRUE(TXDesktop::WaitFor([&] { return Stderr().find("Statistic = Permutations:1000") != std::string::npos; },
-                                       60000))
+        EXPECT_TRUE(TXDesktop::WaitFor(
+            [&] { return Stderr().find("Statistic = Permutations:1000") != std::string::npos; }, 60000))
             << Stderr();
         return main;
     }
@@ -109,30 +646,6 @@ protected:
     std::map<std::string, std::string> before_;
     pid_t pid_ = -1;
 };
-
-TEST_F(ProgramOnDesktop, AClosingOfTheMainWindowDuringARunStopsItAndEndsTheProgram) {
-    const struct {
-        const char* how;
-        std::function<void(TXDesktop&, XWin, pid_t)> close;
-    } cases[] = {
-        {"the window manager's close", [](TXDesktop& x, XWin w, pid_t) { x.AskClose(w); }},
-        {"a click on Close",
-         [](TXDesktop& x, XWin w, pid_t) {
-             // The button at the bottom right, above the status bar.
-             const TXRect c = x.Client(w);
-             x.Click(c.X + c.W - 50, c.Y + c.H - 64);
-         }},
-        {"SIGTERM", [](TXDesktop&, XWin, pid_t p) { kill(p, SIGTERM); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
-        const XWin main = StartTheRun();
-        ASSERT_NE(main, 0u);
-        c.close(x_, main, pid_);
-        ExpectEndedAndNothingLost(20);
-        WriteAll(root_ / "stderr.txt", "");
-    }
-}
 
 // The display goes away (its X server ends) while the program shows its
 // window, idle or during the run: the program ends as a close ends it,
