@@ -23,6 +23,7 @@
 #include "engines/compute/ComputeRun.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/core/StringList.h"
+#include "BenchFolder.h"
 
 namespace {
 
@@ -43,16 +44,15 @@ public:
             Keep = true;
         } else {
             std::random_device rd;
-            Folder = (std::filesystem::temp_directory_path() / ("lw-bench-compute-" + std::to_string(rd()))).string();
+            Folder = lwbench::MakeBenchFolder("lw-bench-compute-" + std::to_string(rd()));
         }
-        std::filesystem::create_directories(Folder);
+        lwbench::MakeFolder(Folder);
         Path = Folder + "/compute_bench.txt";
         Generate();
     }
     ~BenchTable() {
-        std::error_code ec;
         if (Keep) return;
-        std::filesystem::remove_all(Folder, ec);
+        lwbench::RemoveBenchPath(Folder);
     }
     std::string Folder, Path;
     bool Keep = false;

@@ -25,6 +25,7 @@
 #include "table/RowFilter.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/core/Files.h"
+#include "BenchFolder.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ class tTable {
 public:
     tTable() {
         std::random_device Rd;
-        Dir = (std::filesystem::temp_directory_path() / ("lw-bench-filter-" + std::to_string(Rd()))).string();
-        std::filesystem::create_directories(Dir);
+        Dir = lwbench::MakeBenchFolder("lw-bench-filter-" + std::to_string(Rd()));
         Path = Dir + "/table.txt";
         std::mt19937 Rng(42);
         std::uniform_int_distribution<int> Milli(-5000, 5000);
@@ -77,8 +77,7 @@ public:
         if (!lw::WriteFileAtomic(CrlfPath, Crlf)) std::abort();
     }
     ~tTable() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Dir, Ec);
+        lwbench::RemoveBenchPath(Dir);
     }
     std::string Dir, Path, CrlfPath;
     std::int64_t Bytes = 0, CrlfBytes = 0;

@@ -12,6 +12,7 @@
 
 #include "toolkit/windows/Abort.h"
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/Files.h"
 
 #include "toolkit/qt/QtBinding.h"
 
@@ -305,6 +306,7 @@ void EndWithoutDisplay() {
         std::fputs("ledgerwick: the display went away during a run; the run was stopped, nothing of it is kept\n",
                    stderr);
         std::fflush(stderr);
+        RemoveOpenTemporaries();  // no destructor runs to abandon the run's result
         ::_exit(1);
     }
     std::fputs("ledgerwick: the display went away; closing\n", stderr);
