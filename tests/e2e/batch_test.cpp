@@ -313,10 +313,16 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
     const struct {
         std::string Text, Says;
     } cases[] = {
-        {good.substr(0, good.size() / 4), "s.LW_CPF, line 2: FilterNumber=4, but the section [Filter 2] is missing"},
-        {good.substr(0, good.size() / 2), "s.LW_CPF, line 3: FilterNumber=4, but the section [Filter 3] is missing"},
-        {good.substr(0, good.size() * 3 / 4),
+        // Cut at the end of a line: the sections its count names are missing.
+        {good.substr(0, good.find("[Filter 2]")),
+         "s.LW_CPF, line 2: FilterNumber=4, but the section [Filter 2] is missing"},
+        {good.substr(0, good.find("[Filter 3]")),
+         "s.LW_CPF, line 3: FilterNumber=4, but the section [Filter 3] is missing"},
+        {good.substr(0, good.find("[Filter 4]")),
          "s.LW_CPF, line 4: FilterNumber=4, but the section [Filter 4] is missing"},
+        // Cut inside a line: its last line has no line end.
+        {good.substr(0, good.size() / 2),
+         "s.LW_CPF, line 2: it ends in \"Operator=Subtract column (Col1 - Col2\" without a line end"},
         {with("Operator=log2", "Operator=lg2"), "s.LW_CPF, line 3: the operation \"lg2(col1)"},
         {with("Col1=6\r\nCol2", "Col1=abc\r\nCol2"),
          "s.LW_CPF, line 2: Col1=abc is no column number or column pattern"},
@@ -325,10 +331,12 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
         // Cut inside the last section: its operation's columns are empty or missing.
         {good.substr(0, good.rfind("Col1=")),
          "s.LW_CPF, line 4: the operation \"log2(col1) :  log base 2 from data in colum1\" needs Col1"},
-        {good.substr(0, good.rfind("Col1=") + 5), "s.LW_CPF, line 4: the operation \"log2(col1)"},
-        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("(Col") + 4),
+        {good.substr(0, good.rfind("Col1=") + 5) + "\r\n", "s.LW_CPF, line 4: the operation \"log2(col1)"},
+        {good.substr(0, good.rfind("Col1=") + 5),
+         "s.LW_CPF, line 4: it ends in \"Col1=\" without a value (the file is cut short)"},
+        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("(Col") + 4) + "\r\n",
          "s.LW_CPF, line 1: the operation \"Subtract column (Col\" needs Col1, which is empty or missing"},
-        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("Col2=") + 5),
+        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("Col2=") + 5) + "\r\n",
          "s.LW_CPF, line 1: the operation \"Subtract column (Col1 - Col2 - Col2...)\" needs Col2"},
     };
     const std::vector<std::string> job = {"file.add=in.txt", "compute.loadfilter=s.LW_CPF", "compute.execute"};
@@ -355,6 +363,45 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
         EXPECT_EQ(Wait(Start({"/macro.load=cut.lw_bat", "/macro.run", "/close"}, run_)), 1) << cut << Stderr();
         EXPECT_TRUE(Has(Stderr(), "cut.lw_bat: it ends in \"" + cut + "\" without a value")) << Stderr();
         EXPECT_FALSE(fs::exists(run_ / "in.txt_cpu")) << cut;
+    }
+}
+
+// A set-up file cut short inside its last line, of every kind, run by a
+// script: the load line fails, its page's run is not made, the program
+// ends with 1 and the folder holds what it held.
+TEST_F(BatchRunTest, ASetupFileCutShortIsRefusedAndNothingIsWritten) {
+    const fs::path examples = fs::path(LW_SOURCE_DIR) / "examples";
+    fs::copy_file(examples / "array_01.txt", run_ / "in.txt");
+    const std::string columns = ReadAll(examples / "columns.LW_SCF");
+    const std::string rows = ReadAll(examples / "unflagged.LW_RWF");
+    std::string twoRows = rows;
+    twoRows.replace(twoRows.find("FilterNumber=1"), 14, "FilterNumber=2");
+    twoRows += "[Filter 2]\r\nPar1=\"1000\"\r\nIn";  // cut inside the key "Int2"
+    const std::string bright = ReadAll(examples / "bright.LW_CLF");
+    const std::string compute = ReadAll(examples / "netlog2.LW_CPF");
+    const struct {
+        const char *file, *load, *execute;
+        std::string text, says;
+    } cases[] = {
+        {"r.LW_RWF", "rowfilter.load=", "rowfilter.execute", twoRows, "line 2: it ends in \"In\""},
+        {"c.LW_SCF", "rearrangecolumns.load=", "rearrangecolumns.execute", columns.substr(0, 70), "it ends in \"Ass\""},
+        {"c.LW_SCF", "expressionmatrix.loadfilter=", "expressionmatrix.execute", columns.substr(0, 70),
+         "it ends in \"Ass\""},
+        {"b.LW_CLF", "columnfilter.load=", "columnfilter.execute", bright.substr(0, bright.size() - 3),
+         "line 1: it ends in \"Int4=10\""},
+        {"n.LW_CPF", "compute.loadfilter=", "compute.execute", compute.substr(0, compute.size() - 3),
+         "line 4: it ends in \"Col1=\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.load) + c.file);
+        WriteAll(run_ / c.file, c.text);
+        WriteAll(run_ / "job.lw_bat", Script({"file.add=in.txt", std::string(c.load) + c.file, c.execute}));
+        const auto before = FilesOf(run_);
+        EXPECT_EQ(Wait(Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_)), 1) << Stderr();
+        EXPECT_TRUE(Has(Stderr(), c.says + " without a ")) << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "(the file is cut short)")) << Stderr();
+        EXPECT_EQ(FilesOf(run_), before);
+        fs::remove(run_ / c.file);
     }
 }
 
