@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engines/compute/ComputeLine.h"
 #include "engines/compute/ComputeRun.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/core/StringList.h"
-#include "BenchFolder.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "table/EngineHost.h"
 #include "table/RowFilter.h"
 #include "table/SettingsFiles.h"
 #include "toolkit/core/Files.h"
-#include "BenchFolder.h"
 
 namespace {
 
@@ -76,9 +76,7 @@ public:
         CrlfBytes = static_cast<std::int64_t>(Crlf.size());
         if (!lw::WriteFileAtomic(CrlfPath, Crlf)) std::abort();
     }
-    ~tTable() {
-        lwbench::RemoveBenchPath(Dir);
-    }
+    ~tTable() { lwbench::RemoveBenchPath(Dir); }
     std::string Dir, Path, CrlfPath;
     std::int64_t Bytes = 0, CrlfBytes = 0;
 };

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engines/batch/BuildMatrix.h"
 #include "table/EngineHost.h"
 #include "toolkit/core/Files.h"
-#include "BenchFolder.h"
 
 namespace {
 

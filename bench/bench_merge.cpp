@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "table/EngineHost.h"
 #include "table/FieldSplit.h"
 #include "table/Merge.h"
 #include "table/Rearrange.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/StringList.h"
-#include "BenchFolder.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ struct TBenchFiles {
             Keep = true;
         } else {
             std::random_device rd;
-            Folder = lwbench::MakeBenchFolder("lw-bench-merge-" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(rd()));
+            Folder =
+                lwbench::MakeBenchFolder("lw-bench-merge-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         }
         lwbench::MakeFolder(Folder.string());
         Reference = (Folder / "reference.txt").string();

@@ -17,12 +17,12 @@
 #include <fstream>
 #include <string>
 
+#include "BenchFolder.h"
 #include "pages/batch/DataViewPage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
-#include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
-#include "BenchFolder.h"
+#include "toolkit/windows/Dialogs.h"
 
 using namespace lw;
 

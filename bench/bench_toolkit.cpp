@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "BenchFolder.h"
+#include "toolkit/core/IniFiles.h"
 #include "toolkit/windows/Controls.h"
 #include "toolkit/windows/Forms.h"
-#include "toolkit/core/IniFiles.h"
-#include "BenchFolder.h"
 
 using namespace lw;
 

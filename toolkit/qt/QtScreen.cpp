@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/windows/Abort.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/windows/Abort.h"
 
 #include "toolkit/qt/QtBinding.h"
 
