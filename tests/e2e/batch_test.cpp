@@ -220,6 +220,77 @@ TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
     EXPECT_EQ(ReadAll(run_ / "big.txt"), big);
 }
 
+// Whether Sig is pending for process Pid (sent, its handler not yet run).
+bool SignalPending(pid_t Pid, int Sig) {
+    std::ifstream st("/proc/" + std::to_string(Pid) + "/status");
+    bool pending = false;
+    for (std::string line; std::getline(st, line);)
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+            pending = pending || ((std::stoull(line.substr(7), nullptr, 16) >> (Sig - 1)) & 1);
+    return pending;
+}
+
+// SIGHUP (the terminal the run was started from closed) ends a script as
+// SIGTERM does, mid-run by construction: the run is held at its first poll
+// after it opened its result's temporary, the signal comes, the run goes on
+// and stops. Nothing of the result and no temporary is left.
+TEST_F(BatchRunTest, SighupStopsTheScriptAndLeavesNoTemporary) {
+    // Rearrange polls every 100 lines: 300 lines reach a poll after the result is open.
+    std::string table = "ID\tA\tB\r\n";
+    for (int i = 0; i < 300; ++i) table += "p" + std::to_string(i) + "\t1\t2\r\n";
+    WriteAll(run_ / "t.txt", table);
+    WriteAll(run_ / "cols.LW_SCF", kSwap);
+    WriteAll(run_ / "job.lw_bat",
+             Script({"file.add=t.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}));
+    const auto before = FilesOf(run_);
+    const fs::path hold = root_ / "hold";
+    fs::create_directories(hold);
+    const pid_t pid = lwtest::StartProgram({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_.string(),
+                                           (root_ / "home").string(), (root_ / "stderr.txt").string(),
+                                           {"LEDGERWICK_TEST_HOLD=" + hold.string()});
+    ASSERT_GT(pid, 0);
+    // Held: the run has its temporary open.
+    bool ended = false;
+    for (int i = 0; i < 60000 && !fs::exists(hold / "held") && !ended; ++i) {
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(ended) << Stderr();
+    ASSERT_TRUE(fs::exists(hold / "held")) << Stderr();
+    bool temporary = false;
+    for (const auto& e : fs::directory_iterator(run_))
+        temporary = temporary || e.path().filename().string().rfind(".t.txt_new.tmp-", 0) == 0;
+    EXPECT_TRUE(temporary);
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    for (int i = 0; i < 60000 && SignalPending(pid, SIGHUP); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WriteAll(hold / "release", "");
+    EXPECT_EQ(Wait(pid), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "stopped by a signal")) << Stderr();
+    EXPECT_EQ(FilesOf(run_), before);
+}
+
+// A temporary that a killed run left (its process gone) is removed by the
+// next run that writes into its folder, whatever result it was for; a live
+// writer's stays.
+TEST_F(BatchRunTest, ANextRunIntoTheFolderRemovesAKilledRunsTemporary) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string stale = ".other.txt_mrg.tmp-" + std::to_string(child) + "-aB3xYz";
+    const std::string live = ".other.txt_mrg.tmp-" + std::to_string(getpid()) + "-aB3xYz";
+    WriteAll(run_ / stale, "partial");
+    WriteAll(run_ / live, "partial");
+    WriteAll(run_ / "t.txt", kTable);
+    WriteAll(run_ / "cols.LW_SCF", kSwap);
+    ASSERT_EQ(RunScript({"file.add=t.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}), 0)
+        << Stderr();
+    EXPECT_TRUE(fs::exists(run_ / "t.txt_new"));
+    EXPECT_FALSE(fs::exists(run_ / stale));
+    EXPECT_TRUE(fs::exists(run_ / live));
+}
+
 // The other writer may come before the run has opened the source (the run
 // then reads the other writer's table) or while the run reads it: either way
 // the run fails, the other writer's table stays and nothing of the run is
