@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +270,26 @@ TEST_F(BatchRunTest, SighupStopsTheScriptAndLeavesNoTemporary) {
     EXPECT_EQ(Wait(pid), 1) << Stderr();
     EXPECT_TRUE(Has(Stderr(), "stopped by a signal")) << Stderr();
     EXPECT_EQ(FilesOf(run_), before);
+}
+
+// A set-up saved over a name that is no regular file (a named pipe, a
+// device) is refused with its reason: the run fails and the node stays
+// what it is.
+TEST_F(BatchRunTest, ASaveOverANamedPipeOrADeviceIsRefused) {
+    ASSERT_EQ(mkfifo((run_ / "pipe.LW_EMF").c_str(), 0600), 0);
+    std::vector<std::pair<std::string, mode_t>> targets = {{"pipe.LW_EMF", S_IFIFO}};
+    // A device node of its own where it may make one (as root).
+    if (mknod((run_ / "null.LW_EMF").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back({"null.LW_EMF", S_IFCHR});
+    for (const auto& [name, type] : targets) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RunScript({"expressionmatrix.reporteridcolumn=1", "expressionmatrix.savefilter=" + name}), 1)
+            << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "not a regular file")) << Stderr();
+        struct stat st {};
+        ASSERT_EQ(lstat((run_ / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, type);
+    }
 }
 
 // A temporary that a killed run left (its process gone) is removed by the
