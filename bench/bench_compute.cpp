@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engines/compute/ComputeLine.h"
 #include "engines/compute/ComputeRun.h"
 #include "table/SettingsFiles.h"
@@ -43,16 +44,15 @@ public:
             Keep = true;
         } else {
             std::random_device rd;
-            Folder = (std::filesystem::temp_directory_path() / ("lw-bench-compute-" + std::to_string(rd()))).string();
+            Folder = lwbench::MakeBenchFolder("lw-bench-compute-" + std::to_string(rd()));
         }
-        std::filesystem::create_directories(Folder);
+        lwbench::MakeFolder(Folder);
         Path = Folder + "/compute_bench.txt";
         Generate();
     }
     ~BenchTable() {
-        std::error_code ec;
         if (Keep) return;
-        std::filesystem::remove_all(Folder, ec);
+        lwbench::RemoveBenchPath(Folder);
     }
     std::string Folder, Path;
     bool Keep = false;

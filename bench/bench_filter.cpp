@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "table/EngineHost.h"
 #include "table/RowFilter.h"
 #include "table/SettingsFiles.h"
@@ -41,8 +42,7 @@ class tTable {
 public:
     tTable() {
         std::random_device Rd;
-        Dir = (std::filesystem::temp_directory_path() / ("lw-bench-filter-" + std::to_string(Rd()))).string();
-        std::filesystem::create_directories(Dir);
+        Dir = lwbench::MakeBenchFolder("lw-bench-filter-" + std::to_string(Rd()));
         Path = Dir + "/table.txt";
         std::mt19937 Rng(42);
         std::uniform_int_distribution<int> Milli(-5000, 5000);
@@ -76,10 +76,7 @@ public:
         CrlfBytes = static_cast<std::int64_t>(Crlf.size());
         if (!lw::WriteFileAtomic(CrlfPath, Crlf)) std::abort();
     }
-    ~tTable() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Dir, Ec);
-    }
+    ~tTable() { lwbench::RemoveBenchPath(Dir); }
     std::string Dir, Path, CrlfPath;
     std::int64_t Bytes = 0, CrlfBytes = 0;
 };

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engines/batch/BuildMatrix.h"
 #include "table/EngineHost.h"
 #include "toolkit/core/Files.h"
@@ -33,9 +34,7 @@ struct TMatrixFiles {
 
     TMatrixFiles() {
         std::random_device rd;
-        Folder = fs::temp_directory_path() /
-                 ("lw-bench-matrix-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(Folder);
+        Folder = lwbench::MakeBenchFolder("lw-bench-matrix-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         std::mt19937 gen(12345);
         std::uniform_real_distribution<double> value(-5.0, 5.0);
         char buf[160];
@@ -51,7 +50,7 @@ struct TMatrixFiles {
             if (!lw::WriteFileAtomic(Files.back(), text)) std::abort();
         }
     }
-    ~TMatrixFiles() { fs::remove_all(Folder); }
+    ~TMatrixFiles() { lwbench::RemoveBenchPath(Folder.string()); }
 };
 
 TMatrixFiles& Files() {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "table/EngineHost.h"
 #include "table/FieldSplit.h"
 #include "table/Merge.h"
@@ -52,10 +53,10 @@ struct TBenchFiles {
             Keep = true;
         } else {
             std::random_device rd;
-            Folder = fs::temp_directory_path() /
-                     ("lw-bench-merge-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+            Folder =
+                lwbench::MakeBenchFolder("lw-bench-merge-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         }
-        fs::create_directories(Folder);
+        lwbench::MakeFolder(Folder.string());
         Reference = (Folder / "reference.txt").string();
         Table = (Folder / "table.txt").string();
         Merged = (Folder / "table.txt_mrg").string();
@@ -63,7 +64,7 @@ struct TBenchFiles {
         Generate();
     }
     ~TBenchFiles() {
-        if (!Keep) fs::remove_all(Folder);
+        if (!Keep) lwbench::RemoveBenchPath(Folder.string());
     }
 
     static std::string Key(int i) {
@@ -143,7 +144,7 @@ void BM_MergeTable(benchmark::State& State) {
         // What earlier runs wrote goes to the disk first (sync), so that no
         // timed run meets the write-back of another.
         State.PauseTiming();
-        fs::remove(target);
+        lwbench::RemoveBenchPath(target);
         ::sync();
         State.ResumeTiming();
         lw::TStringList fixed;

@@ -17,11 +17,12 @@
 #include <fstream>
 #include <string>
 
+#include "BenchFolder.h"
 #include "pages/batch/DataViewPage.h"
 #include "root/Display.h"
 #include "root/Form1.h"
-#include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
+#include "toolkit/windows/Dialogs.h"
 
 using namespace lw;
 
@@ -33,8 +34,8 @@ struct TShownTable {
     QTabWidget* tabs = nullptr;
 
     explicit TShownTable(std::size_t bytes) {
-        folder = std::filesystem::temp_directory_path() / ("lw-bench-screen-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "home");
+        folder = lwbench::MakeBenchFolder("lw-bench-screen-" + std::to_string(::getpid()));
+        lwbench::MakeFolder((folder / "home").string());
         ::setenv("LEDGERWICK_HOME", (folder / "home").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static char arg0[] = "bench_screen";
@@ -60,7 +61,7 @@ struct TShownTable {
         Application.ResetForTest();
         ScreenTick();
         StopScreen();
-        std::filesystem::remove_all(folder);
+        lwbench::RemoveBenchPath(folder.string());
     }
     // The preview holds the line (as much of it as it reads).
     bool Shown(std::size_t bytes) const {

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
+#include "BenchFolder.h"
+#include "toolkit/core/IniFiles.h"
 #include "toolkit/windows/Controls.h"
 #include "toolkit/windows/Forms.h"
-#include "toolkit/core/IniFiles.h"
 
 using namespace lw;
 
@@ -25,7 +26,7 @@ BENCHMARK(BM_ProcessMessagesIdle);
 // Writing then reading n numbered keys of one section: linear, not quadratic.
 static void BM_IniManyKeys(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::string path = (std::filesystem::temp_directory_path() / "lw-bench-ini-unused.ini").string();
+    std::string path = lwbench::BenchTempPath("lw-bench-ini-unused.ini");
     for (auto _ : state) {
         TIniFile ini(path);
         for (int i = 1; i <= n; ++i) ini.WriteString("Ledgerwick_Script_V1.00", std::to_string(i), "file.add=x");
@@ -37,7 +38,7 @@ static void BM_IniManyKeys(benchmark::State& state) {
         ini.EraseSection("Ledgerwick_Script_V1.00");
         ini.EraseSection("Other");
     }
-    std::filesystem::remove(path);
+    lwbench::RemoveBenchPath(path);
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_IniManyKeys)->Range(1000, 64000)->Complexity();

@@ -258,9 +258,21 @@ tStatus FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName
     return WriteSettingsFile(FileName, Ini.Text);
 }
 
+tStatus SetupFile_CheckWhole(std::string_view Bytes, const std::string& Where) {
+    std::string Last, Section;
+    if (!IniCutShort(Bytes, Last, Section)) return tStatus::Done();
+    std::string Line;
+    if (LowerCaseAscii(Section).rfind("filter ", 0) == 0) Line = ", line " + std::string(Trim(Section.substr(7)));
+    const bool AfterKey = !Last.empty() && Last.back() == '=' && Last.find('=') == Last.size() - 1;
+    return tStatus(tStatusCode::BadInput, Where + Line + ": it ends in \"" + Last + "\" without a " +
+                                              (AfterKey ? "value" : "line end") + " (the file is cut short)");
+}
+
 tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
     if (FileName.empty()) return NoFileName();
     // A file that is missing or unreadable reads as empty: every key its default.
+    std::string Bytes;
+    if (!ReadFileBytes(FileName, Bytes)) Bytes.clear();
     const TIniFile Ini(FileName);
     Table.Replace = Ini.ReadString("General", "Replace", "no") == "yes";
     Table.MatchAll = Ini.ReadString("General", "MatchAll", "no") == "yes";
@@ -278,7 +290,7 @@ tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
     if (!Ini.Loaded()) return CannotRead(FileName);
     if (!Ini.SectionExists("General"))
         return tStatus(tStatusCode::BadInput, "File " + FileName + " is not a settings file (no section [General])");
-    return tStatus::Done();
+    return SetupFile_CheckWhole(Bytes, "Settings file " + FileName);
 }
 
 tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
@@ -366,6 +378,10 @@ tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName) {
         return tStatus(tStatusCode::BadInput,
                        "File " + FileName + " is not a dictionary (no section [" + std::string(DictSection) + "])");
     if (!Any) return tStatus(tStatusCode::BadInput, "Dictionary " + FileName + ": no entry names a column");
+    if (tStatus Whole = SetupFile_CheckWhole(Data, "Dictionary " + FileName); !Whole) {
+        Dict_Clear(Map);
+        return Whole;
+    }
     return tStatus::Done();
 }
 

@@ -76,7 +76,8 @@ tStatus FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName
 // is kept within 0..100. An empty name gives BadInput "No file specified" and
 // reads nothing. A file that does not exist or cannot be read gives the empty
 // set-up and ReadError with a text naming it; a file without the section
-// "General" is no settings file (BadInput naming it).
+// "General" is no settings file, and one cut short (SetupFile_CheckWhole) is
+// damaged: BadInput naming it.
 tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName);
 
 // Whether a loaded set-up means anything: BadInput naming FileName when no
@@ -86,9 +87,16 @@ tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
                           const std::function<bool(const tFilterLine&)>& Yields, int tFilterLine::*Column = nullptr);
 
 // Whether a filter file is whole: its FilterNumber a count of 0 to 100 and a
-// section [Filter N] for each of its lines (a file cut short, or a count
-// beyond the sections, is damaged). BadInput naming the file and the line.
+// section [Filter N] for each of its lines (a file cut short,
+// or a count beyond the sections, is damaged). BadInput naming the file and the line.
 tStatus FilterTable_CheckFile(const std::string& FileName);
+
+// The check every reader of a set-up file (filters, dictionaries, Compute,
+// scripts) makes of its bytes: a file whose last line has no line end was
+// cut short while it was written (IniCutShort) and is refused, BadInput
+// "<Where>[, line N]: it ends in "<line>" without a line end (the file is
+// cut short)", N the [Filter N] section it ends in. Done for a whole file.
+tStatus SetupFile_CheckWhole(std::string_view Bytes, const std::string& Where);
 
 // Sets every Assign entry to 0; Replace and FileFormat stay.
 void Dict_Clear(tDict& Map);
@@ -103,8 +111,8 @@ tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName);
 // does not exist or cannot be read gives the empty map and ReadError with a
 // text naming it. A file without the dictionary section, without any entry
 // that names a source column, or with a source column outside 0..10,000
-// (0: none) is no dictionary: BadInput naming the file (and the value), the
-// map empty.
+// (0: none) is no dictionary, and one cut short (SetupFile_CheckWhole) is
+// damaged: BadInput naming the file (and the value), the map empty.
 tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName);
 
 // Text without one leading and one trailing double quote, each when present.

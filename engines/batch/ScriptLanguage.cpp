@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "table/SettingsFiles.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/IniFiles.h"
@@ -65,11 +66,11 @@ tStatus Script_LoadFromFile(tSCript& S, const std::string& FileName) {
                   "File " + FileName + " is not a script (no section [" + std::string(ScriptFileSection) + "])"};
     else if (status && !ini.ValueExists(ScriptFileSection, "Lines"))
         status = {tStatusCode::BadInput, "File " + FileName + " is not a script (no \"Lines=\" value)"};
-    // A file that ends right after "Lines=" or "4=" was cut short while it
-    // was written (the program ends every line it writes): nothing of it is run.
-    if (const std::string_view cut = IniCutAfterKey(bytes); status && !cut.empty())
-        status = {tStatusCode::BadInput, "Script file " + FileName + ": it ends in \"" + std::string(cut) +
-                                             "\" without a value (the file is cut short); nothing of it is run"};
+    // A file whose last line has no line end ("Lines=", "4=file.ad") was cut
+    // short while it was written: nothing of it is run.
+    if (status)
+        if (tStatus whole = SetupFile_CheckWhole(bytes, "Script file " + FileName); !whole)
+            status = {whole.Code, whole.Text + "; nothing of it is run"};
     if (!status) {
         S.Count = 0;
         return status;

@@ -321,16 +321,10 @@ tStatus Compute_CheckSetup(const tFilter& Compute, const std::string& FileName) 
         }
     }
     if (tStatus S = Compute_CheckColumns(Compute, Where); !S) return S;
+    // A file cut short inside its last line: the check every set-up reader makes.
     std::string Bytes;
     if (ReadFileBytes(FileName, Bytes))
-        if (const std::string_view Cut = IniCutAfterKey(Bytes); !Cut.empty()) {
-            // The line of the section the file ends in, when it is an operation's.
-            const std::size_t Open = Bytes.rfind("[Filter ");
-            const std::size_t Close = Open == std::string::npos ? Open : Bytes.find(']', Open);
-            const std::string In = Close == std::string::npos ? "" : ", line " + Bytes.substr(Open + 8, Close - Open - 8);
-            return {tStatusCode::BadInput,
-                    Where + In + ": it ends in \"" + std::string(Cut) + "\" without a value (the file is cut short)"};
-        }
+        if (tStatus Whole = SetupFile_CheckWhole(Bytes, Where); !Whole) return Whole;
     return tStatus::Done();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -360,14 +361,18 @@ void TFilesPage::File_POM_AvailableList_RenameClick(TObject* /*Sender*/) {
     std::string folder = FileListBox1.Directory;
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::string error;
+    std::error_code taken;
     if (!IsPlainFileName(newName))
         error = "\"" + newName + "\" is not a plain file name";
     else if (newName == oldName)
         error.clear();
-    else if (fs::exists(fs::symlink_status(folder + newName)))
+    else if (const fs::file_status st = fs::symlink_status(folder + newName, taken);
+             taken && taken != std::errc::no_such_file_or_directory)
+        error = "Could not rename " + folder + oldName + " to " + newName + ": " + FileErrorText(taken.value());
+    else if (fs::exists(st))
         error = "A file named \"" + newName + "\" exists already";
     else if (!RenameFile(folder + oldName, folder + newName))
-        error = "Could not rename " + folder + oldName + " to " + newName;
+        error = "Could not rename " + folder + oldName + " to " + newName + ": " + FileErrorText(errno);
     if (!error.empty()) {
         Form.LogLine(error);
         MessageBox(error, "Ledgerwick", MB_OK | MB_ICONERROR);

@@ -188,7 +188,9 @@ void TServerPage::ProcessJob(const std::string& Job, const FileIdentity& Taken) 
     // is run, and it stays where it is until it is whole.
     // So is one whose last line has no line end yet: its writer paused
     // inside that line.
-    const bool noLineEnd = s && !lineEnd;
+    // (The script's reader refuses such a file as cut short; here it is a
+    // writer that has not finished, and said so.)
+    const bool noLineEnd = !lineEnd && s != tStatusCode::ReadError;
     if (noLineEnd) s = tStatus(tStatusCode::BadInput, Job + ": its last line has no line end yet");
     if (s == tStatusCode::BadInput && (script.Count == 0 || noLineEnd)) {
         script.Count = 0;

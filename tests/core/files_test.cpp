@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
@@ -134,8 +138,8 @@ TEST(AtomicFileWriter, ReplacesOnlyTheFileThatWasRead) {
 }
 
 // A killed run's temporary file: named after its writer, never selected by a
-// mask, removed by the next run that writes the same result once its writer
-// is gone; a live writer's and another target's stay.
+// mask, removed by the next run that writes into its folder once its writer
+// is gone, whatever its target; a live writer's stays.
 TEST(AtomicFileWriter, TemporariesCarryTheWriterAndADeadWritersGoAway) {
     TempDir d;
     const std::string p = d / "big.txt";
@@ -147,7 +151,9 @@ TEST(AtomicFileWriter, TemporariesCarryTheWriterAndADeadWritersGoAway) {
     const std::string dead = d / (".big.txt.tmp-" + std::to_string(child) + "-aB3xYz");
     const std::string live = d / (".big.txt.tmp-" + std::to_string(::getppid()) + "-aB3xYz");
     const std::string other = d / (".other.txt.tmp-" + std::to_string(child) + "-aB3xYz");
-    for (const std::string& f : {dead, live, other}) ASSERT_TRUE(WriteFileAtomic(f, "partial"));
+    const std::string otherLive = d / (".other.txt.tmp-" + std::to_string(::getppid()) + "-aB3xYz");
+    const std::string earlier = d / ".other.txt.tmp-aB3xYz";  // no writer named: not ours to judge
+    for (const std::string& f : {dead, live, other, otherLive, earlier}) ASSERT_TRUE(WriteFileAtomic(f, "partial"));
     EXPECT_EQ(FindFiles(d.Path(), "*"), std::vector<std::string>{p});
     EXPECT_EQ(FindFiles(d.Path(), "*.txt*"), std::vector<std::string>{p});
 
@@ -158,7 +164,9 @@ TEST(AtomicFileWriter, TemporariesCarryTheWriterAndADeadWritersGoAway) {
     EXPECT_TRUE(IsTemporaryFileName(ExtractFileName(w.TempPath())));
     EXPECT_FALSE(FileExists(dead));
     EXPECT_TRUE(FileExists(live));
-    EXPECT_TRUE(FileExists(other));
+    EXPECT_FALSE(FileExists(other));
+    EXPECT_TRUE(FileExists(otherLive));
+    EXPECT_TRUE(FileExists(earlier));
     w.Write("new");
     ASSERT_TRUE(w.Commit());
     EXPECT_EQ(TempDir::Read(p), "new");
@@ -166,6 +174,85 @@ TEST(AtomicFileWriter, TemporariesCarryTheWriterAndADeadWritersGoAway) {
     for (const char* name : {"a.tmp-123-abcdef", ".a.tmp-12x-abcdef", ".a.tmp-123-abcde", ".a.txt"})
         EXPECT_FALSE(IsTemporaryFileName(name)) << name;
     EXPECT_TRUE(IsTemporaryFileName(".a.txt.tmp-abcdef"));  // an earlier writer's
+}
+
+// Only a regular file is replaced: a device, a named pipe, a socket or a
+// folder under the target's name is refused with its reason and stays what
+// it is; a symlink is replaced itself, and what it names stays.
+TEST(AtomicFileWriter, ATargetThatIsNoRegularFileIsRefused) {
+    TempDir d;
+    const std::string fifo = d / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket = d / "sock.txt";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, socket.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_TRUE(ForceDirectories(d / "folder.txt"));
+    // A device node of its own where it may make one (as root), else the
+    // system's, whose folder a writer then cannot write into anyway.
+    std::string device = d / "null.txt";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+    const struct {
+        std::string path;
+        mode_t type;
+        int error;
+    } cases[] = {{fifo, S_IFIFO, ENOTREGULAR},
+                 {device, S_IFCHR, ENOTREGULAR},
+                 {socket, S_IFSOCK, ENOTREGULAR},
+                 {d / "folder.txt", S_IFDIR, EISDIR}};
+    for (const auto& c : cases) {
+        AtomicFileWriter w;
+        EXPECT_FALSE(w.Open(c.path)) << c.path;
+        EXPECT_EQ(w.Error(), c.error) << c.path;
+        if (c.error == ENOTREGULAR) {
+            EXPECT_NE(w.ErrorText().find("not a regular file"), std::string::npos) << w.ErrorText();
+        }
+        EXPECT_FALSE(WriteFileAtomic(c.path, "data")) << c.path;
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &st), 0) << c.path;
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.path;
+    }
+    ::close(sock);
+    EXPECT_EQ(d.EntryCount(), device == "/dev/null" ? 3u : 4u);  // the nodes and the folder: no temporary
+
+    const std::string named = d / "named.txt", link = d / "link.txt";
+    ASSERT_TRUE(WriteFileAtomic(named, "named"));
+    ASSERT_EQ(::symlink(named.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomic(link, "new"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(TempDir::Read(link), "new");
+    EXPECT_EQ(TempDir::Read(named), "named");
+}
+
+// An end that runs no destructor removes the open writers' temporaries
+// through the list the writers keep; a committed or abandoned one is off it.
+TEST(AtomicFileWriter, OpenTemporariesAreRemovedAtAnEndWithoutDestructors) {
+    TempDir d;
+    auto* open = new AtomicFileWriter;  // never destroyed, as at an _exit
+    ASSERT_TRUE(open->Open(d / "open.txt"));
+    open->Write("partial");
+    AtomicFileWriter done;
+    ASSERT_TRUE(done.Open(d / "done.txt"));
+    ASSERT_TRUE(done.Commit());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RemoveOpenTemporaries();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(FileExists(open->TempPath()));
+    EXPECT_EQ(d.EntryCount(), 1u);  // done.txt
+    open->Abandon();
+    delete open;
 }
 
 TEST(AtomicFileWriter, KeepsModeOfReplacedFile) {

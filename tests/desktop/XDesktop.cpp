@@ -332,6 +332,11 @@ void TXDesktop::AskManager(XWin w, const char* type, long first, long second) {
 
 void TXDesktop::AskClose(XWin w) { AskManager(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
 
+void TXDesktop::Destroy(XWin w) {
+    XDestroyWindow(D(x_), Window(w));
+    XSync(D(x_), False);
+}
+
 void TXDesktop::Activate(XWin w) { AskManager(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
 
 void TXDesktop::Maximize(XWin w) {

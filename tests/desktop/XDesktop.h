@@ -90,6 +90,9 @@ public:
     void Type(const std::string& text);
     // The window manager asked to close w, as its close button asks.
     void AskClose(XWin w);
+    // w destroyed by this client, as another program may destroy it
+    // ("xdotool windowclose"): no close is asked, the window is gone.
+    void Destroy(XWin w);
     // Makes w active through the window manager, as a click on its title.
     void Activate(XWin w);
     // The window manager asked to maximise w, as its maximise button asks.

@@ -58,15 +58,24 @@
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/qt/QtScreen.h"
 #include "pages/app/FilesPage.h"
+#include "pages/batch/DevConsolePage.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/TabEdit.h"
 #include "profileviewer/dParaDial.h"
 #include "profileviewer/dUMWW.h"
-#include "pages/batch/DevConsolePage.h"
+#include "root/Display.h"
+#include "root/Form1.h"
 #include "services/BusyCalc.h"
 #include "services/dBusyBar.h"
 #include "services/fLogwin.h"
+#include "tests/desktop/XDesktop.h"
+#include "tests/e2e/ProgramRunner.h"
+#include "tests/qt/ScreenSupport.h"
+#include "tests/qt/WindowOpeners.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/qt/QtScreen.h"
+#include "toolkit/windows/Dialogs.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatPlot.h"
 
@@ -1848,6 +1857,58 @@ TEST_F(Desktop, AWindowPutOnTopByItsButtonStaysAboveTheMainWindowAndOwnsItsBoxes
         });
         Tick();
     }
+}
+
+// ---- The busy window's stay-on-top and the main window destroyed from outside.
+
+// The "Application Busy" window of a run is stay-on-top: the window manager
+// keeps it above the main window, also when the main window is activated.
+TEST_F(Desktop, TheBusyWindowStaysAboveTheMainWindow) {
+    MainFramed();
+    TForm* f = OpenCase("TBusyBar");
+    ASSERT_TRUE(f);
+    const XWin w = XOf(f);
+    const XWin m = XOf(Application.MainForm);
+    AsUser([&] {
+        ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); }));
+        x_.CaughtUp();  // the window manager has taken the window's state
+        EXPECT_TRUE(Above(x_, w)) << x_.DescribeAll();
+        x_.Activate(m);
+        x_.CaughtUp();
+        EXPECT_GT(StackIndex(x_, w), StackIndex(x_, m)) << x_.DescribeAll();
+        EXPECT_TRUE(Above(x_, w)) << x_.DescribeAll();
+    });
+    EXPECT_TRUE(f->Visible());
+    f->Hide();
+    Tick();
+}
+
+// The program's main window destroyed by another client of the X server
+// ("xdotool windowclose"): the program ends as a close ends it, its
+// settings written, and does not go on without a window.
+TEST(ProgramDesktop, AMainWindowDestroyedFromOutsideEndsTheProgram) {
+    const std::string display = DesktopDisplay();
+    TXDesktop x;
+    if (display.empty() || !x.Open(display)) {
+        if (DesktopRequired()) FAIL() << "no X server on \"" << display << "\"";
+        GTEST_SKIP() << "no X display";
+    }
+    TempDir root;
+    const std::string home = root / "home";
+    std::filesystem::create_directories(home);
+    const pid_t pid =
+        StartProgram({}, root.Path(), home, root / "stderr.txt", {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+    ASSERT_GT(pid, 0);
+    x.FollowProcess(static_cast<unsigned long>(pid));
+    const XWin main = x.WaitTitled("Brindlecore - Ledgerwick");
+    ASSERT_NE(main, 0u) << TempDir::Read(root / "stderr.txt");
+    x.Destroy(main);
+    const int status = WaitProgram(pid, 30);
+    const std::string err = TempDir::Read(root / "stderr.txt");
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(TempDir::Read(home + "/registry.ini").find("Width="), std::string::npos) << "settings not written\n"
+                                                                                       << err;
+    EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
 }
 
 }  // namespace

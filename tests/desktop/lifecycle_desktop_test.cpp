@@ -692,5 +692,47 @@ TEST_F(ProgramOnDesktop, WhenTheDisplayGoesAwayTheProgramEndsAsACloseEndsIt) {
     }
 }
 
+// The display goes away while a run holds its result's temporary open (the
+// run held at its first poll after it opened it, so mid-run whatever the
+// machine's speed): the program ends at once and leaves no temporary.
+TEST_F(ProgramOnDesktop, WhenTheDisplayGoesAwayMidRunNoTemporaryIsLeft) {
+    const fs::path folder = root_ / "held-run";
+    fs::create_directories(folder);
+    // Rearrange polls every 100 lines: 300 lines reach a poll after the result is open.
+    std::string table = "ID\tA\tB\r\n";
+    for (int i = 0; i < 300; ++i) table += "p" + std::to_string(i) + "\t1\t2\r\n";
+    WriteAll(folder / "t.txt", table);
+    WriteAll(folder / "cols.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=no\r\nAssign 1=1\r\nAssign 2=3\r\n");
+    WriteAll(folder / "job.lw_bat",
+             "[Ledgerwick_Script_V1.00]\r\nLines=3\r\n1=file.add=t.txt\r\n2=rearrangecolumns.load=cols.LW_SCF\r\n"
+             "3=rearrangecolumns.execute\r\n");
+    const auto before = FilesOf(folder);
+    const fs::path hold = root_ / "hold";
+    fs::create_directories(hold);
+    const fs::path desk = root_ / "desk";
+    const std::string script = std::string(LW_SOURCE_DIR) + "/scripts/desktop.sh";
+    ASSERT_EQ(std::system((script + " start " + desk.string() + " >/dev/null").c_str()), 0);
+    const std::string own = ReadAll(desk / "display").substr(0, ReadAll(desk / "display").find('\n'));
+    pid_ = StartProgram({"/macro.load=job.lw_bat", "/macro.run"}, folder.string(), (root_ / "home").string(),
+                        (root_ / "stderr.txt").string(),
+                        {"DISPLAY=" + own, "QT_QPA_PLATFORM=xcb", "LEDGERWICK_TEST_HOLD=" + hold.string()});
+    ASSERT_GT(pid_, 0);
+    EXPECT_TRUE(
+        TXDesktop::WaitFor([&] { return fs::exists(hold / "held") || waitpid(pid_, nullptr, WNOHANG) != 0; }, 60000));
+    ASSERT_TRUE(fs::exists(hold / "held")) << Stderr();
+    bool temporary = false;
+    for (const auto& e : fs::directory_iterator(folder))
+        temporary = temporary || e.path().filename().string().rfind(".t.txt_new.tmp-", 0) == 0;
+    EXPECT_TRUE(temporary);
+    ASSERT_EQ(std::system((script + " stop " + desk.string() + " >/dev/null").c_str()), 0);
+    const int status = WaitProgram(pid_, 20);
+    pid_ = -1;
+    const std::string err = Stderr();
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find("the display went away during a run"), std::string::npos) << err;
+    EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
+    EXPECT_EQ(FilesOf(folder), before);
+}
+
 }  // namespace
 }  // namespace lwtest

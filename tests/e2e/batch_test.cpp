@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +222,97 @@ TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
     EXPECT_EQ(ReadAll(run_ / "big.txt"), big);
 }
 
+// Whether Sig is pending for process Pid (sent, its handler not yet run).
+bool SignalPending(pid_t Pid, int Sig) {
+    std::ifstream st("/proc/" + std::to_string(Pid) + "/status");
+    bool pending = false;
+    for (std::string line; std::getline(st, line);)
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+            pending = pending || ((std::stoull(line.substr(7), nullptr, 16) >> (Sig - 1)) & 1);
+    return pending;
+}
+
+// SIGHUP (the terminal the run was started from closed) ends a script as
+// SIGTERM does, mid-run by construction: the run is held at its first poll
+// after it opened its result's temporary, the signal comes, the run goes on
+// and stops. Nothing of the result and no temporary is left.
+TEST_F(BatchRunTest, SighupStopsTheScriptAndLeavesNoTemporary) {
+    // Rearrange polls every 100 lines: 300 lines reach a poll after the result is open.
+    std::string table = "ID\tA\tB\r\n";
+    for (int i = 0; i < 300; ++i) table += "p" + std::to_string(i) + "\t1\t2\r\n";
+    WriteAll(run_ / "t.txt", table);
+    WriteAll(run_ / "cols.LW_SCF", kSwap);
+    WriteAll(run_ / "job.lw_bat",
+             Script({"file.add=t.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}));
+    const auto before = FilesOf(run_);
+    const fs::path hold = root_ / "hold";
+    fs::create_directories(hold);
+    const pid_t pid = lwtest::StartProgram({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_.string(),
+                                           (root_ / "home").string(), (root_ / "stderr.txt").string(),
+                                           {"LEDGERWICK_TEST_HOLD=" + hold.string()});
+    ASSERT_GT(pid, 0);
+    // Held: the run has its temporary open.
+    bool ended = false;
+    for (int i = 0; i < 60000 && !fs::exists(hold / "held") && !ended; ++i) {
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(ended) << Stderr();
+    ASSERT_TRUE(fs::exists(hold / "held")) << Stderr();
+    bool temporary = false;
+    for (const auto& e : fs::directory_iterator(run_))
+        temporary = temporary || e.path().filename().string().rfind(".t.txt_new.tmp-", 0) == 0;
+    EXPECT_TRUE(temporary);
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    for (int i = 0; i < 60000 && SignalPending(pid, SIGHUP); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WriteAll(hold / "release", "");
+    EXPECT_EQ(Wait(pid), 1) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "stopped by a signal")) << Stderr();
+    EXPECT_EQ(FilesOf(run_), before);
+}
+
+// A set-up saved over a name that is no regular file (a named pipe, a
+// device) is refused with its reason: the run fails and the node stays
+// what it is.
+TEST_F(BatchRunTest, ASaveOverANamedPipeOrADeviceIsRefused) {
+    ASSERT_EQ(mkfifo((run_ / "pipe.LW_EMF").c_str(), 0600), 0);
+    std::vector<std::pair<std::string, mode_t>> targets = {{"pipe.LW_EMF", S_IFIFO}};
+    // A device node of its own where it may make one (as root).
+    if (mknod((run_ / "null.LW_EMF").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back({"null.LW_EMF", S_IFCHR});
+    for (const auto& [name, type] : targets) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RunScript({"expressionmatrix.reporteridcolumn=1", "expressionmatrix.savefilter=" + name}), 1)
+            << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "not a regular file")) << Stderr();
+        struct stat st {};
+        ASSERT_EQ(lstat((run_ / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, type);
+    }
+}
+
+// A temporary that a killed run left (its process gone) is removed by the
+// next run that writes into its folder, whatever result it was for; a live
+// writer's stays.
+TEST_F(BatchRunTest, ANextRunIntoTheFolderRemovesAKilledRunsTemporary) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string stale = ".other.txt_mrg.tmp-" + std::to_string(child) + "-aB3xYz";
+    const std::string live = ".other.txt_mrg.tmp-" + std::to_string(getpid()) + "-aB3xYz";
+    WriteAll(run_ / stale, "partial");
+    WriteAll(run_ / live, "partial");
+    WriteAll(run_ / "t.txt", kTable);
+    WriteAll(run_ / "cols.LW_SCF", kSwap);
+    ASSERT_EQ(RunScript({"file.add=t.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}), 0)
+        << Stderr();
+    EXPECT_TRUE(fs::exists(run_ / "t.txt_new"));
+    EXPECT_FALSE(fs::exists(run_ / stale));
+    EXPECT_TRUE(fs::exists(run_ / live));
+}
+
 // The other writer may come before the run has opened the source (the run
 // then reads the other writer's table) or while the run reads it: either way
 // the run fails, the other writer's table stays and nothing of the run is
@@ -313,10 +406,16 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
     const struct {
         std::string Text, Says;
     } cases[] = {
-        {good.substr(0, good.size() / 4), "s.LW_CPF, line 2: FilterNumber=4, but the section [Filter 2] is missing"},
-        {good.substr(0, good.size() / 2), "s.LW_CPF, line 3: FilterNumber=4, but the section [Filter 3] is missing"},
-        {good.substr(0, good.size() * 3 / 4),
+        // Cut at the end of a line: the sections its count names are missing.
+        {good.substr(0, good.find("[Filter 2]")),
+         "s.LW_CPF, line 2: FilterNumber=4, but the section [Filter 2] is missing"},
+        {good.substr(0, good.find("[Filter 3]")),
+         "s.LW_CPF, line 3: FilterNumber=4, but the section [Filter 3] is missing"},
+        {good.substr(0, good.find("[Filter 4]")),
          "s.LW_CPF, line 4: FilterNumber=4, but the section [Filter 4] is missing"},
+        // Cut inside a line: its last line has no line end.
+        {good.substr(0, good.size() / 2),
+         "s.LW_CPF, line 2: it ends in \"Operator=Subtract column (Col1 - Col2\" without a line end"},
         {with("Operator=log2", "Operator=lg2"), "s.LW_CPF, line 3: the operation \"lg2(col1)"},
         {with("Col1=6\r\nCol2", "Col1=abc\r\nCol2"),
          "s.LW_CPF, line 2: Col1=abc is no column number or column pattern"},
@@ -325,10 +424,12 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
         // Cut inside the last section: its operation's columns are empty or missing.
         {good.substr(0, good.rfind("Col1=")),
          "s.LW_CPF, line 4: the operation \"log2(col1) :  log base 2 from data in colum1\" needs Col1"},
-        {good.substr(0, good.rfind("Col1=") + 5), "s.LW_CPF, line 4: the operation \"log2(col1)"},
-        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("(Col") + 4),
+        {good.substr(0, good.rfind("Col1=") + 5) + "\r\n", "s.LW_CPF, line 4: the operation \"log2(col1)"},
+        {good.substr(0, good.rfind("Col1=") + 5),
+         "s.LW_CPF, line 4: it ends in \"Col1=\" without a value (the file is cut short)"},
+        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("(Col") + 4) + "\r\n",
          "s.LW_CPF, line 1: the operation \"Subtract column (Col\" needs Col1, which is empty or missing"},
-        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("Col2=") + 5),
+        {with("FilterNumber=4", "FilterNumber=1").substr(0, good.find("Col2=") + 5) + "\r\n",
          "s.LW_CPF, line 1: the operation \"Subtract column (Col1 - Col2 - Col2...)\" needs Col2"},
     };
     const std::vector<std::string> job = {"file.add=in.txt", "compute.loadfilter=s.LW_CPF", "compute.execute"};
@@ -355,6 +456,45 @@ TEST_F(BatchRunTest, ADamagedComputeSetupIsRefused) {
         EXPECT_EQ(Wait(Start({"/macro.load=cut.lw_bat", "/macro.run", "/close"}, run_)), 1) << cut << Stderr();
         EXPECT_TRUE(Has(Stderr(), "cut.lw_bat: it ends in \"" + cut + "\" without a value")) << Stderr();
         EXPECT_FALSE(fs::exists(run_ / "in.txt_cpu")) << cut;
+    }
+}
+
+// A set-up file cut short inside its last line, of every kind, run by a
+// script: the load line fails, its page's run is not made, the program
+// ends with 1 and the folder holds what it held.
+TEST_F(BatchRunTest, ASetupFileCutShortIsRefusedAndNothingIsWritten) {
+    const fs::path examples = fs::path(LW_SOURCE_DIR) / "examples";
+    fs::copy_file(examples / "array_01.txt", run_ / "in.txt");
+    const std::string columns = ReadAll(examples / "columns.LW_SCF");
+    const std::string rows = ReadAll(examples / "unflagged.LW_RWF");
+    std::string twoRows = rows;
+    twoRows.replace(twoRows.find("FilterNumber=1"), 14, "FilterNumber=2");
+    twoRows += "[Filter 2]\r\nPar1=\"1000\"\r\nIn";  // cut inside the key "Int2"
+    const std::string bright = ReadAll(examples / "bright.LW_CLF");
+    const std::string compute = ReadAll(examples / "netlog2.LW_CPF");
+    const struct {
+        const char *file, *load, *execute;
+        std::string text, says;
+    } cases[] = {
+        {"r.LW_RWF", "rowfilter.load=", "rowfilter.execute", twoRows, "line 2: it ends in \"In\""},
+        {"c.LW_SCF", "rearrangecolumns.load=", "rearrangecolumns.execute", columns.substr(0, 70), "it ends in \"Ass\""},
+        {"c.LW_SCF", "expressionmatrix.loadfilter=", "expressionmatrix.execute", columns.substr(0, 70),
+         "it ends in \"Ass\""},
+        {"b.LW_CLF", "columnfilter.load=", "columnfilter.execute", bright.substr(0, bright.size() - 3),
+         "line 1: it ends in \"Int4=10\""},
+        {"n.LW_CPF", "compute.loadfilter=", "compute.execute", compute.substr(0, compute.size() - 3),
+         "line 4: it ends in \"Col1=\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.load) + c.file);
+        WriteAll(run_ / c.file, c.text);
+        WriteAll(run_ / "job.lw_bat", Script({"file.add=in.txt", std::string(c.load) + c.file, c.execute}));
+        const auto before = FilesOf(run_);
+        EXPECT_EQ(Wait(Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_)), 1) << Stderr();
+        EXPECT_TRUE(Has(Stderr(), c.says + " without a ")) << Stderr();
+        EXPECT_TRUE(Has(Stderr(), "(the file is cut short)")) << Stderr();
+        EXPECT_EQ(FilesOf(run_), before);
+        fs::remove(run_ / c.file);
     }
 }
 

@@ -61,6 +61,39 @@ TEST_F(TwoGroupWindow, RankSumFromSizesAndSum) {
     EXPECT_EQ(R(9, 2), "300.00");
 }
 
+// The exact distribution up to n + m = 44, with U1 below and above its
+// mean n m / 2 (the tail on U1's side), and none at 45. R's p of U1 below
+// the mean is pwilcox(U1, n, m), above it pwilcox(U1 - 1, n, m, lower.tail = FALSE).
+TEST_F(TwoGroupWindow, TheExactRankSumGoesUpTo44Values) {
+    w->Show();
+    struct Case {
+        int n, m, u1;
+        const char *twoTailed, *oneTailed;
+    } const cases[] = {
+        {22, 21, 170, "1.428E-001", "7.140E-002"},  // 2 * pwilcox(170, 22, 21) = 0.142794502013729
+        {22, 21, 290, "1.567E-001", "7.834E-002"},  // 2 * pwilcox(289, 22, 21, lower.tail = FALSE) = 0.156686880296317
+        {22, 22, 180, "1.502E-001", "7.509E-002"},  // 2 * pwilcox(180, 22, 22) = 0.150181305448355
+        {22, 22, 300, "1.789E-001", "8.946E-002"},  // 2 * pwilcox(299, 22, 22, lower.tail = FALSE) = 0.178925329630122
+        {22, 22, 200, "3.335E-001", "1.667E-001"},  // 2 * pwilcox(200, 22, 22) = 0.333469342683147
+        {23, 22, 200, "-2.000E+000", "-1.000E+000"},  // n + m = 45: not calculated
+        {23, 22, 320, "-2.000E+000", "-1.000E+000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + "+" + std::to_string(c.m) + " U1 " + std::to_string(c.u1));
+        w->TwoUnpaired_SE_GN1.Value = c.n;
+        w->TwoUnpaired_SE_GN2.Value = c.m;
+        w->TwoUnpaired_SE_RS.Value = c.u1 + c.n * (c.n + 1) / 2;
+        w->TwoUnpaired_BB_Evaluate1.Click();
+        EXPECT_EQ(w->U1, c.u1);
+        EXPECT_EQ(R(7, 1), c.twoTailed);
+        EXPECT_EQ(R(8, 1), c.oneTailed);
+        const bool exact = c.n + c.m <= 44;
+        EXPECT_EQ(w->Log_Memo.Lines[w->Log_Memo.Lines.Count() - 1] ==
+                      "Ranksum-distribution NOT calculated - Group sizes too large (n+m>44)",
+                  !exact);
+    }
+}
+
 TEST_F(TwoGroupWindow, UnpairedDataSetsMatchWilcoxTest) {
     ShowIn(0);
     // x <- c(1.1, 2.3, 3.8, 4.2, 5.9); y <- c(2.9, 6.4, 7.1, 8.5, 9.3, 3.3)

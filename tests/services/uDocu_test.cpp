@@ -142,6 +142,7 @@ TEST_F(DocuTest, CancelTurnsOffUntilModeIsSetAgain) {
     EXPECT_TRUE(D.DocumentName.empty());
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].Kind, TBoxKind::OpenDialog);
+    EXPECT_EQ(ShownBoxes()[0].Caption, "Select a file for your HTML Documentation");
 
     Docu_WriteLine(D, "second");
     Docu_PageBreak(D);
@@ -156,6 +157,27 @@ TEST_F(DocuTest, CancelTurnsOffUntilModeIsSetAgain) {
     const std::string html = Read(file);
     EXPECT_NE(html.find("third"), std::string::npos);
     EXPECT_EQ(html.find("first"), std::string::npos);
+}
+
+// The dialog that asks for the document names no file: "*.html" is its
+// filter, never a name to write (OK on the name as shown writes nothing).
+TEST_F(DocuTest, TheDocumentDialogShowsNoPatternAsItsName) {
+    tDocumentation D;
+    Docu_Init(D);
+    D.Mode = 1;
+    std::vector<TBoxRequest> asked;
+    SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+        asked.push_back(r);
+        return TBoxAnswer::File(r.Value);  // OK on the name the dialog shows
+    });
+    Docu_WriteLine(D, "line");
+    SetAnswerer({});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Caption, "Select a file for your HTML Documentation");
+    EXPECT_EQ(asked[0].Text, "HTML document (*.html)|*.html");
+    EXPECT_EQ(asked[0].Value, "");
+    EXPECT_EQ(D.Mode, -10);  // no name chosen: documentation is off
+    EXPECT_TRUE(std::filesystem::is_empty(Path("")));
 }
 
 // A new document: title, the "from" line, two lines, a picture and a page

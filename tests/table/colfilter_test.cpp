@@ -122,6 +122,11 @@ TEST(ColFilterEngine, RankOperators) {
         {"Rank, Percentile P1 -> P2", {"30", "10"}, "20 30"},
         {"Rank, Exclude percentile P1 -> P2", {"10", "30"}, "40 100 10 70 90 60 80 50"},
         {"Rank, Percentile P1 -> P2", {"0", "100"}, "40 100 10 70 20 90 30 60 80 50"},
+        // Percentiles between two positions: 1.4 and 2.6 of ten round to 1 and 3,
+        // 1.6 and 3.4 to 2 and 3 (the boundary's other side).
+        {"Rank, Percentile P1 -> P2", {"14", "26"}, "20 30"},
+        {"Rank, Percentile P1 -> P2", {"16", "34"}, "30"},
+        {"Rank, Exclude percentile P1 -> P2", {"16", "34"}, "40 100 10 70 20 90 60 80 50"},
         {"unknown", {"1"}, ""},
     };
     for (const Case& C : Cases) {

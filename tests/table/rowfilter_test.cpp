@@ -79,6 +79,15 @@ TEST(RowFilterOperators, EveryCodeOnSmallRows) {
         {{1, 4, {"1", "3"}}, {"1"}, false},
         {{1, 5, {"1", "3"}}, {"1"}, false},
         {{1, 5, {"1", "3"}}, {"3"}, false},
+        // ... and each boundary's other side: just inside and just outside either end.
+        {{1, 4, {"1", "3"}}, {"1.001"}, true},
+        {{1, 4, {"1", "3"}}, {"2.999"}, true},
+        {{1, 4, {"1", "3"}}, {"0.999"}, false},
+        {{1, 4, {"1", "3"}}, {"3.001"}, false},
+        {{1, 5, {"1", "3"}}, {"0.999"}, true},
+        {{1, 5, {"1", "3"}}, {"3.001"}, true},
+        {{1, 5, {"1", "3"}}, {"1.001"}, false},
+        {{1, 5, {"1", "3"}}, {"2.999"}, false},
         {{1, 6, {"2", "3"}}, {"a", "-4", "4"}, true},
         {{1, 7, {"2", "3"}}, {"a", "4", "-4"}, true},
         // A field that is no number does not match a numeric comparison.

@@ -91,13 +91,19 @@ void HoldHere(const std::function<void()>& Events) {
     }
     std::rename((h.folder + "/held.tmp").c_str(), (h.folder + "/held").c_str());
     const std::string release = h.folder + "/release";
-    while (::access(release.c_str(), F_OK) != 0) {
+    auto pump = [&] {
         if (h.pump)
             h.pump();
         else if (Events)
             Events();
+    };
+    while (::access(release.c_str(), F_OK) != 0) {
+        pump();
         ::usleep(5000);
     }
+    // What came before the release (a signal, a close) is acted on before
+    // the run goes on.
+    pump();
 }
 
 }  // namespace

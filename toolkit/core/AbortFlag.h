@@ -160,7 +160,8 @@ private:
 // set to "poll", at its first poll) is held there: the folder gets the file
 // "held" with the run's name, the events go on (through the pump the window
 // layer installs), and the poll goes on once the folder has a file
-// "release". So a test closes or signals a run that is mid-run by
+// "release" (the events are let through once more first, so that what came
+// before the release is acted on). So a test closes or signals a run that is mid-run by
 // construction, whatever the machine's speed. Once per process.
 void SetHoldPump(std::function<void()> Pump);
 // The atomic writer tells the hold that a result has begun.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 namespace lw {
 
@@ -44,16 +45,15 @@ long TemporaryWriter(std::string_view name) {
     return pid;
 }
 
-// Removes the temporaries of target that writers no longer alive left
-// behind (a killed run). Those of live writers, of this process and of
-// other targets stay.
-void RemoveDeadTemporaries(const std::string& dir, const std::string& name) {
-    const std::string prefix = "." + name + ".tmp-";
+// Removes the temporaries in dir that writers no longer alive left behind
+// (a killed run), whatever their target. Those of live writers, of this
+// process and of earlier writers (no process in the name) stay.
+void RemoveDeadTemporaries(const std::string& dir) {
     std::error_code ec;
     for (fs::directory_iterator it(dir.empty() ? std::string(".") : dir, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (entry.rfind(prefix, 0) != 0 || entry.rfind(".tmp-") != prefix.size() - 5) continue;
+        if (!IsTemporaryFileName(entry)) continue;
         const long pid = TemporaryWriter(entry);
         if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
@@ -61,7 +61,33 @@ void RemoveDeadTemporaries(const std::string& dir, const std::string& name) {
     }
 }
 
+// The temporaries of this process's open writers, for an end that runs no
+// destructor. Never destroyed: an end may come during the static destructors.
+std::mutex& OpenTemporariesLock() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::vector<std::string>& OpenTemporaries() {
+    static auto* v = new std::vector<std::string>;
+    return *v;
+}
+void NoteTemporary(const std::string& path) {
+    std::lock_guard<std::mutex> lock(OpenTemporariesLock());
+    OpenTemporaries().push_back(path);
+}
+void ForgetTemporary(const std::string& path) {
+    std::lock_guard<std::mutex> lock(OpenTemporariesLock());
+    auto& v = OpenTemporaries();
+    if (auto it = std::find(v.begin(), v.end(), path); it != v.end()) v.erase(it);
+}
+
 }  // namespace
+
+void RemoveOpenTemporaries() {
+    std::lock_guard<std::mutex> lock(OpenTemporariesLock());
+    for (const std::string& path : OpenTemporaries()) ::unlink(path.c_str());
+    OpenTemporaries().clear();
+}
 
 bool IsTemporaryFileName(std::string_view name) {
     // ".<name>.tmp-XXXXXX" (earlier writers) or ".<name>.tmp-<pid>-XXXXXX".
@@ -94,11 +120,19 @@ bool AtomicFileWriter::Open(const std::string& path) {
         errno_ = EISDIR;
         return false;
     }
+    // Only a regular file is replaced (a symlink itself, not what it names):
+    // a rename onto a device, a named pipe or a socket would put a plain
+    // file in its place.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        errno_ = S_ISDIR(st.st_mode) ? EISDIR : ENOTREGULAR;
+        return false;
+    }
     std::string dir = ExtractFilePath(path);
     std::string name = ExtractFileName(path);
     // The writer's process id in the name tells a later run whether the
     // writer is still alive; masks never select these names.
-    RemoveDeadTemporaries(dir, name);
+    RemoveDeadTemporaries(dir);
     std::string tmpl = dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
@@ -109,6 +143,7 @@ bool AtomicFileWriter::Open(const std::string& path) {
     }
     temp_.assign(buf.data());
     fd_ = fd;
+    NoteTemporary(temp_);
     NoteResultBegun();
     if (::fchmod(fd_, TargetMode(path)) != 0) {
         // Not fatal: the file keeps the private mode mkstemp gave it.
@@ -176,6 +211,7 @@ bool AtomicFileWriter::Commit() {
             const std::size_t at = kept_.rfind(".tmp-");
             std::string keptName = kept_.substr(0, at) + ".kept-" + kept_.substr(at + 5);
             if (RenameFile(kept_, keptName)) kept_ = keptName;
+            ForgetTemporary(temp_);
             temp_.clear();
             return false;
         }
@@ -185,6 +221,7 @@ bool AtomicFileWriter::Commit() {
         ok = false;
     }
     if (!ok) ::unlink(temp_.c_str());
+    ForgetTemporary(temp_);
     temp_.clear();
     return ok;
 }
@@ -196,6 +233,7 @@ void AtomicFileWriter::Abandon() {
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
+        ForgetTemporary(temp_);
         temp_.clear();
     }
     buffer_.clear();
@@ -204,6 +242,7 @@ void AtomicFileWriter::Abandon() {
 std::string AtomicFileWriter::ErrorText() const {
     if (errno_ == 0) return std::string();
     if (!kept_.empty()) return "the file changed since it was read; the new result is kept as " + kept_;
+    if (errno_ == ENOTREGULAR) return "it exists and is " + FileErrorText(errno_);
     return std::string(std::strerror(errno_)) + " (" + std::to_string(errno_) + ")";
 }
 
@@ -251,7 +290,7 @@ int RegularFileError(const std::string& path) {
 
 std::string FileErrorText(int Err) {
     switch (Err) {
-        case ENOTREGULAR: return "not a regular file (a named pipe, a device or a folder)";
+        case ENOTREGULAR: return "not a regular file (a named pipe, a device, a socket or a folder)";
         case ELOOP: return "a symlink loop (too many levels of symbolic links)";
         case ENAMETOOLONG: return "the name is too long";
         case EIO: return "not readable as a table (input/output error)";
@@ -346,7 +385,10 @@ bool DeleteFile(const std::string& path) {
 bool RenameFile(const std::string& oldPath, const std::string& newPath) {
     struct stat st {};
     if (::lstat(oldPath.c_str(), &st) != 0) return false;
-    if (::lstat(newPath.c_str(), &st) == 0) return false;  // never replace silently
+    if (::lstat(newPath.c_str(), &st) == 0) {  // never replace silently
+        errno = EEXIST;
+        return false;
+    }
     // link + unlink refuses an existing target even if one appears meanwhile.
     if (::link(oldPath.c_str(), newPath.c_str()) == 0) {
         ::unlink(oldPath.c_str());

@@ -38,7 +38,10 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Creates the temporary file next to path. False when the folder does not
-    // exist or cannot be written, or path names a folder.
+    // exist or cannot be written, or path names a folder (EISDIR) or another
+    // file that is not a regular one (a device, a named pipe, a socket:
+    // ENOTREGULAR); a symlink is replaced itself, never followed. It removes
+    // the folder's temporaries that writers no longer alive left behind.
     bool Open(const std::string& path);
     // Appends bytes. False once any write has failed (the error is kept for Commit).
     bool Write(std::string_view data);
@@ -78,12 +81,16 @@ private:
     bool checkTarget_ = false;
 };
 
+// Removes the temporaries of this process's writers still open: for an end
+// that runs no destructor (_exit), which would leave them behind.
+void RemoveOpenTemporaries();
+
 // Writes data to path atomically. False on any failure (the old file is kept).
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 // Reads a whole file as bytes. False when it does not exist or cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& out);
 // Opens path for reading when it is a regular file (or a link to one), never
-// waiting: a named pipe, a device or a folder gives -1 with errno
+// waiting: a named pipe, a device, a socket or a folder gives -1 with errno
 // ENOTREGULAR, a regular file whose first byte cannot be read (a process's
 // memory under /proc) -1 with the read's errno, other failures -1 with
 // open's errno. Every table source and preview is opened through it.
@@ -132,7 +139,8 @@ private:
 bool FileExists(const std::string& path);       // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);  // a folder (or a link to one)
 bool DeleteFile(const std::string& path);       // removes a file; false if it failed
-// Renames a file; refuses (false) when newPath exists: a file is never silently replaced.
+// Renames a file; refuses (false, errno EEXIST) when newPath exists: a file is
+// never silently replaced. errno says why it failed.
 bool RenameFile(const std::string& oldPath, const std::string& newPath);
 bool ForceDirectories(const std::string& path);  // creates the folder and its parents
 std::string GetCurrentDir();

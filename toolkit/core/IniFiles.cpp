@@ -11,12 +11,27 @@
 
 namespace lw {
 
-std::string_view IniCutAfterKey(std::string_view bytes) {
-    if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r') return {};
-    const std::size_t eol = bytes.find_last_of("\r\n");
-    const std::string_view last = Trim(bytes.substr(eol == std::string_view::npos ? 0 : eol + 1));
-    if (last.size() < 2 || last.back() != '=' || last.find('=') != last.size() - 1) return {};
-    return last;
+bool IniCutShort(std::string_view bytes, std::string& Last, std::string& Section) {
+    Last.clear();
+    Section.clear();
+    if (bytes.empty() || bytes.back() == '\n') return false;
+    const std::size_t eol =
+        bytes.find_last_of("\r\n", bytes.back() == '\r' ? bytes.size() - 2 : std::string_view::npos);
+    const std::size_t start = eol == std::string_view::npos ? 0 : eol + 1;
+    Last = std::string(Trim(bytes.substr(start)));
+    // The last "[name]" line before it (or the line itself, cut inside its name).
+    for (std::size_t end = bytes.size(); end > 0;) {
+        const std::size_t from = bytes.find_last_of('\n', end - 1);
+        const std::size_t begin = from == std::string_view::npos ? 0 : from + 1;
+        const std::string_view line = Trim(bytes.substr(begin, end - begin));
+        if (!line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos) {
+            Section = std::string(Trim(line.substr(1, line.find(']') - 1)));
+            break;
+        }
+        if (from == std::string_view::npos) break;
+        end = from;
+    }
+    return true;
 }
 
 namespace {

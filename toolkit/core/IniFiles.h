@@ -103,10 +103,12 @@ private:
     bool loaded_ = false;
 };
 
-// The last line of an INI file's bytes when the file ends right after a
-// key's "=", with neither a value nor a line end ("Lines=", "Col1="): a file
-// cut short while it was written, since every writer ends its lines. Empty
-// otherwise.
-std::string_view IniCutAfterKey(std::string_view bytes);
+// Whether an INI file's bytes were cut short while they were written: every
+// writer ends each line it writes, so a file whose last line has no line
+// end (cut inside a key, after its "=" or inside its value, or between CR
+// and LF) was cut short. Last gets that line (trimmed) and Section the
+// section it stands in ("" before the first). Empty bytes are no cut (an
+// empty file is refused for holding no section).
+bool IniCutShort(std::string_view bytes, std::string& Last, std::string& Section);
 
 }  // namespace lw

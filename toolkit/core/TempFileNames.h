@@ -1,8 +1,8 @@
 // The names of the atomic writer's temporary files (toolkit/core/Files.h).
 //
 // AtomicFileWriter writes to ".<name>.tmp-<pid>-XXXXXX" beside its target,
-// <pid> the writer's process: Open removes those of the same target whose
-// writers are no longer alive (a killed run's), and FindFiles never selects
+// <pid> the writer's process: Open removes those in the target's folder
+// whose writers are no longer alive (a killed run's), and FindFiles never selects
 // one, whatever the mask. A result kept beside a source that another writer
 // replaced is renamed to ".<name>.kept-<pid>-XXXXXX", which is no temporary.
 #pragma once

@@ -1,5 +1,7 @@
 #include "toolkit/qt/QtScreen.h"
 
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 
@@ -11,8 +13,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "toolkit/windows/Abort.h"
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/Files.h"
+#include "toolkit/windows/Abort.h"
 
 #include "toolkit/qt/QtBinding.h"
 
@@ -300,12 +303,39 @@ void EndWithoutDisplay() {
         std::fputs("ledgerwick: the display went away during a run; the run was stopped, nothing of it is kept\n",
                    stderr);
         std::fflush(stderr);
+        RemoveOpenTemporaries();  // no destructor runs to abandon the run's result
         ::_exit(1);
     }
     std::fputs("ledgerwick: the display went away; closing\n", stderr);
     if (Application.MainForm && !Application.Terminated) Application.MainForm->Close();
     Application.DestroyForms();
 }
+
+// The main window destroyed by another client of the X server (its
+// XDestroyWindow, "xdotool windowclose"): nothing of it is left to close,
+// and the program would go on without a window. It ends as a close ends it.
+class TMainWindowDestroyed : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7F) != XCB_DESTROY_NOTIFY) return false;
+        const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
+        TForm* main = Application.MainForm;
+        auto* w = main && main->Visible() ? static_cast<QWidget*>(ScreenWidget(main)) : nullptr;
+        const QWindow* win = w ? w->window()->windowHandle() : nullptr;
+        if (!win || d->window != xcb_window_t(win->winId())) return false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                std::fputs("ledgerwick: the main window was destroyed; closing\n", stderr);
+                if (Application.MainForm && !Application.Terminated) Application.MainForm->Close();
+                RequestSync();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
 
 QtMessageHandler gQtMessages = nullptr;
 
@@ -418,6 +448,10 @@ bool StartScreen(int argc, char** argv) {
     }();
     (void)messagesHeard;
     QApplication::setStyle(new TBarStyle);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        static auto* destroyed = new TMainWindowDestroyed;
+        s.app->installNativeEventFilter(destroyed);
+    }
     // Numbers in files, on the clipboard and in the log are written and read
     // with "." whatever the desktop's locale: Qt set the C library's from it.
     std::setlocale(LC_NUMERIC, "C");

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/windows/Forms.h"
 
 namespace lw {
@@ -85,7 +86,10 @@ void PollAbortSignals() {
     // The close waits for the run under way, which the abort stops. A
     // program whose close was carried out before and that still runs its
     // loop is stuck in it: it ends now.
-    if (Application.Terminated) ::_exit(1);
+    if (Application.Terminated) {
+        RemoveOpenTemporaries();
+        ::_exit(1);
+    }
     if (Application.MainForm)
         Application.MainForm->Close();
     else

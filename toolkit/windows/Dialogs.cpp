@@ -147,7 +147,11 @@ int TSaveDialog::Kind() const { return static_cast<int>(TBoxKind::SaveDialog); }
 bool TOpenDialog::Execute() {
     TBoxKind kind = static_cast<TBoxKind>(Kind());
     std::string caption = Title.empty() ? std::string(kind == TBoxKind::SaveDialog ? "Save as" : "Open") : Title;
-    TBoxRequest r{kind, caption, Filter, -1, mbOKCancel, mrCancel, FileName, this};
+    // A name with "*" or "?" is a pattern, which the filter gives already:
+    // the dialog shows no name then, so that its OK never takes the pattern
+    // for the name of a file.
+    const bool pattern = ExtractFileName(FileName).find_first_of("*?") != std::string::npos;
+    TBoxRequest r{kind, caption, Filter, -1, mbOKCancel, mrCancel, pattern ? std::string() : FileName, this};
     TBoxAnswer a = Ask(r, TBoxAnswer::Cancel());
     if (!IsOk(a.Result)) return false;
     std::vector<std::string> files = a.Files;

@@ -221,17 +221,23 @@ TEST_F(FilesPageTest, RenameTakesAPlainNameAndNeverReplacesAFile) {
     WriteText(WorkFile("other.txt"), "other");
     Browse();
     struct Case {
-        const char* name;
-        bool renamed;
+        std::string name;
+        const char* reason;  // in the box
     };
-    const Case refused[] = {{"other.txt", false}, {"../up.txt", false}, {"..", false}, {"sub/x.txt", false}};
+    // A name longer than a folder entry can hold (255 bytes) is told as such, not thrown.
+    const Case refused[] = {{"other.txt", "exists already"},
+                            {"../up.txt", "not a plain file name"},
+                            {"..", "not a plain file name"},
+                            {"sub/x.txt", "not a plain file name"},
+                            {std::string(300, 'n') + ".txt", "the name is too long"}};
     for (const Case& c : refused) {
         page->FileListBox1.ItemIndex = IndexOf("old.txt");
         ClearShownBoxes();
         AnswerInput(c.name);
         page->File_POM_AvailableList_Rename.Click();
         EXPECT_TRUE(std::filesystem::exists(WorkFile("old.txt"))) << c.name;
-        EXPECT_EQ(ShownBoxes().size(), 1u) << c.name;  // reported
+        ASSERT_EQ(ShownBoxes().size(), 1u) << c.name;  // reported
+        EXPECT_NE(ShownBoxes()[0].Text.find(c.reason), std::string::npos) << ShownBoxes()[0].Text;
     }
     EXPECT_EQ(ReadText(WorkFile("other.txt")), "other");
     page->FileListBox1.ItemIndex = IndexOf("old.txt");

@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -451,6 +452,67 @@ TEST_F(ScriptTest, FilterAndComputeLoadsFillTheRecordsAndMissingFilesFail) {
     EXPECT_FALSE(Run("compute.load=" + WorkFile("far.LW_CPF")));
     EXPECT_TRUE(Form().CommandFailed);
     EXPECT_EQ(Form().ComputePage->Compute.FilterNumber, 0);
+}
+
+// A set-up file cut short while it was written, at any byte inside a line
+// (a key, its "=", its value, between CR and LF), is refused by the load
+// line of every kind: the line fails and the page's set-up stays empty. A
+// cut at a line end leaves a file whose last line is whole; the Compute
+// set-up and the script still name what is missing then (FilterNumber,
+// Lines), so they are refused at every byte.
+TEST_F(ScriptTest, ASetupFileCutShortIsRefusedByEveryKindsLoad) {
+    const std::string examples = std::string(LW_SOURCE_DIR) + "/examples/";
+    auto& form = Form();
+    const struct {
+        const char* file;
+        const char* load;
+        std::function<bool()> empty;  // the page's set-up after a refused load
+        bool everyByte;
+    } kinds[] = {
+        {"unflagged.LW_RWF", "rowfilter.load=", [&] { return form.RowFilterPage->RowFilter.FilterNumber == 0; }, false},
+        {"bright.LW_CLF", "columnfilter.load=", [&] { return form.ColFilterPage->ColFilter.FilterNumber == 0; }, false},
+        {"columns.LW_SCF", "rearrangecolumns.load=", [&] { return form.RearrangePage->Dictionary.Assign[1] == 0; },
+         false},
+        {"netlog2.LW_CPF", "compute.loadfilter=", [&] { return form.ComputePage->Compute.FilterNumber == 0; }, true},
+    };
+    for (const auto& k : kinds) {
+        const std::string whole = ReadText(examples + k.file);
+        ASSERT_FALSE(whole.empty()) << k.file;
+        for (std::size_t n = 0; n < whole.size(); ++n) {
+            if (!k.everyByte && n > 0 && whole[n - 1] == '\n') continue;
+            WriteText(WorkFile(k.file), whole.substr(0, n));
+            form.CommandFailed = false;
+            EXPECT_FALSE(Run(k.load + WorkFile(k.file))) << k.file << " cut after " << n << " bytes";
+            EXPECT_TRUE(form.CommandFailed) << k.file << " cut after " << n << " bytes";
+            EXPECT_TRUE(k.empty()) << k.file << " cut after " << n << " bytes";
+        }
+        WriteText(WorkFile(k.file), whole);
+        form.CommandFailed = false;
+        EXPECT_TRUE(Run(k.load + WorkFile(k.file))) << k.file;
+        EXPECT_FALSE(k.empty()) << k.file;
+    }
+    const std::string job = ReadText(examples + "job.lw_bat");
+    for (std::size_t n = 0; n < job.size(); ++n) {
+        WriteText(WorkFile("job.lw_bat"), job.substr(0, n));
+        tSCript s;
+        const tStatus st = Script_LoadFromFile(s, WorkFile("job.lw_bat"));
+        EXPECT_FALSE(st) << "job.lw_bat cut after " << n << " bytes";
+        EXPECT_EQ(s.Count, 0) << "job.lw_bat cut after " << n << " bytes";
+    }
+    // What the refusal says: the file, the line and where it ends.
+    WriteText(WorkFile("c.LW_RWF"),
+              "[General]\r\nFilterNumber=2\r\n[Filter 1]\r\nInt4=1\r\n[Filter 2]\r\n"
+              "Par1=\"1000\"\r\nIn");
+    tFilter f;
+    EXPECT_EQ(FilterTable_LoadFromFile(f, WorkFile("c.LW_RWF")).Text,
+              "Settings file " + WorkFile("c.LW_RWF") +
+                  ", line 2: it ends in \"In\" without a line end (the file is cut short)");
+    WriteText(WorkFile("c.LW_SCF"), "[Fennmarker dictionary V1.00]\r\nAssign 1=1\r\nAssign 2=2\r");
+    tDict d;
+    EXPECT_EQ(Dict_LoadFromFile(d, WorkFile("c.LW_SCF")).Text,
+              "Dictionary " + WorkFile("c.LW_SCF") +
+                  ": it ends in \"Assign 2=2\" without a line end (the file is cut short)");
+    EXPECT_EQ(d.Assign[1], 0);
 }
 
 TEST_F(ScriptTest, ScriptFilesRoundTripAndStaleKeysAboveLinesAreIgnored) {

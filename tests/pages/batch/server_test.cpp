@@ -118,6 +118,39 @@ TEST_F(ServerTest, AScanRunsTheJobInLoggingModeAndRenamesIt) {
     EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_lw-srv-done_job.txt"));
 }
 
+// A job with a line that runs and fails did not finish: it keeps its name
+// (it runs again at the next start), the log says so, and the scans of this
+// session do not take it again.
+TEST_F(ServerTest, AJobWithALineThatFailsKeepsItsName) {
+    const std::string missing = Watch() + "/missing.txt";
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a missing file added", {"file.add=" + missing, "silent"}},
+        {"an unknown command", {"no.such.command=1", "silent"}},
+        {"a column that is no number", {"merge.fixlink=abc", "silent"}},
+        {"a failing last line", {"silent", "merge.varlink=-3"}},
+    };
+    Start();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string job = "job" + std::to_string(++n) + ".lw_bat";
+        WriteText(Watch() + "/" + job, Script(c.lines));
+        Tick();
+        Tick();
+        EXPECT_EQ(Count("          Processing " + Watch() + "/" + job), 1);
+        EXPECT_EQ(ReadText(Watch() + "/" + job), Script(c.lines));
+        EXPECT_FALSE(FileExists(Watch() + "/lw-srv-done_" + job));
+        EXPECT_EQ(Count("Watch folder job " + Watch() + "/" + job +
+                        " did not finish; it keeps its name and is run again at the next start"),
+                  1);
+        Tick();  // not taken again
+        EXPECT_EQ(Count("          Processing " + Watch() + "/" + job), 1);
+    }
+}
+
 // A matrix target file set by a job acts in logging mode and holds for that
 // job only: a later build from the page is not redirected.
 TEST_F(ServerTest, AJobsMatrixTargetHoldsForTheJobOnly) {
