@@ -45,6 +45,8 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "tests/desktop/XDesktop.h"
+#include "tests/e2e/ProgramRunner.h"
+#include "tests/support/FolderFiles.h"
 #include "tests/qt/ScreenSupport.h"
 #include "tests/qt/WindowOpeners.h"
 #include "tests/support/TempDir.h"
@@ -1841,6 +1843,75 @@ TEST_F(Desktop, AWindowPutOnTopByItsButtonStaysAboveTheMainWindowAndOwnsItsBoxes
         });
         Tick();
     }
+}
+
+// ---- What the start-up script opens, and where windows open
+
+// The program started with a script to run ("/macro.load=… /macro.run"):
+// the file-list dialog and the message box the script opens come up over
+// the main window once it is shown, owned by it (WM_TRANSIENT_FOR), and
+// the script goes on after each is answered, as from Script > Run.
+TEST_F(Desktop, TheStartUpScriptsDialogAndBoxComeUpOverTheMainWindowAndTheScriptGoesOn) {
+    TempDir dir("lw-startup");
+    const std::filesystem::path run = std::filesystem::path(dir.Path()) / "run", home = std::filesystem::path(dir.Path()) / "home";
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directories(home);
+    WriteAll(run / "array_1.txt", "ID\tA\r\np1\t1\r\n");
+    WriteAll(run / "array_2.txt", "ID\tA\r\np1\t2\r\n");
+    WriteAll(run / "s.lw_bat",
+             "[Ledgerwick_Script_V1.00]\r\nLines=5\r\n1=file.clear\r\n2=file.addall=array_*.txt\r\n"
+             "3=file.select\r\n4=message=after the list\r\n5=exit\r\n");
+    const std::string err = dir / "stderr.txt";
+    const pid_t pid = StartProgram({"/macro.load=s.lw_bat", "/macro.run"}, run.string(), home.string(), err,
+                                   {"DISPLAY=" + DesktopDisplay(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_GT(pid, 0);
+    TXDesktop x;
+    ASSERT_TRUE(x.Open(DesktopDisplay()));
+    x.FollowProcess(static_cast<unsigned long>(pid));
+    // A wait for a window ends as soon as the program has ended.
+    int status = -1;
+    bool ended = false;
+    // A test that fails half-way leaves no program behind.
+    struct TEnd {
+        pid_t Pid;
+        bool& Ended;
+        ~TEnd() {
+            if (!Ended) WaitProgram(Pid, 0);
+        }
+    } end{pid, ended};
+    auto shown = [&](const char* title) {
+        XWin w = 0;
+        TXDesktop::WaitFor([&] {
+            int st = 0;
+            if (!ended && waitpid(pid, &st, WNOHANG) == pid) {
+                ended = true;
+                status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            return ended || ((w = x.Titled(title)) != 0 && x.WaitPlaced(w));
+        });
+        return ended ? XWin(0) : w;
+    };
+    const XWin main = shown("Brindlecore - Ledgerwick");
+    ASSERT_NE(main, 0u) << "status " << status << "\n" << ReadAll(err);
+    for (const char* title : {"File list", "Ledgerwick - Script message"}) {
+        SCOPED_TRACE(title);
+        const XWin w = shown(title);
+        ASSERT_NE(w, 0u) << "status " << status << "\n" << x.DescribeAll() << ReadAll(err);
+        EXPECT_TRUE(x.Mapped(main));
+        EXPECT_EQ(x.TransientFor(w), main) << x.DescribeAll();
+        const std::vector<XWin> order = x.Stacking();
+        EXPECT_FALSE(order.empty() || order.back() != w) << x.DescribeAll();
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x.Focus() == w; }, kSettled)) << x.DescribeAll();
+        x.Key("Return");  // OK
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return !x.Titled(title); }, kSettled)) << x.DescribeAll();
+    }
+    // The script's last line ends the program.
+    if (!ended) status = WaitProgram(pid, 30);
+    ended = true;
+    const std::string log = ReadAll(err);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("after the list"), std::string::npos) << log;
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
 }
 
 }  // namespace
