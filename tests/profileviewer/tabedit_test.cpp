@@ -81,7 +81,7 @@ TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
     lwtest::TempDir::Write(Dir / "empty.txt", "");
     EXPECT_FALSE(e.OpenTable(Dir / "empty.txt"));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Text, "Empty or un-readable file");
+    EXPECT_EQ(ShownBoxes()[0].Text, "Empty or un-readable file\n" + Dir / "empty.txt");  // names the file
     EXPECT_EQ(e.SG.Cells(1, 1), "a");  // nothing changed
     EXPECT_FALSE(e.SaveTable(Dir / "no/such/dir/out.txt"));
 }
