@@ -15,7 +15,10 @@ bool FileIsNoText(const std::string& Path) {
     return BytesAreNoText(head);
 }
 
-std::string NoValueReadText(const std::string& Source) { return "Empty or un-readable file\n" + Source; }
+std::string NoValueReadText(const std::string& Source) {
+    if (Source == kPastedSource) return "No value on the clipboard";
+    return "Empty or un-readable file\n" + Source;
+}
 
 tStatus CheckValuesRead(const std::string& Source, std::size_t Values, bool NoText) {
     if (Values == 0 || NoText) return {tStatusCode::BadInput, NoValueReadText(Source)};

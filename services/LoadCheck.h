@@ -25,7 +25,11 @@ bool FileIsNoText(const std::string& Path);
 // of them.
 tStatus CheckValuesRead(const std::string& Source, std::size_t Values, bool NoText = false);
 
-// The refusal's text: "Empty or un-readable file" and the name.
+// The Source of a paste: what the clipboard held.
+inline constexpr const char* kPastedSource = "the clipboard";
+
+// The refusal's text: "Empty or un-readable file" and the file's name;
+// "No value on the clipboard" for a paste.
 std::string NoValueReadText(const std::string& Source);
 
 }  // namespace lw

@@ -268,6 +268,13 @@ std::string CopyDataText(const tScatterPlotData& P, int Mode) {
 
 // ---- Pasting and loading ------------------------------------------------------------
 
+std::size_t PastedValues(const std::string& Text) {
+    std::size_t n = 0;
+    float v = 0;
+    for (const std::string& line : TextLines(Text)) n += ReadLeadingNumber(line, v) && std::isfinite(v) ? 1 : 0;
+    return n;
+}
+
 void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vector<int>* Rejected) {
     if (Rejected) Rejected->clear();
     const std::vector<std::string> L = TextLines(Text);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/LoadCheck.h"
 #include "services/Progress.h"
 #include "services/TextHelpers.h"
 #include "services/dBusyBar.h"
@@ -973,7 +974,14 @@ void TBrindle_ScatterPlot::CopyData(int Mode) { Clipboard().SetAsText(CopyDataTe
 
 void TBrindle_ScatterPlot::Paste_Data(int Mode) {
     std::vector<int> rejected;
-    PasteData(*this, Clipboard().AsText(), Mode, &rejected);
+    const std::string text = Clipboard().AsText();
+    // A paste of values that holds none changes nothing.
+    if (Mode == 1 || Mode == 2)
+        if (const tStatus st = CheckValuesRead(kPastedSource, PastedValues(text)); !st) {
+            MessageBox(st.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+            return;
+        }
+    PasteData(*this, text, Mode, &rejected);
     if (rejected.empty()) return;
     std::string lines;
     for (std::size_t i = 0; i < rejected.size() && i < 20; ++i) lines += (i ? ", " : "") + std::to_string(rejected[i]);
