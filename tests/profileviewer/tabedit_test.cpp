@@ -6,12 +6,17 @@
 
 #include <zlib.h>
 
+#include <csignal>
+#include <functional>
+
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
+#include "toolkit/windows/Abort.h"
 #include "toolkit/windows/Clipboard.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Registry.h"
@@ -254,6 +259,43 @@ TEST_F(TableEditorTest, PasteFillsFromTheClickedColumnAndKeepsNonAsciiBytes) {
     EXPECT_EQ(e.SG.Cells(4, 2), "");
     EXPECT_EQ(e.SG.Cells(5, 2), "x y");  // a control character becomes a blank
     EXPECT_EQ(TableEditor_CleanText("a\r\n\tb"), "a b");
+}
+
+// A drop (and the paste it makes) is a run: a close of the window or a
+// signal during it, here at its first poll (mid-run by construction),
+// stops it; the grid and the clipboard stay as they were, and the close is
+// carried out once the run has stopped.
+TEST_F(TableEditorTest, ACloseOrASignalDuringADropStopsItAndKeepsTheGrid) {
+    lwtest::TempDir::Write(Dir / "t.txt", "x\ty\r\n1\t2\r\n3\t4\r\n");
+    const struct {
+        const char* How;
+        std::function<void(TfTableEditor&)> Stop;
+    } cases[] = {
+        // The close is clicked as the run lets the events through.
+        {"a close of the window", [](TfTableEditor& e) { PostCallback([&e] { e.Close(); }); }},
+        // The signal has arrived; the run's first poll lets it through.
+        {"SIGTERM", [](TfTableEditor&) { SimulateSignal(SIGTERM); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        TfTableEditor& e = Editor();
+        e.Show();
+        Fill(e.SG, {{"old", "cells"}});
+        Clipboard().SetAsText("what the user copied");
+        c.Stop(e);
+        e.DropFiles({Dir / "t.txt"});
+        EXPECT_TRUE(AbortRequested());
+        EXPECT_EQ(e.SG.Cells(1, 1), "old");
+        EXPECT_EQ(e.SG.Cells(2, 1), "cells");
+        EXPECT_EQ(e.SG.Cells(1, 3), "");
+        EXPECT_EQ(Clipboard().AsText(), "what the user copied");
+        ProcessMessages();
+        EXPECT_FALSE(e.Visible()) << "the close waits no longer";
+        ResetSignalsForTest();
+        ClearStopRequest();
+        ResetAbortForTest();
+        Application.ResetForTest();
+    }
 }
 
 TEST_F(TableEditorTest, InsertAndDeleteMoveTheMarks) {
