@@ -37,7 +37,7 @@ void AddItem(TMenuItem& Parent, TMenuItem& Item, const char* Caption, std::funct
 
 TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Line graph";
-    SetBounds(40, 40, 900, 700);
+    SetBounds(Left, Top, 900, 700);  // its place is the screen's placement rule's
     Label_Contrast.Caption = "Contrast:";
     TrackBar_MosaicContrast.Min = 1;
     TrackBar_MosaicContrast.Max = 100;

@@ -318,7 +318,7 @@ const char* const kMCACaption = "Brindlecore - Multi Channel Analyzer";
 
 TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     Caption = kMCACaption;
-    SetBounds(10, 10, 660, 500);
+    SetBounds(Left, Top, 660, 500);  // its place is the screen's placement rule's
     ToolButton2.Caption = "+";
     ToolButton2.Hint = "Zoom in";
     ToolButton2.OnClick = [this](TObject*) { SetYZoom(1); };

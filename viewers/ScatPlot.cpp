@@ -1225,7 +1225,7 @@ public:
               ProcessMessages();
           }) {
         if (!bar_) return;
-        bar_->SetBounds(Plot.Left + Plot.Width / 2 - 150, Plot.Top + Plot.Height / 2 - 50, bar_->Width, bar_->Height);
+        bar_->Position = poOwnerFormCenter;  // over the plot
         bar_->Show();
         ProcessMessages();
     }
@@ -1489,7 +1489,9 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
 TBrindle_ScatterPlot* TBrindle_ScatterPlot::Window_NewClick(TObject*) {
     auto* w = CreateForm<TBrindle_ScatterPlot>(nullptr);
     w->Mode = 1;
-    w->SetBounds(Left + 50, Top + 50, Width, Height);
+    // Its size; its place is the screen's placement rule's.
+    w->Width = Width;
+    w->Height = Height;
     const int n = Data[1].DP;
     // Every slot is copied to the spot count of set 1, each read only to its
     // own length; the rest of the copy is zero.

@@ -18,6 +18,7 @@
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Placement.h"
 #include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Shell.h"
@@ -68,7 +69,8 @@ TEST_F(TableEditorTest, ParameterDialogPreviewOpensAnEditor) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Caption, "TableEditor - " + Dir / "p.txt" + " (partial)");
     EXPECT_EQ(e->SG.Cells(2, 2), "2");
-    EXPECT_EQ(e->Left, d->Left + 50);
+    // No place of its own: the screen's placement rule puts it a step from the dialog.
+    EXPECT_FALSE(StoredPlace(*e));
 }
 
 TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
