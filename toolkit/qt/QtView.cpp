@@ -6,6 +6,7 @@
 // the models in QtInput.cpp.
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -104,9 +105,16 @@ bool RetireTop(QWidget* top) {
 
 }  // namespace
 
+// The windows that have stayed on top by their own style (a pin's window,
+// the ratio view): from then on their own pin decides their stacking.
+static std::set<HWND>& OwnStayOnTop() {
+    static std::set<HWND> own;
+    return own;
+}
+
 // A window opened from a stay-on-top window (the scatter plot's analyzer,
-// the log its handler wrote to) stays on top while that one does: it would
-// open behind it otherwise.
+// the log its handler wrote to) belongs to it and stays on top while that
+// one does: it would open behind it otherwise.
 static bool OpenedFromStayOnTop(const TForm& f) {
     int depth = 0;
     for (const TForm* o = f.Opener(); o && depth < 16; o = o->Opener(), ++depth)
@@ -132,7 +140,11 @@ Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
         case bsDialog: fl = Qt::Dialog; break;
         default: break;
     }
-    if (f.FormStyle == fsStayOnTop || OpenedFromStayOnTop(f)) fl |= Qt::WindowStaysOnTopHint;
+    // A window with a pin of its own (one that stayed on top by its own
+    // style) is on top only while its pin says so.
+    if (f.FormStyle == fsStayOnTop) OwnStayOnTop().insert(f.Handle());
+    const bool ownPin = OwnStayOnTop().count(f.Handle()) != 0;
+    if (f.FormStyle == fsStayOnTop || (!ownPin && OpenedFromStayOnTop(f))) fl |= Qt::WindowStaysOnTopHint;
     // A window that only shows output never takes the keyboard (the window
     // manager gives it none, also when the window over it closes), and lies
     // above the stay-on-top windows that write into it.
@@ -1366,14 +1378,18 @@ void TView::Place() {
         }
     }
     const bool bare = form_.BorderStyle == bsNone;
-    if (!main && placedWidth_ < 0) {
+    // The model placed it anew (not the user's move, which the model
+    // follows): the placement rule keeps it off the spots taken.
+    const bool movedByModel = placedWidth_ >= 0 && (fx != placedLeft_ || fy != placedTop_);
+    const bool dialog = modal_ || bare || form_.BorderStyle == bsDialog;
+    if (!main && (placedWidth_ < 0 || (movedByModel && !dialog && form_.Position == poDesigned))) {
         if (form_.Position != poDesigned) {
             // Where its position says (centred on its owner, on the screen),
             // at the size it opens at.
             const TPoint at = form_.PositionedAt(form_.Position, fw, fh);
             fx = at.X;
             fy = at.Y;
-        } else if (modal_ || bare || form_.BorderStyle == bsDialog) {
+        } else if (dialog) {
             // A dialog (a busy window too) or a hint that never chose its
             // place is centred on its owner (on the screen without one).
             if (fx == 0 && fy == 0) {
@@ -1393,11 +1409,11 @@ void TView::Place() {
             p.Screen = TPlaceFrame{avail.x(), avail.y(), avail.width(), avail.height()};
             p.Width = fw + fr.width();
             p.Height = fh + fr.height();
-            if (const QWidget* opener = OpenerOnScreen(form_); opener && opener != top_)
+            if (const QWidget* opener = OpenerOnScreen(form_); opener && opener != top_ && !movedByModel)
                 p.Opener = frameOf(opener->window());
             for (auto& [h, v] : Screen()->views)
                 if (v && v.get() != this && v->Top()->isVisible() && !v->Modal()) p.Shown.push_back(frameOf(v->Top()));
-            p.Stored = StoredPlace(form_);
+            p.Stored = movedByModel ? std::optional<TPoint>(TPoint{fx, fy}) : StoredPlace(form_);
             const TPoint at = PlaceNewWindow(p);
             fx = at.X;
             fy = at.Y;
