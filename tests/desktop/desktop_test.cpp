@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -633,7 +634,10 @@ TEST_F(Desktop, TheLogWindowOpensOverTheScatterPlotWithoutTakingItsKeys) {
 TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
     for (const char* cls : {"TBusyBar", "TfProgBar"}) {
         SCOPED_TRACE(cls);
-        TForm* f = OpenCase(cls);
+        // Opened from the main window, whichever window has the keys.
+        TForm* f = nullptr;
+        for (const TWindowCase& c : Windows())
+            if (c.Name == cls) f = Opened(c);
         ASSERT_TRUE(f);
         const XWin w = XOf(f);
         AsUser([&] {
@@ -1912,6 +1916,69 @@ TEST_F(Desktop, TheStartUpScriptsDialogAndBoxComeUpOverTheMainWindowAndTheScript
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("after the list"), std::string::npos) << log;
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+}
+
+// Every viewer opened from the main window, one after another and each left
+// open, and a viewer's new window opened from it: as the X server frames
+// them, none on its opener's spot nor on another window's, the whole frame
+// on the screen.
+TEST_F(Desktop, EveryViewerOpensOffItsOpenersSpotAndEveryOtherWindowsWholeOnTheScreen) {
+    const XWin m = XOf(&Main());
+    const QRect screen = *OnGui([] { return QGuiApplication::primaryScreen()->geometry(); });
+    std::vector<std::pair<std::string, XWin>> shown{{"the main window", m}};
+    auto expectApart = [&](const std::string& what, XWin w, XWin opener) {
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << what << "\n" << x_.DescribeAll();
+            ASSERT_TRUE(x_.WaitPlaced(w)) << what << "\n" << x_.DescribeAll();
+            const TXRect f = x_.Frame(w);
+            EXPECT_TRUE(screen.contains(QRect(f.X, f.Y, f.W, f.H))) << what << ": " << x_.Describe(w);
+            const TXRect o = x_.Frame(opener);
+            EXPECT_GT(std::abs(f.X - o.X) + std::abs(f.Y - o.Y), 6) << what << " on its opener's spot\n" << x_.DescribeAll();
+            for (const auto& [name, other] : shown) {
+                if (other == w || !x_.Mapped(other)) continue;
+                const TXRect g = x_.Frame(other);
+                EXPECT_GT(std::abs(f.X - g.X) + std::abs(f.Y - g.Y), 6) << what << " on the spot of " << name << "\n"
+                                                                        << x_.DescribeAll();
+            }
+        });
+        shown.push_back({what, w});
+    };
+    std::map<std::string, TForm*> opened;
+    for (const char* cls : {"TBrindle_ScatterPlot", "TProfileViewer", "TBrindle_MCA", "TCV_Form", "TBrindle_RatioView",
+                            "TMacroEditor", "TfTableEditor"}) {
+        SCOPED_TRACE(cls);
+        // Opened from the main window, whichever window has the keys.
+        TForm* f = nullptr;
+        for (const TWindowCase& c : Windows())
+            if (c.Name == cls) f = Opened(c);
+        ASSERT_TRUE(f);
+        opened[cls] = f;
+        expectApart(cls, XOf(f), m);
+    }
+    // A viewer's own new window, opened from it.
+    const struct {
+        const char* From;
+        std::function<TForm*(TForm*)> Open;
+    } fromViewers[] = {
+        {"TBrindle_ScatterPlot",
+         [](TForm* f) -> TForm* {
+             TForm* w = dynamic_cast<TBrindle_ScatterPlot*>(f)->Window_NewClick(nullptr);
+             w->Show();
+             return w;
+         }},
+        {"TProfileViewer", [](TForm* f) -> TForm* { return dynamic_cast<TProfileViewer*>(f)->New1Click(); }},
+    };
+    for (const auto& c : fromViewers) {
+        SCOPED_TRACE(std::string("new window of ") + c.From);
+        TForm* from = opened[c.From];
+        TForm* w = *OnGui([&] {
+            THandlerScope h(from);
+            return c.Open(from);
+        });
+        Tick();
+        ASSERT_TRUE(w);
+        expectApart(std::string("the new window of ") + c.From, XOf(w), XOf(from));
+    }
 }
 
 }  // namespace
