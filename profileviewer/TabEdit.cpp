@@ -17,6 +17,7 @@
 #include "toolkit/windows/Arrangement.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Placement.h"
 #include "toolkit/windows/WindowRun.h"
 #include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Files.h"
@@ -375,13 +376,11 @@ void TfTableEditor::LoadSettings() {
     if (RegKey.empty()) return;
     TRegistry reg;
     if (!reg.KeyExists(RegKey)) return;
-    if (reg.OpenKey(RegKey + "\\Table editor\\System", true)) {
-        const TDesktopSize desk = DesktopSize();
-        int left = reg.ReadIntegerDef("Left", 10), top = reg.ReadIntegerDef("Top", 10);
-        if (left > desk.Width) left = 10;
-        if (top > desk.Height) top = 10;
-        SetBounds(left, top, reg.ReadIntegerDef("Width", 620), reg.ReadIntegerDef("Height", 460));
-        reg.CloseKey();
+    // Its stored size, and its stored place for the placement rule (which
+    // keeps the whole window on the screen).
+    {
+        const TWindowGeometry g = ReadWindowGeometry(reg, RegKey + "\\Table editor\\System", 620, 460);
+        SetBounds(g.Place ? g.Place->X : Left, g.Place ? g.Place->Y : Top, g.Width, g.Height);
     }
     if (reg.OpenKey(RegKey + "\\Table editor\\Edit", true)) {
         Find_History.Clear();
@@ -395,13 +394,7 @@ void TfTableEditor::LoadSettings() {
 void TfTableEditor::SaveSettings() {
     if (RegKey.empty()) return;
     TRegistry reg;
-    if (reg.OpenKey(RegKey + "\\Table editor\\System", true)) {
-        reg.WriteInteger("Left", Left);
-        reg.WriteInteger("Top", Top);
-        reg.WriteInteger("Width", Width);
-        reg.WriteInteger("Height", Height);
-        reg.CloseKey();
-    }
+    WriteWindowGeometry(reg, RegKey + "\\Table editor\\System", *this);
     if (reg.OpenKey(RegKey + "\\Table editor\\Edit", true))
         for (int k = 1; k <= std::min(10, Find_History.Count()); ++k)
             reg.WriteString("Find-" + std::to_string(k), Find_History[k - 1]);

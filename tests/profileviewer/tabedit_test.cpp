@@ -461,7 +461,7 @@ TEST_F(TableEditorTest, WindowSettingsOnlyUnderAnExistingKey) {
     TfTableEditor& f = Editor();
     f.RegKey = "\\Software\\Creator";
     f.Show();
-    EXPECT_EQ(f.Left, 10);
+    EXPECT_FALSE(StoredPlace(f)) << "a place beyond the desktop is none: the placement rule places it";
     EXPECT_EQ(f.Width, 300);
     EXPECT_EQ(f.Height, 460);  // written when the first editor closed
     ASSERT_EQ(f.Find_History.Count(), 1);

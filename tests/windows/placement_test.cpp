@@ -96,6 +96,12 @@ TEST(Placement, TheStoredGeometryRecordGivesTheSizeAlwaysAndThePlaceOnlyWhenStor
     EXPECT_EQ(g.Place->Y, 80);
     EXPECT_EQ(g.Width, 700);
     EXPECT_EQ(g.Height, 500);
+    // Stored on a larger desktop: no place.
+    ASSERT_TRUE(reg.OpenKey(key, false));
+    ASSERT_TRUE(reg.WriteInteger("Left", DesktopWidth() + 1));
+    reg.CloseKey();
+    EXPECT_FALSE(ReadWindowGeometry(reg, key, 640, 400).Place);
+    ASSERT_TRUE(WriteWindowGeometry(reg, key, f));
     TForm other;
     EXPECT_FALSE(StoredPlace(other));
     ApplyWindowGeometry(other, g);

@@ -67,7 +67,11 @@ TWindowGeometry ReadWindowGeometry(TRegistry& Reg, const std::string& Key, int D
     g.Height = DefaultHeight;
     if (!Reg.KeyExists(Key) || !Reg.OpenKey(Key, false)) return g;
     int left = 0, top = 0;
-    if (Reg.TryReadInteger("Left", left) && Reg.TryReadInteger("Top", top)) g.Place = TPoint{left, top};
+    // A place beyond the desktop (stored on a larger one) is none: the rule
+    // places the window by its opener.
+    if (Reg.TryReadInteger("Left", left) && Reg.TryReadInteger("Top", top) && left <= DesktopWidth() &&
+        top <= DesktopHeight())
+        g.Place = TPoint{left, top};
     g.Width = Reg.ReadIntegerDef("Width", DefaultWidth);
     g.Height = Reg.ReadIntegerDef("Height", DefaultHeight);
     Reg.CloseKey();

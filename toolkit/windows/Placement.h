@@ -45,7 +45,7 @@ TPoint PlaceNewWindow(const TPlacement& P);
 // ---- The one stored-geometry record ----
 // A window's place and size under Key\<Section>: "Left", "Top", "Width"
 // and "Height". Read gives the size always (the defaults when none is
-// stored) and the place only when one is stored.
+// stored) and the place only when one is stored within the desktop.
 struct TWindowGeometry {
     std::optional<TPoint> Place;
     int Width = 0, Height = 0;
