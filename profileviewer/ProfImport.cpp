@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "numeric/CellValue.h"
+#include "services/LoadCheck.h"
 #include "table/BinTextFile.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -332,6 +333,8 @@ tImportSetup ImportSetupFromTexts(const tImportTexts& T, bool Histogram) {
     }
     return s;
 }
+
+bool ImportReadNoText(const std::string& FN) { return !HasGzipHeader(FN) && FileIsNoText(FN); }
 
 tStatus ImportTableFile(const std::string& FN, const tImportSetup& S, tEngineHost& Host, tImportResult& R) {
     tBinayTextFile F;

@@ -70,5 +70,7 @@ struct tImportResult {
 // flag stops the reading (Aborted set; the lines read so far still count).
 // ReadError when the file cannot be opened or its data is damaged.
 tStatus ImportTableFile(const std::string& FN, const tImportSetup& S, tEngineHost& Host, tImportResult& R);
+// Whether the file's bytes are no text (gzip data is text once unpacked).
+bool ImportReadNoText(const std::string& FN);
 
 }  // namespace lw

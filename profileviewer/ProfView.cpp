@@ -449,9 +449,8 @@ TProfileViewer* TProfileViewer::New1Click() {
     auto* v = Adopt(std::make_unique<TProfileViewer>(this));
     v->DoCreate();
     for (int i = 0; i < Chart1->SeriesCount(); ++i) v->Chart1->CloneSeries(Chart1->Series(i));
+    // At its stored place, or a step from this one where that is taken.
     v->Show();
-    // After the first showing, which reads the stored position.
-    v->SetBounds(Left + 50, Top + 50, v->Width, v->Height);
     return v;
 }
 

@@ -6,6 +6,8 @@
 #include "profileviewer/ProfImport.h"
 #include "profileviewer/ProfView.h"
 #include "profileviewer/dParaDial.h"
+#include "numeric/CellValue.h"
+#include "services/LoadCheck.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/canvas/Graphics.h"
@@ -182,7 +184,16 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     std::vector<std::pair<std::string, tImportResult>> read;
     for (const std::string& file : files) {
         tImportResult r;
-        const tStatus st = ImportTableFile(file, setup, host, r);
+        tStatus st = ImportTableFile(file, setup, host, r);
+        if (st && !r.Aborted) {
+            // A file that gave no value (empty, no text, a heading alone)
+            // adds nothing and clears nothing: no point present, or in a
+            // histogram no value counted.
+            std::size_t values = 0;
+            for (const tImportedSeries& s : r.Series)
+                for (const float y : s.Y) values += IsMissingValue(y) || (histogram && y <= 0) ? 0 : 1;
+            st = CheckValuesRead(file, values, ImportReadNoText(file));
+        }
         if (r.Aborted) {
             stopped = "Import of \"" + file + "\" stopped by the user after " + std::to_string(r.Lines) +
                       " lines; the chart is as before.";

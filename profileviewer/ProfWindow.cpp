@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/LoadCheck.h"
 #include "numeric/CellValue.h"
 #include "profileviewer/ProfCommands.h"
 #include "profileviewer/ProfFile.h"
@@ -483,16 +484,34 @@ void tProfWindow::BuildMenus() {
     Add(edit, "y-values as column", [this] { Edit_Copy_YValuesClick(1); });
     Add(edit, "y-values as row", [this] { Edit_Copy_YValuesClick(2); });
     TMenuItem& paste = Add(edit, "Paste data");
-    Add(paste, "x/y data - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), false); });
-    Add(paste, "x/y/names - column wise", [this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), true); });
-    Add(paste, "x/y-data - row wise", [this] { PasteXYRows(*V.Chart1, Clipboard().AsText()); });
-    Add(paste, "y-data - column wise", [this] {
+    // A paste that reads no value adds no series: the chart stays as it was.
+    auto checked = [this](const std::function<void()>& paste) {
+        TChart& chart = *V.Chart1;
+        const int before = chart.SeriesCount();
+        paste();
+        std::size_t values = 0;
+        for (int i = before; i < chart.SeriesCount(); ++i)
+            for (const TChartPoint& p : chart.Series(i).Points) values += std::isfinite(p.Y) ? 1 : 0;
+        if (const tStatus st = CheckValuesRead(kPastedSource, values); !st) {
+            while (chart.SeriesCount() > before) chart.DeleteSeries(chart.SeriesCount() - 1);
+            chart.Invalidate();
+            MessageBox(st.Text, "VEXO", MB_OK | MB_ICONWARNING);
+        }
+    };
+    Add(paste, "x/y data - column wise",
+        [this, checked] { checked([this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), false); }); });
+    Add(paste, "x/y/names - column wise",
+        [this, checked] { checked([this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), true); }); });
+    Add(paste, "x/y-data - row wise", [this, checked] { checked([this] { PasteXYRows(*V.Chart1, Clipboard().AsText()); }); });
+    Add(paste, "y-data - column wise", [this, checked] {
         V.SetStatusText("Retrieving data from clipboard ...");
         lw::ProcessMessages();
         const std::string text = Clipboard().AsText();
-        PasteYColumn(*V.Chart1, text, [this](const std::string& t) {
-            V.SetStatusText(t);
-            lw::ProcessMessages();
+        checked([this, &text] {
+            PasteYColumn(*V.Chart1, text, [this](const std::string& t) {
+                V.SetStatusText(t);
+                lw::ProcessMessages();
+            });
         });
     });
     Add(paste, "y-data - row wise", [this] {

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "numeric/CellValue.h"
+#include "services/LoadCheck.h"
 #include "services/TextHelpers.h"
 #include "table/BinTextFile.h"
 #include "table/FieldSplit.h"
@@ -16,6 +17,8 @@
 #include "toolkit/windows/Arrangement.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Placement.h"
+#include "toolkit/windows/WindowRun.h"
 #include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -66,7 +69,7 @@ tTableFileKind TableFileKind(const std::string& Path) {
     std::string head;
     if (!FileHead(Path, head)) return tTableFileKind::Unreadable;
     if (head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b') return tTableFileKind::Compressed;
-    return head.find('\0') != std::string::npos ? tTableFileKind::Binary : tTableFileKind::Text;
+    return BytesAreNoText(head) ? tTableFileKind::Binary : tTableFileKind::Text;
 }
 
 std::string NeitherTextNorGzip(const std::string& Path) {
@@ -373,13 +376,11 @@ void TfTableEditor::LoadSettings() {
     if (RegKey.empty()) return;
     TRegistry reg;
     if (!reg.KeyExists(RegKey)) return;
-    if (reg.OpenKey(RegKey + "\\Table editor\\System", true)) {
-        const TDesktopSize desk = DesktopSize();
-        int left = reg.ReadIntegerDef("Left", 10), top = reg.ReadIntegerDef("Top", 10);
-        if (left > desk.Width) left = 10;
-        if (top > desk.Height) top = 10;
-        SetBounds(left, top, reg.ReadIntegerDef("Width", 620), reg.ReadIntegerDef("Height", 460));
-        reg.CloseKey();
+    // Its stored size, and its stored place for the placement rule (which
+    // keeps the whole window on the screen).
+    {
+        const TWindowGeometry g = ReadWindowGeometry(reg, RegKey + "\\Table editor\\System", 620, 460);
+        SetBounds(g.Place ? g.Place->X : Left, g.Place ? g.Place->Y : Top, g.Width, g.Height);
     }
     if (reg.OpenKey(RegKey + "\\Table editor\\Edit", true)) {
         Find_History.Clear();
@@ -393,13 +394,7 @@ void TfTableEditor::LoadSettings() {
 void TfTableEditor::SaveSettings() {
     if (RegKey.empty()) return;
     TRegistry reg;
-    if (reg.OpenKey(RegKey + "\\Table editor\\System", true)) {
-        reg.WriteInteger("Left", Left);
-        reg.WriteInteger("Top", Top);
-        reg.WriteInteger("Width", Width);
-        reg.WriteInteger("Height", Height);
-        reg.CloseKey();
-    }
+    WriteWindowGeometry(reg, RegKey + "\\Table editor\\System", *this);
     if (reg.OpenKey(RegKey + "\\Table editor\\Edit", true))
         for (int k = 1; k <= std::min(10, Find_History.Count()); ++k)
             reg.WriteString("Find-" + std::to_string(k), Find_History[k - 1]);
@@ -488,19 +483,47 @@ bool ReadCompressedLines(const std::string& Path, TStringList& Lines) {
 
 }  // namespace
 
+namespace {
+
+// The lines of a table file that File > Open and a drop show: refused
+// (the text names the file) when the file holds no text, cannot be read or
+// has no cell with something in it.
+tStatus ReadTableLines(const std::string& Path, TStringList& Lines) {
+    const tTableFileKind kind = TableFileKind(Path);
+    // Bytes no table has: shown as cells they would be a grid of noise.
+    if (kind == tTableFileKind::Binary) return {tStatusCode::BadInput, NeitherTextNorGzip(Path)};
+    const bool read = kind == tTableFileKind::Compressed ? ReadCompressedLines(Path, Lines)
+                      : kind == tTableFileKind::Text     ? Lines.LoadFromFile(Path)
+                                                         : false;
+    std::size_t filled = 0;
+    for (int i = 0; read && i < Lines.Count() && filled == 0; ++i)
+        filled += Lines[i].find_first_not_of("\t ") != std::string::npos ? 1 : 0;
+    return CheckValuesRead(Path, filled);
+}
+
+// Pieces of a text between the delimiter; one empty last piece (after a
+// last delimiter, or of an empty text) is none, as cutting the front off
+// piece by piece leaves it.
+void CutPieces(std::string_view Text, char Delim, std::vector<std::string_view>& Pieces) {
+    Pieces.clear();
+    std::size_t from = 0;
+    while (from < Text.size()) {
+        const std::size_t at = Text.find(Delim, from);
+        if (at == std::string_view::npos) {
+            Pieces.push_back(Text.substr(from));
+            return;
+        }
+        Pieces.push_back(Text.substr(from, at - from));
+        from = at + 1;
+    }
+}
+
+}  // namespace
+
 bool TfTableEditor::OpenTable(const std::string& Path) {
     TStringList lines;
-    const tTableFileKind kind = TableFileKind(Path);
-    if (kind == tTableFileKind::Binary) {
-        // Bytes no table has: shown as cells they would be a grid of noise.
-        MessageBox(NeitherTextNorGzip(Path), kTitle, MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    const bool read = kind == tTableFileKind::Compressed ? ReadCompressedLines(Path, lines)
-                      : kind == tTableFileKind::Text     ? lines.LoadFromFile(Path)
-                                                         : false;
-    if (!read || lines.Count() == 0) {
-        MessageBox("Empty or un-readable file", kTitle, MB_OK | MB_ICONWARNING);
+    if (const tStatus st = ReadTableLines(Path, lines); !st) {
+        MessageBox(st.Text, kTitle, MB_OK | MB_ICONWARNING);
         return false;
     }
     // The new table replaces every old cell; the row and column headings stay.
@@ -720,7 +743,7 @@ void TfTableEditor::TB_CopyAllClick() {
     Clipboard().SetAsText(text);
 }
 
-void TfTableEditor::PasteText(std::string Text) {
+bool TfTableEditor::PasteText(std::string Text, int Rows, int Cols) {
     int row = TheRow, col = TheColumn;
     if (TheRow == 0) {
         row = 1;
@@ -728,52 +751,76 @@ void TfTableEditor::PasteText(std::string Text) {
     } else if (TheColumn == 0) {
         col = 1;
     }
+    // A run: Esc, a close of the window or a signal stops it, and a stopped
+    // paste leaves the grid as it was. The text is cut once, from front to
+    // back (linear in its length), before a cell changes.
+    const tWindowRun run(*this, "Table editor paste");
+    if (!run) return false;
+    tAbortPoll poll([] { ProcessMessages(); });
     Text.erase(std::remove(Text.begin(), Text.end(), '\r'), Text.end());
-    while (!Text.empty()) {
-        std::string line;
-        TableEditor_CutToken(Text, "\n", line);
-        if (row >= SG.RowCount() - 1) SG.SetRowCount(row + 6);
-        int c = col;
-        while (!line.empty()) {
-            std::string field;
-            TableEditor_CutToken(line, "\t", field);
-            if (c > SG.ColCount() - 1) SG.SetColCount(c + 6);
-            SG.Cells(c, row) = TableEditor_CleanText(field);
-            ++c;
+    std::vector<std::string_view> lines, fields;
+    CutPieces(Text, '\n', lines);
+    std::vector<std::vector<std::string>> cells(lines.size());
+    // The grid (of the size asked for, if any) grows as the pasting reaches
+    // its last row or column.
+    int rowCount = Rows > 0 ? Rows : SG.RowCount(), colCount = Cols > 0 ? Cols : SG.ColCount();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (poll(lines[i].size() + 1)) return false;
+        const int r = row + int(i);
+        if (r >= rowCount - 1) rowCount = r + 6;
+        CutPieces(lines[i], '\t', fields);
+        auto& out = cells[i];
+        out.reserve(fields.size());
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const int c = col + int(k);
+            if (c > colCount - 1) colCount = c + 6;
+            out.push_back(TableEditor_CleanText(std::string(fields[k])));
         }
-        ++row;
     }
+    if (poll()) return false;
+    SG.SetRowCount(rowCount);
+    SG.SetColCount(colCount);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        for (std::size_t k = 0; k < cells[i].size(); ++k)
+            SG.Cells(col + int(k), row + int(i)) = std::move(cells[i][k]);
     if (Mode == 3) {
         const char* parts[] = {"-Name", "-Data", "-Censored"};
         for (int k = 1; k <= (SG.RowCount() - 1) / 3; ++k)
             for (int j = 0; j < 3; ++j) SG.Cells(0, 3 * k - 2 + j) = std::to_string(k) + parts[j];
     }
     Invalidate();
+    return true;
 }
 
-void TfTableEditor::TB_PasteClick() { PasteText(Clipboard().AsText()); }
+void TfTableEditor::TB_PasteClick() { (void)PasteText(Clipboard().AsText()); }
 
 void TfTableEditor::DropFiles(const std::vector<std::string>& Names) {
     if (Names.empty()) return;
     TStringList lines;
-    if (!lines.LoadFromFile(Names.back())) {
-        MessageBox("Empty or un-readable file", kTitle, MB_OK | MB_ICONWARNING);
+    if (const tStatus st = ReadTableLines(Names.back(), lines); !st) {
+        MessageBox(st.Text, kTitle, MB_OK | MB_ICONWARNING);
         return;
     }
     int width = 0;
     TStringList pieces;
+    std::string text;
     for (const std::string& l : lines) {
         TableEditor_SplitByChar(l, '\t', pieces);
         width = std::max(width, pieces.Count());
+        text += l;
+        text += "\r\n";
     }
-    SG.SetRowCount(lines.Count() + 1);
-    SG.SetColCount(width + 1);
-    std::string text;
-    for (int i = 0; i < lines.Count(); ++i) text += lines[i] + "\r\n";
-    Clipboard().SetAsText(text);
+    // The dropped table takes the grid's place: as many rows and columns as
+    // it has.
+    const int oldRow = TheRow, oldColumn = TheColumn;
     TheRow = 0;
     TheColumn = 1;
-    PasteText(text);
+    if (!PasteText(text, lines.Count() + 1, width + 1)) {
+        TheRow = oldRow;
+        TheColumn = oldColumn;
+        return;
+    }
+    Clipboard().SetAsText(text);
     SG.ColWidths(0) = 50;
     for (int r = 1; r < SG.RowCount(); ++r) SG.Cells(0, r) = std::to_string(r);
     for (int c = 1; c < SG.ColCount(); ++c) {

@@ -155,7 +155,10 @@ public:
 private:
     std::vector<std::unique_ptr<TMenuItem>> SortItems_;
     void BuildMenus();
-    void PasteText(std::string Text);
+    // Pastes Text at the current cell (a run that Esc, a close or a signal
+    // stops: false, the grid as it was); Rows, Cols: the grid's size before
+    // the paste grows it (a dropped table's; 0: as it is).
+    bool PasteText(std::string Text, int Rows = 0, int Cols = 0);
     // The window's place and the search history under RegKey (only when the
     // key exists), read on showing and written on closing.
     void LoadSettings();

@@ -469,7 +469,6 @@ TfTableEditor* TfParameterDialog::ViewClick(int Row) {
     CutParamToken(rest, ";", name);
     name = std::string(Trim(name, kBlankAndControls));
     auto* editor = CreateForm<TfTableEditor>(this);
-    editor->SetBounds(Left + 50, Top + 50, editor->Width, editor->Height);
     if (const tStatus st = TableEditor_LoadPreview(name, '\t', 1000, editor->SG); !st)
         MessageBox("Cannot read " + name + (st.Text.empty() ? std::string() : ": " + st.Text), "VEXO",
                    MB_OK | MB_ICONERROR);

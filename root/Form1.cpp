@@ -421,11 +421,24 @@ void TForm1::ReadRegistry() {
 
 void TForm1::FormPaint(TObject* /*Sender*/) {
     if (AutoRun) {
-        AutoRun = false;  // cleared first: a paint during the run does not run it again
-        ScriptPage->BitBtn_Script_RunClick(this);
+        AutoRun = false;  // cleared first: a later paint does not run it again
+        // The start-up script runs once the window is on the screen (the
+        // first paint comes before the screen shows it): what the script
+        // opens, a box, a question or a dialog, comes up over the main
+        // window, as from Script > Run. The close waits for the run.
+        const HWND self = Handle();
+        PostCallback([self] {
+            auto* f = dynamic_cast<TForm1*>(FindWindowByHandle(self));
+            if (!f) return;
+            {
+                const THandlerScope handler(f);
+                f->ScriptPage->BitBtn_Script_RunClick(f);
+            }
+            if (f->AutoClose && !RunGoing()) f->Close();
+        });
+        return;
     }
-    // A paint during the start-up script leaves the close to the paint that
-    // ran it, once it has ended.
+    // A paint during the start-up script leaves the close to the run's end.
     if (AutoClose && !RunGoing()) Close();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "services/LoadCheck.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/canvas/Graphics.h"
@@ -36,7 +37,7 @@ void AddItem(TMenuItem& Parent, TMenuItem& Item, const char* Caption, std::funct
 
 TCV_Form::TCV_Form(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Line graph";
-    SetBounds(40, 40, 900, 700);
+    SetBounds(Left, Top, 900, 700);  // its place is the screen's placement rule's
     Label_Contrast.Caption = "Contrast:";
     TrackBar_MosaicContrast.Min = 1;
     TrackBar_MosaicContrast.Max = 100;
@@ -383,6 +384,13 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
         LogPage_Add("File load cancelled.");
         return;
     }
+    // Bytes that are no text would load as rows of noise.
+    if (FileIsNoText(FN)) {
+        const std::string text = CheckValuesRead(FN, 0, true).Text;
+        LogPage_Add(text);
+        MessageDlg(text, mtError, mbOK);
+        return;
+    }
     tLine_Data scratch;
     tLine_Data& target = Mode_ == 1 ? LD : Mode_ == 2 ? FD : scratch;
     tLoadResult res;
@@ -405,12 +413,11 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
             return;
         }
     }
-    // A file without data lines (an empty file) adds nothing: the picture
-    // shown stays as it was.
-    if (res.Rows == 0) {
-        const std::string text = "No data lines in " + FN + "; nothing was loaded.";
-        LogPage_Add(text);
-        MessageDlg(text, mtInformation, mbOK);
+    // A file without data lines (an empty file, a heading alone) adds
+    // nothing: the picture shown stays as it was.
+    if (const tStatus st = CheckValuesRead(FN, std::size_t(std::max(0, res.Rows))); !st) {
+        LogPage_Add(st.Text);
+        MessageDlg(st.Text, mtError, mbOK);
         return;
     }
     if (Mode_ == 2) ColNames = std::move(names);

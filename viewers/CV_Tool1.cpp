@@ -35,7 +35,7 @@ TTool_CV1::~TTool_CV1() {
 
 TTool_CV1::TTool_CV1(TComponent* AOwner) : TForm(AOwner) {
     Caption = "Customizer";
-    SetBounds(0, 0, 420, 380);
+    SetBounds(Left, Top, 420, 380);  // its place is the screen's placement rule's
     FormStyle = fsStayOnTop;
     TS_Adjust.Caption = "Adjust";
     TS_Colors.Caption = "Set colors";

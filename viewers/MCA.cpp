@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/LoadCheck.h"
 #include "numeric/CellValue.h"
 #include "numeric/StatPack.h"
 #include "numeric/fmath.h"
@@ -317,7 +318,7 @@ const char* const kMCACaption = "Brindlecore - Multi Channel Analyzer";
 
 TBrindle_MCA::TBrindle_MCA(TComponent* AOwner) : TForm(AOwner) {
     Caption = kMCACaption;
-    SetBounds(10, 10, 660, 500);
+    SetBounds(Left, Top, 660, 500);  // its place is the screen's placement rule's
     ToolButton2.Caption = "+";
     ToolButton2.Hint = "Zoom in";
     ToolButton2.OnClick = [this](TObject*) { SetYZoom(1); };
@@ -574,6 +575,11 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
     const int column = ChooseColumn ? ChooseColumn(dlg.FileName) : SelectColumn(dlg.FileName);
     if (column < 1) return;
     TRegularFileStream in(dlg.FileName);  // a named pipe is never waited on
+    if (in && FileIsNoText(dlg.FileName)) {
+        MessageBox(CheckValuesRead(dlg.FileName, 0, true).Text, "Brindlecore - Multi Channel Analyzer",
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
     if (!in) {
         MessageBox("Cannot read " + dlg.FileName, "Brindlecore - Multi Channel Analyzer", MB_OK | MB_ICONERROR);
         return;
@@ -602,6 +608,11 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
             values.push_back(v);
         else
             ++notNumbers;
+    }
+    // A file that gave no value (empty, a heading alone) fills no set.
+    if (const tStatus st = CheckValuesRead(dlg.FileName, values.size()); !st) {
+        MessageBox(st.Text, "Brindlecore - Multi Channel Analyzer", MB_OK | MB_ICONERROR);
+        return;
     }
     FillFreeSlot(dlg.FileName, values, notNumbers);
 }
@@ -639,6 +650,10 @@ void TBrindle_MCA::Edit_PasteDataClick(TObject*) {
             ++notNumbers;
         if (end == std::string::npos) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    if (const tStatus st = CheckValuesRead(kPastedSource, values.size()); !st) {
+        MessageBox(st.Text, "Brindlecore - Multi Channel Analyzer", MB_OK | MB_ICONERROR);
+        return;
     }
     FillFreeSlot("Pasted", values, notNumbers);
 }

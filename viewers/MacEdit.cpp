@@ -74,7 +74,7 @@ TMacroEditor::TMacroEditor(TComponent* AOwner) : TForm(AOwner), SG(this), Info(t
     Button_Exit.OnClick = [this](TObject* s) { ExitClick(s); };
     for (TButton* b : {&Button_Step, &Button_Run, &Button_RunFrom, &Button_Ok, &Button_Exit}) b->ShowHint = true;
     BuildMenus();
-    SetBounds(50, 50, 640, 560);
+    SetBounds(Left, Top, 640, 560);  // its place is the screen's placement rule's
     OnShow = [this](TObject* s) { FormShow(s); };
     OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
     // Of several dropped files the last one counts.

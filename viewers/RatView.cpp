@@ -386,7 +386,7 @@ TBrindle_RatioView::TBrindle_RatioView(TComponent* AOwner) : TForm(AOwner) {
     OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseDown(s, b, sh, x, y); };
     OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
     OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseUp(s, b, sh, x, y); };
-    SetBounds(100, 100, 640, 400);
+    SetBounds(Left, Top, 640, 400);  // its place is the screen's placement rule's
     FormResize(this);
 }
 

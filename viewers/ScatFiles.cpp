@@ -12,6 +12,7 @@
 
 #include "numeric/CellValue.h"
 #include "numeric/SpotNorm.h"
+#include "services/LoadCheck.h"
 #include "toolkit/core/Files.h"
 
 namespace lw {
@@ -143,6 +144,7 @@ tStatus LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const st
     std::string bytes;
     if (!ReadFileBytes(FN, bytes))
         return {tStatusCode::ReadError, "Could not open file " + FN + "\nI/O-error=" + std::to_string(errno)};
+    if (bytes.empty() || BytesAreNoText(bytes)) return CheckValuesRead(FN, 0);
     std::vector<std::string> L = TextLines(bytes);
     if (L.size() < 2) return {tStatusCode::BadInput, "No data found !!"};
     if (L[0] != "Brindlecore V1.0") return {tStatusCode::BadInput, "Unsupported file type"};
@@ -172,6 +174,10 @@ tStatus LoadFullFeatureList(tScatterPlotData& P, const std::string& FN, const st
         }
         if (f.size() > 5 && ReadCellValue(f[5], v)) t.Location = static_cast<std::int32_t>(std::llround(v));
     }
+    const auto present = std::count_if(spots.begin(), spots.end(), [](const tSpot& t) {
+        return !IsMissingValue(t.X) || !IsMissingValue(t.Y);
+    });
+    if (tStatus st = CheckValuesRead(FN, std::size_t(present)); !st) return st;
     const int room = isize(L) + 1000;
     P.AllocData(room);
     P.AllocComments(room);
@@ -262,6 +268,13 @@ std::string CopyDataText(const tScatterPlotData& P, int Mode) {
 
 // ---- Pasting and loading ------------------------------------------------------------
 
+std::size_t PastedValues(const std::string& Text) {
+    std::size_t n = 0;
+    float v = 0;
+    for (const std::string& line : TextLines(Text)) n += ReadLeadingNumber(line, v) && std::isfinite(v) ? 1 : 0;
+    return n;
+}
+
 void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vector<int>* Rejected) {
     if (Rejected) Rejected->clear();
     const std::vector<std::string> L = TextLines(Text);
@@ -343,6 +356,12 @@ tStatus LoadData(tScatterPlotData& P, const std::string& Fn, int FType, int Col1
         t.Y = value(Col2);
         if (Col3 >= 1 && Col3 <= isize(f)) t.Name = f[ix(Col3 - 1)];
     }
+    // A file that gives no value (empty, no text, a heading alone) changes
+    // nothing.
+    const auto present = std::count_if(spots.begin(), spots.end(), [](const tSpot& t) {
+        return !IsMissingValue(t.X) || !IsMissingValue(t.Y);
+    });
+    if (tStatus st = CheckValuesRead(Fn, std::size_t(present), BytesAreNoText(bytes)); !st) return st;
     int k = 0;
     if (Mode == 1) {
         P.AllocData(isize(L));

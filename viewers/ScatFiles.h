@@ -51,6 +51,9 @@ std::string CopyDataText(const tScatterPlotData& P, int Mode);
 // spot are kept; lines that are not numbers are stored as 0 and their line
 // numbers returned in Rejected.
 void PasteData(tScatterPlotData& P, const std::string& Text, int Mode, std::vector<int>* Rejected = nullptr);
+// How many lines of a pasted text begin with a number (a value the paste
+// of X or Y data reads).
+std::size_t PastedValues(const std::string& Text);
 
 // Loads columns Col1 (X), Col2 (Y), Col3 (name) of a tab-delimited table;
 // Mode 1 replaces the data, any other appends. Values keep their sign.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/LoadCheck.h"
 #include "services/Progress.h"
 #include "services/TextHelpers.h"
 #include "services/dBusyBar.h"
@@ -973,7 +974,14 @@ void TBrindle_ScatterPlot::CopyData(int Mode) { Clipboard().SetAsText(CopyDataTe
 
 void TBrindle_ScatterPlot::Paste_Data(int Mode) {
     std::vector<int> rejected;
-    PasteData(*this, Clipboard().AsText(), Mode, &rejected);
+    const std::string text = Clipboard().AsText();
+    // A paste of values that holds none changes nothing.
+    if (Mode == 1 || Mode == 2)
+        if (const tStatus st = CheckValuesRead(kPastedSource, PastedValues(text)); !st) {
+            MessageBox(st.Text, "Brindlecore - Scatterplot", MB_OK | MB_ICONERROR);
+            return;
+        }
+    PasteData(*this, text, Mode, &rejected);
     if (rejected.empty()) return;
     std::string lines;
     for (std::size_t i = 0; i < rejected.size() && i < 20; ++i) lines += (i ? ", " : "") + std::to_string(rejected[i]);
@@ -1217,7 +1225,7 @@ public:
               ProcessMessages();
           }) {
         if (!bar_) return;
-        bar_->SetBounds(Plot.Left + Plot.Width / 2 - 150, Plot.Top + Plot.Height / 2 - 50, bar_->Width, bar_->Height);
+        bar_->Position = poOwnerFormCenter;  // over the plot
         bar_->Show();
         ProcessMessages();
     }
@@ -1481,7 +1489,9 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
 TBrindle_ScatterPlot* TBrindle_ScatterPlot::Window_NewClick(TObject*) {
     auto* w = CreateForm<TBrindle_ScatterPlot>(nullptr);
     w->Mode = 1;
-    w->SetBounds(Left + 50, Top + 50, Width, Height);
+    // Its size; its place is the screen's placement rule's.
+    w->Width = Width;
+    w->Height = Height;
     const int n = Data[1].DP;
     // Every slot is copied to the spot count of set 1, each read only to its
     // own length; the rest of the copy is zero.

@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -647,7 +648,10 @@ TEST_F(Desktop, TheLogWindowOpensOverTheScatterPlotWithoutTakingItsKeys) {
 TEST_F(Desktop, BusyAndProgressWindowsRefuseTheWindowManagersClose) {
     for (const char* cls : {"TBusyBar", "TfProgBar"}) {
         SCOPED_TRACE(cls);
-        TForm* f = OpenCase(cls);
+        // Opened from the main window, whichever window has the keys.
+        TForm* f = nullptr;
+        for (const TWindowCase& c : Windows())
+            if (c.Name == cls) f = Opened(c);
         ASSERT_TRUE(f);
         const XWin w = XOf(f);
         AsUser([&] {
@@ -2160,6 +2164,138 @@ TEST_F(ProgramBoxesOnDesktop, SigtermOnTheDisplayEndsWithStatus1) {
     EXPECT_EQ(Ended(), 1) << Stderr();
     // Closed as a close closes it: the settings written.
     EXPECT_NE(TempDir::Read(root_->File("home") + "/registry.ini").find("Width="), std::string::npos) << Stderr();
+}
+
+// ---- What the start-up script opens, and where windows open
+
+// The program started with a script to run ("/macro.load=… /macro.run"):
+// the file-list dialog and the message box the script opens come up over
+// the main window once it is shown, owned by it (WM_TRANSIENT_FOR), and
+// the script goes on after each is answered, as from Script > Run.
+TEST_F(Desktop, TheStartUpScriptsDialogAndBoxComeUpOverTheMainWindowAndTheScriptGoesOn) {
+    TempDir dir("lw-startup");
+    const std::filesystem::path run = std::filesystem::path(dir.Path()) / "run", home = std::filesystem::path(dir.Path()) / "home";
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directories(home);
+    WriteAll(run / "array_1.txt", "ID\tA\r\np1\t1\r\n");
+    WriteAll(run / "array_2.txt", "ID\tA\r\np1\t2\r\n");
+    WriteAll(run / "s.lw_bat",
+             "[Ledgerwick_Script_V1.00]\r\nLines=5\r\n1=file.clear\r\n2=file.addall=array_*.txt\r\n"
+             "3=file.select\r\n4=message=after the list\r\n5=exit\r\n");
+    const std::string err = dir / "stderr.txt";
+    const pid_t pid = StartProgram({"/macro.load=s.lw_bat", "/macro.run"}, run.string(), home.string(), err,
+                                   {"DISPLAY=" + DesktopDisplay(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_GT(pid, 0);
+    TXDesktop x;
+    ASSERT_TRUE(x.Open(DesktopDisplay()));
+    x.FollowProcess(static_cast<unsigned long>(pid));
+    // A wait for a window ends as soon as the program has ended.
+    int status = -1;
+    bool ended = false;
+    // A test that fails half-way leaves no program behind.
+    struct TEnd {
+        pid_t Pid;
+        bool& Ended;
+        ~TEnd() {
+            if (!Ended) WaitProgram(Pid, 0);
+        }
+    } end{pid, ended};
+    auto shown = [&](const char* title) {
+        XWin w = 0;
+        TXDesktop::WaitFor([&] {
+            int st = 0;
+            if (!ended && waitpid(pid, &st, WNOHANG) == pid) {
+                ended = true;
+                status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            return ended || ((w = x.Titled(title)) != 0 && x.WaitPlaced(w));
+        });
+        return ended ? XWin(0) : w;
+    };
+    const XWin main = shown("Brindlecore - Ledgerwick");
+    ASSERT_NE(main, 0u) << "status " << status << "\n" << ReadAll(err);
+    for (const char* title : {"File list", "Ledgerwick - Script message"}) {
+        SCOPED_TRACE(title);
+        const XWin w = shown(title);
+        ASSERT_NE(w, 0u) << "status " << status << "\n" << x.DescribeAll() << ReadAll(err);
+        EXPECT_TRUE(x.Mapped(main));
+        EXPECT_EQ(x.TransientFor(w), main) << x.DescribeAll();
+        const std::vector<XWin> order = x.Stacking();
+        EXPECT_FALSE(order.empty() || order.back() != w) << x.DescribeAll();
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x.Focus() == w; }, kSettled)) << x.DescribeAll();
+        x.Key("Return");  // OK
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return !x.Titled(title); }, kSettled)) << x.DescribeAll();
+    }
+    // The script's last line ends the program.
+    if (!ended) status = WaitProgram(pid, 30);
+    ended = true;
+    const std::string log = ReadAll(err);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("after the list"), std::string::npos) << log;
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+}
+
+// Every viewer opened from the main window, one after another and each left
+// open, and a viewer's new window opened from it: as the X server frames
+// them, none on its opener's spot nor on another window's, the whole frame
+// on the screen.
+TEST_F(Desktop, EveryViewerOpensOffItsOpenersSpotAndEveryOtherWindowsWholeOnTheScreen) {
+    const XWin m = XOf(&Main());
+    const QRect screen = *OnGui([] { return QGuiApplication::primaryScreen()->geometry(); });
+    std::vector<std::pair<std::string, XWin>> shown{{"the main window", m}};
+    auto expectApart = [&](const std::string& what, XWin w, XWin opener) {
+        AsUser([&] {
+            ASSERT_TRUE(x_.WaitFor([&] { return x_.Mapped(w); })) << what << "\n" << x_.DescribeAll();
+            ASSERT_TRUE(x_.WaitPlaced(w)) << what << "\n" << x_.DescribeAll();
+            const TXRect f = x_.Frame(w);
+            EXPECT_TRUE(screen.contains(QRect(f.X, f.Y, f.W, f.H))) << what << ": " << x_.Describe(w);
+            const TXRect o = x_.Frame(opener);
+            EXPECT_GT(std::abs(f.X - o.X) + std::abs(f.Y - o.Y), 6) << what << " on its opener's spot\n" << x_.DescribeAll();
+            for (const auto& [name, other] : shown) {
+                if (other == w || !x_.Mapped(other)) continue;
+                const TXRect g = x_.Frame(other);
+                EXPECT_GT(std::abs(f.X - g.X) + std::abs(f.Y - g.Y), 6) << what << " on the spot of " << name << "\n"
+                                                                        << x_.DescribeAll();
+            }
+        });
+        shown.push_back({what, w});
+    };
+    std::map<std::string, TForm*> opened;
+    for (const char* cls : {"TBrindle_ScatterPlot", "TProfileViewer", "TBrindle_MCA", "TCV_Form", "TBrindle_RatioView",
+                            "TMacroEditor", "TfTableEditor"}) {
+        SCOPED_TRACE(cls);
+        // Opened from the main window, whichever window has the keys.
+        TForm* f = nullptr;
+        for (const TWindowCase& c : Windows())
+            if (c.Name == cls) f = Opened(c);
+        ASSERT_TRUE(f);
+        opened[cls] = f;
+        expectApart(cls, XOf(f), m);
+    }
+    // A viewer's own new window, opened from it.
+    const struct {
+        const char* From;
+        std::function<TForm*(TForm*)> Open;
+    } fromViewers[] = {
+        {"TBrindle_ScatterPlot",
+         [](TForm* f) -> TForm* {
+             TForm* w = dynamic_cast<TBrindle_ScatterPlot*>(f)->Window_NewClick(nullptr);
+             w->Show();
+             return w;
+         }},
+        {"TProfileViewer", [](TForm* f) -> TForm* { return dynamic_cast<TProfileViewer*>(f)->New1Click(); }},
+    };
+    for (const auto& c : fromViewers) {
+        SCOPED_TRACE(std::string("new window of ") + c.From);
+        TForm* from = opened[c.From];
+        TForm* w = *OnGui([&] {
+            THandlerScope h(from);
+            return c.Open(from);
+        });
+        Tick();
+        ASSERT_TRUE(w);
+        expectApart(std::string("the new window of ") + c.From, XOf(w), XOf(from));
+    }
 }
 
 }  // namespace

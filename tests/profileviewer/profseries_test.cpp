@@ -451,7 +451,7 @@ TEST(ProfView, WindowHandOverMessagesAndCopy) {
     TProfileViewer* copy = v.New1Click();
     EXPECT_EQ(copy->Chart1->SeriesCount(), 1);
     EXPECT_EQ(copy->Chart1->Series(0).Title, "Col 2");
-    EXPECT_EQ(copy->Left, v.Left + 50);
+    EXPECT_EQ(copy->Left, v.Left);  // the stored place: the screen's placement rule moves it off v's spot
     v.InternalMessage(0, 5);
     EXPECT_TRUE(v.Visible());
     v.InternalMessage(0, 0);

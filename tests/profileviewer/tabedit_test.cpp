@@ -6,13 +6,19 @@
 
 #include <zlib.h>
 
+#include <csignal>
+#include <functional>
+
 #include "profileviewer/dParaDial.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
+#include "toolkit/windows/Abort.h"
 #include "toolkit/windows/Clipboard.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/Placement.h"
 #include "toolkit/canvas/Printers.h"
 #include "toolkit/core/Registry.h"
 #include "toolkit/core/Shell.h"
@@ -63,7 +69,8 @@ TEST_F(TableEditorTest, ParameterDialogPreviewOpensAnEditor) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Caption, "TableEditor - " + Dir / "p.txt" + " (partial)");
     EXPECT_EQ(e->SG.Cells(2, 2), "2");
-    EXPECT_EQ(e->Left, d->Left + 50);
+    // No place of its own: the screen's placement rule puts it a step from the dialog.
+    EXPECT_FALSE(StoredPlace(*e));
 }
 
 TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
@@ -81,7 +88,7 @@ TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
     lwtest::TempDir::Write(Dir / "empty.txt", "");
     EXPECT_FALSE(e.OpenTable(Dir / "empty.txt"));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Text, "Empty or un-readable file");
+    EXPECT_EQ(ShownBoxes()[0].Text, "Empty or un-readable file\n" + Dir / "empty.txt");  // names the file
     EXPECT_EQ(e.SG.Cells(1, 1), "a");  // nothing changed
     EXPECT_FALSE(e.SaveTable(Dir / "no/such/dir/out.txt"));
 }
@@ -256,6 +263,43 @@ TEST_F(TableEditorTest, PasteFillsFromTheClickedColumnAndKeepsNonAsciiBytes) {
     EXPECT_EQ(TableEditor_CleanText("a\r\n\tb"), "a b");
 }
 
+// A drop (and the paste it makes) is a run: a close of the window or a
+// signal during it, here at its first poll (mid-run by construction),
+// stops it; the grid and the clipboard stay as they were, and the close is
+// carried out once the run has stopped.
+TEST_F(TableEditorTest, ACloseOrASignalDuringADropStopsItAndKeepsTheGrid) {
+    lwtest::TempDir::Write(Dir / "t.txt", "x\ty\r\n1\t2\r\n3\t4\r\n");
+    const struct {
+        const char* How;
+        std::function<void(TfTableEditor&)> Stop;
+    } cases[] = {
+        // The close is clicked as the run lets the events through.
+        {"a close of the window", [](TfTableEditor& e) { PostCallback([&e] { e.Close(); }); }},
+        // The signal has arrived; the run's first poll lets it through.
+        {"SIGTERM", [](TfTableEditor&) { SimulateSignal(SIGTERM); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        TfTableEditor& e = Editor();
+        e.Show();
+        Fill(e.SG, {{"old", "cells"}});
+        Clipboard().SetAsText("what the user copied");
+        c.Stop(e);
+        e.DropFiles({Dir / "t.txt"});
+        EXPECT_TRUE(AbortRequested());
+        EXPECT_EQ(e.SG.Cells(1, 1), "old");
+        EXPECT_EQ(e.SG.Cells(2, 1), "cells");
+        EXPECT_EQ(e.SG.Cells(1, 3), "");
+        EXPECT_EQ(Clipboard().AsText(), "what the user copied");
+        ProcessMessages();
+        EXPECT_FALSE(e.Visible()) << "the close waits no longer";
+        ResetSignalsForTest();
+        ClearStopRequest();
+        ResetAbortForTest();
+        Application.ResetForTest();
+    }
+}
+
 TEST_F(TableEditorTest, InsertAndDeleteMoveTheMarks) {
     TfTableEditor& e = Editor();
     e.SG.SetRowCount(6);
@@ -417,7 +461,7 @@ TEST_F(TableEditorTest, WindowSettingsOnlyUnderAnExistingKey) {
     TfTableEditor& f = Editor();
     f.RegKey = "\\Software\\Creator";
     f.Show();
-    EXPECT_EQ(f.Left, 10);
+    EXPECT_FALSE(StoredPlace(f)) << "a place beyond the desktop is none: the placement rule places it";
     EXPECT_EQ(f.Width, 300);
     EXPECT_EQ(f.Height, 460);  // written when the first editor closed
     ASSERT_EQ(f.Find_History.Count(), 1);

@@ -468,6 +468,23 @@ TEST_F(ViewScatScreenTest, TheRatioViewShowsItsHistogramAndTakesTheMouse) {
         for (int j = 0; j < shot.height(); ++j)
             if (QColor(shot.pixel(i, j)) == QColor(0, 0, 255)) ++blue;
     EXPECT_GT(blue, 20);  // set 1's bars on screen
+    // Copy canvas puts the view's picture on the clipboard: the bars on white.
+    MenuAction(top, {"&Edit", "&Copy canvas"})->trigger();
+    Tick();
+    {
+        TBitmap copied;
+        ASSERT_TRUE(Clipboard().GetBitmap(copied));
+        EXPECT_EQ(copied.Width(), v->ClientWidth());
+        int bars = 0, white = 0;
+        for (int i = 0; i < copied.Width(); ++i)
+            for (int j = 0; j < copied.Height(); ++j) {
+                const TColor c = std::as_const(copied).Canvas().Pixels(i, j);
+                bars += c == clBlue ? 1 : 0;
+                white += c == clWhite ? 1 : 0;
+            }
+        EXPECT_GT(bars, 20);
+        EXPECT_GT(white, copied.Width() * copied.Height() / 4);
+    }
     // A band over the middle channels with the mouse ends the selection.
     const int yy = (v->Frame.GraphY1 + v->Frame.GraphY2) / 2;
     QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(Ratio_TickX(v->D, v->Frame, -5), yy));

@@ -204,7 +204,7 @@ TEST_F(MissingSweep, AnEmptyFileKeepsTheMosaicShown) {
     ClearShownBoxes();
     w->Load_Data(2, dir / "empty.txt");
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Text, "No data lines in " + dir / "empty.txt" + "; nothing was loaded.");
+    EXPECT_EQ(ShownBoxes()[0].Text, "Empty or un-readable file\n" + dir / "empty.txt");
     EXPECT_EQ(w->FD.LineCount, rows);
     EXPECT_EQ(w->XTilde, xt);
     EXPECT_EQ(w->YTilde, yt);

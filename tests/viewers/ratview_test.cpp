@@ -459,6 +459,12 @@ TEST_F(RatioViewTest, CopyCanvasIsWhite) {
     TBitmap img;
     ASSERT_TRUE(Clipboard().GetBitmap(img));
     EXPECT_EQ(std::as_const(img).Canvas().Pixels(5, 5), clWhite);
+    // The view's picture on white: its frame and curve are drawn.
+    EXPECT_EQ(img.Width(), v->ClientWidth());
+    int drawn = 0;
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) drawn += std::as_const(img).Canvas().Pixels(x, y) != clWhite ? 1 : 0;
+    EXPECT_GT(drawn, 200);
     EXPECT_EQ(v->Color, clBtnFace);
     EXPECT_TRUE(v->ToolBarVisible);
 }

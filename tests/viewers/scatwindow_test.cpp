@@ -250,8 +250,10 @@ TEST_F(ScatWindowTest, NewWindowCopiesTheDataAndTheView) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Source, 2);
     EXPECT_EQ(w->Mode, 1);
-    EXPECT_EQ(w->Left, 150);
-    EXPECT_EQ(w->Top, 170);
+    // Its size is the plot's; its place is the screen's placement rule's
+    // (a step from the plot), not the model's.
+    EXPECT_EQ(w->Width, 500);
+    EXPECT_EQ(w->Height, 500);
     ASSERT_EQ(w->Data[1].DP, 3);
     EXPECT_FLOAT_EQ(w->Data[1].Values[3], 30);
     EXPECT_FLOAT_EQ(w->Data[2].Values[2], 2);

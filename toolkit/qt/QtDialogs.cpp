@@ -295,9 +295,11 @@ int ShowFormModal(TForm& form) {
     // The program is closing (a signal, a close that stops the run).
     if (ScreenClosing()) return mrCancel;
     const TModalUnderWay underWay;
-    auto& slot = s.views[form.Handle()];
-    slot = std::make_unique<TView>(form, true);
-    TView* v = slot.get();
+    // The view joins the screen's views once it is built: building it looks
+    // at the views shown (its owner's frame, the spots taken).
+    auto built = std::make_unique<TView>(form, true);
+    TView* v = built.get();
+    s.views[form.Handle()] = std::move(built);
     QWidget* owner = OwnerOnScreen(&form);
     // A dialog at least as wide as its caption needs in the title bar, as a
     // box is: its arrangement takes the width.

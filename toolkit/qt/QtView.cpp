@@ -6,12 +6,14 @@
 // the models in QtInput.cpp.
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include "toolkit/qt/QtBinding.h"
 #include "toolkit/qt/QtWidgets.h"
+#include "toolkit/windows/Placement.h"
 
 namespace lw::screen {
 
@@ -103,9 +105,16 @@ bool RetireTop(QWidget* top) {
 
 }  // namespace
 
+// The windows that have stayed on top by their own style (a pin's window,
+// the ratio view): from then on their own pin decides their stacking.
+static std::set<HWND>& OwnStayOnTop() {
+    static std::set<HWND> own;
+    return own;
+}
+
 // A window opened from a stay-on-top window (the scatter plot's analyzer,
-// the log its handler wrote to) stays on top while that one does: it would
-// open behind it otherwise.
+// the log its handler wrote to) belongs to it and stays on top while that
+// one does: it would open behind it otherwise.
 static bool OpenedFromStayOnTop(const TForm& f) {
     int depth = 0;
     for (const TForm* o = f.Opener(); o && depth < 16; o = o->Opener(), ++depth)
@@ -131,7 +140,11 @@ Qt::WindowFlags FlagsOf(const TForm& f, bool modal) {
         case bsDialog: fl = Qt::Dialog; break;
         default: break;
     }
-    if (f.FormStyle == fsStayOnTop || OpenedFromStayOnTop(f)) fl |= Qt::WindowStaysOnTopHint;
+    // A window with a pin of its own (one that stayed on top by its own
+    // style) is on top only while its pin says so.
+    if (f.FormStyle == fsStayOnTop) OwnStayOnTop().insert(f.Handle());
+    const bool ownPin = OwnStayOnTop().count(f.Handle()) != 0;
+    if (f.FormStyle == fsStayOnTop || (!ownPin && OpenedFromStayOnTop(f))) fl |= Qt::WindowStaysOnTopHint;
     // A window that only shows output never takes the keyboard (the window
     // manager gives it none, also when the window over it closes), and lies
     // above the stay-on-top windows that write into it.
@@ -1364,51 +1377,51 @@ void TView::Place() {
             fh = std::max(fh, need->height());
         }
     }
+    const bool bare = form_.BorderStyle == bsNone;
     // The model placed it anew (not the user's move, which the model
-    // follows): a spot another viewer shows is taken.
-    const bool placedByModel = placedWidth_ < 0 || fx != placedLeft_ || fy != placedTop_;
-    if (!main && placedWidth_ < 0) {
-        // Its place: where its position says, at the size it opens at; one
-        // that never chose its place is centred on its owner (on the screen
-        // without one); a window opened on the spot of another one shown
-        // is offset from it.
-        const bool unplaced = fx == 0 && fy == 0;
-        if (form_.Position != poDesigned || unplaced) {
-            const TPoint at = form_.PositionedAt(
-                unplaced && form_.Position == poDesigned ? poOwnerFormCenter : form_.Position, fw, fh);
+    // follows): the placement rule keeps it off the spots taken.
+    const bool movedByModel = placedWidth_ >= 0 && (fx != placedLeft_ || fy != placedTop_);
+    const bool dialog = modal_ || bare || form_.BorderStyle == bsDialog;
+    if (!main && (placedWidth_ < 0 || (movedByModel && !dialog && form_.Position == poDesigned))) {
+        if (form_.Position != poDesigned) {
+            // Where its position says (centred on its owner, on the screen),
+            // at the size it opens at.
+            const TPoint at = form_.PositionedAt(form_.Position, fw, fh);
             fx = at.X;
             fy = at.Y;
-        }
-    }
-    if (!main && placedByModel) {
-        if (!modal_ && form_.Position == poDesigned) {
-            // On one spot: within a few pixels (the window manager's frame
-            // may put a window a pixel or two from where it was placed).
-            auto near = [](QPoint a, int x, int y) { return std::abs(a.x() - x) + std::abs(a.y() - y) <= 6; };
-            auto taken = [&](int x, int y) {
-                for (auto& [h, v] : Screen()->views)
-                    if (v && v.get() != this && v->Top()->isVisible() && !v->Modal() &&
-                        &v->Form() != Application.MainForm && (near(v->Top()->pos(), x, y) || near(v->PlacedAt(), x, y)))
-                        return true;
-                return false;
-            };
-            for (int k = 0;
-                 k < 40 && taken(std::clamp(fx, avail.left(), std::max(avail.left(), avail.right() - fw + 1)),
-                                 std::clamp(fy, avail.top(), std::max(avail.top(), avail.bottom() - fh + 1)));
-                 ++k) {
-                fx += 24;
-                fy += 24;
-                if (fx + fw > avail.right() || fy + fh > avail.bottom()) {
-                    fx = avail.left() + 24 * (k % 8);
-                    fy = avail.top();
-                }
+        } else if (dialog) {
+            // A dialog (a busy window too) or a hint that never chose its
+            // place is centred on its owner (on the screen without one).
+            if (fx == 0 && fy == 0) {
+                const TPoint at = form_.PositionedAt(poOwnerFormCenter, fw, fh);
+                fx = at.X;
+                fy = at.Y;
             }
+        } else {
+            // A new window: where the placement rule puts it, from its
+            // opener and the windows shown, its stored place kept when free.
+            const QSize fr = Frame();
+            auto frameOf = [](const QWidget* w) {
+                const QRect g = w->frameGeometry();
+                return TPlaceFrame{g.x(), g.y(), g.width(), g.height()};
+            };
+            TPlacement p;
+            p.Screen = TPlaceFrame{avail.x(), avail.y(), avail.width(), avail.height()};
+            p.Width = fw + fr.width();
+            p.Height = fh + fr.height();
+            if (const QWidget* opener = OpenerOnScreen(form_); opener && opener != top_ && !movedByModel)
+                p.Opener = frameOf(opener->window());
+            for (auto& [h, v] : Screen()->views)
+                if (v && v.get() != this && v->Top()->isVisible() && !v->Modal()) p.Shown.push_back(frameOf(v->Top()));
+            p.Stored = movedByModel ? std::optional<TPoint>(TPoint{fx, fy}) : StoredPlace(form_);
+            const TPoint at = PlaceNewWindow(p);
+            fx = at.X;
+            fy = at.Y;
         }
     }
     // A window with a frame keeps room for its title bar's buttons; a
     // borderless one (a hint) is as small as its model says: its canvas
     // fills it, without margins or a least size of its own.
-    const bool bare = form_.BorderStyle == bsNone;
     if (bare && top_->layout() && !form_.Arrangement) {
         top_->layout()->setContentsMargins(0, 0, 0, 0);
         for (QWidget* c : top_->findChildren<QWidget*>("lwFormCanvas")) c->setMinimumSize(1, 1);

@@ -248,7 +248,8 @@ TEST_F(Form1Settings, MacroOptionsReachTheScriptPageAndCloseTheWindow) {
     f.Show();
     EXPECT_TRUE(f.AutoRun);  // "/macro.run" counts anywhere in a parameter
     EXPECT_TRUE(f.AutoClose);
-    f.Repaint();  // the first paint runs the script once, then closes
+    f.Repaint();        // the first paint has the script run once the window is shown,
+    ProcessMessages();  // then closes
     EXPECT_FALSE(f.AutoRun);
     EXPECT_FALSE(f.Visible());
     EXPECT_FALSE(f.CommandFailed);              // an empty script runs and succeeds
