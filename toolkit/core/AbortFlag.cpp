@@ -91,11 +91,15 @@ void HoldHere(const std::function<void()>& Events) {
     }
     std::rename((h.folder + "/held.tmp").c_str(), (h.folder + "/held").c_str());
     const std::string release = h.folder + "/release";
-    while (::access(release.c_str(), F_OK) != 0) {
+    // The events are let through once more after the release is seen: what
+    // the test did before it released (a signal, a key) reaches the run.
+    for (;;) {
+        const bool released = ::access(release.c_str(), F_OK) == 0;
         if (h.pump)
             h.pump();
         else if (Events)
             Events();
+        if (released) break;
         ::usleep(5000);
     }
 }
