@@ -630,13 +630,7 @@ TEST_F(PagesScreen, TheSmallWindowsShowTheirPartsWhole) {
     QWidget* cells = W(calc->PaintBox1);
     ASSERT_TRUE(cells);
     const QImage first = cells->grab().toImage();
-    bool changed = false;
-    for (int i = 0; i < 20 && !changed; ++i) {
-        QTest::qWait(60);
-        Tick();
-        changed = cells->grab().toImage() != first;
-    }
-    EXPECT_TRUE(changed);
+    EXPECT_TRUE(lwtest::ScreenWaitFor([&] { return cells->grab().toImage() != first; }));
     calc->Hide();
     Tick();
 }
@@ -696,8 +690,8 @@ TEST_F(PagesScreen, AVerifiedUpdateStartsTheNewVersionAndEndsThisOne) {
     ASSERT_TRUE(update);
     update->trigger();
     Tick();
-    for (int i = 0; i < 100 && !std::filesystem::exists(ran); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (QDeadlineTimer end(lwtest::kScreenGuardMs); !std::filesystem::exists(ran) && !end.hasExpired();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ReapChildren();
     }
     SetHeadless(true);
@@ -754,7 +748,7 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
     });
     watch.start();
     Click(sp.BitBtn_Script_Run);
-    for (int i = 0; i < 100 && heldFor < 10; ++i) QTest::qWait(20);
+    lwtest::ScreenWaitFor([&] { return heldFor >= 10; }, false);
     watch.stop();
     Tick();
     EXPECT_GE(heldFor, 10);  // shown and held until answered
@@ -1067,10 +1061,7 @@ TEST_F(PagesScreen, AWatchedJobsMessageOpensOverTheServerLogAlreadyShown) {
     });
     watch.start();
     Click(sp.BB_Server_Start);
-    for (int i = 0; i < 250 && !seen; ++i) {
-        QTest::qWait(20);
-        ScreenTick();
-    }
+    lwtest::ScreenWaitFor([&] { return seen; });
     watch.stop();
     Click(sp.BB_Server_Stop);
     ASSERT_TRUE(seen);

@@ -757,10 +757,7 @@ TEST_F(ProfViewerScreen, ClosingAViewerDuringItsImportOrTransformStopsTheRunAndT
             for (QAction* a : top->menuBar()->findChildren<QAction*>())
                 if (a->text() == "Smooth (Median)" && !a->menu()) a->trigger();
         }
-        for (int i = 0; i < 2000 && (w->Visible() || !closed); ++i) {
-            Tick(1);
-            QTest::qWait(5);
-        }
+        lwtest::ScreenWaitFor([&] { return !w->Visible() && closed; });
         closer.stop();
         w->OnClose = onClose;
         EXPECT_TRUE(closed);

@@ -517,10 +517,7 @@ TEST_F(WorkflowScreen, AFullFeatureListOpensByItsFilter) {
     Click(bar, bar->actionGeometry(file).center());
     Choose("Open data file");
     Tick();
-    for (int i = 0; i < 400 && !answered; ++i) {
-        QTest::qWait(10);
-        Tick(1);
-    }
+    lwtest::ScreenWaitFor([&] { return answered; });
     Tick();
     ASSERT_TRUE(answered);
     EXPECT_FALSE(Shown<TdSelCol>());  // not asked for columns as a plain table is
