@@ -801,9 +801,8 @@ TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesA
             nameBox->setFocus();
             QTest::keyClick(nameBox->lineEdit() ? static_cast<QWidget*>(nameBox->lineEdit()) : nameBox, Qt::Key_V,
                             Qt::ControlModifier);
-            ScreenTick();
-            QTest::qWait(150);
-            ScreenTick();
+            // Once the name row no longer shows what it had (the box's "x").
+            lwtest::ScreenWaitFor([&] { return nameBox->currentText() != "x"; });
             steps.push_back("paste:" + nameBox->currentText().toStdString());
             // A file dropped on the dialog goes to its file row.
             QMimeData mime;
