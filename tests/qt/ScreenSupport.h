@@ -110,7 +110,7 @@ template <class D>
 void OnNextDialog(std::function<void(D&)> fn, std::optional<QDeadlineTimer> end = std::nullopt) {
     QTimer::singleShot(end ? 10 : 0, [fn, end = end.value_or(QDeadlineTimer(kScreenGuardMs))] {
         auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d && !end.hasExpired()) return OnNextDialog<D>(fn, end);
+        if ((!d || !d->isVisible()) && !end.hasExpired()) return OnNextDialog<D>(fn, end);
         if (!d) {
             ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
             if (QWidget* w = QApplication::activeModalWidget()) w->close();
