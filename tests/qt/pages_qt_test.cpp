@@ -766,9 +766,11 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
 namespace lw {
 namespace {
 
-// A script whose third line rearranges a table of 30,000 lines, long enough
-// for a user to act while it runs; the status panel says "Processing line"
-// meanwhile. The table (in the folder Work) and its set-up; the table's name.
+// A script whose third line rearranges a table of 30,000 lines; the status
+// panel says "Processing line" meanwhile. The rearrangement lets the events
+// through at its first poll (its status already set), so the user acts
+// there, mid-run whatever the machine's speed. The table (in the folder
+// Work) and its set-up; the table's name.
 std::string LongScript(const std::string& Work, TScriptPage& sp) {
     const std::string table = Work + "/long.txt";
     {
