@@ -1213,17 +1213,15 @@ void TBrindle_ScatterPlot::CommandLine() {
 }
 
 // A file load as a run (toolkit/core/AbortFlag.h) with the busy window over
-// the middle of the plot; Stop moves its thumb, lets the window's events
-// through (Esc, a close, which waits for the load) and tells whether the
-// load is to stop.
+// the middle of the plot; Stop, asked at every line, steps its thumb and
+// repaints it every 500 lines, lets the window's events through (Esc, a
+// close, which waits for the load; the screen shows the bar as it stands)
+// and tells whether the load is to stop.
 class TBrindle_ScatterPlot::tLoadBusy {
 public:
     explicit tLoadBusy(TBrindle_ScatterPlot& Plot)
-        : run_(Plot, "Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr), poll_([bar = bar_] {
-              bar->DoBusy();
-              bar->Repaint();
-              ProcessMessages();
-          }) {
+        : run_(Plot, "Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr),
+          poll_([] { ProcessMessages(); }) {
         if (!bar_) return;
         bar_->Position = poOwnerFormCenter;  // over the plot
         bar_->Show();
@@ -1240,13 +1238,20 @@ public:
     explicit operator bool() const { return bar_ != nullptr; }
     // A line read costs about a microsecond.
     std::function<bool()> Stop() {
-        return [this] { return poll_(1000); };
+        return [this] {
+            if (++lines_ % 500 == 0) {
+                bar_->DoBusy();
+                bar_->Repaint();
+            }
+            return poll_(1000);
+        };
     }
 
 private:
     const tWindowRun run_;
     TBusyBar* bar_;
     tAbortPoll poll_;
+    long long lines_ = 0;
 };
 
 bool TBrindle_ScatterPlot::OpenFullFeatureList(const std::string& FN) {

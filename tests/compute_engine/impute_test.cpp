@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "ComputeTestSupport.h"
 #include "engines/compute/ComputeRun.h"
@@ -80,9 +83,13 @@ TEST(Impute, FieldsBeforeTheValueBlockKeepTheirTextAndTheLogCounts) {
     RecordingHost Host;
     EXPECT_EQ(Impute(302, {"id|a|b", "g1|1.0|NA", "g,2|2.54321|2", "g3|7"}, "0", "2", &Host),
               (std::vector<std::string>{"id|a|b", "g1|1.0|1", "g,2|2.54321|2", "g3|7|7"}));
+    // The elapsed time in whole seconds, whatever the machine took.
+    ASSERT_EQ(Host.Log.size(), 5u);
+    EXPECT_TRUE(std::regex_match(Host.Log[3], std::regex(" *[0-9]+s elapsed time\\."))) << Host.Log[3];
+    Host.Log[3] = "elapsed";
     EXPECT_EQ(Host.Log,
               (std::vector<std::string>{"     3 lines scanned.", "     2 lines containing missing values processed.",
-                                        "     2 missing values imputed.", "     0s elapsed time.", ""}));
+                                        "     2 missing values imputed.", "elapsed", ""}));
     TStringList L;
     L.Add("a");
     EXPECT_EQ(Compute_Impute(L, 301, 1, "0", "0", Host).Code, tStatusCode::BadInput);

@@ -268,8 +268,13 @@ public:
             if (x_.WaitFor(answered, 10000)) return;
         }
     }
+    // Fatal: a box over the wrong window leaves every state the test would
+    // wait for next (the keyboard back in the opener) out of reach, so the
+    // case ends here (callers wrap it in ASSERT_NO_FATAL_FAILURE).
     void ExpectOwnedBy(XWin w, XWin opener) {
-        EXPECT_EQ(x_.TransientFor(w), opener) << x_.Describe(w) << " is not owned by " << x_.Describe(opener);
+        ASSERT_TRUE(w) << "no new window\n" << x_.DescribeAll();
+        ASSERT_EQ(x_.TransientFor(w), opener) << x_.Describe(w) << " is not owned by " << x_.Describe(opener) << "\n"
+                                              << x_.DescribeAll();
     }
     // A save entry of a window's menu chosen with the mouse: its save dialog
     // and then its report box come up over the window as its own; the name
@@ -279,11 +284,11 @@ public:
                          const std::function<void()>& shown = {}) {
         BringUp(p);
         const XWin dialog = Opens(p, [&] { ClickMenu(f, path); });
-        ExpectOwnedBy(dialog, p);
+        ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(dialog, p));
         x_.Key("ctrl+a");
         x_.Type(name);
         const XWin box = Opens(p, [&] { CloseWithKey(dialog, "Return"); });
-        ExpectOwnedBy(box, p);
+        ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(box, p));
         if (shown) shown();
         x_.Key("Return");
         x_.WaitFor([&] { return !x_.Mapped(box); }, kSettled);
@@ -464,8 +469,8 @@ std::string ModalText() {
 // The profile viewer's boxes and dialogs, each reached as the user reaches
 // it (a menu entry, the axis pop-up), are the viewer's own: owned by it,
 // over it, with the keyboard, the boxes centred on it; once the last one is
-// closed the viewer is on top again with the keyboard (issue 55: they were
-// the main window's, and the main window came up over the viewer).
+// closed the viewer is on top again with the keyboard (not the main
+// window's, which would come up over the viewer).
 TEST_F(Desktop, TheProfileViewersBoxesAreTheViewersOwn) {
     auto* v = dynamic_cast<TProfileViewer*>(OpenCase("TProfileViewer"));
     ASSERT_TRUE(v);
@@ -557,7 +562,7 @@ TEST_F(Desktop, TheProfileViewersBoxesAreTheViewersOwn) {
         AsUser([&] {
             BringUp(p);
             XWin w = Opens(p, c.Open, true, c.Steps.front().Centred);
-            ExpectOwnedBy(w, p);
+            ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(w, p));
             for (std::size_t i = 0; i < c.Steps.size(); ++i) {
                 const TStep& s = c.Steps[i];
                 if (s.Field > 0) {
@@ -588,7 +593,7 @@ TEST_F(Desktop, TheProfileViewersBoxesAreTheViewersOwn) {
                     const XWin dialog = w;
                     w = Opens(
                         p, [&] { CloseWithKey(dialog, s.Key); }, true, centred);
-                    ExpectOwnedBy(w, p);
+                    ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(w, p));
                 }
             }
             ExpectBackOnTop(p);
@@ -1017,7 +1022,7 @@ F* ShownForm() {
 // when the user drags the opener by its title bar.
 void ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(Desktop& t, TForm* f, XWin w, XWin opener) {
     TXDesktop& x = t.x_;
-    t.ExpectOwnedBy(w, opener);
+    ASSERT_NO_FATAL_FAILURE(t.ExpectOwnedBy(w, opener));
     // Stay-on-top itself (the window manager's "above" state), not only the
     // opener's own: above the program's other windows too.
     const auto state = x.NetState(w);
@@ -1096,7 +1101,7 @@ TEST_F(Desktop, TheRatioViewOfTheScatterPlotStaysAboveThePlotWhenThePlotIsClicke
             x_.Key("Return");
             ASSERT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
         }
-        ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(*this, view, r, p);
+        ASSERT_NO_FATAL_FAILURE(ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(*this, view, r, p));
         x_.AskClose(r);
         EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(r); }));
     });
@@ -1128,11 +1133,11 @@ TEST_F(Desktop, TheRatioViewComesUpOverTheScatterPlotAfterItsSkippedPointsBox) {
         ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, shown));
         const XWin r = shown.Window, box = shown.Box;
         ExpectOpenedOver(box, p);
-        ExpectOwnedBy(box, p);
+        ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(box, p));
         EXPECT_EQ(ModalText().rfind("2 data points skipped.", 0), 0u) << ModalText();
         x_.Key("Return");
         ASSERT_TRUE(x_.WaitFor([&] { return !x_.Mapped(box); })) << x_.DescribeAll();
-        ExpectOwnedBy(r, p);
+        ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(r, p));
         TXDesktop::WaitFor([&] { return x_.CoveredBy(r) == 0; });
         x_.CaughtUp();  // the window manager's restacking, and the program's answer to it
         EXPECT_TRUE(x_.Mapped(r));
@@ -1198,7 +1203,7 @@ TEST_F(Desktop, TheImportDialogsPreviewStaysAboveTheDialogWhenTheDialogIsClicked
         });
         ASSERT_GE(view.x(), 0) << "no View button on the file row";
         const XWin e = Opens(d, [&] { x_.Click(view.x(), view.y()); }, true, false);
-        ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(*this, ShownForm<TfTableEditor>(), e, d);
+        ASSERT_NO_FATAL_FAILURE(ExpectStaysAboveItsOpenerWhenTheOpenerIsClicked(*this, ShownForm<TfTableEditor>(), e, d));
         x_.AskClose(e);
         EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(e); }));
         BringUp(d);
@@ -1737,18 +1742,19 @@ TEST_F(Desktop, ABoxFromANormalWindowLiesAboveTheStayOnTopWindows) {
             ASSERT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == m; }, kSettled)) << x_.DescribeAll();
             BringUp(p);
             const auto before = x_.Windows();
-            std::atomic<bool> answered{false};
+            // Shared with the opening: a failed case ends before its box is answered.
+            const auto answered = std::make_shared<std::atomic<bool>>(false);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [&] {
+                [&main, open = c.Open, answered] {
                     THandlerScope h(&main);
-                    c.Open();
-                    answered = true;
+                    open();
+                    *answered = true;
                 },
                 Qt::QueuedConnection);
             const XWin box = x_.WaitNew(before);
             ASSERT_TRUE(box) << "no box\n" << x_.DescribeAll();
-            ExpectOwnedBy(box, m);
+            ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(box, m));
             auto topmost = [&] {
                 XWin top = 0;
                 for (XWin w : x_.Stacking())
@@ -1766,7 +1772,7 @@ TEST_F(Desktop, ABoxFromANormalWindowLiesAboveTheStayOnTopWindows) {
             EXPECT_TRUE(TXDesktop::WaitFor([&] { return topmost() == box && x_.Focus() == box; }))
                 << "the plot came up over " << x_.Describe(box) << "\n" << x_.DescribeAll();
             x_.Key(c.Close);
-            EXPECT_TRUE(TXDesktop::WaitFor([&] { return answered.load(); })) << x_.DescribeAll();
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return answered->load(); })) << x_.DescribeAll();
         });
         Tick();
     }
@@ -1842,7 +1848,7 @@ TEST_F(Desktop, AWindowPutOnTopByItsButtonStaysAboveTheMainWindowAndOwnsItsBoxes
                 << x_.DescribeAll();
             BringUp(w);
             const XWin box = Opens(w, [&] { ClickMenu(f, c.Menu); });
-            ExpectOwnedBy(box, w);
+            ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(box, w));
             x_.Key(c.Close);
             EXPECT_TRUE(TXDesktop::WaitFor([&] { return !x_.Mapped(box); }, kSettled)) << x_.DescribeAll();
             ExpectBackOnTop(w);

@@ -52,17 +52,25 @@ protected:
         root_ = fs::temp_directory_path() / ("lw-e2e-batch-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         fs::create_directories(root_ / "home");
         fs::create_directories(run_ = root_ / "run");
+        hold_ = root_ / "hold";
     }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
 
-    // Starts the program in Folder with the test's settings folder, headless;
-    // standard error goes to a file.
-    pid_t Start(const std::vector<std::string>& args, const fs::path& folder) {
-        const pid_t pid =
-            lwtest::StartProgram(args, folder.string(), (root_ / "home").string(), (root_ / "stderr.txt").string());
+    // Starts the program in Folder; with Held, its first run that has begun
+    // its result is held at its next poll (see StartHeld). Standard error
+    // goes to a file.
+    pid_t Start(const std::vector<std::string>& args, const fs::path& folder, bool Held = false) {
+        std::vector<std::string> extra;
+        if (Held) {
+            fs::remove_all(hold_);
+            fs::create_directories(hold_);
+            extra.push_back("LEDGERWICK_TEST_HOLD=" + hold_.string());
+        }
+        const pid_t pid = lwtest::StartProgram(args, folder.string(), (root_ / "home").string(),
+                                               (root_ / "stderr.txt").string(), extra);
         EXPECT_GE(pid, 0);
         return pid;
     }
@@ -74,27 +82,35 @@ protected:
         WriteAll(folder / "job.lw_bat", Script(lines));
         return Wait(Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, folder));
     }
-    // Waits until the program has opened the temporary file of Name's result.
-    bool WaitForTemporary(const std::string& name) {
-        for (int i = 0; i < 20000; ++i) {
-            for (const auto& e : fs::directory_iterator(run_))
-                if (e.path().filename().string().rfind("." + name + ".tmp-", 0) == 0) return true;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    // The script job.lw_bat run with its first result held mid-run: true
+    // once the program says it holds it; false as soon as the program has
+    // ended without (its status in Ended).
+    bool StartHeld(pid_t& pid, int& Ended) {
+        pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_, true);
+        for (int i = 0; i < 120 * 200; ++i) {
+            if (fs::exists(hold_ / "held")) return true;
+            int st = 0;
+            if (waitpid(pid, &st, WNOHANG) == pid) {
+                Ended = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
-    // A table long enough for a step that lasts.
-    void WriteBigTable(const std::string& name) {
+    // The held run goes on.
+    void Release() { WriteAll(hold_ / "release", ""); }
+    // A table of a few thousand lines, four columns.
+    void WriteTable(const std::string& name) {
         std::string t;
-        t.reserve(40u << 20);
         char line[48];
-        for (int i = 0; i < 3000000; ++i) t.append(line, std::snprintf(line, sizeof line, "p%d\t1.5\t2.5\t3.5\r\n", i));
+        for (int i = 0; i < 5000; ++i) t.append(line, std::snprintf(line, sizeof line, "p%d\t1.5\t2.5\t3.5\r\n", i));
         WriteAll(run_ / name, t);
     }
     std::string Stderr() const { return ReadAll(root_ / "stderr.txt"); }
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-    fs::path root_, run_;
+    fs::path root_, run_, hold_;  // hold_: the hold's folder, outside the run's
 };
 
 TEST_F(BatchRunTest, TwoFoldersWithOneSettingsStoreEachProcessTheirOwnFiles) {
@@ -200,7 +216,7 @@ TEST_F(BatchRunTest, ATypoedDictionaryWithReplaceLeavesTheSourceIntact) {
 }
 
 TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
-    WriteBigTable("big.txt");
+    WriteTable("big.txt");
     WriteAll(run_ / "small.txt", kTable);
     WriteAll(run_ / "cols.LW_SCF", kSwap);
     WriteAll(run_ / "job.lw_bat",
@@ -208,9 +224,13 @@ TEST_F(BatchRunTest, SigtermAndSigintStopTheScriptDuringALongStep) {
                      "file.add=small.txt", "rearrangecolumns.execute"}));
     const std::string big = ReadAll(run_ / "big.txt");
     for (int sig : {SIGTERM, SIGINT}) {
-        const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
-        ASSERT_TRUE(WaitForTemporary("big.txt_new"));
+        // The signal comes while the first step is held mid-run, its result begun.
+        pid_t pid = -1;
+        int ended = 0;
+        ASSERT_TRUE(StartHeld(pid, ended)) << "ended with " << ended << " before a run was held\n" << Stderr();
+        EXPECT_EQ(ReadAll(hold_ / "held"), "Rearrange columns\n");
         kill(pid, sig);
+        Release();
         EXPECT_EQ(Wait(pid), 1) << sig << "\n" << Stderr();
         EXPECT_TRUE(Has(Stderr(), "aborted")) << Stderr();
         EXPECT_TRUE(Has(Stderr(), "stopped by a signal")) << Stderr();
@@ -313,26 +333,22 @@ TEST_F(BatchRunTest, ANextRunIntoTheFolderRemovesAKilledRunsTemporary) {
     EXPECT_TRUE(fs::exists(run_ / live));
 }
 
-// The other writer may come before the run has opened the source (the run
-// then reads the other writer's table) or while the run reads it: either way
-// the run fails, the other writer's table stays and nothing of the run is
-// left but the result it names. A run that ended before the other writer
-// came tests nothing and is repeated.
+// The other writer comes while the run is held mid-run (it has read the
+// source and begun its result): the run fails, the other writer's table
+// stays and nothing of the run is left but the result it names.
 TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
     WriteAll(run_ / "cols.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nAssign 1=1\r\nAssign 2=3\r\n");
     WriteAll(run_ / "job.lw_bat",
              Script({"file.add=big.txt", "rearrangecolumns.load=cols.LW_SCF", "rearrangecolumns.execute"}));
-    int status = 0;
-    for (int attempt = 0; attempt < 5 && status == 0; ++attempt) {
-        WriteBigTable("big.txt");
-        const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
-        ASSERT_TRUE(WaitForTemporary("big.txt"));
-        // The other writer puts its own result in place, as the atomic writer does.
-        WriteAll(run_ / "other.tmp", kTable);
-        fs::rename(run_ / "other.tmp", run_ / "big.txt");
-        status = Wait(pid);
-    }
-    ASSERT_EQ(status, 1) << Stderr();
+    WriteTable("big.txt");
+    pid_t pid = -1;
+    int ended = 0;
+    ASSERT_TRUE(StartHeld(pid, ended)) << "ended with " << ended << " before a run was held\n" << Stderr();
+    // The other writer puts its own result in place, as the atomic writer does.
+    WriteAll(run_ / "other.tmp", kTable);
+    fs::rename(run_ / "other.tmp", run_ / "big.txt");
+    Release();
+    ASSERT_EQ(Wait(pid), 1) << Stderr();
     EXPECT_EQ(ReadAll(run_ / "big.txt"), kTable);
     EXPECT_TRUE(Has(Stderr(), "the new result is kept as")) << Stderr();
     // The new result is there, complete, under the name the Log page gave,
@@ -344,31 +360,29 @@ TEST_F(BatchRunTest, ASourceReplacedByAnotherWriterIsKeptAndSoIsTheResult) {
     kept = kept.substr(0, kept.find_first_of("\"\n"));
     const std::string result = ReadAll(run_ / kept);  // named as the script named the source
     ASSERT_FALSE(result.empty()) << err;
-    // The big table's result, or the other writer's when it came first.
-    EXPECT_TRUE(result.substr(0, result.find('\r')) == "p0\t2.5" || result.rfind("ID\tB\r\n", 0) == 0) << result.substr(0, 40);
+    // The table the run read: the big one's columns 1 and 3.
+    EXPECT_EQ(result.substr(0, result.find('\r')), "p0\t2.5") << result.substr(0, 40);
+    EXPECT_NE(result.find("\np4999\t2.5"), std::string::npos) << "the result is not whole";
     EXPECT_EQ(FilesOf(run_).size(), 4u);  // big.txt, the dictionary, the script, the kept result
 }
 
 // The merge's reference table is a source like the merged file: cut by
 // another writer while the merge runs, no result is put in place and the run
-// fails; one with CR-only line ends is refused as a source is. A run that
-// ended before the other writer came tests nothing and is repeated.
+// fails; one with CR-only line ends is refused as a source is.
 TEST_F(BatchRunTest, AMergeReferenceChangedWhileItIsUsedGivesNoResult) {
     const std::string ref = "ID\tName\r\np1\tone\r\np7\tseven\r\n";
     const std::vector<std::string> job = {"file.add=big.txt", "merge.fixfile=ref.txt", "merge.fixlink=1",
                                           "merge.varlink=1", "merge.execute"};
-    WriteBigTable("big.txt");
-    int status = 0;
-    for (int attempt = 0; attempt < 5 && status == 0; ++attempt) {
-        fs::remove(run_ / "big.txt_mrg");
-        WriteAll(run_ / "ref.txt", ref);
-        WriteAll(run_ / "job.lw_bat", Script(job));
-        const pid_t pid = Start({"/macro.load=job.lw_bat", "/macro.run", "/close"}, run_);
-        ASSERT_TRUE(WaitForTemporary("big.txt_mrg"));
-        fs::resize_file(run_ / "ref.txt", 10);
-        status = Wait(pid);
-    }
-    ASSERT_EQ(status, 1) << Stderr();
+    WriteTable("big.txt");
+    WriteAll(run_ / "ref.txt", ref);
+    WriteAll(run_ / "job.lw_bat", Script(job));
+    // Cut while the merge is held mid-run, its result begun.
+    pid_t pid = -1;
+    int ended = 0;
+    ASSERT_TRUE(StartHeld(pid, ended)) << "ended with " << ended << " before a run was held\n" << Stderr();
+    fs::resize_file(run_ / "ref.txt", 10);
+    Release();
+    ASSERT_EQ(Wait(pid), 1) << Stderr();
     EXPECT_TRUE(Has(Stderr(), "File \"ref.txt\" changed while it was read; nothing written")) << Stderr();
     EXPECT_FALSE(fs::exists(run_ / "big.txt_mrg"));
     EXPECT_EQ(FilesOf(run_).size(), 3u);  // no temporary file is left

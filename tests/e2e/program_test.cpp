@@ -175,7 +175,6 @@ bool CatchesSigterm(pid_t pid) {
 TEST_F(ProgramTest, SigtermClosesTheMainWindowNormally) {
     pid_t pid = Start({}, {"DISPLAY=:lw-offscreen", "QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(CatchesSigterm(pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 1) << Stderr();  // a signal's end, on a display as headless
     // Closed normally: the settings hold the size the window was shown at,

@@ -16,16 +16,19 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,12 +71,30 @@ inline QAction* MenuEntry(lw::TForm& f, const std::vector<QString>& path) {
     return a;
 }
 
+// The guard of the waits below: they end as soon as their state is there;
+// a minute only keeps a test from hanging on a loaded machine.
+constexpr int kScreenGuardMs = 60000;
+
+// Lets the screen's events run (Qt's, and with Rounds the program's rounds
+// too) until Done holds: false when it did not within the guard.
+inline bool ScreenWaitFor(const std::function<bool()>& Done, bool Rounds = true) {
+    for (QDeadlineTimer end(kScreenGuardMs); !Done();) {
+        if (end.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (Rounds) lw::ScreenTick();
+    }
+    return true;
+}
+
 // Runs fn on the next modal window with this title once it is on screen.
-inline void OnDialog(const QString& title, std::function<void(QWidget&)> fn, int triesLeft = 300) {
-    QTimer::singleShot(10, [title, fn, triesLeft] {
+inline void OnDialog(const QString& title, std::function<void(QWidget&)> fn,
+                     QDeadlineTimer end = QDeadlineTimer(kScreenGuardMs)) {
+    QTimer::singleShot(10, [title, fn, end] {
         QWidget* w = QApplication::activeModalWidget();
-        if ((!w || !w->isVisible() || w->windowTitle() != title) && triesLeft > 0)
-            return OnDialog(title, fn, triesLeft - 1);
+        if ((!w || !w->isVisible() || w->windowTitle() != title) && !end.hasExpired())
+            return OnDialog(title, fn, end);
         if (!w || w->windowTitle() != title) {
             ADD_FAILURE() << "no dialog \"" << title.toStdString() << "\" on screen";
             if (w) w->close();
@@ -86,10 +107,10 @@ inline void OnDialog(const QString& title, std::function<void(QWidget&)> fn, int
 // Runs fn on the next modal dialog of class D once it is on screen (a menu
 // item runs once its menu has closed: the dialog may come a little later).
 template <class D>
-void OnNextDialog(std::function<void(D&)> fn, int triesLeft = 200) {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [fn, triesLeft] {
+void OnNextDialog(std::function<void(D&)> fn, std::optional<QDeadlineTimer> end = std::nullopt) {
+    QTimer::singleShot(end ? 10 : 0, [fn, end = end.value_or(QDeadlineTimer(kScreenGuardMs))] {
         auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d && triesLeft > 0) return OnNextDialog<D>(fn, triesLeft - 1);
+        if ((!d || !d->isVisible()) && !end.hasExpired()) return OnNextDialog<D>(fn, end);
         if (!d) {
             ADD_FAILURE() << "no " << D::staticMetaObject.className() << " on screen";
             if (QWidget* w = QApplication::activeModalWidget()) w->close();

@@ -226,8 +226,8 @@ TEST_F(ControlsScreen, TheBusyWindowAnimatesOnScreen) {
     QWidget* box = W(busy->PaintBox1);
     ASSERT_TRUE(box);
     const QImage first = OnScreen(box);
-    QTest::qWait(700);  // the timer's 250 ms, a few times
-    EXPECT_NE(OnScreen(box), first);
+    // Qt's events only: the timer's, no round asked for by the test.
+    EXPECT_TRUE(lwtest::ScreenWaitFor([&] { return OnScreen(box) != first; }, false));
 }
 
 // The group set-up dialog: 500 typed over 20010 permutations (the least

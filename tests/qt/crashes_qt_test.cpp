@@ -312,10 +312,7 @@ TEST_F(PopupDialogScreen, EachEntryOpensItsDialogAndTheWindowGoesOn) {
         RightClick(spot.Widget, spot.At);
         Choose(c.Entry);
         Tick();
-        for (int i = 0; i < 400 && !answered; ++i) {
-            QTest::qWait(10);
-            Tick(1);
-        }
+        lwtest::ScreenWaitFor([&] { return answered; });
         ASSERT_TRUE(answered) << "the dialog was not shown";
         Tick();
         EXPECT_FALSE(QApplication::activeModalWidget());

@@ -958,7 +958,8 @@ TEST_F(ViewerScreenTest, ScriptEditorRunShowsTheScriptsEffectsAtOnce) {
     auto* run = W<QPushButton>(e->Button_Run);
     ASSERT_TRUE(run);
     QTest::mouseClick(run, Qt::LeftButton);
-    QTest::qWait(100);  // Qt's own events only: no input, no round asked for by the test
+    // Qt's own events only: no input, no round asked for by the test.
+    lwtest::ScreenWaitFor([] { return QGuiApplication::clipboard()->text() != "before"; }, false);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "        2.00\r\n       -2.00\r\n");
     ASSERT_NE(LogWindow, nullptr);
     auto* log = qobject_cast<QPlainTextEdit*>(W(LogWindow->Memo));

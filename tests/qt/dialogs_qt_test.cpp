@@ -64,19 +64,12 @@ void Tick(int n = 3) {
     for (int i = 0; i < n; ++i) ScreenTick();
 }
 
-// Runs fn once a widget of type T is the active modal window (tries every 20 ms).
+// Runs fn once a widget of type T is the active modal window.
 template <class T>
-void WhenShown(std::function<void(T&)> fn, int tries = 250) {
-    QTimer::singleShot(20, [fn, tries] {
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        if ((!d || !d->isVisible()) && tries > 0) return WhenShown<T>(fn, tries - 1);
-        if (!d) {
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " on screen";
-            return;
-        }
-        fn(*d);
-    });
+void WhenShown(std::function<void(T&)> fn) {
+    lwtest::OnNextDialog<T>(std::move(fn));
 }
+
 
 // The dialog's name box: the text typed over what it holds, the completion
 // list it opens closed again.
@@ -134,10 +127,10 @@ TEST_F(ScreenDialogs, ASaveDialogAsksBeforeItReplacesAnExistingFile) {
                 stillOpen = d.isVisible();
                 QTest::keyClick(&d, Qt::Key_Escape);
             });
-        }, 50);
+        });
         QTest::keyClick(name, Qt::Key_Return);
         // No question came: the dialog has gone already.
-        QTimer::singleShot(2000, [open = QPointer<QFileDialog>(&d)] {
+        QTimer::singleShot(lwtest::kScreenGuardMs, [open = QPointer<QFileDialog>(&d)] {
             if (open && open->isVisible()) open->reject();
         });
     });
@@ -378,24 +371,28 @@ TEST_F(ScreenDialogs, EscAndEnterAnswerTheGroupSetUpDialogAndTheColumnSelector) 
             c.Answer(*f) = 99;
             const HWND h = f->Handle();
             bool pressed = false;
-            WhenShown<QDialog>([&, key, h](QDialog& d) {
+            // Unanswered: closed, so that the test goes on (and fails).
+            QTimer guard;
+            guard.setSingleShot(true);
+            guard.setInterval(lwtest::kScreenGuardMs);
+            QObject::connect(&guard, &QTimer::timeout, [h] {
+                if (TForm* open = FindWindowByHandle(h); open && open->InModal()) open->ModalResult = mrAbort;
+                Tick(1);
+            });
+            WhenShown<QDialog>([&, key](QDialog& d) {
                 d.activateWindow();
                 QWidget* to = QApplication::focusWidget() && d.isAncestorOf(QApplication::focusWidget())
                                   ? QApplication::focusWidget()
                                   : &d;
                 QTest::keyClick(to, key);
                 pressed = true;
-                // Unanswered: closed, so that the test goes on.
-                QTimer::singleShot(1000, [h] {
-                    if (TForm* open = FindWindowByHandle(h); open && open->InModal()) open->ModalResult = mrAbort;
-                    Tick(1);
-                });
+                guard.start();
             });
             f->ShowModal();
+            guard.stop();
             EXPECT_TRUE(pressed) << c.Name;
             EXPECT_EQ(c.Answer(*f), want) << c.Name << (key == Qt::Key_Escape ? ": Esc" : ": Enter");
             f.reset();
-            QTest::qWait(1100);  // the guard above has run
             Tick();
         }
 }

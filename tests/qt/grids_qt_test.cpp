@@ -84,11 +84,9 @@ void CloseMenus() {
 }
 
 // Types the text into the next input dialog on screen and clicks its OK.
-void AnswerFind(const QString& text, int tries = 200) {
-    QTimer::singleShot(tries == 200 ? 0 : 10, [text, tries] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d && tries > 0) return AnswerFind(text, tries - 1);
-        ASSERT_TRUE(d) << "no input dialog on screen";
+void AnswerFind(const QString& text) {
+    lwtest::OnNextDialog<QDialog>([text](QDialog& dialog) {
+        QDialog* d = &dialog;
         auto* box = d->findChild<QComboBox*>();
         ASSERT_TRUE(box);
         box->lineEdit()->selectAll();

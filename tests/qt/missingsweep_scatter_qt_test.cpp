@@ -320,10 +320,7 @@ TEST_F(MissingSweepScreen, NormalisationDialogMeanRatioCentring) {
     s::Click(bar, bar->actionGeometry(norm).center());
     s::Choose("Compensate");
     s::Choose("Normalisation dialog");
-    for (int i = 0; i < 400 && !answered; ++i) {
-        QTest::qWait(10);
-        s::Tick(1);
-    }
+    lwtest::ScreenWaitFor([&] { return answered; });
     s::Tick();
     ASSERT_TRUE(answered);
     EXPECT_FALSE(s::Shown<TdSelectControls>());

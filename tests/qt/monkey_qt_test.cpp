@@ -15,7 +15,8 @@
 //
 //   LW_MONKEY_SEED     the seed (printed; the same seed replays the run)
 //   LW_MONKEY_EVENTS   random events per window (default 40)
-//   LW_MONKEY_SECONDS  wall-time cap per window for the random events (8)
+//   LW_MONKEY_SECONDS  a wall-time cap per window for the random events (none:
+//                      then the same seed plays the same events on any machine)
 //   LW_MONKEY_WINDOWS  only the windows whose name holds this text
 //
 // The test fails on a crash, on a sanitizer report, when an entry of a menu
@@ -63,6 +64,7 @@
 
 #include "pages/app/FilesPage.h"
 #include "root/Form1.h"
+#include "tests/qt/ScreenSupport.h"
 #include "tests/qt/WindowOpeners.h"
 #include "toolkit/windows/Arrangement.h"
 #include "toolkit/windows/Controls.h"
@@ -76,7 +78,7 @@ namespace {
 struct TConfig {
     std::uint64_t Seed = 20261216;
     long Events = 40;
-    double Seconds = 8;
+    double Seconds = 0;  // no cap
     int Depth = 3;  // nested dialogs beyond this are cancelled at once
     std::string Only;
 };
@@ -232,6 +234,17 @@ const std::vector<TKeyChoice>& Keys() {
         {Qt::Key_Backspace, {}},
     };
     return k;
+}
+
+// Lets the events run until the menu is shown (false when it was not within
+// the guard, or its window went meanwhile).
+bool WaitShown(QWidget* m, QWidget* top) {
+    for (QDeadlineTimer end(lwtest::kScreenGuardMs); !m->isVisible();) {
+        if (end.hasExpired() || (top && !top->isVisible())) return false;
+        ScreenTick();
+        QTest::qWait(2);
+    }
+    return true;
 }
 
 void Wait(int ms) {
@@ -715,7 +728,7 @@ public:
         QTest::mouseMove(m, at);
         QTest::mouseClick(m, Qt::LeftButton, {}, at);
         --sending_;
-        for (int i = 0; i < 50 && !sub->isVisible(); ++i) Wait(10);
+        WaitShown(sub, m);
         if (!sub->isVisible() && m->isVisible()) {
             m->setActiveAction(a);
             QTest::keyClick(m, Qt::Key_Right);
@@ -751,8 +764,7 @@ public:
         if (!a || !a->menu() || !a->isEnabled()) return nullptr;
         Mouse(top, bar, bar->actionGeometry(a).center(), Qt::LeftButton, {}, 0, false);
         QMenu* m = a->menu();
-        for (int i = 0; i < 50 && !m->isVisible(); ++i) Wait(10);
-        if (!m->isVisible()) return nullptr;
+        if (!WaitShown(m, top)) return nullptr;
         for (int i = 1; i < menus.size() && m; ++i) {
             QAction* s = Find(m->actions(), menus[i]);
             m = s ? OpenSub(m, s) : nullptr;
@@ -1077,7 +1089,7 @@ public:
         opening_ = {};
         lastClick_ = {};
         clock_.start();
-        deadlineMs_ = static_cast<qint64>(cfg_.Seconds * 1000);
+        deadlineMs_ = cfg_.Seconds > 0 ? static_cast<qint64>(cfg_.Seconds * 1000) : 1LL << 40;
         const long before = events_;
         TTally t;
         // An entry of a bar shared by several pages that could not be chosen

@@ -630,13 +630,7 @@ TEST_F(PagesScreen, TheSmallWindowsShowTheirPartsWhole) {
     QWidget* cells = W(calc->PaintBox1);
     ASSERT_TRUE(cells);
     const QImage first = cells->grab().toImage();
-    bool changed = false;
-    for (int i = 0; i < 20 && !changed; ++i) {
-        QTest::qWait(60);
-        Tick();
-        changed = cells->grab().toImage() != first;
-    }
-    EXPECT_TRUE(changed);
+    EXPECT_TRUE(lwtest::ScreenWaitFor([&] { return cells->grab().toImage() != first; }));
     calc->Hide();
     Tick();
 }
@@ -696,8 +690,8 @@ TEST_F(PagesScreen, AVerifiedUpdateStartsTheNewVersionAndEndsThisOne) {
     ASSERT_TRUE(update);
     update->trigger();
     Tick();
-    for (int i = 0; i < 100 && !std::filesystem::exists(ran); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (QDeadlineTimer end(lwtest::kScreenGuardMs); !std::filesystem::exists(ran) && !end.hasExpired();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ReapChildren();
     }
     SetHeadless(true);
@@ -754,7 +748,7 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
     });
     watch.start();
     Click(sp.BitBtn_Script_Run);
-    for (int i = 0; i < 100 && heldFor < 10; ++i) QTest::qWait(20);
+    lwtest::ScreenWaitFor([&] { return heldFor >= 10; }, false);
     watch.stop();
     Tick();
     EXPECT_GE(heldFor, 10);  // shown and held until answered
@@ -772,9 +766,11 @@ TEST_F(PagesScreen, AMessageAfterExitIsHeldUntilTheUserAnswersThenTheProgramClos
 namespace lw {
 namespace {
 
-// A script whose third line rearranges a table of 30,000 lines, long enough
-// for a user to act while it runs; the status panel says "Processing line"
-// meanwhile. The table (in the folder Work) and its set-up; the table's name.
+// A script whose third line rearranges a table of 30,000 lines; the status
+// panel says "Processing line" meanwhile. The rearrangement lets the events
+// through at its first poll (its status already set), so the user acts
+// there, mid-run whatever the machine's speed. The table (in the folder
+// Work) and its set-up; the table's name.
 std::string LongScript(const std::string& Work, TScriptPage& sp) {
     const std::string table = Work + "/long.txt";
     {
@@ -1067,10 +1063,7 @@ TEST_F(PagesScreen, AWatchedJobsMessageOpensOverTheServerLogAlreadyShown) {
     });
     watch.start();
     Click(sp.BB_Server_Start);
-    for (int i = 0; i < 250 && !seen; ++i) {
-        QTest::qWait(20);
-        ScreenTick();
-    }
+    lwtest::ScreenWaitFor([&] { return seen; });
     watch.stop();
     Click(sp.BB_Server_Stop);
     ASSERT_TRUE(seen);

@@ -167,10 +167,7 @@ TEST_F(Printing, EachWindowsPrintThroughThePrintDialogShowsItsPictureOnThePage) 
         print->trigger();
         // The entry's handler runs once its menu has closed; then the dialog
         // and the message.
-        for (int i = 0; i < 500 && said.empty(); ++i) {
-            Tick(1);
-            QTest::qWait(10);
-        }
+        lwtest::ScreenWaitFor([&] { return !said.empty(); });
         ASSERT_TRUE(std::filesystem::exists(pdf)) << "said: " << said;
         EXPECT_EQ(said.find(pdf) != std::string::npos, true) << "the message names no file: \"" << said << "\"";
         const int dpi = 60;

@@ -757,10 +757,7 @@ TEST_F(ProfViewerScreen, ClosingAViewerDuringItsImportOrTransformStopsTheRunAndT
             for (QAction* a : top->menuBar()->findChildren<QAction*>())
                 if (a->text() == "Smooth (Median)" && !a->menu()) a->trigger();
         }
-        for (int i = 0; i < 2000 && (w->Visible() || !closed); ++i) {
-            Tick(1);
-            QTest::qWait(5);
-        }
+        lwtest::ScreenWaitFor([&] { return !w->Visible() && closed; });
         closer.stop();
         w->OnClose = onClose;
         EXPECT_TRUE(closed);
@@ -804,9 +801,8 @@ TEST_F(ProfViewerScreen, TheParameterDialogsFileRowTakesDoubleClicksDropsPastesA
             nameBox->setFocus();
             QTest::keyClick(nameBox->lineEdit() ? static_cast<QWidget*>(nameBox->lineEdit()) : nameBox, Qt::Key_V,
                             Qt::ControlModifier);
-            ScreenTick();
-            QTest::qWait(150);
-            ScreenTick();
+            // Once the name row no longer shows what it had (the box's "x").
+            lwtest::ScreenWaitFor([&] { return nameBox->currentText() != "x"; });
             steps.push_back("paste:" + nameBox->currentText().toStdString());
             // A file dropped on the dialog goes to its file row.
             QMimeData mime;

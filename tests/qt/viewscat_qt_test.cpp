@@ -337,14 +337,16 @@ TEST_F(ViewScatScreenTest, AScatterPlotWorkedThroughItsMenusPopupBarsAndKeys) {
     }
 }
 
-// The bar steps as the load lets the window's events through, about ten
-// times a second: the table takes longer than that to read.
+// The busy bar is stepped and repainted every 500 lines read, whatever the
+// time they take: 30,001 lines (the heading's included) paint 60 steps, from
+// 10 to 250, where the thumb turns back, then down to 195. The screen shows
+// the bar while the table loads, and it goes with the load.
 TEST_F(ViewScatScreenTest, LoadingATableShowsTheBusyBarStepping) {
-    const std::string table = dir.Path() + "/big.txt";
+    const std::string table = dir.Path() + "/table.txt";
     {
         std::ofstream o(table, std::ios::binary);
         o << "Name\tX\tY\r\n";
-        for (int i = 1; i <= 200000; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
+        for (int i = 1; i <= 30000; ++i) o << "g" << i << "\t" << 100 + i % 900 << "\t" << 200 + i % 700 << "\r\n";
     }
     auto* plot = CreateForm<TBrindle_ScatterPlot>(nullptr);
     plot->SetBounds(40, 40, 700, 760);
@@ -352,28 +354,42 @@ TEST_F(ViewScatScreenTest, LoadingATableShowsTheBusyBarStepping) {
     Tick(3);
     QWidget* top = W(*plot);
     ASSERT_TRUE(top);
-    // While the table loads, what the screen shows of the busy window.
+    // The load lets the events through at its first line: the screen shows
+    // the bar then, and from then on every picture of its track is read (the
+    // thumb's left edge: its first blue pixel in the middle row).
     bool shown = false;
-    int thumb = 0;
+    TBusyBar* bar = nullptr;
+    std::vector<int> painted;
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (TForm* f : AllWindows())
-            if (auto* b = dynamic_cast<TBusyBar*>(f); b && b->Visible()) {
+            if (auto* b = dynamic_cast<TBusyBar*>(f); b && b->Visible() && b != bar) {
                 QWidget* w = W(*b);
                 QWidget* track = W(b->Track);
-                if (w && w->isVisible() && track && track->isVisible()) {
-                    shown = true;
-                    thumb = std::max(thumb, b->Thumb.Left);
-                }
+                if (!w || !w->isVisible() || !track || !track->isVisible()) continue;
+                shown = true;
+                bar = b;
+                b->Track.OnPaint = [b, paint = b->Track.OnPaint, &painted](TObject* s) {
+                    paint(s);
+                    TCanvas& c = b->Track.Canvas();
+                    int left = -1;
+                    for (int x = 0; x < b->Track.Width && left < 0; ++x)
+                        if (TColor(c.Pixels(x, b->Track.Height / 2)) == clBlue) left = x;
+                    if (painted.empty() || painted.back() != left) painted.push_back(left);
+                };
             }
     });
     watch.start();
     OpenTable(*plot, table, 2, 3);
     watch.stop();
-    EXPECT_EQ(plot->Data[1].DP, 200001);
+    EXPECT_EQ(plot->Data[1].DP, 30001);
     EXPECT_TRUE(shown);
-    EXPECT_GT(thumb, 5);  // it stepped
+    // The bar as it opened (5), when the screen painted it after the first line.
+    if (!painted.empty() && painted.front() == 5) painted.erase(painted.begin());
+    std::vector<int> steps;
+    for (int k = 1; k <= 60; ++k) steps.push_back(k <= 49 ? 5 + 5 * k : 250 - 5 * (k - 49));
+    EXPECT_EQ(painted, steps);
     // Closed with the load.
     for (TForm* f : AllWindows()) EXPECT_FALSE(dynamic_cast<TBusyBar*>(f) && f->Visible());
 }
@@ -666,9 +682,10 @@ std::string FeatureList(const std::string& Path, int n) {
 }
 
 // A full feature list opened: the busy window is on screen while the spots
-// load, gone afterwards, and the plot holds the list's spots.
+// load (the load lets the events through at its first line), gone
+// afterwards, and the plot holds the list's spots.
 TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
-    const int n = 200000;
+    const int n = 2000;
     const std::string list = FeatureList(dir.Path() + "/spots.txt", n);
     auto* plot = ShownPlot();
     ASSERT_TRUE(plot && W(*plot));
@@ -689,11 +706,12 @@ TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileAFeatureListLoads) {
 }
 
 // Esc, or the plot's close as the window manager delivers it, while a full
-// feature list of 1,000,000 spots loads (its busy window up): the load stops
+// feature list loads (its busy window up, as the load lets the events through
+// at its first line: mid-run whatever the machine's speed): the load stops
 // and the plot keeps the spots it showed; the close is carried out once the
 // load has ended.
 TEST_F(ViewScatScreenTest, AnEscOrACloseDuringAFeatureListLoadStopsItAndKeepsThePlot) {
-    const int n = 1000000;
+    const int n = 2000;
     const std::string list = FeatureList(dir.Path() + "/spots.txt", n);
     for (const bool close : {false, true}) {
         SCOPED_TRACE(close ? "close" : "Esc");
@@ -760,7 +778,7 @@ TEST_F(ViewScatScreenTest, AnEscOrACloseDuringAFeatureListLoadStopsItAndKeepsThe
 
 // The same for a table opened with its columns chosen in the column selector.
 TEST_F(ViewScatScreenTest, TheBusyWindowShowsWhileATableLoads) {
-    const int n = 200000;
+    const int n = 2000;
     const std::string table = dir.Path() + "/table.txt";
     {
         std::ofstream o(table, std::ios::binary);

@@ -484,11 +484,9 @@ TEST_F(WorkflowScreen, AFullFeatureListOpensByItsFilter) {
     ASSERT_TRUE(file);
     bool answered = false;
     const std::string path = WorkFile("spots.txt");
-    std::function<void(int)> answer = [&](int tries) {
-        QTimer::singleShot(10, [&, tries] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d && tries > 0) return answer(tries - 1);
-            ASSERT_TRUE(d) << "no file dialog on screen";
+    auto answer = [&] {
+        lwtest::OnNextDialog<QFileDialog>([&](QFileDialog& dialog) {
+            QFileDialog* d = &dialog;
             answered = true;
             auto* types = d->findChild<QComboBox*>("fileTypeCombo");
             ASSERT_TRUE(types);
@@ -513,14 +511,11 @@ TEST_F(WorkflowScreen, AFullFeatureListOpensByItsFilter) {
             }
         });
     };
-    answer(300);
+    answer();
     Click(bar, bar->actionGeometry(file).center());
     Choose("Open data file");
     Tick();
-    for (int i = 0; i < 400 && !answered; ++i) {
-        QTest::qWait(10);
-        Tick(1);
-    }
+    lwtest::ScreenWaitFor([&] { return answered; });
     Tick();
     ASSERT_TRUE(answered);
     EXPECT_FALSE(Shown<TdSelCol>());  // not asked for columns as a plain table is

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,18 @@
 
 namespace lw {
 namespace {
+
+// Runs the message loop until Done holds; false when it did not within a
+// minute (a guard against a hang on a loaded machine, never a wait for a time).
+bool LoopUntil(const std::function<bool()>& Done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        lw::ProcessMessages();
+        if (Done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        ::usleep(2000);
+    }
+}
 
 namespace fs = std::filesystem;
 
@@ -149,10 +163,7 @@ protected:
     }
     // Runs the message loop until the own window shows Count lines.
     static void WaitForLines(std::size_t Count) {
-        for (int i = 0; i < 500 && MemoLines().size() < Count; ++i) {
-            ProcessMessages();
-            if (MemoLines().size() < Count) ::usleep(10000);
-        }
+        LoopUntil([Count] { return MemoLines().size() >= Count; });
     }
     std::string runtime_;
     std::optional<std::string> savedRuntime_;
@@ -216,22 +227,16 @@ TEST_F(DesktopLogTest, APeerBeyondTheLimitIsRefused) {
     };
     for (int k = 1; k <= LogSocketMaxPeers; ++k) {
         connectPeer(k);
-        for (int i = 0; i < 500 && lines.size() < std::size_t(k); ++i) {
-            ProcessMessages();
-            if (lines.size() < std::size_t(k)) ::usleep(10000);
-        }
+        LoopUntil([&] { return lines.size() >= std::size_t(k); });
         ASSERT_EQ(lines.size(), std::size_t(k));
     }
     const int last = connectPeer(LogSocketMaxPeers + 1);
     // Closed by the server: the peer reads the end of the stream.
-    bool closed = false;
-    for (int i = 0; i < 500 && !closed; ++i) {
-        ProcessMessages();
+    const bool closed = LoopUntil([&] {
         char c = 0;
         const ssize_t n = ::recv(last, &c, 1, MSG_DONTWAIT);
-        closed = n == 0 || (n < 0 && errno == ECONNRESET);
-        if (!closed) ::usleep(10000);
-    }
+        return n == 0 || (n < 0 && errno == ECONNRESET);
+    });
     EXPECT_TRUE(closed);
     ProcessMessages();
     EXPECT_EQ(lines.size(), std::size_t(LogSocketMaxPeers));
