@@ -367,16 +367,22 @@ bool tRowFilterEngine::JudgeValues(const tLine& L, const std::vector<double>& va
     return false;
 }
 
-// Codes 200 to 202 and 400: the field lower-cased, compared as text.
+// Codes 200 to 202: the field compared with the word the user typed, read
+// as a word (a field R quoted without its quotes: "p" is p, "" is empty) and
+// lower-cased. Code 400: the text list holds keys, so the field keeps its
+// bytes; the line matches when the field equals one of its entries (both
+// lower-cased).
 bool tRowFilterEngine::TextMatches(const tLine& L, std::string_view Field, std::string& lower) const {
-    if (L.Code == 202) return Field.empty();
-    LowerCaseAscii(Field, lower);
+    if (L.Code == 400) {
+        LowerCaseAscii(Field, lower);
+        return textList_.count(lower) != 0;
+    }
+    const std::string_view Word = CellWord(Field);
+    if (L.Code == 202) return Word.empty();
+    LowerCaseAscii(Word, lower);
     switch (L.Code) {
         case 200: return !L.Par1.empty() && lower.find(L.Par1) != std::string::npos;
         case 201: return lower == L.Par1;
-        // The text list: the line matches when the field equals one of its
-        // entries (both lower-cased).
-        case 400: return textList_.count(lower) != 0;
     }
     return false;
 }

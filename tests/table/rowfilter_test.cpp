@@ -243,6 +243,54 @@ TEST(RowFilterOperators, TextList) {
     EXPECT_FALSE(E.SingleLine(Strings{"x", ""}, 1));
 }
 
+// A table written by R's write.table with its defaults: text quoted, a
+// missing value NA (unquoted), an empty text "".
+//   d <- data.frame(ID = c("g1", "g2", "g3", "g4"), Flag = c("p", "A", "p", NA),
+//                   Note = c("", "x", "", NA), Value = c(1.5, NA, 3, 4))
+//   write.table(d, "rf.txt", sep = "\t", row.names = FALSE)
+const char* const kRTable =
+    "\"ID\"\t\"Flag\"\t\"Note\"\t\"Value\"\n"
+    "\"g1\"\t\"p\"\t\"\"\t1.5\n"
+    "\"g2\"\t\"A\"\t\"x\"\tNA\n"
+    "\"g3\"\t\"p\"\t\"\"\t3\n"
+    "\"g4\"\tNA\tNA\t4\n";
+
+// The text operators compare a field with the word the user typed: a field R
+// quoted is its word ("p" is p, "" is empty). The text list holds keys (IDs):
+// a field is looked up with its bytes.
+TEST(RowFilterOperators, TextOperatorsReadAQuotedFieldAsItsWord) {
+    struct Case {
+        LineSpec Line;
+        Strings Fields;
+        bool Expected;
+    } const Cases[] = {
+        {{2, 201, {"p"}}, {"\"g1\"", "\"p\""}, true},
+        {{2, 201, {"p"}}, {"\"g1\"", "\"P\""}, true},   // lower-cased as an unquoted field
+        {{2, 201, {"p"}}, {"\"g1\"", "\"pp\""}, false},
+        {{2, 201, {"p"}}, {"\"g1\"", "\"p"}, false},     // one quote: no quoted field
+        {{2, 201, {"na"}}, {"\"g4\"", "NA"}, true},
+        {{1, 200, {"g"}}, {"\"g1\""}, true},
+        {{2, 200, {"\""}}, {"\"g1\"", "\"p\""}, false},  // the quotes are not the field's text
+        {{2, 200, {"\""}}, {"\"g1\"", "a\"b"}, true},
+        {{2, 202, {}}, {"\"g1\"", "\"\""}, true},        // R's empty text
+        {{2, 202, {}}, {"\"g1\"", "NA"}, false},
+        {{2, 202, {}}, {"\"g1\"", "\" \""}, false},      // a blank is no empty field
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Matches({C.Line}, C.Fields), C.Expected)
+            << "code " << C.Line.Code << " par1 '" << (C.Line.Pars.empty() ? "" : C.Line.Pars[0]) << "' field "
+            << C.Fields.back();
+    }
+
+    tRowFilterEngine E;
+    E.Prepare(MakeSetup({{1, 400, {}}}), false);
+    E.SetTextList({"g1", "\"g3\""});
+    EXPECT_FALSE(E.SingleLine(Strings{"\"g1\""}, 1));  // a key keeps its quotes
+    EXPECT_TRUE(E.SingleLine(Strings{"g1"}, 1));
+    EXPECT_TRUE(E.SingleLine(Strings{"\"G3\""}, 1));
+    EXPECT_FALSE(E.SingleLine(Strings{"g3"}, 1));
+}
+
 TEST(RowFilterOperators, FieldsNeededAndTotals) {
     tRowFilterEngine E;
     E.Prepare(MakeSetup({{3, 1, {}}, {1, 6, {"5", "2"}}}), false);
@@ -323,6 +371,24 @@ TEST_F(RowFilterStream, KhanTableLinesWithUnpairedQuotesKeepTheirValues) {
     EXPECT_EQ(lwtest::TempDir::Read(In + "-rowfilter"), Expected);
     EXPECT_EQ(R.DataLinesWritten, 10);
     EXPECT_EQ(R.UnpairedQuotes, 8);  // awk -F'"' 'NF%2==0' counts the same lines
+}
+
+// The R-written table filtered from disk: the flag "p" passes its lines,
+// "Column is empty" takes R's "", and the lines written keep their bytes.
+TEST_F(RowFilterStream, AnRWrittenTableMatchesItsWordsAndKeepsItsBytes) {
+    const std::string In = Write("rf.txt", kRTable);
+    const auto P = Run({{2, 201, {"p"}}}, In, In + "-flag", 1, false);
+    ASSERT_TRUE(P.Status) << P.Status.Text;
+    EXPECT_EQ(lwtest::TempDir::Read(In + "-flag"),
+              "\"ID\"\t\"Flag\"\t\"Note\"\t\"Value\"\r\n"
+              "\"g1\"\t\"p\"\t\"\"\t1.5\r\n"
+              "\"g3\"\t\"p\"\t\"\"\t3\r\n");
+    const auto E = Run({{3, 202, {}}}, In, In + "-empty", 1, true);
+    ASSERT_TRUE(E.Status) << E.Status.Text;
+    EXPECT_EQ(lwtest::TempDir::Read(In + "-empty"),
+              "\"ID\"\t\"Flag\"\t\"Note\"\t\"Value\"\r\n"
+              "\"g2\"\t\"A\"\t\"x\"\tNA\r\n"
+              "\"g4\"\tNA\tNA\t4\r\n");
 }
 
 TEST_F(RowFilterStream, LongLinesAcrossBlocksAndHeaderCount) {
