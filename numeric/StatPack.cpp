@@ -555,25 +555,40 @@ float Rank_SumNormalApprox(float& Mean, float& SD, float& Z, float U) {
     return static_cast<float>(Num_NormalCdf(z));
 }
 
-// Ranks the values of both texts together; tied values share their average
-// rank. Rank sums are rounded to whole numbers (halves to even).
+// The number tokens of a text: trimmed, cut at the first blank; a token
+// that is no number is skipped.
+static std::vector<double> NumberTokens(std::string text) {
+    std::vector<double> values;
+    for (;;) {
+        text = std::string(Trim(text, kBlankAndControls));
+        if (text.empty()) break;
+        const std::string tok = FetchToken(text, " ");
+        double v;
+        if (ParseNumber(tok, v)) values.push_back(v);
+    }
+    return values;
+}
+
 void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1, double& R2) {
+    Rank_TwoSampleSums(NumberTokens(Text1), NumberTokens(Text2), N1, N2, R1, R2);
+}
+
+// Ranks the values of both groups together; tied values share their average
+// rank.
+void Rank_TwoSampleSums(const std::vector<double>& Group1, const std::vector<double>& Group2, int& N1, int& N2,
+                        double& R1, double& R2) {
     std::vector<tRecord4> recs(1, tRecord4{});
-    auto collect = [&recs](std::string text, float group) {
+    auto collect = [&recs](const std::vector<double>& values, float group) {
         int count = 0;
-        for (;;) {
-            text = std::string(Trim(text, kBlankAndControls));
-            if (text.empty()) break;
-            const std::string tok = FetchToken(text, " ");
-            double v;
-            if (!ParseNumber(tok, v)) continue;
+        for (const double v : values) {
+            if (IsMissingValue(v)) continue;
             recs.push_back({0.0f, static_cast<float>(v), group, 0.0f});
             ++count;
         }
         return count;
     };
-    N1 = collect(Text1, 1);
-    N2 = collect(Text2, 2);
+    N1 = collect(Group1, 1);
+    N2 = collect(Group2, 2);
     const int n = N1 + N2;
     Sort_Records4(recs.data(), 1, 1, n, 1);
     Rank_AssignTies(recs.data(), n, 1, 3);
@@ -588,19 +603,31 @@ void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int&
     RankR2 = R2;
 }
 
-// Wilcoxon signed-rank sums of the pairwise differences. A zero difference
-// keeps its place in the ranking without a sign; a round with an empty token
-// (two blanks in a row) or a token that is not a number gives no pair.
+// The pairs of two texts, token by token: a round with an empty token (two
+// blanks in a row) or a token that is not a number gives no pair.
 void Rank_SignedRank(const std::string& Text1, const std::string& Text2, int& NPos, int& NNeg, int& WPos, int& WNeg,
                      float& TieFactor) {
     std::string t1 = Text1, t2 = Text2;
-    std::vector<tRecord4> recs(1, tRecord4{});
+    std::vector<double> x1, x2;
     while (!t1.empty() && !t2.empty()) {
         const std::string a = FetchToken(t1, " "), b = FetchToken(t2, " ");
         if (a.empty() || b.empty()) continue;
-        double x1, x2;
-        if (!ParseNumber(a, x1) || !ParseNumber(b, x2)) continue;
-        const double d = x1 - x2;
+        double v1, v2;
+        if (!ParseNumber(a, v1) || !ParseNumber(b, v2)) continue;
+        x1.push_back(v1);
+        x2.push_back(v2);
+    }
+    Rank_SignedRank(x1, x2, NPos, NNeg, WPos, WNeg, TieFactor);
+}
+
+// Wilcoxon signed-rank sums of the pairwise differences. A zero difference
+// keeps its place in the ranking without a sign.
+void Rank_SignedRank(const std::vector<double>& X1, const std::vector<double>& X2, int& NPos, int& NNeg, int& WPos,
+                     int& WNeg, float& TieFactor) {
+    std::vector<tRecord4> recs(1, tRecord4{});
+    for (std::size_t i = 0; i < std::min(X1.size(), X2.size()); ++i) {
+        if (IsMissingValue(X1[i]) || IsMissingValue(X2[i])) continue;
+        const double d = X1[i] - X2[i];
         recs.push_back({0.0f, static_cast<float>(std::fabs(d)), d > 0 ? 1.0f : d < 0 ? 2.0f : 0.0f, 0.0f});
     }
     const int n = static_cast<int>(recs.size()) - 1;

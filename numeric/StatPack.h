@@ -134,6 +134,13 @@ float Rank_SumNormalApprox(float& Mean, float& SD, float& Z, float U);
 void Rank_TwoSampleSums(const std::string& Text1, const std::string& Text2, int& N1, int& N2, double& R1, double& R2);
 void Rank_SignedRank(const std::string& Text1, const std::string& Text2, int& NPos, int& NNeg, int& WPos, int& WNeg,
                      float& TieFactor);
+// The same of numbers: a missing value (NaN, an infinity) takes no part, and
+// a pair of the signed-rank test with a missing value neither (complete
+// pairs, as R's wilcox.test). The values are ranked in single precision.
+void Rank_TwoSampleSums(const std::vector<double>& Group1, const std::vector<double>& Group2, int& N1, int& N2,
+                        double& R1, double& R2);
+void Rank_SignedRank(const std::vector<double>& X1, const std::vector<double>& X2, int& NPos, int& NNeg, int& WPos,
+                     int& WNeg, float& TieFactor);
 float Rank_AssignTies(const pRecords4& P, int N, int KeyCol, int RankCol);
 // Exact null distribution of the signed-rank sum W+ of N non-zero, untied
 // differences (every sign pattern equally likely): the probability of a sum

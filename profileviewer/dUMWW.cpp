@@ -37,24 +37,11 @@ std::string Replace(std::string s, char From, char To) {
 // A cell's text as a number: blanks around it allowed, "," read as ".". The
 // groups hold single-precision values: NA, NaN, Inf, text and numbers beyond
 // that range are none.
-bool CellNumber(const std::string& Cell, double& V) {
+bool CellNumber(std::string_view Cell, double& V) {
     float f = 0;
     if (!ReadCellValueFloat(Cell, f, true)) return false;
     V = f;
     return true;
-}
-
-// The blank-separated numbers of Text, each within single precision, joined
-// by blanks: what the rank routines are given, so that they rank only
-// values the groups can hold.
-std::string NumbersOnly(const std::string& Text) {
-    std::string out, rest = Text;
-    while (!rest.empty()) {
-        const std::string token = FetchToken(rest, " ");
-        double v = 0;
-        if (!token.empty() && CellNumber(token, v)) out += (out.empty() ? "" : " ") + token;
-    }
-    return out;
 }
 
 // A rank sum: whole, or with the half that tied ranks give.
@@ -351,45 +338,46 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
     if (Mode == 2) return Evaluate_Kolmogorov_Smirnov();
     if (ResultsAreKS_) RankLayout();
     if (Mode == 1) Data_SG.Cells(0, 3) = "Diff";
-    std::string text1, text2;
+    // Each cell is read once; the rank tests are given its number. A cell
+    // that is no number is missing and left out, in the paired mode with
+    // its pair.
+    bool any1 = false, any2 = false;
+    std::vector<double> x1, x2;
     std::vector<float> g1{0.0f}, g2{0.0f};
     int zeros = 0;
     for (int c = 1; c < Data_SG.ColCount(); ++c) {
-        const std::string a = std::string(Trim(Data_SG.Cells(c, 1), kBlankAndControls)),
-                          b = std::string(Trim(Data_SG.Cells(c, 2), kBlankAndControls));
+        const std::string_view a = Trim(Data_SG.Cells(c, 1), kBlankAndControls),
+                               b = Trim(Data_SG.Cells(c, 2), kBlankAndControls);
         double va = 0, vb = 0;
         const bool na = CellNumber(a, va), nb = CellNumber(b, vb);
         if (Mode == 0) {
-            if (!a.empty()) text1 += a + " ";
-            if (!b.empty()) text2 += b + " ";
-            if (na) g1.push_back(static_cast<float>(va));
-            if (nb) g2.push_back(static_cast<float>(vb));
+            any1 = any1 || !a.empty();
+            any2 = any2 || !b.empty();
+            if (na) x1.push_back(va);
+            if (nb) x2.push_back(vb);
         } else if (!a.empty() && !b.empty()) {
+            any1 = any2 = true;
             if (na && nb) {
                 const double d = va - vb;
                 Data_SG.Cells(c, 3) = d == 0 ? "-" : Fixed(d, 3);
                 if (d == 0) ++zeros;
-                g1.push_back(static_cast<float>(va));
-                g2.push_back(static_cast<float>(vb));
+                x1.push_back(va);
+                x2.push_back(vb);
             }
-            text1 += a + " ";
-            text2 += b + " ";
         }
     }
-    text1 = std::string(Trim(text1, kBlankAndControls));
-    text2 = std::string(Trim(text2, kBlankAndControls));
+    for (const double v : x1) g1.push_back(static_cast<float>(v));
+    for (const double v : x2) g2.push_back(static_cast<float>(v));
     // A group without data is reported; the evaluation goes on with what
     // there is.
-    if (text1.empty() || text2.empty() || g1.size() < 2 || g2.size() < 2)
+    if (!any1 || !any2 || g1.size() < 2 || g2.size() < 2)
         MessageBox("Supply data !!", "VEXO", MB_OK | MB_ICONINFORMATION);
-    text1 = NumbersOnly(Replace(Replace(text1, ',', '.'), ';', ' '));
-    text2 = NumbersOnly(Replace(Replace(text2, ',', '.'), ';', ' '));
     RankRecordsHandle.assign(10000, tRecord4{});
     RankWorkTable = RankRecordsHandle.data();
     if (Mode == 0) {
         int N1 = 0, N2 = 0;
         double r1 = 0, r2 = 0;
-        Rank_TwoSampleSums(text1, text2, N1, N2, r1, r2);
+        Rank_TwoSampleSums(x1, x2, N1, N2, r1, r2);
         RankedR1_ = r1;
         RankedR2_ = r2;
         // Tied values: the term sum(t^3 - t) / (N (N - 1)) over the runs of
@@ -415,7 +403,7 @@ bool TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate2Click() {
     } else {
         int npos = 0, nneg = 0, wpos = 0, wneg = 0;
         float tie = 1;
-        Rank_SignedRank(text1, text2, npos, nneg, wpos, wneg, tie);
+        Rank_SignedRank(x1, x2, npos, nneg, wpos, wneg, tie);
         RankWorkTable = nullptr;
         RankedR1_ = wpos;
         RankedR2_ = wneg;

@@ -257,6 +257,27 @@ TEST_F(TwoGroupWindow, PairedDataSetsMatchWilcoxTest) {
     EXPECT_EQ(R(8, 1), "-1.000E+000");
 }
 
+// A pair with a missing value is left out, and the pairs after it stay
+// paired (R's complete cases):
+//   x <- c(10.3, NA, 12.4, 10.9, 9.5, 11.7, 12.2, 9.8, 11.3, 10.6, 13.1, 8.1, 7.0)
+//   y <- c(rep(10, 12), NA)
+//   wilcox.test(x, y, paired = TRUE)     # V = 54, p-value = 0.0673828125
+//   wilcox.test(x, y, paired = TRUE, exact = FALSE, correct = FALSE)$p.value   # 0.0618837510521377
+TEST_F(TwoGroupWindow, PairsWithAMissingValueAreLeftOut) {
+    ShowIn(1);
+    SetRow(1, {"10.3", "NA", "12.4", "10.9", "9.5", "11.7", "12.2", "9.8", "11.3", "10.6", "13.1", "8.1", "7.0"});
+    std::vector<std::string> y(12, "10");
+    y.push_back("NA");
+    SetRow(2, y);
+    ASSERT_TRUE(w->TwoUnpaired_BB_Evaluate2Click());
+    EXPECT_EQ(w->Data_SG.Cells(2, 3), "");
+    EXPECT_EQ(w->Data_SG.Cells(3, 3), "2.400");
+    EXPECT_EQ(w->TwoUnpaired_SE_GN1.Value + w->TwoUnpaired_SE_GN2.Value, 11);
+    EXPECT_EQ(R(3, 1), "54");
+    EXPECT_EQ(R(7, 1), "6.738E-002");
+    EXPECT_EQ(R(7, 2), "6.188E-002");
+}
+
 TEST_F(TwoGroupWindow, KolmogorovSmirnovReportAndResultWindows) {
     ShowIn(2);
     EXPECT_EQ(w->Caption, "VEXO - Kolmogorov-Smirnov test");
