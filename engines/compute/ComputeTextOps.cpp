@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/compute/ComputeOps.h"
+#include "numeric/CellValue.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
 #include "toolkit/core/Index.h"
@@ -86,9 +87,11 @@ void SelectColumn(TComputeInterpreter& I, const tComputeOp& Op) {
         const double Len = static_cast<double>(S.size());
         const double N = Compute_ReadValue(Value);
         switch (Word) {
-            case 101: Holds = S == Value; break;
-            case 102: Holds = S != Value; break;
-            case 103: Holds = S.find(Value) != std::string::npos; break;
+            // The source compared with the typed value: a cell R quoted is
+            // its word.
+            case 101: Holds = CellIsWord(S, Value); break;
+            case 102: Holds = !CellIsWord(S, Value); break;
+            case 103: Holds = CellWord(S).find(Value) != std::string_view::npos; break;
             case 104: Holds = Len > N; break;
             case 105: Holds = Len < N; break;
             case 106: Holds = Len == N; break;
@@ -287,7 +290,7 @@ void WholeLine(TComputeInterpreter& I, const tComputeOp& Op) {
     switch (Op.Code) {
         case 108:
             for (std::string& F : I.Fields)
-                if (SameText(F, L.Par1)) F = L.Par2;
+                if (CellIsWord(F, L.Par1, true)) F = L.Par2;
             break;
         case 107: {
             if (Op.p[3] > 0 && I.K < Op.p[3]) break;
@@ -386,7 +389,7 @@ bool Compute_TextOperator(TComputeInterpreter& I, const tComputeOp& Op) {
         case 101: OneCell("Substring-token", [&](const std::string& C) { return SplitString(C, Op); }); return true;
         case 104: OneCell("Substring", [&](const std::string& C) { return CopySubstring(C, Op); }); return true;
         case 102:
-            OneCell("Replaced", [&](const std::string& C) { return SameText(C, L.Par1) ? L.Par2 : C; });
+            OneCell("Replaced", [&](const std::string& C) { return CellIsWord(C, L.Par1, true) ? L.Par2 : C; });
             return true;
         case 103:
             OneCell("Substring-replaced",

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "numeric/CellValue.h"
 #include "pages/app/Form1Shared.h"
 #include "pages/app/PreviewGrid.h"
 #include "pages/app/SetupDialogs.h"
@@ -162,7 +163,8 @@ std::vector<int> Rearrange_PatternColumns(const std::string& Text, const TString
             start = end + 1;
             if (name.empty()) continue;
             for (int c = 1; c < SourceGrid.ColCount(); ++c) {
-                const std::string cell = LowerCaseAscii(SourceGrid.Cells(c, row));
+                // A column name R quoted ("Gene") is the name Gene.
+                const std::string cell = LowerCaseAscii(CellWord(SourceGrid.Cells(c, row)));
                 if (contains ? cell.find(name) != std::string::npos : cell == name) columns.push_back(c);
             }
         }

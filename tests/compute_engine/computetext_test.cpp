@@ -73,6 +73,14 @@ TEST(ComputeText, Conditions) {
          1,
          {"id|s|a|b", "r1|abc|A|B"},
          {"id|s|a|b|IfSelCol|IfSelCol|IfSelCol", "r1|abc|A|B|A|B|B"}},
+        // A source cell R quoted ("abc") is the word abc.
+        {"select text words on a quoted cell",
+         {{kSelect, 0, {"2"}, {"==", "abc", "3", "4"}},
+          {kSelect, 0, {"2"}, {"<<>>", "abc", "3", "4"}},
+          {kSelect, 0, {"2"}, {"in", "c\"", "3", "4"}}},
+         1,
+         {"id|s|a|b", "r1|\"abc\"|A|B"},
+         {"id|s|a|b|IfSelCol|IfSelCol|IfSelCol", "r1|\"abc\"|A|B|A|B|B"}},
         {"select into a target column",
          {{kSelect, 2, {"2"}, {">=", "2", "3", "4"}}},
          1,
@@ -124,6 +132,8 @@ TEST(ComputeText, OneCellStringOperators) {
         {kCopy, {"2", "-1"}, "abcdef", "Substring", ""},
         {kReplace, {"na", "0"}, "NA", "Replaced", "0"},
         {kReplace, {"na", "0"}, "NAN", "Replaced", "NAN"},
+        {kReplace, {"gene", "x"}, "\"Gene\"", "Replaced", "x"},  // a cell R quoted is its word
+        {kReplace, {"gene", "x"}, "\"Gene", "Replaced", "\"Gene"},
         {kSubst, {"hello", "x"}, "Hello hello", "Substring-replaced", "x x"},
         {kSubst, {"ab", ""}, "aabb", "Substring-replaced", ""},  // the search starts again from the beginning
         // A replacement holding the text searched for replaces each occurrence once.
@@ -190,8 +200,8 @@ TEST(ComputeText, WholeLineOperators) {
         {"replace string in line",
          {{kReplaceLine, 0, {}, {"na", "-"}}},
          1,
-         {"NA|x|na", "Na|nan|"},
-         {"-|x|-", "-|nan|"}},
+         {"NA|x|na", "Na|nan|", "\"na\"|\"nan\"|\"na"},
+         {"-|x|-", "-|nan|", "-|\"nan\"|\"na"}},  // a cell R quoted is its word
         {"replace substring in line", {{kSubstLine, 0, {}, {"a", "Aa"}}}, 1, {"banana|x", "A"}, {"bAanAanAa|x", "Aa"}},
         // P3 the first line, P4 the number of lines after it.
         {"replace substring in lines 2 to 3",

@@ -28,11 +28,12 @@ TEST(RearrangePattern, CleaningAndPatternColumns) {
     EXPECT_EQ(Rearrange_CleanPattern("a\t\tb"), "a b");
     EXPECT_EQ(Rearrange_CleanPattern("x\r\n  y \t"), "x y ");
     TStringGrid preview;
-    preview.SetColCount(5);
+    preview.SetColCount(6);
     preview.SetRowCount(3);
-    const char* row1[] = {"", "ID", "Gene", "Ratio", "gene"};
-    const char* row2[] = {"", "1", "xRatio", "2", "3"};
-    for (int c = 1; c < 5; ++c) {
+    // Column 5's name as R's write.table quotes it.
+    const char* row1[] = {"", "ID", "Gene", "Ratio", "gene", "\"Flag\""};
+    const char* row2[] = {"", "1", "xRatio", "2", "3", "p"};
+    for (int c = 1; c < 6; ++c) {
         preview.Cells(c, 1) = row1[c];
         preview.Cells(c, 2) = row2[c];
     }
@@ -45,6 +46,8 @@ TEST(RearrangePattern, CleaningAndPatternColumns) {
         {"byname:Ratio ID", {3, 1}},        // without "::" the rest is the names
         {"byname:contains::atio", {3}},
         {"byname:contains:row=2::atio", {2}},
+        {"byname::flag", {5}},
+        {"byname:contains::\"", {}},  // the quotes are not the name's text
         {"byname:row=0::id", {1}},  // rows below 1 count as 1
         {"2,4", {2, 4}},
         {"3+", std::vector<int>()},
