@@ -11,6 +11,7 @@
 #include "profileviewer/ProfLimits.h"
 #include "profileviewer/ProfSeries.h"
 #include "profileviewer/dParaDial.h"
+#include "services/LoadCheck.h"
 #include "toolkit/chart/ChartFile.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
@@ -44,6 +45,11 @@ double Num(const std::string& s, bool* Ok = nullptr) {
 double Place(const std::string& s) {
     double v = 0;
     return ReadCellValue(s, v) ? v : 0;
+}
+
+// The entries of the overlay lists (bands, dividers, markers, labels).
+std::size_t OverlayEntries(const tProfileOverlays& O) {
+    return O.Band.size() + O.HDiv.size() + O.VDiv.size() + O.Marker.size() + O.ChartLabels.size();
 }
 
 std::string Field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
@@ -244,16 +250,23 @@ std::string MarkerToText(const tProfileOverlays& O) {
     return JoinCRLF(lines);
 }
 
-tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode) {
+tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode,
+                        const std::string& Source) {
+    if (Text.empty() || BytesAreNoText(Text)) return CheckValuesRead(Source, 0, true);
     const std::vector<std::string> lines = TextLines(Text);
     const char* want = Mode == 2 ? "vexo_profileviewer_marker_v1.00a" : "vexo_profileviewer_v1.00a";
     if (lines.empty() || LowerCaseAscii(lines[0]).find(want) == std::string::npos)
         return {tStatusCode::BadInput, "Invalid file format !!"};
-    if (aNew) {
-        if (Mode == 1) Chart.FreeAllSeries();
-        O.ClearAll();
-    }
-    O.ResetDefaults();
+    // Read into a chart and overlays of their own: a file that gives no
+    // value (a header alone, points all missing) changes nothing. The
+    // chart's own colours go to a series that names none.
+    TChart read;
+    read.Color = Chart.Color;
+    read.ChartColor = Chart.ChartColor;
+    read.OnAddSeries = Chart.OnAddSeries;
+    tProfileOverlays o = O;
+    if (aNew) o.ClearAll();
+    o.ResetDefaults();
     enum { None, InSeries, InTuple, InSection } state = None;
     std::string sectionKind, sectionEnd;
     int series = -1;
@@ -276,11 +289,11 @@ tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& T
                 const std::size_t last = line.find_last_of(';');
                 label = last > s2 ? line.substr(s2 + 1, last - s2 - 1) : line.substr(s2 + 1);
             }
-            Chart.Series(series).AddXY(x, y, label);
+            read.Series(series).AddXY(x, y, label);
             continue;
         }
         if (state == InSeries) {
-            TChartSeries& s = Chart.Series(series);
+            TChartSeries& s = read.Series(series);
             const std::size_t gt = line.find('>');
             const std::string value = gt == std::string::npos ? std::string() : line.substr(gt + 1);
             if (whole == "</series>") {
@@ -289,18 +302,18 @@ tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& T
                 state = InTuple;
             } else if (StartsNoCase(line, "<pencolor>")) {
                 s.SeriesColor = s.LinePen.Color = ColorFromText(value);
-                O.MarkerDefaults.PenColor = s.SeriesColor;
+                o.MarkerDefaults.PenColor = s.SeriesColor;
             } else if (StartsNoCase(line, "<penwidth>")) {
                 s.LinePen.Width = BoundedSize(Num(value), tSizeKind::PenWidth);
-                O.MarkerDefaults.Penwidth = s.LinePen.Width;
+                o.MarkerDefaults.Penwidth = s.LinePen.Width;
             } else if (StartsNoCase(line, "<title>")) {
                 s.Title = value;
             } else if (StartsNoCase(line, "<seriestype>")) {
                 const int code = KindCode(value);
-                if (code) ChangeSeriesKind(Chart, series, code);
+                if (code) ChangeSeriesKind(read, series, code);
             } else if (StartsNoCase(line, "<penstyle>")) {
                 const std::string v = LowerCaseAscii(Trim(value));
-                Chart.Series(series).LinePen.Style = v == "dash"      ? psDash
+                read.Series(series).LinePen.Style = v == "dash"      ? psDash
                                                      : v == "dot"     ? psDot
                                                      : v == "dashdot" ? psDashDot
                                                                       : psSolid;
@@ -311,14 +324,14 @@ tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& T
             if (whole == sectionEnd) {
                 state = None;
             } else {
-                CommandInterpreter(O, sectionKind + "=" + line);
+                CommandInterpreter(o, sectionKind + "=" + line);
             }
             continue;
         }
         if (whole == "<series>") {
-            TChartSeries& s = Chart.AddSeries(TSeriesKind::Line);
+            TChartSeries& s = read.AddSeries(TSeriesKind::Line);
             s.LinePen.Width = 1;
-            series = Chart.SeriesCount() - 1;
+            series = read.SeriesCount() - 1;
             state = InSeries;
         } else if (whole == "<band>" || whole == "<hdiv>" || whole == "<vdiv>" || whole == "<marker>") {
             sectionKind = whole.substr(1, whole.size() - 2);
@@ -326,6 +339,15 @@ tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& T
             state = InSection;
         }
     }
+    std::size_t values = 0;
+    for (int i = 0; i < read.SeriesCount(); ++i)
+        for (const TChartPoint& p : read.Series(i).Points) values += std::isfinite(p.Y) ? 1 : 0;
+    const std::size_t had = aNew ? 0 : OverlayEntries(O), now = OverlayEntries(o);
+    values += now > had ? now - had : 0;
+    if (tStatus st = CheckValuesRead(Source, values); !st) return st;
+    if (aNew && Mode == 1) Chart.FreeAllSeries();
+    for (int i = 0; i < read.SeriesCount(); ++i) Chart.CloneSeries(read.Series(i));
+    O = std::move(o);
     Chart.Invalidate();
     return {};
 }
@@ -345,10 +367,20 @@ tStatus SaveMarkerFile(const tProfileOverlays& O, const std::string& FN, std::st
 tStatus File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::string& FN, bool aNew, int Mode) {
     std::string text;
     if (tStatus st = ReadFile(FN, text); !st) return st;
-    return ProfileFromText(Chart, O, text, aNew, Mode);
+    return ProfileFromText(Chart, O, text, aNew, Mode, FN);
 }
 
-tStatus File_OpenTee(TChart& Chart, const std::string& FN) { return LoadChartFile(Chart, FN); }
+tStatus File_OpenTee(TChart& Chart, const std::string& FN) {
+    std::string text;
+    if (tStatus st = ReadFile(FN, text); !st) return st;
+    if (text.empty() || BytesAreNoText(text)) return CheckValuesRead(FN, 0, true);
+    return ChartFromText(Chart, text, [&FN](const TChart& Read) {
+        std::size_t values = 0;
+        for (int i = 0; i < Read.SeriesCount(); ++i)
+            for (const TChartPoint& p : Read.Series(i).Points) values += std::isfinite(p.Y) ? 1 : 0;
+        return CheckValuesRead(FN, values);
+    });
+}
 
 bool IsMacroHead(const std::string& Head) {
     return LowerCaseAscii(Head).find("vexo_profileviewer_macro") != std::string::npos;
@@ -454,6 +486,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                     l.TextColor = l.BGColor = 0;
                     keys = SplitAt(LowerCaseAscii(Field(f, 3)), ':');
                     O.ChartLabels.push_back(l);
+                    ++res.Values;
                 } else if (key == "style" && !O.ChartLabels.empty()) {
                     tChartLabel& l = O.ChartLabels.back();
                     for (std::size_t k = 0; k < keys.size() && k < f.size(); ++k) {
@@ -498,6 +531,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                     else
                         list.push_back(r);
                     ++filled;
+                    ++res.Values;
                 }
                 break;
             }
@@ -542,6 +576,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                         r.Penwidth = mPenWidth;
                     }
                     O.Marker.push_back(r);
+                    ++res.Values;
                 }
                 break;
             case Data:
@@ -552,6 +587,7 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                     dataCount = c >= 0 && c < 2e9 ? static_cast<int>(std::nearbyint(c)) : c >= 2e9 ? 2000000000 : 0;
                 } else if (key == "datacube") {
                     Chart.FreeAllSeries();
+                    res.ReplacesSeries = true;
                     for (int k = 0; k < seriesCount; ++k) {
                         TChartSeries& s = Chart.AddSeries(TSeriesKind::Line);
                         s.SeriesColor = s.LinePen.Color = clBlue;
@@ -574,7 +610,11 @@ tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std
                             continue;
                         }
                         const double x = YNum(Field(t, 1));
-                        for (int k = 0; k < seriesCount; ++k) Chart.Series(k).AddXY(x, YNum(Field(t, ix(k + 2))));
+                        for (int k = 0; k < seriesCount; ++k) {
+                            const double y = YNum(Field(t, ix(k + 2)));
+                            Chart.Series(k).AddXY(x, y);
+                            res.Values += std::isfinite(y) ? 1 : 0;
+                        }
                         ++points;
                     }
                     Chart.Invalidate();
@@ -669,20 +709,24 @@ std::string ColorsToText(const TChart& Chart) {
     return out;
 }
 
-void ColorsFromText(TChart& Chart, const std::string& Text) {
+int ColorsFromText(TChart& Chart, const std::string& Text) {
     const std::vector<std::string> lines = TextLines(Text);
+    int set = 0;
     for (int i = 0; i < Chart.SeriesCount() && i < isize(lines); ++i) {
         const std::string t(Trim(lines[ix(i)]));
         long long v = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) continue;
         Chart.Series(i).SeriesColor = Chart.Series(i).LinePen.Color = TColor(v);
+        ++set;
     }
     Chart.Invalidate();
+    return set;
 }
 
-void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, int Mode) {
+int Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, int Mode) {
     O.VDiv.clear();
+    int read = 0;
     int kind = Mode;  // 1 vertical, 2 horizontal, 3 marker
     double scale = 1;
     TColor color = clBlack;
@@ -736,9 +780,11 @@ void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, in
                 r.SizeX = r.SizeY = 5;
                 O.Marker.push_back(r);
             }
+            ++read;
         }
         // "count=" only announces the number of items.
     }
+    return read;
 }
 
 void AddDemoData(TChart& Chart, unsigned Seed) {

@@ -41,8 +41,11 @@ std::string OverlaySections(const tProfileOverlays& O);
 // Reads a profile (Mode 1) or marker (Mode 2) file text. The header is
 // checked first: a text without it changes nothing and returns BadInput with
 // "Invalid file format !!". aNew then empties the chart and the overlays
-// (Mode 1) or the overlays (Mode 2).
-tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode);
+// (Mode 1) or the overlays (Mode 2). A text that gives no value (empty, no
+// text, a header alone, no point present and no overlay) changes nothing
+// either: the refusal of a load, naming Source (the file).
+tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& Text, bool aNew, int Mode,
+                        const std::string& Source = {});
 
 // The files. Saving appends ".txt" when the name has no extension (the name
 // used goes to Written) and reports a failure to create or write the file
@@ -51,8 +54,8 @@ tStatus SaveChart_Data(const TChart& Chart, const tProfileOverlays& O, const std
                        std::string* Written = nullptr);
 tStatus SaveMarkerFile(const tProfileOverlays& O, const std::string& FN, std::string* Written = nullptr);
 tStatus File_OpenProfileViewer(TChart& Chart, tProfileOverlays& O, const std::string& FN, bool aNew, int Mode);
-// Loads the chart's own file; a file that does not load leaves the chart as
-// it was.
+// Loads the chart's own file; a file that does not load, or that gives no
+// point present, leaves the chart as it was.
 tStatus File_OpenTee(TChart& Chart, const std::string& FN);
 
 // The file name with ".txt" appended when it has no extension.
@@ -65,9 +68,13 @@ std::vector<std::string> TextLines(const std::string& Text);
 // "type=marker", "seriesdata"). Lines[0] is the first line. Log receives the
 // marker listing. SectionNumber is set when a divider section asks for the
 // navigation controls.
+// Values counts what was read: labels, dividers, markers and the points
+// present; ReplacesSeries says that a data section replaced the series.
 struct tSectionedResult {
     std::vector<std::string> Log;
     bool SectionNumber = false;
+    std::size_t Values = 0;
+    bool ReplacesSeries = false;
 };
 tSectionedResult ReadSectionedText(TChart& Chart, tProfileOverlays& O, const std::vector<std::string>& Lines);
 // Whether the first line (or head) begins with "vexo_profileviewer" and
@@ -89,15 +96,16 @@ int PasteProfileText(TChart& Chart, const std::string& Text,
 std::string CopyYValuesText(const TChart& Chart, int First, int Last, bool AsColumn);
 
 // "LineColors.txt": one decimal colour per series; loading sets the colour
-// of each series whose line holds a whole number.
+// of each series whose line holds a whole number (the number it set).
 std::string ColorsToText(const TChart& Chart);
-void ColorsFromText(TChart& Chart, const std::string& Text);
+int ColorsFromText(TChart& Chart, const std::string& Text);
 
 // The divider list: vertical dividers (and, after "horizontal divider" or
 // "marker" lines, those kinds) from "item=name;a;b;c;d;style|color=..:penwidth=.."
 // lines. The vertical-divider list is emptied first; the other lists keep
-// their entries. Mode is the kind before any kind line (1 vertical).
-void Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, int Mode = 1);
+// their entries. Mode is the kind before any kind line (1 vertical). The
+// number of dividers and markers read.
+int Divider_Load(tProfileOverlays& O, const std::vector<std::string>& Lines, int Mode = 1);
 
 // The menu's demonstration series (r gives the uniform numbers for Demo3).
 void AddDemoData(TChart& Chart, unsigned Seed = 1);

@@ -11,6 +11,7 @@
 #include "profileviewer/ProfView.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
+#include "services/LoadCheck.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
@@ -516,8 +517,18 @@ bool TProfileViewer::Macro_Run(const std::string& fn) {
         return false;
     }
     const std::vector<std::string> lines = TextLines(text);
-    if (lines.size() < 2 || LowerCaseAscii(lines[0]).find("vexo_profileviewer_macro_v1.00") == std::string::npos)
+    if (lines.empty() || LowerCaseAscii(lines[0]).find("vexo_profileviewer_macro_v1.00") == std::string::npos)
         return true;
+    // A macro of no command (its header alone, comments) or of bytes that
+    // are no text runs nothing and says so.
+    std::size_t commands = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        commands += Trim(lines[i]).empty() || lines[i][0] == '#' ? 0 : 1;
+    if (const tStatus st = CheckValuesRead(fn, commands, BytesAreNoText(text)); !st) {
+        LogLines.push_back(st.Text);
+        MessageBox(st.Text, "VEXO - ProfileViewer", MB_ICONERROR);
+        return false;
+    }
     MacroStopped = false;
     ClearResumeAnswer();
     for (std::size_t i = 1; i < lines.size() && !MacroStopped; ++i) {

@@ -130,8 +130,9 @@ void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& St
 
 namespace {
 
-void PasteRows(TChart& Chart, const std::string& Text, std::vector<std::string>& R, bool XValues) {
+int PasteRows(TChart& Chart, const std::string& Text, std::vector<std::string>& R, bool XValues) {
     const auto lines = Lines(Text);
+    int read = 0;
     if (Chart.SeriesCount() > 0) {
         for (int j = 0; j < isize(lines) && j < Chart.SeriesCount(); ++j) {
             TChartSeries& s = Chart.Series(j);
@@ -146,6 +147,7 @@ void PasteRows(TChart& Chart, const std::string& Text, std::vector<std::string>&
                 }
                 (XValues ? s.Points[ix(point)].X : s.Points[ix(point)].Y) = v;
                 ++point;
+                ++read;
             }
             Report(R, j + 1, tried, errors);
         }
@@ -162,6 +164,7 @@ void PasteRows(TChart& Chart, const std::string& Text, std::vector<std::string>&
                     continue;
                 }
                 ++n;
+                ++read;
                 if (XValues)
                     s.AddXY(v, n, {}, TColor(0xFF0000));
                 else
@@ -172,16 +175,17 @@ void PasteRows(TChart& Chart, const std::string& Text, std::vector<std::string>&
     }
     Chart.SeriesChanged();
     Chart.Invalidate();
+    return read;
 }
 
 }  // namespace
 
-void PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report) {
-    PasteRows(Chart, Text, Report, false);
+int PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report) {
+    return PasteRows(Chart, Text, Report, false);
 }
 
-void PasteXRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report) {
-    PasteRows(Chart, Text, Report, true);
+int PasteXRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report) {
+    return PasteRows(Chart, Text, Report, true);
 }
 
 void PasteNames(TChart& Chart, const std::string& Text) {

@@ -25,8 +25,9 @@ using tPasteStatus = std::function<void(const std::string& Text)>;
 // items.
 void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status = {});
 // "y-data - row wise" and "x-data - row-wise"; Report gets the report lines.
-void PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);
-void PasteXRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);
+// The number of values read (set or added).
+int PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);
+int PasteXRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);
 // "Add/Replace names": labels of the first series' points, in order.
 void PasteNames(TChart& Chart, const std::string& Text);
 

@@ -6,6 +6,7 @@
 #include "profileviewer/ProfState.h"
 #include "profileviewer/ProfWindow.h"
 #include "profileviewer/dParaDial.h"
+#include "services/LoadCheck.h"
 #include "services/dIn2Param.h"
 #include "toolkit/core/Strings.h"
 #include "toolkit/windows/Dialogs.h"
@@ -206,7 +207,10 @@ bool TProfileViewer::SaveMarker(const std::string& FN) {
 
 bool TProfileViewer::File_OpenProfileViewer(const std::string& FN, bool aNew, int Mode) {
     const tStatus st = lw::File_OpenProfileViewer(*Chart1, Overlays, FN, aNew, Mode);
-    if (!st) MessageBox(st.Text, BoxTitle, MB_ICONERROR);
+    if (!st) {
+        LogLines.push_back(st.Text);
+        MessageBox(st.Text, BoxTitle, MB_ICONERROR);
+    }
     Repaint1();
     return st.Ok();
 }
@@ -224,6 +228,7 @@ bool TProfileViewer::LoadChart(const std::string& FN, bool Tee) {
 
 bool TProfileViewer::File_OpenTee(const std::string& FN) {
     if (const tStatus st = lw::File_OpenTee(*Chart1, FN); !st) {
+        LogLines.push_back(st.Text);
         MessageBox(st.Text, BoxTitle, MB_ICONERROR);
         return false;
     }
@@ -289,8 +294,24 @@ bool TProfileViewer::File_OpenText(const std::string& FN, const std::vector<std:
             if (count >= 10000) SetStatusText("");
             if (aSL) lines.insert(lines.end(), aSL->begin(), aSL->end());
         }
-        tSectionedResult r = ReadSectionedText(*Chart1, Overlays, lines);
+        // Read into a chart and overlays of their own: a text that gives no
+        // value leaves the chart and its overlays as they were.
+        TChart read;
+        read.Color = Chart1->Color;
+        read.ChartColor = Chart1->ChartColor;
+        tProfileOverlays o = Overlays;
+        tSectionedResult r = ReadSectionedText(read, o, lines);
         LogLines.Append(r.Log);
+        if (const tStatus st = CheckValuesRead(FN, r.Values); !st) {
+            LogLines.push_back(st.Text);
+            MessageBox(st.Text, BoxTitle, MB_ICONERROR);
+            return false;
+        }
+        if (r.ReplacesSeries) {
+            Chart1->FreeAllSeries();
+            for (int i = 0; i < read.SeriesCount(); ++i) Chart1->CloneSeries(read.Series(i));
+        }
+        Overlays = std::move(o);
         // Texts that number their sections are stepped through by the
         // navigation buttons.
         if (r.SectionNumber && Win) Win->ProfileNavigation_View(true);

@@ -65,6 +65,19 @@ std::string ReadText(const std::string& FN, bool& ok) {
     return data;
 }
 
+// Names and labels are pasted line by line in place: a clipboard without a
+// line that holds something changes nothing and says so.
+bool PastedLinesRead(const std::string& Text) {
+    std::size_t filled = 0;
+    if (!BytesAreNoText(Text))
+        for (const std::string& l : TextLines(Text)) filled += Trim(l).empty() ? 0 : 1;
+    if (const tStatus st = CheckValuesRead(kPastedSource, filled); !st) {
+        MessageBox(st.Text, "VEXO", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 tProfWindow::tProfWindow(TProfileViewer& Viewer)
@@ -514,23 +527,37 @@ void tProfWindow::BuildMenus() {
             });
         });
     });
-    Add(paste, "y-data - row wise", [this] {
+    // Rows set the values of the series shown, or add series when there
+    // is none: a paste that reads no value removes what it added.
+    auto rows = [this](bool XValues) {
+        TChart& chart = *V.Chart1;
+        const int before = chart.SeriesCount();
         std::vector<std::string> report;
-        PasteYRows(*V.Chart1, Clipboard().AsText(), report);
+        const std::string text = Clipboard().AsText();
+        const int read = XValues ? PasteXRows(chart, text, report) : PasteYRows(chart, text, report);
         for (const auto& l : report) Memo.Lines.Add(l);
-    });
-    Add(paste, "x-data - row-wise", [this] {
-        std::vector<std::string> report;
-        PasteXRows(*V.Chart1, Clipboard().AsText(), report);
-        for (const auto& l : report) Memo.Lines.Add(l);
-    });
+        if (const tStatus st = CheckValuesRead(kPastedSource, std::size_t(read)); !st) {
+            while (chart.SeriesCount() > before) chart.DeleteSeries(chart.SeriesCount() - 1);
+            chart.Invalidate();
+            MessageBox(st.Text, "VEXO", MB_OK | MB_ICONWARNING);
+        }
+    };
+    Add(paste, "y-data - row wise", [rows] { rows(false); });
+    Add(paste, "x-data - row-wise", [rows] { rows(true); });
     Add(paste, "x-data - colom-wise", [] { MessageBox("Coming soon !", "VEXO", MB_OK); });
-    Add(paste, "Add/Replace names", [this] { PasteNames(*V.Chart1, Clipboard().AsText()); });
-    Add(paste, "Profileviewer-Profile", [this] {
+    Add(paste, "Add/Replace names", [this] {
+        const std::string text = Clipboard().AsText();
+        if (!PastedLinesRead(text)) return;
+        PasteNames(*V.Chart1, text);
+    });
+    Add(paste, "Profileviewer-Profile", [this, checked] {
         const auto start = std::chrono::steady_clock::now();
-        PasteProfileText(*V.Chart1, Clipboard().AsText(), [this](const std::string& t) {
-            V.SetStatusText(t);
-            lw::ProcessMessages();
+        const std::string text = Clipboard().AsText();
+        checked([this, &text] {
+            PasteProfileText(*V.Chart1, text, [this](const std::string& t) {
+                V.SetStatusText(t);
+                lw::ProcessMessages();
+            });
         });
         V.SetStatusText("");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -606,7 +633,9 @@ void tProfWindow::BuildMenus() {
         for (const TAxisItem& it : V.Chart1->AxisLabels(V.Chart1->BottomAxis)) Memo.Lines.Add(it.Text);
     });
     Add(util, "Paste x-labels", [this] {
-        PasteXLabels(*V.Chart1, Clipboard().AsText());
+        const std::string text = Clipboard().AsText();
+        if (!PastedLinesRead(text)) return;
+        PasteXLabels(*V.Chart1, text);
         V.Chart1->Invalidate();
     });
 
@@ -1279,7 +1308,14 @@ void tProfWindow::Util_LoadColorsClick() {
         MessageBox("Cannot open \"" + d.FileName + "\"", kBoxTitle, MB_ICONERROR);
         return;
     }
-    ColorsFromText(*V.Chart1, text);
+    // The colours are set in place: a file that gives none changes nothing.
+    const bool noText = BytesAreNoText(text);
+    const int set = noText ? 0 : ColorsFromText(*V.Chart1, text);
+    if (const tStatus st = CheckValuesRead(d.FileName, std::size_t(set), noText); !st) {
+        V.LogLines.push_back(st.Text);
+        MessageBox(st.Text, kBoxTitle, MB_ICONERROR);
+        return;
+    }
     V.Chart1->Invalidate();
 }
 
@@ -1295,7 +1331,16 @@ void tProfWindow::Verticaldivider1Click() {
         MessageBox("Cannot open \"" + d.FileName + "\"", kBoxTitle, MB_ICONERROR);
         return;
     }
-    Divider_Load(V.Overlays, TextLines(text), 1);
+    // A list that gives no divider leaves the dividers shown as they were.
+    const bool noText = BytesAreNoText(text);
+    tProfileOverlays kept = V.Overlays;
+    const int read = noText ? 0 : Divider_Load(V.Overlays, TextLines(text), 1);
+    if (const tStatus st = CheckValuesRead(d.FileName, std::size_t(read), noText); !st) {
+        V.Overlays = std::move(kept);
+        V.LogLines.push_back(st.Text);
+        MessageBox(st.Text, kBoxTitle, MB_ICONERROR);
+        return;
+    }
     V.Chart1->Invalidate();
 }
 

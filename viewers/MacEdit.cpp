@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "services/LoadCheck.h"
 #include "services/ViewerRecords.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
@@ -241,6 +242,14 @@ bool TMacroEditor::LoadScript() {
         }
     }
     if (!cur.empty()) lines.push_back(cur);
+    // A script of no line (empty, its header alone) or of bytes that are no
+    // text is refused: the grid keeps the script shown.
+    std::size_t filled = 0;
+    for (std::size_t i = 1; i < lines.size() && int(i) <= MacroRows; ++i) filled += Trim(lines[i]).empty() ? 0 : 1;
+    if (const tStatus st = CheckValuesRead(ScriptName, filled, BytesAreNoText(bytes)); !st) {
+        MessageBox(st.Text, "Brindlecore - Load script", MB_OK | MB_ICONWARNING);
+        return false;
+    }
     for (int r = 1; r <= MacroRows; ++r) SG.Cells(1, r).clear();
     // Line 1 is the header; the rest fill rows 1, 2, ... (empty lines too).
     for (std::size_t i = 1; i < lines.size() && int(i) <= MacroRows; ++i) SG.Cells(1, int(i)) = lines[i];

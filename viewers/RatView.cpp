@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "numeric/CellValue.h"
+#include "services/LoadCheck.h"
 #include "services/TextHelpers.h"
 #include "services/ViewerRecords.h"
 #include "services/fLogwin.h"
@@ -411,7 +412,21 @@ void TBrindle_RatioView::GetComment(const std::string& hs, int Index) {
 }
 
 void TBrindle_RatioView::Paste_Data(int Mode) {
+    if (Mode != 1 && Mode != 2 && Mode != 10) return;
     const std::string text = Clipboard().AsText();
+    // A paste replaces the set's values: a clipboard without a number
+    // leaves the sets and the picture as they were.
+    std::size_t values = 0;
+    if (!BytesAreNoText(text))
+        for (const std::string& line : SplitCrLf(text))
+            for (const std::string& f : SplitAt(line, '\t')) {
+                double v = 0;
+                values += ReadCellValue(f, v, true) ? 1 : 0;
+            }
+    if (const tStatus st = CheckValuesRead(kPastedSource, values); !st) {
+        MessageBox(st.Text, "Brindlecore - Ratio view", MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (Mode == 1 || Mode == 2)
         Ratio_PasteOne(D, Mode, text);
     else if (Mode == 10)

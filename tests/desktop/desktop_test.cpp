@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -2302,6 +2303,90 @@ TEST_F(Desktop, EveryViewerOpensOffItsOpenersSpotAndEveryOtherWindowsWholeOnTheS
         ASSERT_TRUE(w);
         expectApart(std::string("the new window of ") + c.From, XOf(w), XOf(from));
     }
+}
+
+
+// The ratio view's Copy canvas puts the view's picture on the desktop's
+// clipboard: the image another program pastes (xclip, as PNG) is the
+// view's canvas, with the bars and axes the screen shows, not a white page.
+std::vector<unsigned> ClipboardPng(int& W, int& H) {
+    const std::string file = std::filesystem::temp_directory_path() / ("lw-clip-" + std::to_string(::getpid()) + ".png");
+    const std::string cmd = "DISPLAY=" + DesktopDisplay() + " timeout 5 xclip -o -selection clipboard -t image/png > '" +
+                            file + "' 2>/dev/null";
+    std::vector<unsigned> out;
+    W = H = 0;
+    if (std::system(cmd.c_str()) != 0) return out;
+    QImage img(QString::fromStdString(file));
+    std::filesystem::remove(file);
+    if (img.isNull()) return out;
+    img = img.convertToFormat(QImage::Format_RGB32);
+    W = img.width();
+    H = img.height();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) out.push_back(unsigned(img.pixel(x, y)) & 0xFFFFFFu);
+    return out;
+}
+
+TEST_F(Desktop, TheRatioViewsCopyCanvasPutsItsPictureOnTheClipboard) {
+    std::string t = "ID\tx\ty\tflag\tName\r\n";
+    for (int i = 1; i <= 200; ++i)
+        t += "P" + std::to_string(i) + "\t" + std::to_string(100 + 37 * i % 900) + "\t" +
+             std::to_string(120 + 53 * i % 800) + "\tP\tgene" + std::to_string(i) + "\r\n";
+    WriteText(WorkFile("table.txt"), t);
+    const XWin m = XOf(&Main());
+    AsUser([&] { x_.WaitFor([&] { return x_.Mapped(m) && x_.Focus() == m; }); });
+    TForm* plot = FromDataView("Scatter plot", {"2", "3", "4", "5"}, "TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    plot->SetBounds(60, 60, 792, 560);
+    Tick();
+    const XWin p = XOf(plot);
+    AsUser([&] {
+        BringUp(p);
+        TRatioViewShown shown;
+        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, shown));
+        ASSERT_EQ(shown.Box, 0u) << "no spot is skipped";
+        TBrindle_RatioView* view = shown.View;
+        const XWin r = shown.Window;
+        BringUp(r);
+        x_.DropSelections();
+        // The canvas on the screen, as the user sees it.
+        const QPoint at = OnScreen(view, r, 0, 0);
+        const auto size = *OnGui([view] { return std::pair{view->ClientWidth(), view->ClientHeight()}; });
+        const std::vector<unsigned> screen = x_.Picture({at.x(), at.y(), size.first, size.second});
+        ASSERT_FALSE(screen.empty());
+        OnGui([view] {
+            view->Edit_CopyCanvas.Click();
+            return true;
+        });
+        ASSERT_TRUE(TXDesktop::WaitFor([] { return ClipboardTargets().find("image/png") != std::string::npos; }))
+            << ClipboardTargets();
+        int w = 0, h = 0;
+        const std::vector<unsigned> copied = ClipboardPng(w, h);
+        ASSERT_FALSE(copied.empty()) << "no PNG image on the clipboard";
+        EXPECT_EQ(w, size.first);
+        EXPECT_EQ(h, size.second);
+        // Every pixel the view draws on the screen in its inks (the colours
+        // of its bars, axes and labels: neither its background nor white,
+        // nor the edge of a letter blended into the background) is in the
+        // copy at its place; only the background may differ (the copy's is
+        // white).
+        const TColor face = *OnGui([view] { return view->Color; });
+        const unsigned background = unsigned(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face));
+        std::map<unsigned, std::size_t> counts;
+        for (unsigned c : screen) ++counts[c];
+        std::size_t inks = 0, moved = 0;
+        for (std::size_t i = 0; i < screen.size() && i < copied.size(); ++i) {
+            if (screen[i] == background || screen[i] == 0xFFFFFFu || counts[screen[i]] * 200 < screen.size()) continue;
+            ++inks;
+            moved += copied[i] == screen[i] ? 0 : 1;
+        }
+        EXPECT_GT(inks * 100, screen.size()) << "the view shows nothing but its background";
+        EXPECT_EQ(moved, 0u) << "of " << inks << " pixels drawn on the screen";
+        const auto white = std::size_t(std::count(copied.begin(), copied.end(), 0xFFFFFFu));
+        EXPECT_LT(white * 100, copied.size() * 99) << "the copy is white";
+        x_.AskClose(r);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(r); }));
+    });
 }
 
 }  // namespace

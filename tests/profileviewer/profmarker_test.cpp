@@ -433,7 +433,9 @@ TEST(ProfFile, BadNativeChartFileLeavesTheChart) {
     ASSERT_EQ(c.SeriesCount(), 1);
     EXPECT_EQ(c.Series(0).Title, "kept");
     TChart other;
-    other.AddSeries(TSeriesKind::Bar).Title = "new";
+    TChartSeries& added = other.AddSeries(TSeriesKind::Bar);
+    added.Title = "new";
+    added.AddXY(1, 2);
     ASSERT_TRUE(SaveChartFile(other, dir / "good.tee"));
     ASSERT_TRUE(File_OpenTee(c, dir / "good.tee"));
     ASSERT_EQ(c.SeriesCount(), 1);

@@ -15,6 +15,7 @@
 
 #include "profileviewer/ProfImport.h"
 #include "profileviewer/ProfView.h"
+#include "profileviewer/ProfWindow.h"
 #include "profileviewer/TabEdit.h"
 #include "tests/qt/DataViewHandOver.h"
 #include "tests/qt/ProfileViewerScreen.h"
@@ -64,10 +65,10 @@ protected:
     // picture of Shown stays and the one box shown names the file.
     void ExpectRefused(const std::vector<TEmptyLoad>& cases, const TComponent& Shown,
                        const std::function<void(const std::string&)>& Load,
-                       const std::function<void()>& StillShown) {
+                       const std::function<void()>& StillShown, const std::string& Ext = ".txt") {
         for (const TEmptyLoad& c : cases) {
             SCOPED_TRACE(c.What);
-            const std::string file = dir / (std::string("load-") + std::to_string(&c - cases.data()) + ".txt");
+            const std::string file = dir / (std::string("load-") + std::to_string(&c - cases.data()) + Ext);
             lwtest::TempDir::Write(file, c.Bytes);
             Ticks();
             const QImage before = Picture(Shown);
@@ -113,6 +114,101 @@ TEST_F(ViewerLoads, TheProfileViewersImportWithClearChartKeepsTheChart) {
             ASSERT_EQ(v->Chart1->SeriesCount(), 1);
             EXPECT_EQ(v->Chart1->Series(0).Count(), 3);
         });
+}
+
+TEST_F(ViewerLoads, TheProfileViewersOwnFilesAndPastesKeepTheChart) {
+    // The import behind a dropped table clears the chart once it read a value.
+    const std::string table = dir / "t.txt";
+    lwtest::TempDir::Write(table, "x\ta\n1\t5\n2\t7\n3\t6\n");
+    tImportTexts t = DefaultImportTexts();
+    t[0] = table;
+    t[3] = "2";
+    t[6] = "yes";
+    t[8] = "yes";
+    ASSERT_TRUE(WriteImportTexts(ProfileViewerRegKey, t, false));
+    auto* v = Application.CreateForm<TProfileViewer>();
+    v->Show();
+    v->SetBounds(30, 30, 800, 560);
+    v->ImportSeries_AutoSettings = true;
+    ASSERT_TRUE(v->File_ImportOneSeries(table, 0, -1, -1, -1, -1));
+    v->CommandInterpreter("vdiv=x1=2;title=kept");
+    v->Chart1->Series(0).Points[1].Label = "b";
+    tProfWindow& w = *v->Win;
+    const auto kept = [v] {
+        ASSERT_EQ(v->Chart1->SeriesCount(), 1);
+        ASSERT_EQ(v->Chart1->Series(0).Count(), 3);
+        EXPECT_EQ(v->Chart1->Series(0).YValue(1), 7);
+        EXPECT_EQ(v->Chart1->Series(0).Points[1].Label, "b");
+        ASSERT_EQ(v->Overlays.VDivNum(), 1);
+        EXPECT_EQ(v->Overlays.VDiv[0].Name, "kept");
+    };
+    const auto menu = [&w](const char* Path) {
+        return [&w, Path](const std::string& f) {
+            PushAnswer(TBoxAnswer::File(f));
+            w.Menu(Path)->Click();
+        };
+    };
+    const auto drop = [v](const std::string& f) { v->DropFiles({f}); };
+    const auto with = [](const char* Heading) {
+        std::vector<TEmptyLoad> cases = EmptyLoads(false);
+        if (Heading) cases.push_back({"a heading alone", Heading});
+        return cases;
+    };
+    const char* profile = "<VEXO_Profileviewer_V1.00a>\r\n";
+    const char* marker = "<VEXO_Profileviewer_Marker_V1.00a>\r\n";
+    const char* tee = "Ledgerwick chart 1\n";
+    struct TLoad {
+        const char* What;
+        std::vector<TEmptyLoad> Cases;
+        std::function<void(const std::string&)> Load;
+        std::string Ext;
+    };
+    const std::vector<TLoad> loads = {
+        {"File > Load chart", with(profile), menu("&File > Load chart"), ".txt"},
+        {"File > Load chart of a chart file", with(tee), menu("&File > Load chart"), ".tee"},
+        {"File > Load marker", with(marker), menu("&File > Load marker"), ".txt"},
+        {"a dropped profile file", with(profile), drop, ".txt"},
+        {"a dropped marker file", with(marker), drop, ".txt"},
+        {"a dropped chart file", with(tee), drop, ".tee"},
+        {"a dropped sectioned text", with("vexo_profileviewer\r\n"), drop, ".txt"},
+        {"a dropped macro", with("vexo_profileviewer_macro_v1.00\r\n# nothing\r\n"), drop, ".txt"},
+        {"Load profile colors", with("colours\r\n"), menu("Utilitites > Load profile colors"), ".txt"},
+        {"Vertical divider", with("vertical divider\r\n"), menu("Utilitites > Vertical divider"), ".txt"},
+    };
+    for (const TLoad& l : loads) {
+        SCOPED_TRACE(l.What);
+        ExpectRefused(l.Cases, *v->Chart1, l.Load, kept, l.Ext);
+    }
+
+    // Pastes: the clipboard without a value adds, sets and names nothing.
+    struct TPaste {
+        const char* Path;
+        std::vector<std::string> Texts;
+    };
+    const std::vector<std::string> blank = {"", "\r\n \r\n"};
+    const std::vector<std::string> noNumber = {"", "\r\n", "name\tvalue\r\n"};
+    const std::vector<TPaste> pastes = {
+        {"Edit > Paste data > y-data - row wise", noNumber},
+        {"Edit > Paste data > x-data - row-wise", noNumber},
+        {"Edit > Paste data > Profileviewer-Profile", noNumber},
+        {"Edit > Paste data > Add/Replace names", blank},
+        {"Utilitites > Paste x-labels", blank},
+    };
+    for (const TPaste& p : pastes) {
+        for (const std::string& text : p.Texts) {
+            SCOPED_TRACE(std::string(p.Path) + " of \"" + text + "\"");
+            Clipboard().SetAsText(text);
+            Ticks();
+            const QImage before = Picture(*v->Chart1);
+            ClearShownBoxes();
+            w.Menu(p.Path)->Click();
+            Ticks();
+            EXPECT_TRUE(Picture(*v->Chart1) == before) << "the picture changed";
+            kept();
+            ASSERT_EQ(ShownBoxes().size(), 1u);
+            EXPECT_EQ(ShownBoxes()[0].Text, "No value on the clipboard");
+        }
+    }
 }
 
 TEST_F(ViewerLoads, TheTableEditorsDropAndOpenKeepTheGrid) {

@@ -216,7 +216,7 @@ tStatus SaveChartFile(const TChart& Chart, const std::string& Path) {
     return {tStatusCode::WriteError, "cannot write " + Path};
 }
 
-tStatus ChartFromText(TChart& Chart, const std::string& Text) {
+tStatus ChartFromText(TChart& Chart, const std::string& Text, const tChartAccept& Accept) {
     std::vector<std::string> lines;
     {
         std::size_t from = 0;
@@ -313,6 +313,8 @@ tStatus ChartFromText(TChart& Chart, const std::string& Text) {
         if (!setter.Set(key, value)) return fail(n, "bad setting " + key);
     }
     if (!finishSeries()) return fail(lines.size() - 1, "bad series setting");
+    if (Accept)
+        if (tStatus st = Accept(read); !st) return st;
 
     // Take it all over.
     Chart.FreeAllSeries();
@@ -332,10 +334,10 @@ tStatus ChartFromText(TChart& Chart, const std::string& Text) {
     return {};
 }
 
-tStatus LoadChartFile(TChart& Chart, const std::string& Path) {
+tStatus LoadChartFile(TChart& Chart, const std::string& Path, const tChartAccept& Accept) {
     std::string text;
     if (!ReadFileBytes(Path, text)) return {tStatusCode::ReadError, "cannot read " + Path};
-    return ChartFromText(Chart, text);
+    return ChartFromText(Chart, text, Accept);
 }
 
 }  // namespace lw

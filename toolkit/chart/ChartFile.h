@@ -15,6 +15,7 @@
 // many digits as give the same double back.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "toolkit/chart/Chart.h"
@@ -33,7 +34,10 @@ tStatus SaveChartFile(const TChart& Chart, const std::string& Path);
 // Replaces the chart's settings and series with those of the text or file.
 // On any error the chart is unchanged: BadInput for content it cannot use
 // (the text names the line), ReadError for a file that cannot be read.
-tStatus ChartFromText(TChart& Chart, const std::string& Text);
-tStatus LoadChartFile(TChart& Chart, const std::string& Path);
+// Accept, when given, sees the chart read before it is taken over; a
+// refusal it returns leaves the chart unchanged too.
+using tChartAccept = std::function<tStatus(const TChart& Read)>;
+tStatus ChartFromText(TChart& Chart, const std::string& Text, const tChartAccept& Accept = {});
+tStatus LoadChartFile(TChart& Chart, const std::string& Path, const tChartAccept& Accept = {});
 
 }  // namespace lw
