@@ -220,4 +220,59 @@ void SData_Sort(tmySingleArray& Data, int Lo, int Hi, int Direction) {
     for (int I = Lo; I <= Hi; ++I) Data[static_cast<std::size_t>(I)] = Work[static_cast<std::size_t>(I - Lo)];
 }
 
+namespace {
+
+bool PollRead(tEngineHost& Host, const std::string& AbortQuestion, std::uint64_t Work) {
+    return AbortQuestion.empty() ? Host.GoOn(Work) : Host.GoOn(AbortQuestion, Work);
+}
+
+}  // namespace
+
+tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines, tEngineHost& Host,
+                      const std::string& AbortQuestion) {
+    Lines.clear();
+    const int fd = FileExists(FileName) ? OpenRegularFile(FileName) : -1;
+    if (fd < 0) return tStatus(tStatusCode::ReadError, "Cannot open file " + FileName);
+    // Read in pieces; the events go through after every full piece (a file
+    // that fits in one is read without a poll).
+    std::vector<char> buf(1 << 16);
+    std::string rest;  // the unfinished line of the pieces read so far
+    auto addLine = [&Lines](std::string_view Line) {
+        if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+        Lines.emplace_back(Line);
+    };
+    bool full = false;
+    for (;;) {
+        if (full && !PollRead(Host, AbortQuestion, buf.size())) {
+            ::close(fd);
+            Lines.clear();
+            return tStatus(tStatusCode::Aborted, "Stopped while reading " + FileName);
+        }
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            Lines.clear();
+            return tStatus(tStatusCode::ReadError, "Cannot read file " + FileName);
+        }
+        if (n == 0) break;
+        full = static_cast<std::size_t>(n) == buf.size();
+        std::string_view piece(buf.data(), static_cast<std::size_t>(n));
+        std::size_t pos = 0;
+        for (std::size_t end; (end = piece.find('\n', pos)) != std::string_view::npos; pos = end + 1) {
+            if (rest.empty()) {
+                addLine(piece.substr(pos, end - pos));
+            } else {
+                rest.append(piece.substr(pos, end - pos));
+                addLine(rest);
+                rest.clear();
+            }
+        }
+        rest.append(piece.substr(pos));
+    }
+    ::close(fd);
+    if (!rest.empty()) addLine(rest);
+    return tStatus::Done();
+}
+
 }  // namespace lw

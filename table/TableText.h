@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/EngineHost.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
 #include "toolkit/core/Status.h"
@@ -136,5 +137,15 @@ float SData_SDev(const tmySingleArray& Data, int N, float Mean);
 // order of the first-element-pivot scheme with hole filling (not stable),
 // computed without deep recursion and without quadratic time.
 void SData_Sort(tmySingleArray& Data, int Lo, int Hi, int Direction);
+
+// ---------------------------------------------------------------- reading a table whole
+
+// The one reader of a whole table that lets events through: reads FileName
+// into Lines (LF or CR LF; a final line end adds no
+// empty line). ReadError naming the file when it cannot be read. The reading
+// lets events through by Host.GoOn (with AbortQuestion when not empty) after
+// every full piece read: Aborted, Lines empty, when it says stop.
+tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines, tEngineHost& Host,
+                      const std::string& AbortQuestion = {});
 
 }  // namespace lw

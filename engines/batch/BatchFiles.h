@@ -1,5 +1,5 @@
-// Reading and writing whole text tables for the batch engines: a file as a
-// list of lines, and a list of lines written atomically.
+// Writing whole text tables for the batch engines: a list of lines written
+// atomically (a file read as a list of lines is ReadTextLines, table/TableText.h).
 #pragma once
 
 #include <string>
@@ -8,15 +8,9 @@
 
 #include "table/EngineHost.h"
 #include "table/SourceGuard.h"
+#include "table/TableText.h"
 
 namespace lw {
-
-// Reads FileName whole into Lines (LF or CR LF; a final line end adds no
-// empty line). ReadError naming the file when it cannot be read. The reading
-// lets events through by Host.GoOn (with AbortQuestion when not empty) after
-// every full piece read: Aborted, Lines empty, when it says stop.
-tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines, tEngineHost& Host,
-                      const std::string& AbortQuestion = {});
 
 // Writes Lines to FileName through a temporary file, CR LF after every line
 // (FinalLineEnd false: none after the last). The target is replaced only when

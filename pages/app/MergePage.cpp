@@ -32,47 +32,22 @@ constexpr const char* LinewiseQuestion =
     "No link column defined!\nFix file will simply be inserted linewise\ninto variable files.\n\nDo you want to "
     "continue ?";
 
-// The text cut into lines as TStringList::SetText cuts it, the host's GoOn
-// asked before each line; false when it said stop (Lines then empty).
-bool SplitLines(std::string_view Text, TStringList& Lines, tEngineHost& Host) {
-    Lines.Clear();
-    std::vector<std::string>& lines = Lines.Lines();
-    for (std::size_t i = 0; i < Text.size();) {
-        if (!Host.GoOn()) {
-            Lines.Clear();
-            return false;
-        }
-        const std::size_t j = Text.find('\n', i);
-        if (j == std::string_view::npos) {
-            lines.emplace_back(Text.substr(i));
-            break;
-        }
-        std::size_t e = j;
-        if (e > i && Text[e - 1] == '\r') --e;
-        lines.emplace_back(Text.substr(i, e - i));
-        i = j + 1;
-    }
-    return true;
-}
-
-// Reads a whole table into Lines; ReadError, its text naming the file, when
-// it cannot be read; Aborted when the host's GoOn said stop on the way.
 tStatus LoadTable(const std::string& FileName, TStringList& Lines, tEngineHost& Host) {
-    errno = 0;
-    std::string data;
+    Lines.Clear();
+    tStatus read;
     try {
-        if (!FileName.empty() && ReadFileBytes(FileName, data)) {
-            if (!SplitLines(data, Lines, Host))
-                return tStatus(tStatusCode::Aborted, "aborted at \"" + FileName + "\"; nothing written");
-            return tStatus::Done();
-        }
+        read = FileName.empty() ? tStatus(tStatusCode::ReadError) : ReadTextLines(FileName, Lines.Lines(), Host);
     } catch (const std::bad_alloc&) {
         Lines.Clear();
         return tStatus(tStatusCode::ReadError, "Cannot read file \"" + FileName + "\": not enough memory");
     }
+    if (read) return read;
     Lines.Clear();
-    const int error = errno != 0 ? errno : ENOENT;
-    return tStatus(tStatusCode::ReadError, "Cannot open file \"" + FileName + "\". " + FileErrorText(error));
+    if (read == tStatusCode::Aborted)
+        return tStatus(tStatusCode::Aborted, "aborted at \"" + FileName + "\"; nothing written");
+    const int error = FileName.empty() ? ENOENT : RegularFileError(FileName);
+    return tStatus(tStatusCode::ReadError,
+                   "Cannot open file \"" + FileName + "\". " + FileErrorText(error != 0 ? error : EIO));
 }
 
 void SetupPreviewGrid(TStringGrid& Grid) {
