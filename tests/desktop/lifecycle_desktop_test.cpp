@@ -330,7 +330,10 @@ protected:
             reg +=
                 "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\Help]\r\nUpdate "
                 "address=\"http://127.0.0.1:" +
-                std::to_string(server_.Port) + "/lw\"\r\n";
+                std::to_string(server_.Port) +
+                "/lw\"\r\n"
+                // Without a key the update is refused before it downloads.
+                "Update public key=\"AAAA\"\r\n";
         WriteAll(root_ / "home" / "registry.ini", reg);
         before_ = FilesOf(run_);
         (void)Way;
