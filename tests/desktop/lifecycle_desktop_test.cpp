@@ -58,8 +58,21 @@ enum class TStart {
     Step,     // the script loaded from the command line, its lines stepped by the Script page's Step button
     Console,  // a command typed into the Log page's console
     Update,   // Help > Update Ledgerwick, against a server that takes the connection and never answers
+    Page,     // the script (file lines only) fills the file list; then a page is set and started by clicks and keys
     None,     // no way of starting it from outside the program yet
 };
+
+// One step of a user's input on the main window: a click at a point of its
+// client area (from its left/top; negative: from its right/bottom), a key
+// (Key's names), or text typed.
+struct TAct {
+    enum { Click, Key, Type } What;
+    int X = 0, Y = 0;
+    std::string Text;
+};
+TAct Click(int X, int Y) { return {TAct::Click, X, Y, ""}; }
+TAct Key(std::string K) { return {TAct::Key, 0, 0, std::move(K)}; }
+TAct Type(std::string T) { return {TAct::Type, 0, 0, std::move(T)}; }
 
 struct TRow {
     const char* Name;  // as the run is started (a name made of a prefix and a value: the prefix and a value)
@@ -70,6 +83,11 @@ struct TRow {
     std::vector<std::string> Results;  // the files the run writes: each has an earlier result
     bool AtPoll = false;               // the run writes no file: it is held at its first poll
     std::string Missing;               // TStart::None: what starting it needs
+    // TStart::Page: the page shown (its registry name) and the input that
+    // sets it up and starts the run; files the home folder holds for it.
+    std::string Page;
+    std::vector<TAct> Acts;
+    std::map<std::string, std::string> HomeFiles;
     bool Headless() const { return Start == TStart::Script; }
 };
 
@@ -77,11 +95,20 @@ void PrintTo(const TRow& R, std::ostream* Os) { *Os << R.Name; }
 
 TRow Row(const char* Name, TStart Start, const char* Held, std::vector<std::string> Lines,
          std::vector<std::string> Results, bool AtPoll = false) {
-    return TRow{Name, Start, Held, std::move(Lines), std::move(Results), AtPoll, ""};
+    return TRow{Name, Start, Held, std::move(Lines), std::move(Results), AtPoll, "", "", {}, {}};
+}
+
+// A run started on a page: the file list holds Files, then Acts set the
+// page up and start it.
+TRow OnPage(const char* Name, const char* Held, std::string Page, std::vector<std::string> Files,
+            std::vector<TAct> Acts, std::vector<std::string> Results, bool AtPoll = false,
+            std::map<std::string, std::string> HomeFiles = {}) {
+    return TRow{Name,           TStart::Page,    Held, std::move(Files), std::move(Results), AtPoll, "",
+                std::move(Page), std::move(Acts), std::move(HomeFiles)};
 }
 
 TRow Undriven(const char* Name, std::string Missing) {
-    return TRow{Name, TStart::None, "", {}, {}, false, std::move(Missing)};
+    return TRow{Name, TStart::None, "", {}, {}, false, std::move(Missing), "", {}, {}};
 }
 
 // The example job's results, one folder's worth: array_01 .. array_03.
@@ -91,6 +118,13 @@ std::vector<std::string> Three(const std::string& Suffix) {
 
 const std::vector<std::string> kMerge = {"silent",          "file.addall=array_*.txt", "merge.fixfile=annotation.txt",
                                          "merge.fixlink=1", "merge.varlink=1",         "merge.execute"};
+
+// A script file's text.
+std::string Script(const std::vector<std::string>& Lines) {
+    std::string script = "[Ledgerwick_Script_V1.00]\r\nLines=" + std::to_string(Lines.size()) + "\r\n";
+    for (std::size_t i = 0; i < Lines.size(); ++i) script += std::to_string(i + 1) + "=" + Lines[i] + "\r\n";
+    return script;
+}
 
 std::vector<TRow> Rows() {
     const std::string v = "Viewer runs are started by clicks in a viewer that this table cannot place yet: ";
@@ -131,12 +165,30 @@ std::vector<TRow> Rows() {
         Row("Console anova", TStart::Console, "Console anova", {"anova"}, {}),
         Row("Console sam", TStart::Console, "Console sam", {"sam"}, {}),
         Row("Update Ledgerwick", TStart::Update, "Update Ledgerwick", {}, {}, true),
-        Undriven("Splice files", "the Splice page's filter list and Go ! are set by clicks only (no script command)"),
-        Undriven("Generic functions",
-                 "the Generic Functions page is set and started by clicks only (no script command)"),
-        Undriven("SimChip", "the SimChip page's Go ! is a click only (no script command)"),
-        Undriven("SimChip permutator", "the SimChip page's Permutate is a click only (no script command)"),
-        Undriven("Watch folder job job.lw_bat", "the Server page's folders and Start server are set by clicks only"),
+        // The pages' places: the page's tab after Files (and Log, for the
+        // pages after it); a control at its place in the page's layout at
+        // the main window's first size (those at the right or the bottom
+        // from there).
+        // Splice: "Pass number of rows" with P1 = 5, added, Go !.
+        OnPage("Splice files", "Splice files", "TS_Splicefiles", {"file.addall=array_*.txt"},
+               {Click(101, 38), Click(139, 302), Click(421, 296), Type("5"), Click(420, 379), Click(-59, -119)},
+               Three("_slc")),
+        // Generic functions: "Expand multi argument cells" of column 2 at ".", GO.
+        OnPage("Generic functions", "Generic functions", "TS_Genericfunctions", {"file.addall=array_*.txt"},
+               {Click(169, 38), Click(109, 186), Click(352, 123), Type("2"), Click(471, 123), Type("."),
+                Click(-60, -119)},
+               Three("_gf")),
+        // The chip simulator's Go ! and Permutate with the page's own
+        // set-up: its result is a box, no file.
+        OnPage("SimChip", "SimChip", "TS_Simchip", {"file.clear"}, {Click(139, 38), Click(-78, 232)}, {}, true),
+        OnPage("SimChip permutator", "SimChip permutator", "TS_Simchip", {"file.clear"},
+               {Click(139, 38), Click(-78, 414)}, {}, true,
+               {{"permsource.txt", "0.1\t0.2\t0.3\t0.4\r\n0.5\t0.6\t0.7\t0.8\r\n-0.1\t-0.2\t0.1\t0.2\r\n"}}),
+        // A job in the watched folder (the home's "watch"), the interval set
+        // to 1 s, Start server: the job's merge is the run held.
+        OnPage("Watch folder job job.lw_bat", "Merge tables", "TS_Server", {"file.clear"},
+               {Click(134, 38), Click(179, 267), Key("ctrl+a"), Type("1"), Click(-70, 266)}, Three("_mrg"), false,
+               {{"watch/job.lw_bat", Script(kMerge)}}),
         Undriven("Profile viewer import", v + "the profile viewer's Import"),
         Undriven("Profile viewer reading p.txt", v + "the profile viewer's file open"),
         Undriven("Profile viewer macro m.txt", v + "the profile viewer's macro run"),
@@ -314,17 +366,18 @@ protected:
         fs::create_directories(root_ / "tmp");
         fs::copy(gTemplate / "files", run_);
         for (const std::string& r : Row.Results) WriteAll(run_ / r, "the earlier " + r + "\r\n");
-        std::string script = "[Ledgerwick_Script_V1.00]\r\nLines=" + std::to_string(Row.Lines.size()) + "\r\n";
-        for (std::size_t i = 0; i < Row.Lines.size(); ++i)
-            script += std::to_string(i + 1) + "=" + Row.Lines[i] + "\r\n";
-        WriteAll(run_ / "job.lw_bat", script);
+        WriteAll(run_ / "job.lw_bat", Script(Row.Lines));
+        for (const auto& [name, text] : Row.HomeFiles) {
+            fs::create_directories((root_ / "home" / name).parent_path());
+            WriteAll(root_ / "home" / name, text);
+        }
         // Only the pages a row needs are shown: the page a click goes to is
         // the second tab, after Files.
         std::string reg = "[HKEY_CURRENT_USER\\SOFTWARE\\Ledgerwick\\Options]\r\n";
         for (const char* page : {"TS_Mergetables", "TS_Rearrangecolumns", "TS_Rowfilter", "TS_Columnfilter",
                                  "TS_Compute", "TS_Buildmatrix", "TS_Splicefiles", "TS_ColumnCPU", "TS_Preview",
                                  "TS_Dataview", "TS_Server", "TS_Simchip", "TS_Genericfunctions", "TS_Edit"})
-            reg += std::string(page) + "=\"hide\"\r\n";
+            reg += std::string(page) + (Row.Page == page ? "=\"view\"\r\n" : "=\"hide\"\r\n");
         reg += std::string("TS_Script=\"") + (Row.Start == TStart::Step ? "view" : "hide") + "\"\r\n";
         if (Row.Start == TStart::Update)
             reg +=
@@ -362,8 +415,9 @@ protected:
                                         "TMPDIR=" + (root_ / "tmp").string()};
         if (Row.AtPoll) env.push_back("LEDGERWICK_TEST_HOLD_AT=poll");
         std::vector<std::string> args;
-        if (Row.Start == TStart::Script || Row.Start == TStart::Step) args.push_back("/macro.load=job.lw_bat");
-        if (Row.Start == TStart::Script) args.push_back("/macro.run");
+        const bool script = Row.Start == TStart::Script || Row.Start == TStart::Page;
+        if (script || Row.Start == TStart::Step) args.push_back("/macro.load=job.lw_bat");
+        if (script) args.push_back("/macro.run");
         if (Way == TWay::Headless) {
             args.insert(args.begin(), "--headless");
             args.push_back("/close");
@@ -400,6 +454,15 @@ protected:
                 x_.Key("Return");
                 x_.Type(Row.Lines.at(0));
                 x_.Key("Return");
+            } else if (Row.Start == TStart::Page) {
+                for (const TAct& a : Row.Acts) {
+                    switch (a.What) {
+                        case TAct::Click: ClickAt(main, a.X, a.Y); break;
+                        case TAct::Key: x_.Key(a.Text); break;
+                        case TAct::Type: x_.Type(a.Text); break;
+                    }
+                    EXPECT_TRUE(x_.CaughtUp());
+                }
             } else if (Row.Start == TStart::Update) {
                 const auto before = x_.Windows();
                 x_.Key("alt+h");
@@ -469,6 +532,11 @@ protected:
         }
         if (inTime) {
             EXPECT_LE(took, 2.0);
+        }
+        // No box or dialog of the program is left on the screen.
+        if (Way != TWay::Headless) {
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Stacking().empty(); })) << "left open:\n"
+                                                                                      << x_.DescribeAll();
         }
         const std::string err = Stderr();
         if (Way == TWay::Signal || Way == TWay::Headless) {
