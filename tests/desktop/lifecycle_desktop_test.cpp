@@ -58,21 +58,23 @@ enum class TStart {
     Step,     // the script loaded from the command line, its lines stepped by the Script page's Step button
     Console,  // a command typed into the Log page's console
     Update,   // Help > Update Ledgerwick, against a server that takes the connection and never answers
-    Page,     // the script (file lines only) fills the file list; then a page is set and started by clicks and keys
+    Page,     // the Files page's list gets the row's files by clicks; then a page is set and started by clicks and keys
     None,     // no way of starting it from outside the program yet
 };
 
 // One step of a user's input on the main window: a click at a point of its
 // client area (from its left/top; negative: from its right/bottom), a key
-// (Key's names), or text typed.
+// (Key's names), text typed, or a window of the program waited for by its
+// title and made active (the keys then go to it).
 struct TAct {
-    enum { Click, Key, Type } What;
+    enum { Click, Key, Type, Window } What;
     int X = 0, Y = 0;
     std::string Text;
 };
 TAct Click(int X, int Y) { return {TAct::Click, X, Y, ""}; }
 TAct Key(std::string K) { return {TAct::Key, 0, 0, std::move(K)}; }
 TAct Type(std::string T) { return {TAct::Type, 0, 0, std::move(T)}; }
+TAct Window(std::string Title) { return {TAct::Window, 0, 0, std::move(Title)}; }
 
 struct TRow {
     const char* Name;  // as the run is started (a name made of a prefix and a value: the prefix and a value)
@@ -88,6 +90,11 @@ struct TRow {
     std::string Page;
     std::vector<TAct> Acts;
     std::map<std::string, std::string> HomeFiles;
+    // A viewer's run: the viewer's window (its title) is the one closed,
+    // by its own close (CloseKeys: its menu's) and by the window manager;
+    // the program goes on without it.
+    std::string Viewer;
+    std::vector<std::string> CloseKeys;
     bool Headless() const { return Start == TStart::Script; }
 };
 
@@ -95,7 +102,7 @@ void PrintTo(const TRow& R, std::ostream* Os) { *Os << R.Name; }
 
 TRow Row(const char* Name, TStart Start, const char* Held, std::vector<std::string> Lines,
          std::vector<std::string> Results, bool AtPoll = false) {
-    return TRow{Name, Start, Held, std::move(Lines), std::move(Results), AtPoll, "", "", {}, {}};
+    return TRow{Name, Start, Held, std::move(Lines), std::move(Results), AtPoll, "", "", {}, {}, "", {}};
 }
 
 // A run started on a page: the file list holds Files, then Acts set the
@@ -104,11 +111,18 @@ TRow OnPage(const char* Name, const char* Held, std::string Page, std::vector<st
             std::vector<TAct> Acts, std::vector<std::string> Results, bool AtPoll = false,
             std::map<std::string, std::string> HomeFiles = {}) {
     return TRow{Name,           TStart::Page,    Held, std::move(Files), std::move(Results), AtPoll, "",
-                std::move(Page), std::move(Acts), std::move(HomeFiles)};
+                std::move(Page), std::move(Acts), std::move(HomeFiles), "", {}};
+}
+
+// A viewer's run, started in the viewer that Acts open.
+TRow InViewer(TRow R, std::string Viewer, std::vector<std::string> CloseKeys) {
+    R.Viewer = std::move(Viewer);
+    R.CloseKeys = std::move(CloseKeys);
+    return R;
 }
 
 TRow Undriven(const char* Name, std::string Missing) {
-    return TRow{Name, TStart::None, "", {}, {}, false, std::move(Missing), "", {}, {}};
+    return TRow{Name, TStart::None, "", {}, {}, false, std::move(Missing), "", {}, {}, "", {}};
 }
 
 // The example job's results, one folder's worth: array_01 .. array_03.
@@ -124,6 +138,17 @@ std::string Script(const std::vector<std::string>& Lines) {
     std::string script = "[Ledgerwick_Script_V1.00]\r\nLines=" + std::to_string(Lines.size()) + "\r\n";
     for (std::size_t i = 0; i < Lines.size(); ++i) script += std::to_string(i + 1) + "=" + Lines[i] + "\r\n";
     return script;
+}
+
+const char* const kScatter = "Brindlecore - Scatterplot";
+
+// The Data view's scatter plot of columns 2 and 4 of the file list's file,
+// made active, and then Then.
+std::vector<TAct> ScatterPlot(std::vector<TAct> Then) {
+    std::vector<TAct> a = {Click(101, 38), Click(62, 257), Click(316, 236), Type("2"), Click(399, 236), Type("4"),
+                           Click(-60, -119), Window(kScatter)};
+    a.insert(a.end(), Then.begin(), Then.end());
+    return a;
 }
 
 std::vector<TRow> Rows() {
@@ -170,23 +195,23 @@ std::vector<TRow> Rows() {
         // the main window's first size (those at the right or the bottom
         // from there).
         // Splice: "Pass number of rows" with P1 = 5, added, Go !.
-        OnPage("Splice files", "Splice files", "TS_Splicefiles", {"file.addall=array_*.txt"},
+        OnPage("Splice files", "Splice files", "TS_Splicefiles", {"array_01.txt", "array_02.txt", "array_03.txt"},
                {Click(101, 38), Click(139, 302), Click(421, 296), Type("5"), Click(420, 379), Click(-59, -119)},
                Three("_slc")),
         // Generic functions: "Expand multi argument cells" of column 2 at ".", GO.
-        OnPage("Generic functions", "Generic functions", "TS_Genericfunctions", {"file.addall=array_*.txt"},
+        OnPage("Generic functions", "Generic functions", "TS_Genericfunctions", {"array_01.txt", "array_02.txt", "array_03.txt"},
                {Click(169, 38), Click(109, 186), Click(352, 123), Type("2"), Click(471, 123), Type("."),
                 Click(-60, -119)},
                Three("_gf")),
         // The chip simulator's Go ! and Permutate with the page's own
         // set-up: its result is a box, no file.
-        OnPage("SimChip", "SimChip", "TS_Simchip", {"file.clear"}, {Click(139, 38), Click(-78, 232)}, {}, true),
-        OnPage("SimChip permutator", "SimChip permutator", "TS_Simchip", {"file.clear"},
+        OnPage("SimChip", "SimChip", "TS_Simchip", {}, {Click(139, 38), Click(-78, 232)}, {}, true),
+        OnPage("SimChip permutator", "SimChip permutator", "TS_Simchip", {},
                {Click(139, 38), Click(-78, 414)}, {}, true,
                {{"permsource.txt", "0.1\t0.2\t0.3\t0.4\r\n0.5\t0.6\t0.7\t0.8\r\n-0.1\t-0.2\t0.1\t0.2\r\n"}}),
         // A job in the watched folder (the home's "watch"), the interval set
         // to 1 s, Start server: the job's merge is the run held.
-        OnPage("Watch folder job job.lw_bat", "Merge tables", "TS_Server", {"file.clear"},
+        OnPage("Watch folder job job.lw_bat", "Merge tables", "TS_Server", {},
                {Click(134, 38), Click(179, 267), Key("ctrl+a"), Type("1"), Click(-70, 266)}, Three("_mrg"), false,
                {{"watch/job.lw_bat", Script(kMerge)}}),
         Undriven("Profile viewer import", v + "the profile viewer's Import"),
@@ -197,7 +222,11 @@ std::vector<TRow> Rows() {
         Undriven("Segmentation", v + "the profile viewer's segmentation"),
         Undriven("Line graph load", v + "the line graph's load"),
         Undriven("MCA load", v + "the MCA viewer's load"),
-        Undriven("Dynamic data thresholding", v + "the scatter plot's menu"),
+        // The scatter plot of array_01's two intensities, opened by the Data
+        // view's View plot; then its menu by the keyboard.
+        InViewer(OnPage("Dynamic data thresholding", "Dynamic data thresholding", "TS_Dataview",
+                        {"array_01.txt"}, ScatterPlot({Key("alt+t"), Key("Up"), Key("Return")}), {}, true),
+                 kScatter, {"alt+f", "x"}),
         Undriven("Ratio thresholding", v + "the scatter plot's menu"),
         Undriven("Normalisation", v + "the scatter plot's menu"),
         Undriven("Scatter plot load", v + "the scatter plot's feature list load"),
@@ -415,7 +444,7 @@ protected:
                                         "TMPDIR=" + (root_ / "tmp").string()};
         if (Row.AtPoll) env.push_back("LEDGERWICK_TEST_HOLD_AT=poll");
         std::vector<std::string> args;
-        const bool script = Row.Start == TStart::Script || Row.Start == TStart::Page;
+        const bool script = Row.Start == TStart::Script;
         if (script || Row.Start == TStart::Step) args.push_back("/macro.load=job.lw_bat");
         if (script) args.push_back("/macro.run");
         if (Way == TWay::Headless) {
@@ -455,11 +484,34 @@ protected:
                 x_.Type(Row.Lines.at(0));
                 x_.Key("Return");
             } else if (Row.Start == TStart::Page) {
-                for (const TAct& a : Row.Acts) {
+                // Each file picked in the Files page's list of *.txt (one
+                // line each, sorted) and added (Add->).
+                std::vector<std::string> shown;
+                for (const auto& e : fs::directory_iterator(run_))
+                    if (e.path().extension() == ".txt") shown.push_back(e.path().filename().string());
+                std::sort(shown.begin(), shown.end());
+                std::vector<TAct> acts;
+                for (const std::string& f : Row.Lines) {
+                    const auto at = std::find(shown.begin(), shown.end(), f);
+                    EXPECT_TRUE(at != shown.end()) << f;
+                    acts.push_back(Click(219, 144 + 14 * static_cast<int>(at - shown.begin())));
+                    acts.push_back(Click(217, 429));
+                }
+                acts.insert(acts.end(), Row.Acts.begin(), Row.Acts.end());
+                for (const TAct& a : acts) {
                     switch (a.What) {
                         case TAct::Click: ClickAt(main, a.X, a.Y); break;
                         case TAct::Key: x_.Key(a.Text); break;
                         case TAct::Type: x_.Type(a.Text); break;
+                        case TAct::Window: {
+                            const XWin w = x_.WaitTitled(a.Text);
+                            EXPECT_NE(w, 0u) << "no window \"" << a.Text << "\"\n" << x_.DescribeAll();
+                            if (!w) return 0;
+                            x_.Activate(w);
+                            EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == w; }));
+                            shown_ = x_.Windows();
+                            break;
+                        }
                     }
                     EXPECT_TRUE(x_.CaughtUp());
                 }
@@ -497,11 +549,30 @@ protected:
             Kill();
             return;
         }
+        const XWin viewer = Row.Viewer.empty() ? 0 : x_.Titled(Row.Viewer);
+        if (!Row.Viewer.empty()) {
+            EXPECT_NE(viewer, 0u) << x_.DescribeAll();
+        }
+        const bool closesViewer = viewer && (Way == TWay::CloseButton || Way == TWay::WindowManager);
         switch (Way) {
-            case TWay::CloseButton: ClickAt(main, -50, -64); break;
-            case TWay::WindowManager: x_.AskClose(main); break;
+            case TWay::CloseButton:
+                if (viewer) {
+                    x_.Activate(viewer);
+                    for (const std::string& k : Row.CloseKeys) {
+                        EXPECT_TRUE(x_.CaughtUp());
+                        x_.Key(k);
+                    }
+                } else {
+                    ClickAt(main, -50, -64);
+                }
+                break;
+            case TWay::WindowManager: x_.AskClose(viewer ? viewer : main); break;
             case TWay::Signal:
             case TWay::Headless: kill(pid_, SIGTERM); break;
+        }
+        if (closesViewer) {
+            EndViewer(Row, viewer);
+            return;
         }
         // The stop has reached the program before the run goes on: the main
         // window says it stops; headless, the signal is delivered (the hold
@@ -546,6 +617,10 @@ protected:
         }
         EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
         EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+        ExpectNothingWritten(Row);
+    }
+
+    void ExpectNothingWritten(const TRow& Row) {
         // Nothing was written after the stop: every file is as it was at
         // the hold. A result that a list's run had finished before it is
         // whole (the example job's own); every other file is as it was
@@ -576,8 +651,34 @@ protected:
                 ADD_FAILURE() << e.path() << " was left in the temporary folder";
     }
 
+    // A viewer closed during its run: the viewer says it stops, and once
+    // the run goes on it ends within 2 s; the program goes on, with no box
+    // or window left but those it showed before the run; nothing written.
+    void EndViewer(const TRow& Row, XWin Viewer) {
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Titled(Row.Viewer + " - Stopping ...") != 0 || Ended(); }))
+            << "the viewer never said it stops\n"
+            << x_.DescribeAll() << "\n"
+            << Stderr();
+        WriteAll(root_ / "hold" / "release", "");
+        auto gone = [&] { return !x_.Windows().count(Viewer); };
+        EXPECT_TRUE(TXDesktop::WaitFor(gone, 2000)) << "the viewer is still open 2 s after the release\n"
+                                                     << x_.DescribeAll();
+        EXPECT_FALSE(Ended()) << "the program ended with its viewer\n" << Stderr();
+        EXPECT_TRUE(x_.CaughtUp());
+        // The program's log window, which only shows output (shown without
+        // activation), may come up with the stop's log line.
+        for (XWin w : x_.Stacking())
+            EXPECT_TRUE((shown_.count(w) && w != Viewer) || x_.ShownWithoutActivation(w))
+                << "left open: " << x_.Describe(w);
+        // Whatever the run would still write is written by now: the window
+        // closes only once the run has ended.
+        ExpectNothingWritten(Row);
+        Kill();
+    }
+
     std::string display_;
     TXDesktop x_;
+    std::set<XWin> shown_;  // the program's windows once the viewer was shown
     TSilentServer server_;
     fs::path root_, run_;
     std::map<std::string, std::string> before_, atHold_;
