@@ -324,6 +324,7 @@ void TXDesktop::Type(const std::string& text) {
         else if (c == ',') Key("comma");
         else if (c == '/') Key("slash");
         else if (c == '-') Key("minus");
+        else if (c == '_') Key("shift+minus");
         else if (std::isupper(static_cast<unsigned char>(c))) Key(std::string("shift+") + c);
         else Key(std::string(1, c));
     }

@@ -65,9 +65,10 @@ enum class TStart {
 // One step of a user's input on the main window: a click at a point of its
 // client area (from its left/top; negative: from its right/bottom), a key
 // (Key's names), text typed, or a window of the program waited for by its
-// title and made active (the keys then go to it).
+// title and made active (the keys then go to it), or a box or dialog that
+// an earlier step opens, waited for until it holds the keys.
 struct TAct {
-    enum { Click, Key, Type, Window } What;
+    enum { Click, Key, Type, Window, Box } What;
     int X = 0, Y = 0;
     std::string Text;
 };
@@ -75,6 +76,7 @@ TAct Click(int X, int Y) { return {TAct::Click, X, Y, ""}; }
 TAct Key(std::string K) { return {TAct::Key, 0, 0, std::move(K)}; }
 TAct Type(std::string T) { return {TAct::Type, 0, 0, std::move(T)}; }
 TAct Window(std::string Title) { return {TAct::Window, 0, 0, std::move(Title)}; }
+TAct Box() { return {TAct::Box, 0, 0, ""}; }
 
 struct TRow {
     const char* Name;  // as the run is started (a name made of a prefix and a value: the prefix and a value)
@@ -227,9 +229,22 @@ std::vector<TRow> Rows() {
         InViewer(OnPage("Dynamic data thresholding", "Dynamic data thresholding", "TS_Dataview",
                         {"array_01.txt"}, ScatterPlot({Key("alt+t"), Key("Up"), Key("Return")}), {}, true),
                  kScatter, {"alt+f", "x"}),
-        Undriven("Ratio thresholding", v + "the scatter plot's menu"),
-        Undriven("Normalisation", v + "the scatter plot's menu"),
-        Undriven("Scatter plot load", v + "the scatter plot's feature list load"),
+        // Normalisation > Ratio thresholding, its window width 11, OK.
+        InViewer(OnPage("Ratio thresholding", "Ratio thresholding", "TS_Dataview", {"array_01.txt"},
+                        ScatterPlot({Key("alt+n"), Key("t"), Box(), Key("ctrl+a"), Type("11"), Key("Return")}), {},
+                        true),
+                 kScatter, {"alt+f", "x"}),
+        // Normalisation > Compensate > Mean ratio centering.
+        InViewer(OnPage("Normalisation", "Normalisation", "TS_Dataview", {"array_01.txt"},
+                        ScatterPlot({Key("alt+n"), Key("c"), Key("Down"), Key("Down"), Key("Down"), Key("Return")}),
+                        {}, true),
+                 kScatter, {"alt+f", "x"}),
+        // File > Open data file: array_02.txt, its columns as offered.
+        InViewer(OnPage("Scatter plot load", "Scatter plot load", "TS_Dataview", {"array_01.txt"},
+                        ScatterPlot({Key("alt+f"), Key("o"), Box(), Type("array_02.txt"), Key("Return"), Box(),
+                                     Key("Return")}),
+                        {}, true),
+                 kScatter, {"alt+f", "x"}),
     };
 }
 
@@ -498,6 +513,7 @@ protected:
                     acts.push_back(Click(217, 429));
                 }
                 acts.insert(acts.end(), Row.Acts.begin(), Row.Acts.end());
+                std::set<XWin> seen = x_.Windows();
                 for (const TAct& a : acts) {
                     switch (a.What) {
                         case TAct::Click: ClickAt(main, a.X, a.Y); break;
@@ -510,6 +526,15 @@ protected:
                             x_.Activate(w);
                             EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == w; }));
                             shown_ = x_.Windows();
+                            seen = shown_;
+                            break;
+                        }
+                        case TAct::Box: {
+                            const XWin w = x_.WaitNew(seen);
+                            EXPECT_NE(w, 0u) << "no box came\n" << x_.DescribeAll();
+                            if (!w) return 0;
+                            EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == w; })) << x_.DescribeAll();
+                            seen = x_.Windows();
                             break;
                         }
                     }
