@@ -153,6 +153,21 @@ std::vector<TAct> ScatterPlot(std::vector<TAct> Then) {
     return a;
 }
 
+// A viewer of the Data view (the line of its list at y, Col 1 = 2), made
+// active, and then Then.
+std::vector<TAct> DataView(int Y, const char* Viewer, std::vector<TAct> Then) {
+    std::vector<TAct> a = {Click(101, 38), Click(62, Y), Click(316, 236), Type("2"), Click(-60, -119), Window(Viewer)};
+    a.insert(a.end(), Then.begin(), Then.end());
+    return a;
+}
+
+// The viewer's file open (its File menu's entry Key): array_02.txt, its
+// columns as offered.
+std::vector<TAct> OpenArray02(const char* Key) {
+    return {::lwtest::Key("alt+f"), ::lwtest::Key(Key), Box(), Type("array_02.txt"), ::lwtest::Key("Return"), Box(),
+            ::lwtest::Key("Return")};
+}
+
 std::vector<TRow> Rows() {
     const std::string v = "Viewer runs are started by clicks in a viewer that this table cannot place yet: ";
     std::vector<std::string> scriptRun = kMerge;
@@ -222,8 +237,14 @@ std::vector<TRow> Rows() {
         Undriven("Transform data", v + "the profile viewer's Transform data"),
         Undriven("Process series", v + "the profile viewer's Process series"),
         Undriven("Segmentation", v + "the profile viewer's segmentation"),
-        Undriven("Line graph load", v + "the line graph's load"),
-        Undriven("MCA load", v + "the MCA viewer's load"),
+        // The Data view's Heatmap and Column Histogram open the line graph
+        // and the analyzer; each loads a file by its File menu.
+        InViewer(OnPage("Line graph load", "Line graph load", "TS_Dataview", {"array_01.txt"},
+                        DataView(411, "Line graph", OpenArray02("l")), {}, true),
+                 "Line graph", {"alt+f", "x"}),
+        InViewer(OnPage("MCA load", "MCA load", "TS_Dataview", {"array_01.txt"},
+                        DataView(383, "Brindlecore - Multi Channel Analyzer", OpenArray02("o")), {}, true),
+                 "Brindlecore - Multi Channel Analyzer", {"alt+f", "x"}),
         // The scatter plot of array_01's two intensities, opened by the Data
         // view's View plot; then its menu by the keyboard.
         InViewer(OnPage("Dynamic data thresholding", "Dynamic data thresholding", "TS_Dataview",
