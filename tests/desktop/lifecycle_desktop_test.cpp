@@ -168,6 +168,17 @@ std::vector<TAct> OpenArray02(const char* Key) {
             ::lwtest::Key("Return")};
 }
 
+const char* const kProfile = "Curvelane - ";
+
+// The Data view's profile viewer of column 2 from line 2, its Edit >
+// Transform data open, and then Then.
+std::vector<TAct> Profile(std::vector<TAct> Then) {
+    std::vector<TAct> a = {Click(101, 38), Click(62, 341), Click(316, 236), Type("2"), Click(477, 264), Type("2"),
+                           Click(-60, -119), Window(kProfile), Key("alt+f"), Key("Right"), Key("Up"), Key("Right")};
+    a.insert(a.end(), Then.begin(), Then.end());
+    return a;
+}
+
 std::vector<TRow> Rows() {
     const std::string v = "Viewer runs are started by clicks in a viewer that this table cannot place yet: ";
     std::vector<std::string> scriptRun = kMerge;
@@ -234,8 +245,16 @@ std::vector<TRow> Rows() {
         Undriven("Profile viewer import", v + "the profile viewer's Import"),
         Undriven("Profile viewer reading p.txt", v + "the profile viewer's file open"),
         Undriven("Profile viewer macro m.txt", v + "the profile viewer's macro run"),
-        Undriven("Transform data", v + "the profile viewer's Transform data"),
-        Undriven("Process series", v + "the profile viewer's Process series"),
+        // The Data view's Column's profile of column 2 from line 2 opens
+        // the profile viewer; its Edit > Transform data by the keyboard:
+        // Invert sign of the series it asks for, and Invert-X.
+        InViewer(OnPage("Transform data", "Transform data", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Return"), Box(), Key("Return")}), {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
+        InViewer(OnPage("Process series", "Process series", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Return")}), {},
+                        true),
+                 kProfile, {"alt+f", "Up", "Return"}),
         Undriven("Segmentation", v + "the profile viewer's segmentation"),
         // The Data view's Heatmap and Column Histogram open the line graph
         // and the analyzer; each loads a file by its File menu.
@@ -473,6 +492,13 @@ protected:
         x_.Click(dx >= 0 ? c.X + dx : c.X + c.W + dx, dy >= 0 ? c.Y + dy : c.Y + c.H + dy);
     }
 
+    // The program's window whose title begins with Title (0: none).
+    XWin TitledFrom(const std::string& Title) {
+        for (XWin w : x_.Stacking())
+            if (x_.Title(w).rfind(Title, 0) == 0 && x_.Mapped(w)) return w;
+        return 0;
+    }
+
     // Starts the row's run; returns the main window (0 headless). Fails when
     // the run was not held.
     XWin Start(const TRow& Row, TWay Way) {
@@ -541,7 +567,9 @@ protected:
                         case TAct::Key: x_.Key(a.Text); break;
                         case TAct::Type: x_.Type(a.Text); break;
                         case TAct::Window: {
-                            const XWin w = x_.WaitTitled(a.Text);
+                            XWin w = 0;
+                            TXDesktop::WaitFor([&] { return (w = TitledFrom(a.Text)) != 0; });
+                            if (w && !x_.WaitPlaced(w)) w = 0;
                             EXPECT_NE(w, 0u) << "no window \"" << a.Text << "\"\n" << x_.DescribeAll();
                             if (!w) return 0;
                             x_.Activate(w);
@@ -595,11 +623,12 @@ protected:
             Kill();
             return;
         }
-        const XWin viewer = Row.Viewer.empty() ? 0 : x_.Titled(Row.Viewer);
+        const XWin viewer = Row.Viewer.empty() ? 0 : TitledFrom(Row.Viewer);
         if (!Row.Viewer.empty()) {
             EXPECT_NE(viewer, 0u) << x_.DescribeAll();
         }
         const bool closesViewer = viewer && (Way == TWay::CloseButton || Way == TWay::WindowManager);
+        const std::string viewerTitle = viewer ? x_.Title(viewer) : "";
         switch (Way) {
             case TWay::CloseButton:
                 if (viewer) {
@@ -617,7 +646,7 @@ protected:
             case TWay::Headless: kill(pid_, SIGTERM); break;
         }
         if (closesViewer) {
-            EndViewer(Row, viewer);
+            EndViewer(Row, viewer, viewerTitle);
             return;
         }
         // The stop has reached the program before the run goes on: the main
@@ -700,8 +729,8 @@ protected:
     // A viewer closed during its run: the viewer says it stops, and once
     // the run goes on it ends within 2 s; the program goes on, with no box
     // or window left but those it showed before the run; nothing written.
-    void EndViewer(const TRow& Row, XWin Viewer) {
-        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Titled(Row.Viewer + " - Stopping ...") != 0 || Ended(); }))
+    void EndViewer(const TRow& Row, XWin Viewer, const std::string& Title) {
+        EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Titled(Title + " - Stopping ...") != 0 || Ended(); }))
             << "the viewer never said it stops\n"
             << x_.DescribeAll() << "\n"
             << Stderr();
