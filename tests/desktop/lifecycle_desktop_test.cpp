@@ -255,7 +255,14 @@ std::vector<TRow> Rows() {
                         Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Return")}), {},
                         true),
                  kProfile, {"alt+f", "Up", "Return"}),
-        Undriven("Segmentation", v + "the profile viewer's segmentation"),
+        // Segmentation by the circular binary segmentation (the method the
+        // dialog's first field names), OK.
+        InViewer(OnPage("Segmentation", "Segmentation", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
+                                 Key("Return"), Box(), Key("ctrl+a"), Type("CBS, Olshen 2004"), Key("Tab"), Key("Tab"),
+                                 Key("Tab"), Key("Tab"), Key("Tab"), Key("space")}),
+                        {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
         // The Data view's Heatmap and Column Histogram open the line graph
         // and the analyzer; each loads a file by its File menu.
         InViewer(OnPage("Line graph load", "Line graph load", "TS_Dataview", {"array_01.txt"},
