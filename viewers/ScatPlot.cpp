@@ -40,6 +40,12 @@ constexpr const char* GridSection = "Grids";
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
 
+// The caption a paint gives the plot; a close that waits for the plot's run
+// keeps its " - Stopping ..." until the run has ended.
+void PaintCaption(TBrindle_ScatterPlot& P) {
+    if (!P.CloseDeferred()) P.Caption = P.Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
+}
+
 void SetFlagBit0(float& v, bool on) {
     std::uint32_t f = FlagWord(v);
     f = on ? (f | 1u) : (f & ~1u);
@@ -280,7 +286,7 @@ void TBrindle_ScatterPlot::SetUpPlotBox() {
     // where the last press was.
     PlotBox.Color = clBtnFace;
     PlotBox.OnPaint = [this](TObject*) {
-        Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
+        PaintCaption(*this);
         ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), PlotBox.Canvas(), PlotBox.Width));
         DrawDragOutline(PlotBox.Canvas());
     };
@@ -650,7 +656,7 @@ tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
 }
 
 void TBrindle_ScatterPlot::FormPaint(TObject*) {
-    Caption = Mode == 1 ? "Brindlecore - Scatterplot - Copy" : "Brindlecore - Scatterplot";
+    PaintCaption(*this);
     ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), Canvas(), ClientWidth()));
     DrawDragOutline(Canvas());
 }

@@ -44,7 +44,20 @@ TXDesktop::~TXDesktop() {
     XCloseDisplay(D(x_));
 }
 
+namespace {
+
+// A window of another process may go between the listing and the look at
+// it: the request about it fails, and that is no failure of the test.
+int IgnoreGoneWindow(Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
+    std::fprintf(stderr, "X error %d (request %d)\n", e->error_code, e->request_code);
+    return 0;
+}
+
+}  // namespace
+
 bool TXDesktop::Open(const std::string& display) {
+    XSetErrorHandler(IgnoreGoneWindow);
     x_ = XOpenDisplay(display.c_str());
     if (!x_) return false;
     root_ = DefaultRootWindow(D(x_));
@@ -311,6 +324,7 @@ void TXDesktop::Type(const std::string& text) {
         else if (c == ',') Key("comma");
         else if (c == '/') Key("slash");
         else if (c == '-') Key("minus");
+        else if (c == '_') Key("shift+minus");
         else if (std::isupper(static_cast<unsigned char>(c))) Key(std::string("shift+") + c);
         else Key(std::string(1, c));
     }

@@ -165,6 +165,9 @@ tRunStart::~tRunStart() {
     Owners().pop_back();
     Names().pop_back();
     if (--gRunDepth > 0) return;
+    // A hold armed by a run that ended without polling waits for the next
+    // run: a poll outside every run is not held.
+    gHoldArmed = false;
     // A stop asked by a close or a signal ends with the runs, unless the
     // program closes.
     if (!gClosing) gFinal = false;
