@@ -486,6 +486,9 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
         }
         return result;
     }
+    tAbortPoll ownPoll;
+    tAbortPoll& stop = Poll ? *Poll : ownPoll;
+    if (stop(ix(n))) return {};
     const std::vector<float> y = Levels(Values);
     // The marks with the profile's ends around them.
     std::vector<int> m{1};
@@ -507,6 +510,7 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
         const int b = at(m, i);
         const int a = w > 0 ? std::max(1, b - w) : at(m, i - 1);
         const int c = w > 0 ? std::min(n, b + w) : at(m, i + 1);
+        if (stop(ix(c - a + 1))) return {};
         const double p = PartsProbability(sums.Part(a, b - 1), sums.Part(b + 1, c), Params);
         at(score, i) = static_cast<float>(-Stat_Log10(std::max(p, 1e-15)));
         if (at(score, i) > 0) {
@@ -523,9 +527,11 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
     if (shift > 1 && strong.size() > 1) {
         std::stable_sort(strong.begin(), strong.end(), [&](int a, int b) { return at(score, a) > at(score, b); });
         std::vector<int> kept;
-        for (int i : strong)
+        for (int i : strong) {
+            if (stop(kept.size() + 1)) return {};
             if (std::none_of(kept.begin(), kept.end(), [&](int o) { return std::abs(at(m, o) - at(m, i)) < shift; }))
                 kept.push_back(i);
+        }
         std::sort(kept.begin(), kept.end());
         strong = kept;
     }
@@ -539,6 +545,7 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
     for (int s = 0; s + 1 < isize(starts); ++s) {
         const int lo = at(starts, s), hi = at(starts, s + 1) - 1;
         if (lo > hi) continue;
+        if (stop(ix(hi - lo + 1))) return {};
         double segSum = 0;
         for (int j = lo; j <= hi; ++j) segSum += at(y, j);
         const float level = static_cast<float>(segSum / (hi - lo + 1));

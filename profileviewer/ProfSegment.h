@@ -89,8 +89,8 @@ std::vector<int> SegmentationMarks(std::span<const float> Values, bool AtZero = 
 // Method 4 cuts by circular binary segmentation on the values as they are;
 // a value that is not a number stays so.
 // Boundaries, when given, gets the first position of every segment after the
-// first (1-based). Method 4 polls the abort flag through Poll (may be null);
-// stopped, the result is not to be used (Poll->Stopped()).
+// first (1-based). Every method polls the abort flag through Poll (null: a
+// poll of its own); stopped, the result is not to be used (Poll->Stopped()).
 std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmentationParams& Params,
                                   std::vector<int>* Boundaries = nullptr, tAbortPoll* Poll = nullptr);
 

@@ -140,6 +140,9 @@ const TNotCovered kNotCovered[] = {
      "File > Import of the fixture's file was never held: the import ended without reaching a poll"},
     {"Profile viewer reading p.txt", "not driven yet: it needs a sectioned file opened in the profile viewer"},
     {"Profile viewer macro m.txt", "not driven yet: it needs a macro file run in the profile viewer"},
+    {"Table editor paste",
+     "not driven yet: its paste takes the system clipboard, which the test would fill from another client; "
+     "a close and a signal during a drop are tested in the table editor's screen tests"},
 };
 
 // The example job's results, one folder's worth: array_01 .. array_03.

@@ -23,6 +23,7 @@
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
 #include "toolkit/canvas/ImageFiles.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Random.h"
 #include "toolkit/core/Registry.h"
 
@@ -428,6 +429,31 @@ TEST_F(ViewerSegmentation, DialogKeepsItsTextsAndRuns) {
     v->DoSegmentation();
     ASSERT_EQ(v->Chart1->SeriesCount(), 3);
     EXPECT_FLOAT_EQ(float(v->Chart1->Series(2).YValue(0)), 68.0f / 15);
+}
+
+// Every method stops when a stop comes while it runs (the poll's first
+// events ask for it): nothing is added to the chart and the log says so.
+TEST(ProfSegment, EveryMethodStopsWhenAStopComes) {
+    for (const float method : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}) {
+        SCOPED_TRACE(method);
+        ResetAbortForTest();
+        TChart chart;
+        TChartSeries& s = chart.AddSeries(TSeriesKind::FastLine);
+        s.Title = "Coverage";
+        for (int j = 0; j < 400; ++j) s.AddXY(j + 1, (j < 200 ? 10 : 25) + (j % 7) * 0.3);
+        int events = 0;
+        tAbortPoll poll([&] {
+            ++events;
+            RequestAbort();
+        });
+        std::vector<std::string> log;
+        EXPECT_FALSE(DoSegmentation(chart, Params(method, 20, 20, 5), log, &poll));
+        EXPECT_GE(events, 1);
+        EXPECT_EQ(chart.SeriesCount(), 1);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "Segmentation of \"Coverage\" stopped by the user; nothing added.");
+    }
+    ResetAbortForTest();
 }
 
 TEST(ProfSegmentPicture, SegmentedProfileFrame) {
