@@ -172,11 +172,9 @@ tStatus ReadColumns(tBinayTextFile& F, const std::string& FN, const tImportSetup
         }
         if (!S.Histogram && R.Lines % 100000 == 0)
             Host.SetStatusText("Parsing file \"" + FN + "\" " + std::to_string(R.Lines / 1000) + "k lines ...");
-        if (R.Lines % 10000 == 0) {
-            if (!Host.GoOn()) {
-                R.Aborted = true;
-                break;
-            }
+        if (!Host.GoOn(line.size() + 1)) {
+            R.Aborted = true;
+            break;
         }
     }
     for (int k = 0; k < n; ++k) {
@@ -223,11 +221,9 @@ tStatus ReadRows(tBinayTextFile& F, const tImportSetup& S, tEngineHost& Host, tI
             for (int i = h; i < isize(f); ++i) s.Y.push_back(FieldValue(f[ix(i)], S.Y.VcfKey));
             R.Series.push_back(std::move(s));
         }
-        if (lineNo % 10000 == 0) {
-            if (!Host.GoOn()) {
-                R.Aborted = true;
-                break;
-            }
+        if (!Host.GoOn(line.size() + 1)) {
+            R.Aborted = true;
+            break;
         }
     }
     R.Lines = lineNo;

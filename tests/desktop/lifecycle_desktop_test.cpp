@@ -137,7 +137,7 @@ struct TNotCovered {
 };
 const TNotCovered kNotCovered[] = {
     {"Profile viewer import",
-     "File > Import of the fixture's file was never held: the import ended without reaching a poll"},
+     "not driven yet: the Import dialog's file field keeps the text it had, so a typed name is appended to it"},
     {"Profile viewer reading p.txt", "not driven yet: it needs a sectioned file opened in the profile viewer"},
     {"Profile viewer macro m.txt", "not driven yet: it needs a macro file run in the profile viewer"},
     {"Table editor paste",

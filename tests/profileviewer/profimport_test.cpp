@@ -379,7 +379,15 @@ TEST(ProfImport, TheAbortFlagStopsAfterTheLinesRead) {
     tImportResult r;
     ASSERT_TRUE(ImportTableFile(dir / "a.txt", s, host, r).Ok());
     EXPECT_TRUE(r.Aborted);
-    EXPECT_EQ(r.Series[0].Y.size(), 10000u);
+    // Every line read asks: the stop asked at the first ends the import there.
+    EXPECT_EQ(r.Series[0].Y.size(), 1u);
+    // A stop asked later ends it at that line.
+    tRecordingHost later;
+    later.AbortAfter = 12345;
+    tImportResult r2;
+    ASSERT_TRUE(ImportTableFile(dir / "a.txt", s, later, r2).Ok());
+    EXPECT_TRUE(r2.Aborted);
+    EXPECT_EQ(r2.Series[0].Y.size(), 12346u);
 }
 
 TEST(ProfImport, SettingsAreStoredAsTheirBarList) {
