@@ -1,7 +1,8 @@
 // The profile viewer's files and texts (profile and marker files, the
 // sectioned text, clipboard profiles, colour and divider lists) and the
 // chart's own file. Profile and chart files that load save, load and save
-// again to the same text.
+// again to the same text (a marker file saved from a profile with no marker
+// is its heading alone, which is refused as a load that reads no value).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string saved = mode == 1 ? lw::ProfileToText(chart, o) : lw::MarkerToText(o);
             lw::TChart chart2;
             lw::tProfileOverlays o2;
-            LWFUZZ_CHECK(lw::ProfileFromText(chart2, o2, saved, true, mode));
+            const lw::tStatus back = lw::ProfileFromText(chart2, o2, saved, true, mode);
+            if (!back) {
+                // A marker file of a profile with no marker saves its heading
+                // alone, which reads no value: refused, as every such load is.
+                const std::size_t eol = saved.find('\n');
+                LWFUZZ_CHECK(mode == 2 &&
+                             (eol == std::string::npos || saved.find_first_not_of("\r\n", eol) == std::string::npos));
+                break;
+            }
             const std::string again = mode == 1 ? lw::ProfileToText(chart2, o2) : lw::MarkerToText(o2);
             LWFUZZ_CHECK(saved == again);
             break;
