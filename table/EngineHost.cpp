@@ -50,6 +50,7 @@ bool tEngineHost::GoOn(std::uint64_t Work) {
 }
 
 bool tEngineHost::GoOn(const std::string& AbortQuestion, std::uint64_t Work) {
+    if (AbortQuestion.empty()) return GoOn(Work);
     const tPoll p = Poll(Work);
     if (p != tPoll::JustStopped) return p == tPoll::GoOn;
     if (AbortIsFinal() || RunsClosing()) {

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] bool GoOn(std::uint64_t Work = 1);
     // The same for a run whose design asks the abort question on Esc:
     // Yes stops (a script running the operation stops with it), No goes on.
-    // A stop asked by a close or a signal stops unasked.
+    // A stop asked by a close or a signal stops unasked. An empty question
+    // is none: GoOn(Work).
     [[nodiscard]] bool GoOn(const std::string& AbortQuestion, std::uint64_t Work = 1);
     // Whether GoOn said stop in this run, and whether that stop was the
     // abort question's Yes after an Esc (not a close or a signal).

@@ -93,7 +93,7 @@ tStatus Rearrange_File(const std::string& Source, const std::string& Target, con
             // The chunk's lines are the work done: a stop (after the abort
             // question, when the run asks it) leaves the chunk unwritten.
             const auto work = static_cast<std::uint64_t>(r.Count[0]);
-            if (!(AbortQuestion.empty() ? Host.GoOn(work) : Host.GoOn(AbortQuestion, work))) {
+            if (!Host.GoOn(AbortQuestion, work)) {
                 stopped = true;
                 return false;
             }

@@ -220,14 +220,6 @@ void SData_Sort(tmySingleArray& Data, int Lo, int Hi, int Direction) {
     for (int I = Lo; I <= Hi; ++I) Data[static_cast<std::size_t>(I)] = Work[static_cast<std::size_t>(I - Lo)];
 }
 
-namespace {
-
-bool PollRead(tEngineHost& Host, const std::string& AbortQuestion, std::uint64_t Work) {
-    return AbortQuestion.empty() ? Host.GoOn(Work) : Host.GoOn(AbortQuestion, Work);
-}
-
-}  // namespace
-
 tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines, tEngineHost& Host,
                       const std::string& AbortQuestion) {
     Lines.clear();
@@ -243,7 +235,7 @@ tStatus ReadTextLines(const std::string& FileName, std::vector<std::string>& Lin
     };
     bool full = false;
     for (;;) {
-        if (full && !PollRead(Host, AbortQuestion, buf.size())) {
+        if (full && !Host.GoOn(AbortQuestion, buf.size())) {
             ::close(fd);
             Lines.clear();
             return tStatus(tStatusCode::Aborted, "Stopped while reading " + FileName);

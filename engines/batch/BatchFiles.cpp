@@ -11,14 +11,6 @@
 
 namespace lw {
 
-namespace {
-
-bool Poll(tEngineHost& Host, const std::string& AbortQuestion, std::uint64_t Work) {
-    return AbortQuestion.empty() ? Host.GoOn(Work) : Host.GoOn(AbortQuestion, Work);
-}
-
-}  // namespace
-
 tStatus WriteTextLinesTo(AtomicFileWriter& Writer, const std::vector<std::string>& Lines, tEngineHost* Host,
                          bool FinalLineEnd, const std::string& AbortQuestion) {
     const std::string& name = Writer.Path();
@@ -31,7 +23,7 @@ tStatus WriteTextLinesTo(AtomicFileWriter& Writer, const std::vector<std::string
         ok = Writer.Write(piece);
         const std::size_t work = piece.size() + 1;
         piece.clear();
-        return !ok || !Host || Poll(*Host, AbortQuestion, work);
+        return !ok || !Host || Host->GoOn(AbortQuestion, work);
     };
     for (std::size_t i = 0; i < Lines.size() && ok; ++i) {
         piece += Lines[i];

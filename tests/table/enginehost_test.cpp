@@ -102,6 +102,14 @@ TEST_F(EngineHostTest, TheAbortQuestionIsAskedForAnEscOnly) {
         {"Esc, Yes: the run stops, and a script with it", false, IDYES, false, true, true},
         {"a close or a signal: stopped unasked", true, IDYES, false, false, false},
     };
+    {
+        SCOPED_TRACE("no question: an Esc stops unasked");
+        const tRunStart run("Rearrange columns");
+        tCountingHost host;
+        RequestAbort();
+        EXPECT_FALSE(host.GoOn(std::string()));
+        EXPECT_TRUE(host.Asked.empty());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetAbortForTest();
