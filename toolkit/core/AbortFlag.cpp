@@ -133,6 +133,19 @@ void ResetAbortForTest() {
 
 void SetHoldPump(std::function<void()> Pump) { Hold().pump = std::move(Pump); }
 
+namespace {
+std::function<void()>& EventPump() {
+    static auto* p = new std::function<void()>;
+    return *p;
+}
+}  // namespace
+
+void SetEventPump(std::function<void()> Pump) { EventPump() = std::move(Pump); }
+
+void PumpEvents() {
+    if (EventPump()) EventPump()();
+}
+
 void NoteResultBegun() {
     tHold& h = Hold();
     if (!h.folder.empty() && !h.done && gRunDepth > 0 && std::this_thread::get_id() == h.mainThread)
@@ -210,7 +223,7 @@ tEventsLetThrough::~tEventsLetThrough() {
 
 // The first call lets the events through (what arrived before the run
 // began reaches it at once), then about every 100 ms.
-tAbortPoll::tAbortPoll(std::function<void()> Events) : events_(std::move(Events)) { Reset(); }
+tAbortPoll::tAbortPoll(std::function<void()> Progress) : events_(std::move(Progress)) { Reset(); }
 
 void tAbortPoll::Reset() {
     done_ = 0;
@@ -239,10 +252,9 @@ void tAbortPoll::Due() {
     next_ = done_ + stride_;
     lastRead_ = now;
     if (now - lastEvents_ < milliseconds(100)) return;
-    if (events_) {
-        events_();
-        now = steady_clock::now();
-    }
+    if (events_) events_();
+    PumpEvents();
+    now = steady_clock::now();
     // The time the events took is not the loop's.
     lastRead_ = lastEvents_ = now;
 }

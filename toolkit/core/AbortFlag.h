@@ -121,20 +121,25 @@ private:
     bool insideRun_;
 };
 
-// The stop check of a long loop. A call adds the work done since the last
-// one (points, comparisons: any unit of about a nanosecond); at the first
-// call and about every 100 ms of that work it calls Events, the caller's way of letting the
-// window's events through (Esc, a close, an arrived signal), and it tells
-// whether the abort flag is set. Once set it stays stopped.
+// The one call by which a long loop of any room (engines through their
+// host's GoOn, pages, viewers, the profile viewer, the hand-overs between
+// them) lets events through and learns of a stop. A call adds the work done
+// since the last one (points, comparisons: any unit of about a nanosecond);
+// at the first call and about every 100 ms of that work it lets the
+// window's events through (Esc, a close, an arrived signal: the pump the
+// window layer installs, SetEventPump) after calling Progress, the caller's
+// own drawing of its progress, if any; and it tells whether the abort flag
+// is set. Once set it stays stopped. Outside toolkit/ nothing else lets
+// events through.
 //
-//   tAbortPoll poll([&] { ShowProgress(); });
+//   tAbortPoll poll;                        // or poll([&] { ShowProgress(); })
 //   for (int j = 0; j < n; ++j) {
 //       if (poll(W)) return false;          // stopped: nothing written back
 //       ...
 //   }
 class tAbortPoll {
 public:
-    explicit tAbortPoll(std::function<void()> Events = {});
+    explicit tAbortPoll(std::function<void()> Progress = {});
     [[nodiscard]] bool operator()(std::uint64_t Work = 1) {
         if (stopped_) return true;
         if ((done_ += Work) >= next_ || HoldArmed()) Due();
@@ -164,6 +169,12 @@ private:
 // before the release is acted on). So a test closes or signals a run that is mid-run by
 // construction, whatever the machine's speed. Once per process.
 void SetHoldPump(std::function<void()> Pump);
+// The window layer's way of letting events through, which every tAbortPoll
+// uses (none headless without a window layer, as in the engines' tests).
+void SetEventPump(std::function<void()> Pump);
+// Lets the events through once by the installed pump (toolkit/ only: the
+// window layer's ProcessMessages and modal loops; every other room polls).
+void PumpEvents();
 // The atomic writer tells the hold that a result has begun.
 void NoteResultBegun();
 // The innermost run's name ("" when none goes).

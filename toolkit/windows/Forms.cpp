@@ -271,6 +271,8 @@ namespace {
     });
     // A run held for a test lets the events through as the window's do.
     SetHoldPump([] { ProcessMessages(); });
+    // Every tAbortPoll lets the events through by the same pump.
+    SetEventPump([] { ProcessMessages(); });
     return true;
 }();
 }  // namespace
