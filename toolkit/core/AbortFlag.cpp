@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lw {
@@ -52,6 +53,40 @@ std::function<void(const std::string&)>& RefusedHandler() {
 std::vector<std::string>& Names() {
     static auto* n = new std::vector<std::string>;
     return *n;
+}
+
+// ---- the stretches between event pumps, per run (outermost first)
+using tClock = std::chrono::steady_clock;
+struct tStretch {
+    tClock::time_point start, last;
+    tClock::duration longest{0};
+};
+std::vector<tStretch>& Stretches() {
+    static auto* s = new std::vector<tStretch>;
+    return *s;
+}
+bool gEventLoopWaiting = false;
+
+void NoteStretchesTo(tClock::time_point Now) {
+    for (tStretch& r : Stretches()) {
+        r.longest = std::max(r.longest, Now - r.last);
+        r.last = Now;
+    }
+}
+
+// Appends the ended run's line to the file LEDGERWICK_TEST_STRETCHES names.
+void RecordStretch(const std::string& Name, const tStretch& R, tClock::time_point End) {
+    const char* file = std::getenv("LEDGERWICK_TEST_STRETCHES");
+    if (!file || !*file) return;
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    const std::string line = Name + "\t" + std::to_string(duration_cast<microseconds>(R.longest).count()) + "\t" +
+                             std::to_string(duration_cast<microseconds>(End - R.start).count()) + "\n";
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    (void)written;
+    ::close(fd);
 }
 
 void ClearFlag() {
@@ -142,6 +177,22 @@ std::function<void()>& EventPump() {
 
 void SetEventPump(std::function<void()> Pump) { EventPump() = std::move(Pump); }
 
+void NoteEventsPumped() {
+    if (gRunDepth == 0 || std::this_thread::get_id() != Hold().mainThread) return;
+    NoteStretchesTo(tClock::now());
+}
+
+void NoteEventLoopWaiting(bool Waiting) {
+    if (gRunDepth > 0 && std::this_thread::get_id() == Hold().mainThread) {
+        const auto now = tClock::now();
+        if (Waiting && !gEventLoopWaiting) NoteStretchesTo(now);
+        // The wait is no stretch: the next one starts as the loop wakes.
+        if (!Waiting && gEventLoopWaiting)
+            for (tStretch& r : Stretches()) r.last = now;
+    }
+    gEventLoopWaiting = Waiting;
+}
+
 void PumpEvents() {
     if (EventPump()) EventPump()();
 }
@@ -165,6 +216,8 @@ tRunStart::tRunStart(std::string What) {
     if (gRunDepth == 0) gConfirmedStop = false;
     Owners().push_back(OwnerSource() ? OwnerSource()() : 0);
     Names().push_back(std::move(What));
+    const auto now = tClock::now();
+    Stretches().push_back({now, now, {}});
     if (gRunDepth == 0) {
         tHold& h = Hold();
         h.mainThread = std::this_thread::get_id();
@@ -175,6 +228,10 @@ tRunStart::tRunStart(std::string What) {
 
 tRunStart::~tRunStart() {
     if (!started_) return;
+    const auto now = tClock::now();
+    if (!gEventLoopWaiting) NoteStretchesTo(now);
+    RecordStretch(Names().back(), Stretches().back(), now);
+    Stretches().pop_back();
     Owners().pop_back();
     Names().pop_back();
     if (--gRunDepth > 0) return;

@@ -158,6 +158,21 @@ private:
     bool stopped_ = false;
 };
 
+// ---- How long a run goes without letting events through ----
+// The window layer notes each time the events go through (its
+// ProcessMessages, the screen's event loop; every tAbortPoll pumps through
+// it). While runs go, the longest stretch between two such notes is kept for
+// each run, the stretches from its start to the first note and from the
+// last note to its end included. A stretch while the event loop waits for
+// input (NoteEventLoopWaiting) is none.
+//
+// With LEDGERWICK_TEST_STRETCHES naming a file, each run that ends appends
+// the line "<run name>\t<longest stretch in microseconds>\t<run's length
+// in microseconds>\n" to it, so that a test sees a loop that lets no events
+// through however short the run's other stretches are.
+void NoteEventsPumped();
+void NoteEventLoopWaiting(bool Waiting);
+
 // ---- Holding a run for a test ----
 // With LEDGERWICK_TEST_HOLD naming a folder, the first run that polls (a
 // tAbortPoll on the main thread, hence every host's GoOn) after it has

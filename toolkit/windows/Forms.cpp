@@ -599,6 +599,7 @@ void RunReadableFds() {
 void ProcessMessages() {
     // A run that lets messages run starts no other run through them.
     const tEventsLetThrough events;
+    NoteEventsPumped();
     if (ScreenPump()) ScreenPump()();
     PollAbortSignals();
     ReapChildren();
