@@ -18,6 +18,7 @@
 #include "table/SettingsFiles.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Random.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -207,6 +208,9 @@ TEST(StopEverywhere, AStopAtAnyPollWritesNothing) {
             lwtest::TempDir dir;
             Prepare(dir);
             lwtest::RecordingHost host;
+            // SAM draws its permutations: the same draws in every run, so
+            // that each stops at the poll counted here.
+            RandomSeed(20261218);
             const tStatus s = c.Run(dir.Path(), host);
             ASSERT_TRUE(s) << s.Text;
             ASSERT_NE(Folder(dir.Path()), start);
@@ -219,6 +223,7 @@ TEST(StopEverywhere, AStopAtAnyPollWritesNothing) {
             Prepare(dir);
             lwtest::RecordingHost host;
             host.StopAtLoop = at;
+            RandomSeed(20261218);
             const tStatus s = c.Run(dir.Path(), host);
             EXPECT_EQ(s.Code, tStatusCode::Aborted) << s.Text;
             EXPECT_EQ(host.MessageLoops, at);  // no events let through after the stop
