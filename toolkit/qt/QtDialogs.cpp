@@ -555,6 +555,10 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
                            filters);
             fd.setObjectName("lwFileDialog");
             fd.setOption(QFileDialog::DontUseNativeDialog, true);
+            // A file dialog picks a name: it neither deletes nor renames
+            // (Qt's own would delete a folder with all it holds). Read-only
+            // takes its "New Folder" too, in a save dialog as well.
+            fd.setOption(QFileDialog::ReadOnly, true);
             fd.setIconProvider(FileIcons());
             const QStringList names = filters.split(";;", Qt::SkipEmptyParts);
             if (d && d->FilterIndex >= 1 && d->FilterIndex <= names.size())
@@ -589,6 +593,7 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
             QFileDialog fd(ActiveParent(), Q(r.Caption), Q(r.Value.empty() ? r.Text : r.Value));
             fd.setObjectName("lwFolderDialog");
             fd.setOption(QFileDialog::DontUseNativeDialog, true);
+            fd.setOption(QFileDialog::ReadOnly, true);  // as a file dialog: no delete, no rename
             fd.setIconProvider(FileIcons());
             fd.setFileMode(QFileDialog::Directory);
             fd.setOption(QFileDialog::ShowDirsOnly, true);
