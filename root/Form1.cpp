@@ -601,10 +601,10 @@ void TForm1::Help_InfoClick(TObject*) {
 
 void TForm1::Help_Help(TObject*) {
     const std::string page = Help_PageName(TheTabSheet);
-    if (!page.empty()) OpenURL_InBrowser(Help_ReadSettings().WebHelp + page);
+    if (!page.empty()) Help_OpenPage(Help_ReadSettings().WebHelp + page);
 }
 
-void TForm1::File_HistoryClick(TObject*) { OpenURL_InBrowser(Help_ReadSettings().History); }
+void TForm1::File_HistoryClick(TObject*) { Help_OpenPage(Help_ReadSettings().History); }
 
 void TForm1::Help_UpdateLedgerwickClick(TObject*) {
     static const char* const kQuestion =

@@ -16,6 +16,12 @@ std::string Help_PageName(int TheTabSheet);
 // nothing could be started (the caller says where the page is).
 bool OpenURL_InBrowser(const std::string& URL);
 
+// The Help menu's Help and History: URL opened as OpenURL_InBrowser opens
+// it; when no browser can be started (the opener is missing, or it ends
+// with a failure: "xdg-open" finding no browser), a box says so, with what
+// the opener said why. Headless the request is only logged.
+void Help_OpenPage(const std::string& URL);
+
 // The addresses of the Help menu, chosen where the program is deployed: the
 // settings store's key "SOFTWARE\Ledgerwick\Help". No update address and no
 // public key are built in.

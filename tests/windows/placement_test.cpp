@@ -45,6 +45,18 @@ TEST(Placement, ANewWindowLiesAStepFromItsOpenerAndFromEveryWindowShown) {
         {"a stored place another viewer of its kind took",
          {kScreen, 640, 480, kMain, {kMain, {300, 200, 640, 480}}, TPoint{300, 200}},
          {300 + kStep, 200 + kStep}},
+        // One spot reaches exactly kPlacementNear pixels (both ways
+        // together); a pixel more is a spot of its own.
+        {"a stored place at the one-spot limit of another window's",
+         {kScreen, 640, 480, kMain, {kMain, {300, 200, 640, 480}}, TPoint{300 + 4, 200 + kPlacementNear - 4}},
+         {304 + kStep, 200 + kPlacementNear - 4 + kStep}},
+        {"a stored place one pixel past that limit",
+         {kScreen, 640, 480, kMain, {kMain, {300, 200, 640, 480}}, TPoint{300 + 4, 200 + kPlacementNear - 3}},
+         {304, 200 + kPlacementNear - 3}},
+        {"a stored place at the one-spot limit of the opener's",
+         {kScreen, 640, 480, kMain, {}, TPoint{10 + kPlacementNear, 10}}, {10 + kPlacementNear + kStep, 10 + kStep}},
+        {"a stored place one pixel past the opener's", {kScreen, 640, 480, kMain, {}, TPoint{10, 10 + kPlacementNear + 1}},
+         {10, 10 + kPlacementNear + 1}},
         {"larger than the screen", {kScreen, 1500, 1200, std::nullopt, {}, TPoint{40, 30}}, {0, 0}},
         {"a stored place beyond the screen's edge", {kScreen, 640, 480, std::nullopt, {}, TPoint{1000, 900}},
          {640, 544}},

@@ -64,6 +64,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "toolkit/windows/Abort.h"
@@ -205,9 +207,99 @@ private:
 
 // ---------------------------------------------------------------- the screen
 
+// The screen's views, one per form shown, by the form's handle. It holds
+// built views only: the one way in takes a view already built (building a
+// view walks the views shown, so it is not among them yet). A walk yields
+// the views; a view erased during a walk (a form destroyed by what the
+// walk's code ran) is no longer found nor yielded, and is deleted once the
+// outermost walk has ended.
+class TViewMap {
+public:
+    TViewMap() = default;
+    TViewMap(const TViewMap&) = delete;
+    TViewMap& operator=(const TViewMap&) = delete;
+    ~TViewMap() { Clear(); }
+
+    // The built view joins under its form's handle (one there before goes).
+    TView& Add(std::unique_ptr<TView> built) {
+        if (!built) throw std::logic_error("the screen's views take a built view only");
+        TView& v = *built;
+        std::unique_ptr<TView> before = std::exchange(entries_[v.Form().Handle()].View, std::move(built));
+        Retire(std::move(before));
+        return v;
+    }
+    TView* Find(HWND h) const {
+        auto it = entries_.find(h);
+        return it == entries_.end() ? nullptr : it->second.View.get();
+    }
+    void Erase(HWND h) {
+        auto it = entries_.find(h);
+        if (it == entries_.end()) return;
+        std::unique_ptr<TView> v = std::move(it->second.View);
+        if (walks_ == 0) entries_.erase(it);
+        Retire(std::move(v));
+    }
+    void Clear() {
+        std::vector<std::unique_ptr<TView>> all;
+        for (auto& [h, e] : entries_)
+            if (e.View) all.push_back(std::move(e.View));
+        if (walks_ == 0) entries_.clear();
+        for (auto& v : all) Retire(std::move(v));
+    }
+    // Every view let go without deleting it (the display has gone: nothing
+    // of it may be touched any more).
+    void Abandon() {
+        for (auto& [h, e] : entries_) (void)e.View.release();
+        for (auto& v : retired_) (void)v.release();
+        retired_.clear();
+        if (walks_ == 0) entries_.clear();
+    }
+    // fn(view) for each view, in the order of their handles; views added
+    // during the walk may or may not be yielded.
+    template <class F>
+    void ForEach(F&& fn) {
+        const TWalk walk(*this);
+        for (auto& [h, e] : entries_)
+            if (e.View) fn(*e.View);
+    }
+    // The first view for which pred holds (nullptr: none).
+    template <class F>
+    TView* FindIf(F&& pred) {
+        const TWalk walk(*this);
+        for (auto& [h, e] : entries_)
+            if (e.View && pred(*e.View)) return e.View.get();
+        return nullptr;
+    }
+
+private:
+    struct TEntry {
+        std::unique_ptr<TView> View;  // null only while an erase waits for the walks to end
+    };
+    struct TWalk {
+        explicit TWalk(TViewMap& m) : M(m) { ++M.walks_; }
+        ~TWalk() {
+            if (--M.walks_ == 0) M.EndWalks();
+        }
+        TViewMap& M;
+    };
+    // A view that goes while a walk may be on it is deleted after the walks;
+    // else now (its deletion may walk the views again).
+    void Retire(std::unique_ptr<TView> v) {
+        if (v && walks_ > 0) retired_.push_back(std::move(v));
+    }
+    void EndWalks() {
+        std::erase_if(entries_, [](const auto& e) { return !e.second.View; });
+        std::vector<std::unique_ptr<TView>> gone;
+        gone.swap(retired_);
+    }
+    std::map<HWND, TEntry> entries_;
+    std::vector<std::unique_ptr<TView>> retired_;
+    int walks_ = 0;
+};
+
 struct TScreen {
     std::unique_ptr<QApplication> app;  // the screen's own (TScreenApp)
-    std::map<HWND, std::unique_ptr<TView>> views;
+    TViewMap views;
     bool inPump = false;
     bool skipPump = false;     // the round's own ProcessMessages: no nested event loop
     bool syncPending = false;  // a round is queued

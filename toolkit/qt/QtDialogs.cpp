@@ -27,9 +27,8 @@ bool OnScreen(const TForm& f) { return ShownWidget(&f) != nullptr; }
 
 bool Answered(TForm& form) {
     if (form.ModalResult != mrNone || !form.InModal()) return true;
-    auto& views = Screen()->views;
-    auto it = views.find(form.Handle());
-    return it == views.end() || !it->second->Top()->isVisible();
+    const TView* v = Screen()->views.Find(form.Handle());
+    return !v || !v->Top()->isVisible();
 }
 
 // The window a box or a modal form (Opening) opens over: its owner's
@@ -297,9 +296,7 @@ int ShowFormModal(TForm& form) {
     const TModalUnderWay underWay;
     // The view joins the screen's views once it is built: building it looks
     // at the views shown (its owner's frame, the spots taken).
-    auto built = std::make_unique<TView>(form, true);
-    TView* v = built.get();
-    s.views[form.Handle()] = std::move(built);
+    TView* v = &s.views.Add(std::make_unique<TView>(form, true));
     QWidget* owner = OwnerOnScreen(&form);
     // A dialog at least as wide as its caption needs in the title bar, as a
     // box is: its arrangement takes the width.
@@ -320,9 +317,9 @@ int ShowFormModal(TForm& form) {
     RequestSync();
     if (!Answered(form)) loop.exec();
     std::erase_if(s.modalLoops, [&loop](const auto& m) { return m.second == &loop; });
-    if (auto it = s.views.find(form.Handle()); it != s.views.end()) {
-        it->second->Top()->hide();
-        s.views.erase(it);
+    if (TView* shown = s.views.Find(form.Handle())) {
+        shown->Top()->hide();
+        s.views.Erase(form.Handle());
     }
     RequestSync();
     return form.ModalResult;
@@ -558,6 +555,10 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
                            filters);
             fd.setObjectName("lwFileDialog");
             fd.setOption(QFileDialog::DontUseNativeDialog, true);
+            // A file dialog picks a name: it neither deletes nor renames
+            // (Qt's own would delete a folder with all it holds). Read-only
+            // takes its "New Folder" too, in a save dialog as well.
+            fd.setOption(QFileDialog::ReadOnly, true);
             fd.setIconProvider(FileIcons());
             const QStringList names = filters.split(";;", Qt::SkipEmptyParts);
             if (d && d->FilterIndex >= 1 && d->FilterIndex <= names.size())
@@ -592,6 +593,7 @@ std::optional<TBoxAnswer> AnswerOnScreen(const TBoxRequest& r) {
             QFileDialog fd(ActiveParent(), Q(r.Caption), Q(r.Value.empty() ? r.Text : r.Value));
             fd.setObjectName("lwFolderDialog");
             fd.setOption(QFileDialog::DontUseNativeDialog, true);
+            fd.setOption(QFileDialog::ReadOnly, true);  // as a file dialog: no delete, no rename
             fd.setIconProvider(FileIcons());
             fd.setFileMode(QFileDialog::Directory);
             fd.setOption(QFileDialog::ShowDirsOnly, true);

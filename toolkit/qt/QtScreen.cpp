@@ -122,9 +122,9 @@ void SyncClipboard() {
 void OpenedFromModal(QWidget* top) {
     TScreen& s = *Screen();
     for (auto it = s.modalLoops.rbegin(); it != s.modalLoops.rend(); ++it) {
-        auto v = s.views.find(it->first->Handle());
-        if (v == s.views.end() || !v->second->Top()->isVisible() || v->second->Top() == top) continue;
-        QWindow* modal = v->second->Top()->windowHandle();
+        TView* v = s.views.Find(it->first->Handle());
+        if (!v || !v->Top()->isVisible() || v->Top() == top) continue;
+        QWindow* modal = v->Top()->windowHandle();
         top->winId();
         QWindow* w = top->windowHandle();
         // A window the modal form was opened over stays blocked by it.
@@ -139,27 +139,33 @@ void OpenedFromModal(QWidget* top) {
 // removed with it.
 void Reconcile() {
     TScreen& s = *Screen();
-    for (auto it = s.views.begin(); it != s.views.end();) {
-        TForm* f = FindWindowByHandle(it->first);
-        if (!f || &it->second->Form() != f) {
-            it = s.views.erase(it);
-            continue;
+    // The views of forms gone go (after the walk: a view looked at now may
+    // be among them).
+    std::vector<HWND> gone;
+    s.views.ForEach([&](TView& v) {
+        const HWND h = v.Form().Handle();
+        TForm* f = FindWindowByHandle(h);
+        if (!f || &v.Form() != f) {
+            gone.push_back(h);
+            return;
         }
-        if (!f->Visible() && it->second->Top()->isVisible()) {
+        if (!f->Visible() && v.Top()->isVisible()) {
             // A window that closes with the keys gives them to its opener
             // (the window manager might pick any window, one that only
             // shows output too).
-            QWidget* top = it->second->Top();
+            QWidget* top = v.Top();
             QWidget* opener = top->isActiveWindow() ? OpenerOnScreen(*f) : nullptr;
             top->hide();
             if (opener && opener != top && opener->isVisible()) opener->activateWindow();
         }
-        ++it;
-    }
+    });
+    for (HWND h : gone) s.views.Erase(h);
     for (TForm* f : AllWindows()) {
         if (!f->Visible() || f->InModal()) continue;
-        auto& v = s.views[f->Handle()];
-        if (!v) v = std::make_unique<TView>(*f, false);
+        // Built before it joins the views: building it looks at the views
+        // shown (its opener's, the spots taken).
+        TView* v = s.views.Find(f->Handle());
+        if (!v) v = &s.views.Add(std::make_unique<TView>(*f, false));
         if (!v->Top()->isVisible()) {
             v->Sync();
             OpenedFromModal(v->Top());
@@ -170,8 +176,9 @@ void Reconcile() {
 
 void SyncAll() {
     TScreen& s = *Screen();
-    for (auto& [h, v] : s.views)
-        if (v->Top()->isVisible()) v->Sync();
+    s.views.ForEach([](TView& v) {
+        if (v.Top()->isVisible()) v.Sync();
+    });
     SyncClipboard();
     s.lastSync.restart();
 }
@@ -289,8 +296,7 @@ void EndWithoutDisplay() {
     TScreen& s = *Screen();
     if (!s.app) return;
     RemoveScreenHooks();
-    for (auto& [h, v] : s.views) (void)v.release();
-    s.views.clear();
+    s.views.Abandon();
     (void)s.modelTimers.release();
     (void)s.signalWatch.release();
     (void)s.closeWatch.release();
@@ -517,8 +523,9 @@ bool StartScreen(int argc, char** argv) {
     SetScreenModal(ShowFormModal);
     SetScreenForget([](HWND h) {
         // A modal view is removed by its own loop.
+        // An erase during a walk of the views waits for the walk to end.
         auto& views = Screen()->views;
-        if (auto it = views.find(h); it != views.end() && !it->second->Modal()) views.erase(it);
+        if (TView* v = views.Find(h); v && !v->Modal()) views.Erase(h);
     });
     SetScreenAnswerer(AnswerOnScreen);
     SetScreenPopup(OpenPopup, ForgetPopup);
@@ -529,24 +536,27 @@ bool StartScreen(int argc, char** argv) {
     SetScreenMapper([](const TComponent* c, TPoint p) -> std::optional<TPoint> {
         // A form's client area is its canvas when it shows one, else what
         // is below its menu bar.
-        for (auto& [h, v] : Screen()->views) {
-            QWidget* w = v->WidgetOf(c);
-            if (!w) continue;
+        std::optional<TPoint> at;
+        Screen()->views.FindIf([&](TView& v) {
+            QWidget* w = v.WidgetOf(c);
+            if (!w) return false;
             if (auto* grid = dynamic_cast<TGridView*>(w)) {
                 // A grid's points are in its cells, wherever the view shows them.
                 const QPoint g = grid->MapToGlobal(p);
-                return TPoint{g.x(), g.y()};
+                at = TPoint{g.x(), g.y()};
+                return true;
             }
-            if (c == &v->Form()) {
+            if (c == &v.Form()) {
                 if (auto* canvas = w->findChild<QWidget*>("lwFormCanvas"))
                     w = canvas;
                 else if (auto* mw = qobject_cast<QMainWindow*>(w); mw && mw->centralWidget())
                     w = mw->centralWidget();
             }
             const QPoint g = w->mapToGlobal(QPoint(p.X, p.Y));
-            return TPoint{g.x(), g.y()};
-        }
-        return std::nullopt;
+            at = TPoint{g.x(), g.y()};
+            return true;
+        });
+        return at;
     });
     return true;
 }
@@ -560,7 +570,7 @@ void StopScreen() {
         if (menu) delete menu.data();
     s.popups.clear();
     s.livePopups.clear();
-    s.views.clear();
+    s.views.Clear();
     DeleteRetired(true);
     s.modelTimers.reset();
     s.signalWatch.reset();
@@ -597,13 +607,13 @@ void RunScreen() {
         loop.exec();
         s.mainLoop = nullptr;
     }
-    for (auto& [h, v] : s.views) v->Top()->hide();
+    s.views.ForEach([](TView& v) { v.Top()->hide(); });
 }
 
 void* ScreenWidget(const TComponent* c) {
-    for (auto& [h, v] : Screen()->views)
-        if (QWidget* w = v->WidgetOf(c)) return w;
-    return nullptr;
+    QWidget* w = nullptr;
+    Screen()->views.FindIf([&](TView& v) { return (w = v.WidgetOf(c)) != nullptr; });
+    return w;
 }
 
 bool SaveScreenPicture(const TComponent* c, const std::string& pngPath) {

@@ -1411,8 +1411,9 @@ void TView::Place() {
             p.Height = fh + fr.height();
             if (const QWidget* opener = OpenerOnScreen(form_); opener && opener != top_ && !movedByModel)
                 p.Opener = frameOf(opener->window());
-            for (auto& [h, v] : Screen()->views)
-                if (v && v.get() != this && v->Top()->isVisible() && !v->Modal()) p.Shown.push_back(frameOf(v->Top()));
+            Screen()->views.ForEach([&](TView& v) {
+                if (&v != this && v.Top()->isVisible() && !v.Modal()) p.Shown.push_back(frameOf(v.Top()));
+            });
             p.Stored = movedByModel ? std::optional<TPoint>(TPoint{fx, fy}) : StoredPlace(form_);
             const TPoint at = PlaceNewWindow(p);
             fx = at.X;
