@@ -1280,10 +1280,7 @@ public:
         : run_(Plot, "Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr) {
         if (!bar_) return;
         bar_->Position = poOwnerFormCenter;  // over the plot
-        bar_->Show();
-        // The poll's first call lets the events through: the screen shows the
-        // bar. A stop asked meanwhile is kept for the load's first line.
-        static_cast<void>(poll_(0));
+        bar_->Show();  // on the screen at the load's first line, whose poll lets the events through
     }
     ~tLoadBusy() {
         if (!bar_) return;

@@ -666,6 +666,7 @@ public:
 // editor's Exit then closes the editor.
 TEST_F(ViewScatScreenTest, CtrlEscTypedIntoTheScriptEditorStopsTheRunningScript) {
     ClearAnswers();
+    SetAnswerer({});  // the editor is shown on the screen and answered there
     ResetAbortForTest();
     auto* plot = CreateForm<SlowRefreshPlot>(nullptr);
     plot->SetBounds(40, 40, 792, 560);
@@ -682,16 +683,20 @@ TEST_F(ViewScatScreenTest, CtrlEscTypedIntoTheScriptEditorStopsTheRunningScript)
     bool clicked = false, sent = false, exited = false, editorShownAfter = false;
     int atKey = -1;
     std::string heldRun;
-    QTimer during;
+    // The click runs the script inside this timer's call, which Qt does not
+    // call again meanwhile: another timer watches the run.
+    QTimer starter, during;
+    starter.setInterval(0);
+    QObject::connect(&starter, &QTimer::timeout, [&] {
+        TMacroEditor* e = editor();
+        if (!e || !W(*e) || !W(*e)->isVisible() || clicked) return;
+        clicked = true;
+        QTest::mouseClick(W(e->Button_Run), Qt::LeftButton);
+    });
     during.setInterval(0);
     QObject::connect(&during, &QTimer::timeout, [&] {
         TMacroEditor* e = editor();
-        if (!e || !W(*e) || !W(*e)->isVisible()) return;
-        if (!clicked) {
-            clicked = true;
-            QTest::mouseClick(W(e->Button_Run), Qt::LeftButton);
-            return;
-        }
+        if (!e || !W(*e) || !W(*e)->isVisible() || !clicked) return;
         if (!sent && plot->refreshes > 0) {
             heldRun = RunName();
             atKey = plot->refreshes;
@@ -706,10 +711,16 @@ TEST_F(ViewScatScreenTest, CtrlEscTypedIntoTheScriptEditorStopsTheRunningScript)
             QTest::mouseClick(W(e->Button_Exit), Qt::LeftButton);
         }
     });
+    starter.start();
     during.start();
     QAction* edit = MenuAction(W(*plot)->window(), {"&Tools", "Script", "&Edit"});
     ASSERT_TRUE(edit);
-    edit->trigger();  // modal: returns once the editor has closed
+    edit->trigger();  // the item runs once its menu has closed: the editor is modal then
+    for (int i = 0; i < 4000 && !(exited && !editor()); ++i) {
+        Tick(1);
+        QTest::qWait(5);
+    }
+    starter.stop();
     during.stop();
     EXPECT_TRUE(clicked);
     ASSERT_TRUE(sent) << "the script never ran";
@@ -721,6 +732,7 @@ TEST_F(ViewScatScreenTest, CtrlEscTypedIntoTheScriptEditorStopsTheRunningScript)
     EXPECT_EQ(editor(), nullptr);
     EXPECT_TRUE(plot->Visible());
     ScriptStore[1] = tScriptSet{};
+    SetAnswerer(Answer);
     ResetAbortForTest();
 }
 
