@@ -2390,13 +2390,13 @@ TEST_F(Desktop, TheRatioViewsCopyCanvasPutsItsPictureOnTheClipboard) {
 }
 
 // The scatter plot's Window > New (Ctrl+W): the copy opens 50 pixels right
-// of and below the plot, its frame off the plot's spot, the plot still
-// shown beside it.
+// of and below the plot (where the screen has room for it there), its frame
+// off the plot's spot, the plot still shown beside it.
 TEST_F(Desktop, TheScatterPlotsNewWindowOpens50PixelsRightOfAndBelowThePlot) {
     TForm* plot = OpenCase("TBrindle_ScatterPlot");
     ASSERT_TRUE(plot);
     OnGui([plot] {
-        plot->SetBounds(120, 90, 600, 520);
+        plot->SetBounds(120, 20, 600, 520);  // room below it for the copy: the plot squares itself tall
         return true;
     });
     Tick();
