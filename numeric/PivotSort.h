@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -34,11 +36,14 @@ public:
     // Sorts A[0 .. N-1] in place.
     tPivotSorter(T* A, int N, bool Ascending, KeyOf Key) : A_(A), N_(N), Ascending_(Ascending), Key_(Key) {}
 
-    void Run() {
-        if (N_ < 2) return;
+    // Stop, when given, is asked before each partition with the work it
+    // takes (about a nanosecond a unit); true stops the sort, leaving A in
+    // some order of its elements. False then.
+    bool Run(const std::function<bool(std::uint64_t)>& Stop = {}) {
+        if (N_ < 2) return true;
         if (N_ <= SmallRange) {
             SortSmall(0, N_ - 1);
-            return;
+            return true;
         }
         BuildTree();
         std::vector<std::pair<int, int>> Stack;
@@ -52,6 +57,7 @@ public:
                     SortSmall(Lo, Hi);
                     break;
                 }
+                if (Stop && Stop(static_cast<std::uint64_t>(Hi - Lo + 1) * 20)) return false;
                 const int P = Partition(Lo, Hi);
                 if (P - Lo < Hi - P) {
                     if (P + 1 < Hi) Stack.emplace_back(P + 1, Hi);
@@ -62,6 +68,7 @@ public:
                 }
             }
         }
+        return true;
     }
 
 private:
@@ -231,6 +238,15 @@ template <class T, class KeyOf>
 void PivotSort(T* A, int Lo, int Hi, bool Ascending, KeyOf Key) {
     if (A == nullptr || Lo >= Hi) return;
     tPivotSorter<T, KeyOf>(A + Lo, Hi - Lo + 1, Ascending, Key).Run();
+}
+
+// The same, asking Stop (see tPivotSorter::Run) before each partition:
+// false when it stopped the sort (A[Lo..Hi] then holds its elements in some
+// order).
+template <class T, class KeyOf>
+bool PivotSortStoppable(T* A, int Lo, int Hi, bool Ascending, KeyOf Key, const std::function<bool(std::uint64_t)>& Stop) {
+    if (A == nullptr || Lo >= Hi) return true;
+    return tPivotSorter<T, KeyOf>(A + Lo, Hi - Lo + 1, Ascending, Key).Run(Stop);
 }
 
 }  // namespace lw

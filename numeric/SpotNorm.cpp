@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "numeric/CellValue.h"
+#include "numeric/PivotSort.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 
@@ -66,44 +67,62 @@ private:
 // The spot orders of a run: Full holds all spots 1..N, Sel the selected spots
 // (both 1-based spot indices), optionally sorted by intensity (Ch1 x Ch2)
 // with the record sort; Place[i] is spot i's position in Full, so a spot's
-// place is found without a search.
+// place is found without a search. Stopped when the run's poll stopped the
+// building (the orders are then of no use).
 struct tSpotOrders {
     std::vector<int> Full, Sel, Place;
+    bool Stopped = false;
     int C() const { return isize(Sel) - 1; }
 };
 
-std::vector<int> BuildOrder(const pSingleArray& Ch1, const pSingleArray& Ch2, const std::vector<int>& Spots,
-                            bool Sorted) {
+// A spot costs about a nanosecond a step of these loops.
+constexpr std::uint64_t kOrderChunk = 65536;
+
+// False when Stop stopped it.
+bool BuildOrder(const pSingleArray& Ch1, const pSingleArray& Ch2, const std::vector<int>& Spots, bool Sorted,
+                tAbortPoll& Stop, std::vector<int>& Out) {
     const int n = isize(Spots);
-    std::vector<int> out(ix(n + 1), 0);
+    Out.assign(ix(n + 1), 0);
     if (!Sorted) {
-        for (int i = 0; i < n; ++i) out[ix(i + 1)] = Spots[ix(i)];
-        return out;
+        for (int i = 0; i < n; ++i) Out[ix(i + 1)] = Spots[ix(i)];
+        return !Stop(static_cast<std::uint64_t>(n));
     }
     std::vector<tRecord4> rec(ix(n + 1));
     for (int i = 0; i < n; ++i) {
+        if (i % kOrderChunk == 0 && Stop(kOrderChunk * 4)) return false;
         const int s = Spots[ix(i)];
         // A spot with a missing value has no intensity: it sorts first, so
         // that the order of the others is a true order.
         const float key = Spot_HasValues(Ch1[s], Ch2[s]) ? Ch1[s] * Ch2[s] : -std::numeric_limits<float>::infinity();
         rec[ix(i + 1)] = {static_cast<float>(s), key, 0, 0};
     }
-    Sort_Records4B(rec.data(), 1, 1, n, 1);
-    for (int i = 1; i <= n; ++i) out[ix(i)] = static_cast<int>(rec[ix(i)][0]);
-    return out;
+    // The record sort's own order (Sort_Records4B by column 1, ascending),
+    // asking the poll before each partition.
+    if (!PivotSortStoppable(rec.data(), 1, n, true, [](const tRecord4& r) { return r[1]; },
+                            [&Stop](std::uint64_t Work) { return Stop(Work); }))
+        return false;
+    for (int i = 1; i <= n; ++i) Out[ix(i)] = static_cast<int>(rec[ix(i)][0]);
+    return !Stop(static_cast<std::uint64_t>(n));
 }
 
 template <class Selected>
-tSpotOrders BuildOrders(const pSingleArray& Ch1, const pSingleArray& Ch2, int N, bool Sorted, Selected IsSelected) {
+tSpotOrders BuildOrders(const pSingleArray& Ch1, const pSingleArray& Ch2, int N, bool Sorted, tAbortPoll& Stop,
+                        Selected IsSelected) {
     std::vector<int> all, sel;
     all.reserve(ix(std::max(N, 0)));
+    tSpotOrders o;
     for (int i = 1; i <= N; ++i) {
+        if (i % kOrderChunk == 0 && Stop(kOrderChunk * 4)) {
+            o.Stopped = true;
+            return o;
+        }
         all.push_back(i);
         if (IsSelected(i)) sel.push_back(i);
     }
-    tSpotOrders o;
-    o.Full = BuildOrder(Ch1, Ch2, all, Sorted);
-    o.Sel = BuildOrder(Ch1, Ch2, sel, Sorted);
+    if (!BuildOrder(Ch1, Ch2, all, Sorted, Stop, o.Full) || !BuildOrder(Ch1, Ch2, sel, Sorted, Stop, o.Sel)) {
+        o.Stopped = true;
+        return o;
+    }
     o.Place.assign(ix(std::max(N, 0) + 1), N);
     for (int p = 1; p <= N; ++p) o.Place[ix(o.Full[ix(p)])] = p;
     return o;
@@ -199,11 +218,11 @@ bool Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
         layout = true;
         F = -F;
         Frames = F;
-        o = BuildOrders(Ch1, Ch2, N, false, [](int) { return true; });
+        o = BuildOrders(Ch1, Ch2, N, false, stop, [](int) { return true; });
         size = N / F;
     } else if (F >= 2 && F <= 100000) {
         layout = true;
-        o = BuildOrders(Ch1, Ch2, N, true, [&](int i) {
+        o = BuildOrders(Ch1, Ch2, N, true, stop, [&](int i) {
             const std::int32_t w = Flags[i];
             if (Spot_IsNoSpot(w) || Ch1[i] == 0 || Ch2[i] == 0 || !Spot_HasValues(Ch1[i], Ch2[i])) return false;
             return (Mask & w) > 0 || (Mask == 1 && w == 0);
@@ -211,6 +230,7 @@ bool Norm_Framed(const pSingleArray& Ch1, const pSingleArray& Ch2, const pSpotFl
         size = o.C() / F;
         overlap = static_cast<int>(RoundEven(OverlapPercent / 100.0 * size));
     }
+    if (o.Stopped) return false;  // before anything is written, the frame table included
     // Any other F: one frame, no marking (F still chooses the factors below).
     const bool framed = layout && F > 1;
     const int K = framed ? F : 1;
@@ -357,7 +377,8 @@ bool Norm_SlidingWindow(const pSingleArray& Ch1, const pSingleArray& Ch2, const 
     if (!known || N <= 0) return true;  // 1103, 1105, 1106 and other codes change nothing
     tAbortPoll stop = RunPoll(Report);
     const tSpotOrders o =
-        BuildOrders(Ch1, Ch2, N, true, [&](int i) { return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask); });
+        BuildOrders(Ch1, Ch2, N, true, stop, [&](int i) { return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask); });
+    if (o.Stopped) return false;
     const int c = o.C();
     // The curve is made apart and handed over when the run is whole.
     tSingleArray curvePos(ix(c + 1), 0.0f), curveFac(ix(c + 1), 0.0f);
@@ -478,10 +499,11 @@ bool Norm_DynamicThreshold(const pSingleArray& Ch1, const pSingleArray& Ch2, con
     EffectiveWindow(Window);
     if ((Method != 1 && Method != 3 && Method != 4) || (ValueMode != 1 && ValueMode != 2) || N <= 0) return true;
     tAbortPoll stop = RunPoll(Report);
-    const tSpotOrders o = BuildOrders(Ch1, Ch2, N, SortFlag == 1, [&](int i) {
+    const tSpotOrders o = BuildOrders(Ch1, Ch2, N, SortFlag == 1, stop, [&](int i) {
         if (Mask == 0) return !Spot_IsNoSpot(Flags[i]) && Ch1[i] != 0 && Ch2[i] != 0 && Spot_HasValues(Ch1[i], Ch2[i]);
         return Spot_StandardSelected(Ch1[i], Ch2[i], Flags[i], Mask);
     });
+    if (o.Stopped) return false;
     const int c = o.C();
     if (c == 0) return true;
     auto value = [&](int s) -> float {

@@ -8,6 +8,7 @@
 #include "services/ViewerRecords.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
+#include "toolkit/windows/WindowRun.h"
 #include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/BoxCodes.h"
 #include "toolkit/core/Files.h"
@@ -60,7 +61,8 @@ TMacroEditor::TMacroEditor(TComponent* AOwner) : TForm(AOwner), SG(this), Info(t
     Button_Step.Caption = "Step";
     Button_Step.Hint = "Execute commdn in active line or double click line";
     Button_Step.OnClick = [this](TObject* s) { StepClick(s); };
-    Button_Run.Caption = "Run";
+    // Alt+R runs the script from the keyboard.
+    Button_Run.Caption = "&Run";
     Button_Run.Hint = "Run whole script";
     Button_Run.Tag = 0;
     Button_RunFrom.Caption = "Run from";
@@ -394,25 +396,41 @@ void TMacroEditor::StoreRows(int Start) {
 
 void TMacroEditor::RunClick(bool FromActive) {
     StoreRows(FromActive ? std::clamp(TheRow, 1, MacroRows) : 1);
-    // Half a second before the opener is told, with the window's messages
-    // running meanwhile.
+    // The script runs as the editor's run: Esc, Ctrl+Esc, the editor's
+    // close or the program's stop it; the opener's own run of the script
+    // is an inner run of this one.
+    const tWindowRun run(*this, "Scatter plot script");
+    if (!run) return;
+    // Half a second before the opener is told, with the window's events
+    // going on meanwhile; a stop ends the wait and the opener is not told.
+    tAbortPoll poll;
     const std::int64_t until = GetTickCount() + 500;
     while (GetTickCount() < until) {
-        ProcessMessages();
+        if (poll()) return;
         SleepMs(std::min<std::int64_t>(10, until - GetTickCount()));
     }
     if (Handle2Parent) SendMessage(Handle2Parent, LW_COMMAND_MESSAGE, 5000, -1);
 }
 
+// While the editor's script runs, Ok, Exit and any other close (the window
+// manager's, Esc on the dialog) stop the script and are carried out once it
+// has ended (TForm::DeferCloseWhileRunning): the rows are stored then.
 void TMacroEditor::OkClick(TObject*) {
+    if (DeferCloseWhileRunning([this] { OkClick(this); })) return;
     StoreRows(1);
     ModalResult = mrOk;
     Close();
 }
 
 void TMacroEditor::ExitClick(TObject*) {
+    if (DeferCloseWhileRunning([this] { ExitClick(this); })) return;
     ModalResult = mrCancel;
     Close();
+}
+
+void TMacroEditor::Close() {
+    if (DeferCloseWhileRunning()) return;
+    TForm::Close();
 }
 
 void TMacroEditor::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {

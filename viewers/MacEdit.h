@@ -94,6 +94,8 @@ public:
     // Stores the non-empty rows into set 1 and closes.
     void OkClick(TObject* Sender);
     void ExitClick(TObject* Sender);
+    // A close while the editor's script runs waits for it and stops it.
+    void Close() override;
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     // The font dialog for the grid; its row height follows the size.
     void FontClick(TObject* Sender);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "numeric/CellValue.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -160,6 +161,43 @@ std::vector<std::int32_t> ScatFlagWords(const tScatterPlotData& P) {
     return w;
 }
 
+namespace {
+
+// The statistics of ScatCalcStats, asking Stop (when given) between its
+// passes over the spots (a median sorts them): false when it stopped, the
+// stored statistics then as before.
+bool CalcStats(tScatterPlotData& P, const tNormReport* Report, tAbortPoll* Stop) {
+    const int n = RunCount(P);
+    if (n < 1) return true;
+    std::vector<std::int32_t> flags = ScatFlagWords(P);
+    pSpotFlags fp = flags.data();
+    const std::int32_t mask = P.CalcFilter();
+    const std::uint64_t pass = static_cast<std::uint64_t>(n) * 20;
+    auto stopped = [&] { return Stop && (*Stop)(pass); };
+    if (stopped()) return false;
+    float ratio = 0, o1 = 0, o2 = 0, rc = 0;
+    for (int k = 0; k < 2; ++k) Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 1, mask, 0, ratio, o1, o2, rc);
+    const float vol1 = o1, vol2 = o2;
+    if (stopped()) return false;
+    Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 2, mask, 0, ratio, o1, o2, rc);
+    const float mean = ratio;
+    if (stopped()) return false;
+    Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 3, mask, 0, ratio, o1, o2, rc);
+    const float median = ratio;
+    if (stopped()) return false;
+    Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 10, mask, 0, ratio, o1, o2, rc, nullptr, Report);
+    if (stopped()) return false;
+    P.Vol1 = vol1;
+    P.Vol2 = vol2;
+    P.MeanRatio = mean;
+    P.MedianRatio = median;
+    P.Intercept = ratio;
+    P.Slope = o1;
+    return true;
+}
+
+}  // namespace
+
 long double ScatCalcStats(tScatterPlotData& P, const tNormReport* Report) {
     const int n = RunCount(P);
     if (n < 1) return 0;
@@ -190,7 +228,8 @@ void ScatNormFinish(tScatterPlotData& P) {
 
 tScatNormResult ScatCompensateRun(tScatterPlotData& P, const tNormReport* Report) {
     tScatNormResult r;
-    ScatCalcStats(P);
+    tAbortPoll stop;
+    if (!CalcStats(P, nullptr, &stop)) return Stopped();
     const std::string frames = FramesText(P);
     const float overlap = float(P.NormFrameOverlap);
     switch (P.NormMethod) {
@@ -211,7 +250,7 @@ tScatNormResult ScatCompensateRun(tScatterPlotData& P, const tNormReport* Report
             r.Ran = r.Changed = true;
             break;
         case 10: {
-            ScatCalcStats(P);
+            if (!CalcStats(P, nullptr, &stop)) return Stopped();
             if (SlopeOutside(P.Slope)) {
                 r.SlopeRefused = true;
                 r.Text = RegressionSlopeMessage;
@@ -244,7 +283,8 @@ tScatNormResult ScatCompensateRun(tScatterPlotData& P, const tNormReport* Report
 
 tScatNormResult ScatCompensateVolume(tScatterPlotData& P, float V1N, float V2N, const tNormReport* Report) {
     tScatNormResult r;
-    ScatCalcStats(P);
+    tAbortPoll stop;
+    if (!CalcStats(P, nullptr, &stop)) return Stopped();
     // A zero volume (no reference spot with signal) gives no factor.
     if (!(P.Vol1 > 0) || !(P.Vol2 > 0) || !(V1N > 0) || !(V2N > 0)) {
         r.Text = "Volume compensation: a channel volume is zero; nothing changed.";
@@ -272,7 +312,8 @@ tScatNormResult ScatRatioCentering(tScatterPlotData& P, int Method, const tNormR
 
 tScatNormResult ScatRegression(tScatterPlotData& P, const tNormReport* Report) {
     tScatNormResult r;
-    ScatCalcStats(P);
+    tAbortPoll stop;
+    if (!CalcStats(P, nullptr, &stop)) return Stopped();
     if (SlopeOutside(P.Slope)) {
         r.SlopeRefused = true;
         r.Text = RegressionSlopeMessage;

@@ -56,6 +56,15 @@ struct Painter {
     TRect xTitleBox{0, 0, 0, 0};  // the x axis title, when drawn
 
     int clientWidth = 0;
+    bool stopped = false;  // Options.Stop said stop: the rest of the spots is left
+
+    // Asked at every spot of the long passes; the options' Stop is asked
+    // every 4096 spots (a spot is drawn in about 50 ns).
+    bool Halt(int s) {
+        if (stopped) return true;
+        if (!O.Stop || (s & 4095) != 0) return false;
+        return stopped = O.Stop(4096 * 50);
+    }
 
     // The legend of a linear X axis: at its place below the axis, moved down
     // below the row of tick labels; when the x axis title takes that place, at
@@ -216,7 +225,7 @@ void Painter::Spots() {
     C.Pen.Color = clBlack;
     C.Brush.Color = clWhite;
     C.Brush.Style = bsClear;
-    for (int s = 1; s <= P.DP2Process; ++s) {
+    for (int s = 1; s <= P.DP2Process && !Halt(s); ++s) {
         if ((flagsNamed && Flag(s) != 0) || !Finite(s)) continue;
         int px = MapX(X(s), s);
         int py = MapYNames(Y(s));
@@ -232,7 +241,7 @@ void Painter::GroupedSpots(bool selectedOnly) {
     if (!flagsNamed) return;
     C.Pen.Width = 1;
     C.Brush.Style = bsSolid;
-    for (int s = 1; s <= P.DP2Process; ++s) {
+    for (int s = 1; s <= P.DP2Process && !Halt(s); ++s) {
         const std::uint32_t f = Flag(s);
         if (f == 0 || (selectedOnly && !(f & 1u)) || !Finite(s)) continue;
         int cls = 0;
@@ -257,7 +266,7 @@ void Painter::NormCurve() {
     const tScatterDataSet& NY = P.NormLines[2];
     if (!NX.Allocated) return;
     const int k = std::min({Round(NX.Values[0]), NX.Room(), NY.Room()});
-    for (int s = 1; s <= k; ++s) {
+    for (int s = 1; s <= k && !Halt(s); ++s) {
         const float x = NX.Values[s], y = NY.Values[s];
         if (!std::isfinite(x) || !std::isfinite(y)) continue;
         const int px = MapX(x, s);
@@ -295,7 +304,7 @@ void Painter::Clusters() {
 void Painter::Names() {
     if (!O.ViewNames || !flagsNamed) return;
     C.Brush.Style = bsClear;
-    for (int s = 1; s <= P.DP2Process; ++s) {
+    for (int s = 1; s <= P.DP2Process && !Halt(s); ++s) {
         const std::uint32_t f = Flag(s);
         const std::uint32_t off = s <= P.OffsetRoom() ? std::uint32_t(P.CommentLocation[s]) : 0u;
         int dx = int(off & 0xFFFFu);
@@ -644,8 +653,13 @@ tScatterScrollPlacement ScatterPlot_Paint(tScatterPlotData& P, const tScatterPai
     S.GroupedSpots(false);
     S.GroupedSpots(true);
     S.NormCurve();
+    if (S.stopped) {
+        bars.Stopped = true;
+        return bars;
+    }
     S.Clusters();
     S.Names();
+    bars.Stopped = S.stopped;
     C.Pen.Width = P.LinePenWidth;
     S.ZeroLines();
     S.Axes();

@@ -4,6 +4,9 @@
 // the check marks of its menus in tScatterPaintOptions.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "toolkit/canvas/Graphics.h"
 #include "viewers/ScatData.h"
 
@@ -21,12 +24,18 @@ struct tScatterPaintOptions {
     bool VScrollVisible = false;  // the vertical scroll bar is shown
     TColor WindowColor = clBtnFace;
     TColor FaceColor = clBtnFace;
+    // Asked every few thousand spots with the work done since (a tAbortPoll):
+    // true stops the paint before its next spot. Empty: the paint runs whole.
+    std::function<bool(std::uint64_t Work)> Stop;
 };
 
 // Where painting places the scroll bars.
 struct tScatterScrollPlacement {
     int HLeft = 0, HTop = 0, HWidth = 0, HMax = 0;
     int VLeft = 0, VTop = 0, VHeight = 0, VMax = 0;
+    // The paint was stopped among its spots (Options.Stop): the scales are
+    // whole, the picture is not and wants painting again.
+    bool Stopped = false;
 };
 
 // Paints the whole plot on C. Sets P.TheMax, P.DP2Process, P.ShownLog and

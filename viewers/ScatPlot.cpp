@@ -285,10 +285,12 @@ void TBrindle_ScatterPlot::SetUpPlotBox() {
     // The surface takes the window's mouse; a double click presses again
     // where the last press was.
     PlotBox.Color = clBtnFace;
+    // The screen paints the box in its own paint event, where no events may
+    // be let through: only the plot's own repaint within a run polls (see
+    // Paint).
     PlotBox.OnPaint = [this](TObject*) {
         PaintCaption(*this);
-        ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), PlotBox.Canvas(), PlotBox.Width));
-        DrawDragOutline(PlotBox.Canvas());
+        if (PaintOn(PlotBox.Canvas(), PlotBox.Width, PollingPaint_)) DrawDragOutline(PlotBox.Canvas());
     };
     // A surface sized by anyone but FormResize is laid out by a screen.
     PlotBox.OnResize = [this](TObject*) {
@@ -456,7 +458,13 @@ void TBrindle_ScatterPlot::FormShow(TObject*) {
     View_RIP.Checked = Rip[1];
     Scaling_Symmetric.Checked = SymmetricScaling;
     View_Lines_Regulation.Checked = ViewRegulation;
+    // A copy (Window > New) keeps the place its opener gave it.
+    const int left = Left, top = Top;
     if (!SettingsFile().empty()) ReadSettings();
+    if (Source == 2) {
+        Left = left;
+        Top = top;
+    }
 }
 
 std::string TBrindle_ScatterPlot::SettingsFile() const {
@@ -528,6 +536,18 @@ void TBrindle_ScatterPlot::FormCloseQuery(TObject*, bool& CanClose) {
     // Written at every close, so that changes after the first one are kept.
     Starting = false;
     WriteSettings();
+    // The ratio views this plot opened (and their copies) close with it, as
+    // they go with a copy of the plot that is freed: none stays on the
+    // screen without the window that owns it.
+    for (TForm* f : AllWindows()) {
+        auto* v = dynamic_cast<TBrindle_RatioView*>(f);
+        if (!v || !v->Visible()) continue;
+        for (const TComponent* o = v->Owner; o; o = o->Owner)
+            if (o == this) {
+                v->Close();
+                break;
+            }
+    }
     if (Source == 1) {
         Hide();
         CanClose = false;
@@ -636,7 +656,39 @@ void TBrindle_ScatterPlot::YScrollBarScroll(TObject*, TScrollCode, int& ScrollPo
 
 void TBrindle_ScatterPlot::Paint() {
     TForm::Paint();
+    // The plot's own repaint within a run (a script's refresh) paints the box
+    // here, polling; otherwise the screen paints it at its next round.
+    if (PollingPaint_ && !Painting_)
+        PlotBox.Repaint();
+    else
+        PlotBox.Invalidate();
+}
+
+void TBrindle_ScatterPlot::RepaintPolling() {
+    if (!RunGoing()) return Repaint();
+    PollingPaint_ = true;
+    Repaint();
+    PollingPaint_ = false;
+}
+
+bool TBrindle_ScatterPlot::PaintOn(TCanvas& C, int ClientW, bool Poll) {
+    if (Painting_) {
+        Invalidate();
+        PlotBox.Invalidate();
+        return false;
+    }
+    tScatterPaintOptions o = PaintOptions();
+    tAbortPoll poll;
+    if (Poll) o.Stop = [&poll](std::uint64_t Work) { return poll(Work); };
+    Painting_ = true;
+    const tScatterScrollPlacement bars = ScatterPlot_Paint(*this, o, C, ClientW);
+    Painting_ = false;
+    ApplyScrollBars(bars);
+    if (!bars.Stopped) return true;
+    // Left part drawn: the next paint, after the run, draws it whole.
+    Invalidate();
     PlotBox.Invalidate();
+    return false;
 }
 
 tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
@@ -657,8 +709,7 @@ tScatterPaintOptions TBrindle_ScatterPlot::PaintOptions() const {
 
 void TBrindle_ScatterPlot::FormPaint(TObject*) {
     PaintCaption(*this);
-    ApplyScrollBars(ScatterPlot_Paint(*this, PaintOptions(), Canvas(), ClientWidth()));
-    DrawDragOutline(Canvas());
+    if (PaintOn(Canvas(), ClientWidth(), PollingPaint_)) DrawDragOutline(Canvas());
 }
 
 // The rubber band of a drag in progress, drawn by inverting the pixels: the
@@ -717,7 +768,7 @@ void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
     const int n = Data[1].DP;
     switch (code) {
         case 0:
-            if (arg == 0) Repaint();
+            if (arg == 0) RepaintPolling();
             if (arg == 1) Invalidate();
             break;
         case 199: Close(); break;
@@ -1220,18 +1271,16 @@ void TBrindle_ScatterPlot::CommandLine() {
 
 // A file load as a run (toolkit/core/AbortFlag.h) with the busy window over
 // the middle of the plot; Stop, asked at every line, steps its thumb and
-// repaints it every 500 lines, lets the window's events through (Esc, a
-// close, which waits for the load; the screen shows the bar as it stands)
-// and tells whether the load is to stop.
+// repaints it every 500 lines, and its poll lets the window's events through
+// (Esc, a close, which waits for the load; the screen shows the bar as it
+// stands) and tells whether the load is to stop.
 class TBrindle_ScatterPlot::tLoadBusy {
 public:
     explicit tLoadBusy(TBrindle_ScatterPlot& Plot)
-        : run_(Plot, "Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr),
-          poll_([] { ProcessMessages(); }) {
+        : run_(Plot, "Scatter plot load"), bar_(run_ ? CreateForm<TBusyBar>(&Plot) : nullptr) {
         if (!bar_) return;
         bar_->Position = poOwnerFormCenter;  // over the plot
-        bar_->Show();
-        ProcessMessages();
+        bar_->Show();  // on the screen at the load's first line, whose poll lets the events through
     }
     ~tLoadBusy() {
         if (!bar_) return;
@@ -1284,8 +1333,15 @@ void TBrindle_ScatterPlot::Edit_CopyGenelistClick(TObject*) { Clipboard().SetAsT
 
 void TBrindle_ScatterPlot::Script_Run(int SN) {
     if (SN < 0 || SN >= isize(ScriptStore)) return;
-    // The plot itself pastes its view into the documentation (8000/5).
-    ScatterScript_Run(Handle(), Handle(), ScriptStore[ix(SN)]);
+    // The plot's run: a close of the plot meanwhile stops the script and
+    // waits for it. Started by the script editor's Run, it is an inner run
+    // of the editor's, whose close stops it too.
+    {
+        const tWindowRun run(*this, "Scatter plot script");
+        if (!run) return;
+        // The plot itself pastes its view into the documentation (8000/5).
+        ScatterScript_Run(Handle(), Handle(), ScriptStore[ix(SN)]);
+    }
     SetFocus();
 }
 
@@ -1500,9 +1556,13 @@ bool TBrindle_ScatterPlot::OpenData(int Mode) {
 TBrindle_ScatterPlot* TBrindle_ScatterPlot::Window_NewClick(TObject*) {
     auto* w = CreateForm<TBrindle_ScatterPlot>(nullptr);
     w->Mode = 1;
-    // Its size; its place is the screen's placement rule's.
+    // Its size, and 50 pixels right of and below this one as the place it
+    // asks for: the screen's placement rule keeps it there when that spot is
+    // free and on the screen, and moves it on otherwise.
     w->Width = Width;
     w->Height = Height;
+    w->Left = Left + 50;
+    w->Top = Top + 50;
     const int n = Data[1].DP;
     // Every slot is copied to the spot count of set 1, each read only to its
     // own length; the rest of the copy is zero.

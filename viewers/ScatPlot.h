@@ -131,6 +131,9 @@ public:
     void PinClick(TObject* Sender);
     void Set_LinLog(int x, int y);
     void Paint() override;
+    // Repaint; within a run (a script's refresh) the spots' passes poll: a
+    // stop leaves the picture to the next paint, which draws it whole.
+    void RepaintPolling();
 
     // Settings of the sections "Scatterplot" and "Grids" (nothing without an
     // INI file name).
@@ -294,6 +297,14 @@ protected:
 private:
     bool SurfaceOnScreen_ = false;
     bool SizingSurface_ = false;
+    // A paint of the plot under way: one asked for meanwhile (by the events
+    // its poll let through) waits for the next round.
+    bool Painting_ = false;
+    bool PollingPaint_ = false;  // the plot's own repaint within a run: its passes poll
+    // Paints the plot on C, its spots' passes polling when Poll is set (a
+    // stopped paint is asked again, and the next one draws it whole); true
+    // when it was painted whole.
+    bool PaintOn(TCanvas& C, int ClientW, bool Poll);
     // Squaring the surface: asked for at the next round of messages; the
     // window size last asked for and when, and the least size the screen
     // shows the window at (learnt when it kept the window larger than asked).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Strings.h"
 #include "services/fLogwin.h"
 #include "toolkit/windows/Forms.h"
@@ -133,11 +134,23 @@ bool ScatterPlot_RunCommand(HWND Plot, HWND Host, const tScriptSet& Set, const s
     return true;
 }
 
-void ScatterScript_Run(HWND Plot, HWND Host, const tScriptSet& Set) {
+bool ScatterScript_Run(HWND Plot, HWND Host, const tScriptSet& Set) {
     Log_Line(" ");
     Log_Line("Scatterplot - processing script");
     const int n = std::min<int>(Set.CommandNumber, isize(Set.Commands) - 1);
-    for (int l = 1; l <= n; ++l) ScatterPlot_RunCommand(Plot, Host, Set, Set.Commands[ix(l)]);
+    // Asked before every command (a repaint of many spots takes about a
+    // millisecond): Esc, Ctrl+Esc, a close or a signal stop the script
+    // between two commands; the plot keeps what the last one left. A stop
+    // confirmed in a command's own run stops the script with it.
+    tAbortPoll poll;
+    for (int l = 1; l <= n; ++l) {
+        if (poll(1000000) || TakeConfirmedStop()) {
+            Log_Line("Scatterplot - script stopped at line " + std::to_string(l));
+            return false;
+        }
+        ScatterPlot_RunCommand(Plot, Host, Set, Set.Commands[ix(l)]);
+    }
+    return true;
 }
 
 }  // namespace lw

@@ -30,7 +30,9 @@ tScatterScriptStep ScatterScriptCommand(const std::string& Line,
 // for the JPEG command and sends the message (the host's to Host). Reports
 // an error in the log. False for a line that did nothing.
 bool ScatterPlot_RunCommand(HWND Plot, HWND Host, const tScriptSet& Set, const std::string& Line);
-// Runs lines 1..CommandNumber of Set.
-void ScatterScript_Run(HWND Plot, HWND Host, const tScriptSet& Set);
+// Runs lines 1..CommandNumber of Set, asking a tAbortPoll before each line
+// (toolkit/core/AbortFlag.h): false when a stop ended it before its last
+// line. The caller makes the run.
+bool ScatterScript_Run(HWND Plot, HWND Host, const tScriptSet& Set);
 
 }  // namespace lw

@@ -2389,5 +2389,68 @@ TEST_F(Desktop, TheRatioViewsCopyCanvasPutsItsPictureOnTheClipboard) {
     });
 }
 
+// The scatter plot's Window > New (Ctrl+W): the copy opens 50 pixels right
+// of and below the plot (where the screen has room for it there), its frame
+// off the plot's spot, the plot still shown beside it.
+TEST_F(Desktop, TheScatterPlotsNewWindowOpens50PixelsRightOfAndBelowThePlot) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    OnGui([plot] {
+        plot->SetBounds(120, 20, 600, 520);  // room below it for the copy: the plot squares itself tall
+        return true;
+    });
+    Tick();
+    const XWin p = XOf(plot);
+    AsUser([&] {
+        BringUp(p);
+        ASSERT_TRUE(x_.WaitPlaced(p)) << x_.DescribeAll();
+        const TXRect fp = x_.Frame(p);
+        const auto before = x_.Windows();
+        x_.Key("ctrl+w");
+        const XWin c = x_.WaitNew(before);
+        ASSERT_NE(c, 0u) << "no copy came\n" << x_.DescribeAll();
+        ASSERT_TRUE(x_.WaitPlaced(c)) << x_.DescribeAll();
+        const TXRect fc = x_.Frame(c);
+        EXPECT_EQ(fc.X - fp.X, 50) << x_.Describe(p) << "\n" << x_.Describe(c);
+        EXPECT_EQ(fc.Y - fp.Y, 50) << x_.Describe(p) << "\n" << x_.Describe(c);
+        EXPECT_TRUE(x_.Mapped(p));
+        x_.AskClose(c);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Windows().count(c) || !x_.Mapped(c); }));
+    });
+}
+
+// The ratio view of a scatter plot (Ctrl+R) is the plot's own; closed, the
+// plot takes its ratio view with it: no view stays on the screen without
+// the window that owns it.
+TEST_F(Desktop, TheScatterPlotsRatioViewGoesWithThePlotAndIsNeverLeftUnowned) {
+    TForm* plot = OpenCase("TBrindle_ScatterPlot");
+    ASSERT_TRUE(plot);
+    OnGui([plot] {
+        plot->SetBounds(60, 60, 792, 560);
+        return true;
+    });
+    Tick();
+    const XWin p = XOf(plot);
+    AsUser([&] {
+        BringUp(p);
+        TRatioViewShown shown;
+        ASSERT_NO_FATAL_FAILURE(OpenRatioView(*this, shown));
+        const XWin r = shown.Window;
+        if (shown.Box) {
+            TXDesktop::WaitFor([&] { return x_.Focus() == shown.Box; });
+            x_.Key("Return");
+            ASSERT_TRUE(x_.WaitFor([&] { return !x_.Mapped(shown.Box); })) << x_.DescribeAll();
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectOwnedBy(r, p));
+        x_.AskClose(p);
+        // Until it is gone, it keeps its owner.
+        ASSERT_TRUE(x_.WaitFor([&] {
+            EXPECT_TRUE(!x_.Windows().count(r) || !x_.Mapped(r) || x_.TransientFor(r) != 0)
+                << x_.Describe(r) << " is shown without an owner";
+            return !x_.Mapped(p) && (!x_.Windows().count(r) || !x_.Mapped(r));
+        })) << x_.DescribeAll();
+    });
+}
+
 }  // namespace
 }  // namespace lwtest

@@ -161,6 +161,7 @@ std::string Script(const std::vector<std::string>& Lines) {
 }
 
 const char* const kScatter = "Brindlecore - Scatterplot";
+const char* const kScriptEditor = "Brindlecore - Script editor";
 
 // The Data view's scatter plot of columns 2 and 4 of the file list's file,
 // made active, and then Then.
@@ -306,6 +307,19 @@ std::vector<TRow> Rows() {
                                      Key("Return")}),
                         {}, true),
                  kScatter, {"alt+f", "x"}),
+        // ---- Scatter plot script
+        // The plot's Tools > Script > Edit (the Window menu, then the next
+        // one), the editor's File > Open of a script of refreshes from the
+        // home folder, Run by Alt+R: the editor is the window closed (its
+        // E&xit, Alt+X).
+        InViewer(OnPage("Scatter plot script", "Scatter plot script", "TS_Dataview", {"array_01.txt"},
+                        ScatterPlot({Key("alt+w"), Key("Right"), Key("Up"), Key("Right"), Key("e"),
+                                     Window(kScriptEditor), Key("alt+f"), Key("o"), Box(),
+                                     Type("../home/refresh.bcs"), Key("Return"), Window(kScriptEditor),
+                                     Key("alt+r")}),
+                        {}, true,
+                        {{"refresh.bcs", "Brindlecore script, v1.0\r\nrefresh\r\nrefresh\r\nrefresh\r\n"}}),
+                 kScriptEditor, {"alt+x"}),
     };
 }
 

@@ -679,5 +679,45 @@ TEST(SpotNorm, ARunStoppedByEscLeavesEverythingAsItWas) {
     ResetAbortForTest();
 }
 
+// A stop that the run's first poll finds (Esc, a close, let through as its
+// events) ends it before it has sorted its spots: nothing is written, the
+// frame table of the framed run included.
+TEST(SpotNorm, AStopAtTheFirstPollEndsTheRunBeforeItsSort) {
+    const int n = 3000;
+    tSpots s(n);
+    for (int i = 1; i <= n; ++i) {
+        s.Ch1[ix(i)] = float(100 + (i * 37) % 500);
+        s.Ch2[ix(i)] = float(120 + (i * 53) % 450);
+    }
+    NormFrames.assign(3, tNormFrame{});
+    NormFrames[0][0] = 2;
+    const std::vector<tNormFrame> frames = NormFrames;
+    int events = 0, progress = 0;
+    tNormReport rep;
+    rep.Events = [&] {
+        ++events;
+        RequestAbort();
+    };
+    rep.ProgressOpen = [&](const std::string&, int) { ++progress; };
+    ResetAbortForTest();
+    tSpots t = s;
+    pSingleArray c1 = t.C1(), c2 = t.C2();
+    pSpotFlags fl = t.F();
+    int scale = 0, frames50 = 50, w = 250;
+    float overlap = 0, t1 = 0, t2 = 0, corr = 0, f = 1;
+    EXPECT_FALSE(Norm_Framed(c1, c2, fl, n, 2, 1, scale, frames50, overlap, t1, t2, corr, &rep));
+    EXPECT_EQ(NormFrames, frames);
+    ResetAbortForTest();
+    EXPECT_FALSE(Norm_SlidingWindow(c1, c2, fl, nullptr, nullptr, n, 105, 1, w, &rep));
+    ResetAbortForTest();
+    EXPECT_FALSE(Norm_RatioThreshold(c1, c2, fl, n, 1, 1, w, f, &rep));
+    ResetAbortForTest();
+    EXPECT_EQ(events, 3);
+    EXPECT_EQ(progress, 0) << "a progress window opened after the stop";
+    EXPECT_EQ(t.Ch1, s.Ch1);
+    EXPECT_EQ(t.Ch2, s.Ch2);
+    EXPECT_EQ(t.Flags, s.Flags);
+}
+
 }  // namespace
 }  // namespace lw

@@ -1,6 +1,7 @@
 // Descriptive statistics, correlation, regression, sorts and small helpers,
 // checked against R where there is a reference.
 #include "numeric/StatPack.h"
+#include "numeric/PivotSort.h"
 #include "numeric/fmath.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,30 @@ TEST(Helpers, LogPowerAndKernel) {
     EXPECT_EQ(text, "-2\t0.0544887\r\n-1\t0.2442013\r\n0\t0.4026199\r\n1\t0.2442013\r\n2\t0.0544887\r\n");
     Stat_GaussKernelText(1, 1, 1.0f, text);
     EXPECT_EQ(text, "0\t1.0000000\r\n");
+}
+
+// The record sort asking its stop before each partition: never stopped it
+// gives the record sort's own order; stopped at its third question it ends
+// there, false, with the records still all there (in some order).
+TEST(StatPack, TheStoppableRecordSortGivesTheSameOrderOrStopsWithEveryRecord) {
+    std::mt19937 rng(5);
+    std::vector<tRecord4> a(1);
+    for (int i = 1; i <= 50000; ++i) a.push_back({static_cast<float>(i), static_cast<float>(rng() % 997), 0, 0});
+    auto key = [](const tRecord4& r) { return r[1]; };
+    std::vector<tRecord4> ref = a, got = a, cut = a;
+    Sort_Records4B(ref.data(), 1, 1, 50000, 1);
+    int asked = 0;
+    EXPECT_TRUE(PivotSortStoppable(got.data(), 1, 50000, true, key, [&](std::uint64_t) { return ++asked < 0; }));
+    EXPECT_GT(asked, 2);
+    EXPECT_EQ(Positions(got), Positions(ref));
+    asked = 0;
+    EXPECT_FALSE(PivotSortStoppable(cut.data(), 1, 50000, true, key, [&](std::uint64_t) { return ++asked >= 3; }));
+    EXPECT_EQ(asked, 3);
+    std::vector<float> seen = Positions(cut);
+    std::sort(seen.begin(), seen.end());
+    bool permutation = seen.size() == 50000u;
+    for (int i = 1; i <= 50000 && permutation; ++i) permutation = seen[ix(i - 1)] == static_cast<float>(i);
+    EXPECT_TRUE(permutation);
 }
 
 }  // namespace

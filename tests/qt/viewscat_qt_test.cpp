@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pages/batch/DataViewPage.h"
@@ -43,6 +45,7 @@
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/canvas/Graphics.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Shell.h"
 #include "toolkit/core/StringList.h"
 #include "toolkit/qt/QtScreen.h"
@@ -639,6 +642,98 @@ TEST_F(ViewScatScreenTest, TheScriptEditorsFontDialogStartsFromTheGridsFont) {
     Tick();
     EXPECT_FALSE(italicAtStart);
     EXPECT_EQ(e->SG.Font.Style, TFontStyles(0));
+}
+
+// A plot whose refresh takes a millisecond at least, as one of many spots
+// does: a script of 999 refreshes runs for a second or more.
+class SlowRefreshPlot : public TBrindle_ScatterPlot {
+public:
+    using TBrindle_ScatterPlot::TBrindle_ScatterPlot;
+    int refreshes = 0;
+    void InternalMessage(int code, int arg) override {
+        if (code == 0 && arg == 0 && Visible()) {
+            ++refreshes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        TBrindle_ScatterPlot::InternalMessage(code, arg);
+    }
+};
+
+// The plot's Tools > Script > Edit opens the editor modally; its Run button
+// clicked runs the 999 refreshes of set 1 as the run "Scatter plot script";
+// Ctrl+Esc typed into the editor once the plot's script goes on stops it
+// before its next command; the editor and the plot stay open, and the
+// editor's Exit then closes the editor.
+TEST_F(ViewScatScreenTest, CtrlEscTypedIntoTheScriptEditorStopsTheRunningScript) {
+    ClearAnswers();
+    SetAnswerer({});  // the editor is shown on the screen and answered there
+    ResetAbortForTest();
+    auto* plot = CreateForm<SlowRefreshPlot>(nullptr);
+    plot->SetBounds(40, 40, 792, 560);
+    plot->Show();
+    Tick(3);
+    ScriptStore[1] = tScriptSet{};
+    ScriptStore[1].CommandNumber = 999;
+    for (int l = 1; l <= 999; ++l) ScriptStore[1].Commands[ix(l)] = "refresh";
+    auto editor = [] {
+        for (TForm* f : AllWindows())
+            if (auto* e = dynamic_cast<TMacroEditor*>(f); e && e->Visible()) return e;
+        return static_cast<TMacroEditor*>(nullptr);
+    };
+    bool clicked = false, sent = false, exited = false, editorShownAfter = false;
+    int atKey = -1;
+    std::string heldRun;
+    // The click runs the script inside this timer's call, which Qt does not
+    // call again meanwhile: another timer watches the run.
+    QTimer starter, during;
+    starter.setInterval(0);
+    QObject::connect(&starter, &QTimer::timeout, [&] {
+        TMacroEditor* e = editor();
+        if (!e || !W(*e) || !W(*e)->isVisible() || clicked) return;
+        clicked = true;
+        QTest::mouseClick(W(e->Button_Run), Qt::LeftButton);
+    });
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        TMacroEditor* e = editor();
+        if (!e || !W(*e) || !W(*e)->isVisible() || !clicked) return;
+        if (!sent && plot->refreshes > 0) {
+            heldRun = RunName();
+            atKey = plot->refreshes;
+            QWidget* top = W(*e)->window();
+            QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape, Qt::ControlModifier);
+            sent = true;
+            return;
+        }
+        if (sent && !RunGoing() && !exited) {
+            editorShownAfter = e->Visible() && W(*e)->window()->isVisible();
+            exited = true;
+            QTest::mouseClick(W(e->Button_Exit), Qt::LeftButton);
+        }
+    });
+    starter.start();
+    during.start();
+    QAction* edit = MenuAction(W(*plot)->window(), {"&Tools", "Script", "&Edit"});
+    ASSERT_TRUE(edit);
+    edit->trigger();  // the item runs once its menu has closed: the editor is modal then
+    for (int i = 0; i < 4000 && !(exited && !editor()); ++i) {
+        Tick(1);
+        QTest::qWait(5);
+    }
+    starter.stop();
+    during.stop();
+    EXPECT_TRUE(clicked);
+    ASSERT_TRUE(sent) << "the script never ran";
+    EXPECT_EQ(heldRun, "Scatter plot script");
+    EXPECT_EQ(plot->refreshes, atKey) << "a command ran after Ctrl+Esc";
+    EXPECT_LT(plot->refreshes, 999);
+    EXPECT_TRUE(editorShownAfter) << "the stop closed the editor";
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_TRUE(plot->Visible());
+    ScriptStore[1] = tScriptSet{};
+    SetAnswerer(Answer);
+    ResetAbortForTest();
 }
 
 // A scatter plot on screen at the size it opens at.

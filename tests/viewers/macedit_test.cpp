@@ -2,8 +2,11 @@
 // Step and Run, and the scatter plot that answers them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowsFixture.h"
 #include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/Abort.h"
 #include "toolkit/windows/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "viewers/MacEdit.h"
 #include "viewers/ScatPlot.h"
 
@@ -301,6 +306,74 @@ TEST_F(MacEditTest, DoubleClickRunWaitAndFont) {
     ed->Pref_Font.Click();
     EXPECT_EQ(ed->GridFontSize, 20);
     EXPECT_EQ(ed->SG.DefaultRowHeight, 36);
+}
+
+// A plot whose repaint takes a millisecond at least, as one of many spots
+// does: a script of a thousand refreshes runs for a second or more.
+class SlowPlot : public TBrindle_ScatterPlot {
+public:
+    using TBrindle_ScatterPlot::TBrindle_ScatterPlot;
+    int refreshes = 0;
+    void InternalMessage(int code, int arg) override {
+        if (code == 0 && arg == 0 && Visible()) {
+            ++refreshes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        TBrindle_ScatterPlot::InternalMessage(code, arg);
+    }
+};
+
+// The editor's Run of 999 refreshes is the run "Scatter plot script": a
+// posted call runs while it goes (the poll lets the events through between
+// the commands), and each way of stopping it, asked from such an event once
+// the plot's script has begun, ends the script before its next command;
+// a close waits for the run and is carried out after it.
+TEST_F(MacEditTest, TheEditorsRunLetsEventsThroughAndEachStopEndsItBeforeTheNextCommand) {
+    UseTestClock();  // the editor's half second before the opener is told
+    SetAbortHandler([] { RequestAbort(); });  // Esc on a window, as the program sets it
+    enum class Stop { CtrlEsc, EscOnPlot, EditorExit, EditorClose, PlotClose, Signal };
+    for (const Stop how : {Stop::CtrlEsc, Stop::EscOnPlot, Stop::EditorExit, Stop::EditorClose, Stop::PlotClose,
+                           Stop::Signal}) {
+        SCOPED_TRACE(int(how));
+        ResetAbortForTest();
+        auto* plot = CreateForm<SlowPlot>(&Application);
+        plot->Show();
+        ed->Show();
+        ed->Handle2Parent = plot->Handle();
+        Rows(std::vector<std::string>(999, "scatterplot.refresh"));
+        std::vector<std::string> runs;
+        int atStop = -1;
+        bool deferred = false;
+        std::function<void()> watch = [&] {
+            runs.push_back(RunName());
+            if (plot->refreshes == 0) return PostCallback(watch);
+            atStop = plot->refreshes;
+            switch (how) {
+                case Stop::CtrlEsc: ed->KeyDown(VK_ESCAPE, ssCtrl); break;
+                case Stop::EscOnPlot: plot->KeyDown(VK_ESCAPE, 0); break;
+                case Stop::EditorExit: ed->Button_Exit.Click(); break;
+                case Stop::EditorClose: ed->Close(); break;
+                case Stop::PlotClose: plot->Close(); break;
+                case Stop::Signal: RequestFinalAbort(); break;
+            }
+            deferred = ed->CloseDeferred() || plot->CloseDeferred();
+        };
+        PostCallback(watch);
+        ed->Button_Run.Click();
+        EXPECT_FALSE(RunGoing());
+        ASSERT_GE(atStop, 1) << "no event came through during the script";
+        for (const std::string& r : runs) EXPECT_EQ(r, "Scatter plot script");
+        EXPECT_EQ(plot->refreshes, atStop) << "a command ran after the stop";
+        EXPECT_EQ(ScriptStore[1].CommandNumber, 999);
+        const bool closes = how == Stop::EditorExit || how == Stop::EditorClose || how == Stop::PlotClose;
+        EXPECT_EQ(deferred, closes);
+        CarryOutDeferredCloses();
+        EXPECT_EQ(ed->Visible(), !(how == Stop::EditorExit || how == Stop::EditorClose));
+        EXPECT_EQ(plot->Visible(), how != Stop::PlotClose);
+        Application.FreeComponent(plot);
+    }
+    SetAbortHandler({});
+    ResetAbortForTest();
 }
 
 class PlotScriptTest : public MacEditTest {

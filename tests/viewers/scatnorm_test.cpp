@@ -134,6 +134,32 @@ TEST(ScatNorm, GridWiseAlsoNormalisesTheLastSpots) {
     for (int i = 0; i < 11; ++i) EXPECT_NEAR(x[ix(i)] / y[ix(i)], 1.0, 1e-4) << "spot " << i + 1;
 }
 
+// The grid-wise run's leftover spots (7 spots in 2 sub-grids of 3): spot 7
+// is normalised with the last sub-grid, by that sub-grid's factor. Median
+// ratio centering over windows holding every spot of a sub-grid: sub-grid 1
+// (ratios 3, 3, 3) has the factor 3, sub-grid 2 (ratios 2, 2, 2, 4 with
+// spot 7) the factor exp(median of the log ratios) = 2, so spot 7's X 400
+// becomes 200; left out of every sub-grid it would keep 400.
+TEST(ScatNorm, GridWiseTakesTheLeftoverSpotsIntoTheLastSubGrid) {
+    Plot p;
+    std::vector<float> x = {0, 300, 300, 300, 200, 200, 200, 400};
+    std::vector<float> y(x.size(), 100.0f), f(x.size(), 0.0f);
+    y[0] = 0;
+    p.AllocData(7);
+    p.GetData(x.data(), 7, 1, "X");
+    p.GetData(y.data(), 7, 2, "Y");
+    p.GetData(f.data(), 7, 0, "Flags");
+    p.NormalSpots[1] = true;
+    p.NormMethod = 105;
+    p.NormSEQITWindow = 250;
+    p.SubGridNumber = 2;
+    p.NeedleSpecificNormalisation = true;
+    const tScatNormResult r = ScatCompensateRun(p);
+    EXPECT_TRUE(r.Changed);
+    EXPECT_EQ(p.Of(1), (std::vector<float>{100, 100, 100, 100, 100, 100, 200}));
+    EXPECT_EQ(p.Of(2), (std::vector<float>(7, 100.0f)));
+}
+
 TEST(ScatNorm, VolumeCompensationGuardsAZeroVolume) {
     Plot p;
     std::vector<float> grp(13, 4.0f);  // every spot in group 2; only normal spots are the reference

@@ -498,5 +498,60 @@ TEST_F(PaintTest, TheNormLineOfASequentialRunLiesOnItsAxesInsideTheFrame) {
     EXPECT_EQ(outside, 0);
 }
 
+// A paint that its poll stops among the spots: the scales it leaves are
+// those of the whole paint (nothing half-updated for the mouse mapping), it
+// says it was stopped, and the spots after the stop are not drawn; a stop
+// asked never leaves a plot of few spots unpainted (the poll is asked every
+// 4096 spots).
+TEST_F(PaintTest, AStoppedPaintLeavesWholeScalesAndSaysSo) {
+    const int n = 20000;
+    std::vector<float> x(ix(n)), y(ix(n));
+    for (int i = 0; i < n; ++i) {
+        x[ix(i)] = float(10 + (i * 7919) % 40000);
+        y[ix(i)] = float(10 + (i * 104729) % 40000);
+    }
+    Plot whole, stopped;
+    for (Plot* p : {&whole, &stopped}) {
+        p->ViewRegulation = false;
+        p->Set(1, x, "x");
+        p->Set(2, y, "y");
+    }
+    Paint(whole);
+    TBitmap full;
+    full.Assign(bmp);
+    int asked = 0;
+    tScatterPaintOptions o;
+    o.Stop = [&](std::uint64_t) { return ++asked >= 2; };  // stops at spot 8192
+    bmp.SetSize(660, 660);
+    bmp.Canvas().Brush.Color = clBtnFace;
+    bmp.Canvas().FillRect(TRect{0, 0, 660, 660});
+    const tScatterScrollPlacement bars = ScatterPlot_Paint(stopped, o, bmp.Canvas(), 660);
+    EXPECT_TRUE(bars.Stopped);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(stopped.TheMax, whole.TheMax);
+    EXPECT_EQ(stopped.DP2Process, whole.DP2Process);
+    EXPECT_EQ(stopped.ShownLog, whole.ShownLog);
+    EXPECT_EQ(stopped.Scales.XScale, whole.Scales.XScale);
+    EXPECT_EQ(stopped.Scales.YScale, whole.Scales.YScale);
+    EXPECT_EQ(stopped.Scales.xMin, whole.Scales.xMin);
+    EXPECT_EQ(stopped.Scales.yMax, whole.Scales.yMax);
+    // Fewer red pixels than the whole paint has: the later spots are missing.
+    auto red = [](const TBitmap& b) {
+        int k = 0;
+        for (int yy = 60; yy < 580; ++yy)
+            for (int xx = 60; xx < 580; ++xx) k += b.Canvas().Pixels(xx, yy) == clRed;
+        return k;
+    };
+    EXPECT_LT(red(bmp), red(full));
+    // A plot of fewer than 4096 spots is never asked.
+    Plot few;
+    few.Set(1, {10, 1000, 50000}, "x");
+    few.Set(2, {100, 50, 3}, "y");
+    asked = 0;
+    o.Stop = [&](std::uint64_t) { return ++asked > 0; };
+    EXPECT_FALSE(ScatterPlot_Paint(few, o, bmp.Canvas(), 660).Stopped);
+    EXPECT_EQ(asked, 0);
+}
+
 }  // namespace
 }  // namespace lw
