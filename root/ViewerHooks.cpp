@@ -12,7 +12,7 @@
 
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/canvas/Graphics.h"
-#include "toolkit/core/Index.h"
+#include "toolkit/core/AbortFlag.h"
 #include "viewers/MCA.h"
 #include "viewers/MCAData.h"
 #include "viewers/ScatPlot.h"
@@ -22,15 +22,25 @@ namespace lw {
 namespace {
 
 // Lets the screen lay out a window just shown before its view is copied: it
-// brings the windows up to date every 40 ms at most, so the pump runs a
-// little longer than that. Without a screen there is nothing to wait for.
-void LetTheScreenLayOut() {
-    if (!ScreenActive()) return;
-    for (int i = 0; i < 6; ++i) {
-        ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+// brings the windows up to date every 40 ms at most, so the events are let
+// through a little longer than that (each new poll lets them through at
+// once). Without a screen there is nothing to wait for. False when a stop
+// was asked meanwhile.
+bool LetTheScreenLayOut() {
+    if (!ScreenActive()) return !AbortRequested();
+    for (int i = 0; i < 7; ++i) {
+        if (tAbortPoll poll; poll()) return false;
+        if (i < 6) std::this_thread::sleep_for(std::chrono::milliseconds(12));
     }
-    ProcessMessages();
+    return true;
+}
+
+// The user closed the viewer that a hand-over fills while the run that
+// fills it goes on: the run stops, as a close of its own window stops it.
+bool ClosedWhileFilled(const TForm& Viewer) {
+    if (Viewer.Visible()) return false;
+    if (RunGoing()) RequestFinalAbort();
+    return true;
 }
 
 }  // namespace
@@ -97,11 +107,23 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
     plot->AllocComments(Plot.LinesRead + 100);
     for (bool& v : plot->ViewQuality) v = false;
     for (bool& v : plot->ViewControl) v = false;
-    for (int i = 1; i <= isize(c.Names) && i <= k; ++i) plot->GetSpotNames(c.Names[ix(i - 1)], i);
+    // The plot is filled before it is shown: a stop leaves no plot.
+    tAbortPoll poll;
+    for (int i = 1; i <= isize(c.Names) && i <= k; ++i) {
+        if (poll()) {
+            plot->Release();
+            return;
+        }
+        plot->GetSpotNames(c.Names[ix(i - 1)], i);
+    }
     if (Plot.Mode == 3) {
         plot->Rip[1] = true;
         plot->RipIT(1, 1);
         plot->LinLog[1] = false;
+    }
+    if (poll(std::uint64_t(std::max(k, 1)))) {
+        plot->Release();
+        return;
     }
     const std::string& p6 = s.p[6];
     const bool all = p6.find("all") != std::string::npos;
@@ -117,18 +139,17 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
 }
 
 void DataViewHistogram(const tDataViewPlot& Plot) {
-    if (!Brindle_MCA) return;
+    if (!Brindle_MCA || AbortRequested()) return;
     Brindle_MCA->Show();
+    Brindle_MCA->HandOverInRun();
     // Range mode 1 (minimum to maximum), no logarithmic channels: the
     // analyzer's own description of this hand-over.
     // The plot itself is repainted, whether the window was hidden or shown.
     Brindle_MCA->HandOver(Plot.Columns->X.data(), Plot.Columns->K(), "Pasted", 66, 1);
     // The analyzer's own "Copy view": its plot, not the form around it, at
     // the size the screen has laid it out.
-    if (Plot.Document) {
-        LetTheScreenLayOut();
+    if (Plot.Document && LetTheScreenLayOut() && Brindle_MCA->Visible())
         Brindle_MCA->Edit_CopyViewClick(Brindle_MCA);
-    }
 }
 
 void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vector<std::string>& ColNames,
@@ -140,7 +161,17 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     view->YTilde = 5;
     view->View_Mosaic_BorderCell.Checked = false;
     for (int i = 0; i < isize(ColNames) && i < 3000; ++i) view->ColNames[i + 1] = ColNames[ix(i)];
+    // A stop, or the user's close of the window, leaves no half-filled
+    // mosaic on the screen: the window goes.
+    tAbortPoll poll;
+    auto stopped = [&](std::uint64_t Work) {
+        if (!poll(Work) && !ClosedWhileFilled(*view)) return false;
+        view->Close();
+        view->Release();
+        return true;
+    };
     for (const tDataViewRow& row : Rows) {
+        if (stopped(row.Values.size())) return;
         pSingleArray values = const_cast<float*>(row.Values.data());
         if (LineData_AddLine(view->FD, -1, isize(row.Values) - 1, values, row.Name, "") < 0) break;  // full
     }
@@ -148,7 +179,7 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     view->CV.Bottom = view->PBox1.Height - view->ScaleColHeader(view->FD) - 20;
     view->PBox1.Invalidate();
     if (Document) {
-        LetTheScreenLayOut();
+        if (!LetTheScreenLayOut() || !view->Visible()) return;
         TBitmap image;
         view->PBox1.GetImage(image);
         Clipboard().SetBitmap(image);
@@ -163,10 +194,7 @@ void DataViewProfile(TForm& Main, const std::string& Caption, const std::vector<
     viewer->Show();
     // The viewer's own copy of its chart (its camera button's), once the
     // screen has laid the window out.
-    if (Document) {
-        LetTheScreenLayOut();
-        viewer->Chart_Save("", 0);
-    }
+    if (Document && LetTheScreenLayOut() && viewer->Visible()) viewer->Chart_Save("", 0);
 }
 
 }  // namespace lw
