@@ -35,6 +35,12 @@ bool LetTheScreenLayOut() {
     return true;
 }
 
+// A hand-over that no run made (a caller outside every run) starts as a
+// run does: a stop asked before it (an Esc no run took) is none of its.
+void ForgetAStopFromBefore() {
+    if (!RunGoing()) ForgetAbort();
+}
+
 // The user closed the viewer that a hand-over fills while the run that
 // fills it goes on: the run stops, as a close of its own window stops it.
 bool ClosedWhileFilled(const TForm& Viewer) {
@@ -62,10 +68,21 @@ void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot) {
 }
 
 void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDataViewPlot& Plot) {
+    ForgetAStopFromBefore();
     const tDataViewSetup& s = *Plot.Setup;
     const tDataViewColumns& c = *Plot.Columns;
     const int k = c.K();
+    // The plot is filled before it is shown: a stop between its steps, or
+    // in the names' loop, leaves no plot.
+    tAbortPoll poll;
+    if (poll()) return;
     auto* plot = CreateForm<TBrindle_ScatterPlot>(&Main);
+    auto stopped = [&](std::uint64_t Work) {
+        if (!poll(Work)) return false;
+        plot->Release();
+        return true;
+    };
+    const std::uint64_t spots = std::uint64_t(std::max(k, 1));
     plot->LocalIniFileName = IniFileName;
     plot->MainHandle = Main.Handle();
     plot->Calling_Application = 1;
@@ -101,29 +118,23 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
         plot->GetData(x.data(), k, 1, n1);
         plot->GetData(y.data(), k, 2, n2);
     }
+    if (stopped(2 * spots)) return;
     plot->GetData(flags.data(), k, 0, "Flags");
     // Each spot's line in the table, for the write-back into it.
     plot->SetSourceLines(std::vector<int>(c.Lines.begin() + 1, c.Lines.end()));
     plot->AllocComments(Plot.LinesRead + 100);
     for (bool& v : plot->ViewQuality) v = false;
     for (bool& v : plot->ViewControl) v = false;
-    // The plot is filled before it is shown: a stop leaves no plot.
-    tAbortPoll poll;
+    if (stopped(2 * spots)) return;
     for (int i = 1; i <= isize(c.Names) && i <= k; ++i) {
-        if (poll()) {
-            plot->Release();
-            return;
-        }
+        if (stopped(1)) return;
         plot->GetSpotNames(c.Names[ix(i - 1)], i);
     }
     if (Plot.Mode == 3) {
         plot->Rip[1] = true;
         plot->RipIT(1, 1);
         plot->LinLog[1] = false;
-    }
-    if (poll(std::uint64_t(std::max(k, 1)))) {
-        plot->Release();
-        return;
+        if (stopped(spots)) return;
     }
     const std::string& p6 = s.p[6];
     const bool all = p6.find("all") != std::string::npos;
@@ -139,6 +150,7 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
 }
 
 void DataViewHistogram(const tDataViewPlot& Plot) {
+    ForgetAStopFromBefore();
     if (!Brindle_MCA || AbortRequested()) return;
     Brindle_MCA->Show();
     Brindle_MCA->HandOverInRun();
@@ -154,6 +166,7 @@ void DataViewHistogram(const tDataViewPlot& Plot) {
 
 void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vector<std::string>& ColNames,
                      const std::vector<tDataViewRow>& Rows, bool Document) {
+    ForgetAStopFromBefore();
     auto* view = CreateForm<TCV_Form>(&Main);
     view->IniFileName = IniFileName;
     view->Show();
@@ -188,6 +201,7 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
 
 void DataViewProfile(TForm& Main, const std::string& Caption, const std::vector<float>& Values, const std::string& Name,
                      const std::string& FN, bool Document) {
+    ForgetAStopFromBefore();
     auto* viewer = CreateForm<TProfileViewer>(&Main);
     viewer->Caption = Caption;
     viewer->Get_Line(0, isize(Values) - 1, tSingles(Values.data(), Values.size()), Name, FN);

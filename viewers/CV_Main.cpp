@@ -798,6 +798,9 @@ TTool_CV1* TCV_Form::Tools_Customize() {
     CustomizerWindow->ParentHandle = Handle();
     CustomizerWindow->SetBounds(Left + Width - 10 - CustomizerWindow->Width, Top + 50, CustomizerWindow->Width,
                                 CustomizerWindow->Height);
+    // It belongs to the line graph that made it, whichever line graph shows
+    // it again.
+    const THandlerScope owner(FormOwning(CustomizerWindow->Owner));
     CustomizerWindow->Show();
     return CustomizerWindow;
 }
