@@ -12,7 +12,7 @@
 
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/canvas/Graphics.h"
-#include "toolkit/core/Index.h"
+#include "toolkit/core/AbortFlag.h"
 #include "viewers/MCA.h"
 #include "viewers/MCAData.h"
 #include "viewers/ScatPlot.h"
@@ -22,15 +22,31 @@ namespace lw {
 namespace {
 
 // Lets the screen lay out a window just shown before its view is copied: it
-// brings the windows up to date every 40 ms at most, so the pump runs a
-// little longer than that. Without a screen there is nothing to wait for.
-void LetTheScreenLayOut() {
-    if (!ScreenActive()) return;
-    for (int i = 0; i < 6; ++i) {
-        ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+// brings the windows up to date every 40 ms at most, so the events are let
+// through a little longer than that (each new poll lets them through at
+// once). Without a screen there is nothing to wait for. False when a stop
+// was asked meanwhile.
+bool LetTheScreenLayOut() {
+    if (!ScreenActive()) return !AbortRequested();
+    for (int i = 0; i < 7; ++i) {
+        if (tAbortPoll poll; poll()) return false;
+        if (i < 6) std::this_thread::sleep_for(std::chrono::milliseconds(12));
     }
-    ProcessMessages();
+    return true;
+}
+
+// A hand-over that no run made (a caller outside every run) starts as a
+// run does: a stop asked before it (an Esc no run took) is none of its.
+void ForgetAStopFromBefore() {
+    if (!RunGoing()) ForgetAbort();
+}
+
+// The user closed the viewer that a hand-over fills while the run that
+// fills it goes on: the run stops, as a close of its own window stops it.
+bool ClosedWhileFilled(const TForm& Viewer) {
+    if (Viewer.Visible()) return false;
+    if (RunGoing()) RequestFinalAbort();
+    return true;
 }
 
 }  // namespace
@@ -52,10 +68,21 @@ void MakeHomogeneityPlot(TForm& Main, const tHomogeneityPlot& Plot) {
 }
 
 void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDataViewPlot& Plot) {
+    ForgetAStopFromBefore();
     const tDataViewSetup& s = *Plot.Setup;
     const tDataViewColumns& c = *Plot.Columns;
     const int k = c.K();
+    // The plot is filled before it is shown: a stop between its steps, or
+    // in the names' loop, leaves no plot.
+    tAbortPoll poll;
+    if (poll()) return;
     auto* plot = CreateForm<TBrindle_ScatterPlot>(&Main);
+    auto stopped = [&](std::uint64_t Work) {
+        if (!poll(Work)) return false;
+        plot->Release();
+        return true;
+    };
+    const std::uint64_t spots = std::uint64_t(std::max(k, 1));
     plot->LocalIniFileName = IniFileName;
     plot->MainHandle = Main.Handle();
     plot->Calling_Application = 1;
@@ -91,17 +118,23 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
         plot->GetData(x.data(), k, 1, n1);
         plot->GetData(y.data(), k, 2, n2);
     }
+    if (stopped(2 * spots)) return;
     plot->GetData(flags.data(), k, 0, "Flags");
     // Each spot's line in the table, for the write-back into it.
     plot->SetSourceLines(std::vector<int>(c.Lines.begin() + 1, c.Lines.end()));
     plot->AllocComments(Plot.LinesRead + 100);
     for (bool& v : plot->ViewQuality) v = false;
     for (bool& v : plot->ViewControl) v = false;
-    for (int i = 1; i <= isize(c.Names) && i <= k; ++i) plot->GetSpotNames(c.Names[ix(i - 1)], i);
+    if (stopped(2 * spots)) return;
+    for (int i = 1; i <= isize(c.Names) && i <= k; ++i) {
+        if (stopped(1)) return;
+        plot->GetSpotNames(c.Names[ix(i - 1)], i);
+    }
     if (Plot.Mode == 3) {
         plot->Rip[1] = true;
         plot->RipIT(1, 1);
         plot->LinLog[1] = false;
+        if (stopped(spots)) return;
     }
     const std::string& p6 = s.p[6];
     const bool all = p6.find("all") != std::string::npos;
@@ -117,22 +150,23 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
 }
 
 void DataViewHistogram(const tDataViewPlot& Plot) {
-    if (!Brindle_MCA) return;
+    ForgetAStopFromBefore();
+    if (!Brindle_MCA || AbortRequested()) return;
     Brindle_MCA->Show();
+    Brindle_MCA->HandOverInRun();
     // Range mode 1 (minimum to maximum), no logarithmic channels: the
     // analyzer's own description of this hand-over.
     // The plot itself is repainted, whether the window was hidden or shown.
     Brindle_MCA->HandOver(Plot.Columns->X.data(), Plot.Columns->K(), "Pasted", 66, 1);
     // The analyzer's own "Copy view": its plot, not the form around it, at
     // the size the screen has laid it out.
-    if (Plot.Document) {
-        LetTheScreenLayOut();
+    if (Plot.Document && LetTheScreenLayOut() && Brindle_MCA->Visible())
         Brindle_MCA->Edit_CopyViewClick(Brindle_MCA);
-    }
 }
 
 void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vector<std::string>& ColNames,
                      const std::vector<tDataViewRow>& Rows, bool Document) {
+    ForgetAStopFromBefore();
     auto* view = CreateForm<TCV_Form>(&Main);
     view->IniFileName = IniFileName;
     view->Show();
@@ -140,7 +174,17 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     view->YTilde = 5;
     view->View_Mosaic_BorderCell.Checked = false;
     for (int i = 0; i < isize(ColNames) && i < 3000; ++i) view->ColNames[i + 1] = ColNames[ix(i)];
+    // A stop, or the user's close of the window, leaves no half-filled
+    // mosaic on the screen: the window goes.
+    tAbortPoll poll;
+    auto stopped = [&](std::uint64_t Work) {
+        if (!poll(Work) && !ClosedWhileFilled(*view)) return false;
+        view->Close();
+        view->Release();
+        return true;
+    };
     for (const tDataViewRow& row : Rows) {
+        if (stopped(row.Values.size())) return;
         pSingleArray values = const_cast<float*>(row.Values.data());
         if (LineData_AddLine(view->FD, -1, isize(row.Values) - 1, values, row.Name, "") < 0) break;  // full
     }
@@ -148,7 +192,7 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     view->CV.Bottom = view->PBox1.Height - view->ScaleColHeader(view->FD) - 20;
     view->PBox1.Invalidate();
     if (Document) {
-        LetTheScreenLayOut();
+        if (!LetTheScreenLayOut() || !view->Visible()) return;
         TBitmap image;
         view->PBox1.GetImage(image);
         Clipboard().SetBitmap(image);
@@ -157,16 +201,14 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
 
 void DataViewProfile(TForm& Main, const std::string& Caption, const std::vector<float>& Values, const std::string& Name,
                      const std::string& FN, bool Document) {
+    ForgetAStopFromBefore();
     auto* viewer = CreateForm<TProfileViewer>(&Main);
     viewer->Caption = Caption;
     viewer->Get_Line(0, isize(Values) - 1, tSingles(Values.data(), Values.size()), Name, FN);
     viewer->Show();
     // The viewer's own copy of its chart (its camera button's), once the
     // screen has laid the window out.
-    if (Document) {
-        LetTheScreenLayOut();
-        viewer->Chart_Save("", 0);
-    }
+    if (Document && LetTheScreenLayOut() && viewer->Visible()) viewer->Chart_Save("", 0);
 }
 
 }  // namespace lw

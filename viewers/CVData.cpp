@@ -23,6 +23,7 @@ void LogPage_Add(const std::string& Text) {
 std::string Fmt(double v, int width, int decimals) { return FormatCellFixed(v, width, decimals); }
 
 tLine& tLine_Data::operator[](int i) {
+    if (i >= 1 && i < FreeFrom) FreeFrom = i;  // the caller may free it
     if (i >= isize(Lines)) Lines.resize(ix(i) + 1);
     return at(Lines, i);
 }
@@ -54,12 +55,15 @@ void LineData_Init(tLine_Data& D) {
         l.Color = InitColor(i);
     }
     D.LineCount = 0;
+    D.FreeFrom = 1;
     D.Verbose = true;
 }
 
 int LineData_FindFree(tLine_Data& D) {
-    for (int i = 1; i <= kMaxLines; ++i)
-        if (std::as_const(D)[i].DP == 0) return i;
+    // The first free line: none below FreeFrom is.
+    for (int i = std::max(1, D.FreeFrom); i <= kMaxLines; ++i)
+        if (std::as_const(D)[i].DP == 0) return D.FreeFrom = i;
+    D.FreeFrom = kMaxLines + 1;
     D.ErrorText = "Could not cretae additional line buffer";
     if (D.Verbose) LogPage_Add(D.ErrorText);
     return -1;
@@ -74,6 +78,7 @@ int LineData_AddLine(tLine_Data& D, int Index, int DP, const pSingleArray& Value
         if (Index < 0) return -1;
     }
     D.LineCount = std::max(D.LineCount, Index);
+    const int freeFrom = D.FreeFrom;
     tLine& l = D[Index];
     l.DP = DP;
     l.Name = Name;
@@ -86,6 +91,9 @@ int LineData_AddLine(tLine_Data& D, int Index, int DP, const pSingleArray& Value
         ZeroStats(l);
     }
     if (D.Verbose) LogPage_Add("Dataset " + Name + " imported.");
+    // The line is in use now: the search goes on above it when it was the
+    // first free one.
+    D.FreeFrom = Index == freeFrom ? freeFrom + 1 : freeFrom;
     return Index;
 }
 
@@ -150,6 +158,7 @@ void LineData_Clear(tLine_Data& D) {
         l.DP = 0;
     }
     D.LineCount = 0;
+    D.FreeFrom = 1;
 }
 
 void SplitToList(const std::string& Text, std::vector<std::string>& List, char Delimiter) {
@@ -285,6 +294,7 @@ bool Mosaic_DeleteRow(tLine_Data& D, int Row) {
     tSingleArray().swap(last.LP);
     last.DP = 0;
     --D.LineCount;
+    D.FreeFrom = 1;
     return true;
 }
 
@@ -348,6 +358,7 @@ bool Mosaic_NewRow(tLine_Data& D, int Row) {
     for (int g = old; g >= Row; --g) at(D.Lines, g + 1) = std::move(at(D.Lines, g));
     at(D.Lines, Row) = tLine{};
     at(D.Lines, Row).Color = at(D.Lines, Row + 1).Color;
+    D.FreeFrom = 1;
     pSingleArray none = nullptr;
     const bool verbose = D.Verbose;
     D.Verbose = false;
@@ -494,14 +505,18 @@ void LineData_SmoothColumns(tLine_Data& D) {
 }
 
 tKMCResult LineData_KMeans(const tLine_Data& F, tLine_Data& C, tLine_Data& CN, tLine_Data& CC,
-                           const std::function<void(const std::string&)>& Log, int Rounds) {
+                           const std::function<void(const std::string&)>& Log, int Rounds,
+                           const std::function<bool(std::uint64_t Work)>& Stop) {
     tKMCResult res;
+    auto stop = [&](std::uint64_t Work) {
+        if (res.Stopped || !Stop || !Stop(Work)) return res.Stopped;
+        res.Members.clear();
+        return res.Stopped = true;
+    };
     const int n = F.LineCount, c = Mosaic_ColumnCount(F), per = n / 4;
     std::vector<std::vector<int>> mem(5), next(5);
     std::vector<std::vector<double>> centre(5, std::vector<double>(ix(std::max(c, 0)) + 1, 0.0));
     for (int k = 1; k <= 4; ++k) {
-        const std::string name = "Cluster " + std::to_string(k);
-        C[k].Name = CN[k].Name = CC[k].Name = name;
         const int hi = k == 4 ? n : k * per;
         for (int r = (k - 1) * per + 1; r <= hi; ++r) at(mem, k).push_back(r);
     }
@@ -517,6 +532,7 @@ tKMCResult LineData_KMeans(const tLine_Data& F, tLine_Data& C, tLine_Data& CN, t
             if (!at(mem, k).empty()) {
                 // Over the members that have value i (missing values left out).
                 for (int i = 1; i <= c; ++i) {
+                    if (stop(at(mem, k).size())) return res;
                     double s = 0;
                     int m = 0;
                     for (int r : at(mem, k))
@@ -538,6 +554,7 @@ tKMCResult LineData_KMeans(const tLine_Data& F, tLine_Data& C, tLine_Data& CN, t
         for (int k = 1; k <= 4; ++k) {
             int moves = 0;
             for (int r : at(mem, k)) {
+                if (stop(4 * std::uint64_t(std::max(c, 1)))) return res;
                 double best = 1e9;
                 int bj = k;
                 for (int j = 1; j <= 4; ++j) {
@@ -565,6 +582,8 @@ tKMCResult LineData_KMeans(const tLine_Data& F, tLine_Data& C, tLine_Data& CN, t
         mem = next;
     }
     for (int k = 1; k <= 4; ++k) {
+        const std::string name = "Cluster " + std::to_string(k);
+        C[k].Name = CN[k].Name = CC[k].Name = name;
         tSingleArray m(at(mem, k).size() + 1, 0.0f);
         for (int i = 0; i < isize(at(mem, k)); ++i) at(m, i + 1) = float(at(at(mem, k), i));
         C[k].LP = m;

@@ -45,6 +45,11 @@ struct tLine_Data {
     std::string ErrorText;
     bool Verbose = false;
     float MinValue = 0, MaxValue = 0;
+    // Every line below it is in use: the search for a free line starts here,
+    // so that filling a buffer line by line stays linear. A line reached for
+    // writing may be freed, so the writing access lowers it; the routines
+    // that move lines in the store themselves start it afresh.
+    std::int32_t FreeFrom = 1;
     tLine& operator[](int i);              // grows the store as needed
     const tLine& operator[](int i) const;  // a free empty line beyond the store
 };
@@ -135,12 +140,17 @@ void LineData_SmoothColumns(tLine_Data& D);
 // k-means of the rows of F into 4 clusters, 50 rounds. Members(k) are the
 // row numbers of cluster k (1..4) in order. An emptied cluster keeps its
 // centre. Log lines go to Log.
+// Stop, when given, is asked with the work done since its last call (a
+// tAbortPoll); true stops the clustering (Stopped), which then leaves C, CN
+// and CC as they were and gives no members.
 struct tKMCResult {
     std::vector<std::vector<int>> Start;    // [1..4]
     std::vector<std::vector<int>> Members;  // [1..4]
+    bool Stopped = false;
 };
 tKMCResult LineData_KMeans(const tLine_Data& F, tLine_Data& C, tLine_Data& CN, tLine_Data& CC,
-                           const std::function<void(const std::string&)>& Log, int Rounds = 50);
+                           const std::function<void(const std::string&)>& Log, int Rounds = 50,
+                           const std::function<bool(std::uint64_t Work)>& Stop = {});
 
 // The "%10.2f" form used by the log and status texts.
 std::string Fmt(double v, int width, int decimals);

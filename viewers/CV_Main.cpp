@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "services/LoadCheck.h"
 #include "toolkit/windows/Clipboard.h"
@@ -400,7 +401,7 @@ void TCV_Form::Load_Data(int Mode_, std::string FN) {
         // A run: Esc stops it, a close of the window waits for it.
         const tWindowRun run(*this, "Line graph load");
         if (!run) return;
-        tAbortPoll poll([] { ProcessMessages(); });
+        tAbortPoll poll;
         const tStatus loaded =
             LineData_LoadTable(target, Mode_ == 2 ? &names : nullptr, FN, cell, res, [&poll] { return poll(1000); });
         if (loaded == tStatusCode::Aborted) {
@@ -562,6 +563,13 @@ bool TCV_Form::CellAt(double X, double Y) {
 
 int TCV_Form::MouseDown(int X, int Y, bool Right) {
     if (!CellAt(X - CV.Left, CV.Bottom - Y) || !Right) return 0;
+    // The margins are the headers: left of the mosaic its rows' names, below
+    // it its columns' names, however wide a cell is and wherever the view
+    // is scrolled to.
+    if (X < CV.Left)
+        TheCol = 0;
+    else if (Y > CV.Bottom)
+        TheRow = 0;
     return TheCol < 1 || TheRow < 1 ? 1 : 2;
 }
 
@@ -665,20 +673,45 @@ void TCV_Form::SmoothColumns() {
 }
 
 std::vector<TCV_Form*> TCV_Form::KMC() {
-    const tKMCResult r = LineData_KMeans(FD, KMC_C, KMC_CN, KMC_CC, [](const std::string& s) { LogPage_Add(s); });
     std::vector<TCV_Form*> out;
+    // A run: Esc stops it, a close of the window waits for it. A stopped
+    // clustering opens no cluster window; the mosaic stays as it is.
+    const tWindowRun run(*this, "Mosaic KMC");
+    if (!run) return out;
+    tAbortPoll poll;
+    const tKMCResult r = LineData_KMeans(
+        FD, KMC_C, KMC_CN, KMC_CC, [](const std::string& s) { LogPage_Add(s); }, 50,
+        [&poll](std::uint64_t Work) { return poll(Work); });
+    if (r.Stopped) {
+        LogPage_Add("KMC stopped; no cluster window was opened.");
+        return out;
+    }
+    // The cluster windows are filled before any is shown: a stop while they
+    // are filled leaves none.
     const int c = Mosaic_ColumnCount(FD);
+    std::vector<std::unique_ptr<TCV_Form>> made;
     for (int k = 1; k <= 4; ++k) {
-        auto* w = Adopt(std::make_unique<TCV_Form>(this));
+        auto w = std::make_unique<TCV_Form>(this);
         for (int row : at(r.Members, k)) {
+            if (poll(std::uint64_t(std::max(c, 1)))) {
+                made.clear();
+                w.reset();
+                LogPageTarget = &Log_Memo.Lines;  // the windows made for the log are gone
+                LogPage_Add("KMC stopped; no cluster window was opened.");
+                return out;
+            }
             tSingleArray v = std::as_const(FD)[row].LP;
             pSingleArray p = v.data();
             LineData_AddLine(w->FD, -1, std::as_const(FD)[row].DP, p, std::as_const(FD)[row].Name, "");
         }
         for (int i = 1; i <= c; ++i) w->ColNames[i] = ColNames.Get(i);
         CopySettingsTo(*w);
-        w->Show();
-        out.push_back(w);
+        made.push_back(std::move(w));
+    }
+    for (auto& w : made) {
+        TCV_Form* shown = Adopt(std::move(w));
+        shown->Show();
+        out.push_back(shown);
     }
     Repaint();
     return out;
@@ -724,15 +757,30 @@ void TCV_Form::POM_Tree_Rename() {
 void TCV_Form::View_Mosaic_TransposeClick() {
     const int n = FD.LineCount, c = Mosaic_ColumnCount(FD);
     if (n < 1 || c < 1) return;
+    // A run: Esc stops it, a close of the window waits for it; a stopped
+    // transpose keeps the mosaic as it was.
+    const tWindowRun run(*this, "Mosaic transpose");
+    if (!run) return;
+    tAbortPoll poll;
     tLine_Data T;
     tColNames names;
     tSingleArray v(ix(n) + 1, 0.0f);
     for (int j = 1; j <= c; ++j) {
+        if (poll(std::uint64_t(n))) {
+            LogPage_Add("Transpose stopped; the mosaic is as it was.");
+            return;
+        }
         for (int g = 1; g <= n; ++g) at(v, g) = std::as_const(FD)[g].Value(j);
         pSingleArray p = v.data();
         LineData_AddLine(T, -1, n, p, ColNames.Get(j), "");
     }
-    for (int g = 1; g <= n; ++g) names[g] = std::as_const(FD)[g].Name;
+    for (int g = 1; g <= n; ++g) {
+        if (poll()) {
+            LogPage_Add("Transpose stopped; the mosaic is as it was.");
+            return;
+        }
+        names[g] = std::as_const(FD)[g].Name;
+    }
     names[0] = ColNames.Get(0);
     T.Lines[0] = FD.Lines[0];
     T.Verbose = FD.Verbose;
@@ -750,6 +798,9 @@ TTool_CV1* TCV_Form::Tools_Customize() {
     CustomizerWindow->ParentHandle = Handle();
     CustomizerWindow->SetBounds(Left + Width - 10 - CustomizerWindow->Width, Top + 50, CustomizerWindow->Width,
                                 CustomizerWindow->Height);
+    // It belongs to the line graph that made it, whichever line graph shows
+    // it again.
+    const THandlerScope owner(FormOwning(CustomizerWindow->Owner));
     CustomizerWindow->Show();
     return CustomizerWindow;
 }

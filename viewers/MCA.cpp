@@ -416,6 +416,11 @@ void TBrindle_MCA::FormCreate(TObject* /*Sender*/) {
 }
 
 void TBrindle_MCA::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
+    // The user's close while the run that handed sets over goes: the run
+    // stops (as a close of its own window stops it) and opens nothing more.
+    if (handOverRun_ != 0 && RunGoing() && InsideRunEvents() && AbortGeneration() == handOverRun_)
+        RequestFinalAbort();
+    handOverRun_ = 0;
     MCA_FreeAll(MCA_Data);
     LeaveAnalysisView();
     Action = caHide;  // hidden, not destroyed
@@ -526,6 +531,8 @@ int TBrindle_MCA::HandOver(const float* SA, int DP, const std::string& Name, int
     return slot;
 }
 
+void TBrindle_MCA::HandOverInRun() { handOverRun_ = RunGoing() ? std::max<std::uint64_t>(AbortGeneration(), 1) : 0; }
+
 void TBrindle_MCA::DataChanged() {
     int shown = 0;
     for (int s = 1; s <= MCA_Slots && !shown; ++s)
@@ -588,7 +595,7 @@ void TBrindle_MCA::File_OpenClick(TObject*) {
     // load keeps the sets as they were.
     const tWindowRun run(*this, "MCA load");
     if (!run) return;
-    tAbortPoll poll([] { ProcessMessages(); });
+    tAbortPoll poll;
     std::vector<float> values;
     int notNumbers = 0;
     std::string line;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,11 +159,18 @@ public:
     // into a free slot, the values left out noted in the Info memo, then the
     // channel count shown and the plot repainted. The slot used, or 0.
     int HandOver(const float* SA, int DP, const std::string& Name, int Channels, int HistoMode);
+    // The hand-over is part of the run going on (the Data view's View plot
+    // over its files): a close of the window by the user while that run goes
+    // stops it, and the window closes as it does when idle.
+    void HandOverInRun();
     // After the sets changed: the Channels box shows set 1's channel count
     // (or that of the first set holding data) and the plot is repainted.
     void DataChanged();
 
 private:
+    // The abort flag's generation of the run that a hand-over took part in
+    // (HandOverInRun); 0: none.
+    std::uint64_t handOverRun_ = 0;
     // Values as "&Open" and "&Paste data" fill them: a free slot prepared for
     // 100,000 values, then Min/Max and a 65-channel histogram. Values that
     // are not finite numbers are left out; they and the NotNumbers pieces

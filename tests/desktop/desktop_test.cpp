@@ -78,6 +78,8 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/qt/QtScreen.h"
 #include "toolkit/windows/Dialogs.h"
+#include "viewers/CV_Main.h"
+#include "viewers/CV_Tool1.h"
 #include "viewers/RatView.h"
 #include "viewers/ScatPlot.h"
 
@@ -2449,6 +2451,106 @@ TEST_F(Desktop, TheScatterPlotsRatioViewGoesWithThePlotAndIsNeverLeftUnowned) {
                 << x_.Describe(r) << " is shown without an owner";
             return !x_.Mapped(p) && (!x_.Windows().count(r) || !x_.Mapped(r));
         })) << x_.DescribeAll();
+// The mosaic of the Data view's Heatmap at the size the line graph opens at:
+// a right click on a row's name (the margin left of the mosaic) opens the
+// row menu for that row, one on a column's name (the margin below it) the
+// row menu for that column, and one on a cell the cell's menu.
+TEST_F(Desktop, TheMosaicsHeadersOpenTheRowMenuAtTheSizeTheLineGraphOpensAt) {
+    auto* cv = dynamic_cast<TCV_Form*>(OpenCase("TCV_Form"));
+    ASSERT_TRUE(cv);
+    ASSERT_GE(cv->FD.LineCount, 2);
+    const XWin w = XOf(cv);
+    struct TPlace {
+        const char* What;
+        std::function<QPoint(const TCV_Form&)> At;  // in the paint box
+        const char* Entry;                          // an entry of the menu that opens
+        int Row, Col;                               // what the click chose (-1: any below 1)
+    };
+    const TPlace places[] = {
+        {"row 2's name", [](const TCV_Form& f) { return QPoint(f.CV.Left / 2, f.CV.Bottom - f.YTilde - f.YTilde / 2); },
+         "&Delete", 2, -1},
+        {"column 2's name",
+         [](const TCV_Form& f) {
+             const double cw = MosaicCellWidth(f, Mosaic_ColumnCount(f.FD));
+             return QPoint(f.CV.Left + int(cw), f.CV.Bottom + 12);
+         },
+         "&Delete", -1, 2},
+        {"the cell of row 1, column 2",
+         [](const TCV_Form& f) {
+             const double cw = MosaicCellWidth(f, Mosaic_ColumnCount(f.FD));
+             return QPoint(f.CV.Left + int(cw), f.CV.Bottom - f.YTilde / 2);
+         },
+         "View &row profile", 1, 2},
+    };
+    for (const TPlace& p : places) {
+        SCOPED_TRACE(p.What);
+        AsUser([&] {
+            BringUp(w);
+            const QRect box = OnScreenOf(&cv->PBox1, w);
+            const QPoint at = *OnGui([&] { return p.At(*cv); });
+            x_.Click(box.x() + at.x(), box.y() + at.y(), 3);
+            ASSERT_TRUE(TXDesktop::WaitFor(PopupOpen, kSettled)) << "no menu at " << at.x() << "," << at.y();
+            const bool entry = *OnGui([&] {
+                auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!m) return false;
+                for (QAction* a : m->actions())
+                    if (a->isVisible() && a->text() == QString::fromLatin1(p.Entry)) return true;
+                return false;
+            });
+            EXPECT_TRUE(entry) << "the menu has no " << p.Entry;
+            const auto chosen = *OnGui([&] { return std::pair{cv->TheRow, cv->TheCol}; });
+            if (p.Row > 0)
+                EXPECT_EQ(chosen.first, p.Row);
+            else
+                EXPECT_LT(chosen.first, 1);
+            if (p.Col > 0)
+                EXPECT_EQ(chosen.second, p.Col);
+            else
+                EXPECT_LT(chosen.second, 1);
+            x_.Key("Escape");
+            ASSERT_TRUE(TXDesktop::WaitFor([] { return !PopupOpen(); }, kSettled));
+        });
+    }
+}
+
+// Tools > Customize of a line graph: the tool window comes up above it, 50
+// pixels below its top with its right edge 10 pixels inside the line
+// graph's.
+TEST_F(Desktop, TheCustomizerLiesBelowTheLineGraphsTopInsideItsRightEdge) {
+    auto* cv = dynamic_cast<TCV_Form*>(OpenCase("TCV_Form"));
+    ASSERT_TRUE(cv);
+    const XWin g = XOf(cv);
+    AsUser([&] {
+        BringUp(g);
+        const XWin t = Opens(g, [&] { ClickMenu(cv, {"&Tools", "&Customize"}); }, true, false);
+        ASSERT_TRUE(t);
+        const TXRect a = x_.Frame(t), b = x_.Frame(g);
+        // Frames differ from the windows' own places by the window
+        // manager's borders: a few pixels.
+        EXPECT_NEAR(a.Y, b.Y + 50, 8) << x_.Describe(t) << " over " << x_.Describe(g);
+        EXPECT_NEAR(a.X + a.W, b.X + b.W - 10, 8) << x_.Describe(t) << " over " << x_.Describe(g);
+        x_.AskClose(t);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(t); }));
+    });
+}
+
+// The customizer belongs on the desktop to the line graph that made it
+// (transient for it, not for the program's hidden leader window), also when
+// another line graph shows it again. Disabled until the screen writes the
+// owner of a window that is no box and opens from a window that does not
+// stay on top (toolkit/qt TView::SyncOwner).
+TEST_F(Desktop, DISABLED_TheCustomizerIsTransientForTheLineGraphThatMadeIt) {
+    auto* cv = dynamic_cast<TCV_Form*>(OpenCase("TCV_Form"));
+    ASSERT_TRUE(cv);
+    const XWin g = XOf(cv);
+    AsUser([&] {
+        BringUp(g);
+        const XWin t = Opens(g, [&] { ClickMenu(cv, {"&Tools", "&Customize"}); }, true, false);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(x_.TransientFor(t), g) << x_.Describe(t) << " is not owned by " << x_.Describe(g) << "\n"
+                                         << x_.DescribeAll();
+        x_.AskClose(t);
+        EXPECT_TRUE(x_.WaitFor([&] { return !x_.Mapped(t); }));
     });
 }
 

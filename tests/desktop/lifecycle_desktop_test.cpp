@@ -320,6 +320,16 @@ std::vector<TRow> Rows() {
                         {}, true,
                         {{"refresh.bcs", "Brindlecore script, v1.0\r\nrefresh\r\nrefresh\r\nrefresh\r\n"}}),
                  kScriptEditor, {"alt+x"}),
+        // mosaic / analyzer / hand-overs
+        // The Data view's Heatmap of array_01 opens the line graph; its
+        // Tools > KMC (the menu's last entry), and View > Mosaic graph >
+        // Transpose.
+        InViewer(OnPage("Mosaic KMC", "Mosaic KMC", "TS_Dataview", {"array_01.txt"},
+                        DataView(411, "Line graph", {Key("alt+t"), Key("Up"), Key("Return")}), {}, true),
+                 "Line graph", {"alt+f", "x"}),
+        InViewer(OnPage("Mosaic transpose", "Mosaic transpose", "TS_Dataview", {"array_01.txt"},
+                        DataView(411, "Line graph", {Key("alt+v"), Key("m"), Key("t")}), {}, true),
+                 "Line graph", {"alt+f", "x"}),
     };
 }
 

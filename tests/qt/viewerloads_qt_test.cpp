@@ -24,6 +24,7 @@
 #include "toolkit/qt/QtScreen.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
+#include "viewers/MCA.h"
 #include "viewers/ScatPlot.h"
 #include "viewers/SelCol.h"
 
@@ -261,6 +262,31 @@ TEST_F(ViewerLoads, TheScatterPlotsOpenAndAppendKeepThePlot) {
             });
     }
     SetModalDriver("TdSelCol", nullptr);
+}
+
+// The analyzer's File > Open of column 2: a file whose cells are all text
+// gives no value, as an empty one or a heading alone does.
+TEST_F(ViewerLoads, TheAnalyzersOpenRefusesAFileOfTextAlone) {
+    auto* w = CreateForm<TBrindle_MCA>(nullptr);
+    std::vector<float> v{0.0f};
+    for (int i = 1; i <= 200; ++i) v.push_back(float(i % 23));
+    ASSERT_EQ(w->HandOver(v.data(), 200, "Pasted", 66, 1), 1);
+    w->SetBounds(40, 40, 700, 520);
+    w->Show();
+    Ticks();
+    w->ChooseColumn = [](const std::string&) { return 2; };
+    std::vector<TEmptyLoad> cases = EmptyLoads(true);
+    cases.push_back({"cells of text alone", "ID\tName\r\ng1\talpha\r\ng2\tbeta\r\ng3\tgamma\r\n"});
+    ExpectRefused(
+        cases, w->PBox1,
+        [w](const std::string& f) {
+            PushAnswer(TBoxAnswer::File(f));
+            w->File_OpenClick(nullptr);
+        },
+        [w] {
+            EXPECT_EQ(w->MCA_Data.Sets[1].DP, 200);
+            EXPECT_EQ(w->MCA_Data.Sets[2].DP, 0);
+        });
 }
 
 }  // namespace

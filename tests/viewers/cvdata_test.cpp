@@ -97,6 +97,75 @@ TEST_F(CVDataTest, FullBufferRefusesAndLogsOnce) {
     EXPECT_EQ(log.Strings(0), D.ErrorText);
 }
 
+// Index -1 takes the first free line, however the lines above and below it
+// came to be used or freed (the free-line search resumes where it stopped,
+// so it must see every line freed below that point).
+TEST_F(CVDataTest, TheFirstFreeLineAfterWritesAndFrees) {
+    tLine_Data D;
+    for (int i = 1; i <= 5; ++i) ASSERT_EQ(Add(D, {float(i)}), i);
+    EXPECT_EQ(Add(D, {8}, "eight", 8), 8);
+    EXPECT_EQ(Add(D, {6}), 6);
+    EXPECT_EQ(Add(D, {7}), 7);
+    EXPECT_EQ(Add(D, {9}), 9);
+    EXPECT_EQ(D.LineCount, 9);
+    // A rewrite of a line in use leaves the next free one where it was.
+    EXPECT_EQ(Add(D, {3, 3}, "three", 3), 3);
+    EXPECT_EQ(Add(D, {10}), 10);
+    // A line freed through the buffer's access is found again first.
+    D[4].DP = 0;
+    EXPECT_EQ(Add(D, {4}), 4);
+    EXPECT_EQ(Add(D, {11}), 11);
+    // The mosaic's row delete frees the last line.
+    ASSERT_TRUE(Mosaic_DeleteRow(D, 2));
+    EXPECT_EQ(D.LineCount, 10);
+    EXPECT_EQ(Add(D, {11}), 11);
+    // A cleared buffer fills from line 1 again, and so does a copy made of it.
+    LineData_Clear(D);
+    EXPECT_EQ(Add(D, {1}), 1);
+    tLine_Data copy = D;
+    EXPECT_EQ(Add(copy, {2}), 2);
+    LineData_Init(copy);
+    EXPECT_EQ(Add(copy, {1}), 1);
+}
+
+// Filled line by line to the last line, a buffer refuses the next line and
+// takes a line freed anywhere below.
+TEST_F(CVDataTest, FillingToTheLastLineAndFreeingOne) {
+    tLine_Data D;
+    for (int i = 1; i <= kMaxLines; ++i) ASSERT_EQ(Add(D, {1}), i);
+    EXPECT_EQ(Add(D, {1}), -1);
+    EXPECT_EQ(D.ErrorText, "Could not cretae additional line buffer");
+    D[50].DP = 0;
+    EXPECT_EQ(Add(D, {1}), 50);
+    EXPECT_EQ(Add(D, {1}), -1);
+}
+
+// A stop asked during the clustering leaves the cluster buffers as they were
+// and gives no members.
+TEST_F(CVDataTest, AStoppedClusteringLeavesTheBuffers) {
+    tLine_Data F, C, CN, CC;
+    for (int r = 1; r <= 40; ++r) Add(F, {float(r % 4), float(r % 3), float(r)});
+    int asked = 0;
+    const tKMCResult r =
+        LineData_KMeans(F, C, CN, CC, {}, 50, [&asked](std::uint64_t) { return ++asked > 25; });
+    EXPECT_TRUE(r.Stopped);
+    EXPECT_TRUE(r.Members.empty());
+    EXPECT_EQ(asked, 26);
+    for (const tLine_Data* b : {&C, &CN, &CC}) {
+        EXPECT_EQ(b->LineCount, 0);
+        EXPECT_EQ((*b)[1].Name, "");
+        EXPECT_EQ((*b)[1].DP, 0);
+    }
+    // Not stopped, the same call fills them.
+    const tKMCResult full = LineData_KMeans(F, C, CN, CC, {}, 50, [](std::uint64_t) { return false; });
+    EXPECT_FALSE(full.Stopped);
+    EXPECT_EQ(C.LineCount, 4);
+    EXPECT_EQ(CC[1].Name, "Cluster 1");
+    int members = 0;
+    for (int k = 1; k <= 4; ++k) members += isize(full.Members[ix(k)]);
+    EXPECT_EQ(members, 40);
+}
+
 TEST(SplitToListTest, Pieces) {
     std::vector<std::string> l;
     SplitToList("a\t\tb\t", l, '\t');

@@ -146,6 +146,37 @@ TEST_F(CVWindowTest, ToolWindowMessages) {
     EXPECT_EQ(w->Tools_Customize(), t);  // one tool window
 }
 
+// The one customizer belongs to the line graph that first asked for it;
+// each asking window gets it 50 pixels below its top, its right edge 10
+// pixels inside its own, and its messages.
+TEST_F(CVWindowTest, TheCustomizerBelongsToTheFirstAskerAndLiesInsideEachAsker) {
+    w->SetBounds(100, 80, 900, 700);
+    w->Show();
+    auto* other = CreateForm<TCV_Form>(&Application);
+    other->SetBounds(300, 200, 700, 500);
+    other->Show();
+    TTool_CV1* t = nullptr;
+    {
+        const THandlerScope asking(w);
+        t = w->Tools_Customize();
+    }
+    EXPECT_EQ(t->Owner, w);
+    EXPECT_EQ(t->Opener(), w);
+    EXPECT_EQ(t->Top, 130);
+    EXPECT_EQ(t->Left + t->Width, 990);
+    t->Button_Done.Click();
+    ASSERT_FALSE(t->Visible());
+    {
+        const THandlerScope asking(other);
+        EXPECT_EQ(other->Tools_Customize(), t);
+    }
+    EXPECT_TRUE(t->Visible());
+    EXPECT_EQ(t->Opener(), w);
+    EXPECT_EQ(t->ParentHandle, other->Handle());
+    EXPECT_EQ(t->Top, 250);
+    EXPECT_EQ(t->Left + t->Width, 990);
+}
+
 TEST_F(CVWindowTest, LoadThroughTheChooserAndSave) {
     w->Show();
     const std::string p = dir / "m.txt";
