@@ -145,7 +145,7 @@ public:
                             const std::string& FileName = {});
     TChartSeries& Get_LineXY(int ProfileID, int XDim, tSingles SA1, tSingles SA2, const std::string& ProfileName,
                              const std::string& FileName, TColor aColor, TPenStyle TheBrush,
-                             const std::vector<std::string>* SL);
+                             const std::vector<std::string>* SL, tAbortPoll* Poll = nullptr);
     TChartSeries& Get_LineXY_1(int Dim, tSingles X, tSingles Y, const std::string& ProfileName,
                                const std::string& FileName, TColor aColor, TPenStyle TheBrush);
     // Into stacked chart aChart (1-based); false when there is none.
