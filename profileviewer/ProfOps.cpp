@@ -248,6 +248,8 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
         if (stop(1)) return r;
         at(x, j) = first.XValue(j);
     }
+    // The events go through as the new series begins.
+    if (Poll) Poll->Reset();
     const int added = Chart.SeriesCount();
     TChartSeries& out = Chart.AddSeries(TSeriesKind::FastLine);
     out.Title = name;

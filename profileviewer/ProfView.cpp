@@ -370,7 +370,7 @@ void TProfileViewer::Profile_Operations(const std::string& Query, int Tag) {
     tProfOpResult r;
     bool stopped = false;
     {
-        const tWindowRun run(*this, what);
+        const tWindowRun run(*this, Tag == poAverage ? "Add average profile" : "Profile operation");
         if (!run) return;
         tBusy busy(*this);
         tAbortPoll poll = RunPoll();

@@ -116,7 +116,7 @@ public:
     bool ShowGrid = true;    // the "Show grid" check box
     tViewerLog LogLines;     // the memo of the "Info" page
     std::string StatusText;  // what status bar panel 1 shows
-    // Status bar panel 1 (and StatusText); the pending window messages run.
+    // Status bar panel 1 (and StatusText), drawn as the run polls next.
     void SetStatusText(const std::string& Text);
     // The busy state of long operations: the status bar light red while an
     // object lives; at its end the button-face colour and an empty panel 1.

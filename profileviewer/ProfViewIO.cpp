@@ -253,7 +253,7 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
         Chart1->BottomAxis.LabelsAngle = oldAngle;
         Chart1->Legend.Visible = oldLegend;
         Chart1->Invalidate();
-        stopped = "Import stopped by the user while adding the series; the chart is as before.";
+        if (stopped.empty()) stopped = "Import stopped by the user while adding the series; the chart is as before.";
         ok = false;
     } else if (clear && Chart1->SeriesCount() > old) {
         while (before > 0) Chart1->DeleteSeries(--before);
@@ -284,7 +284,13 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
         format = dlg.FilterIndex;
     }
     bool ok = true;
+    // The texts are made in a run: Esc, a close or a signal stops it before
+    // a file is written, and the files written before stay.
+    const tWindowRun run(*this, "Profile viewer export");
+    if (!run) return false;
+    tAbortPoll poll;
     auto write = [&](const std::string& file, const std::string& text) {
+        if (poll.Stopped()) return;
         if (WriteFileAtomic(file, text)) return;
         const std::string msg = "Cannot write \"" + file + "\"";
         LogLines.push_back(msg);
@@ -296,7 +302,7 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
         case 1: {
             if (ExtractFileExt(name).empty()) name += ".txt";
             LogLines.push_back("Saving data to \"" + name + "\" ...");
-            write(name, ExportTabText(series, Names));
+            write(name, ExportTabText(series, Names, &poll));
             break;
         }
         case 2: ok = SaveChart_Data(name); break;
@@ -320,7 +326,8 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
                 LogLines.push_back("Saving BED-Graph file: \t" + file);
                 for (int i = 10000; i <= series[ix(k)]->Count(); i += 10000)
                     SetStatusText("Saving " + std::to_string(k + 1) + ": Profile: " + std::to_string(i) + "lines ...");
-                write(file, ExportBedGraph(*series[ix(k)], bin));
+                write(file, ExportBedGraph(*series[ix(k)], bin, &poll));
+                if (poll.Stopped()) break;
             }
             SetStatusText("");
             break;
@@ -329,6 +336,11 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
         case 5: ok = Chart_Save(name, 1); break;
         case 6: ok = Chart_Save(name, 3); break;
         default: return false;
+    }
+    if (poll.Stopped()) {
+        LogLines.push_back("Export stopped by the user.");
+        SetStatusText("");
+        return false;
     }
     if (ok && Verbose) MessageBox("Export series - Done", "Export data", MB_ICONINFORMATION);
     return ok;

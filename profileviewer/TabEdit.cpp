@@ -190,6 +190,11 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
     const int rows = Grid.RowCount() - 1;
     if (rows < 2) return true;
     auto stop = [Poll](std::uint64_t Work) { return Poll && (*Poll)(Work); };
+    // Each phase (the rows read, the keys, every pass of the merge, the
+    // rows written back) lets the events through as it begins.
+    auto phase = [Poll] {
+        if (Poll) Poll->Reset();
+    };
     std::vector<TStringList> all;
     all.reserve(ix(rows));
     for (int r = 1; r <= rows; ++r) {
@@ -204,6 +209,7 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
     // Numbers as the cell codec reads them, read once per row and key.
     std::vector<double> numbers;
     if (Kind == 2) {
+        phase();
         numbers.resize(ix(rows) * Keys.size());
         for (int r = 0; r < rows; ++r) {
             if (stop(Keys.size())) return false;
@@ -237,6 +243,7 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
     std::vector<int> order(ix(rows)), merged(ix(rows));
     std::iota(order.begin(), order.end(), 0);
     for (int width = 1; width < rows; width *= 2) {
+        phase();
         for (int lo = 0; lo < rows; lo += 2 * width) {
             const int mid = std::min(lo + width, rows), hi = std::min(lo + 2 * width, rows);
             int i = lo, j = mid;
@@ -249,6 +256,7 @@ bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int O
         order.swap(merged);
     }
     // The rows written back; a stop puts back the ones written so far.
+    phase();
     for (int r = 1; r <= rows; ++r) {
         if (stop(1)) {
             for (int back = 1; back < r; ++back) Grid.SetRow(back, all[ix(back - 1)]);
@@ -839,6 +847,7 @@ bool TfTableEditor::PasteText(std::string Text, int Rows, int Cols) {
     // The cells are swapped in, so that a stop swaps the old ones back; the
     // grid takes its new size (which may drop rows or columns) at the end.
     const int oldRows = SG.RowCount(), oldCols = SG.ColCount();
+    poll.Reset();  // the events go through as the cells begin to change
     if (rowCount > oldRows) SG.SetRowCount(rowCount);
     if (colCount > oldCols) SG.SetColCount(colCount);
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -143,6 +143,17 @@ const TNotCovered kNotCovered[] = {
     {"Table editor paste",
      "not driven yet: its paste takes the system clipboard, which the test would fill from another client; "
      "a close and a signal during a drop are tested in the table editor's screen tests"},
+    {"Table editor sort",
+     "not driven yet: the table editor opens from the preview of a parameter dialog's file field; a stop at "
+     "every phase of the sort and of its menu entry is tested in the table editor's tests"},
+    {"Table editor drop",
+     "not driven yet: a drop needs a drag from another client; a close and a signal during a drop are tested "
+     "in the table editor's tests"},
+    {"Profile viewer export",
+     "not driven yet: its save dialog's file name and type need a row of their own; a stop before the file is "
+     "written is tested in the profile viewer's tests"},
+    {"Profile viewer paste",
+     "not driven yet: its paste takes the system clipboard, which the test would fill from another client"},
 };
 
 // The example job's results, one folder's worth: array_01 .. array_03.
@@ -306,6 +317,22 @@ std::vector<TRow> Rows() {
                                      Key("Return")}),
                         {}, true),
                  kScatter, {"alt+f", "x"}),
+        // ---- profile viewer / table editor
+        // Edit > Transform data > Add average profile (13 up from the
+        // menu's first entry), "all" as offered.
+        InViewer(OnPage("Add average profile", "Add average profile", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
+                                 Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Return"), Box(),
+                                 Key("Return")}),
+                        {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
+        // The other operations between profiles: Despike (9 up), series 1
+        // as offered.
+        InViewer(OnPage("Profile operation", "Profile operation", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
+                                 Key("Up"), Key("Up"), Key("Return"), Box(), Key("Return")}),
+                        {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
     };
 }
 
