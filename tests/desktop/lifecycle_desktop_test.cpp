@@ -333,6 +333,10 @@ std::vector<TRow> Rows() {
                                  Key("Up"), Key("Up"), Key("Return"), Box(), Key("Return")}),
                         {}, true),
                  kProfile, {"alt+f", "Up", "Return"}),
+        // Build histogram (the menu's last entry), its fields as offered.
+        InViewer(OnPage("Build histogram", "Build histogram", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Return"), Box(), Key("Return")}), {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
     };
 }
 
