@@ -136,8 +136,6 @@ struct TNotCovered {
     const char* Why;
 };
 const TNotCovered kNotCovered[] = {
-    {"Profile viewer import",
-     "not driven yet: the Import dialog's file field keeps the text it had, so a typed name is appended to it"},
     {"Profile viewer reading p.txt", "not driven yet: it needs a sectioned file opened in the profile viewer"},
     {"Profile viewer macro m.txt", "not driven yet: it needs a macro file run in the profile viewer"},
     {"Table editor paste",
@@ -331,6 +329,14 @@ std::vector<TRow> Rows() {
         InViewer(OnPage("Profile operation", "Profile operation", "TS_Dataview", {"array_01.txt"},
                         Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
                                  Key("Up"), Key("Up"), Key("Return"), Box(), Key("Return")}),
+                        {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
+        // File > Import: the file field's text replaced by array_02.txt,
+        // the other fields as offered, OK.
+        InViewer(OnPage("Profile viewer import", "Profile viewer import", "TS_Dataview", {"array_01.txt"},
+                        {Click(101, 38), Click(62, 341), Click(316, 236), Type("2"), Click(477, 264), Type("2"),
+                         Click(-60, -119), Window(kProfile), Key("alt+f"), Key("Return"), Box(), Key("ctrl+a"),
+                         Type("array_02.txt"), Key("Return")},
                         {}, true),
                  kProfile, {"alt+f", "Up", "Return"}),
         // Build histogram (the menu's last entry), its fields as offered.
