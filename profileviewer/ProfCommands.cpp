@@ -258,7 +258,21 @@ void Edit_Transform_HistogramClick(TProfileViewer& V) {
     }
     std::string why;
     int leftOut = 0;
-    if (!DoHistogram(shown, lut, v[1], v[2], channels, &why, &leftOut)) {
+    bool done = false, stopped = false;
+    {
+        // A run: Esc, a close or a signal stops it, and the series stay.
+        const tWindowRun run(V, "Build histogram");
+        if (!run) return;
+        TProfileViewer::tBusy busy(V);
+        tAbortPoll poll = V.RunPoll();
+        done = DoHistogram(shown, lut, v[1], v[2], channels, &why, &leftOut, &poll);
+        stopped = poll.Stopped();
+    }
+    if (stopped) {
+        V.LogLines.push_back("Histogram stopped by the user; the series are as before.");
+        return;
+    }
+    if (!done) {
         V.LogLines.push_back(why);
         MessageBox(why + " !!", caption, MB_OK | MB_ICONERROR);
         return;

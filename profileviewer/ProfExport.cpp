@@ -12,7 +12,8 @@ namespace lw {
 
 std::string Fixed5(double V) { return FormatCellFixed(V, 0, 5); }
 
-std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vector<std::string>& Names) {
+std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vector<std::string>& Names,
+                          tAbortPoll* Poll) {
     std::string out = "X-Labels\tX-data";
     int rows = 0;
     for (int k = 0; k < isize(Series); ++k) {
@@ -21,6 +22,7 @@ std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vect
         rows = std::max(rows, s.Count());
     }
     for (int i = 0; i < rows; ++i) {
+        if (Poll && (*Poll)(Series.size() + 1)) return {};
         out += "\r\n";
         out += i < isize(Names) ? Names[ix(i)] : std::string("-");
         out += "\t";
@@ -40,12 +42,13 @@ std::string ExportTabText(std::span<TChartSeries* const> Series, const std::vect
     return out;
 }
 
-std::string ExportBedGraph(const TChartSeries& Series, std::int64_t BinSize) {
+std::string ExportBedGraph(const TChartSeries& Series, std::int64_t BinSize, tAbortPoll* Poll) {
     std::string out = "#Chr\tStart\tStop\tCoverage/Score\t1\r\n";
     // A bin this far out lies beyond every chromosome whatever its exact
     // place; the limit keeps Start and Stop within 64 bits.
     const double farthest = 1e15 / static_cast<double>(BinSize);
     for (int i = 0; i < Series.Count(); ++i) {
+        if (Poll && (*Poll)()) return {};
         // A point without a place or a value (missing, or beyond the
         // single-precision score) has no interval.
         const double x = Series.XValue(i);

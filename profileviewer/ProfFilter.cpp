@@ -270,13 +270,15 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
 }
 
 bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, const std::string& sMin,
-                 const std::string& sMax, int CHNum, std::string* Refusal, int* LeftOut) {
+                 const std::string& sMax, int CHNum, std::string* Refusal, int* LeftOut, tAbortPoll* Poll) {
+    auto stop = [Poll](std::uint64_t Work) { return Poll && (*Poll)(Work); };
     double smallest = std::numeric_limits<double>::infinity(), largest = -smallest;
     int values = 0;
     for (int s = 1; s <= isize(Series); ++s) {
         const TChartSeries* series = at(Series, s - 1);
         if (s >= isize(Sel) || !at(Sel, s) || !series) continue;
         for (const TChartPoint& p : series->Points) {
+            if (stop(1)) return false;
             const double v = static_cast<float>(p.Y);
             if (!std::isfinite(v)) continue;
             smallest = std::min(smallest, v);
@@ -304,11 +306,17 @@ bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, c
     const bool halved = !std::isfinite(hi - lo);
     const double width = halved ? (hi / 2 - lo / 2) / C : (hi - lo) / C;
     int leftOut = 0;
+    // Every series counted before one changes; the events go through as
+    // the counting begins.
+    if (Poll) Poll->Reset();
+    std::vector<std::vector<int>> allCounts(Series.size());
     for (int s = 1; s <= isize(Series); ++s) {
         TChartSeries* series = at(Series, s - 1);
         if (s >= isize(Sel) || !at(Sel, s) || !series) continue;
-        std::vector<int> counts(ix(C + 1), 0);
+        std::vector<int>& counts = allCounts[ix(s - 1)];
+        counts.assign(ix(C + 1), 0);
         for (const TChartPoint& p : series->Points) {
+            if (stop(1)) return false;
             const double v = static_cast<float>(p.Y);
             if (!std::isfinite(v)) {
                 ++leftOut;
@@ -317,6 +325,11 @@ bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, c
             const double c = std::nearbyint(halved ? (v / 2 - lo / 2) / width : (v - lo) / width);
             at(counts, static_cast<int>(std::clamp(c, 0.0, static_cast<double>(C))))++;
         }
+    }
+    for (int s = 1; s <= isize(Series); ++s) {
+        TChartSeries* series = at(Series, s - 1);
+        if (s >= isize(Sel) || !at(Sel, s) || !series) continue;
+        const std::vector<int>& counts = allCounts[ix(s - 1)];
         series->Clear();
         for (int c = 0; c <= C; ++c) series->AddXY(halved ? lo + c * width + c * width : lo + c * width, at(counts, c));
         TChart* chart = series->ParentChart();

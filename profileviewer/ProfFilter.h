@@ -46,8 +46,11 @@ bool Process(std::span<TChartSeries* const> Series, int Mode, const std::string&
 // infinite, also beyond the float range) take no part; LeftOut gets their
 // count. Refused, with nothing changed: a
 // bound that does not read as a number, no values to count, hi not above lo.
+// The values are read and counted polling Poll (may be null); stopped
+// (Poll->Stopped()), nothing is changed either.
 bool DoHistogram(std::span<TChartSeries* const> Series, const tSeriesLUT& Sel, const std::string& sMin,
-                 const std::string& sMax, int CHNum, std::string* Refusal = nullptr, int* LeftOut = nullptr);
+                 const std::string& sMax, int CHNum, std::string* Refusal = nullptr, int* LeftOut = nullptr,
+                 tAbortPoll* Poll = nullptr);
 
 // The transparency of the "Set tranparency" box: the entry read as a number
 // of percent (a decimal text such as "0.25" is 0.25 %), kept within 0..100

@@ -47,20 +47,29 @@ void NoteCommonPart(tProfOpResult& R, int Common, int Longest) {
 // larger of them (the neighbours as they were before). A missing point stays
 // missing; of the neighbours only those present count, and a point with
 // neither neighbour present keeps its value.
-void Despike(TChartSeries& S) {
+// The new values go to Out (the series stays as it is); false when Stop
+// said so.
+bool Despike(const TChartSeries& S, std::vector<std::pair<int, float>>& Out,
+             const std::function<bool(std::uint64_t)>& Stop) {
     const int n = S.Count();
-    if (n < 3) return;
+    if (n < 3) return true;
     std::vector<float> y(ix(n));
-    for (int j = 0; j < n; ++j) at(y, j) = Y(S, j);
+    for (int j = 0; j < n; ++j) {
+        if (Stop(1)) return false;
+        at(y, j) = Y(S, j);
+    }
     for (int j = 1; j < n - 1; ++j) {
+        if (Stop(1)) return false;
         const float p = at(y, j - 1), q = at(y, j + 1), v = at(y, j);
         if (IsMissingValue(v) || v == p || v == q) continue;
         const bool hasP = !IsMissingValue(p), hasQ = !IsMissingValue(q);
-        if (hasP || hasQ) S.Points[ix(j)].Y = hasP && hasQ ? std::max(p, q) : hasP ? p : q;
+        if (hasP || hasQ) Out.push_back({j, hasP && hasQ ? std::max(p, q) : hasP ? p : q});
     }
+    return true;
 }
 
-void Correlate(const TChartSeries& A, const TChartSeries& B, const std::string& ZeroRule, tProfOpResult& R) {
+bool Correlate(const TChartSeries& A, const TChartSeries& B, const std::string& ZeroRule, tProfOpResult& R,
+               const std::function<bool(std::uint64_t)>& Stop) {
     const std::string rule = LowerCaseAscii(ZeroRule);
     const bool any = rule.find('a') != std::string::npos;
     const bool common = !any && rule.find('c') != std::string::npos;
@@ -68,6 +77,7 @@ void Correlate(const TChartSeries& A, const TChartSeries& B, const std::string& 
     NoteCommonPart(R, n, std::max(A.Count(), B.Count()));
     std::vector<float> x(1), y(1);  // element 0 holds no value
     for (int j = 0; j < n; ++j) {
+        if (Stop(2)) return false;
         const float a = Y(A, j), b = Y(B, j);
         // The complete pairs only: n counts the pairs r, t and p come from.
         if (IsMissingValue(a) || IsMissingValue(b)) continue;
@@ -84,6 +94,7 @@ void Correlate(const TChartSeries& A, const TChartSeries& B, const std::string& 
     R.Info.push_back("\tt=\t" + General(t));
     R.Info.push_back("\tp=\t" + General(p));
     R.Info.push_back("");
+    return true;
 }
 
 }  // namespace
@@ -115,8 +126,9 @@ void ReadOperationSeries(int Tag, const std::string& Query, int& A, int& B) {
 }
 
 tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query, const std::string& ZeroRule,
-                               const std::function<void(int)>& Progress) {
+                               const std::function<void(int)>& Progress, tAbortPoll* Poll) {
     tProfOpResult r;
+    auto stop = [&r, Poll](std::uint64_t Work) { return r.Stopped = r.Stopped || (Poll && (*Poll)(Work)); };
     const std::string title = ProfileOperationTitle(Tag);
     if (title.empty()) {
         r.Known = false;
@@ -150,12 +162,17 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
     }
 
     if (Tag == poDespike) {
-        for (int s : used) Despike(Chart.Series(s - 1));
+        // Every series despiked before one changes.
+        std::vector<std::vector<std::pair<int, float>>> changes(used.size());
+        for (std::size_t k = 0; k < used.size(); ++k)
+            if (!Despike(Chart.Series(used[k] - 1), changes[k], stop)) return r;
+        for (std::size_t k = 0; k < used.size(); ++k)
+            for (const auto& [j, v] : changes[k]) Chart.Series(used[k] - 1).Points[ix(j)].Y = v;
         Chart.SeriesChanged();
         return r;
     }
     if (Tag == poCorrelation) {
-        Correlate(Chart.Series(a - 1), Chart.Series(b - 1), ZeroRule, r);
+        (void)Correlate(Chart.Series(a - 1), Chart.Series(b - 1), ZeroRule, r, stop);
         return r;
     }
 
@@ -175,6 +192,7 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
             // The mean of the values present (rowMeans with na.rm = TRUE);
             // a point missing in every profile stays missing.
             for (int j = 0; j < n; ++j) {
+                if (stop(used.size())) return r;
                 double sum = 0;
                 int present = 0;
                 for (int s : used) {
@@ -191,6 +209,7 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
         case poDifference: {
             const TChartSeries &sa = Chart.Series(a - 1), &sb = Chart.Series(b - 1);
             for (int j = 0; j < n; ++j) {
+                if (stop(2)) return r;
                 at(result, j) = Y(sa, j) - Y(sb, j);
                 if ((j + 1) % 100000 == 0 && Progress) Progress(j + 1);
             }
@@ -201,6 +220,7 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
             const TChartSeries &sa = Chart.Series(a - 1), &sb = Chart.Series(b - 1);
             float largest = -std::numeric_limits<float>::infinity();
             for (int j = 0; j < n; ++j) {
+                if (stop(2)) return r;
                 const float d = Y(sb, j);
                 // A zero divisor gives 0.
                 const float v = d == 0 ? 0.0f : Y(sa, j) / d;
@@ -215,17 +235,32 @@ tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query,
         }
         default: {  // duplicate
             const TChartSeries& sa = Chart.Series(a - 1);
-            for (int j = 0; j < n; ++j) at(result, j) = Y(sa, j);
+            for (int j = 0; j < n; ++j) {
+                if (stop(1)) return r;
+                at(result, j) = Y(sa, j);
+            }
             name = "Copy " + std::to_string(a);
             break;
         }
     }
     std::vector<double> x(ix(n));
-    for (int j = 0; j < n; ++j) at(x, j) = first.XValue(j);
+    for (int j = 0; j < n; ++j) {
+        if (stop(1)) return r;
+        at(x, j) = first.XValue(j);
+    }
+    // The events go through as the new series begins.
+    if (Poll) Poll->Reset();
+    const int added = Chart.SeriesCount();
     TChartSeries& out = Chart.AddSeries(TSeriesKind::FastLine);
     out.Title = name;
     out.BeginUpdate();
-    for (int j = 0; j < n; ++j) out.AddXY(at(x, j), at(result, j));
+    for (int j = 0; j < n; ++j) {
+        if (stop(1)) {
+            Chart.DeleteSeries(added);
+            return r;
+        }
+        out.AddXY(at(x, j), at(result, j));
+    }
     out.EndUpdate();
     return r;
 }

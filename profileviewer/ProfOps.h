@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -31,6 +32,7 @@ enum : int {
 struct tProfOpResult {
     bool Known = true;  // false: a code this unit does not have (nothing done)
     bool Valid = true;  // false: the selection names no usable series (nothing done)
+    bool Stopped = false;  // the poll said stop: the chart is as it was
     // Lines for the Info page: the log line first, then notes and results.
     std::vector<std::string> Info;
 };
@@ -43,6 +45,8 @@ void ReadOperationSeries(int Tag, const std::string& Query, int& A, int& B);
 // Runs operation Tag with Query (not empty) and, for the correlation, the
 // zero rule ("any", "common" or "none"; empty drops no pair). Progress is
 // called every 100,000 points of a difference with the point reached.
+// Every loop over the points polls Poll (may be null); stopped, nothing is
+// changed (Stopped).
 //
 // Series of different lengths are combined over their common part (the
 // shortest of the series involved and, for new series, the first series,
@@ -51,7 +55,7 @@ void ReadOperationSeries(int Tag, const std::string& Query, int& A, int& B);
 // "1", "1..3"); a series of fewer than 3 points stays as it is. An average
 // over a selection that names no series is invalid.
 tProfOpResult ProfileOperation(TChart& Chart, int Tag, const std::string& Query, const std::string& ZeroRule,
-                               const std::function<void(int)>& Progress = {});
+                               const std::function<void(int)>& Progress = {}, tAbortPoll* Poll = nullptr);
 
 // The log line's title of an operation ("Add profile ratio").
 std::string ProfileOperationTitle(int Tag);

@@ -88,15 +88,28 @@ void PasteXYRows(TChart& Chart, const std::string& Text) {
     Chart.Invalidate();
 }
 
-void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status) {
+bool PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status, tAbortPoll* Poll) {
+    const int added = Chart.SeriesCount();
     TChartSeries& s = PastedSeries(Chart);
+    auto stopped = [&](std::uint64_t Work) {
+        if (!Poll || !(*Poll)(Work)) return false;
+        Chart.DeleteSeries(added);
+        if (Status) Status("");
+        Chart.Invalidate();
+        return true;
+    };
     s.Active = false;
     // The items first (at line ends, blanks and other control characters;
     // double quotes group), so that the share parsed can be shown.
     std::vector<std::string> items;
     std::string item;
     bool quoted = false, any = false;
+    std::size_t sinceLast = 0;
     for (char c : Text) {
+        if (++sinceLast == 4096) {
+            if (stopped(sinceLast)) return false;
+            sinceLast = 0;
+        }
         if (c == '"') {
             quoted = !quoted;
             any = true;
@@ -114,6 +127,7 @@ void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& St
     int x = 0;
     s.BeginUpdate();
     for (std::size_t k = 1; k <= count; ++k) {
+        if (stopped(items[k - 1].size() + 1)) return false;
         double v = 0;
         if (Number(items[k - 1], v)) s.AddXY(x++, v);
         if (Status && k % 1000 == 0) {
@@ -126,6 +140,7 @@ void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& St
     s.Active = true;
     if (Status) Status("");
     Chart.Invalidate();
+    return true;
 }
 
 namespace {

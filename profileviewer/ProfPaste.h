@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -22,8 +23,10 @@ using tPasteStatus = std::function<void(const std::string& Text)>;
 
 // "y-data - column wise": every number of the text, x = 0, 1, 2, ...;
 // Status gets "Parsing data" and the share of the items done every 1000
-// items.
-void PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status = {});
+// items. With a Poll, a stop removes the series again (false); true when
+// the paste ran to its end.
+bool PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status = {},
+                  tAbortPoll* Poll = nullptr);
 // "y-data - row wise" and "x-data - row-wise"; Report gets the report lines.
 // The number of values read (set or added).
 int PasteYRows(TChart& Chart, const std::string& Text, std::vector<std::string>& Report);

@@ -233,10 +233,12 @@ namespace {
 // arc against the rest grows with T, so both have the same largest arc.
 // The partial sums are cut into blocks; a pair of blocks is bounded by the
 // extremes of its sums and the smallest k (m - k) its arcs can have, and only
-// pairs whose bound can reach the level are looked at point by point.
+// pairs whose bound can reach the level are looked at point by point. The
+// scans poll (Poll may be null) as they go, by the arcs they look at: a
+// stopped scan finds no arc.
 class tArcScan {
 public:
-    tArcScan(int M, int MinWidth) : m_(M), minW_(std::max(1, MinWidth)) {
+    tArcScan(int M, int MinWidth, tAbortPoll* Poll) : m_(M), minW_(std::max(1, MinWidth)), poll_(Poll) {
         block_ = std::max(1, int(std::sqrt(double(M + 1))));
         blocks_ = (M + 1 + block_ - 1) / block_;
         s_.assign(ix(M + 1), 0.0);
@@ -261,30 +263,40 @@ public:
     // The largest statistic and its arc (Best 0 and I = J = 0 when no arc fits).
     double Max(int& I, int& J) const {
         std::vector<std::pair<double, std::pair<int, int>>> pairs;
-        for (int a = 0; a < blocks_; ++a)
+        I = J = 0;
+        for (int a = 0; a < blocks_; ++a) {
+            if (Stop(ix(blocks_ - a))) return 0;
             for (int b = a; b < blocks_; ++b) {
                 const double ub = Bound(a, b);
                 if (ub > 0) pairs.push_back({ub, {a, b}});
             }
+        }
+        if (Stop(pairs.size() * 20)) return 0;
         std::sort(pairs.begin(), pairs.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
         double best = 0;
-        I = J = 0;
         for (const auto& [ub, ab] : pairs) {
             if (ub <= best) break;
             Exact(ab.first, ab.second, best, I, J, -1);
+            if (Stopped()) {
+                I = J = 0;
+                return 0;
+            }
         }
         return best;
     }
 
     // Whether some arc reaches Level.
     bool Reaches(double Level) const {
-        for (int a = 0; a < blocks_; ++a)
+        for (int a = 0; a < blocks_; ++a) {
+            if (Stop(ix(blocks_ - a))) return false;
             for (int b = a; b < blocks_; ++b) {
                 if (Bound(a, b) < Level) continue;
                 double best = 0;
                 int i = 0, j = 0;
                 if (Exact(a, b, best, i, j, Level)) return true;
+                if (Stopped()) return false;
             }
+        }
         return false;
     }
 
@@ -305,7 +317,8 @@ private:
     // The arcs of blocks a and b point by point; with Level >= 0 true at the
     // first arc reaching it, else Best and its arc updated.
     bool Exact(int a, int b, double& Best, int& I, int& J, double Level) const {
-        for (int i = First(a); i <= Last(a); ++i)
+        for (int i = First(a); i <= Last(a); ++i) {
+            if (Stop(ix(Last(b) - First(b) + 1))) return false;
             for (int j = std::max(i + 1, First(b)); j <= Last(b); ++j) {
                 const int k = j - i;
                 if (!Allowed(k)) continue;
@@ -319,10 +332,15 @@ private:
                     J = j;
                 }
             }
+        }
         return false;
     }
 
+    bool Stop(std::uint64_t Work) const { return poll_ && (*poll_)(Work); }
+    bool Stopped() const { return poll_ && poll_->Stopped(); }
+
     int m_, minW_, block_, blocks_;
+    tAbortPoll* poll_;
     std::vector<double> s_, lo_, hi_;
 };
 
@@ -392,11 +410,11 @@ std::vector<int> FindChange(std::vector<double> x, const tCBSOptions& o) {
     }
     if (!(tss > 1e-12 * m)) return {};
     const std::vector<double> values = x;
-    tArcScan scan(m, w);
+    tArcScan scan(m, w, o.Poll);
     scan.Load(x);
     int I = 0, J = 0;
     const double bss = scan.Max(I, J);
-    if (!(bss > 0)) return {};
+    if (!(bss > 0) || (o.Poll && o.Poll->Stopped())) return {};
     const double t = ArcT(bss, tss, m);
     // A tiny statistic never cuts; a large one of an arc and rest of ten or
     // more values cuts without permutations.
@@ -417,6 +435,7 @@ std::vector<int> FindChange(std::vector<double> x, const tCBSOptions& o) {
             for (int k = m - 1; k > 0; --k) std::swap(at(x, k), at(x, RandomInt(k + 1)));
             scan.Load(x);
             if (scan.Reaches(bssLevel) && ++reached > allowed) return {};
+            if (o.Poll && o.Poll->Stopped()) return {};
         }
     }
     if (I == 0) return {J};
@@ -453,6 +472,8 @@ std::vector<int> CircularBinarySegmentation(std::span<const float> Values, const
         for (std::size_t s = 1; s + 1 < ends.size(); ++s) cuts.push_back(ends[s]);
         for (std::size_t s = 0; s + 1 < ends.size(); ++s) todo.push_back({ends[s], ends[s + 1]});
     }
+    // A stop in the last segment's test leaves the cuts unfinished.
+    if (Options.Poll && Options.Poll->Stopped()) return {};
     std::sort(cuts.begin(), cuts.end());
     std::vector<int> starts;
     for (int c : cuts) starts.push_back(at(pos, c));
@@ -463,10 +484,13 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
                                   std::vector<int>* Boundaries, tAbortPoll* Poll) {
     const int n = isize(Values);
     if (Boundaries) Boundaries->clear();
+    tAbortPoll ownPoll;
+    tAbortPoll& stop = Poll ? *Poll : ownPoll;
     if (Whole(Params.Method) == 4) {
         tCBSOptions options;
-        options.Poll = Poll;
+        options.Poll = &stop;
         const std::vector<int> cuts = CircularBinarySegmentation(Values, options);
+        if (stop.Stopped()) return {};
         if (Boundaries)
             for (int c : cuts) Boundaries->push_back(c + 1);
         std::vector<int> starts{0};
@@ -486,8 +510,6 @@ std::vector<float> SegmentProfile(std::span<const float> Values, const tSegmenta
         }
         return result;
     }
-    tAbortPoll ownPoll;
-    tAbortPoll& stop = Poll ? *Poll : ownPoll;
     if (stop(ix(n))) return {};
     const std::vector<float> y = Levels(Values);
     // The marks with the profile's ends around them.

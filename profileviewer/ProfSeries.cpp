@@ -83,7 +83,7 @@ TChartSeries& Get_Line2(TChart& Chart, const tHandOver& H, int ProfileID, int XD
 
 TChartSeries& Get_LineXY(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA1, tSingles SA2,
                          const std::string& ProfileName, TColor aColor, TPenStyle TheBrush,
-                         const std::vector<std::string>* SL) {
+                         const std::vector<std::string>* SL, tAbortPoll* Poll) {
     if (ProfileID == 1) {
         Chart.FreeAllSeries();
     }
@@ -97,6 +97,7 @@ TChartSeries& Get_LineXY(TChart& Chart, const tHandOver& H, int ProfileID, int X
     std::string label;
     s.BeginUpdate();
     for (int i = a; i <= XDim; ++i) {
+        if (Poll && (*Poll)()) break;
         label = LabelFor(H, SL, i, a, true, label);
         s.AddXY(At(SA2, i), At(SA1, i), label);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/chart/Chart.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 
@@ -40,10 +41,12 @@ TChartSeries& Get_Line(TChart& Chart, const tHandOver& H, int ProfileID, int XDi
 // As Get_Line; ProfileID 9..16 dashed, 17..24 dotted, others solid.
 TChartSeries& Get_Line2(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA,
                         const std::string& ProfileName);
-// Point i has x = SA2[i], y = SA1[i]; colour aColor.
+// Point i has x = SA2[i], y = SA1[i]; colour aColor. With a Poll, the
+// points are added as it says to go on: stopped (Poll->Stopped()), the
+// series holds part of them and is the caller's to remove.
 TChartSeries& Get_LineXY(TChart& Chart, const tHandOver& H, int ProfileID, int XDim, tSingles SA1, tSingles SA2,
                          const std::string& ProfileName, TColor aColor, TPenStyle TheBrush,
-                         const std::vector<std::string>* SL);
+                         const std::vector<std::string>* SL, tAbortPoll* Poll = nullptr);
 // Points (X[i], Y[i]) for i = 1..Dim, whatever ZeroBased says; an empty name
 // keeps the series out of the legend. Existing series stay.
 TChartSeries& Get_LineXY_1(TChart& Chart, const tHandOver& H, int Dim, tSingles X, tSingles Y,

@@ -104,8 +104,8 @@ TChartSeries& TProfileViewer::Get_Line2(int ProfileID, int XDim, tSingles SA, co
 
 TChartSeries& TProfileViewer::Get_LineXY(int ProfileID, int XDim, tSingles SA1, tSingles SA2,
                                          const std::string& ProfileName, const std::string& /*FileName*/, TColor aColor,
-                                         TPenStyle TheBrush, const std::vector<std::string>* SL) {
-    return lw::Get_LineXY(*Chart1, HandOver(), ProfileID, XDim, SA1, SA2, ProfileName, aColor, TheBrush, SL);
+                                         TPenStyle TheBrush, const std::vector<std::string>* SL, tAbortPoll* Poll) {
+    return lw::Get_LineXY(*Chart1, HandOver(), ProfileID, XDim, SA1, SA2, ProfileName, aColor, TheBrush, SL, Poll);
 }
 
 TChartSeries& TProfileViewer::Get_LineXY_1(int Dim, tSingles X, tSingles Y, const std::string& ProfileName,
@@ -142,16 +142,14 @@ void TProfileViewer::aChangeSeriesType(int ID, int SType) {
 
 void TProfileViewer::Progress(const std::string& ns, int i, int j) { SetStatusText(ProgressText(ns, i, j)); }
 
-tAbortPoll TProfileViewer::RunPoll() {
-    return tAbortPoll([] { lw::ProcessMessages(); });
-}
+tAbortPoll TProfileViewer::RunPoll() { return tAbortPoll(); }
 
 void TProfileViewer::SetStatusText(const std::string& Text) {
     StatusText = Text;
     TStatusBar& bar = Win->StatusBar1;
     if (bar.Panels.Count() > 1) bar.Panels[1].Text = Text;
+    // Drawn as the run lets the events through next (its poll).
     bar.Invalidate();
-    lw::ProcessMessages();
 }
 
 TProfileViewer::tBusy::tBusy(TProfileViewer& V) : V_(V), Outer_(V.BusyDepth++ == 0) {
@@ -358,12 +356,35 @@ void TProfileViewer::Profile_Operations(const std::string& Query, int Tag) {
             query = answer;
         }
     }
+    // A run: Esc, a close or a signal stops it; a stopped operation keeps the
+    // series as they were (on the stacked charts, those not reached yet too).
+    static const std::pair<int, const char*> names[] = {{poAverage, "Add average profile"},
+                                                        {poDifference, "Profile difference"},
+                                                        {poRatio, "Profile ratio"},
+                                                        {poDuplicate, "Duplicate profile"},
+                                                        {poDespike, "Despike"},
+                                                        {poCorrelation, "Correlation"}};
+    std::string what = "Profile operation";
+    for (const auto& [tag, name] : names)
+        if (tag == Tag) what = name;
     tProfOpResult r;
+    bool stopped = false;
     {
+        const tWindowRun run(*this, Tag == poAverage ? "Add average profile" : "Profile operation");
+        if (!run) return;
         tBusy busy(*this);
+        tAbortPoll poll = RunPoll();
         OnShownCharts([&](TChart& chart) {
-            r = ProfileOperation(chart, Tag, query, zeroRule, [this](int j) { Progress("Computing ratio", 1, j); });
+            if (stopped) return;
+            r = ProfileOperation(
+                chart, Tag, query, zeroRule, [this](int j) { Progress("Computing ratio", 1, j); }, &poll);
+            stopped = r.Stopped;
         });
+    }
+    if (stopped) {
+        LogLines.push_back(what + " stopped by the user.");
+        Repaint1();
+        return;
     }
     if (!r.Known) return;
     LogLines.Append(r.Info);

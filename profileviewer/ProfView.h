@@ -116,7 +116,7 @@ public:
     bool ShowGrid = true;    // the "Show grid" check box
     tViewerLog LogLines;     // the memo of the "Info" page
     std::string StatusText;  // what status bar panel 1 shows
-    // Status bar panel 1 (and StatusText); the pending window messages run.
+    // Status bar panel 1 (and StatusText), drawn as the run polls next.
     void SetStatusText(const std::string& Text);
     // The busy state of long operations: the status bar light red while an
     // object lives; at its end the button-face colour and an empty panel 1.
@@ -145,7 +145,7 @@ public:
                             const std::string& FileName = {});
     TChartSeries& Get_LineXY(int ProfileID, int XDim, tSingles SA1, tSingles SA2, const std::string& ProfileName,
                              const std::string& FileName, TColor aColor, TPenStyle TheBrush,
-                             const std::vector<std::string>* SL);
+                             const std::vector<std::string>* SL, tAbortPoll* Poll = nullptr);
     TChartSeries& Get_LineXY_1(int Dim, tSingles X, tSingles Y, const std::string& ProfileName,
                                const std::string& FileName, TColor aColor, TPenStyle TheBrush);
     // Into stacked chart aChart (1-based); false when there is none.

@@ -70,15 +70,13 @@ std::vector<std::string> SplitList(const std::string& s, char sep) {
     return out;
 }
 
-// Status texts, the log memo and message processing of the viewer.
+// Status texts and the log memo of the viewer (its polls let the events
+// through).
 class tViewerHost : public tEngineHost {
 public:
     explicit tViewerHost(TProfileViewer& V) : V_(V) {}
     void LogLine(const std::string& Line) override { V_.LogLines.push_back(Line); }
     void SetStatusText(const std::string& Text) override { V_.SetStatusText(Text); }
-
-protected:
-    void LetEventsThrough() override { lw::ProcessMessages(); }
 
 private:
     TProfileViewer& V_;
@@ -168,10 +166,10 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     ImportSeries_AutoSettings = LowerCaseAscii(t[8]).find('y') != std::string::npos;
     const std::vector<std::string> files = SplitList(t[0], ';');
     if (files.empty()) return false;
-    // "Clear chart" removes the series once a file has been read whole: an
-    // import that reads nothing, or a file that fails part-way, leaves the
-    // chart as it was.
-    bool clear = LowerCaseAscii(t[6]).find('y') != std::string::npos;
+    // "Clear chart" removes the series once every file has been read and its
+    // series added: an import that reads nothing, a file that fails
+    // part-way, or a stop, leaves the chart as it was.
+    const bool clear = LowerCaseAscii(t[6]).find('y') != std::string::npos;
 
     const tImportSetup setup = ImportSetupFromTexts(t, histogram);
     const tWindowRun runStart(*this, "Profile viewer import");
@@ -184,7 +182,11 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
     std::vector<std::pair<std::string, tImportResult>> read;
     for (const std::string& file : files) {
         tImportResult r;
-        tStatus st = ImportTableFile(file, setup, host, r);
+        // A host of its own per file: its first poll lets the events through
+        // as the file begins.
+        tViewerHost fileHost(*this);
+        fileHost.SetStatusText("Reading \"" + file + "\" ...");
+        tStatus st = ImportTableFile(file, setup, fileHost, r);
         if (st && !r.Aborted) {
             // A file that gave no value (empty, no text, a heading alone)
             // adds nothing and clears nothing: no point present, or in a
@@ -209,14 +211,16 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
         read.emplace_back(file, std::move(r));
     }
     if (!stopped.empty()) read.clear();
-    int before = Chart1->SeriesCount();
+    // The new series go after the old ones, polling as they fill; a stop
+    // removes them again, and only once all are added does "Clear chart"
+    // remove the old ones.
+    const int old = Chart1->SeriesCount();
+    const int oldAngle = Chart1->BottomAxis.LabelsAngle;
+    const bool oldLegend = Chart1->Legend.Visible;
+    int before = old;
+    tAbortPoll poll;
     for (const auto& [file, r] : read) {
-        if (clear) {
-            Chart1->FreeAllSeries();
-            ForgetDataView();
-            clear = false;
-            before = 0;
-        }
+        if (poll.Stopped()) break;
         const std::string shortName = ExtractFileName(file);
         const bool several = r.Series.size() > 1;
         for (const tImportedSeries& s : r.Series) {
@@ -226,8 +230,11 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
             else
                 title = shortName + s.Name;
             host.SetStatusText("Adding series \"" + file + (several ? " " + s.Name : std::string()) + "\" ...");
+            // Each series' first poll lets the events through as it begins.
+            poll.Reset();
             // The hand-over reads from index 1 (0 when ZeroBased).
             const int n = isize(s.Y);
+            if (poll(ix(n))) break;
             std::vector<float> x(ix(n + 1), 0.0f), y(ix(n + 1), 0.0f);
             for (int i = 0; i < n; ++i) {
                 x[ix(i + 1)] = s.X[ix(i)];
@@ -237,8 +244,20 @@ bool TProfileViewer::File_ImportOneSeries(const std::string& FN, int Mode, int /
             const int dim = ZeroBased ? n - 1 : n;
             const std::vector<std::string>* labels = r.Labels.empty() ? nullptr : &r.Labels;
             Get_LineXY(0, dim, tSingles(y.data() + off, y.size() - ix(off)),
-                       tSingles(x.data() + off, x.size() - ix(off)), title, file, clBlue, psSolid, labels);
+                       tSingles(x.data() + off, x.size() - ix(off)), title, file, clBlue, psSolid, labels, &poll);
+            if (poll.Stopped()) break;
         }
+    }
+    if (poll.Stopped()) {
+        while (Chart1->SeriesCount() > old) Chart1->DeleteSeries(Chart1->SeriesCount() - 1);
+        Chart1->BottomAxis.LabelsAngle = oldAngle;
+        Chart1->Legend.Visible = oldLegend;
+        Chart1->Invalidate();
+        if (stopped.empty()) stopped = "Import stopped by the user while adding the series; the chart is as before.";
+        ok = false;
+    } else if (clear && Chart1->SeriesCount() > old) {
+        while (before > 0) Chart1->DeleteSeries(--before);
+        ForgetDataView();
     }
     if (histogram && Chart1->SeriesCount() > before) aChangeSeriesType(0, 1);
     SetStatusText("");
@@ -265,7 +284,13 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
         format = dlg.FilterIndex;
     }
     bool ok = true;
+    // The texts are made in a run: Esc, a close or a signal stops it before
+    // a file is written, and the files written before stay.
+    const tWindowRun run(*this, "Profile viewer export");
+    if (!run) return false;
+    tAbortPoll poll;
     auto write = [&](const std::string& file, const std::string& text) {
+        if (poll.Stopped()) return;
         if (WriteFileAtomic(file, text)) return;
         const std::string msg = "Cannot write \"" + file + "\"";
         LogLines.push_back(msg);
@@ -277,7 +302,7 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
         case 1: {
             if (ExtractFileExt(name).empty()) name += ".txt";
             LogLines.push_back("Saving data to \"" + name + "\" ...");
-            write(name, ExportTabText(series, Names));
+            write(name, ExportTabText(series, Names, &poll));
             break;
         }
         case 2: ok = SaveChart_Data(name); break;
@@ -301,7 +326,8 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
                 LogLines.push_back("Saving BED-Graph file: \t" + file);
                 for (int i = 10000; i <= series[ix(k)]->Count(); i += 10000)
                     SetStatusText("Saving " + std::to_string(k + 1) + ": Profile: " + std::to_string(i) + "lines ...");
-                write(file, ExportBedGraph(*series[ix(k)], bin));
+                write(file, ExportBedGraph(*series[ix(k)], bin, &poll));
+                if (poll.Stopped()) break;
             }
             SetStatusText("");
             break;
@@ -310,6 +336,11 @@ bool TProfileViewer::File_ExportData(const std::string& FN, int Mode, bool Verbo
         case 5: ok = Chart_Save(name, 1); break;
         case 6: ok = Chart_Save(name, 3); break;
         default: return false;
+    }
+    if (poll.Stopped()) {
+        LogLines.push_back("Export stopped by the user.");
+        SetStatusText("");
+        return false;
     }
     if (ok && Verbose) MessageBox("Export series - Done", "Export data", MB_ICONINFORMATION);
     return ok;

@@ -20,6 +20,8 @@
 #include "services/dIn2Param.h"
 #include "toolkit/core/Strings.h"
 #include "toolkit/windows/Clipboard.h"
+#include "toolkit/windows/WindowRun.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/canvas/Graphics.h"
 #include "toolkit/chart/ChartEditor.h"
 #include "toolkit/chart/ChartFile.h"
@@ -498,10 +500,11 @@ void tProfWindow::BuildMenus() {
     Add(edit, "y-values as row", [this] { Edit_Copy_YValuesClick(2); });
     TMenuItem& paste = Add(edit, "Paste data");
     // A paste that reads no value adds no series: the chart stays as it was.
-    auto checked = [this](const std::function<void()>& paste) {
+    // A paste that returns false was stopped and has removed what it added.
+    auto checked = [this](const std::function<bool()>& paste) {
         TChart& chart = *V.Chart1;
         const int before = chart.SeriesCount();
-        paste();
+        if (!paste()) return;
         std::size_t values = 0;
         for (int i = before; i < chart.SeriesCount(); ++i)
             for (const TChartPoint& p : chart.Series(i).Points) values += std::isfinite(p.Y) ? 1 : 0;
@@ -512,20 +515,37 @@ void tProfWindow::BuildMenus() {
         }
     };
     Add(paste, "x/y data - column wise",
-        [this, checked] { checked([this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), false); }); });
-    Add(paste, "x/y/names - column wise",
-        [this, checked] { checked([this] { PasteXYColumns(*V.Chart1, Clipboard().AsText(), true); }); });
-    Add(paste, "x/y-data - row wise", [this, checked] { checked([this] { PasteXYRows(*V.Chart1, Clipboard().AsText()); }); });
-    Add(paste, "y-data - column wise", [this, checked] {
-        V.SetStatusText("Retrieving data from clipboard ...");
-        lw::ProcessMessages();
-        const std::string text = Clipboard().AsText();
-        checked([this, &text] {
-            PasteYColumn(*V.Chart1, text, [this](const std::string& t) {
-                V.SetStatusText(t);
-                lw::ProcessMessages();
-            });
+        [this, checked] { checked([this] {
+            PasteXYColumns(*V.Chart1, Clipboard().AsText(), false);
+            return true;
         });
+    });
+    Add(paste, "x/y/names - column wise",
+        [this, checked] { checked([this] {
+            PasteXYColumns(*V.Chart1, Clipboard().AsText(), true);
+            return true;
+        });
+    });
+    Add(paste, "x/y-data - row wise", [this, checked] { checked([this] {
+            PasteXYRows(*V.Chart1, Clipboard().AsText());
+            return true;
+        });
+    });
+    // A run: Esc, a close or a signal stops it, and the chart stays as it was.
+    Add(paste, "y-data - column wise", [this, checked] {
+        const tWindowRun run(V, "Profile viewer paste");
+        if (!run) return;
+        tAbortPoll poll;
+        V.SetStatusText("Retrieving data from clipboard ...");
+        if (poll()) return;
+        const std::string text = Clipboard().AsText();
+        if (poll(text.size())) return;
+        bool done = false;
+        checked([this, &text, &poll, &done] {
+            done = PasteYColumn(*V.Chart1, text, [this](const std::string& t) { V.SetStatusText(t); }, &poll);
+            return done;
+        });
+        if (!done) V.LogLines.push_back("Paste stopped by the user; the chart is as before.");
     });
     // Rows set the values of the series shown, or add series when there
     // is none: a paste that reads no value removes what it added.
@@ -554,10 +574,8 @@ void tProfWindow::BuildMenus() {
         const auto start = std::chrono::steady_clock::now();
         const std::string text = Clipboard().AsText();
         checked([this, &text] {
-            PasteProfileText(*V.Chart1, text, [this](const std::string& t) {
-                V.SetStatusText(t);
-                lw::ProcessMessages();
-            });
+            PasteProfileText(*V.Chart1, text, [this](const std::string& t) { V.SetStatusText(t); });
+            return true;
         });
         V.SetStatusText("");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

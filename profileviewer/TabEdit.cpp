@@ -184,43 +184,86 @@ std::string TableEditor_CleanText(const std::string& S) {
     return o;
 }
 
-bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int Order, int Kind) {
+bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int Order, int Kind, tAbortPoll* Poll) {
     for (int k : Keys)
         if (k < 0 || k >= Grid.ColCount()) return false;
     const int rows = Grid.RowCount() - 1;
     if (rows < 2) return true;
+    auto stop = [Poll](std::uint64_t Work) { return Poll && (*Poll)(Work); };
+    // Each phase (the rows read, the keys, every pass of the merge, the
+    // rows written back) lets the events through as it begins.
+    auto phase = [Poll] {
+        if (Poll) Poll->Reset();
+    };
     std::vector<TStringList> all;
     all.reserve(ix(rows));
-    for (int r = 1; r <= rows; ++r) all.push_back(Grid.Rows(r));
-    std::vector<int> order(ix(rows));
-    std::iota(order.begin(), order.end(), 0);
+    for (int r = 1; r <= rows; ++r) {
+        if (stop(1)) return false;
+        all.push_back(Grid.Rows(r));
+    }
     auto cell = [&](int row, int col) -> const std::string& {
         static const std::string none;
         const TStringList& l = all[ix(row)];
         return col < l.Count() ? l[col] : none;
     };
-    // Text in the user's locale's collation order, case-sensitive; numbers as
-    // the cell codec reads them, a missing cell (empty, NA, text) after every
-    // number in either order, as R's order() with na.last = TRUE.
+    // Numbers as the cell codec reads them, read once per row and key.
+    std::vector<double> numbers;
+    if (Kind == 2) {
+        phase();
+        numbers.resize(ix(rows) * Keys.size());
+        for (int r = 0; r < rows; ++r) {
+            if (stop(Keys.size())) return false;
+            for (std::size_t k = 0; k < Keys.size(); ++k)
+                numbers[ix(r) * Keys.size() + k] = CellValueOrMissing(cell(r, Keys[k]));
+        }
+    }
+    // Text in the user's locale's collation order, case-sensitive; numbers
+    // with a missing cell (empty, NA, text) after every number in either
+    // order, as R's order() with na.last = TRUE.
     const std::collate<char>& collate = std::use_facet<std::collate<char>>(UserLocale());
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int k : Keys) {
+    auto less = [&](int a, int b) {
+        for (std::size_t k = 0; k < Keys.size(); ++k) {
             int c = 0;
             if (Kind == 2) {
-                const double x = CellValueOrMissing(cell(a, k)), y = CellValueOrMissing(cell(b, k));
+                const double x = numbers[ix(a) * Keys.size() + k], y = numbers[ix(b) * Keys.size() + k];
                 const bool xm = IsMissingValue(x), ym = IsMissingValue(y);
                 if (xm != ym) return ym;
                 if (xm) continue;
                 c = x < y ? -1 : x > y ? 1 : 0;
             } else {
-                const std::string &x = cell(a, k), &y = cell(b, k);
+                const std::string &x = cell(a, Keys[k]), &y = cell(b, Keys[k]);
                 c = collate.compare(x.data(), x.data() + x.size(), y.data(), y.data() + y.size());
             }
             if (c != 0) return Order >= 0 ? c < 0 : c > 0;
         }
         return false;
-    });
-    for (int r = 1; r <= rows; ++r) Grid.SetRow(r, all[ix(order[ix(r - 1)])]);
+    };
+    // A bottom-up merge sort (stable: of equal keys the left run's row goes
+    // first), polling as the rows are merged.
+    std::vector<int> order(ix(rows)), merged(ix(rows));
+    std::iota(order.begin(), order.end(), 0);
+    for (int width = 1; width < rows; width *= 2) {
+        phase();
+        for (int lo = 0; lo < rows; lo += 2 * width) {
+            const int mid = std::min(lo + width, rows), hi = std::min(lo + 2 * width, rows);
+            int i = lo, j = mid;
+            for (int o = lo; o < hi; ++o) {
+                if ((o - lo) % 1024 == 0 && stop(std::uint64_t(std::min(1024, hi - o)) * 4)) return false;
+                merged[ix(o)] = j >= hi || (i < mid && !less(order[ix(j)], order[ix(i)])) ? order[ix(i++)]
+                                                                                          : order[ix(j++)];
+            }
+        }
+        order.swap(merged);
+    }
+    // The rows written back; a stop puts back the ones written so far.
+    phase();
+    for (int r = 1; r <= rows; ++r) {
+        if (stop(1)) {
+            for (int back = 1; back < r; ++back) Grid.SetRow(back, all[ix(back - 1)]);
+            return false;
+        }
+        Grid.SetRow(r, all[ix(order[ix(r - 1)])]);
+    }
     return true;
 }
 
@@ -467,13 +510,15 @@ void TfTableEditor::File_OpenClick() {
 
 namespace {
 
-// The lines of a gzip or BGZF table; false when its data are damaged.
-bool ReadCompressedLines(const std::string& Path, TStringList& Lines) {
+// The lines of a gzip or BGZF table; false when its data are damaged or
+// Poll (may be null) stopped the reading.
+bool ReadCompressedLines(const std::string& Path, TStringList& Lines, tAbortPoll* Poll) {
     tBinayTextFile f;
     if (!BinFile_Open(f, Path, 100000, 1)) return false;
     int status = 0;
     std::string line;
     while (status == 0) {
+        if (Poll && (*Poll)(line.size() + 1)) return false;
         BinFile_ReadLine(f, status, line);
         // The empty piece after a last line end is no line.
         if (status == 0 || !line.empty()) Lines.Add(line);
@@ -487,14 +532,35 @@ namespace {
 
 // The lines of a table file that File > Open and a drop show: refused
 // (the text names the file) when the file holds no text, cannot be read or
-// has no cell with something in it.
-tStatus ReadTableLines(const std::string& Path, TStringList& Lines) {
+// has no cell with something in it. With a Poll the lines are read as it
+// says to go on (stopped: Poll->Stopped(), the lines not to be used).
+tStatus ReadTableLines(const std::string& Path, TStringList& Lines, tAbortPoll* Poll = nullptr) {
     const tTableFileKind kind = TableFileKind(Path);
     // Bytes no table has: shown as cells they would be a grid of noise.
     if (kind == tTableFileKind::Binary) return {tStatusCode::BadInput, NeitherTextNorGzip(Path)};
-    const bool read = kind == tTableFileKind::Compressed ? ReadCompressedLines(Path, Lines)
-                      : kind == tTableFileKind::Text     ? Lines.LoadFromFile(Path)
-                                                         : false;
+    bool read = false;
+    if (kind == tTableFileKind::Compressed) {
+        read = ReadCompressedLines(Path, Lines, Poll);
+    } else if (kind == tTableFileKind::Text && !Poll) {
+        read = Lines.LoadFromFile(Path);
+    } else if (kind == tTableFileKind::Text) {
+        // Split as TStringList::SetText does: at LF, a CR before it dropped.
+        std::string data;
+        read = ReadFileBytes(Path, data);
+        for (std::size_t i = 0; read && i < data.size();) {
+            std::size_t j = data.find('\n', i);
+            if ((*Poll)((j == std::string::npos ? data.size() : j) - i + 1)) return {tStatusCode::Aborted, ""};
+            if (j == std::string::npos) {
+                Lines.Add(data.substr(i));
+                break;
+            }
+            std::size_t e = j;
+            if (e > i && data[e - 1] == '\r') --e;
+            Lines.Add(data.substr(i, e - i));
+            i = j + 1;
+        }
+    }
+    if (Poll && Poll->Stopped()) return {tStatusCode::Aborted, ""};
     std::size_t filled = 0;
     for (int i = 0; read && i < Lines.Count() && filled == 0; ++i)
         filled += Lines[i].find_first_not_of("\t ") != std::string::npos ? 1 : 0;
@@ -756,7 +822,7 @@ bool TfTableEditor::PasteText(std::string Text, int Rows, int Cols) {
     // back (linear in its length), before a cell changes.
     const tWindowRun run(*this, "Table editor paste");
     if (!run) return false;
-    tAbortPoll poll([] { ProcessMessages(); });
+    tAbortPoll poll;
     Text.erase(std::remove(Text.begin(), Text.end(), '\r'), Text.end());
     std::vector<std::string_view> lines, fields;
     CutPieces(Text, '\n', lines);
@@ -778,11 +844,25 @@ bool TfTableEditor::PasteText(std::string Text, int Rows, int Cols) {
         }
     }
     if (poll()) return false;
+    // The cells are swapped in, so that a stop swaps the old ones back; the
+    // grid takes its new size (which may drop rows or columns) at the end.
+    const int oldRows = SG.RowCount(), oldCols = SG.ColCount();
+    poll.Reset();  // the events go through as the cells begin to change
+    if (rowCount > oldRows) SG.SetRowCount(rowCount);
+    if (colCount > oldCols) SG.SetColCount(colCount);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (poll(cells[i].size() + 1)) {
+            for (std::size_t b = 0; b < i; ++b)
+                for (std::size_t k = 0; k < cells[b].size(); ++k)
+                    std::swap(SG.Cells(col + int(k), row + int(b)), cells[b][k]);
+            SG.SetRowCount(oldRows);
+            SG.SetColCount(oldCols);
+            return false;
+        }
+        for (std::size_t k = 0; k < cells[i].size(); ++k) std::swap(SG.Cells(col + int(k), row + int(i)), cells[i][k]);
+    }
     SG.SetRowCount(rowCount);
     SG.SetColCount(colCount);
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        for (std::size_t k = 0; k < cells[i].size(); ++k)
-            SG.Cells(col + int(k), row + int(i)) = std::move(cells[i][k]);
     if (Mode == 3) {
         const char* parts[] = {"-Name", "-Data", "-Censored"};
         for (int k = 1; k <= (SG.RowCount() - 1) / 3; ++k)
@@ -792,12 +872,28 @@ bool TfTableEditor::PasteText(std::string Text, int Rows, int Cols) {
     return true;
 }
 
-void TfTableEditor::TB_PasteClick() { (void)PasteText(Clipboard().AsText()); }
+void TfTableEditor::TB_PasteClick() {
+    // The run starts before the text is fetched from the program that holds
+    // it: a close meanwhile waits for the run, which it stops.
+    const tWindowRun run(*this, "Table editor paste");
+    if (!run) return;
+    tAbortPoll poll;
+    if (poll()) return;
+    std::string text = Clipboard().AsText();
+    if (poll(text.size())) return;
+    (void)PasteText(std::move(text));
+}
 
 void TfTableEditor::DropFiles(const std::vector<std::string>& Names) {
     if (Names.empty()) return;
+    // A run from the file's reading on: a stop leaves the grid as it was.
+    const tWindowRun run(*this, "Table editor drop");
+    if (!run) return;
+    tAbortPoll poll;
+    if (poll()) return;
     TStringList lines;
-    if (const tStatus st = ReadTableLines(Names.back(), lines); !st) {
+    if (const tStatus st = ReadTableLines(Names.back(), lines, &poll); !st) {
+        if (poll.Stopped()) return;
         MessageBox(st.Text, kTitle, MB_OK | MB_ICONWARNING);
         return;
     }
@@ -805,6 +901,7 @@ void TfTableEditor::DropFiles(const std::vector<std::string>& Names) {
     TStringList pieces;
     std::string text;
     for (const std::string& l : lines) {
+        if (poll(l.size() + 1)) return;
         TableEditor_SplitByChar(l, '\t', pieces);
         width = std::max(width, pieces.Count());
         text += l;
@@ -891,7 +988,13 @@ void TfTableEditor::TB1_DeleteClick() {
 void TfTableEditor::Edit_SortClick(int Tag) {
     const int kind = Tag / 10 == 1 ? 2 : 1;
     const int order = Tag % 10 == 2 ? -1 : 1;
-    TableEditor_SortRows(SG, {TheColumn}, order, kind);
+    // A run: Esc, a close of the window or a signal stops it, and a stopped
+    // sort leaves the grid as it was.
+    const tWindowRun run(*this, "Table editor sort");
+    if (!run) return;
+    tAbortPoll poll;
+    if (!TableEditor_SortRows(SG, {TheColumn}, order, kind, &poll) && poll.Stopped())
+        StatusBar1.Panels[1].Text = "Sort stopped by the user; the table is as before.";
     Invalidate();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Status.h"
 #include "toolkit/windows/Controls.h"
 #include "toolkit/windows/Forms.h"
@@ -46,8 +47,10 @@ int TableEditor_FirstEmptyRow(const TStringGrid& Grid);
 std::string TableEditor_CleanText(const std::string& S);
 // Rows 1.. sorted by the key columns (Order 1 ascending, -1 descending;
 // Kind 1 text, 2 numeric); rows with equal keys keep their order. False when
-// a key column is outside the grid.
-bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int Order, int Kind);
+// a key column is outside the grid, or when Poll (may be null) stopped it:
+// the grid then is as it was.
+bool TableEditor_SortRows(TStringGrid& Grid, const std::vector<int>& Keys, int Order, int Kind,
+                          tAbortPoll* Poll = nullptr);
 
 // Rows a printed page holds ((page height in 0.1 mm - 300) div 36, at
 // least 1) and the pages RowCount rows take.

@@ -228,7 +228,6 @@ void TdUMannWhitneyWilcoxon::Log(const std::string& Line) { Log_Memo.Lines.Add(L
 
 void TdUMannWhitneyWilcoxon::TwoUnpaired_BB_Evaluate1Click() {
     if (ResultsAreKS_) RankLayout();
-    ProcessMessages();
     EvaluateRankSum(TwoUnpaired_SE_GN1.Value, TwoUnpaired_SE_GN2.Value, TwoUnpaired_SE_RS.Value, 0);
 }
 

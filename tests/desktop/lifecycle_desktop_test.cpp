@@ -136,13 +136,22 @@ struct TNotCovered {
     const char* Why;
 };
 const TNotCovered kNotCovered[] = {
-    {"Profile viewer import",
-     "not driven yet: the Import dialog's file field keeps the text it had, so a typed name is appended to it"},
     {"Profile viewer reading p.txt", "not driven yet: it needs a sectioned file opened in the profile viewer"},
     {"Profile viewer macro m.txt", "not driven yet: it needs a macro file run in the profile viewer"},
     {"Table editor paste",
      "not driven yet: its paste takes the system clipboard, which the test would fill from another client; "
      "a close and a signal during a drop are tested in the table editor's screen tests"},
+    {"Table editor sort",
+     "not driven yet: the table editor opens from the preview of a parameter dialog's file field; a stop at "
+     "every phase of the sort and of its menu entry is tested in the table editor's tests"},
+    {"Table editor drop",
+     "not driven yet: a drop needs a drag from another client; a close and a signal during a drop are tested "
+     "in the table editor's tests"},
+    {"Profile viewer export",
+     "not driven yet: its save dialog's file name and type need a row of their own; a stop before the file is "
+     "written is tested in the profile viewer's tests"},
+    {"Profile viewer paste",
+     "not driven yet: its paste takes the system clipboard, which the test would fill from another client"},
 };
 
 // The example job's results, one folder's worth: array_01 .. array_03.
@@ -330,6 +339,34 @@ std::vector<TRow> Rows() {
         InViewer(OnPage("Mosaic transpose", "Mosaic transpose", "TS_Dataview", {"array_01.txt"},
                         DataView(411, "Line graph", {Key("alt+v"), Key("m"), Key("t")}), {}, true),
                  "Line graph", {"alt+f", "x"}),
+        // ---- profile viewer / table editor
+        // Edit > Transform data > Add average profile (13 up from the
+        // menu's first entry), "all" as offered.
+        InViewer(OnPage("Add average profile", "Add average profile", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
+                                 Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Return"), Box(),
+                                 Key("Return")}),
+                        {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
+        // The other operations between profiles: Despike (9 up), series 1
+        // as offered.
+        InViewer(OnPage("Profile operation", "Profile operation", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
+                                 Key("Up"), Key("Up"), Key("Return"), Box(), Key("Return")}),
+                        {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
+        // File > Import: the file field's text replaced by array_02.txt,
+        // the other fields as offered, OK.
+        InViewer(OnPage("Profile viewer import", "Profile viewer import", "TS_Dataview", {"array_01.txt"},
+                        {Click(101, 38), Click(62, 341), Click(316, 236), Type("2"), Click(477, 264), Type("2"),
+                         Click(-60, -119), Window(kProfile), Key("alt+f"), Key("Return"), Box(), Key("ctrl+a"),
+                         Type("array_02.txt"), Key("Return")},
+                        {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
+        // Build histogram (the menu's last entry), its fields as offered.
+        InViewer(OnPage("Build histogram", "Build histogram", "TS_Dataview", {"array_01.txt"},
+                        Profile({Key("Up"), Key("Return"), Box(), Key("Return")}), {}, true),
+                 kProfile, {"alt+f", "Up", "Return"}),
     };
 }
 

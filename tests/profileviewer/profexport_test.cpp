@@ -15,6 +15,7 @@
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/canvas/Graphics.h"
 
 namespace lw {
@@ -103,6 +104,25 @@ TEST_F(ViewerExport, BedGraphWithoutABinSizeUsesOneBasePerPoint) {
     EXPECT_NE(TempDir::Read(dir / "t_p_bed_bedgraph").find("1\t11\t20\tbin1\t4\t+"), std::string::npos);
     ASSERT_FALSE(ShownBoxes().empty());
     EXPECT_EQ(ShownBoxes().back().Text, "Export series - Done");
+}
+
+// An export is a run that polls as it makes its text: a stop asked as it
+// begins writes nothing (the earlier file stays byte for byte), shows no
+// "Done" and says so in the log.
+TEST_F(ViewerExport, AStoppedExportKeepsTheEarlierFile) {
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        const std::string file = mode == 0 ? dir / "e.txt" : dir / "e_p_bed_bedgraph";
+        TempDir::Write(file, "earlier");
+        ClearShownBoxes();
+        SetScreenPump([] { RequestAbort(); });
+        EXPECT_FALSE(v->File_ExportData(mode == 0 ? dir / "e.txt" : dir / "e", mode, true));
+        SetScreenPump({});
+        ResetAbortForTest();
+        EXPECT_EQ(TempDir::Read(file), "earlier");
+        EXPECT_TRUE(ShownBoxes().empty());
+        EXPECT_EQ(v->LogLines.back(), "Export stopped by the user.");
+    }
 }
 
 TEST_F(ViewerExport, FilesThatCannotBeWrittenAreReported) {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "toolkit/core/AbortFlag.h"
+
 namespace lw {
 namespace {
 
@@ -153,6 +155,28 @@ TEST(ProfFilter, HistogramChannels) {
     EXPECT_EQ(q.X(0).front(), 1);  // the smallest of all selected series
     EXPECT_EQ(q.X(0).back(), 5);
     EXPECT_EQ(q.Y(1), (std::vector<double>{0, 0, 0, 1}));
+}
+
+// A stop as the range is read or as the values are counted (each begins
+// with a poll that lets the events through) changes no series.
+TEST(ProfFilter, AStoppedHistogramChangesNoSeries) {
+    for (int stopAt = 1; stopAt <= 2; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        ResetAbortForTest();
+        Profiles p;
+        p.Add({0, 10, 1, 3, 7});
+        p.Add({2, 4});
+        int calls = 0;
+        tAbortPoll poll([&] {
+            if (++calls == stopAt) RequestAbort();
+        });
+        EXPECT_FALSE(DoHistogram(p.shown, SelToLut("all", p.shown), "0", "10", 5, nullptr, nullptr, &poll));
+        EXPECT_TRUE(poll.Stopped());
+        EXPECT_EQ(p.Y(0), (std::vector<double>{0, 10, 1, 3, 7}));
+        EXPECT_EQ(p.Y(1), (std::vector<double>{2, 4}));
+        EXPECT_EQ(p.shown[1]->Kind, TSeriesKind::FastLine);
+    }
+    ResetAbortForTest();
 }
 
 TEST(ProfFilter, HistogramRefusals) {

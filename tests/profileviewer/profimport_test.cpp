@@ -19,6 +19,7 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Random.h"
 
@@ -468,6 +469,63 @@ TEST_F(ViewerImport, AClearingImportThatReadsNothingKeepsTheChart) {
     Answer({{1, dir / "missing.txt;" + dir / "t.txt"}, {4, "2"}, {7, "yes"}});
     EXPECT_FALSE(v->File_ImportOneSeries("", 0, -1, -1, -1, -1));  // one file failed
     EXPECT_EQ(v->Chart1->SeriesCount(), 1);
+}
+
+// An import of two files with "Clear chart" yes that a stop ends at a poll
+// of a later phase (the reading of the second file, the adding of the first
+// or of the second file's series: each begins with a poll that lets the
+// events through, where the user presses Esc): the chart keeps its series
+// as they were, and the log says so.
+TEST_F(ViewerImport, AStopInAnyPhaseOfAnImportOfSeveralFilesKeepsTheChart) {
+    lwtest::TempDir::Write(dir / "b.txt", "x\ta\tb\n1\t8\t1\n2\t9\t1\n");
+    const std::string a = dir / "t.txt", b = dir / "b.txt";
+    const struct {
+        const char* Phase;
+        std::string Status;  // the stop comes once the status text begins so
+    } cases[] = {
+        {"reading the second file", "Reading \"" + b + "\""},
+        {"adding the first file's series", "Adding series \"" + a + " a\""},
+        {"adding the second file's series", "Adding series \"" + b + " a\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Phase);
+        v->Chart1->FreeAllSeries();
+        std::vector<float> y{0, 4, 5, 6, 7};
+        v->Get_Line(0, 4, y, "old");
+        const int angle = v->Chart1->BottomAxis.LabelsAngle;
+        v->LogLines.clear();
+        Answer({{1, a + ";" + b}, {4, "2..3"}, {7, "yes"}});
+        bool stopAsked = false;
+        SetScreenPump([&] {
+            if (!stopAsked && v->StatusText.rfind(c.Status, 0) == 0) {
+                stopAsked = true;
+                RequestAbort();
+            }
+        });
+        EXPECT_FALSE(v->File_ImportOneSeries("", 0, -1, -1, -1, -1));
+        SetScreenPump({});
+        EXPECT_TRUE(stopAsked);
+        ASSERT_EQ(v->Chart1->SeriesCount(), 1);
+        EXPECT_EQ(v->Chart1->Series(0).Title, "old");
+        ASSERT_EQ(v->Chart1->Series(0).Count(), 4);
+        EXPECT_EQ(v->Chart1->Series(0).YValue(3), 7);
+        EXPECT_EQ(v->Chart1->BottomAxis.LabelsAngle, angle);
+        ASSERT_FALSE(v->LogLines.empty());
+        EXPECT_NE(v->LogLines.back().find("stopped by the user"), std::string::npos) << v->LogLines.back();
+        EXPECT_NE(v->LogLines.back().find("the chart is as before"), std::string::npos) << v->LogLines.back();
+        // A stop in a file names it.
+        if (c.Status.rfind("Reading", 0) == 0) {
+            EXPECT_NE(v->LogLines.back().find(b), std::string::npos);
+        }
+        ResetAbortForTest();
+    }
+    // Without a stop both files replace the old series.
+    Answer({{1, a + ";" + b}, {4, "2..3"}, {7, "yes"}});
+    ASSERT_TRUE(v->File_ImportOneSeries("", 0, -1, -1, -1, -1));
+    ASSERT_EQ(v->Chart1->SeriesCount(), 4);
+    EXPECT_EQ(v->Chart1->Series(0).Title, "t.txta");
+    EXPECT_EQ(v->Chart1->Series(2).Title, "b.txta");
+    EXPECT_EQ(v->Chart1->Series(2).YValue(1), 9);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "services/dIn2Param.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
+#include "toolkit/core/AbortFlag.h"
 
 namespace lw {
 namespace {
@@ -29,6 +30,35 @@ std::vector<double> Y(const TChart& c, int s) {
     std::vector<double> y;
     for (const auto& p : c.Series(s).Points) y.push_back(p.Y);
     return y;
+}
+
+// Every operation polls over the points; a stop as it begins, or as the
+// new series begins to fill, leaves the chart as it was.
+TEST(ProfOps, AStoppedOperationLeavesTheChartAsItWas) {
+    const struct {
+        int Tag;
+        const char* Query;
+        int Phases;  // polls that let the events through: the points, the new series
+    } cases[] = {{poAverage, "all", 2}, {poDifference, "1,2", 2}, {poRatio, "1,2", 2},
+                 {poDuplicate, "1", 2}, {poDespike, "all", 1},    {poCorrelation, "1,2", 1}};
+    for (const auto& c : cases)
+        for (int stopAt = 1; stopAt <= c.Phases; ++stopAt) {
+            SCOPED_TRACE(std::to_string(c.Tag) + " at " + std::to_string(stopAt));
+            ResetAbortForTest();
+            TChart chart;
+            Add(chart, {1, 9, 2, 3});
+            Add(chart, {4, 5, 6, 1});
+            int calls = 0;
+            tAbortPoll poll([&] {
+                if (++calls == stopAt) RequestAbort();
+            });
+            const tProfOpResult r = ProfileOperation(chart, c.Tag, c.Query, "none", {}, &poll);
+            EXPECT_TRUE(r.Stopped);
+            ASSERT_EQ(chart.SeriesCount(), 2);
+            EXPECT_EQ(Y(chart, 0), (std::vector<double>{1, 9, 2, 3}));
+            EXPECT_EQ(Y(chart, 1), (std::vector<double>{4, 5, 6, 1}));
+        }
+    ResetAbortForTest();
 }
 
 TEST(ProfOps, NewSeriesFromTwoProfiles) {

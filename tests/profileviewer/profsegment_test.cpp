@@ -456,6 +456,40 @@ TEST(ProfSegment, EveryMethodStopsWhenAStopComes) {
     ResetAbortForTest();
 }
 
+// A clear step of 40 and 40 points needs no permutation and no edge test:
+// the largest arc's scan over the whole profile is the work, and it polls.
+// A stop asked as it begins ends the segmentation with nothing added;
+// without one the step is found.
+TEST(ProfSegment, CBSPollsInsideTheScanOfAWholeSegment) {
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        ResetAbortForTest();
+        TChart chart;
+        TChartSeries& s = chart.AddSeries(TSeriesKind::FastLine);
+        s.Title = "Coverage";
+        for (int j = 0; j < 80; ++j) s.AddXY(j + 1, j < 40 ? 10 : 30);
+        int events = 0;
+        tAbortPoll poll([&] {
+            ++events;
+            if (stop) RequestAbort();
+        });
+        std::vector<std::string> log;
+        EXPECT_EQ(DoSegmentation(chart, Params(4), log, &poll), !stop);
+        EXPECT_GE(events, 1);
+        ASSERT_FALSE(log.empty());
+        if (stop) {
+            EXPECT_EQ(chart.SeriesCount(), 1);
+            EXPECT_EQ(log.back(), "Segmentation of \"Coverage\" stopped by the user; nothing added.");
+        } else {
+            ASSERT_EQ(chart.SeriesCount(), 2);
+            EXPECT_EQ(log.back(), "Segmentation of \"Coverage\": 2 segments.");
+            EXPECT_FLOAT_EQ(float(chart.Series(1).YValue(39)), 10.0f);
+            EXPECT_FLOAT_EQ(float(chart.Series(1).YValue(40)), 30.0f);
+        }
+    }
+    ResetAbortForTest();
+}
+
 TEST(ProfSegmentPicture, SegmentedProfileFrame) {
     // A coverage-like profile of three levels with noise, and its segments.
     TChart chart;

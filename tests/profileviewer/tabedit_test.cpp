@@ -300,6 +300,68 @@ TEST_F(TableEditorTest, ACloseOrASignalDuringADropStopsItAndKeepsTheGrid) {
     }
 }
 
+// The drop's phases (its file read and split, the paste's cutting of the
+// text, the cells' filling) each begin with a poll that lets the events
+// through; a stop at any of them leaves the grid (its size too) and the
+// clipboard as they were. Without a stop the table takes the grid's place.
+TEST_F(TableEditorTest, AStopInAnyPhaseOfADropKeepsTheGrid) {
+    lwtest::TempDir::Write(Dir / "t.txt", "x\ty\r\n1\t2\r\n3\t4\r\n");
+    for (int stopAt = 1; stopAt <= 4; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        TfTableEditor& e = Editor();
+        e.SG.SetColCount(8);
+        e.SG.SetRowCount(12);
+        Fill(e.SG, {{"old", "cells"}, {"a", "b", "c"}, {"d"}, {"e"}, {"f"}});
+        Clipboard().SetAsText("what the user copied");
+        int pumps = 0;
+        SetScreenPump([&] {
+            if (++pumps == stopAt) RequestAbort();
+        });
+        e.DropFiles({Dir / "t.txt"});
+        SetScreenPump({});
+        if (pumps < stopAt) {
+            // Every phase was passed: the table is shown.
+            EXPECT_EQ(stopAt, 4);
+            EXPECT_EQ(e.SG.Cells(1, 1), "x");
+            EXPECT_EQ(e.SG.Cells(2, 3), "4");
+            EXPECT_EQ(e.SG.ColCount(), 3);
+        } else {
+            EXPECT_EQ(e.SG.RowCount(), 12);
+            EXPECT_EQ(e.SG.ColCount(), 8);
+            EXPECT_EQ(e.SG.Cells(1, 1), "old");
+            EXPECT_EQ(e.SG.Cells(2, 1), "cells");
+            EXPECT_EQ(e.SG.Cells(3, 2), "c");
+            EXPECT_EQ(e.SG.Cells(1, 5), "f");
+            EXPECT_EQ(Clipboard().AsText(), "what the user copied");
+        }
+        ResetAbortForTest();
+        Application.ResetForTest();
+    }
+}
+
+// A paste from another program is a run from the fetch of the text on: a
+// close that comes meanwhile (here as the run first lets the events
+// through) stops it, the grid stays as it was, and the window closes once
+// the run has stopped.
+TEST_F(TableEditorTest, ACloseDuringAPasteStopsItAndThenCloses) {
+    TfTableEditor& e = Editor();
+    e.Show();
+    Fill(e.SG, {{"old", "cells"}});
+    e.TheRow = 1;
+    e.TheColumn = 1;
+    Clipboard().SetAsText("p\tq\r\nr\ts\r\n");
+    PostCallback([&e] { e.Close(); });
+    e.TB_PasteClick();
+    EXPECT_TRUE(AbortRequested());
+    EXPECT_EQ(e.SG.Cells(1, 1), "old");
+    EXPECT_EQ(e.SG.Cells(2, 1), "cells");
+    EXPECT_EQ(e.SG.Cells(1, 2), "");
+    EXPECT_TRUE(e.Visible()) << "the close waits for the run";
+    ProcessMessages();
+    EXPECT_FALSE(e.Visible());
+    ResetAbortForTest();
+}
+
 TEST_F(TableEditorTest, InsertAndDeleteMoveTheMarks) {
     TfTableEditor& e = Editor();
     e.SG.SetRowCount(6);
@@ -355,6 +417,48 @@ TEST_F(TableEditorTest, SortIsStableAndTakesAnySize) {
     for (int r = 1; r <= n; ++r) big.Cells(1, r) = std::to_string((r * 7919) % n);
     ASSERT_TRUE(TableEditor_SortRows(big, {1}, 1, 2));
     for (int r = 1; r <= n; ++r) ASSERT_EQ(big.Cells(1, r), std::to_string(r - 1));
+}
+
+// A sort is a run whose phases (the rows read, the keys, each pass of the
+// merge, the rows written back) each begin with a poll; a stop at any of
+// them leaves the grid as it was, and past the last one the sort is done
+// (stable, as before).
+TEST_F(TableEditorTest, AStopInAnyPhaseOfASortKeepsTheGrid) {
+    const char* keys[] = {"3", "1", "NA", "2", "1"};
+    auto fill = [&](TStringGrid& g) {
+        g.SetColCount(3);
+        g.SetRowCount(6);
+        for (int r = 1; r <= 5; ++r) {
+            g.Cells(1, r) = "r" + std::to_string(r);
+            g.Cells(2, r) = keys[r - 1];
+        }
+    };
+    // Read, keys, three passes (5 rows), write back.
+    for (int stopAt = 1; stopAt <= 7; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        TStringGrid g;
+        fill(g);
+        int calls = 0;
+        tAbortPoll poll([&] {
+            if (++calls == stopAt) RequestAbort();
+        });
+        const bool sorted = TableEditor_SortRows(g, {2}, 1, 2, &poll);
+        ResetAbortForTest();
+        const char* want[] = {"r1", "r2", "r3", "r4", "r5"};
+        const char* done[] = {"r2", "r5", "r4", "r1", "r3"};  // order(c(3, 1, NA, 2, 1))
+        EXPECT_EQ(sorted, stopAt == 7);
+        for (int r = 1; r <= 5; ++r) EXPECT_EQ(g.Cells(1, r), (sorted ? done : want)[r - 1]) << r;
+    }
+    // The menu's sort is that run: a stop asked as it begins keeps the grid.
+    TfTableEditor& e = Editor();
+    fill(e.SG);
+    e.TheColumn = 2;
+    SetScreenPump([] { RequestAbort(); });
+    e.Edit_SortClick(11);
+    SetScreenPump({});
+    ResetAbortForTest();
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(e.SG.Cells(1, r), "r" + std::to_string(r));
+    EXPECT_EQ(e.StatusBar1.Panels[1].Text, "Sort stopped by the user; the table is as before.");
 }
 
 // A numeric sort reads the cells through the cell codec: the missing ones

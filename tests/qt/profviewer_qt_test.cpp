@@ -260,13 +260,14 @@ TEST_F(ProfViewerScreen, TheStackedViewShowsItsChartsAndAnAverageSurvivesUnstack
 TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransformRuns) {
     auto* bar = qobject_cast<QStatusBar*>(Widget(v->Win->StatusBar1));
     ASSERT_TRUE(bar);
-    // Ten progress steps, each a chance for the screen to show the state.
+    // The screen shows the state as the transform lets the events through
+    // (its first poll, then about ten times a second).
     std::vector<float> y(1000001, 3.0f);
     v->Get_Line(1, 1000000, y, "long");
     Tick();
     // What the status bar shows each time the screen runs during the
     // transform; the pause lets the screen bring its windows up to date at
-    // the next progress step (it does so at most every 40 ms).
+    // the next poll (it does so at most every 40 ms).
     std::vector<std::string> seen;
     QTimer watch;
     watch.setInterval(0);
@@ -282,7 +283,8 @@ TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransform
     bool busyProgress = false;
     for (const std::string& s : seen)
         busyProgress = busyProgress || (s.find("rgb(255, 192, 192)") != std::string::npos &&
-                                        s.find("Transforming 1, DP ") != std::string::npos);
+                                        (s.find("Log2 transforming ...") != std::string::npos ||
+                                         s.find("Transforming 1, DP ") != std::string::npos));
     EXPECT_TRUE(busyProgress);
     Tick();
     EXPECT_TRUE(bar->styleSheet().isEmpty());
