@@ -647,7 +647,7 @@ int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::str
     const int lookupLines = isize(L1);
     for (int i = 1; i <= isize(L2); ++i) {
         if (i % 10 == 0) Host.SetProgress(1, i / 10);
-        if (!Host.GoOn()) break;
+        if (!Host.GoOn()) return matches;  // not squared up: nothing of it is kept
         const std::string& line = at(L2, i - 1);
         SplitFieldViews(line, fields);
         int position = -1;
@@ -670,8 +670,21 @@ int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::str
         at(AIO, row).append(1, '\t').append(appended);
     }
     Host.LogLine("matches=" + std::to_string(matches));
-    SquareUpTable(AIO, 0);
+    (void)SquareUpTable(AIO, Host);  // a stop here: the caller asks Host.Stopped()
     return matches;
+}
+
+bool SquareUpTable(std::vector<std::string>& Lines, tEngineHost& Host) {
+    int width = 0;
+    for (const std::string& line : Lines) {
+        if (!Host.GoOn()) return false;
+        width = std::max(width, SquareUpWidth(line));
+    }
+    for (std::string& line : Lines) {
+        if (!Host.GoOn()) return false;
+        SquareUpLine(line, width);
+    }
+    return true;
 }
 
 bool MergeLinewise(const std::vector<std::string>& Fixed, const std::vector<std::string>& Variable, int Mode,

@@ -248,11 +248,17 @@ tMergeFileResult MergeFile_Streamed(const std::string& Source, const std::string
 // Reverse the walked table L2 is the fixed table and each row i gets the line
 // of the variable file (lookup table L1) that its key matches. Keys are
 // lower-cased, not trimmed. Afterwards AIO is squared up. Returns the matches.
-// Host's GoOn is asked before each line; a stop ends the join early (the
-// caller asks Host.Stopped() and keeps nothing of AIO).
+// Host's GoOn is asked before each line, also while AIO is squared up; a stop
+// ends the join early and AIO is not squared up (the caller asks
+// Host.Stopped() and keeps nothing of AIO).
 int MergeAllInOneLines(std::vector<std::string>& AIO, const std::vector<std::string>& L1,
                        const std::vector<std::string>& L2, TMergeKeyTable& Keys, int Link2, bool Reverse,
                        const tMergeSettings& Settings, tEngineHost& Host);
+
+// SquareUpTable (table/FieldSplit.h) with Width 0, asking Host's GoOn before
+// each line: false when it says stop, the lines then part squared up (the
+// caller writes nothing of them).
+bool SquareUpTable(std::vector<std::string>& Lines, tEngineHost& Host);
 
 // Line-wise join without link columns: line i of the output is fixed line i,
 // TAB, variable line i (layouts 0 and 2) or variable line i, TAB, fixed line i

@@ -145,15 +145,27 @@ std::vector<std::string> DevConsole_PermLines() {
     return out;
 }
 
-std::vector<std::string> DevConsole_StringListTest(int Lines, int Passes, std::vector<std::string>& Log) {
+tStatus DevConsole_StringListTest(int Lines, int Passes, std::vector<std::string>& List,
+                                  std::vector<std::string>& Log, tEngineHost& Host) {
     const std::string digits = "1234567891123456789212345678931234567894";
     const std::string line = digits + " " + digits + " " + digits + " " + digits + " " + digits;
-    std::vector<std::string> list(static_cast<std::size_t>(Lines > 0 ? Lines : 0), line);
+    List.clear();
+    const auto stopped = [&List] {
+        List.clear();
+        return tStatus(tStatusCode::Aborted, "Console sltest stopped.");
+    };
+    for (int i = 0; i < Lines; ++i) {
+        if (!Host.GoOn()) return stopped();
+        List.push_back(line);
+    }
     for (int pass = 1; pass <= Passes; ++pass) {
         Log.push_back(std::to_string(pass));
-        for (std::string& s : list) s += " 4.98765E03";
+        for (std::string& s : List) {
+            if (!Host.GoOn()) return stopped();
+            s += " 4.98765E03";
+        }
     }
-    return list;
+    return tStatus::Done();
 }
 
 }  // namespace lw

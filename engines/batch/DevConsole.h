@@ -16,7 +16,9 @@ std::vector<std::string> DevConsole_PermLines();
 
 // "sltest": Lines lines of five copies of the test digits separated by
 // blanks, each pass (1..Passes) appending " 4.98765E03" to every line.
-std::vector<std::string> DevConsole_StringListTest(int Lines, int Passes, std::vector<std::string>& Log);
+// Host's GoOn is asked for every line: Aborted, List empty, when it says stop.
+tStatus DevConsole_StringListTest(int Lines, int Passes, std::vector<std::string>& List,
+                                  std::vector<std::string>& Log, tEngineHost& Host);
 
 // The files "anova" and "sam" work on, all in Folder: the test table, the
 // name handed to the analyses (the table itself) and the output of "anova"

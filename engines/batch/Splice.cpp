@@ -412,28 +412,37 @@ tStatus Splice_Combine(const std::vector<std::string>& Files, const tFilterLine&
                     fRemoved[ix(l)] = true;
             }
             std::vector<std::string> kept;
-            for (int l = 0; l < isize(f); ++l)
+            for (int l = 0; l < isize(f); ++l) {
+                if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
                 if (!fRemoved[ix(l)]) kept.push_back(std::move(f[ix(l)]));
+            }
             f = std::move(kept);
         }
         Host.LogLine("   Result file=" + resultName);
         std::set<std::string> keys;
-        for (int l = h; l < isize(f); ++l)
+        for (int l = h; l < isize(f); ++l) {
+            if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
             if (keyOf(f[ix(l)], r1, key)) keys.insert(key);
+        }
         if (Mode == SpliceXor && last - first >= 2) {
             for (int l = h; l < isize(o); ++l) {
+                if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
                 if (oRemoved[ix(l)]) continue;
                 if (keyOf(o[ix(l)], r2, key)) keys.insert(key);
                 f.push_back(o[ix(l)]);
             }
         }
+        Host.LogLine("   Filtered genes: (~" + std::to_string(keys.size()) + ")");
+        for (const std::string& k : keys) {
+            if (!Host.GoOn()) return tStatus(tStatusCode::Aborted);
+            Host.LogLine(k);
+        }
+        if (tStatus s = WriteTextLines(resultName, f, Host, read); !s) return s;
+        // The keys are handed on only with the file written.
         if (Result) {
             Result->Keys.assign(keys.begin(), keys.end());
             Result->HasKeys = true;
         }
-        Host.LogLine("   Filtered genes: (~" + std::to_string(keys.size()) + ")");
-        for (const std::string& k : keys) Host.LogLine(k);
-        if (tStatus s = WriteTextLines(resultName, f, Host, read); !s) return s;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char buf[48];

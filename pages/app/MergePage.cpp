@@ -408,9 +408,15 @@ TMergePage::tFileStep TMergePage::MergeOneFile(const std::string& Name, tMergeRu
     }
     ReportUnpairedQuotes(Name, CountUnpairedQuoteLines(Run.Variable.Lines()), Form);
     int widest = 0;
-    for (const std::string& line : Run.Variable) widest = std::max(widest, CountFields(line, '\t'));
+    for (const std::string& line : Run.Variable) {
+        if (!Form.GoOn()) break;
+        widest = std::max(widest, CountFields(line, '\t'));
+    }
+    if (Form.Stopped() || !SquareUpTable(Run.Variable.Lines(), Form)) {
+        ReportStopped("aborted at \"" + Name + "\"; nothing written for it");
+        return tFileStep::Stop;
+    }
     SayLinkBeyond(VarLink, widest, Name);
-    SquareUpTable(Run.Variable, 0);
     int fields = Run.FixedFields;
     TMergeKeyTable variableKeys;
     if (Run.Reverse) {
@@ -473,7 +479,10 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
         return;
     }
     ReportUnpairedQuotes(fixedName, CountUnpairedQuoteLines(fixed.Lines()), Form);
-    SquareUpTable(fixed, 0);
+    if (!SquareUpTable(fixed.Lines(), Form)) {
+        ReportStopped("aborted at \"" + fixedName + "\"; nothing written");
+        return;
+    }
 
     run.Reverse = Merge_CB_Reverse.Checked;
     run.AllInOne = Merge_CB_AllInOne.Checked;

@@ -11,6 +11,7 @@
 #include "table/NumberRead.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/windows/Clipboard.h"
 #include "toolkit/core/IniFiles.h"
 #include "toolkit/core/LocalTime.h"
 #include "toolkit/core/Registry.h"
@@ -264,19 +265,56 @@ tStatus TColCPUPage::CorrelateStore(tDynStatBuf& Store) {
 
 tStatus TColCPUPage::ShowHomogeneity(const std::vector<tHomogeneityPlot>& Plots) {
     if (!HomogeneityPlot) return {tStatusCode::NotAvailable, "Column CPU: the homogeneity plots are not available."};
+    // Inside the Column CPU run: a run of its own, so that a stop is told
+    // apart from the statistics before it.
+    const tRunStart run("Homogeneity report");
+    if (!run) return {tStatusCode::Aborted, "Inter experiment homogeneity: a run is going; nothing was shown."};
+    const tStatus stopped(tStatusCode::Aborted,
+                          "Inter experiment homogeneity stopped; the document is as it was, the statistics are on "
+                          "the Log page.");
+    const tStatus noDocument(tStatusCode::Cancelled,
+                             "Inter experiment homogeneity: no document was chosen, so the plots were not saved; the "
+                             "statistics are on the Log page.");
+    if (!Form.GoOn()) return stopped;
+    // The plots go into the document only: the document is asked for first
+    // (its dialog cancelled: the run has not delivered them, and says so).
+    TOpenDialog dialog;
+    dialog.Title = "Select a file for your HTML Documentation";
+    dialog.FileName = "*.html";
+    dialog.Filter = "HTML document (*.html)|*.html";
+    dialog.FilterIndex = 1;
+    dialog.DefaultExt = "html";
+    if (!dialog.Execute() || dialog.FileName.empty()) return AbortRequested() ? stopped : noDocument;
+    // The report's result has begun (the section it adds to the document),
+    // though nothing of it is written before the last plot is made.
+    NoteResultBegun();
+    // Every plot is made and kept first, each after a poll; a stop on the
+    // way leaves the document as it was. Each is what the clipboard held
+    // after the plot was copied: its picture, else its text.
+    struct tCopied {
+        std::shared_ptr<const void> Picture;
+        std::string Text;
+    };
+    std::vector<tCopied> copied;
+    for (const tHomogeneityPlot& p : Plots) {
+        if (!Form.GoOn()) return stopped;
+        HomogeneityPlot(p);
+        copied.push_back({Clipboard().GetData(CF_BITMAP), Clipboard().AsText()});
+    }
+    if (!Form.GoOn()) return stopped;
+    // The section as one piece, with no poll between its writes.
     Docu_Init(Documentation);
     Documentation.Mode = DocuModeDocument;
-    for (const tHomogeneityPlot& p : Plots) {
-        HomogeneityPlot(p);
+    Docu_Open(Documentation, dialog.FileName);
+    for (const tCopied& c : copied) {
+        if (c.Picture)
+            Clipboard().SetData(CF_BITMAP, c.Picture);
+        else
+            Clipboard().SetAsText(c.Text);
         Docu_PasteClipboard(Documentation);
         Docu_PageBreak(Documentation);
     }
-    // The plots go into the document only: without one (its dialog
-    // cancelled) the run has not delivered them, and says so.
-    if (Documentation.Mode != DocuModeDocument || Documentation.DocumentName.empty())
-        return {tStatusCode::Cancelled,
-                "Inter experiment homogeneity: no document was chosen, so the plots were not saved; the statistics "
-                "are on the Log page."};
+    if (Documentation.Mode != DocuModeDocument || Documentation.DocumentName.empty()) return noDocument;
     Form.LogLine("Inter experiment homogeneity: the plots are in " + Documentation.DocumentName);
     return tStatus::Done();
 }

@@ -18,32 +18,6 @@ namespace {
 
 int EditNumber(const TEdit& E) { return static_cast<int>(DataView_Number(E.Text)); }
 
-// The main window's host for one press of "View plot". The view is no run of
-// its own (it may open inside the events a run lets through): a stop asked
-// before it began belongs to that run, or to none, and leaves the view be; a
-// stop asked while it reads its files ends it.
-class tViewHost : public tEngineHost {
-public:
-    explicit tViewHost(tEngineHost& Inner) : inner_(Inner), askedBefore_(AbortRequested()) {}
-    void LogLine(const std::string& Line) override { inner_.LogLine(Line); }
-    void ReportFailure(const std::string& Text) override { inner_.ReportFailure(Text); }
-    void SetStatusText(const std::string& Text) override { inner_.SetStatusText(Text); }
-    void SetProgressMax(int Bar, int Max) override { inner_.SetProgressMax(Bar, Max); }
-    void SetProgress(int Bar, int Position) override { inner_.SetProgress(Bar, Position); }
-    bool IsSilent() const override { return inner_.IsSilent(); }
-
-protected:
-    int AnswerBox(const std::string& Text, const std::string& Caption, int Flags) override {
-        return inner_.Box(Text, Caption, Flags);
-    }
-    void LetEventsThrough() override { LetEventsThroughOf(inner_); }
-    bool StopAsked() override { return !askedBefore_ && StopAskedOf(inner_); }
-
-private:
-    tEngineHost& inner_;
-    const bool askedBefore_;
-};
-
 }  // namespace
 
 TDataViewPage::TDataViewPage(TForm1Shared& form)
@@ -138,6 +112,10 @@ void Log_MemoryStatus(TMemo& Memo) {
 }
 
 void TDataViewPage::DataView_ButtonViewPlotClick(TObject* /*Sender*/) {
+    // One run over all files: a close or Esc ends it at its next poll, and
+    // no window opens after that.
+    const tRunStart run("View plot");
+    if (!run) return;
     LastRun = tStatus::Done();
     Log_MemoryStatus(Form.Memo1);
     const int i = DataView_LB1.ItemIndex;
@@ -162,7 +140,7 @@ void TDataViewPage::DataView_ButtonViewPlotClick(TObject* /*Sender*/) {
         document = !Documentation.DocumentName.empty();
     }
     Form.SetProgressMax(3, n);
-    tViewHost host(Form);
+    tEngineHost& host = Form;
     for (int k = 0; k < n && LastRun; ++k) {
         const std::string fn = Form.List_Files.Items[k];
         Form.SetProgress(3, k + 1);
@@ -212,6 +190,10 @@ void TDataViewPage::DataView_ShowPlot_Columns(const std::string& FN, const tData
     tDataViewColumns c;
     LastRun = DataView_ReadColumns(L, FN, S, c, Host);
     if (!LastRun) return;
+    if (!Host.GoOn()) {
+        LastRun = {tStatusCode::Aborted, "Data view stopped; nothing more was shown."};
+        return;
+    }
     if (S.Mode == 30) {
         Hooks.Profile("Curvelane - " + FN + "; Col " + std::to_string(S.c[1]), c.X, "Col " + std::to_string(S.c[1]), FN,
                       Document);
@@ -271,6 +253,10 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
             for (int k = F; k <= isize(f); ++k) row.Values.push_back(DataView_Value(f[ix(k - 1)]));
             rows.push_back(std::move(row));
         }
+        if (!Host.GoOn()) {
+            LastRun = {tStatusCode::Aborted, "Data view stopped; nothing more was shown."};
+            return;
+        }
         Hooks.Heatmap(names, rows, Document);
         return;
     }
@@ -281,6 +267,10 @@ void TDataViewPage::DataView_ShowPlot_Rows(const std::string& FN, const tDataVie
     // From the field of the double-clicked leftmost data cell (Col1) on.
     for (int k = std::max(S.c[1], 1); k <= isize(f); ++k)
         v.push_back(DataView_Value(f[ix(k - 1)]));
+    if (!Host.GoOn()) {
+        LastRun = {tStatusCode::Aborted, "Data view stopped; nothing more was shown."};
+        return;
+    }
     const std::string first = f.empty() ? std::string() : f[0];
     Hooks.Profile("Curvelane - " + FN + "; Row " + std::to_string(R) + "; " + first, v,
                   "Row " + std::to_string(R) + ": " + first, FN, Document);

@@ -23,6 +23,7 @@
 #include "toolkit/windows/Controls.h"
 #include "toolkit/windows/Forms.h"
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/Files.h"
 #include "toolkit/core/StringList.h"
 
 namespace lw {
@@ -153,6 +154,30 @@ const std::string& DevConsole_TestFolder() {
     return folder.Path;
 }
 
+namespace {
+
+// "sltest": its list, and the list written to the console's folder; a stop
+// writes nothing.
+tStatus StringListTest(TForm1Shared& Form) {
+    std::vector<std::string> log, list;
+    const tStatus made = DevConsole_StringListTest(1000000, 2, list, log, Form);
+    for (const std::string& l : log) Form.Memo1.Lines.Add(l);
+    if (!made) return made;
+    const std::string& folder = DevConsole_TestFolder();
+    AtomicFileWriter w;
+    bool ok = !folder.empty() && w.Open(folder + "/sltest.txt");
+    for (std::size_t i = 0; ok && i < list.size(); ++i) {
+        if (!Form.GoOn()) return tStatus(tStatusCode::Aborted, "Console sltest stopped.");
+        ok = w.WriteLine(list[i]);
+    }
+    if (!ok || !w.Commit())
+        Form.ReportFailure("Console: cannot write the test file in " +
+                           (folder.empty() ? std::string("a temporary folder") : folder));
+    return tStatus::Done();
+}
+
+}  // namespace
+
 void InstallDevConsole(TForm1Shared& Form) {
     Form.Memo1.OnKeyDown = [&Form](TObject*, WORD& Key, TShiftState Shift) { Memo1KeyDown(Form, Key, Shift); };
 }
@@ -170,27 +195,19 @@ void Memo1KeyDown(TForm1Shared& Form, WORD& Key, TShiftState /*Shift*/) {
         tMyThread::Start(Form, 0);
     } else if (command == "bcalc") {
         tMyThread::Start(Form, 1);
-    } else if (command == "anova" || command == "sam") {
+    } else if (command == "anova" || command == "sam" || command == "sltest") {
         const tRunStart runStart("Console " + command);
         if (!runStart) return;
         tStatus s;
         if (command == "anova") {
             s = DevConsole_Anova(DevConsole_TestFolder(), Form);
-        } else {
+        } else if (command == "sam") {
             const tSamPlotHandOver handOver = Form.ComputePage ? Form.ComputePage->SamPlotHandOver : tSamPlotHandOver();
             s = DevConsole_Sam(DevConsole_TestFolder(), Form, handOver);
+        } else {
+            s = StringListTest(Form);
         }
         if (s == tStatusCode::Aborted) Form.ReportStopped(s.Text + " Nothing was written.");
-    } else if (command == "sltest") {
-        std::vector<std::string> log;
-        const std::vector<std::string> list = DevConsole_StringListTest(1000000, 2, log);
-        for (const std::string& l : log) Form.Memo1.Lines.Add(l);
-        const std::string& folder = DevConsole_TestFolder();
-        TStringList out;
-        for (const std::string& l : list) out.Add(l);
-        if (folder.empty() || !out.SaveToFile(folder + "/sltest.txt"))
-            Form.ReportFailure("Console: cannot write the test file in " +
-                               (folder.empty() ? std::string("a temporary folder") : folder));
     }
 }
 

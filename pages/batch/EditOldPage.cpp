@@ -12,6 +12,7 @@
 #include "table/FieldSplit.h"
 #include "table/TableText.h"
 #include "toolkit/windows/Clipboard.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
@@ -178,39 +179,52 @@ void TEditOldPage::Edit_TSEnter(TObject* /*Sender*/) {
         Edit_LoadFile(first);
 }
 
-bool TEditOldPage::Edit_LoadFile(const std::string& FN) {
-    if (ViewCurrent()) return View()->View_LoadFile(FN);
-    const auto start = std::chrono::steady_clock::now();
-    Edit_SG.ClearCells();
+bool TEditOldPage::Edit_LoadFile(const std::string& FN, tEngineHost* Host) {
+    if (ViewCurrent()) return View()->View_LoadFile(FN, Host);
     if (FN.empty()) {
+        Edit_SG.ClearCells();
         Edit_SG.SetRowCount(100);
         Edit_SG.SetColCount(100);
         Renumber(Edit_SG);
         return true;
     }
-    TStringList L;
-    if (!L.LoadFromFile(FN)) {
+    // A run: a second start while it reads is refused, and a stop (or a
+    // file not read) leaves the grid as it was.
+    const tRunStart run("Edit page load");
+    if (!run) return false;
+    tEngineHost& host = Host ? *Host : Form;
+    const auto start = std::chrono::steady_clock::now();
+    const auto stopped = [this] {
+        Form.SetProgress(3, 0);
+        LastRun = {tStatusCode::Aborted, "Edit page load stopped; the table shown is as it was."};
+        Form.ReportStopped(LastRun.Text);
+        return false;
+    };
+    std::vector<std::string> L;
+    if (const tStatus read = ReadTextLines(FN, L, host); !read) {
+        if (read == tStatusCode::Aborted) return stopped();
         LastRun = {tStatusCode::ReadError, "Cannot read " + FN + "."};
         Form.Fail(LastRun);
         return false;
     }
-    std::vector<std::vector<std::string>> rows(ix(L.Count()));
+    const int n = isize(L);
+    std::vector<std::vector<std::string>> rows(ix(n));
     int widest = 0;
-    Form.SetProgressMax(3, L.Count() / 1000);
-    for (int i = 0; i < L.Count(); ++i) {
-        SplitLine(L[i], "\t", at(rows, i));
+    Form.SetProgressMax(3, n / 1000);
+    for (int i = 0; i < n; ++i) {
+        if (!host.GoOn()) return stopped();
+        SplitLine(at(L, i), "\t", at(rows, i));
         widest = std::max(widest, isize(at(rows, i)));
-        if ((i + 1) % 1000 == 0) {
-            Form.SetProgress(3, (i + 1) / 1000);
-            lw::ProcessMessages();
-        }
+        if ((i + 1) % 1000 == 0) Form.SetProgress(3, (i + 1) / 1000);
     }
-    // The grid is sized before it is filled, for the widest line.
-    Edit_SG.SetRowCount(L.Count() + 10);
+    // Everything is read: the grid takes the table (sized before it is
+    // filled, for the widest line), with no poll on the way.
+    Edit_SG.ClearCells();
+    Edit_SG.SetRowCount(n + 10);
     Edit_SG.SetColCount(widest + 10);
-    for (int i = 0; i < L.Count(); ++i) {
-        const auto& f = at(rows, i);
-        for (int c = 0; c < isize(f); ++c) Edit_SG.Cells(c + 1, i + 1) = at(f, c);
+    for (int i = 0; i < n; ++i) {
+        auto& f = at(rows, i);
+        for (int c = 0; c < isize(f); ++c) Edit_SG.Cells(c + 1, i + 1) = std::move(at(f, c));
     }
     Renumber(Edit_SG);
     Form.SetProgress(3, 0);
@@ -509,22 +523,29 @@ void TEditOldPage::Edit_POM_EDIT_FindagainClick(TObject* Sender) {
 // ------------------------------------------------------------------ save
 
 tStatus TEditOldPage::SaveTable(const std::string& FN) {
+    const tRunStart run("Edit page save");
+    if (!run) return {tStatusCode::Cancelled, "Edit page save: a run is going; nothing was written."};
+    const tStatus stopped(tStatusCode::Aborted, "Edit page save stopped; " + FN + " is as it was.");
     const TStringGrid& g = Edit_SG;
     int R = 0, W = 0;
-    for (int r = 1; r < g.RowCount(); ++r)
+    tAbortPoll poll;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        if (poll(static_cast<std::uint64_t>(g.ColCount()))) return stopped;
         for (int c = 1; c < g.ColCount(); ++c)
             if (!g.Cells(c, r).empty()) {
                 R = std::max(R, r);
                 W = std::max(W, c);
             }
+    }
     AtomicFileWriter w;
     if (!w.Open(FN)) return {tStatusCode::WriteError, "Could not create file " + FN + "\nI/O-Error=" + w.ErrorText()};
     bool ok = true;
     for (int r = 1; ok && r <= R; ++r) {
+        // A stop: the writer drops its temporary, the file stays as it was.
+        if (poll(static_cast<std::uint64_t>(W))) return stopped;
         std::string line;
         for (int c = 1; c <= W; ++c) line += (c > 1 ? "\t" : "") + g.Cells(c, r);
         ok = w.WriteLine(line);
-        if (r % 100 == 0) lw::ProcessMessages();
     }
     if (!ok || !w.Commit())
         return {tStatusCode::WriteError,
@@ -549,6 +570,8 @@ void TEditOldPage::Edit_Button_SaveAsClick(TObject* /*Sender*/) {
         return;
     }
     LastRun = view ? View()->SaveTable(fn) : SaveTable(fn);
+    if (LastRun == tStatusCode::Aborted) return Form.ReportStopped(LastRun.Text);
+    if (LastRun == tStatusCode::Cancelled) return;  // refused: a run is going, which the refusal says
     if (!LastRun) return Form.Fail(LastRun);
     Form.Box("Done", "Ledgerwick", MB_OK);
 }

@@ -54,8 +54,10 @@ public:
 
     void Edit_TSEnter(TObject* Sender);
     // Loads FN into the current grid's table (empty: an empty 100 x 100
-    // grid); false when it cannot be read.
-    bool Edit_LoadFile(const std::string& FN);
+    // grid); false when it cannot be read. A run ("Edit page load") polling
+    // through Host (the main window when none is given) for every line:
+    // false when stopped or refused, the grid as it was.
+    bool Edit_LoadFile(const std::string& FN, tEngineHost* Host = nullptr);
     void Edit_BitBtn_OpenClick(TObject* Sender);
 
     // Mouse on both grids (Sender is the grid), as the grid reports it.

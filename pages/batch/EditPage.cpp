@@ -9,6 +9,7 @@
 #include "table/FieldSplit.h"
 #include "table/TableText.h"
 #include "toolkit/windows/Clipboard.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
@@ -88,42 +89,54 @@ void TEditPage::View_TSEnter(TObject* /*Sender*/) {
         View_LoadFile(first);
 }
 
-bool TEditPage::View_LoadFile(const std::string& FN) {
+bool TEditPage::View_LoadFile(const std::string& FN, tEngineHost* Host) {
     if (FN.empty()) {
         View_SG.SetRowCount(100);
         View_SG.SetColCount(100);
         return true;
     }
+    // A run: a second start while it reads is refused, and a stop leaves
+    // the table shown (and the one held) as they were.
+    const tRunStart run("Edit page load");
+    if (!run) return false;
+    tEngineHost& host = Host ? *Host : Form;
     const auto start = std::chrono::steady_clock::now();
-    View_SG.Show();
-    TStringList list;
-    if (!list.LoadFromFile(FN)) {
+    const auto stopped = [this] {
+        Form.SetProgress(3, 0);
+        Shared().LastRun = {tStatusCode::Aborted, "Edit page load stopped; the table shown is as it was."};
+        Form.ReportStopped(Shared().LastRun.Text);
+        return false;
+    };
+    std::vector<std::string> list;
+    if (const tStatus read = ReadTextLines(FN, list, host); !read) {
+        if (read == tStatusCode::Aborted) return stopped();
         Shared().LastRun = {tStatusCode::ReadError, "Cannot read " + FN + "."};
         Form.Fail(Shared().LastRun);
         return false;
     }
-    const int L = list.Count();
-    std::vector<std::vector<std::string>> lines(ix(L));
+    const int L = isize(list);
+    std::vector<std::vector<std::string>> data(ix(L + 1));
     int C = 0;
     Form.SetProgressMax(3, L / 1000);
     for (int i = 0; i < L; ++i) {
-        SplitLine(list[i], "\t", at(lines, i));
+        if (!host.GoOn()) return stopped();
+        auto& row = at(data, i + 1);
+        row.emplace_back();  // field 0: the line number's place
+        std::vector<std::string> fields;
+        SplitLine(at(list, i), "\t", fields);
+        for (std::string& f : fields) row.push_back(std::move(f));
         // The column count covers the widest line, so that saving drops nothing.
-        C = std::max(C, isize(at(lines, i)));
-        if ((i + 1) % 1000 == 0) {
-            Form.SetProgress(3, (i + 1) / 1000);
-            lw::ProcessMessages();
-        }
+        C = std::max(C, isize(fields));
+        if ((i + 1) % 1000 == 0) Form.SetProgress(3, (i + 1) / 1000);
     }
-    View_Data.assign(ix(L + 1), {});
-    View_Data[0] = {"", std::to_string(L), std::to_string(C)};
     for (int i = 1; i <= L; ++i) {
-        auto& row = at(View_Data, i);
-        row.reserve(ix(C + 1));
-        row.emplace_back();
-        for (std::string& f : at(lines, i - 1)) row.push_back(std::move(f));
-        row.resize(ix(C + 1));
+        if (!host.GoOn()) return stopped();
+        at(data, i).resize(ix(C + 1));
     }
+    data[0] = {"", std::to_string(L), std::to_string(C)};
+    // Nothing above changed the page: from here on the loaded table is shown.
+    View_Data = std::move(data);
+    View_SG.Show();
     View_SG.SetRowCount(1000);
     View_SG.SetColCount(C + 1);
     View_SB.Max = std::max(L, 1);
@@ -193,9 +206,25 @@ void TEditPage::RowsDelete(int TheColumn, int TheRow) {
     } else if (TheRow == 0 && TheColumn > 0) {
         const int f = FieldOf(TheColumn);
         if (f < 1 || f > C) return;
+        // A column of every line: a run, and a stop puts the cells taken
+        // out so far back.
+        const tRunStart run("Edit page column");
+        if (!run) return;
+        std::vector<std::string> taken(ix(L + 1));
+        std::vector<char> had(ix(L + 1), 0);
+        tAbortPoll poll;
         for (int i = 1; i <= L; ++i) {
+            if (poll()) {
+                for (int k = 1; k < i; ++k)
+                    if (at(had, k)) at(View_Data, k).insert(at(View_Data, k).begin() + f, std::move(at(taken, k)));
+                Form.ReportStopped("Edit page column stopped; the table is as it was.");
+                return;
+            }
             auto& row = at(View_Data, i);
-            if (f < isize(row)) row.erase(row.begin() + f);
+            if (f >= isize(row)) continue;
+            at(taken, i) = std::move(at(row, f));
+            at(had, i) = 1;
+            row.erase(row.begin() + f);
         }
         Resize(L, C - 1);
     }
@@ -214,7 +243,17 @@ void TEditPage::RowsInsert(int TheColumn, int TheRow) {
     } else if (TheRow < 2 && TheColumn > 0) {
         const int f = FieldOf(TheColumn);
         if (f < 1 || f > C) return;
+        // A column of every line: a run, and a stop takes the cells put in
+        // so far out again.
+        const tRunStart run("Edit page column");
+        if (!run) return;
+        tAbortPoll poll;
         for (int i = 1; i <= L; ++i) {
+            if (poll()) {
+                for (int k = 1; k < i; ++k) at(View_Data, k).erase(at(View_Data, k).begin() + f);
+                Form.ReportStopped("Edit page column stopped; the table is as it was.");
+                return;
+            }
             auto& row = at(View_Data, i);
             if (isize(row) < f) row.resize(ix(f));
             row.insert(row.begin() + f, std::string());
@@ -237,13 +276,19 @@ void TEditPage::RowsCopy(int TheColumn, int TheRow) {
     } else if (TheRow == 0 && TheColumn > 0) {
         const int f = FieldOf(TheColumn);
         if (f < 1 || f > C) return;
+        // A column of every line: a run, and a stop copies nothing.
+        const tRunStart run("Edit page copy");
+        if (!run) return;
+        tAbortPoll poll;
         for (int i = 1; i <= L; ++i) {
+            if (poll()) {
+                Form.SetStatusText("");
+                Form.ReportStopped("Edit page copy stopped; nothing was copied.");
+                return;
+            }
             const auto& row = at(View_Data, i);
             text += (f < isize(row) ? at(row, f) : std::string()) + "\r\n";
-            if (i % 1000 == 0) {
-                Form.SetStatusText("Copying cell " + std::to_string(i));
-                lw::ProcessMessages();
-            }
+            if (i % 1000 == 0) Form.SetStatusText("Copying cell " + std::to_string(i));
         }
         Form.SetStatusText("");
     } else {
@@ -271,9 +316,21 @@ bool TEditPage::RowsCopyTo(int TheColumn, int TheRow, int Target) {
             Form.Box("Invalid colum number !!", "Copy to", MB_OK | MB_ICONERROR);
             return false;
         }
+        // A column of every line: a run, and a stop puts the target's
+        // cells back as they were.
+        const tRunStart run("Edit page column");
+        if (!run) return false;
+        std::vector<std::string> earlier(ix(L + 1));
+        tAbortPoll poll;
         for (int i = 1; i <= L; ++i) {
+            if (poll()) {
+                for (int k = 1; k < i; ++k) at(at(View_Data, k), Target) = std::move(at(earlier, k));
+                Form.ReportStopped("Edit page column stopped; the table is as it was.");
+                return false;
+            }
             auto& row = at(View_Data, i);
             if (isize(row) < C + 1) row.resize(ix(C + 1));
+            at(earlier, i) = std::move(at(row, Target));
             at(row, Target) = at(row, f);
         }
     }
@@ -294,13 +351,22 @@ void TEditPage::RowsPaste(int TheColumn, int TheRow) {
     } else if (TheRow == 0 && TheColumn > 0) {
         const int f = FieldOf(TheColumn);
         if (f < 1 || f > C) return;
+        // A column of every line: a run, and a stop puts every cell pasted
+        // so far back as it was (the pieces take the cells' earlier text).
+        const tRunStart run("Edit page paste");
+        if (!run) return;
         SplitTextLines(Clipboard().AsText(), pieces);
-        for (int i = 0; i < std::min(isize(pieces), L); ++i) {
-            at(at(View_Data, i + 1), f) = at(pieces, i);
-            if ((i + 1) % 1000 == 0) {
-                Form.SetStatusText("Pasting cell " + std::to_string(i + 1));
-                lw::ProcessMessages();
+        const int n = std::min(isize(pieces), L);
+        tAbortPoll poll;
+        for (int i = 0; i < n; ++i) {
+            if (poll()) {
+                for (int k = 0; k < i; ++k) std::swap(at(at(View_Data, k + 1), f), at(pieces, k));
+                Form.SetStatusText("");
+                Form.ReportStopped("Edit page paste stopped; the column is as it was.");
+                return;
             }
+            std::swap(at(at(View_Data, i + 1), f), at(pieces, i));
+            if ((i + 1) % 1000 == 0) Form.SetStatusText("Pasting cell " + std::to_string(i + 1));
         }
     }
     View_SBChange(nullptr);
@@ -312,14 +378,33 @@ void TEditPage::CellsPaste(int TheColumn, int TheRow) {
     const int L = Lines(), C = Columns();
     const int line0 = LineOf(TheRow), f0 = FieldOf(TheColumn);
     if (line0 < 1 || f0 < 1) return Shared().Beep();
+    // The clipboard's lines: a run, and a stop puts every cell pasted so
+    // far back as it was.
+    const tRunStart run("Edit page paste");
+    if (!run) return;
     std::vector<std::string> lines;
     SplitTextLines(Clipboard().AsText(), lines);
+    struct tEarlier {
+        int Line, Field;
+        std::string Text;
+    };
+    std::vector<tEarlier> earlier;
+    tAbortPoll poll;
     for (int k = 0; k < isize(lines); ++k) {
+        if (poll()) {
+            for (auto e = earlier.rbegin(); e != earlier.rend(); ++e)
+                at(at(View_Data, e->Line), e->Field) = std::move(e->Text);
+            Form.ReportStopped("Edit page paste stopped; the table is as it was.");
+            return;
+        }
         std::string& lineText = at(lines, k);
         const int line = line0 + k;
         for (int f = f0; !lineText.empty(); ++f) {
             std::string piece = CutToken(lineText, "\t");
-            if (line <= L && f <= C) at(at(View_Data, line), f) = std::move(piece);
+            if (line > L || f > C) continue;
+            std::string& cell = at(at(View_Data, line), f);
+            earlier.push_back({line, f, std::move(cell)});
+            cell = std::move(piece);
         }
     }
     View_SBChange(nullptr);
@@ -334,11 +419,16 @@ void TEditPage::GotoLine(int Line) {
 
 void TEditPage::FindAgain(const std::string& Text) {
     if (!Loaded()) return;
+    // A search of every line: a run, and a stop leaves the view where it was.
+    const tRunStart run("Edit page find");
+    if (!run) return;
     const std::string t = LowerCaseAscii(Text);
     const int L = Lines(), C = Columns();
     int from = LineOf(View_SG.Row) + 1;
+    tAbortPoll poll;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = std::max(from, 1); i <= L; ++i) {
+            if (poll(static_cast<std::uint64_t>(C))) return Form.ReportStopped("Edit page find stopped.");
             const auto& row = at(View_Data, i);
             for (int c = 1; c <= C && c < isize(row); ++c) {
                 if (LowerCaseAscii(at(row, c)).find(t) == std::string::npos) continue;
@@ -360,16 +450,20 @@ void TEditPage::FindAgain(const std::string& Text) {
 
 tStatus TEditPage::SaveTable(const std::string& FN) {
     if (!Loaded()) return {tStatusCode::BadInput, "No table loaded."};
+    const tRunStart run("Edit page save");
+    if (!run) return {tStatusCode::Cancelled, "Edit page save: a run is going; nothing was written."};
     const int L = Lines(), C = Columns();
     AtomicFileWriter w;
     if (!w.Open(FN)) return {tStatusCode::WriteError, "Could not create file " + FN + "\nI/O-Error=" + w.ErrorText()};
     bool ok = true;
+    tAbortPoll poll;
     for (int i = 1; ok && i <= L; ++i) {
+        // A stop: the writer drops its temporary, the file stays as it was.
+        if (poll(static_cast<std::uint64_t>(C))) return {tStatusCode::Aborted, "Edit page save stopped; " + FN + " is as it was."};
         const auto& row = at(View_Data, i);
         std::string line;
         for (int c = 1; c <= C; ++c) line += (c > 1 ? "\t" : "") + (c < isize(row) ? at(row, c) : std::string());
         ok = w.WriteLine(line);
-        if (i % 100 == 0) lw::ProcessMessages();
     }
     if (!ok || !w.Commit())
         return {tStatusCode::WriteError,

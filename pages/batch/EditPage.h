@@ -37,8 +37,10 @@ public:
 
     void View_TSEnter(TObject* Sender);
     // Loads FN (empty: an empty 100 x 100 grid); false when it cannot be read.
-    // The column count covers the widest line.
-    bool View_LoadFile(const std::string& FN);
+    // The column count covers the widest line. A run ("Edit page load") that
+    // polls through Host (the main window when none is given) for every line:
+    // false when stopped or refused, the table and the grid as they were.
+    bool View_LoadFile(const std::string& FN, tEngineHost* Host = nullptr);
     // Fills the visible rows from the scroll position.
     void View_SBChange(TObject* Sender);
     void View_SGSetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);

@@ -174,11 +174,23 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
     Form.HeaderLines = Form.SE_HeaderLines.Value;
     SliceFile.Replace = Replace;
     tSpliceResult result;
-    const tStatus s = Splice_Run(files, SliceFile, Form.HeaderLines, Form, &result);
+    tStatus s = Splice_Run(files, SliceFile, Form.HeaderLines, Form, &result);
     if (result.HasKeys) {
+        // The kept keys go to the clipboard, only whole: a stop (also one
+        // that ended the run before) leaves the clipboard as it was.
         std::string text;
-        for (const std::string& k : result.Keys) text += k + "\r\n";
-        Clipboard().SetAsText(text);
+        bool whole = true;
+        for (const std::string& k : result.Keys) {
+            if (!Form.GoOn()) {
+                whole = false;
+                break;
+            }
+            text += k + "\r\n";
+        }
+        if (whole)
+            Clipboard().SetAsText(text);
+        else if (s)
+            s = tStatus(tStatusCode::Aborted, "Splice files stopped; the results are written, the keys were not copied.");
     }
     if (s == tStatusCode::Aborted) {
         Form.ReportStopped(s.Text);

@@ -138,10 +138,24 @@ TEST(DevConsole, PermListsSixtyTwoCombinations) {
     EXPECT_EQ(p[6], "7: 5,6");
     EXPECT_EQ(p[21], "22: 5,6,7");
     EXPECT_EQ(p.back(), "62: 6,7,8,9,10");
-    std::vector<std::string> log;
-    const auto list = DevConsole_StringListTest(3, 2, log);
+    std::vector<std::string> log, list;
+    tEngineHost host;
+    ASSERT_TRUE(DevConsole_StringListTest(3, 2, list, log, host));
     EXPECT_EQ(log, (std::vector<std::string>{"1", "2"}));
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[2].size(), 5 * 40 + 4 + 2 * 11u);
+    // A poll for every line made and for every line of each pass: a stop
+    // at the first, mid-way and at the last leaves no list.
+    for (const int stopAt : {1, 3, 9}) {
+        ResetAbortForTest();
+        lwtest::RecordingHost stop;
+        stop.AbortAnswer = [&] { return stop.AbortQueries >= stopAt; };
+        list = {"earlier"};
+        EXPECT_EQ(DevConsole_StringListTest(3, 2, list, log, stop).Code, tStatusCode::Aborted) << stopAt;
+        EXPECT_EQ(stop.AbortQueries, stopAt);
+        EXPECT_TRUE(list.empty()) << stopAt;
+    }
+    ResetAbortForTest();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and page, run through the operation list as the page's "Go !" runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/TempFileNames.h"
 
 namespace {
 
@@ -216,6 +218,49 @@ TEST_F(SpliceTest, CombineAndAndNotXor) {
     // A group of one file would never advance.
     Op("Combine: File1 AND Other", {}, {"1"});
     EXPECT_EQ(Run({a, b}).Code, tStatusCode::BadInput);
+}
+
+// Combine logs every key it keeps before it writes its result: a stop at
+// the first of those polls, one mid-way and the last before the result is
+// written ends the run there, the earlier result byte for byte, no
+// temporary left, no keys handed on.
+TEST_F(SpliceTest, CombineStoppedWhileItLogsTheKeysWritesNothing) {
+    std::vector<std::string> a = {"K"}, b = {"K"};
+    for (int i = 101; i <= 150; ++i) {
+        a.push_back("k" + std::to_string(i));
+        b.push_back("k" + std::to_string(i));
+    }
+    const int keys = 50;
+    for (const int stopAt : {1, keys / 2, keys}) {
+        SCOPED_TRACE("stopped before key " + std::to_string(stopAt));
+        const std::string fa = File("A.txt", a), fb = File("B.txt", b);
+        lwtest::TempDir::Write(fa + "_comb", "the earlier result\r\n");
+        Op("Combine: File1 AND Other", {});
+        Result = {};
+        ResetAbortForTest();  // the host's stop is afresh
+        Host.Abort = false;
+        int logged = -1;  // keys logged; -1 before the count of them
+        Host.OnLog = [&](const std::string& Line) {
+            if (logged >= 0) ++logged;
+            if (Line.find("Filtered genes: (~50)") != std::string::npos) logged = 0;
+            if (logged == stopAt - 1) Host.Abort = true;
+        };
+        EXPECT_EQ(Run({fa, fb}).Code, tStatusCode::Aborted);
+        EXPECT_EQ(logged, stopAt - 1);
+        EXPECT_EQ(lwtest::TempDir::Read(fa + "_comb"), "the earlier result\r\n");
+        EXPECT_EQ(lwtest::TempDir::Read(fa), Lines(a));
+        for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
+            EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+        EXPECT_FALSE(Result.HasKeys);
+        EXPECT_TRUE(Result.Keys.empty());
+    }
+    // Unstopped, the same files give every key and the result.
+    Host.OnLog = nullptr;
+    ResetAbortForTest();
+    Host.Abort = false;
+    ASSERT_TRUE(Run({Dir / "A.txt", Dir / "B.txt"}));
+    EXPECT_EQ(lwtest::TempDir::Read(Dir / "A.txt_comb"), Lines(a));
+    EXPECT_EQ(Result.Keys.size(), static_cast<std::size_t>(keys));
 }
 
 TEST_F(SpliceTest, AppendRowsInGroups) {

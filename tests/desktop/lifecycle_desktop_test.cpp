@@ -152,6 +152,12 @@ const TNotCovered kNotCovered[] = {
      "written is tested in the profile viewer's tests"},
     {"Profile viewer paste",
      "not driven yet: its paste takes the system clipboard, which the test would fill from another client"},
+    // pages
+    {"Edit page save", "not driven yet: it needs the Save as menu's dialog on a loaded table"},
+    {"Edit page copy", "not driven yet: it needs the grid's popup menu on a column"},
+    {"Edit page paste", "not driven yet: it needs the grid's popup menu and the system clipboard"},
+    {"Edit page column", "not driven yet: it needs the grid's popup menu on a column"},
+    {"Edit page find", "not driven yet: it needs the Find dialog on a loaded table"},
 };
 
 // The example job's results, one folder's worth: array_01 .. array_03.
@@ -205,6 +211,21 @@ std::vector<TAct> Profile(std::vector<TAct> Then) {
                            Click(-60, -119), Window(kProfile), Key("alt+f"), Key("Right"), Key("Up"), Key("Right")};
     a.insert(a.end(), Then.begin(), Then.end());
     return a;
+}
+
+// Twenty more tables in the program's folder beside the example's (home
+// files are written below the home folder, the program's folder is its
+// sibling "files").
+std::map<std::string, std::string> TwentyTables() {
+    std::map<std::string, std::string> files;
+    for (int i = 1; i <= 20; ++i) {
+        std::string table = "ID\tX\tY\tZ\r\n";
+        for (int r = 1; r <= 30; ++r)
+            table += "p" + std::to_string(r) + "\t" + std::to_string(r * i) + "\t" + std::to_string(r + i) + "\t" +
+                     std::to_string(2 * r + i) + "\r\n";
+        files["../files/table_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt"] = table;
+    }
+    return files;
 }
 
 std::vector<TRow> Rows() {
@@ -367,6 +388,27 @@ std::vector<TRow> Rows() {
         InViewer(OnPage("Build histogram", "Build histogram", "TS_Dataview", {"array_01.txt"},
                         Profile({Key("Up"), Key("Return"), Box(), Key("Return")}), {}, true),
                  kProfile, {"alt+f", "Up", "Return"}),
+        // pages
+        // Column CPU: the list's "Pairwise Dye-Swap statistics" and the
+        // line below it, "Inter experiment homgenity", of column 2 (no flag
+        // column), added, Go !; the document's dialog takes report.html,
+        // which the stopped report never writes. Held at the report's first
+        // plot.
+        OnPage("Homogeneity report", "Homogeneity report", "TS_ColumnCPU",
+               {"array_01.txt", "array_02.txt", "array_03.txt"},
+               {Click(101, 38), Click(100, 386), Key("Down"), Click(403, 295), Key("ctrl+a"), Type("2"),
+                Click(481, 295), Key("ctrl+a"), Type("0"), Click(390, 407), Click(-59, -119), Box(),
+                Type("report.html"), Key("Return")},
+               {}),
+        // The Data view's scatter plot of columns 2 and 4 over every table
+        // of the folder (All->: the example's and 20 more), its document's
+        // dialog cancelled; held at the run's first poll, before any window.
+        OnPage("View plot", "View plot", "TS_Dataview", {},
+               {Click(301, 429), Click(101, 38), Click(62, 257), Click(316, 236), Type("2"), Click(399, 236),
+                Type("4"), Click(-60, -119), Box(), Key("Escape")},
+               {}, true, TwentyTables()),
+        // The Edit page (after Log) shown loads the first selected file.
+        OnPage("Edit page load", "Edit page load", "TS_Edit", {"array_01.txt"}, {Click(122, 38)}, {}, true),
     };
 }
 

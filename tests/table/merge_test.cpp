@@ -419,5 +419,62 @@ TEST(MergeJoin, AllInOneAppendsBlocksAndLeavesRepeatsOut) {
     EXPECT_EQ(Show(aio), "ID,N,K,V,K,W|a,1,a,y,,|b,2,b,x,,|c,3,,,c,q");
 }
 
+// All In One squares the combined table up with a poll per line, and not at
+// all once a stop ended the join: stopped at the join's first poll, at its
+// last, and at the squaring's first and last, the host says stopped and the
+// table is left not (or not wholly) squared: its caller keeps nothing of it.
+TEST(MergeJoin, AllInOneSquaresUpOnlyWhatNoStopEnded) {
+    const std::vector<std::string> fixed = Table("ID,N|a,1|b,2|c,3");
+    const std::vector<std::string> walked = Table("K,V|b,x|a,y");
+    tMergeSettings s;
+    s.HeaderLines = 1;
+    const int joinPolls = 3, squarePolls = 2 * 4;  // a poll per walked line; two per combined row
+    struct tCase {
+        int StopAt;  // the poll that says stop (0: none)
+        std::string Table;
+    };
+    const tCase cases[] = {
+        {0, "ID,N,K,V|a,1,a,y|b,2,b,x|c,3,,"},
+        {1, "ID,N|a,1|b,2|c,3"},
+        {joinPolls, "ID,N,K,V|a,1|b,2,b,x|c,3"},
+        {joinPolls + 1, "ID,N,K,V|a,1,a,y|b,2,b,x|c,3"},
+        {joinPolls + squarePolls, "ID,N,K,V|a,1,a,y|b,2,b,x|c,3"},  // the last row not padded
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE("stop at poll " + std::to_string(c.StopAt));
+        ResetAbortForTest();
+        std::vector<std::string> aio = fixed;
+        lwtest::RecordingHost host;
+        host.AbortAnswer = [&] { return c.StopAt > 0 && host.AbortQueries >= c.StopAt; };
+        TMergeKeyTable keys = Keys(fixed, 1);
+        (void)MergeAllInOneLines(aio, fixed, walked, keys, 1, false, s, host);
+        EXPECT_EQ(host.Stopped(), c.StopAt > 0);
+        EXPECT_EQ(host.AbortQueries, c.StopAt > 0 ? c.StopAt : joinPolls + squarePolls);
+        EXPECT_EQ(Show(aio), c.Table);
+    }
+}
+
+// The polling squaring squares as SquareUpTable does; a stop at its first
+// poll leaves the lines as they were.
+TEST(MergeJoin, PolledSquaringMatchesSquareUpTable) {
+    const std::vector<std::vector<std::string>> tables = {
+        {"a\t\t", "b\tc\td", ""}, {"\"x\ty\"\t\t", "1", "\t\t\t\t"}, {"", ""}, {}};
+    for (const auto& table : tables) {
+        std::vector<std::string> whole = table, polled = table;
+        SquareUpTable(whole, 0);
+        ResetAbortForTest();
+        lwtest::RecordingHost host;
+        EXPECT_TRUE(SquareUpTable(polled, host));
+        EXPECT_EQ(polled, whole);
+        if (table.empty()) continue;
+        ResetAbortForTest();
+        lwtest::RecordingHost stop;
+        stop.Abort = true;
+        polled = table;
+        EXPECT_FALSE(SquareUpTable(polled, stop));
+        EXPECT_EQ(polled, table);
+    }
+}
+
 }  // namespace
 }  // namespace lw

@@ -4,6 +4,8 @@
 // files, which the Log page names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "pages/batch/ColCPUPage.h"
@@ -11,7 +13,9 @@
 #include "tests/pages/app/MainWindowFixture.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/TempFileNames.h"
 #include "toolkit/core/IniFiles.h"
 #include "viewers/ScatPlot.h"
 
@@ -75,6 +79,53 @@ TEST_F(ColCPUReportsPageTest, HomogeneityWithoutADocumentSaysSo) {
     }
     EXPECT_TRUE(box);
     EXPECT_GE(form_->Memo1.Lines.IndexOf(says), 0);
+}
+
+// The report polls for every plot: a stop at its first poll (a close while
+// the document's dialog is open), after the first of three plots and after
+// the last (at the poll before the document is written) leaves the
+// document byte for byte as it was with no temporary beside it; the run
+// says it stopped, never "Done.".
+TEST_F(ColCPUReportsPageTest, AStoppedHomogeneityReportWritesNothing) {
+    AddFile(*form_, "a.txt", "v\tf\n1\tP\n2\tP\n");
+    AddFile(*form_, "b.txt", "v\tf\n3\tP\n4\tx\n");
+    AddFile(*form_, "c.txt", "v\tf\n5\tP\n6\tP\n");
+    Line("Inter experiment homgenity", "1", "2");
+    const std::string doc = WorkFile("plots.html");
+    const std::string earlier = "<html><body>\n<p>the earlier report</p>\n</body></html>\n";
+    const auto plot = Page().HomogeneityPlot;  // the main window's
+    for (const int stopAfter : {0, 1, 3}) {
+        SCOPED_TRACE(std::to_string(stopAfter) + " plots made before the stop");
+        WriteText(doc, earlier);
+        ClearShownBoxes();
+        form_->Memo1.Lines.Clear();
+        int made = 0;
+        Page().HomogeneityPlot = [&](const tHomogeneityPlot& p) {
+            plot(p);
+            if (++made == stopAfter) RequestAbort();
+        };
+        SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            if (r.Kind != TBoxKind::OpenDialog) return std::nullopt;
+            if (stopAfter == 0) RequestFinalAbort();
+            return TBoxAnswer::File(doc);
+        });
+        Page().ColCPU_GOClick(nullptr);
+        ClearAnswers();
+        EXPECT_EQ(Page().LastRun.Code, tStatusCode::Aborted) << Page().LastRun.Text;
+        EXPECT_EQ(made, stopAfter);
+        EXPECT_EQ(ReadText(doc), earlier);
+        for (const auto& e : std::filesystem::directory_iterator(Work()))
+            EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+        for (const TBoxRecord& b : ShownBoxes()) EXPECT_EQ(b.Text.find("Done."), std::string::npos) << b.Text;
+        bool said = false;
+        for (int i = 0; i < form_->Memo1.Lines.Count(); ++i) {
+            const std::string& l = form_->Memo1.Lines[i];
+            EXPECT_EQ(l.find("Done."), std::string::npos) << l;
+            said = said || l.find("Inter experiment homogeneity stopped") != std::string::npos;
+        }
+        EXPECT_TRUE(said);
+        ResetAbortForTest();
+    }
 }
 
 // The correlation's files come from the INI file; the HTML page is opened,

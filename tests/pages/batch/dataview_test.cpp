@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "toolkit/canvas/Graphics.h"
 #include "viewers/CV_Main.h"
 #include "viewers/MCA.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "viewers/ScatFiles.h"
@@ -261,6 +263,54 @@ TEST_F(DataViewTest, HistogramAndDocumentation) {
     EXPECT_TRUE(SamePixels(pictures[1], shown));
     for (const tPicture& p : pictures) EXPECT_GT(DistinctColours(p), 2);  // a plot, not a blank form
     Brindle_MCA = nullptr;
+}
+
+// "View plot" over several files is one run: a stop at its first poll (a
+// close while the document's dialog is open), after the first file's
+// window and after the last opens no further window and says it stopped;
+// a start from the events another run lets through is refused and opens
+// none.
+TEST_F(DataViewTest, ViewPlotIsOneRunThatAStopEnds) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) AddFile(*form_, name, kTable);
+    const auto scatter = Page().Hooks.ScatterPlot;  // the main window's
+    for (const int stopAfter : {0, 1, 3}) {
+        SCOPED_TRACE(std::to_string(stopAfter) + " windows opened before the stop");
+        const std::size_t before = Plots().size();
+        form_->Memo1.Lines.Clear();
+        int opened = 0;
+        Page().Hooks.ScatterPlot = [&](const tDataViewPlot& p) {
+            scatter(p);
+            if (++opened == stopAfter) RequestAbort();
+        };
+        // No document: its dialog cancelled.
+        SetAnswerer([&](const TBoxRequest& r) -> std::optional<TBoxAnswer> {
+            if (r.Kind != TBoxKind::OpenDialog) return std::nullopt;
+            if (stopAfter == 0) RequestFinalAbort();
+            return TBoxAnswer::Cancel();
+        });
+        View("Scatter plot", "2", "3");
+        ClearAnswers();
+        EXPECT_EQ(opened, stopAfter);
+        EXPECT_EQ(Plots().size(), before + static_cast<std::size_t>(stopAfter));
+        if (stopAfter < 3) {
+            EXPECT_EQ(Page().LastRun.Code, tStatusCode::Aborted);
+            bool said = false;
+            for (int i = 0; i < form_->Memo1.Lines.Count(); ++i)
+                said = said || form_->Memo1.Lines[i].find("Data view stopped") != std::string::npos;
+            EXPECT_TRUE(said);
+        }
+        ResetAbortForTest();
+    }
+    // Started from the events a running run lets through: refused.
+    Page().Hooks.ScatterPlot = scatter;
+    const std::size_t before = Plots().size();
+    {
+        const tRunStart other("Merge tables");
+        const tEventsLetThrough events;
+        View("Scatter plot", "2", "3");
+    }
+    EXPECT_EQ(Plots().size(), before);
+    ClearAnswers();
 }
 
 // The profiles and the heat map write their plots too.

@@ -9,6 +9,8 @@
 #include "pages/batch/EditPage.h"
 #include "services/dInput1.h"
 #include "tests/pages/app/MainWindowFixture.h"
+#include "tests/table/RecordingHost.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
@@ -107,6 +109,55 @@ TEST_F(EditViewTest, ViewLoadScrollEditSave) {
     PushAnswer(TBoxAnswer::File(fn));
     Old().Edit_Button_SaveAsClick(nullptr);
     EXPECT_TRUE(Old().LastRun) << Old().LastRun.Text;
+}
+
+// A load is a run that polls for every line: stopped at its first poll,
+// mid-way and at its last (just before the table is taken), the table and
+// the grid shown are as they were and the Log page says it stopped; a load
+// started from the events it lets through (a second click) is refused.
+TEST_F(EditViewTest, AStoppedOrSecondLoadLeavesTheTableShown) {
+    AddFile(*form_, "t.txt", "h1\th2\na\tb\n");
+    form_->ShowPage(form_->View_TS);
+    ASSERT_EQ(View().Lines(), 2);
+    const auto data = View().View_Data;
+    TStringGrid& g = View().View_SG;
+    const std::string shown = g.Cells(1, 1) + "|" + g.Cells(1, 2) + "|" + g.Cells(2, 2);
+    std::string text;
+    const int lines = 300;
+    for (int i = 1; i <= lines; ++i) text += "x" + std::to_string(i) + "\ty\tz\n";
+    const std::string big = WorkFile("big.txt");
+    WriteText(big, text);
+    // A poll for every line as it is split, one for every line as it is
+    // made as wide as the widest.
+    for (const int stopAt : {1, lines, 2 * lines}) {
+        SCOPED_TRACE("stopped at poll " + std::to_string(stopAt));
+        form_->Memo1.Lines.Clear();
+        lwtest::RecordingHost host;
+        host.AbortAnswer = [&] { return host.AbortQueries >= stopAt; };
+        EXPECT_FALSE(View().View_LoadFile(big, &host));
+        EXPECT_EQ(host.AbortQueries, stopAt);
+        EXPECT_EQ(Old().LastRun.Code, tStatusCode::Aborted);
+        EXPECT_EQ(View().View_Data, data);
+        EXPECT_EQ(View().View_FileName, WorkFile("t.txt"));
+        EXPECT_EQ(g.Cells(1, 1) + "|" + g.Cells(1, 2) + "|" + g.Cells(2, 2), shown);
+        bool said = false;
+        for (int i = 0; i < form_->Memo1.Lines.Count(); ++i)
+            said = said || form_->Memo1.Lines[i].find("Edit page load stopped") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    // A click during the load that starts another: refused, the first goes on.
+    lwtest::RecordingHost host;
+    bool second = true;
+    host.OnPump = [&] {
+        if (host.Pumps != 1) return;
+        const tEventsLetThrough events;  // as the window layer lets a click through
+        second = View().View_LoadFile(WorkFile("t.txt"));
+    };
+    EXPECT_TRUE(View().View_LoadFile(big, &host));
+    EXPECT_FALSE(second);
+    EXPECT_EQ(View().Lines(), lines);
+    EXPECT_EQ(View().View_FileName, big);
+    ResetAbortForTest();
 }
 
 // Row and column menu on the view: the presses choose the menu, Copy to

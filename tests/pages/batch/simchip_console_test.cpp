@@ -243,4 +243,24 @@ TEST_F(SimChipConsoleTest, AClosingDuringTheConsolesAnovaStopsItAndClosesOnceItH
     ResetAbortForTest();
 }
 
+// "sltest" is a run that polls while it makes its million lines and while
+// it writes them: a close at its first poll ends it with the test file as
+// it was and no temporary left.
+TEST_F(SimChipConsoleTest, AStopDuringTheConsolesSltestWritesNothing) {
+    const std::string folder = DevConsole_TestFolder();
+    const std::string file = folder + "/sltest.txt";
+    WriteText(file, "the earlier list\r\n");
+    TMemo& m = form_->Memo1;
+    m.Clear();
+    m.Lines.Add("Log");
+    m.Lines.Add("sltest");
+    PostCallback([] { RequestFinalAbort(); });  // as a close or a signal does
+    m.KeyDown(13);
+    EXPECT_EQ(ReadText(file), "the earlier list\r\n");
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+    EXPECT_NE(m.Lines.Text().find("Console sltest stopped."), std::string::npos) << m.Lines.Text();
+    ResetAbortForTest();
+}
+
 }  // namespace
