@@ -2451,6 +2451,9 @@ TEST_F(Desktop, TheScatterPlotsRatioViewGoesWithThePlotAndIsNeverLeftUnowned) {
                 << x_.Describe(r) << " is shown without an owner";
             return !x_.Mapped(p) && (!x_.Windows().count(r) || !x_.Mapped(r));
         })) << x_.DescribeAll();
+    });
+}
+
 // The mosaic of the Data view's Heatmap at the size the line graph opens at:
 // a right click on a row's name (the margin left of the mosaic) opens the
 // row menu for that row, one on a column's name (the margin below it) the
