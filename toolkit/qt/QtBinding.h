@@ -262,6 +262,14 @@ public:
         for (auto& [h, e] : entries_)
             if (e.View) fn(*e.View);
     }
+    // fn(handle, view) for each view: the handle it joined under (its
+    // form's handle may have changed since: a window made anew).
+    template <class F>
+    void ForEachByHandle(F&& fn) {
+        const TWalk walk(*this);
+        for (auto& [h, e] : entries_)
+            if (e.View) fn(h, *e.View);
+    }
     // The first view for which pred holds (nullptr: none).
     template <class F>
     TView* FindIf(F&& pred) {

@@ -142,8 +142,7 @@ void Reconcile() {
     // The views of forms gone go (after the walk: a view looked at now may
     // be among them).
     std::vector<HWND> gone;
-    s.views.ForEach([&](TView& v) {
-        const HWND h = v.Form().Handle();
+    s.views.ForEachByHandle([&](HWND h, TView& v) {
         TForm* f = FindWindowByHandle(h);
         if (!f || &v.Form() != f) {
             gone.push_back(h);
