@@ -1,8 +1,6 @@
 #include "pages/app/MergePage.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -532,10 +530,23 @@ void TMergePage::Button_RebuildClick(TObject* /*Sender*/) {
     Form.SetStatusText("3. Saving merged data");
     if (run.AllInOne) {
         const std::string out = files[0] + "_mrg";
-        if (const tStatus changed = reference_.Check(); !changed)
+        if (const tStatus changed = reference_.Check(); !changed) {
             ReportFile(changed.Text);
-        else if (!run.AIO.SaveToFile(out))
-            ReportFile("Cannot write file \"" + out + "\". " + std::strerror(errno ? errno : EIO));
+        } else {
+            // Written with a poll per line: a stop leaves the earlier file.
+            AtomicFileWriter writer;
+            bool ok = writer.Open(out);
+            for (const std::string& line : run.AIO.Lines()) {
+                if (!ok) break;
+                if (!Form.GoOn()) {
+                    writer.Abandon();
+                    ReportStopped("aborted while \"" + out + "\" was written; nothing written for it");
+                    return;
+                }
+                ok = writer.WriteLine(line);
+            }
+            if (!ok || !writer.Commit()) ReportFile("Cannot write file \"" + out + "\". " + writer.ErrorText());
+        }
     }
 
     // 12.

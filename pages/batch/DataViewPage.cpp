@@ -41,6 +41,7 @@ TDataViewPage::TDataViewPage(TForm1Shared& form)
     DataView_ButtonViewPlot.Caption = "View plot";
     DataView_ButtonHelp1.Caption = "???";
     DataView_ButtonViewPlot.OnClick = [this](TObject* s) { DataView_ButtonViewPlotClick(s); };
+    Form.StartsARun(DataView_ButtonViewPlot);
     DataView_ButtonHelp1.OnClick = [this](TObject* s) { DataView_ButtonHelp1Click(s); };
     DataView_LB1.OnClick = [this](TObject* s) { DataView_LB1Click(s); };
     SG20.OnClick = [this](TObject* s) { SG20Click(s); };

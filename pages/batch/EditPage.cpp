@@ -99,7 +99,7 @@ bool TEditPage::View_LoadFile(const std::string& FN, tEngineHost* Host) {
     // the table shown (and the one held) as they were.
     const tRunStart run("Edit page load");
     if (!run) return false;
-    tEngineHost& host = Host ? *Host : Form;
+    tEngineHost& host = Host ? *Host : PollHost ? *PollHost : Form;
     const auto start = std::chrono::steady_clock::now();
     const auto stopped = [this] {
         Form.SetProgress(3, 0);
@@ -212,9 +212,9 @@ void TEditPage::RowsDelete(int TheColumn, int TheRow) {
         if (!run) return;
         std::vector<std::string> taken(ix(L + 1));
         std::vector<char> had(ix(L + 1), 0);
-        tAbortPoll poll;
+        tEngineHost& host = PollHost ? *PollHost : Form;
         for (int i = 1; i <= L; ++i) {
-            if (poll()) {
+            if (!host.GoOn()) {
                 for (int k = 1; k < i; ++k)
                     if (at(had, k)) at(View_Data, k).insert(at(View_Data, k).begin() + f, std::move(at(taken, k)));
                 Form.ReportStopped("Edit page column stopped; the table is as it was.");
@@ -247,9 +247,9 @@ void TEditPage::RowsInsert(int TheColumn, int TheRow) {
         // so far out again.
         const tRunStart run("Edit page column");
         if (!run) return;
-        tAbortPoll poll;
+        tEngineHost& host = PollHost ? *PollHost : Form;
         for (int i = 1; i <= L; ++i) {
-            if (poll()) {
+            if (!host.GoOn()) {
                 for (int k = 1; k < i; ++k) at(View_Data, k).erase(at(View_Data, k).begin() + f);
                 Form.ReportStopped("Edit page column stopped; the table is as it was.");
                 return;
@@ -279,9 +279,9 @@ void TEditPage::RowsCopy(int TheColumn, int TheRow) {
         // A column of every line: a run, and a stop copies nothing.
         const tRunStart run("Edit page copy");
         if (!run) return;
-        tAbortPoll poll;
+        tEngineHost& host = PollHost ? *PollHost : Form;
         for (int i = 1; i <= L; ++i) {
-            if (poll()) {
+            if (!host.GoOn()) {
                 Form.SetStatusText("");
                 Form.ReportStopped("Edit page copy stopped; nothing was copied.");
                 return;
@@ -321,9 +321,9 @@ bool TEditPage::RowsCopyTo(int TheColumn, int TheRow, int Target) {
         const tRunStart run("Edit page column");
         if (!run) return false;
         std::vector<std::string> earlier(ix(L + 1));
-        tAbortPoll poll;
+        tEngineHost& host = PollHost ? *PollHost : Form;
         for (int i = 1; i <= L; ++i) {
-            if (poll()) {
+            if (!host.GoOn()) {
                 for (int k = 1; k < i; ++k) at(at(View_Data, k), Target) = std::move(at(earlier, k));
                 Form.ReportStopped("Edit page column stopped; the table is as it was.");
                 return false;
@@ -357,9 +357,9 @@ void TEditPage::RowsPaste(int TheColumn, int TheRow) {
         if (!run) return;
         SplitTextLines(Clipboard().AsText(), pieces);
         const int n = std::min(isize(pieces), L);
-        tAbortPoll poll;
+        tEngineHost& host = PollHost ? *PollHost : Form;
         for (int i = 0; i < n; ++i) {
-            if (poll()) {
+            if (!host.GoOn()) {
                 for (int k = 0; k < i; ++k) std::swap(at(at(View_Data, k + 1), f), at(pieces, k));
                 Form.SetStatusText("");
                 Form.ReportStopped("Edit page paste stopped; the column is as it was.");
@@ -389,9 +389,9 @@ void TEditPage::CellsPaste(int TheColumn, int TheRow) {
         std::string Text;
     };
     std::vector<tEarlier> earlier;
-    tAbortPoll poll;
+    tEngineHost& host = PollHost ? *PollHost : Form;
     for (int k = 0; k < isize(lines); ++k) {
-        if (poll()) {
+        if (!host.GoOn()) {
             for (auto e = earlier.rbegin(); e != earlier.rend(); ++e)
                 at(at(View_Data, e->Line), e->Field) = std::move(e->Text);
             Form.ReportStopped("Edit page paste stopped; the table is as it was.");
@@ -425,10 +425,10 @@ void TEditPage::FindAgain(const std::string& Text) {
     const std::string t = LowerCaseAscii(Text);
     const int L = Lines(), C = Columns();
     int from = LineOf(View_SG.Row) + 1;
-    tAbortPoll poll;
+    tEngineHost& host = PollHost ? *PollHost : Form;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = std::max(from, 1); i <= L; ++i) {
-            if (poll(static_cast<std::uint64_t>(C))) return Form.ReportStopped("Edit page find stopped.");
+            if (!host.GoOn(static_cast<std::uint64_t>(C))) return Form.ReportStopped("Edit page find stopped.");
             const auto& row = at(View_Data, i);
             for (int c = 1; c <= C && c < isize(row); ++c) {
                 if (LowerCaseAscii(at(row, c)).find(t) == std::string::npos) continue;
@@ -456,10 +456,11 @@ tStatus TEditPage::SaveTable(const std::string& FN) {
     AtomicFileWriter w;
     if (!w.Open(FN)) return {tStatusCode::WriteError, "Could not create file " + FN + "\nI/O-Error=" + w.ErrorText()};
     bool ok = true;
-    tAbortPoll poll;
+    tEngineHost& host = PollHost ? *PollHost : Form;
     for (int i = 1; ok && i <= L; ++i) {
         // A stop: the writer drops its temporary, the file stays as it was.
-        if (poll(static_cast<std::uint64_t>(C))) return {tStatusCode::Aborted, "Edit page save stopped; " + FN + " is as it was."};
+        if (!host.GoOn(static_cast<std::uint64_t>(C)))
+            return {tStatusCode::Aborted, "Edit page save stopped; " + FN + " is as it was."};
         const auto& row = at(View_Data, i);
         std::string line;
         for (int c = 1; c <= C; ++c) line += (c > 1 ? "\t" : "") + (c < isize(row) ? at(row, c) : std::string());

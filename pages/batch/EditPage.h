@@ -41,6 +41,9 @@ public:
     // polls through Host (the main window when none is given) for every line:
     // false when stopped or refused, the table and the grid as they were.
     bool View_LoadFile(const std::string& FN, tEngineHost* Host = nullptr);
+    // What the long loops over the table (load, save, the column work, the
+    // pastes, find) poll through: the main window unless set (tests).
+    tEngineHost* PollHost = nullptr;
     // Fills the visible rows from the scroll position.
     void View_SBChange(TObject* Sender);
     void View_SGSetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);

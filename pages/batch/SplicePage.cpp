@@ -190,7 +190,8 @@ tStatus TSplicePage::SliceFile_Run(bool Replace) {
         if (whole)
             Clipboard().SetAsText(text);
         else if (s)
-            s = tStatus(tStatusCode::Aborted, "Splice files stopped; the results are written, the keys were not copied.");
+            s = tStatus(tStatusCode::Aborted,
+                        "Splice files stopped; the results are written, the keys were not copied.");
     }
     if (s == tStatusCode::Aborted) {
         Form.ReportStopped(s.Text);

@@ -893,8 +893,10 @@ TEST_F(PagesScreen, EveryPagesStartIsDisabledAndRefusedWhileAScriptRuns) {
 }
 
 // An Esc pressed while a script runs stops the run, also when a profile
-// viewer opens (the Data view's "Column's profile") before the run looks
-// at it: a window that opens forgets no Esc (issue 57).
+// viewer opens (the Data view's hand-over of a "Column's profile") before
+// the run looks at it: a window that opens forgets no Esc (issue 57). The
+// Data view's "View plot" is a run of its own: pressed meanwhile it is
+// refused and opens nothing.
 TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
     TForm1& f = Main();
     ShowPage(f, f.TabSheet9);
@@ -906,7 +908,7 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
         if (r.Text.find("abort") != std::string::npos) return TBoxAnswer::Button(IDYES);
         return TBoxAnswer::Button(r.DefaultResult);
     });
-    bool escSet = false, viewerOpened = false, stillSet = false;
+    bool escSet = false, refusedOpened = false, viewerOpened = false, stillSet = false;
     RunScriptWhileTheUserActs(f, sp, [&] {
         QWidget* top = W(f)->window();
         QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
@@ -924,11 +926,14 @@ TEST_F(PagesScreen, AnEscDuringARunStopsItThoughAViewerOpensMeanwhile) {
         Tick();
         ClickEntry(p.DataView_LB1, "Column's profile");
         Click(p.DataView_ButtonViewPlot);
+        for (TForm* w : AllWindows()) refusedOpened |= w->ClassName() == "TProfileViewer" && w->Visible();
+        p.Hooks.Profile("Curvelane - " + table + "; Col 2", {0.0f, 1.0f, 2.0f, 3.0f}, "Col 2", table, false);
         for (TForm* w : AllWindows()) viewerOpened |= w->ClassName() == "TProfileViewer" && w->Visible();
         stillSet = AbortRequested();
         ShowPage(f, f.TabSheet9);
     });
     EXPECT_TRUE(escSet);
+    EXPECT_FALSE(refusedOpened);
     EXPECT_TRUE(viewerOpened);
     EXPECT_TRUE(stillSet);
     EXPECT_TRUE(std::any_of(Boxes.begin(), Boxes.end(),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "pages/batch/EditOldPage.h"
@@ -11,6 +13,7 @@
 #include "tests/pages/app/MainWindowFixture.h"
 #include "tests/table/RecordingHost.h"
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/TempFileNames.h"
 #include "toolkit/windows/Clipboard.h"
 #include "toolkit/windows/Dialogs.h"
 #include "toolkit/windows/Forms.h"
@@ -158,6 +161,57 @@ TEST_F(EditViewTest, AStoppedOrSecondLoadLeavesTheTableShown) {
     EXPECT_EQ(View().Lines(), lines);
     EXPECT_EQ(View().View_FileName, big);
     ResetAbortForTest();
+}
+
+// Each of the view's loops over its lines is a run that polls for every
+// line: a stop at the first poll, mid-way and at the last leaves the table,
+// the clipboard and the file saved to as they were, with no temporary left.
+TEST_F(EditViewTest, AStoppedLoopOverTheLinesLeavesEverythingAsItWas) {
+    AddFile(*form_, "t.txt", "h1\th2\th3\na\tb\tc\nd\te\tf\n");
+    form_->ShowPage(form_->View_TS);
+    ASSERT_EQ(View().Lines(), 3);
+    const auto data = View().View_Data;
+    const std::string out = WorkFile("out.txt");
+    const std::string clip = "x\ny\nz\n";
+    struct tOp {
+        const char* Name;
+        std::function<void()> Run;
+    };
+    // Grid column 2 is field 2; grid row 2 shows line 1; the search starts
+    // at line 1 from the heading's row.
+    const tOp ops[] = {
+        {"delete column", [&] { View().RowsDelete(2, 0); }},
+        {"insert column", [&] { View().RowsInsert(2, 0); }},
+        {"copy column to", [&] { EXPECT_FALSE(View().RowsCopyTo(2, 0, 3)); }},
+        {"copy column", [&] { View().RowsCopy(2, 0); }},
+        {"paste column", [&] { View().RowsPaste(2, 0); }},
+        {"paste cells", [&] { View().CellsPaste(1, 2); }},
+        {"find",
+         [&] {
+             View().View_SG.Row = 0;
+             View().FindAgain("nowhere");
+         }},
+        {"save", [&] { EXPECT_EQ(View().SaveTable(out).Code, tStatusCode::Aborted); }},
+    };
+    for (const tOp& op : ops) {
+        for (const int stopAt : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(op.Name) + ", stopped at poll " + std::to_string(stopAt));
+            Clipboard().SetAsText(clip);
+            WriteText(out, "the earlier table\r\n");
+            lwtest::RecordingHost host;
+            host.AbortAnswer = [&] { return host.AbortQueries >= stopAt; };
+            View().PollHost = &host;
+            op.Run();
+            View().PollHost = nullptr;
+            EXPECT_EQ(host.AbortQueries, stopAt);
+            EXPECT_EQ(View().View_Data, data);
+            EXPECT_EQ(Clipboard().AsText(), clip);
+            EXPECT_EQ(ReadText(out), "the earlier table\r\n");
+            for (const auto& e : std::filesystem::directory_iterator(Work()))
+                EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+            ResetAbortForTest();
+        }
+    }
 }
 
 // Row and column menu on the view: the presses choose the menu, Copy to
