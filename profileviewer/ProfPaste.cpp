@@ -105,6 +105,7 @@ bool PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& St
     std::string item;
     bool quoted = false, any = false;
     std::size_t sinceLast = 0;
+    if (stopped(1)) return false;
     for (char c : Text) {
         if (++sinceLast == 4096) {
             if (stopped(sinceLast)) return false;
@@ -125,16 +126,22 @@ bool PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& St
     if (any) items.push_back(std::move(item));
     const std::size_t count = items.size();
     int x = 0;
+    // The events go through as the items begin to be added.
+    if (Poll) Poll->Reset();
     s.BeginUpdate();
+    auto share = [&](std::size_t Done) {
+        char pct[64];
+        std::snprintf(pct, sizeof pct, "%50.2f", 100.0 * double(Done) / double(count));
+        Status(std::string("Parsing data ") + pct + "% ...");
+    };
+    // The share is set before the first poll, so that the screen shows it as
+    // the adding begins.
+    if (Status && count > 0) share(0);
     for (std::size_t k = 1; k <= count; ++k) {
         if (stopped(items[k - 1].size() + 1)) return false;
         double v = 0;
         if (Number(items[k - 1], v)) s.AddXY(x++, v);
-        if (Status && k % 1000 == 0) {
-            char pct[64];
-            std::snprintf(pct, sizeof pct, "%50.2f", 100.0 * double(k) / double(count));
-            Status(std::string("Parsing data ") + pct + "% ...");
-        }
+        if (Status && k % 1000 == 0) share(k);
     }
     s.EndUpdate();
     s.Active = true;

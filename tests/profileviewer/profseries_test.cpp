@@ -8,6 +8,7 @@
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
 
@@ -381,6 +382,34 @@ TEST(ProfPaste, ColumnAndRowPastes) {
     EXPECT_EQ(y.Series(0).XValue(3), 3);
     EXPECT_EQ(y.Series(0).YValue(3), 4);
     EXPECT_TRUE(y.Series(0).Active);
+}
+
+// "y-data - column wise" polls as it cuts the text into items and as it
+// adds them: a stop at either (each begins with a poll that lets the
+// events through) removes the series it began; without one it is added.
+TEST(ProfPaste, AStoppedYColumnPasteAddsNoSeries) {
+    for (int stopAt = 1; stopAt <= 2; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        ResetAbortForTest();
+        TChart chart;
+        chart.AddSeries(TSeriesKind::FastLine).Title = "old";
+        int calls = 0;
+        tAbortPoll poll([&] {
+            if (++calls == stopAt) RequestAbort();
+        });
+        std::vector<std::string> status;
+        EXPECT_FALSE(PasteYColumn(chart, "1\n2\n3\n", [&](const std::string& t) { status.push_back(t); }, &poll));
+        ASSERT_EQ(chart.SeriesCount(), 1);
+        EXPECT_EQ(chart.Series(0).Title, "old");
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.back(), "");
+    }
+    ResetAbortForTest();
+    TChart chart;
+    tAbortPoll poll;
+    EXPECT_TRUE(PasteYColumn(chart, "1\n2\n3\n", {}, &poll));
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    EXPECT_EQ(chart.Series(0).Count(), 3);
 }
 
 TEST(ProfPaste, RowWiseReplaceAndNewSeriesWithReports) {
