@@ -2,6 +2,7 @@
 // histograms, series kinds, stacked charts, navigation, settings and paste.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "profileviewer/ProfPaste.h"
@@ -410,6 +411,23 @@ TEST(ProfPaste, AStoppedYColumnPasteAddsNoSeries) {
     EXPECT_TRUE(PasteYColumn(chart, "1\n2\n3\n", {}, &poll));
     ASSERT_EQ(chart.SeriesCount(), 1);
     EXPECT_EQ(chart.Series(0).Count(), 3);
+    // The x/y pastes: a stop as they begin removes what they began.
+    const std::function<bool(TChart&, tAbortPoll&)> xy[] = {
+        [](TChart& c, tAbortPoll& p) { return PasteXYColumns(c, "1\t2\n3\t4\n", false, &p); },
+        [](TChart& c, tAbortPoll& p) { return PasteXYRows(c, "x\t1\t2\ny\t3\t4\nx\t5\ny\t6\n", &p); }};
+    for (const auto& paste : xy) {
+        TChart c;
+        c.AddSeries(TSeriesKind::FastLine).Title = "old";
+        tAbortPoll stopping([] { RequestAbort(); });
+        EXPECT_FALSE(paste(c, stopping));
+        ResetAbortForTest();
+        ASSERT_EQ(c.SeriesCount(), 1);
+        EXPECT_EQ(c.Series(0).Title, "old");
+        tAbortPoll going;
+        EXPECT_TRUE(paste(c, going));
+        ASSERT_GE(c.SeriesCount(), 2);
+        EXPECT_EQ(c.Series(1).Count(), 2);
+    }
 }
 
 TEST(ProfPaste, RowWiseReplaceAndNewSeriesWithReports) {
