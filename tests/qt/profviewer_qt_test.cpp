@@ -265,9 +265,12 @@ TEST_F(ProfViewerScreen, TheStatusBarShowsProgressInTheBusyColourWhileATransform
     std::vector<float> y(1000001, 3.0f);
     v->Get_Line(1, 1000000, y, "long");
     Tick();
+    // The screen brings its windows up to date at most every 40 ms: past
+    // that, the transform's first poll shows its state.
+    QThread::msleep(50);
     // What the status bar shows each time the screen runs during the
     // transform; the pause lets the screen bring its windows up to date at
-    // the next poll (it does so at most every 40 ms).
+    // the next poll.
     std::vector<std::string> seen;
     QTimer watch;
     watch.setInterval(0);
