@@ -61,22 +61,35 @@ void Report(std::vector<std::string>& R, int Series, int Tried, int Errors) {
     R.push_back("");
 }
 
+// Whether Poll says stop; then the series from index From on are removed.
+bool StoppedFrom(TChart& Chart, int From, tAbortPoll* Poll, std::uint64_t Work) {
+    if (!Poll || !(*Poll)(Work)) return false;
+    while (Chart.SeriesCount() > From) Chart.DeleteSeries(Chart.SeriesCount() - 1);
+    Chart.Invalidate();
+    return true;
+}
+
 }  // namespace
 
-void PasteXYColumns(TChart& Chart, const std::string& Text, bool WithNames) {
+bool PasteXYColumns(TChart& Chart, const std::string& Text, bool WithNames, tAbortPoll* Poll) {
+    const int from = Chart.SeriesCount();
     TChartSeries& s = PastedSeries(Chart);
     for (const std::string& l : Lines(Text)) {
+        if (StoppedFrom(Chart, from, Poll, l.size() + 1)) return false;
         const auto f = Fields(l);
         double x = 0, y = 0;
         if (f.size() < 2 || !Number(f[0], x) || !Number(f[1], y)) continue;
         s.AddXY(x, y, WithNames && f.size() > 2 ? f[2] : std::string());
     }
     Chart.Invalidate();
+    return true;
 }
 
-void PasteXYRows(TChart& Chart, const std::string& Text) {
+bool PasteXYRows(TChart& Chart, const std::string& Text, tAbortPoll* Poll) {
+    const int from = Chart.SeriesCount();
     const auto lines = Lines(Text);
     for (std::size_t i = 0; i < lines.size(); i += 2) {
+        if (StoppedFrom(Chart, from, Poll, lines[i].size() + 1)) return false;
         TChartSeries& s = PastedSeries(Chart);
         const auto a = Fields(lines[i]);
         const auto b = i + 1 < lines.size() ? Fields(lines[i + 1]) : std::vector<std::string>{};
@@ -86,6 +99,7 @@ void PasteXYRows(TChart& Chart, const std::string& Text) {
         }
     }
     Chart.Invalidate();
+    return true;
 }
 
 bool PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& Status, tAbortPoll* Poll) {
@@ -105,6 +119,7 @@ bool PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& St
     std::string item;
     bool quoted = false, any = false;
     std::size_t sinceLast = 0;
+    if (stopped(1)) return false;
     for (char c : Text) {
         if (++sinceLast == 4096) {
             if (stopped(sinceLast)) return false;
@@ -125,16 +140,22 @@ bool PasteYColumn(TChart& Chart, const std::string& Text, const tPasteStatus& St
     if (any) items.push_back(std::move(item));
     const std::size_t count = items.size();
     int x = 0;
+    // The events go through as the items begin to be added.
+    if (Poll) Poll->Reset();
     s.BeginUpdate();
+    auto share = [&](std::size_t Done) {
+        char pct[64];
+        std::snprintf(pct, sizeof pct, "%50.2f", 100.0 * double(Done) / double(count));
+        Status(std::string("Parsing data ") + pct + "% ...");
+    };
+    // The share is set before the first poll, so that the screen shows it as
+    // the adding begins.
+    if (Status && count > 0) share(0);
     for (std::size_t k = 1; k <= count; ++k) {
         if (stopped(items[k - 1].size() + 1)) return false;
         double v = 0;
         if (Number(items[k - 1], v)) s.AddXY(x++, v);
-        if (Status && k % 1000 == 0) {
-            char pct[64];
-            std::snprintf(pct, sizeof pct, "%50.2f", 100.0 * double(k) / double(count));
-            Status(std::string("Parsing data ") + pct + "% ...");
-        }
+        if (Status && k % 1000 == 0) share(k);
     }
     s.EndUpdate();
     s.Active = true;

@@ -14,9 +14,11 @@
 namespace lw {
 
 // "x/y data - column wise" (WithNames false) and "x/y/names - column wise".
-void PasteXYColumns(TChart& Chart, const std::string& Text, bool WithNames);
+// Both poll Poll (may be null) per line: stopped, the series they began are
+// removed again (false).
+bool PasteXYColumns(TChart& Chart, const std::string& Text, bool WithNames, tAbortPoll* Poll = nullptr);
 // "x/y-data - row wise": a series per pair of lines.
-void PasteXYRows(TChart& Chart, const std::string& Text);
+bool PasteXYRows(TChart& Chart, const std::string& Text, tAbortPoll* Poll = nullptr);
 // What a long paste shows while it runs (the window sets its status text
 // and lets pending messages run); "" at the end.
 using tPasteStatus = std::function<void(const std::string& Text)>;

@@ -514,22 +514,29 @@ void tProfWindow::BuildMenus() {
             MessageBox(st.Text, "VEXO", MB_OK | MB_ICONWARNING);
         }
     };
-    Add(paste, "x/y data - column wise",
-        [this, checked] { checked([this] {
-            PasteXYColumns(*V.Chart1, Clipboard().AsText(), false);
-            return true;
+    // Runs from the fetch of the text on: Esc, a close or a signal stops
+    // them, and the chart stays as it was.
+    auto pasted = [this, checked](const std::function<bool(const std::string&, tAbortPoll&)>& Paste) {
+        const tWindowRun run(V, "Profile viewer paste");
+        if (!run) return;
+        tAbortPoll poll;
+        if (poll()) return;
+        const std::string text = Clipboard().AsText();
+        if (poll(text.size())) return;
+        checked([&] {
+            if (Paste(text, poll)) return true;
+            V.LogLines.push_back("Paste stopped by the user; the chart is as before.");
+            return false;
         });
+    };
+    Add(paste, "x/y data - column wise", [this, pasted] {
+        pasted([this](const std::string& t, tAbortPoll& p) { return PasteXYColumns(*V.Chart1, t, false, &p); });
     });
-    Add(paste, "x/y/names - column wise",
-        [this, checked] { checked([this] {
-            PasteXYColumns(*V.Chart1, Clipboard().AsText(), true);
-            return true;
-        });
+    Add(paste, "x/y/names - column wise", [this, pasted] {
+        pasted([this](const std::string& t, tAbortPoll& p) { return PasteXYColumns(*V.Chart1, t, true, &p); });
     });
-    Add(paste, "x/y-data - row wise", [this, checked] { checked([this] {
-            PasteXYRows(*V.Chart1, Clipboard().AsText());
-            return true;
-        });
+    Add(paste, "x/y-data - row wise", [this, pasted] {
+        pasted([this](const std::string& t, tAbortPoll& p) { return PasteXYRows(*V.Chart1, t, &p); });
     });
     // A run: Esc, a close or a signal stops it, and the chart stays as it was.
     Add(paste, "y-data - column wise", [this, checked] {

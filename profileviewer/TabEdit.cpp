@@ -587,26 +587,41 @@ void CutPieces(std::string_view Text, char Delim, std::vector<std::string_view>&
 }  // namespace
 
 bool TfTableEditor::OpenTable(const std::string& Path) {
+    // A run: Esc, a close or a signal stops the reading and the splitting,
+    // and a stopped open leaves the grid as it was.
+    const tWindowRun run(*this, "Table editor open");
+    if (!run) return false;
+    tAbortPoll poll;
+    if (poll()) return false;
     TStringList lines;
-    if (const tStatus st = ReadTableLines(Path, lines); !st) {
+    if (const tStatus st = ReadTableLines(Path, lines, &poll); !st) {
+        if (poll.Stopped()) return false;
         MessageBox(st.Text, kTitle, MB_OK | MB_ICONWARNING);
         return false;
+    }
+    std::string format;
+    int cols = SG.ColCount();
+    std::vector<TStringList> rows(ix(lines.Count()));
+    for (int n = 1; n <= lines.Count(); ++n) {
+        const std::string& line = lines[n - 1];
+        if (poll(line.size() + 1)) return false;
+        std::string lower = LowerCaseAscii(line.substr(0, 6));
+        if (Mode == 3 && lower == "format") {
+            format += line + "\r\n";
+            continue;
+        }
+        TStringList& pieces = rows[ix(n - 1)];
+        TableEditor_SplitByChar(line, '\t', pieces);
+        if (pieces.Count() > cols - 1) cols = pieces.Count() + 10;
     }
     // The new table replaces every old cell; the row and column headings stay.
     for (int r = 1; r < SG.RowCount(); ++r)
         for (int c = 1; c < SG.ColCount(); ++c) SG.Cells(c, r).clear();
     SG.SetRowCount(lines.Count() + 10);
-    FormatString.clear();
-    TStringList pieces;
+    SG.SetColCount(cols);
+    FormatString = std::move(format);
     for (int n = 1; n <= lines.Count(); ++n) {
-        const std::string& line = lines[n - 1];
-        std::string lower = LowerCaseAscii(line.substr(0, 6));
-        if (Mode == 3 && lower == "format") {
-            FormatString += line + "\r\n";
-            continue;
-        }
-        TableEditor_SplitByChar(line, '\t', pieces);
-        if (pieces.Count() > SG.ColCount() - 1) SG.SetColCount(pieces.Count() + 10);
+        const TStringList& pieces = rows[ix(n - 1)];
         for (int k = 0; k < pieces.Count(); ++k) SG.Cells(k + 1, n) = pieces[k];
     }
     if (FormatString.size() > 2) FormatString.resize(FormatString.size() - 2);

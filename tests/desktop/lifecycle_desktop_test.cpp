@@ -144,6 +144,9 @@ const TNotCovered kNotCovered[] = {
     {"Table editor sort",
      "not driven yet: the table editor opens from the preview of a parameter dialog's file field; a stop at "
      "every phase of the sort and of its menu entry is tested in the table editor's tests"},
+    {"Table editor open",
+     "not driven yet: the table editor opens from the preview of a parameter dialog's file field; a stop as "
+     "the open begins is tested in the table editor's tests"},
     {"Table editor drop",
      "not driven yet: a drop needs a drag from another client; a close and a signal during a drop are tested "
      "in the table editor's tests"},

@@ -2,12 +2,14 @@
 // histograms, series kinds, stacked charts, navigation, settings and paste.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "profileviewer/ProfPaste.h"
 #include "profileviewer/ProfView.h"
 #include "tests/support/HomeGuard.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/Registry.h"
 
@@ -381,6 +383,51 @@ TEST(ProfPaste, ColumnAndRowPastes) {
     EXPECT_EQ(y.Series(0).XValue(3), 3);
     EXPECT_EQ(y.Series(0).YValue(3), 4);
     EXPECT_TRUE(y.Series(0).Active);
+}
+
+// "y-data - column wise" polls as it cuts the text into items and as it
+// adds them: a stop at either (each begins with a poll that lets the
+// events through) removes the series it began; without one it is added.
+TEST(ProfPaste, AStoppedYColumnPasteAddsNoSeries) {
+    for (int stopAt = 1; stopAt <= 2; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        ResetAbortForTest();
+        TChart chart;
+        chart.AddSeries(TSeriesKind::FastLine).Title = "old";
+        int calls = 0;
+        tAbortPoll poll([&] {
+            if (++calls == stopAt) RequestAbort();
+        });
+        std::vector<std::string> status;
+        EXPECT_FALSE(PasteYColumn(chart, "1\n2\n3\n", [&](const std::string& t) { status.push_back(t); }, &poll));
+        ASSERT_EQ(chart.SeriesCount(), 1);
+        EXPECT_EQ(chart.Series(0).Title, "old");
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.back(), "");
+    }
+    ResetAbortForTest();
+    TChart chart;
+    tAbortPoll poll;
+    EXPECT_TRUE(PasteYColumn(chart, "1\n2\n3\n", {}, &poll));
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    EXPECT_EQ(chart.Series(0).Count(), 3);
+    // The x/y pastes: a stop as they begin removes what they began.
+    const std::function<bool(TChart&, tAbortPoll&)> xy[] = {
+        [](TChart& c, tAbortPoll& p) { return PasteXYColumns(c, "1\t2\n3\t4\n", false, &p); },
+        [](TChart& c, tAbortPoll& p) { return PasteXYRows(c, "x\t1\t2\ny\t3\t4\nx\t5\ny\t6\n", &p); }};
+    for (const auto& paste : xy) {
+        TChart c;
+        c.AddSeries(TSeriesKind::FastLine).Title = "old";
+        tAbortPoll stopping([] { RequestAbort(); });
+        EXPECT_FALSE(paste(c, stopping));
+        ResetAbortForTest();
+        ASSERT_EQ(c.SeriesCount(), 1);
+        EXPECT_EQ(c.Series(0).Title, "old");
+        tAbortPoll going;
+        EXPECT_TRUE(paste(c, going));
+        ASSERT_GE(c.SeriesCount(), 2);
+        EXPECT_EQ(c.Series(1).Count(), 2);
+    }
 }
 
 TEST(ProfPaste, RowWiseReplaceAndNewSeriesWithReports) {

@@ -93,6 +93,34 @@ TEST_F(TableEditorTest, OpenReplacesOldCellsAndSaveKeepsEmptyRowsInside) {
     EXPECT_FALSE(e.SaveTable(Dir / "no/such/dir/out.txt"));
 }
 
+// File > Open is a run: a stop as it begins (its first poll lets the
+// events through) leaves the grid, its size and its caption as they were,
+// with no box; for a plain and a compressed table.
+TEST_F(TableEditorTest, AStoppedOpenKeepsTheGrid) {
+    lwtest::TempDir::Write(Dir / "t.txt", "a\tb\tc\r\nd\te\tf\r\n");
+    lwtest::TempDir::Write(Dir / "t.txt.gz", lwtest::GzipMembers({"a\tb\r\n"}));
+    for (const char* name : {"t.txt", "t.txt.gz"}) {
+        SCOPED_TRACE(name);
+        TfTableEditor& e = Editor();
+        e.SG.SetRowCount(4);
+        Fill(e.SG, {{"o1", "o2"}, {"o3"}});
+        const std::string caption = e.Caption;
+        ClearShownBoxes();
+        SetScreenPump([] { RequestAbort(); });
+        EXPECT_FALSE(e.OpenTable(Dir / name));
+        SetScreenPump({});
+        ResetAbortForTest();
+        EXPECT_EQ(e.SG.Cells(1, 1), "o1");
+        EXPECT_EQ(e.SG.Cells(2, 1), "o2");
+        EXPECT_EQ(e.SG.Cells(1, 2), "o3");
+        EXPECT_EQ(e.SG.RowCount(), 4);
+        EXPECT_EQ(e.Caption, caption);
+        EXPECT_TRUE(e.FileName.empty());
+        EXPECT_TRUE(ShownBoxes().empty());
+        Application.ResetForTest();
+    }
+}
+
 TEST_F(TableEditorTest, OpenReadsCompressedTablesRefusesOtherBytesAndKeepsTheNumbers) {
     TfTableEditor& e = Editor();
     e.SG.SetRowCount(5);
