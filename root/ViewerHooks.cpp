@@ -179,7 +179,7 @@ void DataViewHeatmap(TForm& Main, const std::string& IniFileName, const std::vec
     tAbortPoll poll;
     auto stopped = [&](std::uint64_t Work) {
         if (!poll(Work) && !ClosedWhileFilled(*view)) return false;
-        view->Close();
+        view->Hide();  // a window the user never had: nothing of it is kept
         view->Release();
         return true;
     };
