@@ -489,6 +489,7 @@ void TProfileViewer::ForgetDataView() {
 
 TProfileViewer* TProfileViewer::New1Click() {
     auto* v = Adopt(std::make_unique<TProfileViewer>(this));
+    v->OwnedByOpener = true;  // the copy belongs to this viewer
     v->DoCreate();
     for (int i = 0; i < Chart1->SeriesCount(); ++i) v->Chart1->CloneSeries(Chart1->Series(i));
     // At its stored place, or a step from this one where that is taken.

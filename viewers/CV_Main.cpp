@@ -794,6 +794,7 @@ void TCV_Form::View_Mosaic_TransposeClick() {
 TTool_CV1* TCV_Form::Tools_Customize() {
     if (!CustomizerWindow) {
         CustomizerWindow = Adopt(std::make_unique<TTool_CV1>(this));
+        CustomizerWindow->OwnedByOpener = true;
     }
     CustomizerWindow->ParentHandle = Handle();
     CustomizerWindow->SetBounds(Left + Width - 10 - CustomizerWindow->Width, Top + 50, CustomizerWindow->Width,

@@ -2539,10 +2539,8 @@ TEST_F(Desktop, TheCustomizerLiesBelowTheLineGraphsTopInsideItsRightEdge) {
 
 // The customizer belongs on the desktop to the line graph that made it
 // (transient for it, not for the program's hidden leader window), also when
-// another line graph shows it again. Disabled until the screen writes the
-// owner of a window that is no box and opens from a window that does not
-// stay on top (toolkit/qt TView::SyncOwner).
-TEST_F(Desktop, DISABLED_TheCustomizerIsTransientForTheLineGraphThatMadeIt) {
+// another line graph shows it again.
+TEST_F(Desktop, TheCustomizerIsTransientForTheLineGraphThatMadeIt) {
     auto* cv = dynamic_cast<TCV_Form*>(OpenCase("TCV_Form"));
     ASSERT_TRUE(cv);
     const XWin g = XOf(cv);

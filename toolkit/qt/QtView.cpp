@@ -1273,8 +1273,8 @@ void TView::KeepFrameOnScreen() {
     syncing_ = old;
 }
 
-// A window opened from a stay-on-top window belongs to its opener on the
-// desktop (WM_TRANSIENT_FOR), so that the window manager keeps it above the
+// A window opened from a stay-on-top window, and one that asks for it
+// (OwnedByOpener), belongs to its opener on the desktop (WM_TRANSIENT_FOR), so that the window manager keeps it above the
 // opener also when the opener is clicked or raised later. Qt writes the
 // owner of dialog and tool windows only and clears it on every show of any
 // other window, so it is written here on the native window after each show,
@@ -1286,7 +1286,7 @@ void TView::SyncOwner() {
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     const WId own = top_->internalWinId();
     if (!c || !own) return;
-    QWidget* opener = OpenedFromStayOnTop(form_) ? OpenerOnScreen(form_) : nullptr;
+    QWidget* opener = OpenedFromStayOnTop(form_) || form_.OwnedByOpener ? OpenerOnScreen(form_) : nullptr;
     const WId owner = opener && opener != top_ ? opener->internalWinId() : 0;
     if (own == ownerOf_ && owner == ownerTold_) return;
     if (owner) {

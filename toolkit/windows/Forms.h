@@ -173,6 +173,10 @@ public:
     // A window that only shows output (the log, a hint): on the screen it
     // opens and updates without taking the keyboard from where the user works.
     bool ShowsOutputOnly = false;
+    // The window belongs on the desktop to the window that opened it (see
+    // Opener), as a box does, though it is none: the window manager keeps
+    // it above its opener (a viewer's copy, a viewer's tool window).
+    bool OwnedByOpener = false;
     std::string Hint;
     // The menu bar (a TMainMenu made with this form as owner sets it) and
     // the menu a right click on the window's own canvas opens.
