@@ -199,23 +199,8 @@ bool CalcStats(tScatterPlotData& P, const tNormReport* Report, tAbortPoll* Stop)
 }  // namespace
 
 long double ScatCalcStats(tScatterPlotData& P, const tNormReport* Report) {
-    const int n = RunCount(P);
-    if (n < 1) return 0;
-    std::vector<std::int32_t> flags = ScatFlagWords(P);
-    pSpotFlags fp = flags.data();
-    const std::int32_t mask = P.CalcFilter();
-    float ratio = 0, o1 = 0, o2 = 0, rc = 0;
-    // Norm_ChannelRatio's own order: Ratio, then Out1, Out2, Rc.
-    for (int k = 0; k < 2; ++k) Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 1, mask, 0, ratio, o1, o2, rc);
-    P.Vol1 = o1;
-    P.Vol2 = o2;
-    Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 2, mask, 0, ratio, o1, o2, rc);
-    P.MeanRatio = ratio;
-    Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 3, mask, 0, ratio, o1, o2, rc);
-    P.MedianRatio = ratio;
-    Norm_ChannelRatio(P.Data[1].Values, P.Data[2].Values, fp, n, 10, mask, 0, ratio, o1, o2, rc, nullptr, Report);
-    P.Intercept = ratio;
-    P.Slope = o1;
+    if (RunCount(P) < 1) return 0;
+    CalcStats(P, Report, nullptr);
     return P.Slope;
 }
 

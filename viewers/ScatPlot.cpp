@@ -764,7 +764,9 @@ void TBrindle_ScatterPlot::PinClick(TObject*) {
 }
 
 void TBrindle_ScatterPlot::InternalMessage(int code, int arg) {
-    if (!Visible()) return;
+    // A plot closing (a script's close waits for the script's end) is as a
+    // hidden one: the script's later lines do nothing.
+    if (!Visible() || CloseDeferred()) return;
     const int n = Data[1].DP;
     switch (code) {
         case 0:

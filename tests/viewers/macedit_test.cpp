@@ -427,6 +427,21 @@ TEST_F(PlotScriptTest, EditorOpensModallyOnThePlot) {
     SetModalDriver("TMacroEditor", nullptr);
 }
 
+// A script's close in its middle: the plot closes once the script has ended,
+// and the lines after the close do nothing, as against a hidden plot.
+TEST_F(PlotScriptTest, ACloseInTheMiddleOfAScriptLeavesTheLaterLinesUndone) {
+    ASSERT_TRUE(plot->ViewRegulation);
+    ScriptStore[1].CommandNumber = 3;
+    ScriptStore[1].Commands[1] = "view.spots=clear";
+    ScriptStore[1].Commands[2] = "close";
+    ScriptStore[1].Commands[3] = "view.lines.regulation=none";
+    plot->Script_Run(1);
+    CarryOutDeferredCloses();
+    EXPECT_FALSE(plot->Visible());
+    EXPECT_FALSE(plot->ViewNormalSpots[1]);
+    EXPECT_TRUE(plot->ViewRegulation);
+}
+
 TEST_F(PlotScriptTest, ClipboardCommands) {
     std::vector<float> x{0, 8, 2}, y{0, 2, 8};
     pSingleArray a = x.data(), b = y.data();
