@@ -1,9 +1,11 @@
 #include "profileviewer/ProfFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 
@@ -47,9 +49,35 @@ double Place(const std::string& s) {
     return ReadCellValue(s, v) ? v : 0;
 }
 
-// The entries of the overlay lists (bands, dividers, markers, labels).
+// Whether every place an overlay entry is saved with is a number: a place
+// beyond single precision's range (or "nan", "inf") cannot be drawn, and
+// saved as "NA" it would read back as 0. Such an entry is neither kept by a
+// load nor written by a save, so a saved file loads back to itself.
+bool Finite(std::initializer_list<float> Places) {
+    for (float v : Places)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+bool BandPlaced(const tVEXO_Profile_Marker_Rec& r) { return Finite({r.x1, r.x2, r.y1, r.y2}); }
+bool HDivPlaced(const tVEXO_Profile_Marker_Rec& r) { return Finite({r.x1, r.x2, r.y1}); }
+bool VDivPlaced(const tVEXO_Profile_Marker_Rec& r) { return Finite({r.pos, r.y1, r.y2}); }
+bool MarkerPlaced(const tVEXO_Profile_Marker_Rec& r) { return Finite({r.x1, r.x2, r.y1, r.y2}); }
+
+void DropUnplaced(tProfileOverlays& O) {
+    std::erase_if(O.Band, [](const auto& r) { return !BandPlaced(r); });
+    std::erase_if(O.HDiv, [](const auto& r) { return !HDivPlaced(r); });
+    std::erase_if(O.VDiv, [](const auto& r) { return !VDivPlaced(r); });
+    std::erase_if(O.Marker, [](const auto& r) { return !MarkerPlaced(r); });
+}
+
+// The entries of the overlay lists (bands, dividers, markers, labels) that
+// a save writes.
 std::size_t OverlayEntries(const tProfileOverlays& O) {
-    return O.Band.size() + O.HDiv.size() + O.VDiv.size() + O.Marker.size() + O.ChartLabels.size();
+    auto placed = [](const tVEXO_Profile_Marker& list, bool (*ok)(const tVEXO_Profile_Marker_Rec&)) {
+        return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), ok));
+    };
+    return placed(O.Band, BandPlaced) + placed(O.HDiv, HDivPlaced) + placed(O.VDiv, VDivPlaced) +
+           placed(O.Marker, MarkerPlaced) + O.ChartLabels.size();
 }
 
 std::string Field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
@@ -124,27 +152,30 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
     auto pen = [](const tVEXO_Profile_Marker_Rec& r) {
         return ";penwidth=" + PenWidthText(r.Penwidth) + ";pencolor=" + ColorToRGBText(r.PenColor);
     };
-    if (!O.Band.empty()) {
+    if (std::any_of(O.Band.begin(), O.Band.end(), BandPlaced)) {
         out.push_back("<band>");
         for (const auto& b : O.Band) {
+            if (!BandPlaced(b)) continue;
             out.push_back("x1=" + OverlayNumber(b.x1) + ";x2=" + OverlayNumber(b.x2) + ";y1=" + OverlayNumber(b.y1) +
                           ";y2=" + OverlayNumber(b.y2) + pen(b) + ";brushcolor=" + ColorToRGBText(b.BrushColor) +
                           ";name=" + b.Name + ";");
         }
         out.push_back("</band>");
     }
-    if (!O.HDiv.empty()) {
+    if (std::any_of(O.HDiv.begin(), O.HDiv.end(), HDivPlaced)) {
         out.push_back("<hdiv>");
         for (const auto& h : O.HDiv) {
+            if (!HDivPlaced(h)) continue;
             out.push_back("x1=" + OverlayNumber(h.x1) + ";x2=" + OverlayNumber(h.x2) + ";y1=" + OverlayNumber(h.y1) +
                           pen(h) + ";title=" + h.Name + ";");
         }
         out.push_back("</hdiv>");
     }
-    if (!O.VDiv.empty()) {
+    if (std::any_of(O.VDiv.begin(), O.VDiv.end(), VDivPlaced)) {
         out.push_back("<vdiv>");
         const char* pc = "";
         for (const auto& v : O.VDiv) {
+            if (!VDivPlaced(v)) continue;
             pc = v.py ? "%" : "";
             std::string l = "x1=" + OverlayNumber(v.pos) + ";y1=" + OverlayNumber(v.y1) + pc +
                             ";y2=" + OverlayNumber(v.y2) + pc + pen(v) + ";";
@@ -153,9 +184,10 @@ void OverlayLines(const tProfileOverlays& O, std::vector<std::string>& out) {
         }
         out.push_back("</vdiv>");
     }
-    if (!O.Marker.empty()) {
+    if (std::any_of(O.Marker.begin(), O.Marker.end(), MarkerPlaced)) {
         out.push_back("<marker>");
         for (const auto& m : O.Marker) {
+            if (!MarkerPlaced(m)) continue;
             const char* xp = m.px ? "%" : "";
             const char* yp = m.py ? "%" : "";
             std::string l = "x1=" + OverlayNumber(m.x1) + xp + ";x2=" + OverlayNumber(m.x2) + xp +
@@ -339,6 +371,7 @@ tStatus ProfileFromText(TChart& Chart, tProfileOverlays& O, const std::string& T
             state = InSection;
         }
     }
+    DropUnplaced(o);
     std::size_t values = 0;
     for (int i = 0; i < read.SeriesCount(); ++i)
         for (const TChartPoint& p : read.Series(i).Points) values += std::isfinite(p.Y) ? 1 : 0;

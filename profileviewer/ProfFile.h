@@ -35,7 +35,9 @@ std::string ProfileToText(const TChart& Chart, const tProfileOverlays& O);
 // The marker file text: header and the overlay sections.
 std::string MarkerToText(const tProfileOverlays& O);
 // The overlay sections alone ("<band>" .. "</vdiv>", "<marker>"), each only
-// when it has entries; every line ends in CR LF.
+// when it has entries; every line ends in CR LF. An entry placed at no number
+// (beyond single precision's range) cannot be drawn and is not written; a
+// load leaves such entries out too, so a saved file loads back to itself.
 std::string OverlaySections(const tProfileOverlays& O);
 
 // Reads a profile (Mode 1) or marker (Mode 2) file text. The header is

@@ -132,9 +132,8 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
     }
     if (Plot.Mode == 3) {
         plot->Rip[1] = true;
-        plot->RipIT(1, 1);
+        if (!plot->RipIT(1, 1, stopped)) return;
         plot->LinLog[1] = false;
-        if (stopped(spots)) return;
     }
     const std::string& p6 = s.p[6];
     const bool all = p6.find("all") != std::string::npos;
@@ -143,6 +142,8 @@ void DataViewScatterPlot(TForm& Main, const std::string& IniFileName, const tDat
     if (all || p6.find("genes") != std::string::npos)
         for (int i = 1; i <= 12; ++i) plot->ViewControl[ix(i)] = true;
     plot->Show();
+    // The first paint of many spots lets the events through as it goes.
+    plot->RepaintPolling();
     if (Plot.Document) {
         plot->Edit_CopyClick(plot);
         plot->Close();

@@ -268,6 +268,22 @@ tStatus SetupFile_CheckWhole(std::string_view Bytes, const std::string& Where) {
                                               (AfterKey ? "value" : "line end") + " (the file is cut short)");
 }
 
+namespace {
+
+// The first of the sections [Filter 1] .. [Filter N] that a file whose
+// FilterNumber is N lacks: the file was cut short after it. BadInput naming
+// the file and the line.
+tStatus FilterSectionsWhole(const TIniFile& Ini, const std::string& FileName, const std::string& Count, int N) {
+    for (int L = 1; L <= N; ++L)
+        if (!Ini.SectionExists("Filter " + std::to_string(L)))
+            return tStatus(tStatusCode::BadInput, "Settings file " + FileName + ", line " + std::to_string(L) +
+                                                      ": FilterNumber=" + Count + ", but the section [Filter " +
+                                                      std::to_string(L) + "] is missing (the file is cut short)");
+    return tStatus::Done();
+}
+
+}  // namespace
+
 tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
     if (FileName.empty()) return NoFileName();
     // A file that is missing or unreadable reads as empty: every key its default.
@@ -290,7 +306,15 @@ tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName) {
     if (!Ini.Loaded()) return CannotRead(FileName);
     if (!Ini.SectionExists("General"))
         return tStatus(tStatusCode::BadInput, "File " + FileName + " is not a settings file (no section [General])");
-    return SetupFile_CheckWhole(Bytes, "Settings file " + FileName);
+    if (tStatus Whole = SetupFile_CheckWhole(Bytes, "Settings file " + FileName); !Whole) return Whole;
+    // FilterNumber counts the sections that follow: a file that holds fewer
+    // was cut short at a line end. (A value that is no count of 0 to 100 is
+    // kept within that range, as before.)
+    const std::string Count(Trim(Ini.ReadString("General", "FilterNumber", "0")));
+    const bool IsCount = !Count.empty() && Count.size() <= 3 &&
+                         std::all_of(Count.begin(), Count.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                         std::stoi(Count) <= tFilter::MaxLines;
+    return IsCount ? FilterSectionsWhole(Ini, FileName, Count, Table.FilterNumber) : tStatus::Done();
 }
 
 tStatus FilterTable_Check(const tFilter& Table, const std::string& FileName,
@@ -320,12 +344,7 @@ tStatus FilterTable_CheckFile(const std::string& FileName) {
     if (!Whole || N > tFilter::MaxLines)
         return tStatus(tStatusCode::BadInput, "Settings file " + FileName + ": FilterNumber=" + Count +
                                                   " is no line count of 0 to " + std::to_string(tFilter::MaxLines));
-    for (int L = 1; L <= N; ++L)
-        if (!Ini.SectionExists("Filter " + std::to_string(L)))
-            return tStatus(tStatusCode::BadInput, "Settings file " + FileName + ", line " + std::to_string(L) +
-                                                      ": FilterNumber=" + Count + ", but the section [Filter " +
-                                                      std::to_string(L) + "] is missing");
-    return tStatus::Done();
+    return FilterSectionsWhole(Ini, FileName, Count, N);
 }
 
 // ------------------------------------------------------------ dictionary files
@@ -337,6 +356,11 @@ tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName) {
     Ini.Key("Replace", Map.Replace ? "yes" : "no");
     if (Map.FileFormat == 1) Ini.Key("FileFormat", "ASCII");
     if (Map.FileFormat == 2) Ini.Key("FileFormat", "Stanford");
+    // The count of the entries that follow, before them: a file cut at a
+    // line end inside them holds fewer, and its load refuses it.
+    int Count = 0;
+    for (int I = 1; I <= tDict::MaxColumns; ++I) Count += Map.Assign[static_cast<std::size_t>(I)] > 0 ? 1 : 0;
+    Ini.Key("Columns", std::to_string(Count));
     int K = 0;
     for (int I = 1; I <= tDict::MaxColumns; ++I) {
         const int Source = Map.Assign[static_cast<std::size_t>(I)];
@@ -361,6 +385,7 @@ tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName) {
     const std::string* Replace = Value("Replace");
     Map.Replace = Replace && *Replace == "yes";
     bool Any = false;
+    int Entries = 0;
     for (int I = 1; I <= tDict::MaxColumns; ++I) {
         const std::string* Text = Value("Assign " + std::to_string(I));
         const int Source = Text ? ParseInt(*Text) : 0;
@@ -371,6 +396,7 @@ tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName) {
         }
         Map.Assign[static_cast<std::size_t>(I)] = Source;
         Any = Any || Source > 0;
+        Entries += Source > 0 ? 1 : 0;
     }
     if (!Read) return CannotRead(FileName);
     // A file that would give only empty columns is refused rather than run.
@@ -381,6 +407,19 @@ tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName) {
     if (tStatus Whole = SetupFile_CheckWhole(Data, "Dictionary " + FileName); !Whole) {
         Dict_Clear(Map);
         return Whole;
+    }
+    // A file the program saved counts its entries ("Columns"); files without
+    // the count (written before it, or by hand) are read as they are.
+    if (const std::string* Columns = Value("Columns")) {
+        const std::string C(Trim(*Columns));
+        const bool Number = !C.empty() && C.size() <= 5 &&
+                            std::all_of(C.begin(), C.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!Number || std::stoi(C) != Entries) {
+            Dict_Clear(Map);
+            return tStatus(tStatusCode::BadInput,
+                           "Dictionary " + FileName + ": Columns=" + C + ", but " + std::to_string(Entries) +
+                               (Entries == 1 ? " entry names" : " entries name") + " a column (the file is cut short)");
+        }
     }
     return tStatus::Done();
 }

@@ -76,8 +76,9 @@ tStatus FilterTable_SaveToFile(const tFilter& Table, const std::string& FileName
 // is kept within 0..100. An empty name gives BadInput "No file specified" and
 // reads nothing. A file that does not exist or cannot be read gives the empty
 // set-up and ReadError with a text naming it; a file without the section
-// "General" is no settings file, and one cut short (SetupFile_CheckWhole) is
-// damaged: BadInput naming it.
+// "General" is no settings file, and one cut short (SetupFile_CheckWhole, or
+// fewer [Filter N] sections than its FilterNumber of 0 to 100 counts) is
+// damaged: BadInput naming it (and the first missing line).
 tStatus FilterTable_LoadFromFile(tFilter& Table, const std::string& FileName);
 
 // Whether a loaded set-up means anything: BadInput naming FileName when no
@@ -101,7 +102,8 @@ tStatus SetupFile_CheckWhole(std::string_view Bytes, const std::string& Where);
 // Sets every Assign entry to 0; Replace and FileFormat stay.
 void Dict_Clear(tDict& Map);
 
-// Writes a dictionary file (whole and atomically); BadInput "No file
+// Writes a dictionary file (whole and atomically), the count of its entries
+// ("Columns") before them; BadInput "No file
 // specified" for an empty name, WriteError naming the file when it cannot be
 // written.
 tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName);
@@ -111,8 +113,9 @@ tStatus Dict_SaveToFile(const tDict& Map, const std::string& FileName);
 // does not exist or cannot be read gives the empty map and ReadError with a
 // text naming it. A file without the dictionary section, without any entry
 // that names a source column, or with a source column outside 0..10,000
-// (0: none) is no dictionary, and one cut short (SetupFile_CheckWhole) is
-// damaged: BadInput naming the file (and the value), the map empty.
+// (0: none) is no dictionary, and one cut short (SetupFile_CheckWhole, or
+// fewer entries than its "Columns" count, when it has one) is damaged:
+// BadInput naming the file (and the value), the map empty.
 tStatus Dict_LoadFromFile(tDict& Map, const std::string& FileName);
 
 // Text without one leading and one trailing double quote, each when present.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numeric/CellValue.h"
+#include "numeric/PivotSort.h"
 #include "services/fLogwin.h"
 #include "toolkit/core/Random.h"
 
@@ -137,10 +138,10 @@ bool tScatterPlotData::PutData(const pSingleArray& SA, int DP, int aSet) const {
     return true;
 }
 
-void tScatterPlotData::RipIT(int aSet, int Mode) {
-    if (aSet < 0 || aSet > 2) return;
+bool tScatterPlotData::RipIT(int aSet, int Mode, const std::function<bool(std::uint64_t)>& Stop) {
+    if (aSet < 0 || aSet > 2) return true;
     const int n = Data[1].DP;
-    if (n < 1) return;
+    if (n < 1) return true;
     auto value = [&](int set, int i) {
         const tScatterDataSet& D = Data[ix(set)];
         return i <= D.Room() ? D.Values[i] : 0.0f;
@@ -155,8 +156,17 @@ void tScatterPlotData::RipIT(int aSet, int Mode) {
         return !IsMissingValue(r[ix(aSet)]);
     });
     const int ranked = static_cast<int>(firstMissing - rec.begin()) - 1;
-    pRecords4 p = rec.data();
-    Sort_Records4B(p, aSet, 1, ranked, Mode);  // the library's order: column, low, high, direction
+    // The library's order (column, low, high, direction); a stop in the
+    // sort leaves the spots as they were.
+    if (ranked > 1) {
+        const auto c = static_cast<std::size_t>(aSet);
+        const auto key = [c](const tRecord4& r) { return r[c]; };
+        if (Stop) {
+            if (!PivotSortStoppable(rec.data(), 1, ranked, Mode == 1, key, Stop)) return false;
+        } else {
+            PivotSort(rec.data(), 1, ranked, Mode == 1, key);
+        }
+    }
 
     const std::vector<int> oldLines = SourceLine;
     const std::vector<std::int32_t> oldOffsets = hCommentLocation;
@@ -171,6 +181,7 @@ void tScatterPlotData::RipIT(int aSet, int Mode) {
         if (i <= NameRoom() && from <= NameRoom()) hComments[ix(i)] = oldNames[ix(from)];
         if (i < isize(SourceLine) && from < isize(oldLines)) SourceLine[ix(i)] = oldLines[ix(from)];
     }
+    return true;
 }
 
 void tScatterPlotData::SetSourceLines(const std::vector<int>& Lines) {

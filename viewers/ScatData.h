@@ -5,6 +5,8 @@
 // window (viewers/ScatPlot.h) derives from it and binds it to its controls.
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -194,7 +196,10 @@ public:
     bool PutData(const pSingleArray& SA, int DP, int aSet) const;
     // Reorders all spots by the values of set aSet (ascending for Mode 1,
     // else descending); flag word, X, Y, name and label offset move together.
-    void RipIT(int aSet, int Mode);
+    // Sorts the spots by set aSet (Mode 1 ascending); with Stop, asked as
+    // the sort goes (see PivotSortStoppable), false when it stopped, the
+    // spots as they were.
+    bool RipIT(int aSet, int Mode, const std::function<bool(std::uint64_t)>& Stop = {});
     // Name of spot Index := the first 255 characters of hs. False, and
     // nothing written, for an Index outside 1..DP of set 1 or the name block.
     bool GetSpotNames(const std::string& hs, int Index);

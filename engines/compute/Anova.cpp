@@ -59,10 +59,10 @@ tAnovaRow Anova_Row(const double* Values, const int* Sizes, int Groups) {
         if (Counts[g] > 0) SSB += Counts[g] * (Means[g] - Grand) * (Means[g] - Grand);
     R.MSB = SSB / R.DFn;
     R.MSE = SSW / R.DFd;
-    if (SSW <= 1e-13 * (SSB + SSW)) {  // no spread inside the groups
+    if (SSW <= 1e-13 * (SSB + SSW)) {  // no spread inside the groups: no test
         R.MSE = 0;
-        R.F = SSB > 0 ? std::numeric_limits<double>::infinity() : 0;
-        R.P = SSB > 0 ? 0 : 1;
+        R.F = SSB > 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+        R.P = kMissingValue;
         return R;
     }
     R.F = R.MSB / R.MSE;
@@ -75,6 +75,7 @@ namespace {
 // A row's record for the ranking.
 struct tRecord {
     int Line = 0;  // 0-based index into the table
+    bool Tested = true;
     double F = 0, P = 1, Bonferroni = 1;
 };
 
@@ -262,24 +263,27 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
                 std::to_string(R.DFn) + "\t" + std::to_string(R.DFd) + "\t" + FormatCellScientific(R.P, 9) + "\t";
         double P = R.P;
         if (Permutations) {
-            P = std::isnan(R.F) ? kMissingValue : PermutationP(Values, Perm, Sizes, G, R.F, B);
+            P = Anova_Tested(R) ? PermutationP(Values, Perm, Sizes, G, R.F, B) : kMissingValue;
             Out1 += FormatCellScientific(P, 9) + "\t";
         } else {
             Out1 += "--\t";
         }
-        // A probability is at most 1 (R's p.adjust caps there too).
-        const double Bonferroni = std::min(P * DataRows, 1.0);
+        // A probability is at most 1 (R's p.adjust caps there too); an
+        // untested row has none.
+        const double Bonferroni = Anova_Tested(R) ? std::min(P * DataRows, 1.0) : kMissingValue;
         Out1 += FormatCellScientific(Bonferroni, 9);
         Blocks[ix(i)] = std::move(Out1);
-        Records.push_back({i, R.F, P, Bonferroni});
+        Records.push_back({i, Anova_Tested(R), R.F, P, Bonferroni});
     }
 
     // Rank by F ascending with the record sort's scheme (its single-precision
-    // key and its order of equal ratios), then insert. A row whose F is no
-    // finite number (no test possible, or no spread inside the groups: F
-    // written NA) is left out of the ranking and follows the ranked rows.
-    const auto Unranked = std::stable_partition(Records.begin(), Records.end(),
-                                                [](const tRecord& r) { return IsSingleValue(r.F); });
+    // key and its order of equal ratios), then insert. An untested row (no
+    // test possible, or no spread inside the groups: F and p written NA) is
+    // left out of the ranking and follows the ranked rows; so is a row whose
+    // F is beyond single precision's range.
+    const auto Unranked = std::stable_partition(Records.begin(), Records.end(), [](const tRecord& r) {
+        return r.Tested && IsSingleValue(r.F);
+    });
     const int NR = static_cast<int>(Unranked - Records.begin());
     PivotSort(Records.data(), 0, NR - 1, true, [](const tRecord& r) { return static_cast<float>(r.F); });
     int Passed = 0, Failed = 0;
@@ -293,7 +297,9 @@ tStatus Compute_ANOVA(TStringList& Table, const std::string& FileName, const tFi
                             FormatCellScientific(Adj, 10),
                         Insert);
         if (!Filter.Active) continue;
-        const int Pass = FilterVerdict(Filter, Rec, Adj, Ranked ? k : 0, NR);
+        // An untested row has no statistic to compare: it goes to neither
+        // file, as R's subset() leaves out a row whose test is NA.
+        const int Pass = Rec.Tested ? FilterVerdict(Filter, Rec, Adj, Ranked ? k : 0, NR) : -1;
         if (Pass == 1) {
             In.WriteLine(L);
             ++Passed;

@@ -5,6 +5,7 @@
 // also sorted into the files name + "_ANOVA_In" and name + "_ANOVA_Out".
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "table/EngineHost.h"
@@ -23,11 +24,18 @@ struct tAnovaRow {
     // Where no test is possible (fewer than 2 groups with values, or no
     // degree of freedom within them) the mean squares, F and P are missing
     // (NaN, as R's).
+    // With no spread inside the groups (MSE 0) there is no test either, as
+    // R's oneway.test(var.equal = TRUE) gives none: F is infinite when the
+    // means differ (a regrouping that separates the groups exceeds every
+    // finite ratio), NaN when they are equal, and P is missing.
     double MSE = 0, MSB = 0;  // within-group and between-group mean squares
-    double F = 0;             // 0 when the means are equal, infinite when MSE is 0 and they differ
+    double F = 0;
     int DFn = 0, DFd = 0;
     double P = 1;  // upper-tail F probability
 };
+// Whether the row was tested: F and P both numbers. An untested row writes
+// "NA" for both, takes no rank and goes to neither filter file.
+inline bool Anova_Tested(const tAnovaRow& R) { return std::isfinite(R.F) && std::isfinite(R.P); }
 tAnovaRow Anova_Row(const double* Values, const int* Sizes, int Groups);
 
 // The engine. Line: Par1 the group count (2 to 12), Col1..Col12 the groups

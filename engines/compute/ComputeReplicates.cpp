@@ -100,8 +100,8 @@ public:
             std::string L = Key + '\t';
             for (std::size_t s = 0; s < Slots_.size(); ++s) {
                 if (Slots_[s] < 1) continue;
-                // A slot without a number has no mean: written empty.
-                if (R.Numbers[s] > 0) L += FormatCellFixed(R.Sum[s] / R.Numbers[s], 0, 3);
+                // A slot without a number has no mean: missing, written NA.
+                L += FormatCellFixed(R.Numbers[s] > 0 ? R.Sum[s] / R.Numbers[s] : kMissingValue, 0, 3);
                 L += '\t';
             }
             L += std::to_string(R.Lines);
@@ -216,9 +216,9 @@ void Compute_MultiColumnReplicates(TComputeInterpreter& I, const tComputeOp& Op)
     double SS = 0;
     for (double V : Values) SS += (V - MeanD) * (V - MeanD);
     const float SD = N < 2 ? 0.0f : static_cast<float>(std::sqrt(SS / static_cast<double>(N - 1)));
-    // Without a value the line has no mean and no SD: both are left empty.
-    I.Fields = {Key, N == 0 ? std::string() : FormatCellFixed(Mean, 20, 3),
-                N == 0 ? std::string() : FormatCellFixed(SD, 20, 3), std::to_string(N)};
+    // Without a value the line has no mean and no SD: both missing, NA.
+    I.Fields = {Key, FormatCellFixed(N == 0 ? kMissingValue : Mean, 20, 3),
+                FormatCellFixed(N == 0 ? kMissingValue : SD, 20, 3), std::to_string(N)};
     I.Host().LogLine(std::to_string(N));
 }
 

@@ -1,5 +1,6 @@
 #include "engines/compute/ComputeTTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -55,8 +56,10 @@ public:
         const float Mean = static_cast<float>(MeanD);
         const float SD = N < 2 ? 0.0f : static_cast<float>(std::sqrt(SS / static_cast<double>(N - 1)));
 
-        // The test needs two values with some spread; other lines get no
-        // statistic (their cells stay empty) and rank below every tested line.
+        // The test needs two values with some spread (R's t.test refuses
+        // other data); other lines have no statistic: DF, T, p and its
+        // corrections and the rank are written NA, and no criterion passes
+        // or fails them (they go to neither file), as with ANOVA.
         const bool Testable = N >= 2 && SD > 0;
         float T = 0, DF = 0;
         double P = 1;
@@ -68,16 +71,22 @@ public:
         if (isize(PByLine_) <= I.K) PByLine_.resize(ix(I.K + 1), 1.0);
         at(PByLine_, I.K) = P;
 
-        std::vector<std::string> Texts(6);
-        if (N >= 1) Texts[0] = FormatCellFixed(Mean, 6, 2);
-        if (N >= 2) Texts[1] = FormatCellFixed(SD, 6, 2);
+        // A result that does not exist (the mean of no value, the SD of
+        // one) is missing: "NA", as the codec writes it.
+        std::vector<std::string> Texts{FormatCellFixed(N >= 1 ? Mean : kMissingValue, 6, 2),
+                                       FormatCellFixed(N >= 2 ? SD : kMissingValue, 6, 2),
+                                       FormatCellFixed(kMissingValue, 6, 0),
+                                       FormatCellFixed(kMissingValue, 6, 2),
+                                       FormatCellScientific(kMissingValue, 10),
+                                       FormatCellScientific(kMissingValue, 10)};
         if (Testable) {
             char Buf[32];
             std::snprintf(Buf, sizeof Buf, "%6d", Compute_RoundToInt(DF));
             Texts[2] = Buf;
             Texts[3] = FormatCellFixed(T, 6, 2);
             Texts[4] = FormatCellScientific(P, 10);
-            Texts[5] = FormatCellScientific(P * D_, 10);  // Bonferroni, not capped at 1
+            // A probability is at most 1 (R's p.adjust caps there too).
+            Texts[5] = FormatCellScientific(std::min(P * D_, 1.0), 10);
         }
         InsertFields(I, Texts);
     }
@@ -93,9 +102,13 @@ public:
         float Threshold = static_cast<float>(Compute_ReadValue(L.Par3));
         if (!(Threshold > 0)) Threshold = 0.01f;
 
-        // Ranks: ascending absolute t (equal values keep the order of their lines).
+        // Ranks: ascending absolute t (equal values keep the order of their
+        // lines) over the tested lines; the untested ones follow, unranked.
         const int R = isize(Records_) - 1;
-        if (R > 1) Sort_Records4B(Records_.data(), 2, 1, R, 1);
+        const int Ranked = static_cast<int>(
+            std::stable_partition(Records_.begin() + 1, Records_.end(), [](const tRecord4& r) { return r[0] != 0; }) -
+            Records_.begin() - 1);
+        if (Ranked > 1) Sort_Records4B(Records_.data(), 2, 1, Ranked, 1);
 
         const std::string& FN = I.FileName();
         const std::string InName = FN + "_tTest_in", OutName = FN + "_tTest_out";
@@ -116,19 +129,17 @@ public:
             const int S = static_cast<int>(Rec[1]);
             if (S < 1 || S > isize(Lines)) continue;
             const double P = S < isize(PByLine_) ? at(PByLine_, S) : static_cast<double>(Rec[3]);
-            const double Adjusted = N * P;
+            const double Adjusted = std::min(N * P, 1.0);
             std::string& Line = at(Lines, S - 1);
-            Line = InsertField(Line, "\t", std::to_string(N), M + 2);
-            Line = InsertField(Line, "\t", Testable ? FormatCellScientific(Adjusted, 10) : std::string(), M + 6);
-            if (!Name) continue;
+            Line = InsertField(Line, "\t", Testable ? std::to_string(N) : std::string("NA"), M + 2);
+            Line = InsertField(Line, "\t", FormatCellScientific(Testable ? Adjusted : kMissingValue, 10), M + 6);
+            if (!Name || !Testable) continue;
             bool Pass = false;
-            if (Testable) {
-                switch (Criterion) {
-                    case 'T': Pass = Rec[2] >= Threshold; break;
-                    case 'P': Pass = P <= Threshold; break;
-                    case 'B': Pass = P * D_ <= Threshold; break;
-                    default: Pass = Adjusted <= Threshold; break;
-                }
+            switch (Criterion) {
+                case 'T': Pass = Rec[2] >= Threshold; break;
+                case 'P': Pass = P <= Threshold; break;
+                case 'B': Pass = std::min(P * D_, 1.0) <= Threshold; break;
+                default: Pass = Adjusted <= Threshold; break;
             }
             (Pass ? In : Out).WriteLine(Line);
             ++(Pass ? Passed : Failed);

@@ -59,6 +59,10 @@ std::string Fixed(double V) { return FormatCellFixed(V, 6, 2); }
 
 // A Welch test needs two values in each group, as R's t.test does.
 bool Testable(const tSummary& A, const tSummary& B) { return A.N >= 2 && B.N >= 2; }
+// The observed pair needs some spread too: R's t.test refuses two constant
+// groups ("data are essentially constant"). A regrouping without spread is
+// still drawn: its infinite T exceeds every observed one, as in ANOVA.
+bool Spread(const tSummary& A, const tSummary& B) { return A.SD > 0 || B.SD > 0; }
 
 }  // namespace
 
@@ -149,17 +153,19 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
         bool AnyTest = false;
         for (int a = 0; a < G - 1; ++a)
             for (int b = a + 1; b < G; ++b) {
-                // A group with fewer than two values has no test: the pair's
-                // DF, T and P are left empty, as the per-line t-test leaves
-                // such a row.
-                if (!Testable(at(S, a), at(S, b))) {
-                    Block += "\t\t\t";
+                // A group with fewer than two values, or two groups without
+                // spread, have no test: the pair's DF, T and P are missing,
+                // written NA, as the per-line t-test writes such a row.
+                if (!Testable(at(S, a), at(S, b)) || !Spread(at(S, a), at(S, b))) {
+                    Block += FormatCellFixed(kMissingValue, 0, 0) + "\t" + Fixed(kMissingValue) + "\t" +
+                             FormatCellScientific(kMissingValue, 10) + "\t";
                     continue;
                 }
                 float T = 0, DF = 0;
                 double P = 1;
                 Welch(at(S, a), at(S, b), T, P, DF);
-                const std::string DFText = DF > 0 ? std::to_string(Compute_RoundToInt(DF)) : std::string();
+                const std::string DFText =
+                    DF > 0 ? std::to_string(Compute_RoundToInt(DF)) : FormatCellFixed(kMissingValue, 0, 0);
                 double Pair = P;
                 if (Permutations) {
                     // The pool: group a's columns, then group b's; each
@@ -191,8 +197,8 @@ tStatus Compute_MulticlassTTest(TStringList& Table, const tFilterLine& Line, tEn
                 MaxP = std::max(MaxP, Pair);
                 AnyTest = true;
             }
-        // Without any test in the row its Min-P is left empty too.
-        if (AnyTest) Block += FormatCellScientific(MaxP, 10);
+        // Without any test in the row its Min-P is missing too.
+        Block += FormatCellScientific(AnyTest ? MaxP : kMissingValue, 10);
         L = InsertField(L, "\t", Block, Insert);
     }
     Host.SetProgress(1, 0);

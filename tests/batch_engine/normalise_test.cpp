@@ -56,6 +56,17 @@ TEST(Normalise, ResultColumnsAndExcludedSpots) {
               "     Spot number=6 Good=3 (50.0%), Total filtered=3 (50.0%), Flagged=2 (33.3%), Feature-ID=1 (16.7%)");
 }
 
+// The log ratio is log2 of the normalised ratio (R: log2(8) = 3), not
+// ln(ratio) x ln 2 (1.441), which is no logarithm to any base.
+TEST(Normalise, LogRatioIsLog2OfTheRatio) {
+    TStringList t = Table({"a\tspot\tP\t200\t100", "b\tspot\tp\t400\t200", "x\tspot\t\t1600\t100"});
+    tNormaliseCall c = Call("LL-M", "Cont cy5");
+    lwtest::RecordingHost host;
+    ASSERT_TRUE(Normalise(t, c, host));
+    EXPECT_EQ(t[3], "x\tspot\t\t1600\t100\t800.000\t100.000\t8.000\t3.000");
+    EXPECT_EQ(t[1], "a\tspot\tP\t200\t100\t100.000\t100.000\t1.000\t0.000");
+}
+
 // A table as R's write.table writes it by default (quoted text, NA), from
 // tests/data/make-r-quoted-flags.R: the quoted flag "p" is the flag p, a
 // missing channel is missing in every result it enters.

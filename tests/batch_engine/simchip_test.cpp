@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,36 @@ TEST(SimChip, PermutatorSourceAndResampling) {
     EXPECT_NE(SimChip_ResultText(*c, lines).find("\nSourceLines processed :3"), std::string::npos);
     cols[2].resize(1);
     EXPECT_EQ(SimChip_Permutate(*c, cols, host).Code, tStatusCode::BadInput);
+}
+
+// The permutator draws from every value of a column, the last one too (a
+// draw that never reaches the last value would leave it out of every
+// simulated chip): over 600 draws from three values each one comes about
+// 200 times (binomial, 600 x 1/3; below 120 has a chance under 1e-10).
+TEST(SimChip, PermutatorDrawsEveryValueOfAColumnTheLastToo) {
+    lwtest::TempDir dir("lw-simchip");
+    lwtest::TempDir::Write(dir / "src.txt", "1\t4\n2\t5\n3\t6\n");
+    lwtest::RecordingHost host;
+    std::vector<std::vector<float>> cols;
+    int lines = 0;
+    ASSERT_TRUE(SimChip_ReadPermSource(dir / "src.txt", 2, cols, lines, host));
+    auto c = std::make_unique<tSimChip>();
+    c->Replicates = 2;
+    c->Lines = 600;
+    c->Cycles = 1;
+    c->RatioThreshold = -100;  // every line passes
+    c->RepSDevThreshold = 100;
+    ASSERT_TRUE(SimChip_Permutate(*c, cols, host));
+    ASSERT_EQ(c->Filtered, 600);
+    std::map<float, int> first, second;
+    for (int i = 1; i <= 600; ++i) {
+        ++first[c->Value(1, i)];
+        ++second[c->Value(2, i)];
+    }
+    for (float v : {1.0f, 2.0f, 3.0f}) EXPECT_GE(first[v], 120) << v;
+    for (float v : {4.0f, 5.0f, 6.0f}) EXPECT_GE(second[v], 120) << v;
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(second.size(), 3u);
 }
 
 // The permutator draws ratios only: the header line, NA, NaN, Inf, an empty

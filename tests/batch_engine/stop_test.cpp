@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/table/RecordingHost.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/Random.h"
 
 namespace lw {
 namespace {
@@ -103,12 +105,15 @@ struct tCase {
     bool Final = false;
 };
 
-TEST(BatchStop, EveryEntryPointStopsWithNothingWritten) {
-    tDict dict;
-    dict.Assign[1] = 1;
-    dict.Assign[2] = 2;
-    dict.Assign[3] = 3;
-    std::vector<tCase> cases = {
+std::vector<tCase> Cases() {
+    static const tDict dict = [] {
+        tDict d;
+        d.Assign[1] = 1;
+        d.Assign[2] = 2;
+        d.Assign[3] = 3;
+        return d;
+    }();
+    return {
         {"Splice skip rows", [](tFixture& F, tEngineHost& H) { return RunSplice(F, H, "Skip rows from top, R1=All lines before are removed", false); },
          {"a.txt_slc", "b.txt_slc"}, AtFirstCall | WhileWriting | AfterFirstResult},
         {"Splice short lines, Replace source",
@@ -206,7 +211,7 @@ TEST(BatchStop, EveryEntryPointStopsWithNothingWritten) {
          },
          {"cm.html", "cm.txt"}, AtFirstCall | WhileWriting},
         {"Build Matrix",
-         [&dict](tFixture& F, tEngineHost& H) { return Matrix_Build(F.Files(), dict, tMatrixSetup{}, H); },
+         [](tFixture& F, tEngineHost& H) { return Matrix_Build(F.Files(), dict, tMatrixSetup{}, H); },
          {"a_ExpMat.txt"}, AtFirstCall | WhileWriting, {}, true},
         {"Build Matrix transpose", [](tFixture& F, tEngineHost& H) { return Matrix_Transpose(F.Files(), H); },
          {"a.txt_tpm", "b.txt_tpm"}, AtFirstCall | WhileWriting | AfterFirstResult},
@@ -244,9 +249,10 @@ TEST(BatchStop, EveryEntryPointStopsWithNothingWritten) {
          [](tFixture& F, tEngineHost& H) {
              std::vector<std::vector<float>> cols;
              int lines = 0;
-             // Over one piece of reading, so that the reading itself polls.
+             // The reading polls at every line; a few lines keep the stop
+             // at every poll quick.
              std::string big;
-             for (int i = 0; i < 20000; ++i) big += "1.5\t2.5\r\n";
+             for (int i = 0; i < 50; ++i) big += "1.5\t2.5\r\n";
              TempDir::Write(F.Dir / "perm.src", big);
              const bool stopped = SimChip_ReadPermSource(F.Dir / "perm.src", 2, cols, lines, H) == tStatusCode::Aborted;
              std::filesystem::remove(F.Dir / "perm.src");
@@ -274,6 +280,10 @@ TEST(BatchStop, EveryEntryPointStopsWithNothingWritten) {
              return Normalise(t, call, H) == tStatusCode::Aborted;
          }},
     };
+}
+
+TEST(BatchStop, EveryEntryPointStopsWithNothingWritten) {
+    const std::vector<tCase> cases = Cases();
     for (const tCase& c : cases) {
         for (const tStopAt at : {AtFirstCall, WhileWriting, AfterFirstResult}) {
             if (!(c.Stops & at)) continue;
@@ -330,6 +340,88 @@ TEST(BatchStop, EveryEntryPointStopsWithNothingWritten) {
             }
             EXPECT_EQ(TempDir::Read(f.A), a);
             EXPECT_EQ(TempDir::Read(f.B), b);
+        }
+    }
+}
+
+// The folder's files and their bytes.
+std::map<std::string, std::string> Contents(const tFixture& F) {
+    std::map<std::string, std::string> m;
+    for (const std::string& n : F.Names()) m[n] = TempDir::Read(F.Dir / n);
+    return m;
+}
+
+// A stop at every poll an entry point makes: the polls of an unstopped run
+// are counted, then for k = 1 .. n a run is stopped at poll k (the last one,
+// before the last result is put in place, included). Every such run ends
+// Aborted, leaves no temporary and writes nothing after the stop: the folder
+// ends as it stood when the stop was asked, and each result in it is its
+// earlier content or, for a file of the list finished before the stop, what
+// the unstopped run wrote.
+TEST(BatchStop, AStopAtEveryPollWritesNothingMore) {
+    for (const tCase& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        auto Prepare = [&](tFixture& f) {
+            const std::set<std::string> sources = {"a.txt", "b.txt"};
+            for (const std::string& r : c.Results)
+                if (!sources.count(r)) TempDir::Write(f.Dir / r, kEarlier);
+        };
+        // The unstopped run: its polls and what it writes.
+        int polls = 0;
+        std::map<std::string, std::string> whole;
+        {
+            tFixture f;
+            Prepare(f);
+            lwtest::RecordingHost h;
+            h.AbortAnswer = [&] {
+                ++polls;
+                return false;
+            };
+            RandomSeed(20261218);
+            if (c.State) {
+                (void)c.State(f, h);
+            } else {
+                ASSERT_TRUE(c.Run(f, h));
+            }
+            whole = Contents(f);
+        }
+        ASSERT_GE(polls, 1);
+        for (int k = 1; k <= polls; ++k) {
+            SCOPED_TRACE("stopped at poll " + std::to_string(k) + " of " + std::to_string(polls));
+            tFixture f;
+            Prepare(f);
+            const auto before = Contents(f);
+            std::map<std::string, std::string> atStop;
+            int n = 0;
+            lwtest::RecordingHost host;
+            host.AbortAnswer = [&] {
+                if (++n != k) return n > k;
+                for (const auto& [name, bytes] : Contents(f))
+                    if (name.find(".tmp-") == std::string::npos) atStop[name] = bytes;
+                if (c.Final) RequestFinalAbort();
+                return true;
+            };
+            RandomSeed(20261218);
+            if (c.State) {
+                // The entry keeps its result in memory: its state is checked.
+                EXPECT_TRUE(c.State(f, host));
+                ResetAbortForTest();
+                EXPECT_FALSE(f.TemporaryLeft());
+                if (HasFailure()) break;
+                continue;
+            }
+            const tStatus s = c.Run(f, host);
+            EXPECT_EQ(s.Code, tStatusCode::Aborted) << s.Text;
+            ResetAbortForTest();
+            EXPECT_FALSE(f.TemporaryLeft());
+            const auto after = Contents(f);
+            EXPECT_EQ(after, atStop);
+            for (const auto& [name, bytes] : after) {
+                const bool earlier = before.count(name) && before.at(name) == bytes;
+                const bool finished = whole.count(name) && whole.at(name) == bytes;
+                EXPECT_TRUE(earlier || finished) << name;
+            }
+            if (HasFailure()) break;  // one stop that writes is enough to show
         }
     }
 }

@@ -88,13 +88,15 @@ TEST(Anova, UnequalGroupsMatchR) {
     EXPECT_EQ(Fields(L[1])[1], "      2.00");
     EXPECT_EQ(Fields(L[1])[2], "     1.000");
 
-    // Equal means: F 0 and p 1; no spread inside groups that differ: F has no
-    // finite value and is written NA (never "INF"), p 0.
+    // Equal means: F 0 and p 1; no spread inside groups that differ: no test
+    // (oneway.test gives F Inf, which no cell holds): F and p both NA.
     const auto Same = Fields(L[3]), Flat = Fields(L[4]);
     EXPECT_EQ(Same[12], "    0.00");
     EXPECT_EQ(Same[15], "1.00E+000");
+    EXPECT_EQ(Flat[10], "     0.000");
     EXPECT_EQ(Flat[12], "      NA");
-    EXPECT_EQ(Flat[15], "0.00E+000");
+    EXPECT_EQ(Trim(Flat[15]), "NA");
+    EXPECT_EQ(Trim(Flat[17]), "NA");
     // Ranks ascend with F; the adjusted value is rank x p. The row whose F
     // is written NA takes no rank.
     EXPECT_EQ(Same[18], "1");
@@ -178,7 +180,7 @@ TEST(Anova, UntestableRowIsNAAndLeftOutOfTheRanking) {
     EXPECT_EQ(None[14], "0");
     const std::string In = TempFolder::Read(Name + "_ANOVA_In"), Out = TempFolder::Read(Name + "_ANOVA_Out");
     EXPECT_EQ(In, L[0] + "\r\n" + L[3] + "\r\n" + L[1] + "\r\n" + L[2] + "\r\n");
-    EXPECT_EQ(Out, L[0] + "\r\n" + L[4] + "\r\n");
+    EXPECT_EQ(Out, L[0] + "\r\n");  // the untested row is in neither file
 }
 
 TEST(Anova, PermutationPLiesWithinItsMonteCarloError) {
@@ -192,14 +194,8 @@ TEST(Anova, PermutationPLiesWithinItsMonteCarloError) {
     const double Exact = 132.0 / 1260, SE = std::sqrt(Exact * (1 - Exact) / 2000);
     const double P = Num(Fields(L[1])[16]);
     EXPECT_NEAR(P, Exact, 4 * SE);
-    // No regrouping beats an infinite F but the ones that tie it count: p is
-    // never 0 and never above 1.
-    const double Flat = Num(Fields(L[2])[16]);
-    EXPECT_GT(Flat, 0);
-    EXPECT_LE(Flat, 1);
-    // Only the regrouping that keeps the columns' values together ties it:
-    // p is about 1/2001 + 1/1260.
-    EXPECT_LT(Flat, 0.01);
+    // A row without spread inside its groups has no test: no permutation p.
+    EXPECT_EQ(Trim(Fields(L[2])[16]), "NA");
 }
 
 TEST(Anova, StatisticTextsAndFilterFiles) {
@@ -223,9 +219,9 @@ TEST(Anova, StatisticTextsAndFilterFiles) {
     EXPECT_EQ(Fields(L[1]).size(), 29u);
     const std::string In = TempFolder::Read(Name + "_ANOVA_In"), Out = TempFolder::Read(Name + "_ANOVA_Out");
     // The two largest F ratios pass, in ascending order of F; the row without
-    // spread inside its groups (F written NA) has no rank and does not pass.
+    // spread inside its groups (F and p NA) has no rank and is in neither file.
     EXPECT_EQ(In, L[0] + "\r\n" + L[1] + "\r\n" + L[2] + "\r\n" + L[3] + "\r\n");
-    EXPECT_EQ(Out, L[0] + "\r\n" + L[1] + "\r\n" + L[4] + "\r\n" + L[5] + "\r\n");
+    EXPECT_EQ(Out, L[0] + "\r\n" + L[1] + "\r\n" + L[4] + "\r\n");
     EXPECT_NE(std::find(Host.Log.begin(), Host.Log.end(),
                         "Number of lines which passed filter = 2 (-> " + Name + "_ANOVA_In"),
               Host.Log.end());
@@ -262,4 +258,47 @@ TEST(GroupStats, MedianMatchesR) {
         std::vector<double> v = c.V;
         EXPECT_DOUBLE_EQ(Compute_Median(v), c.Median) << ::testing::PrintToString(c.V);
     }
+}
+
+// A row without spread inside its groups has no test, whatever its means:
+//   g <- factor(rep(1:3, each = 2))
+//   oneway.test(c(5,5,5,5,5,5) ~ g, var.equal = TRUE): F = NaN, p-value = NA
+//   oneway.test(c(1,1,2,2,3,3) ~ g, var.equal = TRUE): F = Inf (no cell holds it)
+// (summary(aov()) gives F 1 and 3.3e+30 there: rounding noise of a residual
+// sum of squares that is 0.) Both rows write MSE 0 and NA for F, every p,
+// the rank and the adjusted p, with either statistic, and no filter passes
+// or fails them: they are in neither file. The tested row beside them
+//   oneway.test(c(1,2,2,3,3,5) ~ g, var.equal = TRUE): F = 3.166667, p-value = 0.1822329
+// ranks 1 of 1 and is sorted as usual.
+TEST(Anova, RowWithoutSpreadInsideItsGroupsIsUntestedInEveryOutputAndFilter) {
+    for (const char* Stat : {"Distribution", "Permutations:50"})
+        for (const char* Filter : {"Distribution-rank:3:Raw", "Distribution-value:0:Raw", "P-value:0.05:Raw",
+                                   "P-value:1:Bonferroni", "P-value:1:Adj.Bonf."}) {
+            SCOPED_TRACE(std::string(Stat) + " " + Filter);
+            TempFolder Dir;
+            const std::string Name = Dir.File("t.txt");
+            TStringList L = Table({"id|a|b|c|d|e|f", "const|5|5|5|5|5|5", "steps|1|1|2|2|3|3", "tested|1|2|2|3|3|5"});
+            RecordingHost Host;
+            ASSERT_TRUE(Compute_ANOVA(L, Name, GroupLine({"2,3", "4,5", "6,7"}, Stat, Filter), 1, Host).Ok());
+            for (int Row : {1, 2}) {
+                const auto F = Fields(L[ix(Row)]);
+                EXPECT_EQ(F[10], "     0.000") << Row;  // MSE
+                for (int k : {12, 15, 17, 18, 19}) EXPECT_EQ(Trim(F[ix(k)]), "NA") << Row << " field " << k;
+                if (std::string(Stat) != "Distribution") {
+                    EXPECT_EQ(Trim(F[16]), "NA") << Row;
+                }
+            }
+            const auto Tested = Fields(L[3]);
+            EXPECT_EQ(Tested[12], "    3.17");
+            EXPECT_EQ(Tested[18], "1");
+            if (std::string(Stat) == "Distribution") {
+                EXPECT_EQ(Tested[15], "1.82E-001");
+            }
+            const std::string In = TempFolder::Read(Name + "_ANOVA_In"), Out = TempFolder::Read(Name + "_ANOVA_Out");
+            EXPECT_EQ(In.find("const"), std::string::npos);
+            EXPECT_EQ(Out.find("const"), std::string::npos);
+            EXPECT_EQ(In.find("steps"), std::string::npos);
+            EXPECT_EQ(Out.find("steps"), std::string::npos);
+            EXPECT_NE((In + Out).find("tested"), std::string::npos);
+        }
 }

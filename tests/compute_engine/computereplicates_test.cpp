@@ -3,6 +3,7 @@
 // reference values from R (the call stands beside them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,12 +35,13 @@ TEST(ComputeReplicates, Averaging) {
          {"ID|a|b", "X|1|2", "b|0|0", "x|3|4", "A|1|1"},
          {"ID|a|b|#", "A|1.000|1.000|1", "b|0.000|0.000|1", "X|2.000|3.000|2"}},
         // A cell that is no number takes no part in its slot's mean; "#"
-        // counts the lines; a slot without a number is empty.
+        // counts the lines; a slot without a number has no mean: NA
+        // (R: mean(numeric(0)) is NaN).
         {"1 and NA",
          {{kAverage, 1, {"2", "3"}}},
          1,
          {"ID|a|b", "x|1|NA", "x|NA|", "y|NA|2,5"},
-         {"ID|a|b|#", "x|1.000||2", "y||2.500|1"}},
+         {"ID|a|b|#", "x|1.000|NA|2", "y|NA|2.500|1"}},
         {"column 1 is no value column", {{kAverage, 1, {"2", "1"}}}, 1, xy, {"ID|a|#", "x|2.000|2", "y|5.000|1"}},
         {"key in column 2, a short line, two header lines",
          {{kAverage, 2, {"3"}}},
@@ -121,7 +123,7 @@ TEST(ComputeReplicates, MultiColumnAveraging) {
          {{kMulti, 1, {"2"}}},
          1,
          {"ID|v", "k|1", "j|NA", "j|x"},
-         {"ID|v", "k|" + Pad20("1.000") + "|" + Pad20("0.000") + "|1", "j|||0", ""}},
+         {"ID|v", "k|" + Pad20("1.000") + "|" + Pad20("0.000") + "|1", "j|" + Pad20("NA") + "|" + Pad20("NA") + "|0", ""}},
         {"a pattern, a short line",
          {{kMulti, 2, {"3-4"}}},
          1,
@@ -165,12 +167,12 @@ TEST(ComputeTTest, AgainstR) {
               "id|Mean|SDev|Degree_of_freedom|Rank|T-value|p-value|p-Bonferroni|p-Adj_Bonferroni|a|b|c|d|note");
     EXPECT_EQ(Bars(L[1]), "unit|--|--|--|--|--|--|--|--|u|u|u|u|-");
     const TTestRow rows[] = {
-        {3, 2.4, 0.840635, 3, 5, 3.330817, 2.234600E-02},        // t.test(c(1.5,2.5,3.5,2.1), mu = 1)
-        {4, 0.366667, 0.152753, 2, 7, -7.181325, 9.422109E-03},  // t.test(c(0.2,0.5,0.4), mu = 1)
-        {5, 6.0, 1.414214, 1, 6, 5.0, 6.283296E-02},             // t.test(c(5,7), mu = 1)
-        {6, 5.0, 2.645751, 2, 4, 2.618615, 6.005865E-02},        // t.test(c(3,4,8), mu = 1)
-        {9, 1.133333, 0.305505, 2, 3, 0.755929, 2.642977E-01},   // t.test(c(1.2,0.8,1.4), mu = 1)
-        {10, 11.5, 1.290994, 3, 8, 16.26653, 2.527427E-04},      // t.test(c(10,12,11,13), mu = 1)
+        {3, 2.4, 0.840635, 3, 3, 3.330817, 2.234600E-02},        // t.test(c(1.5,2.5,3.5,2.1), mu = 1)
+        {4, 0.366667, 0.152753, 2, 5, -7.181325, 9.422109E-03},  // t.test(c(0.2,0.5,0.4), mu = 1)
+        {5, 6.0, 1.414214, 1, 4, 5.0, 6.283296E-02},             // t.test(c(5,7), mu = 1)
+        {6, 5.0, 2.645751, 2, 2, 2.618615, 6.005865E-02},        // t.test(c(3,4,8), mu = 1)
+        {9, 1.133333, 0.305505, 2, 1, 0.755929, 2.642977E-01},   // t.test(c(1.2,0.8,1.4), mu = 1)
+        {10, 11.5, 1.290994, 3, 6, 16.26653, 2.527427E-04},      // t.test(c(10,12,11,13), mu = 1)
     };
     const double D = 8;  // data lines
     for (const TTestRow& r : rows) {
@@ -183,16 +185,18 @@ TEST(ComputeTTest, AgainstR) {
         EXPECT_EQ(f[4], std::to_string(r.rank)) << r.line;
         EXPECT_NEAR(Num(f[5]), r.t, 0.005) << r.line;
         EXPECT_NEAR(Num(f[6]), r.p, r.p * 0.005) << r.line;
-        EXPECT_NEAR(Num(f[7]), r.p * D, r.p * D * 0.005) << r.line;
-        EXPECT_NEAR(Num(f[8]), r.p * r.rank, r.p * r.rank * 0.005) << r.line;
+        // p.adjust(p, "bonferroni", n = 8) and rank x p, both capped at 1.
+        EXPECT_NEAR(Num(f[7]), std::min(r.p * D, 1.0), r.p * D * 0.005) << r.line;
+        EXPECT_NEAR(Num(f[8]), std::min(r.p * r.rank, 1.0), r.p * r.rank * 0.005) << r.line;
         EXPECT_EQ(f[6].size(), 10u);
     }
     // The formats: F(6, 2), the df in 6 characters, E10.
-    EXPECT_EQ(Bars(L[2]), "g1|  2.40|  0.84|     3|5|  3.33| 2.23E-002| 1.79E-001| 1.12E-001|1.5|2.5|3.5|2.1|n");
-    // No spread, no number: no test, the lowest ranks; equal |t| take the
-    // order of the record sort's pivot scheme (here the later line first).
-    EXPECT_EQ(Bars(L[6]), "g5|  2.00|  0.00||2|||||2|2|2|2|n");
-    EXPECT_EQ(Bars(L[7]), "g6||||1|||||x|NA|||n");
+    EXPECT_EQ(Bars(L[2]), "g1|  2.40|  0.84|     3|3|  3.33| 2.23E-002| 1.79E-001| 6.70E-002|1.5|2.5|3.5|2.1|n");
+    // No spread, no number: no test (R's t.test refuses both), so DF, T,
+    // every p and the rank are NA, and so are the mean and the SD that do not
+    // exist; such lines are in neither criterion file.
+    EXPECT_EQ(Bars(L[6]), "g5|  2.00|  0.00|    NA|NA|    NA|        NA|        NA|        NA|2|2|2|2|n");
+    EXPECT_EQ(Bars(L[7]), "g6|    NA|    NA|    NA|NA|    NA|        NA|        NA|        NA|x|NA|||n");
 
     // p <= 0.05: the header lines, then the passing lines in rank order.
     const std::string in = TempFolder::Read(FN + "_tTest_in");
@@ -203,11 +207,31 @@ TEST(ComputeTTest, AgainstR) {
         return s;
     };
     EXPECT_EQ(in, Lines({1, 2, 3, 4, 10}));
-    EXPECT_EQ(out, Lines({1, 2, 8, 7, 9, 6, 5}));
+    EXPECT_EQ(out, Lines({1, 2, 9, 6, 5}));
     const std::vector<std::string> log(Host.Log.begin(), Host.Log.begin() + 5);
     EXPECT_EQ(log, (std::vector<std::string>{"", "t-test for " + FN, "Critical p-value =  5.00E-002",
                                              "Passed : 3 lines (=  37.50 %)    => " + FN + "_tTest_in",
-                                             "Failed : 5 lines (=  62.50 %)    => " + FN + "_tTest_out"}));
+                                             "Failed : 3 lines (=  37.50 %)    => " + FN + "_tTest_out"}));
+}
+
+// The degrees of freedom of the per-line test are n - 1 for every n, as R's
+// one-sample t.test gives them, also below 3 values (where a floor of 3
+// would make small samples look surer than they are):
+//   t.test(c(5,7), mu = 1)$parameter = 1, pt(-abs(t), 1) = 0.06283295819
+//   t.test(c(2,3,5), mu = 1)$parameter = 2, pt(-abs(t), 2) = 0.05904144816
+TEST(ComputeTTest, DegreesOfFreedomAreNMinusOneBelowThreeToo) {
+    TempFolder Dir;
+    TStringList L{T("id|a|b|c"), T("two|5|7|"), T("three|2|3|5")};
+    RecordingHost Host;
+    tComputeRunState State;
+    State.HeaderLines = 1;
+    ASSERT_EQ(Compute_Single_File(L, Dir.File("t.txt"), MakeFilter({{kTTest, 0, {"2-4"}, {"1"}}}), State, Host).Code,
+              tStatusCode::Ok);
+    const std::vector<std::string> Two = Tabs(L[1]), Three = Tabs(L[2]);
+    EXPECT_EQ(Two[3], "     1");
+    EXPECT_EQ(Two[6], " 6.28E-002");
+    EXPECT_EQ(Three[3], "     2");
+    EXPECT_EQ(Three[6], " 5.90E-002");
 }
 
 TEST(ComputeTTest, CriteriaAndThreshold) {
@@ -254,8 +278,9 @@ TEST(ComputeTTest, WithoutCriterionAndWhereTheColumnsGo) {
     ASSERT_EQ(Compute_Single_File(L, FN, F, State, Host).Code, tStatusCode::Ok);
     EXPECT_EQ(Bars(L[0]), "id|a|Mean|SDev|Degree_of_freedom|Rank|T-value|p-value|p-Bonferroni|p-Adj_Bonferroni|b|c");
     // R: t.test(c(9,7))$p.value / 2 = 0.03958342, t = 8, df = 1; two data lines
-    EXPECT_EQ(Bars(L[1]), "g|5|  8.00|  1.41|     1|2|  8.00| 3.96E-002| 7.92E-002| 7.92E-002|7|9");
-    EXPECT_EQ(Bars(L[2]), "s|||||1||||");  // too short: filled up to the columns, no test
+    EXPECT_EQ(Bars(L[1]), "g|5|  8.00|  1.41|     1|1|  8.00| 3.96E-002| 7.92E-002| 3.96E-002|7|9");
+    // Too short: filled up to the columns, no test.
+    EXPECT_EQ(Bars(L[2]), "s||    NA|    NA|    NA|NA|    NA|        NA|        NA|        NA");
     EXPECT_FALSE(std::filesystem::exists(FN + "_tTest_in"));
     EXPECT_FALSE(std::filesystem::exists(FN + "_tTest_out"));
     EXPECT_EQ(Host.Log.size(), 2u);  // the elapsed time only

@@ -12,6 +12,7 @@
 #include "tests/compute_engine/ComputeTestSupport.h"
 #include "tests/support/MissingSweep.h"
 #include "toolkit/core/Files.h"
+#include "toolkit/core/Strings.h"
 
 namespace lw {
 namespace {
@@ -161,7 +162,7 @@ TEST(MissingSweep, TTestLeavesMissingValuesOut) {
                   std::vector<std::string>({r.Mean, r.SD, r.DF, r.T, r.P}))
             << "row " << r.Row;
     }
-    for (int r : {12, 13}) EXPECT_EQ(Tabs(Out[static_cast<std::size_t>(r)])[6], "") << r;
+    for (int r : {12, 13}) EXPECT_EQ(Tabs(Out[static_cast<std::size_t>(r)])[6], "        NA") << r;
 }
 
 // Centring in single precision: the 1e39 cell is missing, left out of the
@@ -235,7 +236,7 @@ TEST(MissingSweep, PerColumnTransformsKeepMissingCellsMissing) {
 }
 
 // A multiclass t-test group that missing values leave with fewer than two
-// values has no test: DF, T and P stay empty, as R's
+// values has no test: DF, T, P and Min-P are NA, as R's
 // t.test(5.046, c(4.799, 4.923, 4.845)) refuses ("not enough 'x'
 // observations"); in the permutation mode too. Row 1000_at is complete:
 //   t <- t.test(c(7.597, 7.479), c(7.568, 7.385, 7.905)); sprintf("%6.2f", t$statistic) = " -0.50",
@@ -249,8 +250,7 @@ TEST(MissingSweep, MulticlassTTestNeedsTwoValuesPerGroup) {
         const std::vector<std::string> One = Tabs(Out[2]);  // 1001_at: 5.046, NA | 4.799, 4.923, 4.845
         ASSERT_GE(One.size(), 11u);
         EXPECT_EQ(One[3], "1") << Mode;
-        EXPECT_EQ(std::vector<std::string>(One.begin() + 7, One.begin() + 11), std::vector<std::string>(4, ""))
-            << Mode << ": " << Out[2];
+        for (int k = 7; k < 11; ++k) EXPECT_EQ(Trim(One[static_cast<std::size_t>(k)]), "NA") << Mode << ": " << Out[2];
         const std::vector<std::string> Full = Tabs(Out[1]);
         EXPECT_EQ(Full[7], "3") << Mode;
         EXPECT_EQ(Full[8], Mode[0] == 'D' ? " -0.50" : "  0.50") << Mode;  // |T| in the permutation mode

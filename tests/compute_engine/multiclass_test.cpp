@@ -76,12 +76,14 @@ TEST(MulticlassTTest, WelchStatisticsMatchR) {
 
 // Whole lines in the file's formats: means and SDs F(6, 2), T F(6, 2), P
 // and Min-P "%10.3e" with three significant digits (" 7.78E-003"); a group of
-// one column written as a plain number; no spread in either group (T has no
-// value, as R's t.test refuses "essentially constant" data: NA); one value
-// per group and two empty groups: no test, DF, T, P and Min-P left empty, as
-// R's t.test(5, 3) refuses ("not enough 'x' observations"), and an empty
-// group's mean is NA (mean(numeric(0)) is NaN).
+// one column written as a plain number. No test, DF, T, P and Min-P all NA:
+// no spread in either group (R's t.test(c(5,5,5), c(3,3,3)) and
+// t.test(c(4,4,4), c(4,4,4)) refuse: "data are essentially constant"); one
+// value in a group (t.test(5, 3) and t.test(5, c(1,2,3.5)) refuse: "not
+// enough 'x' observations"); two empty groups, whose means are NA too
+// (mean(numeric(0)) is NaN).
 TEST(MulticlassTTest, LinesAsWrittenToTheFile) {
+    const std::string NoTest = "|NA|    NA|        NA|        NA";  // DF, T, P, Min-P
     struct Case {
         const char *Col1, *Col2;
         std::string Row, Out;
@@ -91,11 +93,12 @@ TEST(MulticlassTTest, LinesAsWrittenToTheFile) {
         // sprintf("%.2E", pt(-abs(t$statistic), t$parameter)) = "7.78E-03"
         {"2-4", "5-7", "r|1.2|2.3|3.1|4.5|5.0|6.2",
          "r|  2.20|  0.95|3|  5.23|  0.87|3|4| -4.06| 7.78E-003| 7.78E-003|1.2|2.3|3.1|4.5|5.0|6.2"},
-        {"2-4", "5-7", "z|5|5|5|3|3|3", "z|  5.00|  0.00|3|  3.00|  0.00|3|4|    NA| 0.00E+000| 0.00E+000|5|5|5|3|3|3"},
-        {"2-4", "5-7", "e|4|4|4|4|4|4", "e|  4.00|  0.00|3|  4.00|  0.00|3|4|  0.00| 1.00E+000| 1.00E+000|4|4|4|4|4|4"},
-        {"2", "4", "s|5|x|3", "s|  5.00|    --|1|  3.00|    --|1|||||5|x|3"},
+        {"2-4", "5-7", "z|5|5|5|3|3|3", "z|  5.00|  0.00|3|  3.00|  0.00|3" + NoTest + "|5|5|5|3|3|3"},
+        {"2-4", "5-7", "e|4|4|4|4|4|4", "e|  4.00|  0.00|3|  4.00|  0.00|3" + NoTest + "|4|4|4|4|4|4"},
+        {"2", "4", "s|5|x|3", "s|  5.00|    --|1|  3.00|    --|1" + NoTest + "|5|x|3"},
+        {"2", "3-5", "o|5|1|2|3.5", "o|  5.00|    --|1|  2.17|  1.26|3" + NoTest + "|5|1|2|3.5"},
         {"20-21", "22-23", "n|1|2",
-         "n|1|2|    NA|    --|0|    NA|    --|0||||"},  // no column: the block goes last
+         "n|1|2|    NA|    --|0|    NA|    --|0" + NoTest},  // no column: the block goes last
     };
     for (const Case& c : cases) {
         tFilterLine Line;

@@ -1,7 +1,8 @@
 // Every entry point of the compute and table engines that writes a result:
-// a host that asks to stop at its first GoOn, at a middle one or at its
-// last gives Aborted and writes nothing: the sources and the earlier results
-// stay byte for byte, and no temporary file is left in the folder.
+// a host that asks to stop at any of its GoOn calls (counted on an unstopped
+// run, from the first to the last, the one before the result is put in place
+// included) gives Aborted and writes nothing: the sources and the earlier
+// results stay byte for byte, and no temporary file is left in the folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -202,7 +203,9 @@ TEST(StopEverywhere, AStopAtAnyPollWritesNothing) {
         auto Prepare = [&](lwtest::TempDir& dir) {
             for (const auto& [name, bytes] : start) ASSERT_TRUE(WriteFileAtomic(dir / name, bytes));
         };
-        // The whole run, to count its polls: it writes its result.
+        // The whole run, to count its polls: it writes its result. The
+        // random sequence is the same for every run (SAM's permutations draw
+        // from it), so that every run polls as often.
         int polls = 0;
         {
             lwtest::TempDir dir;
@@ -217,7 +220,7 @@ TEST(StopEverywhere, AStopAtAnyPollWritesNothing) {
             polls = host.MessageLoops;
             ASSERT_GE(polls, 1);
         }
-        for (const int at : {1, polls / 2 + 1, polls}) {
+        for (int at = 1; at <= polls; ++at) {
             SCOPED_TRACE("stopped at poll " + std::to_string(at) + " of " + std::to_string(polls));
             lwtest::TempDir dir;
             Prepare(dir);
@@ -229,6 +232,7 @@ TEST(StopEverywhere, AStopAtAnyPollWritesNothing) {
             EXPECT_EQ(host.MessageLoops, at);  // no events let through after the stop
             // Sources and earlier results byte for byte, and no temporary.
             EXPECT_EQ(Folder(dir.Path()), start);
+            if (HasFailure()) break;  // one stop that writes is enough to show
         }
     }
 }

@@ -329,6 +329,19 @@ TEST(WelchTTest, MatchesTTest) {
     EXPECT_NEAR(p, 0.1116372835, 1e-6);  // pt(-abs(t), 9)
 }
 
+// The degrees of freedom follow the Welch-Satterthwaite formula, as R's
+// t.test does, not the pooled n1 + n2 - 2.
+//   x <- c(1,2,3,4,10); y <- c(2,2.1,2.2); t <- t.test(x, y)
+//   t$statistic = 1.2008652007, t$parameter = 4.0106595177, pt(-abs(t), df) = 0.1479437883
+//   t.test(x, y, var.equal = TRUE)$parameter = 6
+TEST(WelchTTest, DegreesOfFreedomAreWelchSatterthwaiteNotPooled) {
+    float t, p, df;
+    Stat_WelchTTest(1, t, p, 5, 4.0f, 3.535533906f, 3, 2.1f, 0.1f, df);
+    EXPECT_NEAR(t, 1.2008652007, 1e-5);
+    EXPECT_NEAR(df, 4.0106595177, 1e-4);
+    EXPECT_NEAR(p, 0.1479437883, 1e-6);
+}
+
 TEST(WelchTTest, SmallAndDegenerateSamples) {
     float t, p, df;
     // Two values each with equal spreads: 2 degrees of freedom (not 3).

@@ -201,13 +201,63 @@ TEST_F(SettingsFilesTest, SmallValuesAndEmptyLines) {
 }
 
 TEST_F(SettingsFilesTest, FilterNumberIsKeptWithinItsRange) {
+    std::string Sections;
+    for (int N = 1; N <= 100; ++N) Sections += "[Filter " + std::to_string(N) + "]\r\n";
     for (const auto& [Written, Expected] : std::vector<std::pair<std::string, int>>{
              {"-5", 0}, {"0", 0}, {"100", 100}, {"150", 100}, {"99999999999", 0}}) {
-        const std::string File = Folder.Write("n.LW_RWF", "[General]\r\nFilterNumber=" + Written + "\r\n");
+        const std::string File =
+            Folder.Write("n.LW_RWF", "[General]\r\nFilterNumber=" + Written + "\r\n" + Sections);
         tFilter T;
         ASSERT_TRUE(FilterTable_LoadFromFile(T, File));
         EXPECT_EQ(T.FilterNumber, Expected) << Written;
     }
+}
+
+// FilterNumber counts the sections: a file that holds fewer was cut short at
+// a line end, and is refused naming the file and the first missing line.
+TEST_F(SettingsFilesTest, FilterFileWithFewerSectionsThanItsCountIsRefused) {
+    const std::string Whole = "[General]\r\nReplace=no\r\nMatchAll=no\r\nFilterNumber=2\r\n[Filter 1]\r\nInt2=2\r\n"
+                              "Int4=1\r\n[Filter 2]\r\nInt2=3\r\n";
+    tFilter T;
+    ASSERT_TRUE(FilterTable_LoadFromFile(T, Folder.Write("whole.LW_RWF", Whole)));
+    const std::string File = Folder.Write("cut.LW_RWF", Whole.substr(0, Whole.find("[Filter 2]")));
+    tFilter Cut;
+    const tStatus S = FilterTable_LoadFromFile(Cut, File);
+    EXPECT_EQ(S.Code, tStatusCode::BadInput);
+    EXPECT_EQ(S.Text, "Settings file " + File +
+                          ", line 2: FilterNumber=2, but the section [Filter 2] is missing (the file is cut short)");
+    // Cut after the count: line 1 is missing.
+    const std::string Head = Folder.Write("head.LW_RWF", Whole.substr(0, Whole.find("[Filter 1]")));
+    EXPECT_NE(FilterTable_LoadFromFile(Cut, Head).Text.find(", line 1: FilterNumber=2, but the section [Filter 1]"),
+              std::string::npos);
+}
+
+// A saved dictionary counts its entries before them ("Columns"): cut at any
+// line end it is refused, the map empty; a dictionary without the count (as
+// the files written before it) is read as it is.
+TEST_F(SettingsFilesTest, DictionaryCutAtALineEndIsRefused) {
+    tDict Saved;
+    for (int I = 1; I <= 5; ++I) Saved.Assign[I] = 6 - I;
+    const std::string File = Folder.File("cols.LW_SCF");
+    ASSERT_TRUE(Dict_SaveToFile(Saved, File));
+    const std::string Whole = ReadText(File);
+    for (std::size_t N = 0; N < Whole.size(); ++N) {
+        if (N > 0 && Whole[N - 1] != '\n') continue;
+        tDict Map;
+        Map.Assign[1] = 7;
+        const tStatus S = Dict_LoadFromFile(Map, Folder.Write("c.LW_SCF", Whole.substr(0, N)));
+        EXPECT_FALSE(S) << "cut after " << N << " bytes";
+        EXPECT_EQ(Map.Assign[1], 0) << "cut after " << N << " bytes";
+    }
+    const std::string Cut = Folder.Write("c.LW_SCF", Whole.substr(0, Whole.find("Assign 4=")));
+    tDict Map;
+    EXPECT_EQ(Dict_LoadFromFile(Map, Cut).Text,
+              "Dictionary " + Cut + ": Columns=5, but 3 entries name a column (the file is cut short)");
+    tDict Old;
+    ASSERT_TRUE(Dict_LoadFromFile(Old, Folder.Write("old.LW_SCF", "[Fennmarker dictionary V1.00]\r\nReplace=no\r\n"
+                                                                  "Assign 1=1\r\nAssign 2=4\r\n")));
+    EXPECT_EQ(Old.Assign[2], 4);
+    EXPECT_TRUE(Dict_LoadFromFile(Map, std::string(LW_SOURCE_DIR) + "/examples/columns.LW_SCF"));
 }
 
 TEST_F(SettingsFilesTest, SmallerSaveLeavesNothingOfTheLargerFile) {
@@ -233,7 +283,7 @@ TEST_F(SettingsFilesTest, SmallerSaveLeavesNothingOfTheLargerFile) {
     tDict Narrow;
     Narrow.Assign[4] = 9;
     ASSERT_TRUE(Dict_SaveToFile(Narrow, DictFile));
-    EXPECT_EQ(ReadText(DictFile), "[Fennmarker dictionary V1.00]\r\nReplace=no\r\nAssign 1=9\r\n");
+    EXPECT_EQ(ReadText(DictFile), "[Fennmarker dictionary V1.00]\r\nReplace=no\r\nColumns=1\r\nAssign 1=9\r\n");
     // No temporary files are left beside them.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), std::filesystem::directory_iterator()),
               2);
@@ -249,7 +299,7 @@ TEST_F(SettingsFilesTest, DictionaryRoundTrip) {
     const std::string File = Folder.File("map.LW_SCF");
     ASSERT_TRUE(Dict_SaveToFile(Saved, File));
     EXPECT_EQ(ReadText(File),
-              "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nFileFormat=ASCII\r\n"
+              "[Fennmarker dictionary V1.00]\r\nReplace=yes\r\nFileFormat=ASCII\r\nColumns=3\r\n"
               "Assign 1=5\r\nAssign 2=2\r\nAssign 3=10000\r\n");
     tDict Loaded;
     Loaded.Assign[7] = 1;
