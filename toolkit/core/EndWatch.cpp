@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -28,7 +27,7 @@ void WriteStderr(const char* Text) {
 }
 
 void EndWatch() {
-    while (::sem_wait(&gPosted) != 0 && errno == EINTR) {
+    while (::sem_wait(&gPosted) != 0) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     // Commits that began go to their end; none begins after this.
