@@ -55,6 +55,9 @@ class TScreenApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
+        // An event delivered: the loop waits for input no more (some of Qt's
+        // dispatchers tell only the start of a round, not the end of its wait).
+        NoteEventLoopWaiting(false);
         if (!IsInput(e->type())) {
             if (e->type() == QEvent::Expose || e->type() == QEvent::Hide) ModalWindowEvent(receiver, e);
             if (e->type() == QEvent::PlatformSurface) NoInputWindowEvent(receiver, e);
