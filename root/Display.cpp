@@ -32,22 +32,13 @@ bool Set(const char* name) {
 // any more: no message waits and no watch folder runs (its timer is the only
 // thing that could still start work without a user).
 void RunHeadless() {
-    TForm* main = Application.MainForm;
-    if (main && Application.ShowMainForm && !main->Visible()) main->Show();
-    while (!Application.Terminated && Application.MainForm) {
-        ProcessMessages();
-        if (Application.Terminated || !Application.MainForm) break;
-        if (MessagesPending()) continue;
-        const bool watching = Form1 && Form1->ServerPage && Form1->ServerPage->Watching();
-        if (!watching) {
-            std::fprintf(stderr,
-                         "ledgerwick: no display and nothing left to do (no watch folder runs); ending. "
-                         "Use \"/close\" to end after the script, or start with a display to use the windows.\n");
-            if (Application.MainForm && Application.MainForm->Visible()) Application.MainForm->Close();
-            break;
-        }
-        SleepMs(50);
-    }
+    const bool ended = Application.RunHeadless(
+        [] { return Form1 && Form1->ServerPage && Form1->ServerPage->Watching(); });
+    if (ended) return;
+    std::fprintf(stderr,
+                 "ledgerwick: no display and nothing left to do (no watch folder runs); ending. "
+                 "Use \"/close\" to end after the script, or start with a display to use the windows.\n");
+    if (Application.MainForm && Application.MainForm->Visible()) Application.MainForm->Close();
 }
 
 }  // namespace

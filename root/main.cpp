@@ -16,6 +16,8 @@
 #include "root/Display.h"
 #include "root/Form1.h"
 #include "services/ViewerRecords.h"
+#include "services/fLogwin.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/windows/Abort.h"
 #include "toolkit/windows/Forms.h"
 #include "viewers/MCA.h"
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     (void)GenomeTable();
     SetAbortHandler([] { RequestAbort(); });
     InstallSignalHandlers();
+    // A run that let no events through for long is named in the log.
+    SetHangReportHook([](const std::string& Text) { Log_Line(Text); });
 
     // 2. - 4.
     Application.Initialize();

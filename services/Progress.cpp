@@ -66,14 +66,13 @@ tNormProgressWindow::tNormProgressWindow(std::function<void(const std::string&)>
         ++opened_;
         ++OpenedCount;
         lastTitle_ = Title;
-        ProcessMessages();
     };
     report_.Progress = [this](int Position) {
         if (!bar_) return;
         bar_->Progress(Position);
-        ProcessMessages();
     };
-    report_.Events = [] { ProcessMessages(); };
+    // The run's polls let the events through (the bar is shown and drawn
+    // there); nothing else does.
     report_.ProgressClose = [this] {
         if (!bar_) return;
         bar_->Close();

@@ -72,8 +72,9 @@ public:
 protected:
     // Shows the box and returns the button pressed; the default answers it.
     virtual int AnswerBox(const std::string& Text, const std::string& Caption, int Flags);
-    // Lets the windows repaint and the events through (GoOn calls it);
-    // the default does nothing.
+    // Draws the run's progress (GoOn calls it about every 100 ms, just
+    // before its poll lets the events through by the one pump the window
+    // layer installs); the default does nothing. A test's host counts it.
     virtual void LetEventsThrough();
     // The run stops (GoOn said so the first time): the main window ends its
     // bars here.

@@ -12,6 +12,7 @@
 #include "numeric/StatPack.h"
 #include "table/FieldSplit.h"
 #include "table/NumberRead.h"
+#include "toolkit/core/EndWatch.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
@@ -444,6 +445,7 @@ tStatus ColCPU_Correlator(const tDynStatBuf& Store, tCorrelationReport& Report, 
     AtomicFileWriter html, text;
     if (tStatus st = WriteLines(html, Report.HtmlFile, h, Host); !st) return st == tStatusCode::Aborted ? stopped : st;
     if (tStatus st = WriteLines(text, Report.TextFile, t, Host); !st) return st == tStatusCode::Aborted ? stopped : st;
+    const tResultCommit putInPlace;  // both, or none after a signal's end
     if (!html.Commit()) return {tStatusCode::WriteError, "Cannot write " + Report.HtmlFile + ": " + html.ErrorText()};
     if (!text.Commit()) return {tStatusCode::WriteError, "Cannot write " + Report.TextFile + ": " + text.ErrorText()};
     Report.Written = true;

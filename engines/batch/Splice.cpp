@@ -11,6 +11,7 @@
 
 #include "engines/batch/BatchFiles.h"
 #include "table/FieldSplit.h"
+#include "toolkit/core/EndWatch.h"
 #include "toolkit/core/Index.h"
 #include "toolkit/core/StringList.h"
 
@@ -67,6 +68,7 @@ public:
         return tStatus::Done();
     }
     tStatus Commit() {
+        const tResultCommit putInPlace;  // all parts, or none after a signal's end
         for (auto& w : writers_)
             if (!w->Commit()) return tStatus(tStatusCode::WriteError, "Cannot write file " + w->Path() + ": " + w->ErrorText());
         return tStatus::Done();

@@ -9,6 +9,7 @@
 #include "numeric/StatPack.h"
 #include "table/SettingsFiles.h"
 #include "table/TableText.h"
+#include "toolkit/core/EndWatch.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
 
@@ -147,6 +148,7 @@ public:
         Records_.clear();
         PByLine_.clear();
         if (!Name) return tStatus::Done();
+        const tResultCommit putInPlace;  // both, or none after a signal's end
         if (!In.Commit()) return Fail(I, InName, In.ErrorText());
         if (!Out.Commit()) return Fail(I, OutName, Out.ErrorText());
         if (D_ > 0) {

@@ -99,8 +99,6 @@ void TForm1Shared::SetProgress(int Bar, int Position) {
     if (B) B->Position = Position;
 }
 
-void TForm1Shared::LetEventsThrough() { lw::ProcessMessages(); }
-
 // The run stops: the bars and the status panel end as a run does.
 void TForm1Shared::OnStop() { EndRunDisplay(); }
 

@@ -259,7 +259,7 @@ public:
     // and SetStatusText above are its first three. ----
     void SetProgressMax(int Bar, int Max) override;
     void SetProgress(int Bar, int Position) override;
-    void LetEventsThrough() override;
+    // The bars are drawn by the one pump that the host's poll lets through.
     void OnStop() override;
     // Silent belongs to the merge run alone ("silent" in a script): its boxes
     // are then not shown and its questions take the answer that lets the run

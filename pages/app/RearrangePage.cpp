@@ -510,7 +510,10 @@ bool TRearrangePage::Rearrange_Columns() {
     for (int i = 0; i < files.Count(); ++i) {
         const std::string& name = files[i];
         Form.ProgressBar3.Position = i + 1;
-        ProcessMessages();
+        // A poll of its own, whose first call lets the events through: the
+        // bar shows the file begun. A stop is the file's own to take (its
+        // abort question).
+        (void)tAbortPoll()();
         const std::int64_t start = GetTickCount();
         // With "Replace source files" the result goes straight over the source,
         // which the atomic writer replaces only by a complete result.

@@ -2557,3 +2557,128 @@ TEST_F(Desktop, TheCustomizerIsTransientForTheLineGraphThatMadeIt) {
 
 }  // namespace
 }  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// ---- Every end of the main window is the one final stop
+
+const char* const kRearrangeSwap = "[Fennmarker dictionary V1.00]\r\nReplace=no\r\nAssign 1=1\r\nAssign 2=3\r\n";
+
+// The program on the desktop running a start-up script that rearranges a
+// table of 300 lines (a poll after its result is open), its run held there
+// (LEDGERWICK_TEST_HOLD), an earlier result beside it.
+class ProgramEndsOnDesktop : public ProgramBoxesOnDesktop {
+protected:
+    void SetUp() override {
+        ProgramBoxesOnDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string table = "ID\tA\tB\r\n";
+        for (int i = 0; i < 300; ++i) table += "p" + std::to_string(i) + "\t1\t2\r\n";
+        TempDir::Write(root_->File("t.txt"), table);
+        TempDir::Write(root_->File("cols.LW_SCF"), kRearrangeSwap);
+        TempDir::Write(root_->File("t.txt_new"), "the earlier result\r\n");
+        TempDir::Write(root_->File("sort.lw_bat"), "[Ledgerwick_Script_V1.00]\r\nLines=3\r\n1=file.add=t.txt\r\n"
+                                                   "2=rearrangecolumns.load=cols.LW_SCF\r\n"
+                                                   "3=rearrangecolumns.execute\r\n");
+        std::filesystem::create_directories(root_->File("hold"));
+    }
+    // Started with the script; true once its run is held.
+    bool StartHeld(const std::vector<std::string>& Extra = {}) {
+        std::vector<std::string> env = {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
+                                        "LEDGERWICK_TEST_HOLD=" + root_->File("hold")};
+        env.insert(env.end(), Extra.begin(), Extra.end());
+        pid_ = StartProgram({"/macro.load=sort.lw_bat", "/macro.run"}, root_->File(""), root_->File("home"),
+                            root_->File("stderr.txt"), env);
+        if (pid_ <= 0) return false;
+        x_.FollowProcess(static_cast<unsigned long>(pid_));
+        return TXDesktop::WaitFor([&] { return std::filesystem::exists(root_->File("hold/held")); }, 120000);
+    }
+    bool HasTemporary() const {
+        for (const auto& e : std::filesystem::directory_iterator(root_->Path()))
+            if (e.path().filename().string().rfind(".t.txt_new.tmp-", 0) == 0) return true;
+        return false;
+    }
+    void ExpectEarlierResultKept() {
+        EXPECT_EQ(TempDir::Read(root_->File("t.txt_new")), "the earlier result\r\n");
+        EXPECT_FALSE(HasTemporary());
+    }
+};
+
+// Idle but for the script's box: the main window destroyed from outside
+// ends the box and the program, as the close does.
+TEST_F(ProgramBoxesOnDesktop, TheMainWindowDestroyedFromOutsideEndsTheProgramWhileItsScriptsBoxWaits) {
+    const XWin main = Start(true);
+    ASSERT_NE(main, 0u);
+    const XWin box = x_.WaitTitled("Ledgerwick - Script message");
+    ASSERT_NE(box, 0u) << Stderr();
+    x_.Destroy(main);
+    // The close stopped the script: a failed command.
+    EXPECT_EQ(Ended(), 1) << Stderr();
+    EXPECT_TRUE(x_.Windows().empty());
+}
+
+// Mid-run, the run's abort question open (Esc): the main window destroyed
+// from outside answers it with its stopping answer, the run stops and the
+// program ends; the earlier result stays.
+TEST_F(ProgramEndsOnDesktop, TheMainWindowDestroyedFromOutsideMidRunEndsTheAbortQuestionAndTheProgram) {
+    ASSERT_TRUE(StartHeld()) << Stderr();
+    const XWin main = x_.WaitTitled("Brindlecore - Ledgerwick");
+    ASSERT_NE(main, 0u) << Stderr();
+    x_.Activate(main);
+    ASSERT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == main; })) << x_.DescribeAll();
+    x_.Key("Escape");
+    ASSERT_TRUE(x_.CaughtUp());
+    TempDir::Write(root_->File("hold/release"), "");
+    const XWin question = x_.WaitTitled("Ledgerwick");
+    ASSERT_NE(question, 0u) << Stderr() << x_.DescribeAll();
+    x_.Destroy(main);
+    EXPECT_EQ(Ended(), 1) << Stderr();
+    ExpectEarlierResultKept();
+}
+
+// A run that no longer lets events through: SIGTERM ends the program on
+// the display too, with status 1, its temporaries gone.
+TEST_F(ProgramEndsOnDesktop, ASignalEndsAProgramWhoseRunLetsNoEventsThrough) {
+    ASSERT_TRUE(StartHeld({"LEDGERWICK_TEST_HOLD_STALL=1"})) << Stderr();
+    EXPECT_TRUE(HasTemporary());
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(Ended(), 1) << Stderr();
+    EXPECT_NE(Stderr().find("did not end within 2 s of the signal"), std::string::npos) << Stderr();
+    ExpectEarlierResultKept();
+}
+
+// A box comes up with the keys however loaded the machine is: the
+// script's box takes the focus while busy processes keep every core busy.
+TEST_F(ProgramBoxesOnDesktop, TheScriptsBoxTakesTheKeysUnderLoad) {
+    struct TBusy {
+        std::vector<pid_t> Pids;
+        ~TBusy() {
+            for (pid_t p : Pids) kill(p, SIGKILL);
+            for (pid_t p : Pids) waitpid(p, nullptr, 0);
+        }
+    } busy;
+    const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    for (long i = 0; i < 2 * cores; ++i) {
+        const pid_t p = fork();
+        if (p == 0) {
+            volatile unsigned long n = 0;
+            for (;;) n = n + 1u;
+        }
+        if (p > 0) busy.Pids.push_back(p);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(Start(true), 0u);
+        const XWin box = x_.WaitTitled("Ledgerwick - Script message", 60000);
+        EXPECT_NE(box, 0u) << Stderr();
+        if (box) {
+            EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == box; }, 30000)) << x_.DescribeAll();
+        }
+        kill(pid_, SIGTERM);
+        EXPECT_EQ(Ended(), 1) << Stderr();
+    }
+}
+
+}  // namespace
+}  // namespace lwtest

@@ -2,7 +2,8 @@
 // folder (LEDGERWICK_HOME), without the caller's display unless Extra names
 // one (so it runs headless, as in CI), standard input from /dev/null and
 // standard error into a file. Extra's "NAME=value" entries replace the
-// caller's variables of those names.
+// caller's variables of those names. A hang bound of 20 s is set unless the
+// caller's environment or Extra has one.
 #pragma once
 
 #include <fcntl.h>
@@ -38,6 +39,13 @@ inline pid_t StartProgram(const std::vector<std::string>& Args, const std::strin
         if (!drop) env.push_back(v);
     }
     env.push_back("LEDGERWICK_HOME=" + Home);
+    // A run that lets no events through for 20 s ends the program with its
+    // name and stack (toolkit/core/AbortFlag.h), so that the test fails
+    // where a loop does not poll, unless the caller chose its own bound.
+    bool hangBound = false;
+    for (const std::string& x : Extra) hangBound = hangBound || x.rfind("LEDGERWICK_TEST_HANG_MS=", 0) == 0;
+    for (const std::string& v : env) hangBound = hangBound || v.rfind("LEDGERWICK_TEST_HANG_MS=", 0) == 0;
+    if (!hangBound) env.push_back("LEDGERWICK_TEST_HANG_MS=20000");
     env.insert(env.end(), Extra.begin(), Extra.end());
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());

@@ -7,8 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <mutex>
 
 namespace lw {
 
@@ -67,6 +74,122 @@ std::vector<tStretch>& Stretches() {
 }
 bool gEventLoopWaiting = false;
 
+// ---- the hang watch: what its thread reads of the main thread's runs
+std::atomic<int> gWatchedRuns{0};                     // runs under way
+std::atomic<bool> gWatchedWaiting{false};             // the event loop waits for input
+std::atomic<std::int64_t> gLastPumpNs{0};             // the last pump, steady clock
+std::atomic<std::uint64_t> gRunSerial{0};             // counts the outermost runs
+std::mutex gWatchedNameLock;
+std::string gWatchedName;                             // the innermost run's name
+pthread_t gMainPthread{};
+std::atomic<bool> gStackPrinted{false};
+std::mutex gHangReportLock;
+std::string gHangReport;                              // for the hook, on the main thread
+std::atomic<bool> gHangReportPending{false};
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now().time_since_epoch()).count();
+}
+
+void SetWatchedName(const std::string& Name) {
+    std::lock_guard<std::mutex> lock(gWatchedNameLock);
+    gWatchedName = Name;
+}
+
+std::function<void(const std::string&)>& HangHook() {
+    static auto* h = new std::function<void(const std::string&)>;
+    return *h;
+}
+
+// The stuck main thread prints its own stack (async-signal-safe calls only).
+extern "C" void LwPrintStack(int) {
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    static const char head[] = "Ledgerwick: the main thread's stack:\n";
+    ssize_t w = ::write(2, head, sizeof head - 1);
+    (void)w;
+    ::backtrace_symbols_fd(frames, n, 2);
+    gStackPrinted.store(true);
+}
+
+void WriteStderr(const std::string& Text) {
+    ssize_t w = ::write(2, Text.data(), Text.size());
+    (void)w;
+}
+
+// Ends the program where the main thread is stuck: the message, the main
+// thread's stack, then abort().
+[[noreturn]] void EndHung(const std::string& Message) {
+    WriteStderr(Message);
+    struct sigaction sa {};
+    sa.sa_handler = LwPrintStack;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGUSR2, &sa, nullptr);
+    if (::pthread_kill(gMainPthread, SIGUSR2) == 0)
+        for (int i = 0; i < 400 && !gStackPrinted.load(); ++i) ::usleep(5000);
+    std::abort();
+}
+
+long HangBoundMs() {
+    const char* v = std::getenv("LEDGERWICK_TEST_HANG_MS");
+    if (!v || !*v) return 0;
+    char* end = nullptr;
+    const long ms = std::strtol(v, &end, 10);
+    return end && *end == '\0' && ms > 0 ? ms : 0;
+}
+
+constexpr long kHangLogMs = 2000;
+
+void HangWatch() {
+    const long bound = HangBoundMs();
+    const long tick = std::clamp<long>((bound > 0 ? bound : kHangLogMs) / 8, 2, 50);
+    std::uint64_t reported = 0;  // the serial of the run last logged
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(tick));
+        if (gWatchedRuns.load() == 0 || gWatchedWaiting.load()) continue;
+        const std::uint64_t serial = gRunSerial.load();
+        const long ms = long((NowNs() - gLastPumpNs.load()) / 1000000);
+        // Read again: a pump, a wait or the run's end since is no stretch.
+        if (gWatchedRuns.load() == 0 || gWatchedWaiting.load() || serial != gRunSerial.load()) continue;
+        const bool over = bound > 0 ? ms > bound : ms > kHangLogMs;
+        if (!over || (bound == 0 && reported == serial)) continue;
+        std::string name;
+        {
+            std::lock_guard<std::mutex> lock(gWatchedNameLock);
+            name = gWatchedName;
+        }
+        const std::string message =
+            "Ledgerwick: the run \"" + name + "\" let no events through for " + std::to_string(ms) + " ms";
+        if (bound > 0) EndHung(message + "\n");
+        reported = serial;
+        WriteStderr(message + "\n");
+        {
+            std::lock_guard<std::mutex> lock(gHangReportLock);
+            gHangReport = message;
+        }
+        gHangReportPending = true;
+    }
+}
+
+void StartHangWatch() {
+    static const bool started = [] {
+        std::thread(HangWatch).detach();
+        return true;
+    }();
+    (void)started;
+}
+
+// The stretch logged by the watch reaches the hook from the main thread.
+void PassHangReport() {
+    if (!gHangReportPending.exchange(false)) return;
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(gHangReportLock);
+        text = gHangReport;
+    }
+    if (HangHook()) HangHook()(text);
+}
+
 void NoteStretchesTo(tClock::time_point Now) {
     for (tStretch& r : Stretches()) {
         r.longest = std::max(r.longest, Now - r.last);
@@ -98,6 +221,7 @@ void ClearFlag() {
 struct tHold {
     std::string folder;
     bool atPoll = false;
+    bool stall = false;
     bool done = false;
     std::thread::id mainThread;
     std::function<void()> pump;
@@ -108,6 +232,7 @@ tHold& Hold() {
         auto* h = new tHold;
         if (const char* f = std::getenv("LEDGERWICK_TEST_HOLD"); f && *f) h->folder = f;
         if (const char* a = std::getenv("LEDGERWICK_TEST_HOLD_AT"); a && std::string(a) == "poll") h->atPoll = true;
+        if (const char* st = std::getenv("LEDGERWICK_TEST_HOLD_STALL"); st && std::string(st) == "1") h->stall = true;
         return h;
     }();
     return *h;
@@ -125,6 +250,8 @@ void HoldHere(const std::function<void()>& Events) {
         held << (Names().empty() ? std::string() : Names().back()) << "\n";
     }
     std::rename((h.folder + "/held.tmp").c_str(), (h.folder + "/held").c_str());
+    // A loop that never lets events through again.
+    while (h.stall) ::usleep(5000);
     const std::string release = h.folder + "/release";
     auto pump = [&] {
         if (h.pump)
@@ -180,7 +307,10 @@ void SetEventPump(std::function<void()> Pump) { EventPump() = std::move(Pump); }
 void NoteEventsPumped() {
     if (gRunDepth == 0 || std::this_thread::get_id() != Hold().mainThread) return;
     NoteStretchesTo(tClock::now());
+    gLastPumpNs = NowNs();
 }
+
+void SetHangReportHook(std::function<void(const std::string& Text)> Hook) { HangHook() = std::move(Hook); }
 
 void NoteEventLoopWaiting(bool Waiting) {
     if (gRunDepth > 0 && std::this_thread::get_id() == Hold().mainThread) {
@@ -189,8 +319,10 @@ void NoteEventLoopWaiting(bool Waiting) {
         // The wait is no stretch: the next one starts as the loop wakes.
         if (!Waiting && gEventLoopWaiting)
             for (tStretch& r : Stretches()) r.last = now;
+        gLastPumpNs = NowNs();
     }
     gEventLoopWaiting = Waiting;
+    gWatchedWaiting = Waiting;
 }
 
 void PumpEvents() {
@@ -218,11 +350,17 @@ tRunStart::tRunStart(std::string What) {
     Names().push_back(std::move(What));
     const auto now = tClock::now();
     Stretches().push_back({now, now, {}});
+    SetWatchedName(Names().back());
     if (gRunDepth == 0) {
+        gMainPthread = ::pthread_self();
+        gLastPumpNs = NowNs();
+        ++gRunSerial;
+        StartHangWatch();
         tHold& h = Hold();
         h.mainThread = std::this_thread::get_id();
         if (!h.folder.empty() && !h.done && h.atPoll) gHoldArmed = true;
     }
+    ++gWatchedRuns;
     if (gRunDepth++ == 0 && GoingHandler()) GoingHandler()(true);
 }
 
@@ -234,6 +372,9 @@ tRunStart::~tRunStart() {
     Stretches().pop_back();
     Owners().pop_back();
     Names().pop_back();
+    --gWatchedRuns;
+    SetWatchedName(Names().empty() ? std::string() : Names().back());
+    PassHangReport();
     if (--gRunDepth > 0) return;
     // A hold armed by a run that ended without polling waits for the next
     // run: a poll outside every run is not held.
@@ -311,6 +452,7 @@ void tAbortPoll::Due() {
     if (now - lastEvents_ < milliseconds(100)) return;
     if (events_) events_();
     PumpEvents();
+    PassHangReport();
     now = steady_clock::now();
     // The time the events took is not the loop's.
     lastRead_ = lastEvents_ = now;

@@ -173,6 +173,18 @@ private:
 void NoteEventsPumped();
 void NoteEventLoopWaiting(bool Waiting);
 
+// ---- The hang watch ----
+// A thread that, while a run goes, looks at the time since the last pump
+// (not while the event loop waits for input). A stretch over 2 s is written
+// to stderr once per run, naming the run ("Ledgerwick: the run "<name>" let
+// no events through for <n> ms"), and passed to the hook from the main
+// thread at its next poll or at the run's end (the window layer shows it in
+// the log). With LEDGERWICK_TEST_HANG_MS=<ms>, a stretch over that bound
+// ends the program instead: the message, the stuck main thread's stack
+// (which it prints itself on SIGUSR2), then abort(), so that a test fails
+// where a loop does not poll. The watch starts with the first run.
+void SetHangReportHook(std::function<void(const std::string& Text)> Hook);
+
 // ---- Holding a run for a test ----
 // With LEDGERWICK_TEST_HOLD naming a folder, the first run that polls (a
 // tAbortPoll on the main thread, hence every host's GoOn) after it has
@@ -182,7 +194,11 @@ void NoteEventLoopWaiting(bool Waiting);
 // layer installs), and the poll goes on once the folder has a file
 // "release" (the events are let through once more first, so that what came
 // before the release is acted on). So a test closes or signals a run that is mid-run by
-// construction, whatever the machine's speed. Once per process.
+// construction, whatever the machine's speed. Once per process. With
+// LEDGERWICK_TEST_HOLD_STALL=1 as well, the held run lets no events through
+// any more once "held" is written: it sleeps in a loop without pumping, as a
+// loop that never polls would (a signal then ends it through the end watch,
+// toolkit/core/EndWatch.h).
 void SetHoldPump(std::function<void()> Pump);
 // The window layer's way of letting events through, which every tAbortPoll
 // uses (none headless without a window layer, as in the engines' tests).

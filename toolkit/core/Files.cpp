@@ -1,4 +1,5 @@
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/EndWatch.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/TempFileNames.h"
 
@@ -84,7 +85,12 @@ void ForgetTemporary(const std::string& path) {
 }  // namespace
 
 void RemoveOpenTemporaries() {
-    std::lock_guard<std::mutex> lock(OpenTemporariesLock());
+    // Called from the end watch's thread too, while the main thread may be
+    // anywhere: a lock held longer than a moment (a stuck thread) leaves the
+    // temporaries rather than ending never.
+    std::unique_lock<std::mutex> lock(OpenTemporariesLock(), std::defer_lock);
+    for (int i = 0; i < 1000 && !lock.try_lock(); ++i) ::usleep(1000);
+    if (!lock.owns_lock()) return;
     for (const std::string& path : OpenTemporaries()) ::unlink(path.c_str());
     OpenTemporaries().clear();
 }
@@ -190,6 +196,7 @@ bool AtomicFileWriter::WriteLine(std::string_view line) {
 }
 
 bool AtomicFileWriter::Commit() {
+    const tResultCommit putInPlace;
     if (fd_ < 0) {
         if (errno_ == 0) errno_ = EBADF;
         return false;

@@ -450,5 +450,7 @@ struct TModalUnderWay {
 // blocks (Qt drops it) reaches the model when the close concerns a run or
 // the program (the main window, the window of a run going on); null elsewhere.
 std::unique_ptr<QAbstractNativeEventFilter> MakeBlockedCloseWatch();
+// Every box and dialog shown on an X display takes the keys (toolkit/qt/QtDialogs.cpp).
+void InstallBoxFocus();
 
 }  // namespace lw::screen

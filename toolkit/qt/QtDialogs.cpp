@@ -279,6 +279,101 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The X server's time now, read on a connection of our own (a property
+// change on a window of its own comes back with the server's timestamp):
+// the events Qt last read may be seconds old on a loaded machine, and a
+// window manager that prevents focus stealing keeps the keys where a
+// later user time is.
+class TServerClock {
+public:
+    std::uint32_t Now() {
+        if (!Ready()) return XCB_CURRENT_TIME;
+        const xcb_atom_t name = XCB_ATOM_WM_NAME;
+        xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, name, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c_);
+        while (xcb_generic_event_t* e = xcb_wait_for_event(c_)) {
+            const bool notify = (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
+            const std::uint32_t t = notify ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+            std::free(e);
+            if (notify) return t;
+        }
+        return XCB_CURRENT_TIME;
+    }
+    xcb_connection_t* Connection() { return Ready() ? c_ : nullptr; }
+
+private:
+    bool Ready() {
+        if (tried_) return window_ != 0;
+        tried_ = true;
+        c_ = xcb_connect(nullptr, nullptr);
+        if (!c_ || xcb_connection_has_error(c_)) return false;
+        const xcb_window_t root = RootOf(c_);
+        if (!root) return false;
+        window_ = xcb_generate_id(c_);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &mask);
+        return true;
+    }
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = 0;
+    bool tried_ = false;
+};
+
+// Every box and dialog shown (a modal window) takes the keys whatever the
+// machine's load: as it is shown it gets the server's time now as its user
+// time (_NET_WM_USER_TIME), and is activated by _NET_ACTIVE_WINDOW with that
+// timestamp, as Qt does with the time of the last event it read; until it is
+// active, once more after each short while.
+class TBoxFocus : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isWindow() || !(w->isModal() || qobject_cast<QDialog*>(w))) return false;
+        QPointer<QWidget> box(w);
+        QTimer::singleShot(0, this, [this, box] { Activate(box, 20); });
+        return false;
+    }
+
+private:
+    void Activate(const QPointer<QWidget>& box, int Tries) {
+        if (!box || !box->isVisible() || QApplication::activeWindow() == box.data()) return;
+        QWindow* w = box->windowHandle();
+        xcb_connection_t* c = clock_.Connection();
+        if (w && c) {
+            const std::uint32_t now = clock_.Now();
+            const xcb_window_t id = xcb_window_t(w->winId());
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
+                                &now);
+            const xcb_window_t root = RootOf(c);
+            xcb_client_message_event_t m{};
+            m.response_type = XCB_CLIENT_MESSAGE;
+            m.format = 32;
+            m.window = id;
+            m.type = Atom(c, "_NET_ACTIVE_WINDOW");
+            m.data.data32[0] = 1;  // from an application
+            m.data.data32[1] = now;
+            m.data.data32[2] = 0;
+            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&m));
+            xcb_flush(c);
+        }
+        if (Tries > 1) QTimer::singleShot(250, this, [this, box, Tries] { Activate(box, Tries - 1); });
+    }
+    TServerClock clock_;
+};
+
+}  // namespace
+
+void InstallBoxFocus() {
+    if (!XConnection()) return;
+    static auto* focus = new TBoxFocus;
+    qApp->installEventFilter(focus);
+}
+
 std::unique_ptr<QAbstractNativeEventFilter> MakeBlockedCloseWatch() {
     xcb_connection_t* c = XConnection();
     if (!c) return nullptr;

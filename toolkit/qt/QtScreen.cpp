@@ -1,6 +1,7 @@
 #include "toolkit/qt/QtScreen.h"
 
 #include <xcb/xcb.h>
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
@@ -54,6 +55,9 @@ class TScreenApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
+        // An event delivered: the loop waits for input no more (some of Qt's
+        // dispatchers tell only the start of a round, not the end of its wait).
+        NoteEventLoopWaiting(false);
         if (!IsInput(e->type())) {
             if (e->type() == QEvent::Expose || e->type() == QEvent::Hide) ModalWindowEvent(receiver, e);
             if (e->type() == QEvent::PlatformSurface) NoInputWindowEvent(receiver, e);
@@ -318,7 +322,30 @@ void EndWithoutDisplay() {
 
 // The main window destroyed by another client of the X server (its
 // XDestroyWindow, "xdotool windowclose"): nothing of it is left to close,
-// and the program would go on without a window. It ends as a close ends it.
+// and the program would go on without a window. It ends as every end of the
+// main window does, by the one final stop: the run under way stops, an open
+// box or dialog ends with its stopping answer, and the program closes once
+// the run has ended.
+void EndForMainWindowGone() {
+    TForm* main = Application.MainForm;
+    if (!main || Application.Terminated) return;
+    std::fputs("ledgerwick: the main window was destroyed; closing\n", stderr);
+    RequestFinalAbort();
+    RaiseAbort();
+    if (RunGoing()) {
+        // The close waits for the run, which the final stop ends.
+        const THandlerScope handler(main);
+        const tEventsLetThrough events;
+        main->Close();
+    } else if (Screen()->modalDepth > 0) {
+        Screen()->closeAfterModals = main->Handle();
+    } else {
+        main->Close();
+    }
+    EndModalsToClose();
+    RequestSync();
+}
+
 class TMainWindowDestroyed : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -330,14 +357,9 @@ public:
         auto* w = main && main->Visible() ? static_cast<QWidget*>(ScreenWidget(main)) : nullptr;
         const QWindow* win = w ? w->window()->windowHandle() : nullptr;
         if (!win || d->window != xcb_window_t(win->winId())) return false;
-        QMetaObject::invokeMethod(
-            qApp,
-            [] {
-                std::fputs("ledgerwick: the main window was destroyed; closing\n", stderr);
-                if (Application.MainForm && !Application.Terminated) Application.MainForm->Close();
-                RequestSync();
-            },
-            Qt::QueuedConnection);
+        // Carried out from the event loop, not from inside the reading of
+        // the X server's events.
+        QMetaObject::invokeMethod(qApp, [] { EndForMainWindowGone(); }, Qt::QueuedConnection);
         return false;
     }
 };
@@ -447,6 +469,20 @@ bool StartScreen(int argc, char** argv) {
     s.argc = 1;
     if (!DisplayReachable()) return false;
     s.app = std::make_unique<TScreenApp>(s.argc, s.argv.data());
+    // Every round of any of Qt's event loops on this thread (the main loop,
+    // a modal dialog's exec, processEvents) lets the events through; a
+    // blocked wait for input is no stretch of a run, a handler that runs
+    // long inside one event is.
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, s.app.get(), [] {
+            NoteEventsPumped();
+            NoteEventLoopWaiting(true);
+        }, Qt::DirectConnection);
+        QObject::connect(d, &QAbstractEventDispatcher::awake, s.app.get(), [] {
+            NoteEventLoopWaiting(false);
+            NoteEventsPumped();
+        }, Qt::DirectConnection);
+    }
     static const bool messagesHeard = [] {
         gQtMessages = qInstallMessageHandler(OnQtMessage);
         return true;
@@ -477,6 +513,7 @@ bool StartScreen(int argc, char** argv) {
     s.signalWatch->start(250);
     s.closeWatch = MakeBlockedCloseWatch();
     if (s.closeWatch) s.app->installNativeEventFilter(s.closeWatch.get());
+    InstallBoxFocus();
     SetScreenBeep([] { QApplication::beep(); });
     SetScreenFdWatcher([](int fd, bool on) {
         auto& watches = Screen()->fdWatches;

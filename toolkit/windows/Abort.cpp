@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "toolkit/core/AbortFlag.h"
+#include "toolkit/core/EndWatch.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/windows/Forms.h"
 
@@ -28,6 +29,8 @@ extern "C" void LwSignalHandler(int /*sig*/) {
     // long for the user, or the program no longer answers: it ends now.
     if (gSignals > 0) ::_exit(1);
     gSignals = 1;
+    // The program ends within 2 s, whatever its main thread does.
+    PostEndSignal();
 }
 
 }  // namespace
@@ -42,6 +45,7 @@ void RaiseAbort() {
 int AbortCount() { return gAbortCount; }
 
 void InstallSignalHandlers() {
+    StartEndWatch();
     struct sigaction sa {};
     sa.sa_handler = LwSignalHandler;
     sigemptyset(&sa.sa_mask);

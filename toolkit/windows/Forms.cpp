@@ -743,6 +743,18 @@ void TApplication::Run() {
     }
 }
 
+bool TApplication::RunHeadless(const std::function<bool()>& Waiting) {
+    if (MainForm && ShowMainForm && !MainForm->Visible()) MainForm->Show();
+    while (!Terminated && MainForm) {
+        lw::ProcessMessages();
+        if (Terminated || !MainForm) break;
+        if (MessagesPending()) continue;
+        if (!Waiting || !Waiting()) return false;
+        SleepMs(50);
+    }
+    return true;
+}
+
 void TApplication::DestroyForms() {
     DestroyComponents();
     MainForm = nullptr;

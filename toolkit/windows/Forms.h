@@ -514,6 +514,10 @@ public:
     // form is closed or destroyed. With the test clock on, Run returns once nothing
     // is left to do (no messages, no enabled timer).
     void Run();
+    // The loop without a display: the messages until the program ends (true),
+    // or until none waits and Waiting says nothing could still start work
+    // without a user (false; the caller reports it and closes).
+    bool RunHeadless(const std::function<bool()>& Waiting);
     void Terminate() { Terminated = true; }
     void ProcessMessages() { lw::ProcessMessages(); }
     // A message box (flags and results as toolkit/windows/Dialogs.h: MB_..., ID...).
