@@ -222,6 +222,7 @@ struct tHold {
     std::string folder;
     bool atPoll = false;
     bool stall = false;
+    std::string run;  // LEDGERWICK_TEST_HOLD_RUN: only this run is held
     bool done = false;
     std::thread::id mainThread;
     std::function<void()> pump;
@@ -233,6 +234,7 @@ tHold& Hold() {
         if (const char* f = std::getenv("LEDGERWICK_TEST_HOLD"); f && *f) h->folder = f;
         if (const char* a = std::getenv("LEDGERWICK_TEST_HOLD_AT"); a && std::string(a) == "poll") h->atPoll = true;
         if (const char* st = std::getenv("LEDGERWICK_TEST_HOLD_STALL"); st && std::string(st) == "1") h->stall = true;
+        if (const char* r = std::getenv("LEDGERWICK_TEST_HOLD_RUN"); r && *r) h->run = r;
         return h;
     }();
     return *h;
@@ -240,9 +242,17 @@ tHold& Hold() {
 
 std::atomic<bool> gHoldArmed{false};
 
+// Whether the runs under way are the ones the hold is for: any, or the one
+// LEDGERWICK_TEST_HOLD_RUN names (a run that a run of another name starts
+// first, as a viewer's run after the hand-over that opened the viewer).
+bool HoldIsFor(const std::vector<std::string>& Runs) {
+    const tHold& h = Hold();
+    return h.run.empty() || std::find(Runs.begin(), Runs.end(), h.run) != Runs.end();
+}
+
 void HoldHere(const std::function<void()>& Events) {
     tHold& h = Hold();
-    if (h.done || std::this_thread::get_id() != h.mainThread) return;
+    if (h.done || std::this_thread::get_id() != h.mainThread || !HoldIsFor(Names())) return;
     h.done = true;
     gHoldArmed = false;
     {
@@ -331,7 +341,8 @@ void PumpEvents() {
 
 void NoteResultBegun() {
     tHold& h = Hold();
-    if (!h.folder.empty() && !h.done && gRunDepth > 0 && std::this_thread::get_id() == h.mainThread)
+    if (!h.folder.empty() && !h.done && gRunDepth > 0 && std::this_thread::get_id() == h.mainThread &&
+        HoldIsFor(Names()))
         gHoldArmed = true;
 }
 
@@ -356,10 +367,11 @@ tRunStart::tRunStart(std::string What) {
         gLastPumpNs = NowNs();
         ++gRunSerial;
         StartHangWatch();
-        tHold& h = Hold();
-        h.mainThread = std::this_thread::get_id();
-        if (!h.folder.empty() && !h.done && h.atPoll) gHoldArmed = true;
+        Hold().mainThread = std::this_thread::get_id();
     }
+    if (tHold& h = Hold(); !h.folder.empty() && !h.done && h.atPoll && (gRunDepth == 0 || !h.run.empty()) &&
+                           HoldIsFor(Names()))
+        gHoldArmed = true;
     ++gWatchedRuns;
     if (gRunDepth++ == 0 && GoingHandler()) GoingHandler()(true);
 }
@@ -369,6 +381,9 @@ tRunStart::~tRunStart() {
     const auto now = tClock::now();
     if (!gEventLoopWaiting) NoteStretchesTo(now);
     RecordStretch(Names().back(), Stretches().back(), now);
+    // The run the hold is for ended without polling: the hold waits for it
+    // to start again.
+    if (const tHold& h = Hold(); !h.run.empty() && Names().back() == h.run) gHoldArmed = false;
     Stretches().pop_back();
     Owners().pop_back();
     Names().pop_back();

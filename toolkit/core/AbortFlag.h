@@ -195,6 +195,9 @@ void SetHangReportHook(std::function<void(const std::string& Text)> Hook);
 // "release" (the events are let through once more first, so that what came
 // before the release is acted on). So a test closes or signals a run that is mid-run by
 // construction, whatever the machine's speed. Once per process. With
+// LEDGERWICK_TEST_HOLD_RUN naming a run, only that run is held (the runs it
+// starts itself included), wherever it starts: a viewer's run after the
+// Data view's run that opened the viewer, say. With
 // LEDGERWICK_TEST_HOLD_STALL=1 as well, the held run lets no events through
 // any more once "held" is written: it sleeps in a loop without pumping, as a
 // loop that never polls would (a signal then ends it through the end watch,
