@@ -17,9 +17,20 @@
 // button of the window that runs it, the window manager's close of that
 // window, SIGTERM, and SIGTERM headless), the test lets the run go on and
 // expects: the window, and with the main window the program, ends within
-// 2 s; the earlier result is there byte for byte and the sources are as they
-// were; no temporary is left; no box or dialog of the program is left open;
-// a signal ends it with status 1; no sanitizer report.
+// 2 s (on a slow machine: 2 s more than the idle program takes to end the
+// same way, see ExpectWithinTheBound); the earlier result is there byte for
+// byte and the sources are as they were; no temporary is left; no box or
+// dialog of the program is left open; a signal ends it with status 1; no
+// sanitizer report. A row whose run asks a question (AskKeys) has its main
+// window destroyed from outside while the question is open, and expects
+// the same as a close.
+//
+// Then each row's run goes once unheld to its end on the same tables made
+// thousands of lines long (Enlarge), and its longest stretch without
+// letting events through (LEDGERWICK_TEST_STRETCHES) is at most a tenth of
+// its length: a loop that lets no events through fails the row whatever
+// the machine's speed. A run whose length is not its input's is named so
+// (NotUnheld) and only this measure is left out for it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -234,6 +245,10 @@ std::vector<TAct> OpenArray02(const char* Key) {
 }
 
 const char* const kProfile = "Curvelane - ";
+// Why a profile viewer's one pass over its series is not measured unheld.
+const char* const kOnePass =
+    "one pass over the profile: milliseconds even for a profile of 100,000 points, so it cannot be made to last "
+    "seconds";
 
 // The Data view's profile viewer of column 2 from line 2, its Edit >
 // Transform data open, and then Then.
@@ -287,8 +302,10 @@ std::vector<TRow> Rows() {
         // The stop ends the script: its later lines do not run either.
         Row("Script Run", TStart::Script, "Merge tables", scriptRun, scriptRunResults),
         Row("Script Step", TStart::Step, "Merge tables", kMerge, Three("_mrg")),
-        Row("Console anova", TStart::Console, "Console anova", {"anova"}, {}),
-        Row("Console sam", TStart::Console, "Console sam", {"sam"}, {}),
+        NotUnheld(Row("Console anova", TStart::Console, "Console anova", {"anova"}, {}),
+                  "the console's command makes its own small data"),
+        NotUnheld(Row("Console sam", TStart::Console, "Console sam", {"sam"}, {}),
+                  "the console's command makes its own small data"),
         NotUnheld(Row("Update Ledgerwick", TStart::Update, "Update Ledgerwick", {}, {}, true),
                   "against a server that never answers it lasts as long as the test waits"),
         // The pages' places: the page's tab after Files (and Log, for the
@@ -300,12 +317,14 @@ std::vector<TRow> Rows() {
                {Click(101, 38), Click(139, 302), Click(421, 296), Type("5"), Click(420, 379), Click(-59, -119)},
                Three("_slc")),
         // Merge's All In One: the fixed file typed, the link columns (the
-        // first of each) clicked, All In One ticked, Rebuild files, and No
-        // to the screening question. Its one result is the first file's.
+        // first of each) clicked, All In One ticked, Rebuild files. Its one
+        // result, the first file's, is written whole at the end, so the run
+        // is held at its first poll, before its screening question (which a
+        // stop must not ask); unheld, the question gets its default, No.
         AsCase(OnPage("Merge tables", "Merge tables", "TS_Mergetables", {"array_01.txt", "array_02.txt", "array_03.txt"},
                       {Click(106, 38), Click(406, 67), Type("annotation.txt"), Key("Return"), Click(118, 138),
-                       Click(510, 138), Click(318, -119), Click(-60, -119), Box(), Key("Return")},
-                      {"array_01.txt_mrg"}),
+                       Click(510, 138), Click(318, -119), Click(-60, -119)},
+                      {"array_01.txt_mrg"}, true),
                "Merge tables All In One"),
         // Generic functions: "Expand multi argument cells" of column 2 at ".", GO.
         OnPage("Generic functions", "Generic functions", "TS_Genericfunctions", {"array_01.txt", "array_02.txt", "array_03.txt"},
@@ -329,13 +348,16 @@ std::vector<TRow> Rows() {
         // The Data view's Column's profile of column 2 from line 2 opens
         // the profile viewer; its Edit > Transform data by the keyboard:
         // Invert sign of the series it asks for, and Invert-X.
-        InViewer(OnPage("Transform data", "Transform data", "TS_Dataview", {"array_01.txt"},
-                        Profile({Key("Return"), Box(), Key("Return")}), {}, true),
-                 kProfile, {"alt+f", "Up", "Return"}),
-        InViewer(OnPage("Process series", "Process series", "TS_Dataview", {"array_01.txt"},
-                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Return")}), {},
-                        true),
-                 kProfile, {"alt+f", "Up", "Return"}),
+        NotUnheld(InViewer(OnPage("Transform data", "Transform data", "TS_Dataview", {"array_01.txt"},
+                                  Profile({Key("Return"), Box(), Key("Return")}), {}, true),
+                           kProfile, {"alt+f", "Up", "Return"}),
+                  kOnePass),
+        NotUnheld(InViewer(OnPage("Process series", "Process series", "TS_Dataview", {"array_01.txt"},
+                                  Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
+                                           Key("Return")}),
+                                  {}, true),
+                           kProfile, {"alt+f", "Up", "Return"}),
+                  kOnePass),
         // Segmentation by the circular binary segmentation (the method the
         // dialog's first field names), OK.
         InViewer(OnPage("Segmentation", "Segmentation", "TS_Dataview", {"array_01.txt"},
@@ -730,8 +752,22 @@ protected:
             }
         }
         if (unheld_) {
-            // The run's record is written as it ends.
-            TXDesktop::WaitFor([&] { return !Record(Row.Name).empty() || Ended(); }, 2 * kLongest);
+            // The run's record is written as it ends. A box the run shows
+            // (its "Done.", a question) gets its default answer: the run
+            // ends only once it is answered, and the wait is no stretch.
+            std::set<XWin> known = x_.Windows();
+            TXDesktop::WaitFor(
+                [&] {
+                    if (!Record(Row).empty() || Ended()) return true;
+                    if (Way == TWay::Headless) return false;
+                    const XWin f = x_.Focus();
+                    if (f && !known.count(f) && x_.TransientFor(f)) {
+                        known.insert(f);
+                        x_.Key("Return");
+                    }
+                    return false;
+                },
+                2 * kLongest);
             return Way == TWay::Headless ? 1 : main;
         }
         const fs::path held = root_ / "hold" / "held";
@@ -904,15 +940,25 @@ protected:
         return ended ? took : 0;
     }
 
-    // The run's record in the stretches file: its longest stretch without
-    // letting events through and its length, in µs (empty: none yet).
-    std::vector<long long> Record(const std::string& Name) {
+    // The row's run's record in the stretches file: its longest stretch
+    // without letting events through and its length, in µs (empty: none
+    // yet). The one that ends after the held run's (the Script page's Step
+    // is a run for every line stepped; the one that runs the row's run
+    // is measured).
+    std::vector<long long> Record(const TRow& Row) {
         std::istringstream in(ReadAll(root_ / "stretches.txt"));
+        bool inner = false;
         for (std::string l; std::getline(in, l);) {
             std::istringstream f(l);
             std::string name;
             long long longest = 0, length = 0;
-            if (std::getline(f, name, '\t') && name == Name && f >> longest >> length) return {longest, length};
+            if (!std::getline(f, name, '\t') || !(f >> longest >> length)) continue;
+            // A job's run is named by its path; the row names the file.
+            const std::size_t space = name.rfind(' '), slash = name.rfind('/');
+            if (space != std::string::npos && slash != std::string::npos && slash > space)
+                name.erase(space + 1, slash - space);
+            inner = inner || name == Row.Held;
+            if (inner && name == Row.Name) return {longest, length};
         }
         return {};
     }
@@ -927,7 +973,7 @@ protected:
         unheld_ = true;
         const XWin main = Start(Row, TWay::Signal);
         unheld_ = false;
-        const std::vector<long long> r = Record(Row.Name);
+        const std::vector<long long> r = Record(Row);
         EXPECT_EQ(r.size(), 2u) << "the run \"" << Row.Name << "\" has no record (ended: " << (pid_ < 0)
                                 << ")\n" << ReadAll(root_ / "stretches.txt") << "\n" << Stderr();
         if (main && r.size() == 2) {
