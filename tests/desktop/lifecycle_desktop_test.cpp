@@ -131,6 +131,9 @@ struct TRow {
     // a question at its next poll: the window is then destroyed from
     // outside while the question is open.
     std::vector<std::string> AskKeys;
+    // Files left small for the unheld run: those a viewer is opened on
+    // before its run, where the run's own input is another file.
+    std::vector<std::string> Small;
     bool Headless() const { return Start == TStart::Script; }
 };
 
@@ -144,6 +147,12 @@ TRow NotUnheld(TRow R, const char* Why) {
 // A second row for a run that has one: its own test name.
 TRow AsCase(TRow R, std::string Case) {
     R.Case = std::move(Case);
+    return R;
+}
+
+// A row whose unheld run keeps the files Small at their size.
+TRow KeepSmall(TRow R, std::vector<std::string> Small) {
+    R.Small = std::move(Small);
     return R;
 }
 
@@ -368,12 +377,14 @@ std::vector<TRow> Rows() {
                  kProfile, {"alt+f", "Up", "Return"}),
         // The Data view's Heatmap and Column Histogram open the line graph
         // and the analyzer; each loads a file by its File menu.
-        InViewer(OnPage("Line graph load", "Line graph load", "TS_Dataview", {"array_01.txt"},
-                        DataView(411, "Line graph", OpenArray02("l")), {}, true),
-                 "Line graph", {"alt+f", "x"}),
-        InViewer(OnPage("MCA load", "MCA load", "TS_Dataview", {"array_01.txt"},
-                        DataView(383, "Brindlecore - Multi Channel Analyzer", OpenArray02("o")), {}, true),
-                 "Brindlecore - Multi Channel Analyzer", {"alt+f", "x"}),
+        KeepSmall(InViewer(OnPage("Line graph load", "Line graph load", "TS_Dataview", {"array_01.txt"},
+                                  DataView(411, "Line graph", OpenArray02("l")), {}, true),
+                           "Line graph", {"alt+f", "x"}),
+                  {"array_01.txt"}),
+        KeepSmall(InViewer(OnPage("MCA load", "MCA load", "TS_Dataview", {"array_01.txt"},
+                                  DataView(383, "Brindlecore - Multi Channel Analyzer", OpenArray02("o")), {}, true),
+                           "Brindlecore - Multi Channel Analyzer", {"alt+f", "x"}),
+                  {"array_01.txt"}),
         // The scatter plot of array_01's two intensities, opened by the Data
         // view's View plot; then its menu by the keyboard.
         InViewer(OnPage("Dynamic data thresholding", "Dynamic data thresholding", "TS_Dataview",
@@ -397,11 +408,12 @@ std::vector<TRow> Rows() {
                         kScatter, {"alt+f", "x"}),
                "Normalisation median ratio centering"),
         // File > Open data file: array_02.txt, its columns as offered.
-        InViewer(OnPage("Scatter plot load", "Scatter plot load", "TS_Dataview", {"array_01.txt"},
-                        ScatterPlot({Key("alt+f"), Key("o"), Box(), Type("array_02.txt"), Key("Return"), Box(),
-                                     Key("Return")}),
-                        {}, true),
-                 kScatter, {"alt+f", "x"}),
+        KeepSmall(InViewer(OnPage("Scatter plot load", "Scatter plot load", "TS_Dataview", {"array_01.txt"},
+                                  ScatterPlot({Key("alt+f"), Key("o"), Box(), Type("array_02.txt"), Key("Return"),
+                                               Box(), Key("Return")}),
+                                  {}, true),
+                           kScatter, {"alt+f", "x"}),
+                  {"array_01.txt"}),
     };
 }
 
@@ -466,10 +478,11 @@ std::vector<TRunName> RunNamesInSources() {
 // kCopies times as long: its lines after the heading again and again, the
 // first field (the key the merge links by, the matrix's reporter) told
 // apart by a suffix. The scripts and the pages' settings files stay.
-void Enlarge(const fs::path& Folder) {
+void Enlarge(const fs::path& Folder, const std::vector<std::string>& Small) {
     for (const auto& e : fs::directory_iterator(Folder)) {
         const std::string name = e.path().filename().string();
         if (!e.is_regular_file() || name.find(".txt") == std::string::npos) continue;
+        if (std::find(Small.begin(), Small.end(), name) != Small.end()) continue;
         std::istringstream in(ReadAll(e.path()));
         std::string heading;
         std::vector<std::string> lines;
@@ -969,7 +982,7 @@ protected:
     void MeasureUnheld(const TRow& Row) {
         SCOPED_TRACE("unheld on big inputs");
         MakeFolder(Row, TWay::Signal);
-        Enlarge(run_);
+        Enlarge(run_, Row.Small);
         unheld_ = true;
         const XWin main = Start(Row, TWay::Signal);
         unheld_ = false;
