@@ -902,10 +902,13 @@ protected:
     // takes now to end idle in the same way (the same close, or signal, of
     // its main window): what the run itself adds stays bound by 2 s,
     // whatever the machine's speed. Measured only when needed, so that a
-    // machine that keeps up pays nothing.
+    // machine that keeps up pays nothing; once more before it fails, the
+    // longer kept, since a loaded machine's pace changes from one moment to
+    // the next.
     void ExpectWithinTheBound(TWay Way, double Took, const std::string& Open) {
         if (Took <= 2.0) return;
-        const double idle = IdleEnd(Way);
+        double idle = IdleEnd(Way);
+        if (Took > 2.0 + idle) idle = std::max(idle, IdleEnd(Way));
         EXPECT_LE(Took, 2.0 + idle) << "ended " << Took << " s after the release, while the program ends idle in "
                                     << idle << " s the same way (2 s are allowed on top); its windows 2 s after "
                                     << "the release:" << Open;
