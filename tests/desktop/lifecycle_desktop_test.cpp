@@ -744,7 +744,13 @@ protected:
                             break;
                         }
                         case TAct::Box: {
-                            const XWin w = x_.WaitNew(seen);
+                            // The log window, shown without activation, may
+                            // come up meanwhile: it is no box.
+                            XWin w = x_.WaitNew(seen);
+                            while (w && x_.ShownWithoutActivation(w)) {
+                                seen.insert(w);
+                                w = x_.WaitNew(seen);
+                            }
                             EXPECT_NE(w, 0u) << "no box came\n" << x_.DescribeAll();
                             if (!w) return 0;
                             EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == w; })) << x_.DescribeAll();
