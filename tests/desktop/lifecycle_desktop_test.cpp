@@ -17,9 +17,20 @@
 // button of the window that runs it, the window manager's close of that
 // window, SIGTERM, and SIGTERM headless), the test lets the run go on and
 // expects: the window, and with the main window the program, ends within
-// 2 s; the earlier result is there byte for byte and the sources are as they
-// were; no temporary is left; no box or dialog of the program is left open;
-// a signal ends it with status 1; no sanitizer report.
+// 2 s (on a slow machine: 2 s more than the idle program takes to end the
+// same way, see ExpectWithinTheBound); the earlier result is there byte for
+// byte and the sources are as they were; no temporary is left; no box or
+// dialog of the program is left open; a signal ends it with status 1; no
+// sanitizer report. A row whose run asks a question (AskKeys) has its main
+// window destroyed from outside while the question is open, and expects
+// the same as a close.
+//
+// Then each row's run goes once unheld to its end on the same tables made
+// thousands of lines long (Enlarge), and its longest stretch without
+// letting events through (LEDGERWICK_TEST_STRETCHES) is at most a tenth of
+// its length: a loop that lets no events through fails the row whatever
+// the machine's speed. A run whose length is not its input's is named so
+// (NotUnheld) and only this measure is left out for it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -36,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <random>
 #include <regex>
@@ -55,6 +67,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// How long a stop may take before the test gives up on it (ms): only a
+// guard against a hang; the bound itself is checked on the time taken.
+constexpr int kLongest = 60000;
+
+// The lines of each table copied for the unheld runs: a release build takes
+// a second or more over the example job's runs on them.
+constexpr int kCopies = 2500;
 
 constexpr const char* kMainTitle = "Brindlecore - Ledgerwick";
 constexpr const char* kStopping = "Brindlecore - Ledgerwick - Stopping ...";
@@ -102,14 +122,58 @@ struct TRow {
     // the program goes on without it.
     std::string Viewer;
     std::vector<std::string> CloseKeys;
+    // Why the run cannot be made to last seconds from its input (nullptr:
+    // it can, and its unheld run on big files is measured).
+    const char* UnheldWhy = nullptr;
+    // The test's name where two rows start the same run ("": the run's).
+    std::string Case;
+    // Keys on the main window, once the run is held, that make the run ask
+    // a question at its next poll: the window is then destroyed from
+    // outside while the question is open.
+    std::vector<std::string> AskKeys;
+    // Files left small for the unheld run: those a viewer is opened on
+    // before its run, where the run's own input is another file.
+    std::vector<std::string> Small;
     bool Headless() const { return Start == TStart::Script; }
 };
+
+// A row whose run lasts as long as its set-up or the test makes it, not
+// its input: its unheld measure is left out, for the reason Why.
+TRow NotUnheld(TRow R, const char* Why) {
+    R.UnheldWhy = Why;
+    return R;
+}
+
+// A second row for a run that has one: its own test name.
+TRow AsCase(TRow R, std::string Case) {
+    R.Case = std::move(Case);
+    return R;
+}
+
+// A row whose unheld run keeps the files Small at their size.
+TRow KeepSmall(TRow R, std::vector<std::string> Small) {
+    R.Small = std::move(Small);
+    return R;
+}
+
+// A run that asks a question on AskKeys (see TRow::AskKeys).
+TRow Asking(TRow R, std::vector<std::string> AskKeys) {
+    R.AskKeys = std::move(AskKeys);
+    return R;
+}
 
 void PrintTo(const TRow& R, std::ostream* Os) { *Os << R.Name; }
 
 TRow Row(const char* Name, TStart Start, const char* Held, std::vector<std::string> Lines,
          std::vector<std::string> Results, bool AtPoll = false) {
-    return TRow{Name, Start, Held, std::move(Lines), std::move(Results), AtPoll, "", {}, {}, "", {}};
+    TRow r{};
+    r.Name = Name;
+    r.Start = Start;
+    r.Held = Held;
+    r.Lines = std::move(Lines);
+    r.Results = std::move(Results);
+    r.AtPoll = AtPoll;
+    return r;
 }
 
 // A run started on a page: the file list holds Files, then Acts set the
@@ -117,8 +181,11 @@ TRow Row(const char* Name, TStart Start, const char* Held, std::vector<std::stri
 TRow OnPage(const char* Name, const char* Held, std::string Page, std::vector<std::string> Files,
             std::vector<TAct> Acts, std::vector<std::string> Results, bool AtPoll = false,
             std::map<std::string, std::string> HomeFiles = {}) {
-    return TRow{Name,           TStart::Page,    Held, std::move(Files), std::move(Results), AtPoll,
-                std::move(Page), std::move(Acts), std::move(HomeFiles), "", {}};
+    TRow r = Row(Name, TStart::Page, Held, std::move(Files), std::move(Results), AtPoll);
+    r.Page = std::move(Page);
+    r.Acts = std::move(Acts);
+    r.HomeFiles = std::move(HomeFiles);
+    return r;
 }
 
 // A viewer's run, started in the viewer that Acts open.
@@ -206,6 +273,10 @@ std::vector<TAct> OpenArray02(const char* Key) {
 }
 
 const char* const kProfile = "Curvelane - ";
+// Why a profile viewer's one pass over its series is not measured unheld.
+const char* const kOnePass =
+    "one pass over the profile: milliseconds even for a profile of 100,000 points, so it cannot be made to last "
+    "seconds";
 
 // The Data view's profile viewer of column 2 from line 2, its Edit >
 // Transform data open, and then Then.
@@ -244,6 +315,14 @@ std::vector<TRow> Rows() {
             {"silent", "file.addall=array_*.txt_mrg", "rearrangecolumns.load=columns.LW_SCF",
              "rearrangecolumns.execute"},
             Three("_mrg_new")),
+        // Esc asks whether to stop; the main window is destroyed from
+        // outside while the question is open.
+        AsCase(Asking(Row("Rearrange columns", TStart::Script, "Rearrange columns",
+                          {"silent", "file.addall=array_*.txt_mrg", "rearrangecolumns.load=columns.LW_SCF",
+                           "rearrangecolumns.execute"},
+                          Three("_mrg_new")),
+                      {"Escape"}),
+               "Rearrange columns main window destroyed during its question"),
         Row("Row filter", TStart::Script, "Row filter",
             {"silent", "file.addall=array_*.txt_mrg_new", "rowfilter.load=unflagged.LW_RWF", "rowfilter.execute"},
             Three("_mrg_new-rowfilter")),
@@ -266,9 +345,12 @@ std::vector<TRow> Rows() {
         // The stop ends the script: its later lines do not run either.
         Row("Script Run", TStart::Script, "Merge tables", scriptRun, scriptRunResults),
         Row("Script Step", TStart::Step, "Merge tables", kMerge, Three("_mrg")),
-        Row("Console anova", TStart::Console, "Console anova", {"anova"}, {}),
-        Row("Console sam", TStart::Console, "Console sam", {"sam"}, {}),
-        Row("Update Ledgerwick", TStart::Update, "Update Ledgerwick", {}, {}, true),
+        NotUnheld(Row("Console anova", TStart::Console, "Console anova", {"anova"}, {}),
+                  "the console's command makes its own small data"),
+        NotUnheld(Row("Console sam", TStart::Console, "Console sam", {"sam"}, {}),
+                  "the console's command makes its own small data"),
+        NotUnheld(Row("Update Ledgerwick", TStart::Update, "Update Ledgerwick", {}, {}, true),
+                  "against a server that never answers it lasts as long as the test waits"),
         // The pages' places: the page's tab after Files (and Log, for the
         // pages after it); a control at its place in the page's layout at
         // the main window's first size (those at the right or the bottom
@@ -277,6 +359,16 @@ std::vector<TRow> Rows() {
         OnPage("Splice files", "Splice files", "TS_Splicefiles", {"array_01.txt", "array_02.txt", "array_03.txt"},
                {Click(101, 38), Click(139, 302), Click(421, 296), Type("5"), Click(420, 379), Click(-59, -119)},
                Three("_slc")),
+        // Merge's All In One: the fixed file typed, the link columns (the
+        // first of each) clicked, All In One ticked, Rebuild files. Its one
+        // result, the first file's, is written whole at the end, so the run
+        // is held at its first poll, before its screening question (which a
+        // stop must not ask); unheld, the question gets its default, No.
+        AsCase(OnPage("Merge tables", "Merge tables", "TS_Mergetables", {"array_01.txt", "array_02.txt", "array_03.txt"},
+                      {Click(106, 38), Click(406, 67), Type("annotation.txt"), Key("Return"), Click(118, 138),
+                       Click(510, 138), Click(318, -119), Click(-60, -119)},
+                      {"array_01.txt_mrg"}, true),
+               "Merge tables All In One"),
         // Generic functions: "Expand multi argument cells" of column 2 at ".", GO.
         OnPage("Generic functions", "Generic functions", "TS_Genericfunctions", {"array_01.txt", "array_02.txt", "array_03.txt"},
                {Click(169, 38), Click(109, 186), Click(352, 123), Type("2"), Click(471, 123), Type("."),
@@ -284,10 +376,13 @@ std::vector<TRow> Rows() {
                Three("_gf")),
         // The chip simulator's Go ! and Permutate with the page's own
         // set-up: its result is a box, no file.
-        OnPage("SimChip", "SimChip", "TS_Simchip", {}, {Click(139, 38), Click(-78, 232)}, {}, true),
-        OnPage("SimChip permutator", "SimChip permutator", "TS_Simchip", {},
-               {Click(139, 38), Click(-78, 414)}, {}, true,
-               {{"permsource.txt", "0.1\t0.2\t0.3\t0.4\r\n0.5\t0.6\t0.7\t0.8\r\n-0.1\t-0.2\t0.1\t0.2\r\n"}}),
+        NotUnheld(OnPage("SimChip", "SimChip", "TS_Simchip", {}, {Click(139, 38), Click(-78, 232)}, {}, true),
+                  "its size is the page's set-up, not an input file"),
+        NotUnheld(OnPage("SimChip permutator", "SimChip permutator", "TS_Simchip", {},
+                         {Click(139, 38), Click(-78, 414)}, {}, true,
+                         {{"permsource.txt",
+                           "0.1\t0.2\t0.3\t0.4\r\n0.5\t0.6\t0.7\t0.8\r\n-0.1\t-0.2\t0.1\t0.2\r\n"}}),
+                  "its size is the page's set-up, not an input file"),
         // A job in the watched folder (the home's "watch"), the interval set
         // to 1 s, Start server: the job's merge is the run held.
         OnPage("Watch folder job job.lw_bat", "Merge tables", "TS_Server", {},
@@ -296,13 +391,16 @@ std::vector<TRow> Rows() {
         // The Data view's Column's profile of column 2 from line 2 opens
         // the profile viewer; its Edit > Transform data by the keyboard:
         // Invert sign of the series it asks for, and Invert-X.
-        InViewer(OnPage("Transform data", "Transform data", "TS_Dataview", {"array_01.txt"},
-                        Profile({Key("Return"), Box(), Key("Return")}), {}, true),
-                 kProfile, {"alt+f", "Up", "Return"}),
-        InViewer(OnPage("Process series", "Process series", "TS_Dataview", {"array_01.txt"},
-                        Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Return")}), {},
-                        true),
-                 kProfile, {"alt+f", "Up", "Return"}),
+        NotUnheld(InViewer(OnPage("Transform data", "Transform data", "TS_Dataview", {"array_01.txt"},
+                                  Profile({Key("Return"), Box(), Key("Return")}), {}, true),
+                           kProfile, {"alt+f", "Up", "Return"}),
+                  kOnePass),
+        NotUnheld(InViewer(OnPage("Process series", "Process series", "TS_Dataview", {"array_01.txt"},
+                                  Profile({Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"),
+                                           Key("Return")}),
+                                  {}, true),
+                           kProfile, {"alt+f", "Up", "Return"}),
+                  kOnePass),
         // Segmentation by the circular binary segmentation (the method the
         // dialog's first field names), OK.
         InViewer(OnPage("Segmentation", "Segmentation", "TS_Dataview", {"array_01.txt"},
@@ -313,12 +411,14 @@ std::vector<TRow> Rows() {
                  kProfile, {"alt+f", "Up", "Return"}),
         // The Data view's Heatmap and Column Histogram open the line graph
         // and the analyzer; each loads a file by its File menu.
-        InViewer(OnPage("Line graph load", "Line graph load", "TS_Dataview", {"array_01.txt"},
-                        DataView(411, "Line graph", OpenArray02("l")), {}, true),
-                 "Line graph", {"alt+f", "x"}),
-        InViewer(OnPage("MCA load", "MCA load", "TS_Dataview", {"array_01.txt"},
-                        DataView(383, "Brindlecore - Multi Channel Analyzer", OpenArray02("o")), {}, true),
-                 "Brindlecore - Multi Channel Analyzer", {"alt+f", "x"}),
+        KeepSmall(InViewer(OnPage("Line graph load", "Line graph load", "TS_Dataview", {"array_01.txt"},
+                                  DataView(411, "Line graph", OpenArray02("l")), {}, true),
+                           "Line graph", {"alt+f", "x"}),
+                  {"array_01.txt"}),
+        KeepSmall(InViewer(OnPage("MCA load", "MCA load", "TS_Dataview", {"array_01.txt"},
+                                  DataView(383, "Brindlecore - Multi Channel Analyzer", OpenArray02("o")), {}, true),
+                           "Brindlecore - Multi Channel Analyzer", {"alt+f", "x"}),
+                  {"array_01.txt"}),
         // The scatter plot of array_01's two intensities, opened by the Data
         // view's View plot; then its menu by the keyboard.
         InViewer(OnPage("Dynamic data thresholding", "Dynamic data thresholding", "TS_Dataview",
@@ -334,12 +434,20 @@ std::vector<TRow> Rows() {
                         ScatterPlot({Key("alt+n"), Key("c"), Key("Down"), Key("Down"), Key("Down"), Key("Return")}),
                         {}, true),
                  kScatter, {"alt+f", "x"}),
+        // Normalisation > Compensate > Median ratio centering.
+        AsCase(InViewer(OnPage("Normalisation", "Normalisation", "TS_Dataview", {"array_01.txt"},
+                               ScatterPlot({Key("alt+n"), Key("c"), Key("Down"), Key("Down"), Key("Down"), Key("Down"),
+                                            Key("Return")}),
+                               {}, true),
+                        kScatter, {"alt+f", "x"}),
+               "Normalisation median ratio centering"),
         // File > Open data file: array_02.txt, its columns as offered.
-        InViewer(OnPage("Scatter plot load", "Scatter plot load", "TS_Dataview", {"array_01.txt"},
-                        ScatterPlot({Key("alt+f"), Key("o"), Box(), Type("array_02.txt"), Key("Return"), Box(),
-                                     Key("Return")}),
-                        {}, true),
-                 kScatter, {"alt+f", "x"}),
+        KeepSmall(InViewer(OnPage("Scatter plot load", "Scatter plot load", "TS_Dataview", {"array_01.txt"},
+                                  ScatterPlot({Key("alt+f"), Key("o"), Box(), Type("array_02.txt"), Key("Return"),
+                                               Box(), Key("Return")}),
+                                  {}, true),
+                           kScatter, {"alt+f", "x"}),
+                  {"array_01.txt"}),
         // ---- Scatter plot script
         // The plot's Tools > Script > Edit (the Window menu, then the next
         // one), the editor's File > Open of a script of refreshes from the
@@ -472,6 +580,33 @@ std::vector<TRunName> RunNamesInSources() {
 
 // ---- the program
 
+// Every table of the folder (the example job's files and results) made
+// kCopies times as long: its lines after the heading again and again, the
+// first field (the key the merge links by, the matrix's reporter) told
+// apart by a suffix. The scripts and the pages' settings files stay.
+void Enlarge(const fs::path& Folder, const std::vector<std::string>& Small) {
+    for (const auto& e : fs::directory_iterator(Folder)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name.find(".txt") == std::string::npos) continue;
+        if (std::find(Small.begin(), Small.end(), name) != Small.end()) continue;
+        std::istringstream in(ReadAll(e.path()));
+        std::string heading;
+        std::vector<std::string> lines;
+        std::getline(in, heading);
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty() && l != "\r") lines.push_back(l);
+        if (lines.empty()) continue;
+        std::string t = heading + "\n";
+        for (int k = 0; k < kCopies; ++k)
+            for (const std::string& l : lines) {
+                const std::size_t tab = std::min(l.find('\t'), l.find('\r'));
+                t += k == 0 ? l : l.substr(0, tab) + "_" + std::to_string(k) + l.substr(std::min(tab, l.size()));
+                t += "\n";
+            }
+        WriteAll(e.path(), t);
+    }
+}
+
 // The exit status once the program has ended (-1: not ended normally).
 int Reap(pid_t Pid, bool& Ended) {
     int st = 0;
@@ -509,7 +644,9 @@ struct TSilentServer {
     }
 };
 
-enum class TWay { CloseButton, WindowManager, Signal, Headless };
+// Destroyed: the main window destroyed from outside (XDestroyWindow, as
+// "xdotool windowclose" does) while the run's question is open.
+enum class TWay { CloseButton, WindowManager, Signal, Headless, Destroyed };
 
 const char* WayName(TWay w) {
     switch (w) {
@@ -517,6 +654,7 @@ const char* WayName(TWay w) {
         case TWay::WindowManager: return "the window manager's close";
         case TWay::Signal: return "SIGTERM";
         case TWay::Headless: return "SIGTERM headless";
+        case TWay::Destroyed: return "the main window destroyed during the run's question";
     }
     return "";
 }
@@ -629,9 +767,15 @@ protected:
     // Starts the row's run; returns the main window (0 headless). Fails when
     // the run was not held.
     XWin Start(const TRow& Row, TWay Way) {
-        std::vector<std::string> env = {"LEDGERWICK_TEST_HOLD=" + (root_ / "hold").string(),
-                                        "TMPDIR=" + (root_ / "tmp").string()};
-        if (Row.AtPoll) env.push_back("LEDGERWICK_TEST_HOLD_AT=poll");
+        // A stretch of 5 s without events ends the program with the run's
+        // name and stack, rather than the table's own time-out.
+        std::vector<std::string> env = {"TMPDIR=" + (root_ / "tmp").string(), "LEDGERWICK_TEST_HANG_MS=5000"};
+        if (unheld_) {
+            env.push_back("LEDGERWICK_TEST_STRETCHES=" + (root_ / "stretches.txt").string());
+        } else {
+            env.push_back("LEDGERWICK_TEST_HOLD=" + (root_ / "hold").string());
+            if (Row.AtPoll) env.push_back("LEDGERWICK_TEST_HOLD_AT=poll");
+        }
         std::vector<std::string> args;
         const bool script = Row.Start == TStart::Script;
         if (script || Row.Start == TStart::Step) args.push_back("/macro.load=job.lw_bat");
@@ -706,7 +850,13 @@ protected:
                             break;
                         }
                         case TAct::Box: {
-                            const XWin w = x_.WaitNew(seen);
+                            // The log window, shown without activation, may
+                            // come up meanwhile: it is no box.
+                            XWin w = x_.WaitNew(seen);
+                            while (w && x_.ShownWithoutActivation(w)) {
+                                seen.insert(w);
+                                w = x_.WaitNew(seen);
+                            }
                             EXPECT_NE(w, 0u) << "no box came\n" << x_.DescribeAll();
                             if (!w) return 0;
                             EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == w; })) << x_.DescribeAll();
@@ -725,6 +875,25 @@ protected:
                 EXPECT_NE(question, 0u) << "no question before the download\n" << x_.DescribeAll();
                 x_.Key("Return");  // Yes
             }
+        }
+        if (unheld_) {
+            // The run's record is written as it ends. A box the run shows
+            // (its "Done.", a question) gets its default answer: the run
+            // ends only once it is answered, and the wait is no stretch.
+            std::set<XWin> known = x_.Windows();
+            TXDesktop::WaitFor(
+                [&] {
+                    if (!Record(Row).empty() || Ended()) return true;
+                    if (Way == TWay::Headless) return false;
+                    const XWin f = x_.Focus();
+                    if (f && !known.count(f) && x_.TransientFor(f)) {
+                        known.insert(f);
+                        x_.Key("Return");
+                    }
+                    return false;
+                },
+                2 * kLongest);
+            return Way == TWay::Headless ? 1 : main;
         }
         const fs::path held = root_ / "hold" / "held";
         // Held, or ended without being held (then there is nothing to wait for).
@@ -771,40 +940,54 @@ protected:
             case TWay::WindowManager: x_.AskClose(viewer ? viewer : main); break;
             case TWay::Signal:
             case TWay::Headless: kill(pid_, SIGTERM); break;
+            case TWay::Destroyed: {
+                // The keys make the run ask at its next poll, once released;
+                // the question open, the main window goes.
+                x_.Activate(main);
+                EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Focus() == main; })) << x_.DescribeAll();
+                const std::set<XWin> before = x_.Windows();
+                for (const std::string& k : Row.AskKeys) {
+                    x_.Key(k);
+                    EXPECT_TRUE(x_.CaughtUp());
+                }
+                WriteAll(root_ / "hold" / "release", "");
+                const XWin question = x_.WaitNew(before);
+                EXPECT_NE(question, 0u) << "the run asked no question\n" << x_.DescribeAll() << "\n" << Stderr();
+                if (!question) return;
+                x_.Destroy(main);
+                break;
+            }
         }
         if (closesViewer) {
-            EndViewer(Row, viewer, viewerTitle);
+            EndViewer(Row, Way, viewer, viewerTitle);
             return;
         }
         // The stop has reached the program before the run goes on: the main
         // window says it stops; headless, the signal is delivered (the hold
         // lets the events through, and the poll it holds reads the signal
         // as it goes on).
-        if (Way == TWay::Headless) {
+        if (Way == TWay::Destroyed) {
+            // Released already: the question came after the release.
+        } else if (Way == TWay::Headless) {
             EXPECT_TRUE(TXDesktop::WaitFor([&] { return !TermPending(pid_) || Ended(); }));
         } else {
             EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Titled(kStopping) != 0 || Ended(); }))
                 << "the main window never said it stops\n"
                 << x_.DescribeAll();
         }
-        WriteAll(root_ / "hold" / "release", "");
+        if (Way != TWay::Destroyed) WriteAll(root_ / "hold" / "release", "");
         const auto released = Clock::now();
         const bool inTime = TXDesktop::WaitFor([&] { return Ended(); }, 2000);
-        const double took = std::chrono::duration<double>(Clock::now() - released).count();
         std::string open;
         if (!inTime && Way != TWay::Headless)
             for (XWin w : x_.Stacking()) open += "\n  " + x_.Describe(w);
-        EXPECT_TRUE(inTime) << "still running 2 s after the release; its windows:" << open;
-        if (!inTime) {
-            // Given its time to end by itself, for what it leaves.
-            TXDesktop::WaitFor([&] { return Ended(); }, 20000);
-        }
-        if (!Ended()) {
+        // Given its time to end by itself, for what it leaves.
+        const bool ended = inTime || TXDesktop::WaitFor([&] { return Ended(); }, kLongest);
+        const double took = std::chrono::duration<double>(Clock::now() - released).count();
+        EXPECT_TRUE(ended) << "still running " << kLongest / 1000 << " s after the release; its windows:" << open;
+        if (!ended) {
             Kill();
             status_ = -1;
-        }
-        if (inTime) {
-            EXPECT_LE(took, 2.0);
         }
         // No box or dialog of the program is left on the screen.
         if (Way != TWay::Headless) {
@@ -820,6 +1003,117 @@ protected:
         EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
         EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
         ExpectNothingWritten(Row);
+        if (ended) ExpectWithinTheBound(Way, took, open);
+    }
+
+    // The user's promise is 2 s from the stop to the end on a machine that
+    // keeps up; a loaded machine, or one under a sanitizer (whose own
+    // teardown and leak check come with every end), takes longer to end
+    // the program even with no run going. So a stop that took more than
+    // 2 s is held to 2 s plus the time the same program, started afresh,
+    // takes now to end idle in the same way (the same close, or signal, of
+    // its main window): what the run itself adds stays bound by 2 s,
+    // whatever the machine's speed. Measured only when needed, so that a
+    // machine that keeps up pays nothing; once more before it fails, the
+    // longer kept, since a loaded machine's pace changes from one moment to
+    // the next.
+    void ExpectWithinTheBound(TWay Way, double Took, const std::string& Open) {
+        if (Took <= 2.0) return;
+        double idle = IdleEnd(Way);
+        if (Took > 2.0 + idle) idle = std::max(idle, IdleEnd(Way));
+        EXPECT_LE(Took, 2.0 + idle) << "ended " << Took << " s after the release, while the program ends idle in "
+                                    << idle << " s the same way (2 s are allowed on top); its windows 2 s after "
+                                    << "the release:" << Open;
+    }
+
+    // The seconds the program, started idle on the row's settings, takes to
+    // end by Way from the moment it is asked (a viewer's close: the main
+    // window's, the nearest the idle program has); a program that does not
+    // end at all gives 0.
+    double IdleEnd(TWay Way) {
+        const fs::path idle = root_ / "idle";
+        fs::create_directories(idle / "home");
+        fs::create_directories(idle / "tmp");
+        fs::copy_file(root_ / "home" / "registry.ini", idle / "home" / "registry.ini",
+                      fs::copy_options::overwrite_existing);
+        const pid_t pid =
+            StartProgram({}, idle.string(), (idle / "home").string(), (idle / "stderr.txt").string(),
+                         {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "TMPDIR=" + (idle / "tmp").string()});
+        if (pid <= 0) return 0;
+        x_.FollowProcess(static_cast<unsigned long>(pid));
+        const XWin main = x_.WaitTitled(kMainTitle, 60000);
+        bool ended = false;
+        double took = 0;
+        if (main && x_.WaitPlaced(main) && x_.CaughtUp()) {
+            const auto asked = Clock::now();
+            switch (Way) {
+                case TWay::CloseButton: ClickAt(main, -50, -64); break;
+                case TWay::WindowManager: x_.AskClose(main); break;
+                case TWay::Signal:
+                case TWay::Headless: kill(pid, SIGTERM); break;
+                case TWay::Destroyed: x_.Destroy(main); break;
+            }
+            TXDesktop::WaitFor(
+                [&] {
+                    Reap(pid, ended);
+                    return ended;
+                },
+                kLongest);
+            took = std::chrono::duration<double>(Clock::now() - asked).count();
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return ended ? took : 0;
+    }
+
+    // The row's run's record in the stretches file: its longest stretch
+    // without letting events through and its length, in µs (empty: none
+    // yet). The one that ends after the held run's (the Script page's Step
+    // is a run for every line stepped; the one that runs the row's run
+    // is measured).
+    std::vector<long long> Record(const TRow& Row) {
+        std::istringstream in(ReadAll(root_ / "stretches.txt"));
+        bool inner = false;
+        for (std::string l; std::getline(in, l);) {
+            std::istringstream f(l);
+            std::string name;
+            long long longest = 0, length = 0;
+            if (!std::getline(f, name, '\t') || !(f >> longest >> length)) continue;
+            // A job's run is named by its path; the row names the file.
+            const std::size_t space = name.rfind(' '), slash = name.rfind('/');
+            if (space != std::string::npos && slash != std::string::npos && slash > space)
+                name.erase(space + 1, slash - space);
+            inner = inner || name == Row.Held;
+            if (inner && name == Row.Name) return {longest, length};
+        }
+        return {};
+    }
+
+    // The row's run unheld on big inputs, to its end: its longest stretch
+    // without letting events through is at most a tenth of its length
+    // (a ratio, so that it holds on a slow machine and a fast one alike).
+    void MeasureUnheld(const TRow& Row) {
+        SCOPED_TRACE("unheld on big inputs");
+        MakeFolder(Row, TWay::Signal);
+        Enlarge(run_, Row.Small);
+        unheld_ = true;
+        const XWin main = Start(Row, TWay::Signal);
+        unheld_ = false;
+        const std::vector<long long> r = Record(Row);
+        EXPECT_EQ(r.size(), 2u) << "the run \"" << Row.Name << "\" has no record (ended: " << (pid_ < 0)
+                                << ")\n" << ReadAll(root_ / "stretches.txt") << "\n" << Stderr();
+        if (main && r.size() == 2) {
+            std::cout << "[ unheld   ] " << Row.Name << ": longest stretch " << r[0] << " us of " << r[1] << " us\n";
+            EXPECT_LE(r[0] * 10, r[1]) << "the run \"" << Row.Name << "\" went " << r[0]
+                                       << " us without letting events through, more than a tenth of its " << r[1]
+                                       << " us";
+        }
+        const std::string err = Stderr();
+        EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
+        EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+        Kill();
     }
 
     void ExpectNothingWritten(const TRow& Row) {
@@ -856,15 +1150,19 @@ protected:
     // A viewer closed during its run: the viewer says it stops, and once
     // the run goes on it ends within 2 s; the program goes on, with no box
     // or window left but those it showed before the run; nothing written.
-    void EndViewer(const TRow& Row, XWin Viewer, const std::string& Title) {
+    void EndViewer(const TRow& Row, TWay Way, XWin Viewer, const std::string& Title) {
         EXPECT_TRUE(TXDesktop::WaitFor([&] { return x_.Titled(Title + " - Stopping ...") != 0 || Ended(); }))
             << "the viewer never said it stops\n"
             << x_.DescribeAll() << "\n"
             << Stderr();
         WriteAll(root_ / "hold" / "release", "");
+        const auto released = Clock::now();
         auto gone = [&] { return !x_.Windows().count(Viewer); };
-        EXPECT_TRUE(TXDesktop::WaitFor(gone, 2000)) << "the viewer is still open 2 s after the release\n"
-                                                     << x_.DescribeAll();
+        const bool inTime = TXDesktop::WaitFor(gone, 2000);
+        const std::string open = inTime ? "" : "\n" + x_.DescribeAll();
+        const bool closed = inTime || TXDesktop::WaitFor(gone, kLongest);
+        const double took = std::chrono::duration<double>(Clock::now() - released).count();
+        EXPECT_TRUE(closed) << "the viewer is still open " << kLongest / 1000 << " s after the release" << open;
         EXPECT_FALSE(Ended()) << "the program ended with its viewer\n" << Stderr();
         EXPECT_TRUE(x_.CaughtUp());
         // The program's log window, which only shows output (shown without
@@ -876,6 +1174,7 @@ protected:
         // closes only once the run has ended.
         ExpectNothingWritten(Row);
         Kill();
+        if (closed) ExpectWithinTheBound(Way, took, open);
     }
 
     std::string display_;
@@ -887,7 +1186,8 @@ protected:
     pid_t pid_ = -1;
     int status_ = -1;
     int count_ = 0;
-    bool held_ = false;  // the last start was held mid-run
+    bool held_ = false;    // the last start was held mid-run
+    bool unheld_ = false;  // the next start is not held: its run is measured to its end
 };
 
 // Every name a run is started under has its row here, and every row's name
@@ -915,18 +1215,28 @@ TEST(EveryRunTable, HasARowForEachRunTheProgramStarts) {
 
 TEST_P(EveryRun, EndsWithin2sOfTheReleaseWritingNothingWhenClosedOrSignalled) {
     const TRow& row = GetParam();
+    if (!row.AskKeys.empty()) {
+        EndOneWay(row, TWay::Destroyed);
+        return;
+    }
     for (TWay way : {TWay::CloseButton, TWay::WindowManager, TWay::Signal, TWay::Headless}) {
         if (way == TWay::Headless && !row.Headless()) continue;
         EndOneWay(row, way);
         // A run never held is not held another way either.
-        if (HasFatalFailure() || !held_) return;
+        if (HasFatalFailure()) return;
+        if (!held_) break;
+    }
+    if (row.UnheldWhy) {
+        std::cout << "[ unheld   ] " << row.Name << ": not measured unheld: " << row.UnheldWhy << "\n";
+    } else {
+        MeasureUnheld(row);
     }
 }
 
 std::string RowName(const ::testing::TestParamInfo<TRow>& Info) {
     std::string s;
     bool up = true;
-    for (char c : std::string(Info.param.Name)) {
+    for (char c : Info.param.Case.empty() ? std::string(Info.param.Name) : Info.param.Case) {
         const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
         if (alnum) s += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
         up = !alnum;
