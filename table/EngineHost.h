@@ -40,7 +40,7 @@ public:
     virtual void SetProgressMax(int Bar, int Max);
     virtual void SetProgress(int Bar, int Position);
     // The one way a run lets events through: Work is the work done since the
-    // last call (lines, values; any unit); about every 100 ms of it the
+    // last call (lines, values; any unit); about every 40 ms of it the
     // windows repaint and the events go through (Esc, a close, an arrived
     // signal). False once a stop was asked, and from then on in this run.
     [[nodiscard]] bool GoOn(std::uint64_t Work = 1);
@@ -72,7 +72,7 @@ public:
 protected:
     // Shows the box and returns the button pressed; the default answers it.
     virtual int AnswerBox(const std::string& Text, const std::string& Caption, int Flags);
-    // Draws the run's progress (GoOn calls it about every 100 ms, just
+    // Draws the run's progress (GoOn calls it about every 40 ms, just
     // before its poll lets the events through by the one pump the window
     // layer installs); the default does nothing. A test's host counts it.
     virtual void LetEventsThrough();

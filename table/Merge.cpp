@@ -12,8 +12,10 @@
 
 #include "table/FieldSplit.h"
 #include "table/MergeJoin.h"
+#include "toolkit/core/AbortFlag.h"
 #include "toolkit/core/Files.h"
 #include "toolkit/core/Index.h"
+#include "toolkit/core/PolledSort.h"
 #include "toolkit/core/Strings.h"
 
 namespace lw {
@@ -235,7 +237,8 @@ std::uint64_t SortHead(const std::string& Name) {
 // the same, the scheme's included, and an index sort on the names' heads
 // gives it at a fraction of the cost. Returns false (and leaves the entries
 // untouched) when two names are equal, whose order only the scheme decides.
-bool SortDistinctKeys(tMergeLT& A, int Low, int High) {
+// False when the keys are not distinct, or when a stop came (Stopped).
+bool SortDistinctKeys(tMergeLT& A, int Low, int High, tEngineHost& Host, bool& Stopped) {
     struct tRef {
         std::uint64_t Head;
         int Index;
@@ -243,17 +246,32 @@ bool SortDistinctKeys(tMergeLT& A, int Low, int High) {
     std::vector<tRef> refs;
     refs.reserve(ix(High - Low + 1));
     for (int k = Low; k <= High; ++k) refs.push_back({SortHead(at(A, k).Name), k});
-    std::sort(refs.begin(), refs.end(), [&](const tRef& a, const tRef& b) {
-        if (a.Head != b.Head) return a.Head < b.Head;
-        return at(A, a.Index).Name < at(A, b.Index).Name;
-    });
-    for (std::size_t k = 1; k < refs.size(); ++k)
+    if (!PolledSort(
+            refs.begin(), refs.end(),
+            [&](const tRef& a, const tRef& b) {
+                if (a.Head != b.Head) return a.Head < b.Head;
+                return at(A, a.Index).Name < at(A, b.Index).Name;
+            },
+            [&](std::uint64_t Work) { return !Host.GoOn(Work); })) {
+        Stopped = true;
+        return false;
+    }
+    for (std::size_t k = 1; k < refs.size(); ++k) {
         if (refs[k].Head == refs[k - 1].Head && at(A, refs[k].Index).Name == at(A, refs[k - 1].Index).Name)
             return false;
+        if (!Host.GoOn(8)) return Stopped = true, false;
+    }
+    // A stop while the entries move ends the run: the keys are dropped.
     std::vector<tMergeLTEntry> sorted;
     sorted.reserve(refs.size());
-    for (const tRef& r : refs) sorted.push_back(std::move(at(A, r.Index)));
-    std::move(sorted.begin(), sorted.end(), A.begin() + Low);
+    for (const tRef& r : refs) {
+        sorted.push_back(std::move(at(A, r.Index)));
+        if (!Host.GoOn(40)) return Stopped = true, false;
+    }
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        at(A, Low + int(k)) = std::move(sorted[k]);
+        if (!Host.GoOn(20)) return Stopped = true, false;
+    }
     return true;
 }
 
@@ -262,7 +280,8 @@ bool SortDistinctKeys(tMergeLT& A, int Low, int High) {
 bool MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost& Host) {
     Low = std::max(Low, 0);
     High = std::min(High, isize(aMLT) - 1);
-    if (High - Low >= 1 && SortDistinctKeys(aMLT, Low, High)) {
+    bool stopped = false;
+    if (High - Low >= 1 && SortDistinctKeys(aMLT, Low, High, Host, stopped)) {
         // One partition per entry, as the scheme takes for distinct keys.
         for (int k = Low; k <= High; ++k) {
             ++Counter;
@@ -271,6 +290,7 @@ bool MergeKeys_Sort(tMergeLT& aMLT, int Low, int High, int& Counter, tEngineHost
         }
         return true;
     }
+    if (stopped) return false;
     return TKeySorter(aMLT, Low, High, Counter, Host).Run();
 }
 
@@ -424,12 +444,17 @@ void TMergeKeyTable::BuildExact() const {
     // Each name's home slot first, so that the slots can be asked of memory
     // a few names ahead of their filling.
     std::vector<std::size_t> home(ix(n));
+    // The table is built on the first lookup, inside the caller's loop: the
+    // events go through as it is built, and the caller's next poll stops it.
+    tAbortPoll poll;
     for (int k = 0; k < n; ++k) {
+        (void)poll(20);
         const std::string& name = at(keys_, k).Name;
         at(home, k) = KeyHash(name, HeadBytes(name)) & mask;
     }
     constexpr int kAhead = 16;
     for (int k = 0; k < n; ++k) {
+        (void)poll(40);
         if (k + kAhead < n) __builtin_prefetch(&exact_[at(home, k + kAhead)], 1);
         const std::string& name = at(keys_, k).Name;
         if (k > 0 && at(keys_, k - 1).Name == name) continue;  // a run of equal names has one answer

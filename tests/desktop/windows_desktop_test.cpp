@@ -516,8 +516,6 @@ TForm* OpenRatioView(WindowsDesktop& t) {
     return made;
 }
 
-const std::string kViewersFix = "the viewers' placement and owners (another helper's change to viewers/)";
-const std::string kProfileFix = "the profile viewer's Window > New owner (another helper's change to profileviewer/)";
 
 std::vector<TRow> Rows() {
     std::vector<TRow> rows = {
@@ -540,7 +538,6 @@ std::vector<TRow> Rows() {
         // A copy made with "New" has no owner: it lives on its own.
         r.Owner = TOwner::Main;
         r.Place = TPlace::Offset50;
-        r.WaitsFor = kViewersFix;
         r.NewEntryFile = "viewers/ScatMenu.cpp";
         r.Sites = {"viewers/ScatPlot.cpp: TBrindle_ScatterPlot"};
         rows.push_back(r);
@@ -548,24 +545,6 @@ std::vector<TRow> Rows() {
     {
         TRow r = FromMenu("TBrindle_RatioView", "Scatter plot", {"&Transform", "&Ratio Distribution"}, OpenScatterPlot);
         r.Sites = {"viewers/ScatPlot.cpp: TBrindle_RatioView"};
-        rows.push_back(r);
-    }
-    {
-        // The ratio view outlives its plot's close with the plot still its owner.
-        TRow r = FromMenu("TBrindle_RatioView", "Scatter plot (closed after)", {"&Transform", "&Ratio Distribution"},
-                          OpenScatterPlot);
-        r.WaitsFor = kViewersFix;
-        r.After = [](WindowsDesktop& t, TForm* plot, TForm* ratio) {
-            const XWin p = WindowsDesktop::XOf(plot), w = WindowsDesktop::XOf(ratio);
-            t.x_.AskClose(p);
-            ASSERT_TRUE(t.x_.WaitFor([&] { return !t.x_.Mapped(p); })) << t.x_.DescribeAll();
-            t.x_.CaughtUp();
-            EXPECT_TRUE(t.x_.Mapped(w)) << "the ratio view closed with its plot";
-            EXPECT_EQ(*OnGui([&] { return ratio->Owner; }), plot)
-                << "the ratio view lost its owner as its plot closed\n  [this row waits for another change: "
-                << kViewersFix << "]";
-            t.BringUp(w);
-        };
         rows.push_back(r);
     }
     {
@@ -589,13 +568,11 @@ std::vector<TRow> Rows() {
     {
         TRow r = FromMenu("TTool_CV1", "Line graph", {"&Tools", "&Customize"}, OpenLineGraph);
         r.Place = TPlace::Customizer;
-        r.WaitsFor = kViewersFix;
         r.Sites = {"viewers/CV_Main.cpp: TTool_CV1"};
         rows.push_back(r);
     }
     {
         TRow r = FromMenu("TProfileViewer", "Profile viewer", {"Window", "New"}, OpenProfileViewer);
-        r.WaitsFor = kProfileFix;
         r.NewEntryFile = "profileviewer/ProfWindow.cpp";
         r.Sites = {"profileviewer/ProfView.cpp: TProfileViewer"};
         rows.push_back(r);

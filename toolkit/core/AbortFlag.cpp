@@ -464,7 +464,7 @@ void tAbortPoll::Due() {
         stride_ = std::max<std::uint64_t>(1, stride_ * 10 / std::max<std::int64_t>(10, duration_cast<milliseconds>(step).count()));
     next_ = done_ + stride_;
     lastRead_ = now;
-    if (now - lastEvents_ < milliseconds(100)) return;
+    if (now - lastEvents_ < milliseconds(40)) return;
     if (events_) events_();
     PumpEvents();
     PassHangReport();

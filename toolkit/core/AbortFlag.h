@@ -125,7 +125,7 @@ private:
 // host's GoOn, pages, viewers, the profile viewer, the hand-overs between
 // them) lets events through and learns of a stop. A call adds the work done
 // since the last one (points, comparisons: any unit of about a nanosecond);
-// at the first call and about every 100 ms of that work it lets the
+// at the first call and about every 40 ms of that work it lets the
 // window's events through (Esc, a close, an arrived signal: the pump the
 // window layer installs, SetEventPump) after calling Progress, the caller's
 // own drawing of its progress, if any; and it tells whether the abort flag
