@@ -67,11 +67,14 @@ tStatus Saved(tEngineHost& Host, const tStatus& Saved, const std::string& File) 
     return Saved;
 }
 
-// The widest line of Table (fields cut at TAB).
-int WidestLine(const TStringList& Table) {
+// The widest line of Table (fields cut at TAB); the run's poll asked at
+// every line (a stop is seen by the run's next step).
+int WidestLine(const TStringList& Table, tEngineHost& Host) {
     int widest = 0;
-    for (const std::string& line : Table)
+    for (const std::string& line : Table) {
         widest = std::max(widest, static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1);
+        if (!Host.GoOn(line.size() + 1)) break;
+    }
     return widest;
 }
 
@@ -131,7 +134,8 @@ tStatus MarkRowFilter(const tFilterRunSetup& Run, const tRowFilterEngine& Engine
         if (!Host.GoOn()) return Aborted(Host, file);
         if (!Buffers.Variable.LoadFromFile(file)) return Failed(Host, CannotRead(file));
         ReportUnpairedQuotes(file, CountUnpairedQuoteLines(Buffers.Variable.Lines()), Host);
-        SayColumnsBeyond("Row filter", Engine.ColumnsRead(), WidestLine(Buffers.Variable), file, Host);
+        if (const int widest = WidestLine(Buffers.Variable, Host); !Host.Stopped())
+            SayColumnsBeyond("Row filter", Engine.ColumnsRead(), widest, file, Host);
         const int count = Buffers.Variable.Count();
         Host.SetProgressMax(1, count / 10);
         Host.SetProgress(1, 0);
@@ -160,7 +164,8 @@ void ReportColumnsBeyond(const tFilter& ColFilter, const TStringList& Table, con
         const tFilterLine& line = ColFilter.Line[ix(i)];
         if (line.Int1 != 0) columns.push_back(line.Int2);
     }
-    SayColumnsBeyond("Column filter", columns, WidestLine(Table), File, Host);
+    if (const int widest = WidestLine(Table, Host); !Host.Stopped())
+        SayColumnsBeyond("Column filter", columns, widest, File, Host);
 }
 
 // The column filter over every file: without "Match all" each result is

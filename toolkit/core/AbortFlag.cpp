@@ -312,7 +312,17 @@ std::function<void()>& EventPump() {
 }
 }  // namespace
 
-void SetEventPump(std::function<void()> Pump) { EventPump() = std::move(Pump); }
+// The thread that installed the pump (the window layer's, the main one):
+// a poll on another thread (a worker's write) lets no events through.
+static std::thread::id& PumpThread() {
+    static std::thread::id t;
+    return t;
+}
+
+void SetEventPump(std::function<void()> Pump) {
+    EventPump() = std::move(Pump);
+    PumpThread() = std::this_thread::get_id();
+}
 
 void NoteEventsPumped() {
     if (gRunDepth == 0 || std::this_thread::get_id() != Hold().mainThread) return;
@@ -336,7 +346,7 @@ void NoteEventLoopWaiting(bool Waiting) {
 }
 
 void PumpEvents() {
-    if (EventPump()) EventPump()();
+    if (EventPump() && std::this_thread::get_id() == PumpThread()) EventPump()();
 }
 
 void NoteResultBegun() {
@@ -441,6 +451,7 @@ tAbortPoll::tAbortPoll(std::function<void()> Progress) : events_(std::move(Progr
 void tAbortPoll::Reset() {
     done_ = 0;
     next_ = 0;
+    calls_ = 0;
     stride_ = 1;
     lastRead_ = std::chrono::steady_clock::now();
     lastEvents_ = lastRead_ - std::chrono::seconds(1);
@@ -450,6 +461,7 @@ void tAbortPoll::Reset() {
 bool tAbortPoll::HoldArmed() { return gHoldArmed.load(std::memory_order_relaxed); }
 
 void tAbortPoll::Due() {
+    calls_ = 0;
     if (HoldArmed()) HoldHere(events_);
     // The clock is read every stride_ units of work; the stride follows the
     // work's speed so that it is read about every 10 ms.

@@ -142,7 +142,13 @@ public:
     explicit tAbortPoll(std::function<void()> Progress = {});
     [[nodiscard]] bool operator()(std::uint64_t Work = 1) {
         if (stopped_) return true;
-        if ((done_ += Work) >= next_ || HoldArmed()) Due();
+        // The clock is read every stride_ units of work, at every call that
+        // brings a large piece of work, and at least every kCallsPerRead
+        // calls, so that a loop whose units cost more than the work they say
+        // (one poll shared by phases of unlike speed) still lets the events
+        // through in time.
+        done_ += Work;
+        if (done_ >= next_ || Work >= kLargeWork || ++calls_ >= kCallsPerRead || HoldArmed()) Due();
         return stopped_ = stopped_ || AbortRequested();
     }
     bool Stopped() const { return stopped_; }
@@ -153,7 +159,10 @@ private:
     static bool HoldArmed();
     void Due();
     std::function<void()> events_;
+    static constexpr std::uint32_t kCallsPerRead = 256;
+    static constexpr std::uint64_t kLargeWork = 4096;
     std::uint64_t done_ = 0, next_ = 0, stride_ = 1;  // set by Reset
+    std::uint32_t calls_ = 0;
     std::chrono::steady_clock::time_point lastRead_, lastEvents_;
     bool stopped_ = false;
 };

@@ -158,9 +158,14 @@ bool AtomicFileWriter::Open(const std::string& path) {
 }
 
 bool AtomicFileWriter::WriteOut(std::string_view data) {
+    // In pieces, with the events let through between them: the disk may
+    // take its time over a large chunk. A stop is the caller's to see.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    tAbortPoll poll;
     std::size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+        if (done > 0) (void)poll(kPiece);
+        ssize_t n = ::write(fd_, data.data() + done, std::min(kPiece, data.size() - done));
         if (n < 0) {
             if (errno == EINTR) continue;
             errno_ = errno;
