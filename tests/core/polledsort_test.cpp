@@ -38,7 +38,9 @@ TEST(PolledSort, SortsAsAStableSortAcrossChunkSizesAndPollsAsItGoes) {
         std::vector<bool> seen(v.size());
         for (const TItem& t : v) seen[static_cast<std::size_t>(t.Id)] = true;
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
-        if (n > 40000) EXPECT_GT(polls, n / 8192);
+        if (n > 40000) {
+            EXPECT_GT(polls, n / 8192);
+        }
     }
 }
 
