@@ -345,9 +345,15 @@ void NoteEventLoopWaiting(bool Waiting) {
     gWatchedWaiting = Waiting;
 }
 
+namespace {
+bool gFirstPump = false;
+}  // namespace
+
 void PumpEvents() {
     if (EventPump() && std::this_thread::get_id() == PumpThread()) EventPump()();
 }
+
+bool FirstPumpOfALoop() { return gFirstPump; }
 
 void NoteResultBegun() {
     tHold& h = Hold();
@@ -478,7 +484,10 @@ void tAbortPoll::Due() {
     lastRead_ = now;
     if (now - lastEvents_ < milliseconds(40)) return;
     if (events_) events_();
+    const bool first = now - lastEvents_ >= seconds(1);  // Reset's mark: this poll's first events
+    gFirstPump = first;
     PumpEvents();
+    gFirstPump = false;
     PassHangReport();
     now = steady_clock::now();
     // The time the events took is not the loop's.

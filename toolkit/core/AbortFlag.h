@@ -218,6 +218,11 @@ void SetEventPump(std::function<void()> Pump);
 // Lets the events through once by the installed pump (toolkit/ only: the
 // window layer's ProcessMessages and modal loops; every other room polls).
 void PumpEvents();
+// Whether the pump under way is a loop's first (a tAbortPoll's first call):
+// the screen lets its events through then however soon after the last
+// pump, so that what a run's first poll is to show (a busy window) is
+// shown, and a stop asked just before the run reaches it.
+bool FirstPumpOfALoop();
 // The atomic writer tells the hold that a result has begun.
 void NoteResultBegun();
 // The innermost run's name ("" when none goes).

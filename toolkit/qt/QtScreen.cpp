@@ -241,7 +241,7 @@ void Pump() {
         return;
     }
     if (s.inPump || !s.app) return;
-    if (s.lastPump.isValid() && s.lastPump.elapsed() < 10) return;
+    if (s.lastPump.isValid() && s.lastPump.elapsed() < 10 && !FirstPumpOfALoop()) return;
     s.lastPump.restart();
     s.inPump = true;
     Reconcile();
