@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -497,6 +501,26 @@ void AsUser(const std::function<void()>& driver, int ms) {
 XWin XWindowOf(void* widget) {
     auto* w = static_cast<QWidget*>(widget);
     return w ? static_cast<XWin>(w->window()->winId()) : 0;
+}
+
+std::optional<QPoint> MenuEntryAt(const lw::TForm* Form, bool InMenuBar, const QString& Want) {
+    auto find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions)
+            if (a->isVisible() && a->text().section('\t', 0, 0) == Want) return a;
+        return nullptr;
+    };
+    if (InMenuBar) {
+        auto* mw = qobject_cast<QMainWindow*>(static_cast<QWidget*>(lw::ScreenWidget(Form)));
+        if (!mw || !mw->menuBar()) return std::nullopt;
+        QAction* a = find(mw->menuBar()->actions());
+        if (!a) return std::nullopt;
+        return mw->menuBar()->mapToGlobal(mw->menuBar()->actionGeometry(a).center());
+    }
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!m || !m->isVisible()) return std::nullopt;
+    QAction* a = find(m->actions());
+    if (!a) return std::nullopt;
+    return m->mapToGlobal(m->actionGeometry(a).center());
 }
 
 }  // namespace lwtest

@@ -21,10 +21,16 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QPoint>
+#include <QString>
 #include <QMetaObject>
 #include <QThread>
 
 #include "tests/support/DesktopDisplay.h"
+
+namespace lw {
+class TForm;
+}  // namespace lw
 
 namespace lwtest {
 
@@ -155,5 +161,10 @@ void AsUser(const std::function<void()>& driver, int ms = 60000);
 
 // The X window of a widget (a QWidget*, as ScreenWidget gives it): its top-level window.
 XWin XWindowOf(void* widget);
+
+// Where on the screen a menu entry of the given text is (its text before a
+// TAB): in Form's menu bar when InMenuBar, else in the pop-up menu open
+// now; none while it is not shown. On the GUI thread (inside OnGui).
+std::optional<QPoint> MenuEntryAt(const lw::TForm* Form, bool InMenuBar, const QString& Want);
 
 }  // namespace lwtest

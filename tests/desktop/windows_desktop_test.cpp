@@ -249,25 +249,7 @@ public:
             std::optional<QPoint> at;
             TXDesktop::WaitFor(
                 [&] {
-                    at = *OnGui([&, i]() -> std::optional<QPoint> {
-                        auto find = [&](const QList<QAction*>& actions) -> QAction* {
-                            for (QAction* a : actions)
-                                if (a->isVisible() && a->text().section('\t', 0, 0) == want) return a;
-                            return nullptr;
-                        };
-                        if (i == 0) {
-                            auto* mw = qobject_cast<QMainWindow*>(static_cast<QWidget*>(ScreenWidget(f)));
-                            if (!mw || !mw->menuBar()) return std::nullopt;
-                            QAction* a = find(mw->menuBar()->actions());
-                            if (!a) return std::nullopt;
-                            return mw->menuBar()->mapToGlobal(mw->menuBar()->actionGeometry(a).center());
-                        }
-                        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                        if (!m || !m->isVisible()) return std::nullopt;
-                        QAction* a = find(m->actions());
-                        if (!a) return std::nullopt;
-                        return m->mapToGlobal(m->actionGeometry(a).center());
-                    });
+                    at = *OnGui([&, i] { return MenuEntryAt(f, i == 0, want); });
                     return at.has_value();
                 },
                 kSettled);
