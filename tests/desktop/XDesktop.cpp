@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "toolkit/qt/QtScreen.h"
+#include "toolkit/windows/Forms.h"
 
 // Xlib last: its macros (None, KeyPress, Bool, Status) clash with Qt's names.
 #include <X11/Xatom.h>
