@@ -19,7 +19,7 @@ std::atomic<int> gCommits{0};     // results being put in place
 std::atomic<bool> gEnding{false};  // the watch ends the program
 thread_local int tCommitDepth = 0; // this thread's commits, the inner ones of a result of several files
 
-void WriteStderr(const char* Text) {
+void WriteEndMessage(const char* Text) {
     std::size_t n = 0;
     while (Text[n]) ++n;
     ssize_t w = ::write(2, Text, n);
@@ -34,7 +34,7 @@ void EndWatch() {
     gEnding.store(true);
     while (gCommits.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RemoveOpenTemporaries();
-    WriteStderr("Ledgerwick: the program did not end within 2 s of the signal; it ends now\n");
+    WriteEndMessage("Ledgerwick: the program did not end within 2 s of the signal; it ends now\n");
     ::_exit(1);
 }
 
