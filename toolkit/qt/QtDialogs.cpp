@@ -339,8 +339,22 @@ public:
     }
 
 private:
+    // Whether window w was opened over the box (transient for it, or for a
+    // window that is): the box's own windows take the keys from it.
+    static bool OpenedOver(const QWidget* w, const QWidget* box) {
+        const QWindow* target = box->windowHandle();
+        int depth = 0;
+        for (const QWindow* t = w && w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+             t && depth < 16; t = t->transientParent(), ++depth)
+            if (t == target) return true;
+        return false;
+    }
     void Activate(const QPointer<QWidget>& box, int Tries) {
-        if (!box || !box->isVisible() || QApplication::activeWindow() == box.data()) return;
+        if (!box || !box->isVisible()) return;
+        // Once the box has had the keys, or a window opened over it has
+        // them, the user goes on from there: no more tries.
+        const QWidget* active = QApplication::activeWindow();
+        if (active == box.data() || OpenedOver(active, box.data())) return;
         QWindow* w = box->windowHandle();
         xcb_connection_t* c = clock_.Connection();
         if (w && c) {
