@@ -168,20 +168,24 @@ void Docu_Init(tDocumentation& D) {
     D.Title = "Brindlecore Evaluation";
 }
 
+std::string Docu_AskFileName() {
+    TOpenDialog dlg;
+    dlg.Title = "Select a file for your HTML Documentation";
+    dlg.FileName = "*.html";
+    dlg.Filter = "HTML document (*.html)|*.html";
+    dlg.FilterIndex = 1;
+    dlg.DefaultExt = "html";
+    return dlg.Execute() ? dlg.FileName : std::string();
+}
+
 void Docu_Open(tDocumentation& D, const std::string& FileName) {
     std::string name = FileName;
     if (name.empty()) {
-        TOpenDialog dlg;
-        dlg.Title = "Select a file for your HTML Documentation";
-        dlg.FileName = "*.html";
-        dlg.Filter = "HTML document (*.html)|*.html";
-        dlg.FilterIndex = 1;
-        dlg.DefaultExt = "html";
-        if (!dlg.Execute()) {
+        name = Docu_AskFileName();
+        if (name.empty()) {
             D.Mode = DocuModeOff;
             return;
         }
-        name = dlg.FileName;
         D.Mode = DocuModeDocument;
     }
     if (D.Mode != DocuModeDocument) return;

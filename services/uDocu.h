@@ -53,6 +53,9 @@ void Docu_Init(tDocumentation& D);
 // With an empty FileName, asks for the document with an open dialog (cancel:
 // Mode := -10); then, for Mode 1, opens it and writes the title and the
 // "from <date and time>" line.
+// The documentation's file asked of the user ("" when the dialog was
+// cancelled).
+std::string Docu_AskFileName();
 void Docu_Open(tDocumentation& D, const std::string& FileName);
 // One paragraph of text (HTML-escaped).
 void Docu_WriteLine(tDocumentation& D, const std::string& Text);

@@ -278,13 +278,8 @@ tStatus TColCPUPage::ShowHomogeneity(const std::vector<tHomogeneityPlot>& Plots)
     if (!Form.GoOn()) return stopped;
     // The plots go into the document only: the document is asked for first
     // (its dialog cancelled: the run has not delivered them, and says so).
-    TOpenDialog dialog;
-    dialog.Title = "Select a file for your HTML Documentation";
-    dialog.FileName = "*.html";
-    dialog.Filter = "HTML document (*.html)|*.html";
-    dialog.FilterIndex = 1;
-    dialog.DefaultExt = "html";
-    if (!dialog.Execute() || dialog.FileName.empty()) return AbortRequested() ? stopped : noDocument;
+    const std::string document = Docu_AskFileName();
+    if (document.empty()) return AbortRequested() ? stopped : noDocument;
     // The report's result has begun (the section it adds to the document),
     // though nothing of it is written before the last plot is made.
     NoteResultBegun();
@@ -305,7 +300,7 @@ tStatus TColCPUPage::ShowHomogeneity(const std::vector<tHomogeneityPlot>& Plots)
     // The section as one piece, with no poll between its writes.
     Docu_Init(Documentation);
     Documentation.Mode = DocuModeDocument;
-    Docu_Open(Documentation, dialog.FileName);
+    Docu_Open(Documentation, document);
     for (const tCopied& c : copied) {
         if (c.Picture)
             Clipboard().SetData(CF_BITMAP, c.Picture);
